@@ -1,0 +1,68 @@
+# Build helpers shared by every folder. Sources are picked up by globbing, so a
+# new file needs no edit of a CMakeLists.txt.
+
+set(VESK_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+
+if(VESK_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_program(VESK_MOLD mold)
+if(VESK_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
+find_program(VESK_CCACHE ccache)
+if(VESK_CCACHE)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${VESK_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${VESK_CCACHE})
+endif()
+
+# vesk_library(<folder> [DEPS targets...])
+#   One static library vesk_<folder> from src/<folder>/*.cpp.
+function(vesk_library folder)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+       "${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp"
+       "${CMAKE_SOURCE_DIR}/src/${folder}/*.h")
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  add_library(vesk_${folder} STATIC ${sources})
+  target_include_directories(vesk_${folder} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_compile_options(vesk_${folder} PRIVATE ${VESK_WARNINGS})
+  target_link_libraries(vesk_${folder} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  set_property(GLOBAL APPEND PROPERTY VESK_LIBRARIES vesk_${folder})
+endfunction()
+
+# All libraries built so far, for tools, tests, fuzzers and benchmarks.
+function(vesk_all_libraries out)
+  get_property(libs GLOBAL PROPERTY VESK_LIBRARIES)
+  set(${out} ${libs} PARENT_SCOPE)
+endfunction()
+
+# vesk_add_tests(<folder>): one GoogleTest executable from tests/<folder>/*.cpp,
+# labelled with the folder's name.
+function(vesk_add_tests folder)
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
+  if(VESK_TEST_ONLY)
+    list(FILTER sources INCLUDE REGEX "${VESK_TEST_ONLY}")
+  endif()
+  if(NOT sources)
+    return()
+  endif()
+  set(exe vesk_${folder}_tests)
+  add_executable(${exe} ${sources} "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp")
+  target_include_directories(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+  target_compile_options(${exe} PRIVATE ${VESK_WARNINGS})
+  vesk_all_libraries(libs)
+  target_link_libraries(${exe} PRIVATE ${libs} GTest::gtest GTest::gmock Qt6::Widgets)
+  target_compile_definitions(${exe} PRIVATE
+    VESK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    VESK_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
+  gtest_discover_tests(${exe}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS ${folder}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VESK_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+include(GoogleTest)

@@ -1,0 +1,8 @@
+#include "app/Version.h"
+
+namespace app {
+const char *versionString()
+{
+    return "0.1.0";
+}
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace app {
+// The program's version, as `vesk --version` prints it.
+const char *versionString();
+}
