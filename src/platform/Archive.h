@@ -9,6 +9,7 @@
 // Failures raise ArchiveException.
 
 #include <QIODevice>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,6 +34,7 @@ public:
         BadSchema,    // a schema the class does not read
         BadCount,     // a count or length past what remains or past a limit
         Io,           // the device refused to read or write
+        BadValue,     // a value no reader accepts (NaN or infinity)
     };
     ArchiveException(Cause cause, const std::string &what)
         : std::runtime_error(what), m_cause(cause) {}
@@ -108,6 +110,9 @@ public:
     enum Mode { Load, Store };
 
     // An archive over an open device. The device must outlive the archive.
+    // A loading archive reads ahead; when it goes, a seekable device is put
+    // back at the first byte the archive did not consume. A storing archive
+    // writes out what it buffered when it goes (Flush to see errors).
     Archive(QIODevice *device, Mode mode);
     ~Archive();
     Archive(const Archive &) = delete;
@@ -122,6 +127,11 @@ public:
     // Version of the document being read: the document's file version, or 0
     // when the archive belongs to no document.
     uint32_t fileVersion() const { return m_pDocument ? m_pDocument->fileVersion : 0; }
+
+    // The name of the file under the archive; empty for an archive on memory
+    // (clipboard data, buffers).
+    const QString &fileName() const { return m_strFileName; }
+    void setFileName(const QString &name) { m_strFileName = name; }
 
     // Values, little-endian.
     Archive &operator<<(uint8_t v);
@@ -142,16 +152,18 @@ public:
     Archive &operator>>(int32_t &v);
     Archive &operator>>(uint64_t &v);
     Archive &operator>>(int64_t &v);
-    Archive &operator>>(float &v);
-    Archive &operator>>(double &v);   // NaN and infinities are refused
+    Archive &operator>>(float &v);    // NaN and infinities are refused (BadValue)
+    Archive &operator>>(double &v);   // NaN and infinities are refused (BadValue)
 
     // Strings of code page 932 bytes with the 1-byte, 0xFF + 16-bit or
     // 0xFF 0xFFFF + 32-bit length prefix. A reader also accepts the 0xFF 0xFFFE
-    // marker of 16-bit characters and converts them to code page 932.
+    // marker of 16-bit characters and converts them to code page 932
+    // (characters it cannot hold become '?').
     Archive &operator<<(const std::string &s);
     Archive &operator>>(std::string &s);
     // The same with a limit on the length read (BadCount past it).
     void ReadString(std::string &s, size_t maxBytes);
+    void WriteString(const std::string &s) { *this << s; }
 
     // Raw bytes.
     void Write(const void *data, size_t n);
@@ -159,18 +171,48 @@ public:
     size_t Read(void *data, size_t n);
     // Reads exactly n bytes or raises EndOfFile.
     void ReadExact(void *data, size_t n);
+    // Reads n bytes into a new buffer, after checking n against what remains
+    // (EndOfFile, before anything is allocated, when the data is shorter).
+    std::vector<uint8_t> ReadBytes(size_t n);
 
     // Counts: 16-bit, or 0xFFFF and 32-bit.
     void WriteCount(uint32_t count);
-    // Reads a count and checks it against maxCount (BadCount past it).
+    // Reads a count and checks it against maxCount (BadCount past it). The
+    // count is not checked against what remains: reserve nothing from it.
     uint32_t ReadCount(uint32_t maxCount = 0x7FFFFFFFu);
 
-    // Objects with their run-time class record. WriteObject accepts nullptr.
+    // Objects with their run-time class record. WriteObject accepts nullptr;
+    // an object stored a second time becomes a back-reference.
     void WriteObject(const CObject *obj);
     // Reads an object; when cls is given the object must be of that class or
-    // a class derived from it (BadClass otherwise). A back-reference returns
-    // the object read before; nullptr for the null tag.
+    // a class derived from it (BadClass otherwise). nullptr for the null tag.
+    //
+    // Ownership: a new object belongs to the caller once ReadObject returns;
+    // store it in its owner before reading anything else. When its Serialize
+    // throws, ReadObject deletes it (its destructor frees what it read so far)
+    // and lets the exception go on.
+    //
+    // A back-reference returns an object read before. Since every object read
+    // has one owner, back-references are refused (BadIndex) unless shared
+    // objects were allowed; even then an object still being read cannot be
+    // referred to (that would make it part of itself).
     CObject *ReadObject(const RuntimeClass *cls = nullptr);
+    void setSharedObjectsAllowed(bool allowed) { m_sharedAllowed = allowed; }
+
+    // The class library's object-list form: the count, then each object.
+    template <typename Container>
+    void WriteObjectList(const Container &objects)
+    {
+        WriteCount(static_cast<uint32_t>(objects.size()));
+        for (const auto *obj : objects)
+            WriteObject(obj);
+    }
+    // Reads an object list, giving each object to add() as soon as it is read,
+    // so that the owner holds everything read before a failure. The count is
+    // checked against what remains (every object takes at least two bytes).
+    void ReadObjectList(const std::function<void(CObject *)> &add, const RuntimeClass *cls = nullptr,
+                        uint32_t maxCount = 0x7FFFFFFFu);
+
     // A class record alone (as some readers store it).
     void WriteClass(const RuntimeClass *cls);
     const RuntimeClass *ReadClass(const RuntimeClass *expected = nullptr, uint32_t *schema = nullptr);
@@ -181,38 +223,57 @@ public:
     uint32_t GetObjectSchema();
     void SetObjectSchema(uint32_t schema);
 
-    // Writes out what is buffered (storing) and the device position.
+    // Writes out what is buffered (storing).
     void Flush();
     // Bytes left to read when the device knows its size, else a large value.
     qint64 remaining() const;
 
-    // Objects read while loading, in index order (index 0 is the null object);
-    // the archive does not own them.
+    // Objects read while loading, in index order (index 0 is the null object,
+    // class records and objects lost to a failed read are nullptr); the
+    // archive does not own them.
     const std::vector<CObject *> &loadedObjects() const { return m_loadArray; }
 
-    // Called for every object or class record read (tools print the tree).
+    // Called for every object or class record read: what is "class" (a new
+    // class record), "object" (a new object), "reference" (a back-reference)
+    // or "null"; offset is where its tag starts. Tools print the tree with it.
     std::function<void(const char *what, const std::string &name, uint32_t schema, uint32_t index, qint64 offset)>
         traceHook;
 
     // The device position, counting what is buffered.
-    qint64 position() const;
+    qint64 position() const { return m_startPos + m_total; }
 
 private:
-    void need(size_t n);
+    enum Slot : uint8_t { SlotNull, SlotClass, SlotReading, SlotObject, SlotDead };
+
+    void mustLoad() const;
+    void mustStore() const;
+    bool fill();
     void storeRaw(const void *data, size_t n);
     void loadRaw(void *data, size_t n);
-    void mapObject(const void *obj);
+    template <typename T> void storeValue(T v);
+    template <typename T> T loadValue();
+    uint32_t readStringLength(bool &wide);
+    const RuntimeClass *readClassTag(const RuntimeClass *expected, uint32_t &schema, uint32_t &objTag,
+                                     bool allowObjectTag);
+    void checkMapCount() const;
+    [[noreturn]] void fail(ArchiveException::Cause cause, const std::string &what) const;
 
     QIODevice *m_device;
     Mode m_mode;
+    QString m_strFileName;
     std::vector<uint8_t> m_buffer;
     size_t m_bufPos = 0;
     size_t m_bufLen = 0;
+    qint64 m_startPos = 0;
+    qint64 m_total = 0;   // bytes consumed (loading) or produced (storing)
     uint32_t m_schema = 0xFFFFFFFFu;
-    // Storing: object or class pointer -> index. Loading: index -> entry.
+    bool m_sharedAllowed = false;
+    // Storing: object or class pointer -> index.
     std::unordered_map<const void *, uint32_t> m_storeMap;
     uint32_t m_mapCount = 1;
+    // Loading: one entry per index, shared by classes and objects.
     std::vector<CObject *> m_loadArray;
-    std::vector<const RuntimeClass *> m_loadClasses;  // parallel to m_loadArray
-    std::vector<uint32_t> m_loadSchemas;
+    std::vector<const RuntimeClass *> m_loadClasses;
+    std::vector<uint32_t> m_loadSchemas;   // the schema stored for a class entry
+    std::vector<uint8_t> m_loadSlots;
 };
