@@ -3,10 +3,9 @@
 #include "platform/Archive.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -193,13 +192,26 @@ void FitRectForRotation(double angle, double x1, double y1, double x2, double y2
         std::swap(out.top, out.bottom);
 }
 
+namespace {
+// The value written with one decimal and read back. Formatted without the
+// locale (a decimal comma must not change the result) and with room for the
+// largest doubles, which have over 300 digits before the point.
+double RoundToTenths(double v)
+{
+    char buf[400];
+    auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
+    if (written.ec != std::errc())
+        return v;
+    double r = v;
+    std::from_chars(buf, written.ptr, r);
+    return r;
+}
+} // namespace
+
 void RoundPointToTenths(double x, double y, CPointD &out)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.1f", x);
-    out.x = std::strtod(buf, nullptr);
-    std::snprintf(buf, sizeof buf, "%.1f", y);
-    out.y = std::strtod(buf, nullptr);
+    out.x = RoundToTenths(x);
+    out.y = RoundToTenths(y);
 }
 
 void WritePointD(Archive &ar, const CPointD &p)

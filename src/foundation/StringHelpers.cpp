@@ -13,7 +13,7 @@ namespace {
 constexpr unsigned char kVoicedMark = 0xDE;
 constexpr unsigned char kSemiVoicedMark = 0xDF;
 constexpr unsigned char kHalfU = 0xB3;
-constexpr uint16_t kVu = 0x8394;  // ヴ
+constexpr uint16_t kVu = 0x8394; // ヴ
 constexpr char kQuote = '"';
 
 // Length of the character at text[i]: 2 for a lead byte with a trail byte

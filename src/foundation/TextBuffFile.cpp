@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-CTextBuffFile::CTextBuffFile(int windowSize)
-    : m_nWindowSize(std::max(windowSize, 1))
-{
-}
+CTextBuffFile::CTextBuffFile(int windowSize) : m_nWindowSize(std::max(windowSize, 1)) {}
 
 CTextBuffFile::~CTextBuffFile() = default;
 

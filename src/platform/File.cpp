@@ -1,6 +1,8 @@
 #include "platform/File.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -15,51 +17,77 @@ constexpr char kCtrlZ = 0x1A;
 const char *FileException::what() const noexcept
 {
     switch (m_cause) {
-    case none: return "no error";
-    case fileNotFound: return "file not found";
-    case badPath: return "bad path";
-    case tooManyOpenFiles: return "too many open files";
-    case accessDenied: return "access denied";
-    case invalidFile: return "invalid file";
-    case directoryFull: return "directory full";
-    case badSeek: return "bad seek";
-    case hardIO: return "input or output error";
-    case sharingViolation: return "sharing violation";
-    case lockViolation: return "lock violation";
-    case diskFull: return "disk full";
-    case endOfFile: return "end of file";
-    default: return "file error";
+    case none:
+        return "no error";
+    case fileNotFound:
+        return "file not found";
+    case badPath:
+        return "bad path";
+    case tooManyOpenFiles:
+        return "too many open files";
+    case accessDenied:
+        return "access denied";
+    case invalidFile:
+        return "invalid file";
+    case directoryFull:
+        return "directory full";
+    case badSeek:
+        return "bad seek";
+    case hardIO:
+        return "input or output error";
+    case sharingViolation:
+        return "sharing violation";
+    case lockViolation:
+        return "lock violation";
+    case diskFull:
+        return "disk full";
+    case endOfFile:
+        return "end of file";
+    default:
+        return "file error";
     }
 }
 
 int FileException::CauseFromErrno(int err)
 {
     switch (err) {
-    case 0: return none;
-    case ENOENT: return fileNotFound;
+    case 0:
+        return none;
+    case ENOENT:
+        return fileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return badPath;
+    case ELOOP:
+        return badPath;
     case EMFILE:
-    case ENFILE: return tooManyOpenFiles;
+    case ENFILE:
+        return tooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-    case EEXIST: return accessDenied;
-    case EBADF: return invalidFile;
+    case EEXIST:
+        return accessDenied;
+    case EBADF:
+        return accessDenied; // a descriptor not open for that direction
     case EINVAL:
     case ESPIPE:
-    case EOVERFLOW: return badSeek;
-    case EIO: return hardIO;
+    case EOVERFLOW:
+        return badSeek;
+    case EIO:
+        return hardIO;
     case ETXTBSY:
-    case EBUSY: return sharingViolation;
+    case EBUSY:
+        return sharingViolation;
     case ENOLCK:
-    case EDEADLK: return lockViolation;
+    case EDEADLK:
+        return lockViolation;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return diskFull;
-    default: return genericException;
+    case EFBIG:
+        return diskFull;
+    default:
+        return genericException;
     }
 }
 
@@ -76,9 +104,15 @@ bool File::Open(const QString &name, unsigned flags, FileException *error)
         Abort();
     int oflags = O_CLOEXEC;
     switch (flags & 3) {
-    case modeRead: oflags |= O_RDONLY; break;
-    case modeWrite: oflags |= O_WRONLY; break;
-    case modeReadWrite: oflags |= O_RDWR; break;
+    case modeRead:
+        oflags |= O_RDONLY;
+        break;
+    case modeWrite:
+        oflags |= O_WRONLY;
+        break;
+    case modeReadWrite:
+        oflags |= O_RDWR;
+        break;
     default:
         if (error)
             *error = FileException(FileException::genericException, EINVAL, name);
@@ -101,8 +135,12 @@ bool File::Open(const QString &name, unsigned flags, FileException *error)
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         int err = errno;
+        int cause = FileException::CauseFromErrno(err);
+        // A missing folder on the way is a bad path, not a missing file.
+        if (err == ENOENT && !QFileInfo(name).absoluteDir().exists())
+            cause = FileException::badPath;
         if (error)
-            *error = FileException(FileException::CauseFromErrno(err), err, name);
+            *error = FileException(cause, err, name);
         return false;
     }
     // A folder opens for reading on this system but is no file to the caller.
@@ -267,7 +305,7 @@ int StdioFile::GetChar()
         if (next == '\n')
             return '\n';
         if (next >= 0)
-            --m_pos;  // a lone CR is kept; the next byte is read again
+            --m_pos; // a lone CR is kept; the next byte is read again
     }
     return c;
 }

@@ -36,7 +36,9 @@ public:
 
     FileException() = default;
     FileException(int cause, int osError, const QString &fileName)
-        : m_cause(cause), m_lOsError(osError), m_strFileName(fileName) {}
+        : m_cause(cause), m_lOsError(osError), m_strFileName(fileName)
+    {
+    }
     const char *what() const noexcept override;
 
     // The cause that a system error number stands for.
@@ -135,8 +137,8 @@ private:
     void DropReadBuffer();
 
     bool m_text = true;
-    bool m_ctrlZ = false;        // text mode met the end mark
-    std::vector<char> m_buf;     // raw bytes read ahead
+    bool m_ctrlZ = false;    // text mode met the end mark
+    std::vector<char> m_buf; // raw bytes read ahead
     size_t m_pos = 0;
     size_t m_len = 0;
 };
