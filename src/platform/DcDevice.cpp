@@ -1,0 +1,228 @@
+#include "platform/DcDevice.h"
+
+#include "platform/DcPaint.h"
+
+#include <QPagedPaintDevice>
+#include <QPaintDevice>
+#include <QPaintEngine>
+
+using namespace dcpaint;
+
+DeviceDc::DeviceDc(QPaintDevice *device) : m_device(device)
+{
+    if (!device)
+        throw DcResourceError("no device to draw on");
+    m_paged = dynamic_cast<QPagedPaintDevice *>(device);
+    m_own = std::make_unique<QPainter>();
+    if (!m_own->begin(device))
+        throw DcResourceError("the device cannot be drawn on");
+    m_painter = m_own.get();
+    SetPrinting(m_paged != nullptr);
+}
+
+DeviceDc::DeviceDc(QPainter *painter) : m_painter(painter)
+{
+    if (!painter || !painter->isActive() || !painter->device())
+        throw DcResourceError("no active painter");
+    m_device = painter->device();
+    m_paged = dynamic_cast<QPagedPaintDevice *>(m_device);
+    SetPrinting(m_paged != nullptr);
+    m_painter->save();
+}
+
+DeviceDc::~DeviceDc()
+{
+    End();
+}
+
+void DeviceDc::End()
+{
+    Flush();
+    if (m_own) {
+        m_own->end();
+        m_own.reset();
+    } else if (m_painter) {
+        m_painter->restore();
+    }
+    m_painter = nullptr;
+}
+
+IntSize DeviceDc::DeviceSize() const
+{
+    return {m_device->width(), m_device->height()};
+}
+
+int DeviceDc::DpiX() const
+{
+    return m_device->logicalDpiX();
+}
+
+int DeviceDc::DpiY() const
+{
+    return m_device->logicalDpiY();
+}
+
+bool DeviceDc::NewPage()
+{
+    Flush();
+    if (!m_paged || !m_painter)
+        return false;
+    return m_paged->newPage();
+}
+
+QPainter &DeviceDc::Painter(const DcOp &op)
+{
+    if (m_painterClipId != op.clipId) {
+        ApplyClip(*m_painter, op);
+        m_painterClipId = op.clipId;
+    }
+    return *m_painter;
+}
+
+void DeviceDc::Draw(const DcOp &op)
+{
+    if (!m_painter)
+        return;
+    if (op.kind == DcOp::Blit) {
+        uint32_t t = (op.rop3 >> 16) & 0xFF;
+        if (t == 0xAA)
+            return;
+        if (op.image.isNull() && t != 0x00 && t != 0xFF && !op.fill)
+            return;
+        if (t == 0x55 || t == 0x5A) {
+            // Inverting the destination cannot be shown: nothing drawn.
+            return;
+        }
+        Paint(Painter(op), op);
+        return;
+    }
+    if (op.rop2 == R2_NOP)
+        return;
+    if (op.rop2 == R2_COPYPEN || op.kind == DcOp::InvertRgn) {
+        if (op.kind != DcOp::InvertRgn)
+            Paint(Painter(op), op);
+        return;
+    }
+    DcOp shown = op;
+    auto recolor = [&](auto fn) {
+        shown.pen.color = fn(op.pen.color);
+        shown.brush.color = fn(op.brush.color);
+        shown.bkColor = fn(op.bkColor);
+    };
+    switch (op.rop2) {
+    case R2_BLACK: recolor([](COLORREF) { return COLORREF(0); }); break;
+    case R2_WHITE: recolor([](COLORREF) { return COLORREF(0xFFFFFF); }); break;
+    case R2_NOTCOPYPEN: recolor([](COLORREF c) { return COLORREF(~c & 0xFFFFFF); }); break;
+    default: break;
+    }
+    shown.rop2 = R2_COPYPEN;
+    Paint(Painter(shown), shown);
+}
+
+namespace {
+
+bool IsBlit(const DcOp &op, uint32_t rop)
+{
+    return op.kind == DcOp::Blit && op.rop3 == rop;
+}
+
+bool SameImage(const DcOp &a, const DcOp &b)
+{
+    return a.image.cacheKey() == b.image.cacheKey() && a.rect == b.rect && a.srcRect == b.srcRect &&
+           a.imageToDevice == b.imageToDevice;
+}
+
+// A mask step of the sequence: AND with a picture, or black painted over the
+// destination (through whatever clip is selected).
+bool IsMaskStep(const DcOp &op, const DcOp &first)
+{
+    if (op.kind != DcOp::Blit)
+        return false;
+    IntRect r = Intersect(op.rect, first.rect);
+    if (r.IsRectEmpty())
+        return false;
+    if (op.rop3 == SRCAND && !op.image.isNull())
+        return true;
+    if (op.rop3 == BLACKNESS)
+        return true;
+    if (op.rop3 == SRCCOPY && !op.image.isNull()) {
+        QImage part = op.image.copy(op.srcRect.left, op.srcRect.top, op.srcRect.Width(), op.srcRect.Height());
+        for (int y = 0; y < part.height(); ++y) {
+            const QRgb *row = reinterpret_cast<const QRgb *>(part.constScanLine(y));
+            for (int x = 0; x < part.width(); ++x)
+                if ((row[x] & 0xFFFFFF) != 0)
+                    return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void DeviceDc::Flush()
+{
+    if (m_xorFirst)
+        Draw(*m_xorFirst);
+    if (m_xorMask)
+        Draw(*m_xorMask);
+    m_xorFirst.reset();
+    m_xorMask.reset();
+}
+
+void DeviceDc::Render(const DcOp &op)
+{
+    if (m_xorFirst) {
+        if (!m_xorMask && IsMaskStep(op, *m_xorFirst)) {
+            m_xorMask = op;
+            return;
+        }
+        if (m_xorMask && IsBlit(op, SRCINVERT) && SameImage(op, *m_xorFirst)) {
+            // The picture shows where the mask step painted black.
+            DcOp pic = *m_xorFirst;
+            const DcOp &mask = *m_xorMask;
+            QPainterPath area;
+            area.addRect(QRectF(mask.rect.left, mask.rect.top, mask.rect.Width(), mask.rect.Height()));
+            if (mask.clipped)
+                area = area.intersected(mask.clip);
+            if (pic.clipped)
+                area = area.intersected(pic.clip);
+            if (mask.rop3 != BLACKNESS && !mask.image.isNull() &&
+                !(mask.rop3 == SRCCOPY)) {
+                // Alpha from the mask picture, sampled where each pixel of the
+                // picture lands.
+                QImage argb = pic.image.convertToFormat(QImage::Format_ARGB32);
+                bool ok = false;
+                QTransform toMask = mask.imageToDevice.inverted(&ok);
+                for (int y = pic.srcRect.top; ok && y < pic.srcRect.bottom; ++y) {
+                    QRgb *row = reinterpret_cast<QRgb *>(argb.scanLine(y));
+                    for (int x = pic.srcRect.left; x < pic.srcRect.right; ++x) {
+                        QPointF m = toMask.map(pic.imageToDevice.map(QPointF(x + 0.5, y + 0.5)));
+                        int mx = int(std::floor(m.x())), my = int(std::floor(m.y()));
+                        bool ink = false;
+                        if (mx >= 0 && my >= 0 && mx < mask.image.width() && my < mask.image.height())
+                            ink = qGray(mask.image.pixel(mx, my)) < 128;
+                        if (!ink)
+                            row[x] &= 0x00FFFFFF;
+                    }
+                }
+                pic.image = argb;
+            }
+            pic.clipped = true;
+            pic.clip = area;
+            pic.clipId = ~uint64_t(0) - 1;
+            m_xorFirst.reset();
+            m_xorMask.reset();
+            QPainter &p = Painter(pic);
+            Paint(p, pic);
+            m_painterClipId = ~uint64_t(0);
+            return;
+        }
+        Flush();
+    }
+    if (IsBlit(op, SRCINVERT) && !op.image.isNull()) {
+        m_xorFirst = op;
+        return;
+    }
+    Draw(op);
+}

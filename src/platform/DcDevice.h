@@ -1,0 +1,60 @@
+#pragma once
+// The device backend of the device context: draws on any QPaintDevice (a
+// widget in its paint event, a printer, a PDF writer) through a QPainter.
+//
+// Nothing can be read back from such a device, so raster operations are drawn
+// as the visible result they stand for:
+//  - the sequence "picture XOR, mask AND, picture XOR" over one destination
+//    (a picture through its mask) becomes the picture drawn where the mask is
+//    black;
+//  - the sequence "picture XOR, black through a clip, picture XOR" (a picture
+//    through a clip path) becomes the picture drawn inside that clip;
+//  - R2_NOP draws nothing, R2_BLACK and R2_WHITE draw black and white,
+//    R2_NOTCOPYPEN the inverted colour, and every other operation draws as a
+//    plain copy.
+// A started sequence that is not completed is drawn as plain copies.
+
+#include "platform/Dc.h"
+
+#include <QPainter>
+
+#include <memory>
+#include <optional>
+
+class QPaintDevice;
+class QPagedPaintDevice;
+
+class DeviceDc : public Dc
+{
+public:
+    // Starts painting on the device (the device must outlive the context).
+    // A printer or PDF writer sets the printing flag.
+    explicit DeviceDc(QPaintDevice *device);
+    // Draws with a painter the caller has begun (a widget's paint event).
+    explicit DeviceDc(QPainter *painter);
+    ~DeviceDc() override;
+
+    IntSize DeviceSize() const override;
+    // Finishes the page and starts the next one (paged devices only).
+    bool NewPage();
+    // Draws what is pending and ends painting (also done by the destructor).
+    void End();
+
+protected:
+    void Render(const DcOp &op) override;
+    int DpiX() const override;
+    int DpiY() const override;
+
+private:
+    QPainter &Painter(const DcOp &op);
+    void Draw(const DcOp &op);
+    void Flush();
+
+    QPaintDevice *m_device = nullptr;
+    QPagedPaintDevice *m_paged = nullptr;
+    std::unique_ptr<QPainter> m_own;
+    QPainter *m_painter = nullptr;
+    uint64_t m_painterClipId = ~uint64_t(0);
+    std::optional<DcOp> m_xorFirst;
+    std::optional<DcOp> m_xorMask;
+};

@@ -1,0 +1,362 @@
+#include "platform/DcClient.h"
+#include "platform/DcDevice.h"
+#include "platform/DcRaster.h"
+#include "platform/DcRecording.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const COLORREF kWhite = 0xFFFFFF;
+
+// The picture a test fixture draws through a mask: red left half, blue right.
+QImage TwoColourImage(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, x < w / 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    return img;
+}
+
+} // namespace
+
+TEST(DcMapping, AnisotropicRoundsLikeDeviceCoordinates)
+{
+    RecordingDc dc(1000, 1000, 600);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(254, 254);
+    dc.SetViewportExt(600, 600);
+    dc.SetViewportOrg(500, 500);
+    IntPoint p[3] = {{0, 0}, {1, 1}, {-1, -1}};
+    dc.LPtoDP(p, 3);
+    // 600 / 254 = 2.3622: 2.36 rounds to 2, -2.36 to -2.
+    EXPECT_EQ(p[0], (IntPoint{500, 500}));
+    EXPECT_EQ(p[1], (IntPoint{502, 502}));
+    EXPECT_EQ(p[2], (IntPoint{498, 498}));
+    ASSERT_TRUE(dc.DPtoLP(p, 1));
+    EXPECT_EQ(p[0], (IntPoint{0, 0}));
+
+    // Sizes: extents' magnitudes only, nearest with halves away from zero.
+    IntSize s{3, -3};
+    dc.LPtoDP(s);
+    EXPECT_EQ(s, (IntSize{7, -7}));  // 7.087
+    IntSize d{6, 6};
+    dc.DPtoLP(d);
+    EXPECT_EQ(d, (IntSize{3, 3}));  // 2.54
+}
+
+TEST(DcMapping, IsotropicKeepsUnitsSquareAndExtentsNeedTheirModes)
+{
+    RecordingDc dc(1000, 1000, 96);
+    dc.SetWindowExt(10, 10);  // ignored in MM_TEXT
+    EXPECT_EQ(dc.GetWindowExt(), (IntSize{1, 1}));
+    dc.SetMapMode(MM_ISOTROPIC);
+    dc.SetWindowExt(100, 100);
+    dc.SetViewportExt(400, -200);
+    EXPECT_EQ(dc.GetViewportExt(), (IntSize{200, -200}));
+    dc.SetViewportExt(0, 5);  // refused
+    EXPECT_EQ(dc.GetViewportExt(), (IntSize{200, -200}));
+    dc.SetMapMode(MM_LOMETRIC);
+    IntPoint p{254, 254};
+    dc.LPtoDP(&p, 1);
+    EXPECT_EQ(p, (IntPoint{96, -96}));
+}
+
+TEST(DcMapping, WorldTransformOnlyInAdvancedModeAndSaveRestore)
+{
+    RecordingDc dc;
+    XFORM turn{0, 1, -1, 0, 100, 0};  // a quarter turn, then right by 100
+    EXPECT_FALSE(dc.SetWorldTransform(turn));
+    dc.SetGraphicsMode(GM_ADVANCED);
+    int level = dc.SaveDC();
+    ASSERT_TRUE(dc.SetWorldTransform(turn));
+    IntPoint p{10, 0};
+    dc.LPtoDP(&p, 1);
+    EXPECT_EQ(p, (IntPoint{100, 10}));
+    EXPECT_FALSE(dc.SetWorldTransform(XFORM{0, 0, 0, 0, 0, 0}));
+    dc.SetViewportOrg(5, 5);
+    dc.SaveDC();
+    dc.SetViewportOrg(9, 9);
+    EXPECT_TRUE(dc.RestoreDC(level));
+    EXPECT_EQ(dc.GetViewportOrg(), (IntPoint{0, 0}));
+    EXPECT_EQ(dc.GetWorldTransform(), XFORM{});
+    EXPECT_FALSE(dc.RestoreDC(-1));
+}
+
+TEST(DcRaster, ShapesLeaveOutTheirRightAndBottomEdges)
+{
+    RasterDc dc(20, 20);
+    dc.SelectPen(Pen::Null());
+    dc.SelectBrush(Brush::Solid(0));
+    dc.Rectangle(2, 2, 10, 10);
+    EXPECT_EQ(dc.GetPixel(2, 2), 0u);
+    EXPECT_EQ(dc.GetPixel(9, 9), 0u);
+    EXPECT_EQ(dc.GetPixel(10, 9), kWhite);
+    dc.SelectPen(Pen::Create(PS_SOLID, 0, RGB(255, 0, 0)));
+    dc.MoveTo(0, 15);
+    dc.LineTo(10, 15);
+    EXPECT_EQ(dc.GetPixel(9, 15), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(10, 15), kWhite);
+    EXPECT_EQ(dc.GetCurrentPosition(), (IntPoint{10, 15}));
+    EXPECT_EQ(dc.GetPixel(25, 0), CLR_INVALID);
+}
+
+TEST(DcRaster, RasterOperationsOfPensAndBlits)
+{
+    RasterDc dc(40, 40);
+    dc.FillRect({0, 0, 40, 40}, Brush::Solid(RGB(0x12, 0x34, 0x56)));
+    dc.SelectBrush(Brush::Null());
+    dc.SelectPen(Pen::Create(PS_SOLID, 0, kWhite));
+    dc.SetROP2(R2_XORPEN);
+    dc.Rectangle(5, 5, 30, 30);
+    EXPECT_EQ(dc.GetPixel(5, 10), RGB(0xED, 0xCB, 0xA9));
+    dc.Rectangle(5, 5, 30, 30);
+    EXPECT_EQ(dc.GetPixel(5, 10), RGB(0x12, 0x34, 0x56));
+
+    dc.InvertRect({0, 0, 2, 2});
+    EXPECT_EQ(dc.GetPixel(1, 1), RGB(0xED, 0xCB, 0xA9));
+    dc.PatBlt(0, 0, 1, 1, BLACKNESS);
+    EXPECT_EQ(dc.GetPixel(0, 0), 0u);
+
+    // Picture xor, mask and, picture xor: the picture inside the black of the
+    // mask, the old pixels elsewhere.
+    QImage pic = TwoColourImage(10, 10);
+    QImage mask(10, 10, QImage::Format_RGB32);
+    mask.fill(Qt::white);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 5; ++x)
+            mask.setPixel(x, y, qRgb(0, 0, 0));
+    dc.StretchDIBits(20, 20, 10, 10, 0, 0, 10, 10, pic, SRCINVERT);
+    dc.StretchDIBits(20, 20, 10, 10, 0, 0, 10, 10, mask, SRCAND);
+    dc.StretchDIBits(20, 20, 10, 10, 0, 0, 10, 10, pic, SRCINVERT);
+    EXPECT_EQ(dc.GetPixel(21, 25), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(27, 25), RGB(0x12, 0x34, 0x56));
+}
+
+TEST(DcRaster, StretchMirrorsWithNegativeExtentsAndBlitsFromAnotherContext)
+{
+    QImage pic = TwoColourImage(10, 10);
+    RasterDc src(10, 10);
+    src.StretchDIBits(0, 0, 10, 10, 0, 0, 10, 10, pic, SRCCOPY);
+    RasterDc dc(40, 20);
+    dc.StretchBlt(0, 0, 20, 10, &src, 0, 0, 10, 10, SRCCOPY);
+    EXPECT_EQ(dc.GetPixel(1, 1), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(19, 9), RGB(0, 0, 255));
+    dc.StretchBlt(40, 10, -20, 10, &src, 0, 0, 10, 10, SRCCOPY);
+    EXPECT_EQ(dc.GetPixel(21, 11), RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetPixel(39, 19), RGB(255, 0, 0));
+}
+
+TEST(DcRaster, HatchesAreEightPixelCellsFromTheDeviceOrigin)
+{
+    RasterDc dc(16, 16);
+    dc.SetBkColor(RGB(0, 255, 0));
+    dc.FillRect({0, 0, 16, 16}, Brush::Hatch(HS_BDIAGONAL, 0));
+    // Rising to the right: x + y == 7 within each cell.
+    EXPECT_EQ(dc.GetPixel(7, 0), 0u);
+    EXPECT_EQ(dc.GetPixel(0, 7), 0u);
+    EXPECT_EQ(dc.GetPixel(15, 8), 0u);
+    EXPECT_EQ(dc.GetPixel(0, 0), RGB(0, 255, 0));
+    dc.SetBkMode(TRANSPARENT);
+    dc.FillRect({0, 0, 16, 16}, Brush::Solid(kWhite));
+    dc.FillRect({0, 0, 16, 16}, Brush::Hatch(HS_HORIZONTAL, 0));
+    EXPECT_EQ(dc.GetPixel(3, 8), 0u);
+    EXPECT_EQ(dc.GetPixel(3, 9), kWhite);
+}
+
+TEST(DcClip, RectanglesPathsAndRegionCombinations)
+{
+    RasterDc dc(40, 40);
+    dc.IntersectClipRect(10, 10, 30, 30);
+    dc.ExcludeClipRect(15, 15, 20, 20);
+    IntRect box;
+    EXPECT_EQ(dc.GetClipBox(box), COMPLEXREGION);
+    EXPECT_EQ(box, (IntRect{10, 10, 30, 30}));
+    dc.FillRect({0, 0, 40, 40}, Brush::Solid(0));
+    // Outside the clip nothing is drawn, and nothing can be read.
+    EXPECT_EQ(dc.GetPixel(9, 12), CLR_INVALID);
+    EXPECT_EQ(dc.Image().pixel(9, 12), qRgb(255, 255, 255));
+    EXPECT_EQ(dc.GetPixel(12, 12), 0u);
+    EXPECT_EQ(dc.Image().pixel(17, 17), qRgb(255, 255, 255));
+    EXPECT_EQ(dc.GetPixel(29, 29), 0u);
+
+    dc.SelectClipRgn(nullptr);
+    dc.FillRect({0, 0, 40, 40}, Brush::Solid(kWhite));
+    dc.BeginPath();
+    dc.Ellipse(0, 0, 40, 40);
+    dc.EndPath();
+    dc.SaveDC();
+    ASSERT_TRUE(dc.SelectClipPath(RGN_AND));
+    dc.FillRect({0, 0, 40, 40}, Brush::Solid(0));
+    dc.RestoreDC(-1);
+    EXPECT_EQ(dc.GetPixel(20, 20), 0u);
+    EXPECT_EQ(dc.GetPixel(1, 1), kWhite);
+    Region none;
+    EXPECT_EQ(dc.GetClipRgn(none), 0);  // restored: no clip
+
+    Region a = Region::FromRect({0, 0, 10, 10}), b = Region::FromRect({5, 0, 15, 10}), r;
+    EXPECT_EQ(r.Combine(a, b, RGN_AND), SIMPLEREGION);
+    EXPECT_EQ(r.Box(), (IntRect{5, 0, 10, 10}));
+    EXPECT_EQ(r.Combine(a, b, RGN_XOR), COMPLEXREGION);
+    EXPECT_TRUE(r.Contains(2, 2));
+    EXPECT_FALSE(r.Contains(7, 2));
+    EXPECT_TRUE(r.Contains(12, 2));
+    EXPECT_EQ(r.Combine(a, a, RGN_DIFF), NULLREGION);
+    EXPECT_EQ(r.Combine(a, b, 99), RGN_ERROR);
+}
+
+TEST(DcPath, WidenAndStrokeAndFill)
+{
+    RasterDc dc(40, 40);
+    dc.SelectPen(Pen::Geometric(PS_SOLID | PS_ENDCAP_FLAT, 10, 0));
+    dc.BeginPath();
+    dc.MoveTo(5, 20);
+    dc.LineTo(35, 20);
+    dc.EndPath();
+    ASSERT_TRUE(dc.WidenPath());
+    Region band = dc.PathToRegion();
+    EXPECT_EQ(band.Box(), (IntRect{5, 15, 35, 25}));
+    EXPECT_FALSE(dc.FillPath());  // used up
+
+    dc.SelectBrush(Brush::Solid(RGB(0, 0, 255)));
+    dc.SelectPen(Pen::Create(PS_SOLID, 0, RGB(255, 0, 0)));
+    dc.BeginPath();
+    IntPoint tri[3] = {{0, 0}, {30, 0}, {0, 30}};
+    dc.Polygon(tri, 3);
+    dc.EndPath();
+    ASSERT_TRUE(dc.StrokeAndFillPath());
+    EXPECT_EQ(dc.GetPixel(5, 5), RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetPixel(0, 10), RGB(255, 0, 0));
+}
+
+TEST(DcClient, ExclusiveOrOutlineErasesItselfAndReportsWhatChanged)
+{
+    std::vector<IntRect> changed;
+    ScreenMirror mirror([&](const IntRect &r) { changed.push_back(r); });
+    mirror.Resize(50, 50);
+    QImage before = mirror.Image().copy();
+    {
+        ClientDc dc(mirror);
+        dc.SelectPen(Pen::Create(PS_DOT, 0, 0));
+        dc.SelectBrush(Brush::Null());
+        dc.SetROP2(R2_XORPEN);
+        dc.Rectangle(10, 10, 40, 30);
+        dc.End();
+        EXPECT_NE(mirror.Image(), before);
+        dc.Rectangle(10, 10, 40, 30);
+        dc.DrawFocusRect({5, 5, 20, 20});
+        dc.DrawFocusRect({5, 5, 20, 20});
+    }
+    EXPECT_EQ(mirror.Image(), before);
+    ASSERT_EQ(changed.size(), 4u);
+    EXPECT_LE(changed[0].left, 10);
+    EXPECT_GE(changed[0].right, 40);
+}
+
+TEST(DcDevice, MaskAndClipSequencesShowThePictureWithoutReadBack)
+{
+    // The device backend on a picture (so the result can be looked at) must
+    // give what the raster backend gives with real raster operations.
+    QImage pic = TwoColourImage(20, 20);
+    QImage black(8, 8, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    auto draw = [&](Dc &dc) {
+        dc.FillRect({0, 0, 60, 30}, Brush::Solid(RGB(0, 200, 0)));
+        dc.BeginPath();
+        dc.Ellipse(0, 0, 20, 20);
+        dc.EndPath();
+        dc.SaveDC();
+        dc.SelectClipPath(RGN_AND);
+        IntRect box;
+        dc.GetClipBox(box);
+        dc.SaveDC();
+        Region rect = Region::FromRect({0, 0, 60, 30});
+        dc.SelectClipRgn(&rect);
+        dc.StretchDIBits(0, 0, 20, 20, 0, 0, 20, 20, pic, SRCINVERT);
+        dc.RestoreDC(-1);
+        dc.StretchDIBits(0, 0, 20, 20, 0, 0, 8, 8, black, SRCCOPY);
+        dc.SaveDC();
+        dc.SelectClipRgn(&rect);
+        dc.StretchDIBits(0, 0, 20, 20, 0, 0, 20, 20, pic, SRCINVERT);
+        dc.RestoreDC(-1);
+        dc.RestoreDC(-1);
+    };
+    RasterDc raster(60, 30);
+    draw(raster);
+    QImage shown(60, 30, QImage::Format_RGB32);
+    {
+        DeviceDc dev(&shown);
+        EXPECT_FALSE(dev.IsPrinting());
+        draw(dev);
+    }
+    for (auto [x, y] : {std::pair{10, 10}, {1, 1}, {15, 10}, {3, 10}, {40, 10}})
+        EXPECT_EQ(shown.pixel(x, y), raster.Image().pixel(x, y)) << x << "," << y;
+    EXPECT_EQ(raster.GetPixel(1, 1), RGB(0, 200, 0));
+    EXPECT_EQ(raster.GetPixel(5, 10), RGB(255, 0, 0));
+}
+
+TEST(DcDevice, PdfWriterIsAPrinterWithItsResolution)
+{
+    QTemporaryDir dir;
+    QPdfWriter pdf(dir.filePath("t.pdf"));
+    pdf.setResolution(600);
+    DeviceDc dc(&pdf);
+    EXPECT_TRUE(dc.IsPrinting());
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 600);
+    EXPECT_EQ(dc.GetDeviceCaps(TECHNOLOGY), DT_RASPRINTER);
+    EXPECT_EQ(dc.GetPixel(0, 0), CLR_INVALID);
+    dc.Rectangle(100, 100, 600, 600);
+    EXPECT_TRUE(dc.NewPage());
+}
+
+TEST(DcRecording, KeepsDeviceGeometryAndState)
+{
+    RecordingDc dc(1000, 1000, 96);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(1, 1);
+    dc.SetViewportExt(2, 2);
+    dc.SelectPen(Pen::Geometric(PS_SOLID | PS_JOIN_MITER, 3, RGB(1, 2, 3)));
+    dc.SetROP2(R2_MASKPEN);
+    IntPoint pts[3] = {{0, 0}, {10, 0}, {10, 5}};
+    dc.Polyline(pts, 3);
+    dc.Polyline(pts, 1);  // refused
+    ASSERT_EQ(dc.ops.size(), 1u);
+    const DcOp &op = dc.ops[0];
+    EXPECT_EQ(op.kind, DcOp::Polyline);
+    EXPECT_EQ(op.points, (std::vector<IntPoint>{{0, 0}, {20, 0}, {20, 10}}));
+    EXPECT_DOUBLE_EQ(op.penWidth, 6.0);
+    EXPECT_EQ(op.rop2, R2_MASKPEN);
+    EXPECT_FALSE(op.clipped);
+}
+
+TEST(DcPackedDib, DecodesCheckedBitmaps)
+{
+    // A 2 x 2, 1 bit per pixel bitmap: bottom row 10, top row 01.
+    std::vector<uint8_t> dib(40 + 8 + 8, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            dib[at + i] = uint8_t(v >> (8 * i));
+    };
+    put32(0, 40);
+    put32(4, 2);
+    put32(8, 2);
+    dib[12] = 1;
+    dib[14] = 1;
+    put32(40, 0x000000);   // colour 0 black
+    put32(44, 0x0000FF);   // colour 1 red (b, g, r order: r = 0)... blue byte first
+    dib[48] = 0x80;        // bottom row: 1 0
+    dib[52] = 0x40;        // top row: 0 1
+    QImage img = DecodePackedDib(dib);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.pixel(0, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(img.pixel(1, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(img.pixel(0, 0), qRgb(0, 0, 0));
+    dib.resize(52);  // short of its rows
+    EXPECT_TRUE(DecodePackedDib(dib).isNull());
+    put32(4, 0x7FFFFFFF);
+    EXPECT_TRUE(DecodePackedDib(dib).isNull());
+}
