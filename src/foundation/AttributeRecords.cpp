@@ -96,8 +96,8 @@ void requireFinite(const GRADPARAM &g)
 // Ranges of the outline record's archive form: the four words, then each
 // ring's width and colour without its reserved word.
 constexpr Range kOutlineRanges[] = {
-    {0, 8},   {8, 2},   {12, 4},  {16, 2}, {20, 4}, {24, 2}, {28, 4}, {32, 2}, {36, 4}, {40, 2}, {44, 4},
-    {48, 2},  {52, 4},  {56, 2},  {60, 4}, {64, 2}, {68, 4}, {72, 2}, {76, 4}, {80, 2}, {84, 4},
+    {0, 8},  {8, 2},  {12, 4}, {16, 2}, {20, 4}, {24, 2}, {28, 4}, {32, 2}, {36, 4}, {40, 2}, {44, 4},
+    {48, 2}, {52, 4}, {56, 2}, {60, 4}, {64, 2}, {68, 4}, {72, 2}, {76, 4}, {80, 2}, {84, 4},
 };
 
 } // namespace
@@ -272,8 +272,8 @@ void ReadRaw(const uint8_t *raw, IMAGESHADOW &p)
 
 void WriteRaw(uint8_t *raw, const IMAGESHADOW &p)
 {
-    const int32_t fields[] = {p.nOn, int32_t(p.crColor), p.nOffsetX, p.nOffsetY,
-                              p.nDirection, p.nDistance, p.nBlur, p.nLinked};
+    const int32_t fields[] = {p.nOn,        int32_t(p.crColor), p.nOffsetX, p.nOffsetY,
+                              p.nDirection, p.nDistance,        p.nBlur,    p.nLinked};
     for (int i = 0; i < 8; ++i)
         putI32(raw + 4 * i, fields[i]);
 }
@@ -297,11 +297,16 @@ void LoadPenParam(Archive &ar, PENPARAM &p)
 int32_t ArrowAngleIndex(int32_t angle)
 {
     switch (angle) {
-    case 15: return 0;
-    case 30: return 1;
-    case 45: return 2;
-    case 60: return 3;
-    default: return 4;
+    case 15:
+        return 0;
+    case 30:
+        return 1;
+    case 45:
+        return 2;
+    case 60:
+        return 3;
+    default:
+        return 4;
     }
 }
 

@@ -27,54 +27,54 @@ constexpr int kGradMaxStops = 8;
 
 // The line.
 struct PENPARAM {
-    int32_t nLineType = 1;  // 0 none, 1 solid, 2 dot, 3 dash, 4 dash-dot, 5 dash-dot-dot, 6 cut, 7 fold
+    int32_t nLineType = 1; // 0 none, 1 solid, 2 dot, 3 dash, 4 dash-dot, 5 dash-dot-dot, 6 cut, 7 fold
     double dWidth = 0.0;
     COLORREF crColor = 0;
 };
 
 // Arrow heads of line-type parts.
 struct ARROWPARAM {
-    int32_t nShape = 0;       // 0 open, 1 triangle, 2 notched triangle, 3 round dot
-    int32_t nEnds = 0;        // bit 0 head at the start, bit 1 head at the end
-    int32_t nAngleIndex = 1;  // 0..3: 15, 30, 45, 60 degrees; 4: nAngle (derived when loading)
-    int32_t nAngle = 30;      // degrees, 1 to 80
-    int32_t nLengthMode = 1;  // 0..2: 1, 2, 3 times the line width (at least 5); 3: dLength
+    int32_t nShape = 0;      // 0 open, 1 triangle, 2 notched triangle, 3 round dot
+    int32_t nEnds = 0;       // bit 0 head at the start, bit 1 head at the end
+    int32_t nAngleIndex = 1; // 0..3: 15, 30, 45, 60 degrees; 4: nAngle (derived when loading)
+    int32_t nAngle = 30;     // degrees, 1 to 80
+    int32_t nLengthMode = 1; // 0..2: 1, 2, 3 times the line width (at least 5); 3: dLength
     double dLength = 15.0;
 };
 
 // A gradient.
 struct GRADPARAM {
-    int32_t nShape = 0;         // 0 linear, 1 to 13 the pattern types
-    int32_t nBitmapSize = 512;  // pixels of the rendered gradient (matters when printing)
-    double dAngle = 0.0;        // degrees, counted against the drawing context's direction
-    CPointD ptOffset;           // centre in percent of the shape's box
-    int32_t nColorCount = 2;    // stops in use
+    int32_t nShape = 0;        // 0 linear, 1 to 13 the pattern types
+    int32_t nBitmapSize = 512; // pixels of the rendered gradient (matters when printing)
+    double dAngle = 0.0;       // degrees, counted against the drawing context's direction
+    CPointD ptOffset;          // centre in percent of the shape's box
+    int32_t nColorCount = 2;   // stops in use
     int32_t nPositions[kGradMaxStops] = {0, 100};
     COLORREF crColors[kGradMaxStops] = {kDefaultFaceColor, kDefaultBackColor};
-    uint16_t wFlags = 0;        // bit 0 sawtooth, bit 8 flipped vertically, bit 9 flipped horizontally
-    uint16_t wParam1 = 0;       // zoom or strength of the pattern types, percent
-    uint16_t wParam2 = 0;       // frequency of the pattern types
+    uint16_t wFlags = 0;  // bit 0 sawtooth, bit 8 flipped vertically, bit 9 flipped horizontally
+    uint16_t wParam1 = 0; // zoom or strength of the pattern types, percent
+    uint16_t wParam2 = 0; // frequency of the pattern types
     uint16_t wReserved1 = 0;
     uint16_t wReserved2 = 0;
 };
 
 // The fill (also the shadow fill of figures and curves).
 struct FILLPARAM {
-    int32_t nFillMode = 0;  // 0 none, 1 solid, 2 hatch, 3 gradient, 4 pattern
-    int32_t nHatch = 0;     // hatch style 0 to 5
-    COLORREF crFace = kDefaultFaceColor;  // solid colour, or between the hatch lines
-    COLORREF crBack = kDefaultBackColor;  // the hatch lines
+    int32_t nFillMode = 0;               // 0 none, 1 solid, 2 hatch, 3 gradient, 4 pattern
+    int32_t nHatch = 0;                  // hatch style 0 to 5
+    COLORREF crFace = kDefaultFaceColor; // solid colour, or between the hatch lines
+    COLORREF crBack = kDefaultBackColor; // the hatch lines
     GRADPARAM grad;
 };
 
 // The figure shape.
 struct SHAPEPARAM {
-    CPointD ptRound;       // corner roundness in percent of width (x) and height (y)
-    CPointD ptArc1;        // first arc end, a direction of length 1000 from the centre
-    CPointD ptArc2;        // second arc end
+    CPointD ptRound; // corner roundness in percent of width (x) and height (y)
+    CPointD ptArc1;  // first arc end, a direction of length 1000 from the centre
+    CPointD ptArc2;  // second arc end
     int32_t nVertexCount = 0;
     int32_t nStar = 0;
-    double dStarRatio = 0.0;  // inner to outer radius
+    double dStarRatio = 0.0; // inner to outer radius
 };
 
 // Outline rings around figures, curves and lines.
@@ -82,32 +82,32 @@ struct OUTLINEPARAM {
     static constexpr int kMaxRings = 10;
     struct Ring {
         uint16_t wWidth = 0;
-        uint16_t wReserved = 0;  // in the raw image only
+        uint16_t wReserved = 0; // in the raw image only
         COLORREF crColor = 0;
     };
     uint16_t wOn = 0;
-    uint16_t wRingCount = 0;  // 1 to 10
-    uint16_t wJoin = 0;       // 1: mitred rings
+    uint16_t wRingCount = 0; // 1 to 10
+    uint16_t wJoin = 0;      // 1: mitred rings
     uint16_t wSetting2 = 0;
     Ring rings[kMaxRings];
 };
 
 // Transparency and blur of a part.
 struct BLOCKEFFECT {
-    int32_t nTransparency = 0;  // percent, 0 to 99
-    int32_t nBlur = 0;          // slider value 0 to 10 times 4
+    int32_t nTransparency = 0; // percent, 0 to 99
+    int32_t nBlur = 0;         // slider value 0 to 10 times 4
 };
 
 // The drop shadow of image parts.
 struct IMAGESHADOW {
     int32_t nOn = 0;
     COLORREF crColor = 0;
-    int32_t nOffsetX = 10;   // percent of the part's width, -50 to 50
-    int32_t nOffsetY = 10;   // percent of its height
-    int32_t nDirection = 3;  // kept from older files
-    int32_t nDistance = 1;   // kept from older files
-    int32_t nBlur = 5;       // 0 to 10
-    int32_t nLinked = 0;     // offsets edited together
+    int32_t nOffsetX = 10;  // percent of the part's width, -50 to 50
+    int32_t nOffsetY = 10;  // percent of its height
+    int32_t nDirection = 3; // kept from older files
+    int32_t nDistance = 1;  // kept from older files
+    int32_t nBlur = 5;      // 0 to 10
+    int32_t nLinked = 0;    // offsets edited together
 };
 
 // Sizes of the archive forms.

@@ -24,6 +24,9 @@ constexpr uint32_t kMaxMapCount = 0x3FFFFFFEu;
 constexpr uint16_t kMaxClassName = 63;
 
 constexpr size_t kBufferSize = 4096;
+// Objects inside objects deeper than this are taken for damage: real data
+// nests a few levels, and every level costs stack.
+constexpr int kMaxDepth = 256;
 
 std::map<std::string, const RuntimeClass *> &registry()
 {
@@ -43,9 +46,7 @@ const RuntimeClass *CObject::GetRuntimeClass() const
     return &classCObject;
 }
 
-void CObject::Serialize(Archive &)
-{
-}
+void CObject::Serialize(Archive &) {}
 
 bool RuntimeClass::isDerivedFrom(const RuntimeClass *other) const
 {
@@ -62,6 +63,14 @@ const RuntimeClass *RuntimeClass::find(const std::string &name)
     return it == classes.end() ? nullptr : it->second;
 }
 
+std::vector<const RuntimeClass *> RuntimeClass::all()
+{
+    std::vector<const RuntimeClass *> out;
+    for (const auto &[name, cls] : registry())
+        out.push_back(cls);
+    return out;
+}
+
 void RuntimeClass::registerClass(const RuntimeClass *cls)
 {
     // The first class registered under a name keeps it.
@@ -71,8 +80,7 @@ void RuntimeClass::registerClass(const RuntimeClass *cls)
 // ---------------------------------------------------------------------------
 // Construction
 
-Archive::Archive(QIODevice *device, Mode mode)
-    : m_device(device), m_mode(mode), m_buffer(kBufferSize)
+Archive::Archive(QIODevice *device, Mode mode) : m_device(device), m_mode(mode), m_buffer(kBufferSize)
 {
     if (!m_device)
         throw ArchiveException(ArchiveException::Io, "archive without a device");
@@ -101,10 +109,10 @@ Archive::~Archive()
     }
 }
 
-void Archive::fail(ArchiveException::Cause cause, const std::string &what) const
+void Archive::fail(ArchiveException::Cause cause, const std::string &what, qint64 at) const
 {
     std::string where = m_strFileName.isEmpty() ? std::string() : " in " + m_strFileName.toStdString();
-    throw ArchiveException(cause, what + where + " at offset " + std::to_string(position()));
+    throw ArchiveException(cause, what + where + " at offset " + std::to_string(at < 0 ? position() : at));
 }
 
 void Archive::mustLoad() const
@@ -243,8 +251,7 @@ std::vector<uint8_t> Archive::ReadBytes(size_t n)
 // ---------------------------------------------------------------------------
 // Values
 
-template <typename T>
-void Archive::storeValue(T v)
+template <typename T> void Archive::storeValue(T v)
 {
     uint8_t bytes[sizeof(T)];
     std::memcpy(bytes, &v, sizeof(T));
@@ -253,8 +260,7 @@ void Archive::storeValue(T v)
     storeRaw(bytes, sizeof(T));
 }
 
-template <typename T>
-T Archive::loadValue()
+template <typename T> T Archive::loadValue()
 {
     mustLoad();
     uint8_t bytes[sizeof(T)];
@@ -266,25 +272,97 @@ T Archive::loadValue()
     return v;
 }
 
-Archive &Archive::operator<<(uint8_t v) { storeValue(v); return *this; }
-Archive &Archive::operator<<(int8_t v) { storeValue(v); return *this; }
-Archive &Archive::operator<<(uint16_t v) { storeValue(v); return *this; }
-Archive &Archive::operator<<(int16_t v) { storeValue(v); return *this; }
-Archive &Archive::operator<<(uint32_t v) { storeValue(v); return *this; }
-Archive &Archive::operator<<(int32_t v) { storeValue(v); return *this; }
-Archive &Archive::operator<<(uint64_t v) { storeValue(v); return *this; }
-Archive &Archive::operator<<(int64_t v) { storeValue(v); return *this; }
-Archive &Archive::operator<<(float v) { storeValue(v); return *this; }
-Archive &Archive::operator<<(double v) { storeValue(v); return *this; }
+Archive &Archive::operator<<(uint8_t v)
+{
+    storeValue(v);
+    return *this;
+}
+Archive &Archive::operator<<(int8_t v)
+{
+    storeValue(v);
+    return *this;
+}
+Archive &Archive::operator<<(uint16_t v)
+{
+    storeValue(v);
+    return *this;
+}
+Archive &Archive::operator<<(int16_t v)
+{
+    storeValue(v);
+    return *this;
+}
+Archive &Archive::operator<<(uint32_t v)
+{
+    storeValue(v);
+    return *this;
+}
+Archive &Archive::operator<<(int32_t v)
+{
+    storeValue(v);
+    return *this;
+}
+Archive &Archive::operator<<(uint64_t v)
+{
+    storeValue(v);
+    return *this;
+}
+Archive &Archive::operator<<(int64_t v)
+{
+    storeValue(v);
+    return *this;
+}
+Archive &Archive::operator<<(float v)
+{
+    storeValue(v);
+    return *this;
+}
+Archive &Archive::operator<<(double v)
+{
+    storeValue(v);
+    return *this;
+}
 
-Archive &Archive::operator>>(uint8_t &v) { v = loadValue<uint8_t>(); return *this; }
-Archive &Archive::operator>>(int8_t &v) { v = loadValue<int8_t>(); return *this; }
-Archive &Archive::operator>>(uint16_t &v) { v = loadValue<uint16_t>(); return *this; }
-Archive &Archive::operator>>(int16_t &v) { v = loadValue<int16_t>(); return *this; }
-Archive &Archive::operator>>(uint32_t &v) { v = loadValue<uint32_t>(); return *this; }
-Archive &Archive::operator>>(int32_t &v) { v = loadValue<int32_t>(); return *this; }
-Archive &Archive::operator>>(uint64_t &v) { v = loadValue<uint64_t>(); return *this; }
-Archive &Archive::operator>>(int64_t &v) { v = loadValue<int64_t>(); return *this; }
+Archive &Archive::operator>>(uint8_t &v)
+{
+    v = loadValue<uint8_t>();
+    return *this;
+}
+Archive &Archive::operator>>(int8_t &v)
+{
+    v = loadValue<int8_t>();
+    return *this;
+}
+Archive &Archive::operator>>(uint16_t &v)
+{
+    v = loadValue<uint16_t>();
+    return *this;
+}
+Archive &Archive::operator>>(int16_t &v)
+{
+    v = loadValue<int16_t>();
+    return *this;
+}
+Archive &Archive::operator>>(uint32_t &v)
+{
+    v = loadValue<uint32_t>();
+    return *this;
+}
+Archive &Archive::operator>>(int32_t &v)
+{
+    v = loadValue<int32_t>();
+    return *this;
+}
+Archive &Archive::operator>>(uint64_t &v)
+{
+    v = loadValue<uint64_t>();
+    return *this;
+}
+Archive &Archive::operator>>(int64_t &v)
+{
+    v = loadValue<int64_t>();
+    return *this;
+}
 
 Archive &Archive::operator>>(float &v)
 {
@@ -327,8 +405,8 @@ uint32_t Archive::ReadCount(uint32_t maxCount)
             count = loadValue<uint64_t>();
     }
     if (count > maxCount)
-        fail(ArchiveException::BadCount, "a count of " + std::to_string(count) + " is past the limit of " +
-                                             std::to_string(maxCount));
+        fail(ArchiveException::BadCount,
+             "a count of " + std::to_string(count) + " is past the limit of " + std::to_string(maxCount));
     return uint32_t(count);
 }
 
@@ -379,8 +457,8 @@ void Archive::ReadString(std::string &s, size_t maxBytes)
     uint64_t len = readStringLength(wide);
     uint64_t bytes = wide ? len * 2 : len;
     if (!wide && len > maxBytes)
-        fail(ArchiveException::BadCount, "a string of " + std::to_string(len) + " bytes is past the limit of " +
-                                             std::to_string(maxBytes));
+        fail(ArchiveException::BadCount,
+             "a string of " + std::to_string(len) + " bytes is past the limit of " + std::to_string(maxBytes));
     // Two 16-bit units give at least one byte in code page 932.
     if (wide && len / 2 > maxBytes)
         fail(ArchiveException::BadCount, "a string of " + std::to_string(len) + " characters is past the limit");
@@ -490,7 +568,7 @@ const RuntimeClass *Archive::readClassTag(const RuntimeClass *expected, uint32_t
 
     if (!(tag & kBigClassTag)) {
         if (!allowObjectTag)
-            fail(ArchiveException::BadIndex, "an object where a class record was expected");
+            fail(ArchiveException::BadIndex, "an object where a class record was expected", offset);
         return nullptr;
     }
 
@@ -499,17 +577,17 @@ const RuntimeClass *Archive::readClassTag(const RuntimeClass *expected, uint32_t
         uint16_t storedSchema = loadValue<uint16_t>();
         uint16_t nameLen = loadValue<uint16_t>();
         if (nameLen > kMaxClassName)
-            fail(ArchiveException::BadClass, "a class name of " + std::to_string(nameLen) + " bytes");
+            fail(ArchiveException::BadClass, "a class name of " + std::to_string(nameLen) + " bytes", offset);
         char name[kMaxClassName + 1];
         loadRaw(name, nameLen);
         name[nameLen] = 0;
         std::string className(name, nameLen);
         cls = RuntimeClass::find(className);
         if (!cls || !cls->create)
-            fail(ArchiveException::BadClass, "unknown class \"" + className + "\"");
+            fail(ArchiveException::BadClass, "unknown class \"" + className + "\"", offset);
         if ((cls->schema & ~VERSIONABLE_SCHEMA) != storedSchema && !(cls->schema & VERSIONABLE_SCHEMA))
-            fail(ArchiveException::BadSchema, "class " + className + " stored with schema " +
-                                                  std::to_string(storedSchema));
+            fail(ArchiveException::BadSchema,
+                 "class " + className + " stored with schema " + std::to_string(storedSchema), offset);
         schema = storedSchema;
         checkMapCount();
         uint32_t index = m_mapCount++;
@@ -522,14 +600,15 @@ const RuntimeClass *Archive::readClassTag(const RuntimeClass *expected, uint32_t
     } else {
         uint32_t index = tag & ~kBigClassTag;
         if (index == 0 || index >= m_loadSlots.size() || m_loadSlots[index] != SlotClass)
-            fail(ArchiveException::BadIndex, "a reference to class " + std::to_string(index) + " that was never read");
+            fail(ArchiveException::BadIndex, "a reference to class " + std::to_string(index) + " that was never read",
+                 offset);
         cls = m_loadClasses[index];
         schema = m_loadSchemas[index];
     }
 
     if (expected && !cls->isDerivedFrom(expected))
-        fail(ArchiveException::BadClass, std::string("class ") + cls->name + " where " + expected->name +
-                                             " was expected");
+        fail(ArchiveException::BadClass,
+             std::string("class ") + cls->name + " where " + expected->name + " was expected", offset);
     return cls;
 }
 
@@ -560,24 +639,30 @@ CObject *Archive::ReadObject(const RuntimeClass *cls)
             return nullptr;
         }
         if (tag >= m_loadSlots.size() || m_loadSlots[tag] == SlotClass || m_loadSlots[tag] == SlotDead)
-            fail(ArchiveException::BadIndex, "a reference to object " + std::to_string(tag) + " that was never read");
+            fail(ArchiveException::BadIndex, "a reference to object " + std::to_string(tag) + " that was never read",
+                 offset);
         if (m_loadSlots[tag] == SlotReading)
-            fail(ArchiveException::BadIndex, "a reference to object " + std::to_string(tag) + " from inside itself");
+            fail(ArchiveException::BadIndex, "a reference to object " + std::to_string(tag) + " from inside itself",
+                 offset);
         if (!m_sharedAllowed)
-            fail(ArchiveException::BadIndex, "a second reference to object " + std::to_string(tag));
+            fail(ArchiveException::BadIndex, "a second reference to object " + std::to_string(tag), offset);
         CObject *obj = m_loadArray[tag];
         if (cls && !obj->IsKindOf(cls))
-            fail(ArchiveException::BadClass, std::string("object of class ") + obj->GetRuntimeClass()->name +
-                                                 " where " + cls->name + " was expected");
+            fail(ArchiveException::BadClass,
+                 std::string("object of class ") + obj->GetRuntimeClass()->name + " where " + cls->name +
+                     " was expected",
+                 offset);
         if (traceHook)
             traceHook("reference", obj->GetRuntimeClass()->name, 0, tag, offset);
         return obj;
     }
 
     checkMapCount();
+    if (m_depth >= kMaxDepth)
+        fail(ArchiveException::BadCount, "objects nested more than " + std::to_string(kMaxDepth) + " deep");
     CObject *obj = objClass->create();
     if (!obj)
-        fail(ArchiveException::BadClass, std::string("class ") + objClass->name + " cannot be created");
+        fail(ArchiveException::BadClass, std::string("class ") + objClass->name + " cannot be created", offset);
     uint32_t index = m_mapCount++;
     m_loadArray.push_back(obj);
     m_loadClasses.push_back(nullptr);
@@ -588,9 +673,11 @@ CObject *Archive::ReadObject(const RuntimeClass *cls)
 
     uint32_t savedSchema = m_schema;
     m_schema = schema;
+    ++m_depth;
     try {
         obj->Serialize(*this);
     } catch (...) {
+        --m_depth;
         // The object and everything read inside it go; nothing may refer to
         // them any more. Class records read meanwhile stay valid.
         delete obj;
@@ -603,8 +690,11 @@ CObject *Archive::ReadObject(const RuntimeClass *cls)
         m_schema = savedSchema;
         throw;
     }
+    --m_depth;
     m_schema = savedSchema;
     m_loadSlots[index] = SlotObject;
+    if (traceHook)
+        traceHook("end", objClass->name, schema, index, position());
     return obj;
 }
 

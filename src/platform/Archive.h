@@ -26,18 +26,17 @@ class ArchiveException : public std::runtime_error
 public:
     enum Cause {
         Generic,
-        ReadOnly,     // storing into an archive that loads
-        WriteOnly,    // loading from an archive that stores
-        EndOfFile,    // the data ended early
-        BadIndex,     // an object or class index that was never defined
-        BadClass,     // an unknown class, or a class of the wrong kind
-        BadSchema,    // a schema the class does not read
-        BadCount,     // a count or length past what remains or past a limit
-        Io,           // the device refused to read or write
-        BadValue,     // a value no reader accepts (NaN or infinity)
+        ReadOnly,  // storing into an archive that loads
+        WriteOnly, // loading from an archive that stores
+        EndOfFile, // the data ended early
+        BadIndex,  // an object or class index that was never defined
+        BadClass,  // an unknown class, or a class of the wrong kind
+        BadSchema, // a schema the class does not read
+        BadCount,  // a count or length past what remains or past a limit
+        Io,        // the device refused to read or write
+        BadValue,  // a value no reader accepts (NaN or infinity)
     };
-    ArchiveException(Cause cause, const std::string &what)
-        : std::runtime_error(what), m_cause(cause) {}
+    ArchiveException(Cause cause, const std::string &what) : std::runtime_error(what), m_cause(cause) {}
     Cause cause() const { return m_cause; }
 
 private:
@@ -52,15 +51,17 @@ class CObject;
 
 // One registered class: its stored name, schema and factory.
 struct RuntimeClass {
-    const char *name;                        // as stored in archives
-    uint32_t schema;                         // with VERSIONABLE_SCHEMA where versionable
-    const RuntimeClass *base;                // nullptr for CObject
-    std::function<CObject *()> create;       // nullptr for abstract classes
+    const char *name;                  // as stored in archives
+    uint32_t schema;                   // with VERSIONABLE_SCHEMA where versionable
+    const RuntimeClass *base;          // nullptr for CObject
+    std::function<CObject *()> create; // nullptr for abstract classes
 
     bool isDerivedFrom(const RuntimeClass *other) const;
     // The registered class of that name, or nullptr.
     static const RuntimeClass *find(const std::string &name);
     static void registerClass(const RuntimeClass *cls);
+    // Every registered class, by name.
+    static std::vector<const RuntimeClass *> all();
 };
 
 // Base of every class that is stored through the archive's object scheme.
@@ -76,25 +77,40 @@ public:
 
 // Declares a serial class inside its class body; VESK_IMPLEMENT_SERIAL in one
 // .cpp registers it at start-up.
-#define VESK_DECLARE_SERIAL(Class)                                      \
-public:                                                                 \
-    static const RuntimeClass class##Class;                             \
-    const RuntimeClass *GetRuntimeClass() const override { return &class##Class; } \
+#define VESK_DECLARE_SERIAL(Class)                                                                                     \
+public:                                                                                                                \
+    static const RuntimeClass class##Class;                                                                            \
+    const RuntimeClass *GetRuntimeClass() const override                                                               \
+    {                                                                                                                  \
+        return &class##Class;                                                                                          \
+    }                                                                                                                  \
     static CObject *CreateObject();
 
-#define VESK_IMPLEMENT_SERIAL(Class, Base, Schema)                      \
-    CObject *Class::CreateObject() { return new Class; }                \
-    const RuntimeClass Class::class##Class{#Class, (Schema), &Base::class##Base, &Class::CreateObject}; \
+#define VESK_IMPLEMENT_SERIAL(Class, Base, Schema)                                                                     \
+    CObject *Class::CreateObject()                                                                                     \
+    {                                                                                                                  \
+        return new Class;                                                                                              \
+    }                                                                                                                  \
+    const RuntimeClass Class::class##Class                                                                             \
+    {                                                                                                                  \
+#Class, (Schema), &Base::class##Base, &Class::CreateObject                                                     \
+    };                                                                                                                 \
     static const bool vesk_registered_##Class = (RuntimeClass::registerClass(&Class::class##Class), true);
 
 // An abstract class in the hierarchy (no factory, never stored by name).
-#define VESK_DECLARE_DYNAMIC(Class)                                     \
-public:                                                                 \
-    static const RuntimeClass class##Class;                             \
-    const RuntimeClass *GetRuntimeClass() const override { return &class##Class; }
+#define VESK_DECLARE_DYNAMIC(Class)                                                                                    \
+public:                                                                                                                \
+    static const RuntimeClass class##Class;                                                                            \
+    const RuntimeClass *GetRuntimeClass() const override                                                               \
+    {                                                                                                                  \
+        return &class##Class;                                                                                          \
+    }
 
-#define VESK_IMPLEMENT_DYNAMIC(Class, Base)                             \
-    const RuntimeClass Class::class##Class{#Class, 0xFFFFu, &Base::class##Base, nullptr};
+#define VESK_IMPLEMENT_DYNAMIC(Class, Base)                                                                            \
+    const RuntimeClass Class::class##Class                                                                             \
+    {                                                                                                                  \
+#Class, 0xFFFFu, &Base::class##Base, nullptr                                                                   \
+    };
 
 #define RUNTIME_CLASS(Class) (&Class::class##Class)
 
@@ -152,8 +168,8 @@ public:
     Archive &operator>>(int32_t &v);
     Archive &operator>>(uint64_t &v);
     Archive &operator>>(int64_t &v);
-    Archive &operator>>(float &v);    // NaN and infinities are refused (BadValue)
-    Archive &operator>>(double &v);   // NaN and infinities are refused (BadValue)
+    Archive &operator>>(float &v);  // NaN and infinities are refused (BadValue)
+    Archive &operator>>(double &v); // NaN and infinities are refused (BadValue)
 
     // Strings of code page 932 bytes with the 1-byte, 0xFF + 16-bit or
     // 0xFF 0xFFFF + 32-bit length prefix. A reader also accepts the 0xFF 0xFFFE
@@ -195,13 +211,13 @@ public:
     // A back-reference returns an object read before. Since every object read
     // has one owner, back-references are refused (BadIndex) unless shared
     // objects were allowed; even then an object still being read cannot be
-    // referred to (that would make it part of itself).
+    // referred to (that would make it part of itself). Objects nested inside
+    // each other more than 256 deep are refused (BadCount).
     CObject *ReadObject(const RuntimeClass *cls = nullptr);
     void setSharedObjectsAllowed(bool allowed) { m_sharedAllowed = allowed; }
 
     // The class library's object-list form: the count, then each object.
-    template <typename Container>
-    void WriteObjectList(const Container &objects)
+    template <typename Container> void WriteObjectList(const Container &objects)
     {
         WriteCount(static_cast<uint32_t>(objects.size()));
         for (const auto *obj : objects)
@@ -234,13 +250,16 @@ public:
     const std::vector<CObject *> &loadedObjects() const { return m_loadArray; }
 
     // Called for every object or class record read: what is "class" (a new
-    // class record), "object" (a new object), "reference" (a back-reference)
+    // class record), "object" (a new object, before its Serialize), "end"
+    // (after it, with the offset of its end), "reference" (a back-reference)
     // or "null"; offset is where its tag starts. Tools print the tree with it.
     std::function<void(const char *what, const std::string &name, uint32_t schema, uint32_t index, qint64 offset)>
         traceHook;
 
     // The device position, counting what is buffered.
     qint64 position() const { return m_startPos + m_total; }
+    // How many objects are being read inside each other right now.
+    int readDepth() const { return m_depth; }
 
 private:
     enum Slot : uint8_t { SlotNull, SlotClass, SlotReading, SlotObject, SlotDead };
@@ -256,7 +275,7 @@ private:
     const RuntimeClass *readClassTag(const RuntimeClass *expected, uint32_t &schema, uint32_t &objTag,
                                      bool allowObjectTag);
     void checkMapCount() const;
-    [[noreturn]] void fail(ArchiveException::Cause cause, const std::string &what) const;
+    [[noreturn]] void fail(ArchiveException::Cause cause, const std::string &what, qint64 at = -1) const;
 
     QIODevice *m_device;
     Mode m_mode;
@@ -265,15 +284,16 @@ private:
     size_t m_bufPos = 0;
     size_t m_bufLen = 0;
     qint64 m_startPos = 0;
-    qint64 m_total = 0;   // bytes consumed (loading) or produced (storing)
+    qint64 m_total = 0; // bytes consumed (loading) or produced (storing)
     uint32_t m_schema = 0xFFFFFFFFu;
     bool m_sharedAllowed = false;
+    int m_depth = 0;
     // Storing: object or class pointer -> index.
     std::unordered_map<const void *, uint32_t> m_storeMap;
     uint32_t m_mapCount = 1;
     // Loading: one entry per index, shared by classes and objects.
     std::vector<CObject *> m_loadArray;
     std::vector<const RuntimeClass *> m_loadClasses;
-    std::vector<uint32_t> m_loadSchemas;   // the schema stored for a class entry
+    std::vector<uint32_t> m_loadSchemas; // the schema stored for a class entry
     std::vector<uint8_t> m_loadSlots;
 };

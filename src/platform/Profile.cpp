@@ -167,8 +167,7 @@ bool Profile::WriteProfileString(const std::string &section, const std::string &
     return persist(section, v);
 }
 
-bool Profile::WriteProfileBinary(const std::string &section, const std::string &entry, const uint8_t *data,
-                                 size_t size)
+bool Profile::WriteProfileBinary(const std::string &section, const std::string &entry, const uint8_t *data, size_t size)
 {
     Value &v = slot(section, entry);
     v.isBinary = true;

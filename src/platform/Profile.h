@@ -63,14 +63,14 @@ public:
 
 private:
     struct Value {
-        std::string name;   // as first written
-        QString text;       // ints and strings
-        QByteArray binary;  // binary values
+        std::string name;  // as first written
+        QString text;      // ints and strings
+        QByteArray binary; // binary values
         bool isBinary = false;
     };
     struct Section {
         std::string name;
-        std::map<std::string, Value> values;  // key: name folded to lower case
+        std::map<std::string, Value> values; // key: name folded to lower case
     };
 
     const Value *find(const std::string &section, const std::string &entry) const;
@@ -80,5 +80,5 @@ private:
 
     QString m_path;
     std::unique_ptr<QSettings> m_settings;
-    std::map<std::string, Section> m_sections;  // key: name folded to lower case
+    std::map<std::string, Section> m_sections; // key: name folded to lower case
 };

@@ -223,7 +223,7 @@ TEST(AttributeRecords, StoredFormsByteForByte)
              EXPECT_EQ(o2.wSetting2, 9);
              EXPECT_EQ(o2.rings[9].wWidth, 10);
              EXPECT_EQ(o2.rings[9].crColor, 0x90007u);
-             EXPECT_EQ(o2.rings[9].wReserved, 0);  // not stored
+             EXPECT_EQ(o2.rings[9].wReserved, 0); // not stored
              EXPECT_EQ(e2.nTransparency, 40);
              EXPECT_EQ(e2.nBlur, 12);
              EXPECT_EQ(h2.nOffsetX, -20);
@@ -241,7 +241,8 @@ TEST(AttributeRecords, ArrowAngleIsMendedAndIndexDerived)
     for (const Case &c : cases) {
         ARROWPARAM a;
         a.nAngleIndex = 0;
-        load(Bytes().u32(0).u32(1).u32(uint32_t(c.stored)).u32(1).f64(15).b, [&](Archive &ar) { LoadArrowParam(ar, a); });
+        load(Bytes().u32(0).u32(1).u32(uint32_t(c.stored)).u32(1).f64(15).b,
+             [&](Archive &ar) { LoadArrowParam(ar, a); });
         EXPECT_EQ(a.nAngle, c.angle) << c.stored;
         EXPECT_EQ(a.nAngleIndex, c.index) << c.stored;
     }
@@ -372,11 +373,11 @@ TEST(AttributeRecords, RawImagesHaveTheirPaddingAndKeepIt)
     FILLPARAM fill;
     fill.grad = sampleGrad();
     WriteRaw(raw, fill);
-    EXPECT_EQ(raw[16], 7);                                     // gradient shape
-    EXPECT_EQ(raw[16 + 100], 0x01);                            // flags
-    EXPECT_EQ(raw[16 + 108], 0x55);                            // reserved 2
-    EXPECT_EQ(raw[16 + 110], 0xEE);                            // padding kept
-    EXPECT_EQ(raw[kFillParamRawSize], 0xEE);                   // nothing past the record
+    EXPECT_EQ(raw[16], 7);                   // gradient shape
+    EXPECT_EQ(raw[16 + 100], 0x01);          // flags
+    EXPECT_EQ(raw[16 + 108], 0x55);          // reserved 2
+    EXPECT_EQ(raw[16 + 110], 0xEE);          // padding kept
+    EXPECT_EQ(raw[kFillParamRawSize], 0xEE); // nothing past the record
     FILLPARAM fillBack;
     ReadRaw(raw, fillBack);
     EXPECT_TRUE(sameGrad(fillBack.grad, fill.grad));

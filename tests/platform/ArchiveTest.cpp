@@ -12,8 +12,7 @@
 namespace {
 
 // Bytes written by fn through a storing archive.
-template <typename Fn>
-QByteArray stored(Fn fn)
+template <typename Fn> QByteArray stored(Fn fn)
 {
     QByteArray bytes;
     QBuffer buf(&bytes);
@@ -127,9 +126,8 @@ void loadAll(Archive &ar, std::vector<std::unique_ptr<CObject>> &owned)
 
 TEST(Archive, ValuesAreLittleEndian)
 {
-    QByteArray b = stored([](Archive &ar) {
-        ar << uint8_t(0x12) << int16_t(-2) << uint32_t(0x11223344) << int64_t(-1) << 1.5 << 0.25f;
-    });
+    QByteArray b = stored(
+        [](Archive &ar) { ar << uint8_t(0x12) << int16_t(-2) << uint32_t(0x11223344) << int64_t(-1) << 1.5 << 0.25f; });
     EXPECT_EQ(b.toHex(), QByteArray("12feff44332211ffffffffffffffff000000000000f83f0000803e"));
 
     Loader l(b);
@@ -181,13 +179,17 @@ TEST(Archive, StringLengthPrefixes)
 TEST(Archive, UnicodeMarkerStringsConvertToCodePage932)
 {
     // 0xFF 0xFFFE, then the length in characters, then UTF-16LE: "Aあ".
-    Loader l(hex("fffeff02" "4100" "4230"));
+    Loader l(hex("fffeff02"
+                 "4100"
+                 "4230"));
     std::string s;
     *l.ar >> s;
     EXPECT_EQ(s, "A\x82\xa0");
 
     // The long length forms also follow the marker.
-    QByteArray longForm = hex("fffeff" "ff" "0001");
+    QByteArray longForm = hex("fffeff"
+                              "ff"
+                              "0001");
     for (int i = 0; i < 256; ++i)
         longForm += hex("4230");
     Loader l2(longForm);
@@ -195,7 +197,8 @@ TEST(Archive, UnicodeMarkerStringsConvertToCodePage932)
     EXPECT_EQ(s.size(), 512u);
 
     // A character code page 932 cannot hold becomes '?'.
-    Loader l3(hex("fffeff01" "3dd8"));
+    Loader l3(hex("fffeff01"
+                  "3dd8"));
     *l3.ar >> s;
     EXPECT_EQ(s, "?");
 }
@@ -232,13 +235,19 @@ TEST(Archive, ObjectListWithTwoClassesBackReferenceAndSchemaHandOver)
     std::vector<const CObject *> list{&shape, &circle, &shape, &shape2, nullptr};
     QByteArray b = stored([&](Archive &ar) { ar.WriteObjectList(list); });
 
-    QByteArray expected = hex(
-        "0500"                                 // count
-        "ffff" "0300" "0900" "5465737453686170650700 0000"  // new class 1 TestShape, object 2
-        "ffff" "0300" "0a00" "54657374436972636c65 08000000 0000000000000040"  // class 3, object 4
-        "0200"                                 // back-reference to object 2
-        "0180" "09000000"                      // class reference 1, object 5
-        "0000");                               // null
+    QByteArray expected = hex("0500" // count
+                              "ffff"
+                              "0300"
+                              "0900"
+                              "5465737453686170650700 0000" // new class 1 TestShape, object 2
+                              "ffff"
+                              "0300"
+                              "0a00"
+                              "54657374436972636c65 08000000 0000000000000040" // class 3, object 4
+                              "0200"                                           // back-reference to object 2
+                              "0180"
+                              "09000000" // class reference 1, object 5
+                              "0000");   // null
     EXPECT_EQ(b.toHex(), QByteArray(expected.toHex()).replace(" ", ""));
 
     // A file written with schema 2 of both classes: every level of every
@@ -280,7 +289,7 @@ TEST(Archive, BigIndexEscape)
     QByteArray b = stored([&](Archive &ar) {
         for (auto &s : many)
             ar.WriteObject(s.get());
-        ar.WriteObject(many[0x7FFD].get());  // index 0x7FFF: escaped
+        ar.WriteObject(many[0x7FFD].get()); // index 0x7FFF: escaped
         ar.WriteClass(RUNTIME_CLASS(TestCircle));
         ar.WriteClass(RUNTIME_CLASS(TestCircle));
     });
@@ -309,15 +318,22 @@ TEST(Archive, DamagedDataRaisesTheRightCause)
         {"empty", QByteArray(), ArchiveException::EndOfFile},
         {"short object", shapeClass + hex("0700"), ArchiveException::EndOfFile},
         {"unknown class", hex("ffff0100030058595a"), ArchiveException::BadClass},
-        {"abstract class", hex("ffff ffff 0c00 54657374416273747261637400").replace(" ", ""), ArchiveException::BadClass},
+        {"abstract class", hex("ffff ffff 0c00 54657374416273747261637400").replace(" ", ""),
+         ArchiveException::BadClass},
         {"long class name", hex("ffff01004000") + QByteArray(64, 'A'), ArchiveException::BadClass},
         {"fixed schema differs", hex("ffff02000a0054657374486f6c646572"), ArchiveException::BadSchema},
         {"class index never read", hex("0580"), ArchiveException::BadIndex},
         {"class index 0", hex("0080"), ArchiveException::BadIndex},
         {"object index never read", hex("0300"), ArchiveException::BadIndex},
         {"big index never read", hex("ff7f05000000"), ArchiveException::BadIndex},
-        {"class index names an object", shapeClass + hex("01000000" "0280"), ArchiveException::BadIndex},
-        {"object index names a class", shapeClass + hex("01000000" "0100"), ArchiveException::BadIndex},
+        {"class index names an object",
+         shapeClass + hex("01000000"
+                          "0280"),
+         ArchiveException::BadIndex},
+        {"object index names a class",
+         shapeClass + hex("01000000"
+                          "0100"),
+         ArchiveException::BadIndex},
         {"string past the end", hex("ff0010") + QByteArray(20, 'x'), ArchiveException::EndOfFile},
         {"64-bit string length", hex("ffffffffffffff0100000000000000"), ArchiveException::BadCount},
         {"not a number", hex("000000000000f87f"), ArchiveException::BadValue},
@@ -356,7 +372,7 @@ TEST(Archive, WrongClassAndDirectionAreRefused)
     } catch (const ArchiveException &e) {
         EXPECT_EQ(e.cause(), ArchiveException::BadClass);
     }
-    EXPECT_EQ(g_alive, 1);  // only the local shape: nothing was created
+    EXPECT_EQ(g_alive, 1); // only the local shape: nothing was created
 
     Loader l2(b);
     EXPECT_THROW(*l2.ar << uint8_t(1), ArchiveException);
@@ -397,7 +413,9 @@ TEST(Archive, BackReferencesAreRefusedUnlessSharingIsAllowed)
     }
 
     // An object that refers to itself while it is being read.
-    Loader self(hex("ffff01000a0054657374486f6c646572" "0200" "00000000"));
+    Loader self(hex("ffff01000a0054657374486f6c646572"
+                    "0200"
+                    "00000000"));
     self.ar->setSharedObjectsAllowed(true);
     EXPECT_THROW(self.ar->ReadObject(), ArchiveException);
     EXPECT_EQ(g_alive, 2);
@@ -429,7 +447,8 @@ TEST(Archive, FailedLoadFreesWhatItCreated)
 
 TEST(Archive, ObjectListCountIsCheckedAgainstWhatRemains)
 {
-    Loader l(hex("ffff7fffffff" "0000"));
+    Loader l(hex("ffff7fffffff"
+                 "0000"));
     std::vector<std::unique_ptr<CObject>> owned;
     try {
         loadAll(*l.ar, owned);
@@ -460,7 +479,8 @@ TEST(Archive, StringLimitsAndLargeBlocks)
 
 TEST(Archive, LoadingPutsASeekableDeviceBackAfterWhatItRead)
 {
-    QByteArray bytes = hex("01000000" "02000000");
+    QByteArray bytes = hex("01000000"
+                           "02000000");
     QBuffer buf(&bytes);
     buf.open(QIODevice::ReadOnly);
     {

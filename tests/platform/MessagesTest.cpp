@@ -1,8 +1,8 @@
 #include "platform/Messages.h"
 #include "platform/Strings.h"
 
-#include <QTemporaryDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(Messages, RecorderSeesAndAnswersBoxes)
@@ -10,7 +10,7 @@ TEST(Messages, RecorderSeesAndAnswersBoxes)
     MessageRecorder rec;
     EXPECT_EQ(messageBox("保存しますか？", MB_YESNOCANCEL | MB_ICONQUESTION), IDYES);
     EXPECT_EQ(messageBox("x", MB_YESNO | MB_DEFBUTTON2), IDNO);
-    EXPECT_EQ(messageBox("x", MB_OKCANCEL | MB_DEFBUTTON3), IDOK);  // no third button
+    EXPECT_EQ(messageBox("x", MB_OKCANCEL | MB_DEFBUTTON3), IDOK); // no third button
     rec.answers = {IDCANCEL};
     EXPECT_EQ(messageBox("y", MB_OKCANCEL), IDCANCEL);
     rec.responder = [](const MessageBoxRequest &r) { return r.text == "retry?" ? IDRETRY : IDCANCEL; };

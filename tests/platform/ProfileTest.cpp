@@ -26,13 +26,13 @@ TEST(Profile, NamesMatchWithoutRegardToCaseAndValuesSurviveTheFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("PELOR SYSTEMS/vesk.ini");
-    const std::string folder = "C:\\\x95\x94\x95\x69";  // "C:\部品" in code page 932
+    const std::string folder = "C:\\\x95\x94\x95\x69"; // "C:\部品" in code page 932
     const uint8_t blob[] = {0, 0xFF, 0x5C, 10, 13};
     {
         Profile p(path);
         EXPECT_TRUE(p.WriteProfileInt("Settings", "FigGradColorTbl0", 0x0080FF));
         p.WriteProfileInt("Settings", "Negative", -5);
-        p.WriteProfileInt("Settings", "figgradcolortbl0", 0xFFFFFF);  // same value
+        p.WriteProfileInt("Settings", "figgradcolortbl0", 0xFFFFFF); // same value
         p.WriteProfileString("Config", "UserFolder", folder);
         p.WriteProfileBinary("Config", "Placement", blob, sizeof blob);
         EXPECT_TRUE(p.sync());
