@@ -1,0 +1,98 @@
+#include "platform/FontAliases.h"
+
+#include <QFont>
+#include <fontconfig/fontconfig.h>
+#include <mutex>
+
+namespace fonts {
+
+const std::vector<FaceAlias> &faceAliases()
+{
+    // The fixed-pitch Windows faces go to the fixed-pitch IPA faces and the
+    // proportional ("Ｐ", UI) ones to the proportional ones, so that text keeps
+    // its widths; IPAex stands in when only that package is installed.
+    static const std::vector<FaceAlias> table = {
+        {"ＭＳ 明朝", true, {"IPAMincho", "IPAexMincho"}},
+        {"ＭＳ Ｐ明朝", true, {"IPAPMincho", "IPAexMincho"}},
+        {"ＭＳ ゴシック", true, {"IPAGothic", "IPAexGothic"}},
+        {"ＭＳ Ｐゴシック", true, {"IPAPGothic", "IPAexGothic"}},
+        {"MS UI Gothic", true, {"IPAPGothic", "IPAexGothic"}},
+        {"MS Mincho", false, {"IPAMincho", "IPAexMincho"}},
+        {"MS PMincho", false, {"IPAPMincho", "IPAexMincho"}},
+        {"MS Gothic", false, {"IPAGothic", "IPAexGothic"}},
+        {"MS PGothic", false, {"IPAPGothic", "IPAexGothic"}},
+    };
+    return table;
+}
+
+const FaceAlias *findAlias(const std::string &utf8Name)
+{
+    for (const FaceAlias &a : faceAliases())
+        if (utf8Name == a.windowsName)
+            return &a;
+    return nullptr;
+}
+
+namespace {
+
+std::string xmlEscape(const char *s)
+{
+    std::string out;
+    for (; *s; ++s) {
+        switch (*s) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += *s;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string aliasFontconfigXml()
+{
+    std::string xml =
+        "<?xml version=\"1.0\"?>\n"
+        "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+        "<fontconfig>\n";
+    for (const FaceAlias &a : faceAliases()) {
+        // A strong binding, so that the alias wins over the generic fallbacks
+        // the system configuration appends (a bare "sans-serif" would give a
+        // monospaced Latin face for "ＭＳ Ｐゴシック").
+        xml += "  <alias binding=\"strong\">\n    <family>";
+        xml += xmlEscape(a.windowsName);
+        xml += "</family>\n    <prefer>\n";
+        for (const char *t : a.targets) {
+            xml += "      <family>";
+            xml += xmlEscape(t);
+            xml += "</family>\n";
+        }
+        xml += "    </prefer>\n  </alias>\n";
+    }
+    xml += "</fontconfig>\n";
+    return xml;
+}
+
+bool installAliases()
+{
+    static std::once_flag once;
+    static bool accepted = false;
+    std::call_once(once, [] {
+        FcInit();
+        std::string xml = aliasFontconfigXml();
+        FcConfig *config = FcConfigGetCurrent();
+        accepted = FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(xml.c_str()), FcTrue);
+        for (const FaceAlias &a : faceAliases()) {
+            QStringList targets;
+            for (const char *t : a.targets)
+                targets << QString::fromUtf8(t);
+            QFont::insertSubstitutions(QString::fromUtf8(a.windowsName), targets);
+        }
+    });
+    return accepted;
+}
+
+} // namespace fonts

@@ -1,0 +1,361 @@
+// The font layer on the installed IPA faces: resolution of Windows face
+// names, integer metrics, native outlines, vertical faces and the synthetic
+// styles.
+#include "platform/Codepage.h"
+#include "platform/Font.h"
+#include "platform/FontAliases.h"
+
+#include <QFont>
+#include <QFontInfo>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+std::string cp932(const char *utf8) { return *codepage::fromUtf8(utf8); }
+
+Font makeFont(const char *utf8Face, int height, int escapement = 0, int weight = FW_NORMAL, int width = 0)
+{
+    LOGFONT lf;
+    lf.lfHeight = height;
+    lf.lfWidth = width;
+    lf.lfEscapement = lf.lfOrientation = escapement;
+    lf.lfWeight = weight;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    lf.setFaceName(cp932(utf8Face));
+    return Font::create(lf);
+}
+
+uint32_t code(const char *utf8)
+{
+    std::string b = cp932(utf8);
+    return b.size() == 2 ? uint32_t(uint8_t(b[0])) << 8 | uint8_t(b[1]) : uint8_t(b[0]);
+}
+
+struct Glyph {
+    GLYPHMETRICS gm;
+    NativeOutline outline;
+};
+
+Glyph glyph(const Font &f, const char *utf8)
+{
+    Glyph g;
+    EXPECT_TRUE(f.GetGlyphOutline(code(utf8), g.gm, g.outline));
+    return g;
+}
+
+// Every point of an outline, start points included, in order.
+std::vector<std::pair<double, double>> allPoints(const NativeOutline &o)
+{
+    std::vector<std::pair<double, double>> pts;
+    for (const auto &c : o.contours) {
+        pts.emplace_back(c.start.x.toDouble(), c.start.y.toDouble());
+        for (uint32_t k = 0; k < c.curveCount; ++k) {
+            const auto &curve = o.curves[c.firstCurve + k];
+            for (uint32_t i = 0; i < curve.pointCount; ++i) {
+                const POINTFX &p = o.points[curve.firstPoint + i];
+                pts.emplace_back(p.x.toDouble(), p.y.toDouble());
+            }
+        }
+    }
+    return pts;
+}
+
+} // namespace
+
+TEST(Font, WindowsNamesResolveToTheIpaFaces)
+{
+    struct Case {
+        const char *face;
+        const char *family;
+    } cases[] = {
+        {"ＭＳ 明朝", "IPAMincho"},   {"ＭＳ Ｐ明朝", "IPAPMincho"}, {"ＭＳ ゴシック", "IPAGothic"},
+        {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"MS UI Gothic", "IPAPGothic"}, {"@ＭＳ 明朝", "IPAMincho"},
+    };
+    for (const Case &c : cases) {
+        Font f = makeFont(c.face, -100);
+        ASSERT_FALSE(f.isNull()) << c.face;
+        EXPECT_EQ(f.resolvedFamily(), c.family) << c.face;
+        EXPECT_EQ(f.logFont().faceName(), cp932(c.face)) << "the name stays as given";
+        EXPECT_TRUE(fonts::isFaceInstalled(cp932(c.face))) << c.face;
+    }
+    EXPECT_TRUE(makeFont("@ＭＳ 明朝", -100).isVertical());
+    EXPECT_FALSE(fonts::isFaceInstalled("No Such Face 1234"));
+    // A face that is not installed still gives a font, as the system's
+    // font mapper does.
+    EXPECT_FALSE(makeFont("No Such Face 1234", -100).isNull());
+}
+
+TEST(Font, MetricsAreIntegersInTheUnitsTheFontWasMadeAt)
+{
+    Font em = makeFont("ＭＳ 明朝", -1000);
+    TEXTMETRIC tm = em.GetTextMetrics();
+    EXPECT_EQ(em.emHeight(), 1000);
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+    EXPECT_EQ(tm.tmInternalLeading, tm.tmHeight - 1000);
+    EXPECT_GT(tm.tmAscent, 800);
+    EXPECT_GT(tm.tmDescent, 100);
+    EXPECT_EQ(tm.tmCharSet, SHIFTJIS_CHARSET);
+    EXPECT_EQ(tm.tmWeight, FW_NORMAL);
+    EXPECT_TRUE(tm.tmPitchAndFamily & TMPF_TRUETYPE);
+    EXPECT_GT(tm.tmAveCharWidth, 0);
+
+    // A positive height is the cell height.
+    Font cell = makeFont("ＭＳ 明朝", tm.tmHeight);
+    EXPECT_EQ(cell.emHeight(), 1000);
+    EXPECT_EQ(cell.GetTextMetrics().tmHeight, tm.tmHeight);
+
+    // Full-width characters advance one em, half-width ones half of it in
+    // the fixed-pitch face; the extent sums the integer advances.
+    GLYPHMETRICS gm;
+    ASSERT_TRUE(em.GetGlyphMetrics(code("漢"), gm));
+    EXPECT_EQ(gm.gmCellIncX, 1000);
+    EXPECT_EQ(gm.gmCellIncY, 0);
+    ASSERT_TRUE(em.GetGlyphMetrics('A', gm));
+    EXPECT_EQ(gm.gmCellIncX, 500);
+    EXPECT_EQ(em.GetTextExtent(cp932("漢字AB")), (IntSize{3000, tm.tmHeight}));
+    EXPECT_EQ(em.GetTextExtentW(QString::fromUtf8("漢字AB")).cx, 3000);
+
+    // The proportional face gives proportional advances.
+    Font p = makeFont("ＭＳ Ｐゴシック", -1000);
+    GLYPHMETRICS gi, gw;
+    p.GetGlyphMetrics('i', gi);
+    p.GetGlyphMetrics('W', gw);
+    EXPECT_LT(gi.gmCellIncX, gw.gmCellIncX);
+}
+
+TEST(Font, BlackBoxHoldsTheOutline)
+{
+    Font f = makeFont("ＭＳ ゴシック", -1000);
+    Glyph g = glyph(f, "国");
+    ASSERT_FALSE(g.outline.empty());
+    for (auto [x, y] : allPoints(g.outline)) {
+        EXPECT_GE(x, g.gm.gmptGlyphOrigin.x);
+        EXPECT_LE(x, g.gm.gmptGlyphOrigin.x + int(g.gm.gmBlackBoxX));
+        EXPECT_LE(y, g.gm.gmptGlyphOrigin.y);
+        EXPECT_GE(y, g.gm.gmptGlyphOrigin.y - int(g.gm.gmBlackBoxY));
+    }
+}
+
+TEST(Font, SpaceHasNoOutlineButAnAdvance)
+{
+    Font f = makeFont("ＭＳ 明朝", -1000);
+    Glyph space = glyph(f, " ");
+    EXPECT_TRUE(space.outline.empty());
+    EXPECT_EQ(space.gm.gmCellIncX, 500);
+    Glyph wide = glyph(f, "　");
+    EXPECT_TRUE(wide.outline.empty());
+    EXPECT_EQ(wide.gm.gmCellIncX, 1000);
+}
+
+TEST(Font, NativeOutlineRecordsAreSound)
+{
+    Font f = makeFont("ＭＳ 明朝", -1000);
+    Glyph l = glyph(f, "l");
+    ASSERT_EQ(l.outline.contours.size(), 1u);
+    bool sawSpline = false;
+    for (const auto &c : l.outline.contours) {
+        ASSERT_GT(c.curveCount, 0u);
+        for (uint32_t k = 0; k < c.curveCount; ++k) {
+            const auto &curve = l.outline.curves[c.firstCurve + k];
+            EXPECT_GT(curve.pointCount, 0u);
+            if (curve.type == TT_PRIM_QSPLINE) {
+                sawSpline = true;
+                EXPECT_GE(curve.pointCount, 2u);
+            }
+        }
+        // A spline that ends the contour ends on its start; a line back to
+        // the start is left implicit.
+        const auto &lastCurve = l.outline.curves[c.firstCurve + c.curveCount - 1];
+        const POINTFX &end = l.outline.points[lastCurve.firstPoint + lastCurve.pointCount - 1];
+        if (lastCurve.type != TT_PRIM_LINE)
+            EXPECT_EQ(end, c.start);
+        else
+            EXPECT_NE(end, c.start);
+    }
+    EXPECT_TRUE(sawSpline);
+
+    // A glyph of straight lines only.
+    Glyph bar = glyph(makeFont("ＭＳ ゴシック", -1000), "ー");
+    ASSERT_EQ(bar.outline.contours.size(), 1u);
+    for (const auto &curve : bar.outline.curves)
+        EXPECT_EQ(curve.type, TT_PRIM_LINE);
+}
+
+TEST(Font, VerticalFaceStandsFullWidthGlyphsUpright)
+{
+    Font h = makeFont("ＭＳ 明朝", -1000);
+    Font v = makeFont("@ＭＳ 明朝", -1000, -900);
+    TEXTMETRIC tm = v.GetTextMetrics();
+
+    // 「, ー and 。 have vertical forms: not merely the horizontal glyph
+    // stood in the vertical cell, as a character without one is.
+    auto standsAsHorizontal = [&](const char *c) {
+        Glyph hg = glyph(h, c), vg = glyph(v, c);
+        auto ph = allPoints(hg.outline), pv = allPoints(vg.outline);
+        if (ph.size() != pv.size() || ph.empty())
+            return false;
+        double dx = (tm.tmAscent - tm.tmDescent) / 2.0 - hg.gm.gmCellIncX / 2.0, dy = -tm.tmAscent;
+        for (size_t i = 0; i < ph.size(); ++i)
+            if (std::abs(pv[i].first - ph[i].first - dx) > 2 || std::abs(pv[i].second - ph[i].second - dy) > 2)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(standsAsHorizontal("漢"));
+    for (const char *c : {"「", "ー", "。"})
+        EXPECT_FALSE(standsAsHorizontal(c)) << c;
+    // ー is a vertical bar in vertical writing.
+    Glyph bar = glyph(v, "ー");
+    EXPECT_GT(bar.gm.gmBlackBoxY, 4 * bar.gm.gmBlackBoxX);
+
+    // An upright glyph lies below the origin, inside the column from
+    // -descent to ascent, and the line advances down by one em.
+    Glyph kan = glyph(v, "漢"), kanH = glyph(h, "漢");
+    EXPECT_EQ(kan.gm.gmCellIncX, 0);
+    EXPECT_EQ(kan.gm.gmCellIncY, -1000);
+    EXPECT_EQ(kan.gm.gmBlackBoxX, kanH.gm.gmBlackBoxX) << "upright, not turned";
+    EXPECT_EQ(kan.gm.gmBlackBoxY, kanH.gm.gmBlackBoxY);
+    EXPECT_LE(kan.gm.gmptGlyphOrigin.y, 0);
+    EXPECT_GE(kan.gm.gmptGlyphOrigin.y - int(kan.gm.gmBlackBoxY), -1000);
+    EXPECT_GE(kan.gm.gmptGlyphOrigin.x, -tm.tmDescent);
+    EXPECT_LE(kan.gm.gmptGlyphOrigin.x + int(kan.gm.gmBlackBoxX), tm.tmAscent);
+
+    // A half-width glyph lies on its side: the horizontal outline turned a
+    // quarter clockwise, (x, y) -> (y, -x).
+    Glyph a = glyph(v, "A"), aH = glyph(h, "A");
+    auto pv = allPoints(a.outline), ph = allPoints(aH.outline);
+    ASSERT_EQ(pv.size(), ph.size());
+    for (size_t i = 0; i < pv.size(); ++i) {
+        EXPECT_NEAR(pv[i].first, ph[i].second, 1e-4);
+        EXPECT_NEAR(pv[i].second, -ph[i].first, 1e-4);
+    }
+    EXPECT_EQ(a.gm.gmCellIncY, -500);
+}
+
+TEST(Font, EscapementTurnsOutlinesAndAdvances)
+{
+    Font h = makeFont("ＭＳ ゴシック", -1000);
+    Font t = makeFont("ＭＳ ゴシック", -1000, 900);
+    Glyph g = glyph(h, "永"), r = glyph(t, "永");
+    auto ph = allPoints(g.outline), pr = allPoints(r.outline);
+    ASSERT_EQ(ph.size(), pr.size());
+    for (size_t i = 0; i < ph.size(); ++i) {
+        EXPECT_NEAR(pr[i].first, -ph[i].second, 1e-4);
+        EXPECT_NEAR(pr[i].second, ph[i].first, 1e-4);
+    }
+    EXPECT_EQ(r.gm.gmCellIncX, 0);
+    EXPECT_EQ(r.gm.gmCellIncY, 1000);
+    // The extent runs along the baseline, whatever the escapement.
+    EXPECT_EQ(t.GetTextExtent(cp932("永永")).cx, 2000);
+}
+
+TEST(Font, WidthScalesAlongTheLine)
+{
+    Font natural = makeFont("ＭＳ ゴシック", -1000);
+    int avg = natural.GetTextMetrics().tmAveCharWidth;
+    Font wide = makeFont("ＭＳ ゴシック", -1000, 0, FW_NORMAL, 2 * avg);
+    EXPECT_EQ(wide.GetTextMetrics().tmAveCharWidth, 2 * avg);
+    Glyph n = glyph(natural, "永"), w = glyph(wide, "永");
+    EXPECT_EQ(w.gm.gmCellIncX, 2 * n.gm.gmCellIncX);
+    auto pn = allPoints(n.outline), pw = allPoints(w.outline);
+    ASSERT_EQ(pn.size(), pw.size());
+    for (size_t i = 0; i < pn.size(); ++i) {
+        EXPECT_NEAR(pw[i].first, 2 * pn[i].first, 1e-4);
+        EXPECT_NEAR(pw[i].second, pn[i].second, 1e-4);
+    }
+}
+
+TEST(Font, SyntheticBoldIsWiderAndItalicLeans)
+{
+    Font regular = makeFont("ＭＳ 明朝", -1000);
+    Font bold = makeFont("ＭＳ 明朝", -1000, 0, FW_BOLD);
+    Glyph r = glyph(regular, "一"), b = glyph(bold, "一");
+    EXPECT_GT(b.gm.gmBlackBoxX, r.gm.gmBlackBoxX);
+    EXPECT_GT(b.gm.gmBlackBoxY, r.gm.gmBlackBoxY);
+    EXPECT_GT(b.gm.gmCellIncX, r.gm.gmCellIncX);
+    EXPECT_EQ(bold.GetTextMetrics().tmWeight, FW_BOLD);
+
+    LOGFONT lf = regular.logFont();
+    lf.lfItalic = 1;
+    Font italic = Font::create(lf);
+    Glyph i = glyph(italic, "l"), u = glyph(regular, "l");
+    EXPECT_GT(i.gm.gmptGlyphOrigin.x + int(i.gm.gmBlackBoxX), u.gm.gmptGlyphOrigin.x + int(u.gm.gmBlackBoxX))
+        << "the top leans right";
+    EXPECT_EQ(i.gm.gmCellIncX, u.gm.gmCellIncX);
+}
+
+TEST(Font, GlyphCacheGivesTheSameOutlines)
+{
+    Font f = makeFont("ＭＳ 明朝", -777, 300);
+    fonts::clearGlyphCache();
+    Glyph cold = glyph(f, "鬱");
+    EXPECT_GT(fonts::glyphCacheSize(), 0u);
+    Glyph warm = glyph(f, "鬱");
+    EXPECT_EQ(allPoints(cold.outline), allPoints(warm.outline));
+}
+
+TEST(Font, NullFontAnswersNothing)
+{
+    Font none;
+    GLYPHMETRICS gm;
+    NativeOutline o;
+    EXPECT_TRUE(none.isNull());
+    EXPECT_FALSE(none.GetGlyphOutline('A', gm, o));
+    EXPECT_EQ(none.GetTextExtent("abc"), IntSize{});
+    EXPECT_TRUE(none.textPath(QStringLiteral("abc")).isEmpty());
+}
+
+TEST(Font, TextPathFollowsTheAdvances)
+{
+    Font f = makeFont("ＭＳ ゴシック", -100);
+    QPainterPath path = f.textPath(QString::fromUtf8("一一"), 10, 200);
+    QRectF box = path.boundingRect();
+    // Two strokes one em apart, above the baseline at y = 200 (y down).
+    EXPECT_GT(box.width(), 150);
+    EXPECT_LT(box.bottom(), 200);
+    EXPECT_GT(box.left(), 10);
+    std::vector<PlacedGlyph> run = f.layoutText(QString::fromUtf8("一A"));
+    ASSERT_EQ(run.size(), 2u);
+    EXPECT_EQ(run[1].x, 100);
+}
+
+TEST(Font, LongFaceNamesAreCutOnCharacterBoundaries)
+{
+    LOGFONT lf;
+    lf.setFaceName(cp932("あいうえおかきくけこさしすせそた"));  // 32 bytes
+    EXPECT_EQ(lf.faceName().size(), 30u);
+    lf.setFaceName("abcdefghijklmnopqrstuvwxyz0123456789");
+    EXPECT_EQ(lf.faceName(), "abcdefghijklmnopqrstuvwxyz01234");
+}
+
+TEST(FontFamilies, HoldTheJapaneseFacesAndTheAliases)
+{
+    std::vector<ENUMLOGFONT> list = fonts::installedFamilies();
+    auto find = [&](const char *utf8) -> const ENUMLOGFONT * {
+        for (const ENUMLOGFONT &e : list)
+            if (e.elfLogFont.faceName() == cp932(utf8))
+                return &e;
+        return nullptr;
+    };
+    for (const char *name : {"IPA明朝", "IPAゴシック", "IPA Pゴシック", "ＭＳ 明朝", "ＭＳ Ｐ明朝", "ＭＳ ゴシック",
+                             "ＭＳ Ｐゴシック", "MS UI Gothic"}) {
+        const ENUMLOGFONT *e = find(name);
+        ASSERT_TRUE(e) << name;
+        EXPECT_EQ(e->elfLogFont.lfCharSet, SHIFTJIS_CHARSET) << name;
+    }
+    EXPECT_FALSE(find("MS Mincho")) << "English alias names resolve but are not listed";
+    EXPECT_NE(find("ＭＳ 明朝")->elfLogFont.lfPitchAndFamily & 3, find("ＭＳ Ｐ明朝")->elfLogFont.lfPitchAndFamily & 3);
+    for (const ENUMLOGFONT &e : list)
+        EXPECT_NE(e.elfLogFont.lfFaceName[0], '@');
+}
+
+TEST(FontAliases, QtAndFontconfigDrawTheSameFaces)
+{
+    EXPECT_TRUE(fonts::installAliases());
+    EXPECT_NE(fonts::aliasFontconfigXml().find("<family>ＭＳ Ｐゴシック</family>"), std::string::npos);
+    QFont font(QString::fromUtf8("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("IPAPGothic"));
+    QFont mincho(QString::fromUtf8("ＭＳ 明朝"));
+    EXPECT_EQ(QFontInfo(mincho).family(), QStringLiteral("IPAMincho"));
+}
