@@ -18,10 +18,16 @@ bool CLbFile::SetError(const FileException &e)
 
 bool CLbFile::Open(const QString &name, unsigned flags)
 {
+    return Open(name, flags, nullptr);
+}
+
+bool CLbFile::Open(const QString &name, unsigned flags, FileException *error)
+{
     FileException e;
-    if (File::Open(name, flags, &e))
-        return true;
-    return SetError(e);
+    bool ok = File::Open(name, flags, &e);
+    if (error)
+        *error = e;
+    return ok || SetError(e);
 }
 
 size_t CLbFile::ReadNoThrow(void *buffer, size_t count)

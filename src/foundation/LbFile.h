@@ -28,6 +28,8 @@ public:
 
     // Opens with the base class; a failure is recorded and answers false.
     virtual bool Open(const QString &name, unsigned flags);
+    // The same, also handing the failure to the caller.
+    bool Open(const QString &name, unsigned flags, FileException *error) override;
     // Reads with the base class; a failure is recorded and answers 0.
     virtual size_t ReadNoThrow(void *buffer, size_t count);
     // Writes with the base class; a failure is recorded and answers false.

@@ -175,7 +175,7 @@ TEST(Geometry, RoundPointToTenths)
 {
     CPointD p;
     RoundPointToTenths(1.25, -3.96, p);
-    EXPECT_EQ(p, CPointD(1.2, -4.0)); // 1.25 is stored just below 1.25
+    EXPECT_EQ(p, CPointD(1.2, -4.0)); // an exact tie goes to the even digit, as printf does
     RoundPointToTenths(1e300, -0.04, p);
     EXPECT_EQ(p.x, 1e300);
     EXPECT_EQ(p.y, 0.0);
