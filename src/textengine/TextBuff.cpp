@@ -1,0 +1,112 @@
+#include "textengine/TextBuff.h"
+
+#include "platform/Codepage.h"
+
+#include <cmath>
+
+using textrec::loadLE;
+using textrec::storeLE;
+
+int TEXTBUFF::CharLen(int i, int end) const
+{
+    return (i + 1 < end && codepage::isLeadByte(text[size_t(i)])) ? 2 : 1;
+}
+
+std::vector<uint8_t> PackTextBuff(const TEXTBUFF &b)
+{
+    const size_t n = b.nBytes, s = b.nStyles, l = b.nLines;
+    std::vector<uint8_t> out(TextBlockSize(n, s, l));
+    uint8_t *p = out.data();
+    storeLE<uint16_t>(p, b.nBytes);
+    storeLE<uint16_t>(p + 2, b.nStyles);
+    storeLE<uint16_t>(p + 4, b.nLines);
+    p += 6;
+    std::memcpy(p, b.text.data(), n);
+    p += n;
+    std::memcpy(p, b.styleIndex.data(), n);
+    p += n;
+    for (size_t i = 0; i < s; ++i, p += TEXTSTYLE::size())
+        std::memcpy(p, b.styles[i].data(), TEXTSTYLE::size());
+    for (size_t i = 0; i < l; ++i, p += TEXTLINE::kStoredSize)
+        b.lines[i].Store(p);
+    for (size_t i = 0; i < n; ++i, p += 8)
+        storeLE<double>(p, b.advance[i]);
+    for (size_t i = 0; i < n; ++i, p += 8)
+        storeLE<double>(p, b.position[i]);
+    return out;
+}
+
+TextBlockError CheckTextBlock(const uint8_t *data, size_t size)
+{
+    if (!data || size < 6)
+        return TextBlockError::TooShort;
+    const size_t n = loadLE<uint16_t>(data), s = loadLE<uint16_t>(data + 2), l = loadLE<uint16_t>(data + 4);
+    if (n > size_t(TEXT_MAX_BYTES))
+        return TextBlockError::TooManyBytes;
+    if (s > size_t(TEXT_MAX_STYLES))
+        return TextBlockError::TooManyStyles;
+    if (l > size_t(TEXT_MAX_LINES))
+        return TextBlockError::TooManyLines;
+    // Extra bytes after the arrays are tolerated; too few are not.
+    if (size < TextBlockSize(n, s, l))
+        return TextBlockError::TooShort;
+
+    const uint8_t *styleIdx = data + 6 + n;
+    for (size_t i = 0; i < n; ++i)
+        if (styleIdx[i] >= s)
+            return TextBlockError::BadStyleIndex;
+
+    const uint8_t *styles = data + 6 + 2 * n;
+    for (size_t i = 0; i < s; ++i)
+        if (!std::isfinite(loadLE<double>(styles + i * TEXTSTYLE::size() + ts::ItalicAngle)))
+            return TextBlockError::BadNumber;
+
+    const uint8_t *lines = styles + TEXTSTYLE::size() * s;
+    size_t next = 0;
+    for (size_t i = 0; i < l; ++i) {
+        TEXTLINE line;
+        line.Load(lines + i * TEXTLINE::kStoredSize);
+        if (line.first != next)
+            return TextBlockError::BadLines;
+        next += line.count;
+        if (next > n)
+            return TextBlockError::BadLines;
+        for (double d : {line.offset, line.position, line.thickness, line.length, line.spacing})
+            if (!std::isfinite(d))
+                return TextBlockError::BadNumber;
+    }
+    // A text needs lines that cover it; an empty text may come without any.
+    if (next != n)
+        return TextBlockError::BadLines;
+
+    const uint8_t *doubles = lines + TEXTLINE::kStoredSize * l;
+    for (size_t i = 0; i < 2 * n; ++i)
+        if (!std::isfinite(loadLE<double>(doubles + 8 * i)))
+            return TextBlockError::BadNumber;
+    return TextBlockError::None;
+}
+
+bool UnpackTextBlock(const uint8_t *data, size_t size, TEXTBUFF &b)
+{
+    b.nBytes = b.nStyles = b.nLines = 0;
+    if (CheckTextBlock(data, size) != TextBlockError::None)
+        return false;
+    const size_t n = loadLE<uint16_t>(data), s = loadLE<uint16_t>(data + 2), l = loadLE<uint16_t>(data + 4);
+    const uint8_t *p = data + 6;
+    std::memcpy(b.text.data(), p, n);
+    p += n;
+    std::memcpy(b.styleIndex.data(), p, n);
+    p += n;
+    for (size_t i = 0; i < s; ++i, p += TEXTSTYLE::size())
+        std::memcpy(b.styles[i].data(), p, TEXTSTYLE::size());
+    for (size_t i = 0; i < l; ++i, p += TEXTLINE::kStoredSize)
+        b.lines[i].Load(p);
+    for (size_t i = 0; i < n; ++i, p += 8)
+        b.advance[i] = loadLE<double>(p);
+    for (size_t i = 0; i < n; ++i, p += 8)
+        b.position[i] = loadLE<double>(p);
+    b.nBytes = uint16_t(n);
+    b.nStyles = uint16_t(s);
+    b.nLines = uint16_t(l);
+    return true;
+}
