@@ -218,6 +218,10 @@ void CTextEngine::ApplyAutoFit(TextMetricsProvider *dc)
                 list.push_back({4, double(condense)});
             else if (shape == 2)
                 list.push_back({5, double(condense)});
+            // The fitted size is in 1/10 point, as the trials measured it:
+            // a style kept in another unit takes that unit too.
+            for (int i = 0; i < b.nStyles; ++i)
+                b.styles[size_t(i)].set<int32_t>(ts::FontSizeUnit, 0);
             bool sizeChanged = false;
             int result = TEXT_OK;
             ApplyAttributesToRange(list, 0, b.nBytes, sizeChanged, result);
