@@ -1,5 +1,6 @@
 #include "foundation/AttributeRecords.h"
 #include "platform/Archive.h"
+#include "support/ArchiveBytes.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -34,18 +35,6 @@ struct Bytes {
         return *this;
     }
 };
-
-QByteArray store(const std::function<void(Archive &)> &fn)
-{
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    {
-        Archive ar(&buf, Archive::Store);
-        fn(ar);
-    }
-    return bytes;
-}
 
 void load(QByteArray bytes, const std::function<void(Archive &)> &fn)
 {
@@ -177,13 +166,13 @@ TEST(AttributeRecords, StoredFormsByteForByte)
          Bytes().u32(1).u32(0x00FF00).u32(uint32_t(-20)).u32(30).u32(2).u32(0).u32(7).u32(1).b},
     };
     for (const Case &c : cases) {
-        QByteArray got = store(c.storeFn);
+        QByteArray got = storeToBytes(c.storeFn);
         EXPECT_EQ(size_t(got.size()), c.size) << c.name;
         EXPECT_EQ(got.toHex(), c.expected.toHex()) << c.name;
     }
 
     // And each reads back into a record that stores the same bytes again.
-    load(store([&](Archive &ar) {
+    load(storeToBytes([&](Archive &ar) {
              StorePenParam(ar, pen);
              StoreArrowParam(ar, arrow);
              StoreFillParam(ar, fill);

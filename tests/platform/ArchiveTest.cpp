@@ -1,4 +1,5 @@
 #include "platform/Archive.h"
+#include "support/ArchiveBytes.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -11,35 +12,12 @@
 
 namespace {
 
-// Bytes written by fn through a storing archive.
-template <typename Fn> QByteArray stored(Fn fn)
-{
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    {
-        Archive ar(&buf, Archive::Store);
-        fn(ar);
-    }
-    return bytes;
-}
-
 QByteArray hex(const char *h)
 {
     return QByteArray::fromHex(h);
 }
 
-// A loading archive over a copy of bytes.
-struct Loader {
-    explicit Loader(const QByteArray &data) : bytes(data), buf(&bytes)
-    {
-        buf.open(QIODevice::ReadOnly);
-        ar = std::make_unique<Archive>(&buf, Archive::Load);
-    }
-    QByteArray bytes;
-    QBuffer buf;
-    std::unique_ptr<Archive> ar;
-};
+using Loader = ArchiveOverBytes;
 
 int g_alive = 0;
 
@@ -126,7 +104,7 @@ void loadAll(Archive &ar, std::vector<std::unique_ptr<CObject>> &owned)
 
 TEST(Archive, ValuesAreLittleEndian)
 {
-    QByteArray b = stored(
+    QByteArray b = storeToBytes(
         [](Archive &ar) { ar << uint8_t(0x12) << int16_t(-2) << uint32_t(0x11223344) << int64_t(-1) << 1.5 << 0.25f; });
     EXPECT_EQ(b.toHex(), QByteArray("12feff44332211ffffffffffffffff000000000000f83f0000803e"));
 
@@ -164,7 +142,7 @@ TEST(Archive, StringLengthPrefixes)
         std::string s(c.length, 'a');
         for (size_t i = 0; i < s.size(); ++i)
             s[i] = char('a' + i % 26);
-        QByteArray b = stored([&](Archive &ar) { ar << s; });
+        QByteArray b = storeToBytes([&](Archive &ar) { ar << s; });
         QByteArray prefix = QByteArray::fromHex(QByteArray(c.prefix).replace(' ', ""));
         EXPECT_EQ(b.left(prefix.size()).toHex(), prefix.toHex()) << c.length;
         EXPECT_EQ(size_t(b.size()), prefix.size() + c.length) << c.length;
@@ -205,7 +183,7 @@ TEST(Archive, UnicodeMarkerStringsConvertToCodePage932)
 
 TEST(Archive, CountsUseTheLongFormFrom0xFFFF)
 {
-    QByteArray b = stored([](Archive &ar) {
+    QByteArray b = storeToBytes([](Archive &ar) {
         ar.WriteCount(0xFFFE);
         ar.WriteCount(0xFFFF);
     });
@@ -233,7 +211,7 @@ TEST(Archive, ObjectListWithTwoClassesBackReferenceAndSchemaHandOver)
     TestShape shape2;
     shape2.value = 9;
     std::vector<const CObject *> list{&shape, &circle, &shape, &shape2, nullptr};
-    QByteArray b = stored([&](Archive &ar) { ar.WriteObjectList(list); });
+    QByteArray b = storeToBytes([&](Archive &ar) { ar.WriteObjectList(list); });
 
     QByteArray expected = hex("0500" // count
                               "ffff"
@@ -286,7 +264,7 @@ TEST(Archive, BigIndexEscape)
     std::vector<std::unique_ptr<TestShape>> many;
     for (int i = 0; i < 0x8000; ++i)
         many.push_back(std::make_unique<TestShape>());
-    QByteArray b = stored([&](Archive &ar) {
+    QByteArray b = storeToBytes([&](Archive &ar) {
         for (auto &s : many)
             ar.WriteObject(s.get());
         ar.WriteObject(many[0x7FFD].get()); // index 0x7FFF: escaped
@@ -364,7 +342,7 @@ TEST(Archive, DamagedDataRaisesTheRightCause)
 TEST(Archive, WrongClassAndDirectionAreRefused)
 {
     TestShape shape;
-    QByteArray b = stored([&](Archive &ar) { ar.WriteObject(&shape); });
+    QByteArray b = storeToBytes([&](Archive &ar) { ar.WriteObject(&shape); });
     Loader l(b);
     try {
         l.ar->ReadObject(RUNTIME_CLASS(TestCircle));
@@ -399,7 +377,7 @@ TEST(Archive, WrongClassAndDirectionAreRefused)
 TEST(Archive, BackReferencesAreRefusedUnlessSharingIsAllowed)
 {
     TestShape shape;
-    QByteArray b = stored([&](Archive &ar) {
+    QByteArray b = storeToBytes([&](Archive &ar) {
         ar.WriteObject(&shape);
         ar.WriteObject(&shape);
     });
@@ -430,7 +408,7 @@ TEST(Archive, FailedLoadFreesWhatItCreated)
     TestHolder b;
     b.child = new TestCircle;
     std::vector<const CObject *> list{&a, &b};
-    QByteArray bytes = stored([&](Archive &ar) { ar.WriteObjectList(list); });
+    QByteArray bytes = storeToBytes([&](Archive &ar) { ar.WriteObjectList(list); });
     const int before = g_alive;
     Loader l(bytes.left(bytes.size() - 2));
     {
@@ -460,7 +438,7 @@ TEST(Archive, ObjectListCountIsCheckedAgainstWhatRemains)
 
 TEST(Archive, StringLimitsAndLargeBlocks)
 {
-    QByteArray b = stored([](Archive &ar) { ar << std::string(300, 'x') << std::string("ok"); });
+    QByteArray b = storeToBytes([](Archive &ar) { ar << std::string(300, 'x') << std::string("ok"); });
     Loader l(b);
     std::string s;
     try {
