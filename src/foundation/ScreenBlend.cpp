@@ -1,0 +1,409 @@
+// Masks from two renders, blending through a mask, and softening of the mask.
+#include "foundation/Screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The bytes per pixel of a block whose pixels are whole bytes (8, 24, 32
+// bits), 0 otherwise.
+int BytesPerPixel(const DibLayout &l)
+{
+    return l.bitCount >= 8 ? l.bitCount / 8 : 0;
+}
+
+// Two renders of the same size and depth, and a mask for them. The renders'
+// layouts go to a and b.
+bool RendersMatch(const CScreen &r1, const CScreen &r2, DibLayout &a, DibLayout &b)
+{
+    if (!r1.Image() || !r2.Image() || !GetDibLayout(r1.Image()->Block(), a) || !GetDibLayout(r2.Image()->Block(), b))
+        return false;
+    return a.width == b.width && a.height == b.height && a.bitCount == b.bitCount && BytesPerPixel(a) > 0;
+}
+
+int AlphaOf(int transparency)
+{
+    // 255 - transparency x 2.55, cut toward zero, in integers.
+    int v = (25500 - transparency * 255) / 100;
+    return std::clamp(v, 0, 255);
+}
+
+} // namespace
+
+CMemory *CScreen::MakeAlphaMask(const CScreen &whiteRender, const CScreen &blackRender, int transparency)
+{
+    return MakeMergedMask(whiteRender, blackRender, transparency, nullptr);
+}
+
+CMemory *CScreen::MakeCoverageMask(const CScreen &render1, const CScreen &render2)
+{
+    return MakeMergedMask(render1, render2, 0, nullptr);
+}
+
+CMemory *CScreen::MakeMergedMask(const CScreen &whiteRender, const CScreen &blackRender, int transparency,
+                                 const CScreen *weight)
+{
+    DibLayout a, b;
+    if (!RendersMatch(whiteRender, blackRender, a, b))
+        return nullptr;
+    DibLayout wi, wm;
+    if (weight) {
+        if (!weight->Image() || !weight->Mask() || !GetDibLayout(weight->Image()->Block(), wi) ||
+            !GetDibLayout(weight->Mask()->Block(), wm))
+            return nullptr;
+        if (BytesPerPixel(wi) == 0 || wm.bitCount != 8 || wi.width != a.width || wi.height != a.height ||
+            wm.width != a.width || wm.height != a.height)
+            return nullptr;
+    }
+    auto mask = std::make_unique<CMemory>(CreateGrayMaskBits(a.width, a.height, false));
+    if (mask->IsNull())
+        return nullptr;
+    DibLayout m;
+    GetDibLayout(mask->Block(), m);
+    const int alpha = AlphaOf(transparency);
+    const double keep = 1.0 - transparency / 100.0;
+    const int bpp = BytesPerPixel(a);
+    const int wbpp = weight ? BytesPerPixel(wi) : 0;
+    for (int y = 0; y < a.height; ++y) {
+        const uint8_t *p1 = a.row(whiteRender.Image()->GetData(), y);
+        const uint8_t *p2 = b.row(blackRender.Image()->GetData(), y);
+        uint8_t *mr = m.row(mask->GetData(), y);
+        const uint8_t *wir = weight ? wi.row(weight->Image()->GetData(), y) : nullptr;
+        const uint8_t *wmr = weight ? wm.row(weight->Mask()->GetData(), y) : nullptr;
+        for (int x = 0; x < a.width; ++x) {
+            if (p1[x * bpp] != p2[x * bpp])
+                continue;
+            if (!weight || wmr[x] == 0)
+                mr[x] = uint8_t(weight ? 255 : alpha);
+            else
+                mr[x] = uint8_t(std::clamp(int(wir[x * wbpp] * keep), 0, 255));
+        }
+    }
+    m_mask = std::move(mask);
+    return m_mask.get();
+}
+
+CMemory *CScreen::ApplyImageToMask(const MemBlock &grey, int x0, int y0, int x1, int y1, int rowOffset, int percent,
+                                   const CScreen *weight)
+{
+    DibLayout m, g, wi, wm;
+    if (!m_mask || !GetDibLayout(m_mask->Block(), m) || m.bitCount != 8 || !GetDibLayout(grey, g) || g.bitCount != 8)
+        return m_mask.get();
+    bool useWeight = weight && weight->Image() && weight->Mask() && GetDibLayout(weight->Image()->Block(), wi) &&
+                     GetDibLayout(weight->Mask()->Block(), wm) && BytesPerPixel(wi) > 0 && wm.bitCount == 8;
+    const double keep = 1.0 - percent / 100.0;
+    const int wbpp = useWeight ? BytesPerPixel(wi) : 0;
+    // Only positions inside the mask and inside the grey picture are looked at.
+    int64_t xa = std::max<int64_t>({x0, 0}), xb = std::min<int64_t>({x1, int64_t(m.width) - 1, int64_t(x0) + g.width - 1});
+    int64_t ya = std::max<int64_t>({y0, int64_t(rowOffset)});
+    int64_t yb = std::min<int64_t>({y1, int64_t(rowOffset) + m.height - 1, int64_t(y0) + g.height - 1});
+    for (int64_t y = ya; y <= yb; ++y) {
+        int my = int(y - rowOffset);
+        uint8_t *mr = m.row(m_mask->GetData(), my);
+        const uint8_t *gr = g.row(grey.data(), int(y - y0));
+        const uint8_t *wir = nullptr, *wmr = nullptr;
+        if (useWeight && my < wi.height && my < wm.height) {
+            wir = wi.row(weight->Image()->GetData(), my);
+            wmr = wm.row(weight->Mask()->GetData(), my);
+        }
+        for (int64_t x = xa; x <= xb; ++x) {
+            if (mr[x] == 0)
+                continue;
+            int v = gr[x - x0];
+            if (wmr && x < wi.width && x < wm.width && wmr[x] != 0)
+                v = v * wir[x * wbpp] / 255;
+            mr[x] = uint8_t(std::clamp(int(v * keep), 0, 255));
+        }
+    }
+    return m_mask.get();
+}
+
+CMemory *CScreen::MakeMaskWithImage(const CScreen &render1, const CScreen &render2, const MemBlock &grey, int x0,
+                                    int y0, int x1, int y1, int rowOffset, int percent, const CScreen *weight)
+{
+    if (!MakeCoverageMask(render1, render2))
+        return nullptr;
+    return ApplyImageToMask(grey, x0, y0, x1, y1, rowOffset, percent, weight);
+}
+
+std::unique_ptr<CMemory> CScreen::BlendWithMask(const CMemory *background, const CMemory *image,
+                                                const CMemory *mask) const
+{
+    if (!image)
+        image = m_image.get();
+    if (!mask)
+        mask = m_mask.get();
+    DibLayout il, ml, bl;
+    if (!image || !mask || !GetDibLayout(image->Block(), il) || !GetDibLayout(mask->Block(), ml))
+        return nullptr;
+    if (ml.bitCount != 8 || ml.width != il.width || ml.height != il.height)
+        return nullptr;
+    if (background && (!GetDibLayout(background->Block(), bl) || bl.bitCount != 24 || bl.width != il.width ||
+                       bl.height != il.height))
+        return nullptr;
+    MemBlock converted;
+    const uint8_t *src = image->GetData();
+    if (il.bitCount != 24) {
+        converted = ConvertDibBitsTo24Bit(image->Block());
+        if (!converted || !GetDibLayout(converted, il))
+            return nullptr;
+        src = converted.data();
+    }
+    auto out = std::make_unique<CMemory>(CreateBlank24BitBits(il.width, il.height));
+    DibLayout ol;
+    if (out->IsNull() || !GetDibLayout(out->Block(), ol))
+        return nullptr;
+    const int n = 3 * il.width;
+    for (int y = 0; y < il.height; ++y) {
+        const uint8_t *ir = il.row(src, y);
+        const uint8_t *mr = ml.row(mask->GetData(), y);
+        uint8_t *o = ol.row(out->GetData(), y);
+        if (background) {
+            const uint8_t *br = bl.row(background->GetData(), y);
+            for (int i = 0; i < n; ++i) {
+                int m = mr[i / 3];
+                o[i] = uint8_t((ir[i] * m + br[i] * (256 - m)) >> 8);
+            }
+        } else {
+            for (int i = 0; i < n; ++i) {
+                int m = mr[i / 3];
+                o[i] = uint8_t((m * (ir[i] - 255) + 65280) >> 8);
+            }
+        }
+    }
+    return out;
+}
+
+std::unique_ptr<CMemory> CScreen::BlendWithMaskZoomed(const CMemory *background, int k) const
+{
+    DibLayout il, ml, bl;
+    if (k < 1 || !m_image || !m_mask || !GetDibLayout(m_image->Block(), il) || !GetDibLayout(m_mask->Block(), ml))
+        return nullptr;
+    if (il.bitCount != 24 || ml.bitCount != 8 || ml.width != il.width || ml.height != il.height)
+        return nullptr;
+    if (background && (!GetDibLayout(background->Block(), bl) || bl.bitCount != 24))
+        return nullptr;
+    int64_t zw = int64_t(il.width) * k, zh = int64_t(il.height) * k;
+    int ow = background ? bl.width : int(std::min<int64_t>(zw, kMaxDibSide + int64_t(1)));
+    int oh = background ? bl.height : int(std::min<int64_t>(zh, kMaxDibSide + int64_t(1)));
+    auto out = std::make_unique<CMemory>(CreateBlank24BitBits(ow, oh));
+    DibLayout ol;
+    if (out->IsNull() || !GetDibLayout(out->Block(), ol))
+        return nullptr;
+    for (int y = 0; y < oh; ++y) {
+        uint8_t *o = ol.row(out->GetData(), y);
+        const uint8_t *br = background ? bl.row(background->GetData(), y) : nullptr;
+        if (y >= zh) {
+            std::memcpy(o, br, size_t(3) * ow);
+            continue;
+        }
+        const uint8_t *ir = il.row(m_image->GetData(), y / k);
+        const uint8_t *mr = ml.row(m_mask->GetData(), y / k);
+        int inside = int(std::min<int64_t>(zw, ow));
+        for (int x = 0; x < inside; ++x) {
+            int sx = x / k;
+            int m = mr[sx];
+            const uint8_t *ip = ir + 3 * sx;
+            uint8_t *op = o + 3 * x;
+            if (br) {
+                const uint8_t *bp = br + 3 * x;
+                for (int c = 0; c < 3; ++c)
+                    op[c] = uint8_t((ip[c] * m + bp[c] * (256 - m)) >> 8);
+            } else {
+                for (int c = 0; c < 3; ++c)
+                    op[c] = uint8_t((m * (ip[c] - 255) + 65280) >> 8);
+            }
+        }
+        if (br && inside < ow)
+            std::memcpy(o + 3 * inside, br + 3 * inside, size_t(3) * (ow - inside));
+    }
+    return out;
+}
+
+bool CScreen::ErodeMask(int amount, int passes)
+{
+    return Erode(amount, passes, false);
+}
+
+bool CScreen::ErodeMaskWithMargin(int amount, bool keepEdges)
+{
+    return Erode(amount, 50, !keepEdges);
+}
+
+// Feathers the mask's edges on a subsampled copy: erode, then average the
+// eight neighbours, for each pass; then spread the samples back over the
+// set bytes bilinearly. With margins, the outer fifth of the picture on every
+// side counts as opaque, so only edges inside the picture are softened.
+bool CScreen::Erode(int amount, int passes, bool margins)
+{
+    DibLayout m;
+    if (amount < 1 || !m_mask || !GetDibLayout(m_mask->Block(), m) || m.bitCount != 8)
+        return false;
+    // Amounts above 1000 would give no samples per side; they soften as
+    // strongly as 1000.
+    const int f = std::max(1000 / amount, 1);
+    auto step = [f](int n, int &s, int &sn) {
+        if (n <= f) {
+            s = 1;
+            sn = n;
+        } else {
+            s = n / f + 1;
+            sn = (n + s - 1) / s;
+        }
+    };
+    int sx, sw, sy, sh;
+    step(m.width, sx, sw);
+    step(m.height, sy, sh);
+    const int gw = sw + 2, gh = sh + 2;
+    const uint8_t fill = margins ? 255 : 0;
+    std::vector<uint8_t> grid(size_t(gw) * gh, fill), eroded(size_t(gw) * gh, 0);
+    auto at = [gw](std::vector<uint8_t> &g, int c, int r) -> uint8_t & { return g[size_t(r) * gw + c]; };
+    uint8_t *bits = m_mask->GetData() + m.bitsOffset;  // storage order, bottom row first
+    for (int r = 0; r < sh; ++r)
+        for (int c = 0; c < sw; ++c)
+            at(grid, c + 1, r + 1) = bits[size_t(r) * sy * m.rowBytes + size_t(c) * sx];
+    const int mx = margins ? std::max(sw / 5, 1) : 0;
+    const int my = margins ? std::max(sh / 5, 1) : 0;
+    auto inMargin = [&](int c, int r) {
+        if (!margins)
+            return c == 0 || r == 0 || c == gw - 1 || r == gh - 1;
+        return r <= my || r >= gh - my || c <= mx || c >= gw - mx;
+    };
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int r = 0; r < gh; ++r) {
+            for (int c = 0; c < gw; ++c) {
+                if (inMargin(c, r)) {
+                    at(eroded, c, r) = fill;
+                    continue;
+                }
+                bool all = true;
+                for (int dr = -1; dr <= 1 && all; ++dr)
+                    for (int dc = -1; dc <= 1; ++dc)
+                        if ((dr || dc) && at(grid, c + dc, r + dr) == 0) {
+                            all = false;
+                            break;
+                        }
+                at(eroded, c, r) = all ? at(grid, c, r) : 0;
+            }
+        }
+        for (int r = 1; r < gh - 1; ++r) {
+            for (int c = 1; c < gw - 1; ++c) {
+                int sum = 0;
+                for (int dr = -1; dr <= 1; ++dr)
+                    for (int dc = -1; dc <= 1; ++dc)
+                        if (dr || dc)
+                            sum += at(eroded, c + dc, r + dr);
+                at(grid, c, r) = uint8_t(sum / 8);
+            }
+        }
+    }
+    for (int y = 0; y < m.height; ++y) {
+        uint8_t *row = bits + size_t(y) * m.rowBytes;
+        const int j = y % sy, gr = y / sy + 1;
+        const double v = double(j) / sy;
+        for (int x = 0; x < m.width; ++x) {
+            if (row[x] == 0)
+                continue;
+            const int i = x % sx, gc = x / sx + 1;
+            const double a = at(grid, gc, gr);
+            if (i == 0 && j == 0) {
+                row[x] = uint8_t(a);
+                continue;
+            }
+            const double u = double(i) / sx;
+            const double r = at(grid, gc + 1, gr), d = at(grid, gc, gr + 1), c = at(grid, gc + 1, gr + 1);
+            double val = a * (1 - u) * (1 - v) + r * u * (1 - v) + c * u * v + d * (1 - u) * v;
+            row[x] = uint8_t(std::clamp(int(val), 0, 255));
+        }
+    }
+    return true;
+}
+
+bool CScreen::MergeMaskRect(bool printing, int level, const IntRect &rect)
+{
+    if (rect.IsRectEmpty())
+        return true;
+    if (!m_mask)
+        return false;
+    const int w = rect.Width(), h = rect.Height();
+    auto copy = CopyDibRect(rect.left, rect.top, w, h, m_mask.get());
+    if (!copy)
+        return false;
+    auto work = CreateMemoryBlock(copy->GetSize());
+    if (work->IsNull())
+        return false;
+    std::memcpy(work->GetData(), copy->GetData(), copy->GetSize());
+    DibLayout l;
+    GetDibLayout(copy->Block(), l);
+    // Radius by level; every level the callers pass (0 to 10) has one.
+    static const int kRadius[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    int r = kRadius[std::clamp(level, 0, 10)];
+    if (printing)
+        r = (r * 3 + 1) / 2;  // r x 3 / 2 rounded to nearest
+    const int span = 3 * r;
+    std::vector<double> weight(size_t(span) + 1);
+    for (int i = 0; i <= span; ++i)
+        weight[size_t(i)] = std::exp(-double((i * i) / (2 * r * r)));
+    auto blur = [&](const uint8_t *src, uint8_t *dst, int n, size_t stride) {
+        for (int p = 0; p < n; ++p) {
+            double sum = 0, wsum = 0;
+            for (int q = std::max(p - span, 0); q <= std::min(p + span, n - 1); ++q) {
+                double wt = weight[size_t(std::abs(q - p))];
+                sum += wt * src[size_t(q) * stride];
+                wsum += wt;
+            }
+            dst[size_t(p) * stride] = uint8_t(std::clamp(sum / wsum, 0.0, 255.0));
+        }
+    };
+    uint8_t *cp = copy->GetData();
+    uint8_t *wp = work->GetData();
+    for (int y = 0; y < h; ++y)
+        blur(l.row(cp, y), l.row(wp, y), w, 1);
+    // Columns: rows are rowBytes apart in storage, bottom first; the order
+    // does not matter to a symmetric blur.
+    for (int x = 0; x < w; ++x)
+        blur(wp + l.bitsOffset + x, cp + l.bitsOffset + x, h, l.rowBytes);
+    PasteMaskRect(rect, copy->Block(), m_mask->Block());
+    return true;
+}
+
+IntRect GetMaskBoundRect(const MemBlock &maskBits)
+{
+    DibLayout l;
+    if (!GetDibLayout(maskBits, l) || l.bitCount != 8)
+        return {};
+    int left = l.width, top = l.height, right = 0, bottom = 0;
+    for (int y = 0; y < l.height; ++y) {
+        const uint8_t *row = l.row(maskBits.data(), y);
+        for (int x = 0; x < l.width; ++x) {
+            if (row[x]) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+    }
+    if (right == 0)
+        return {0, 0, l.width, l.height};
+    return {left, top, right, bottom};
+}
+
+void PasteMaskRect(const IntRect &rect, const MemBlock &piece, MemBlock &maskBits)
+{
+    DibLayout m, p;
+    if (!GetDibLayout(maskBits, m) || !GetDibLayout(piece, p) || m.bitCount != 8 || p.bitCount != 8)
+        return;
+    // Clip to the mask, then to the piece, keeping the piece anchored at the
+    // rectangle's top-left.
+    int64_t left = std::max<int64_t>(rect.left, 0), top = std::max<int64_t>(rect.top, 0);
+    int64_t right = std::min<int64_t>({rect.right, m.width, int64_t(rect.left) + p.width});
+    int64_t bottom = std::min<int64_t>({rect.bottom, m.height, int64_t(rect.top) + p.height});
+    for (int64_t y = top; y < bottom; ++y)
+        if (right > left)
+            std::memcpy(m.row(maskBits.data(), int(y)) + left, p.row(piece.data(), int(y - rect.top)) + (left - rect.left),
+                        size_t(right - left));
+}

@@ -1,0 +1,243 @@
+// Mirroring, quarter turns and free rotation of packed DIBs.
+#include "image/DIB.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace {
+
+// Copies pixel sx of a source row to pixel dx of a destination row of the
+// same depth.
+inline void CopyPixel(const uint8_t *src, int sx, uint8_t *dst, int dx, int bitCount)
+{
+    if (bitCount == 24) {
+        std::memcpy(dst + 3 * dx, src + 3 * sx, 3);
+    } else if (bitCount == 8) {
+        dst[dx] = src[sx];
+    } else {
+        DibSetIndexAt(dst, bitCount, dx, DibIndexAt(src, bitCount, sx));
+    }
+}
+
+// A block with the source's header and colour table for a picture of
+// width x height (biSizeImage set for the new size).
+MemBlock NewLike(const MemBlock &src, const DibLayout &s, int width, int height, DibLayout &d)
+{
+    if (width <= 0 || height <= 0 || width > kMaxDibSide || height > kMaxDibSide)
+        return {};
+    uint64_t rows = DibRowBytes(s.bitCount, width) * uint64_t(height);
+    uint64_t total = s.bitsOffset + rows;
+    if (total > MemBlock::kMaxBytes)
+        return {};
+    MemBlock out = MemBlock::Alloc(size_t(total));
+    if (!out)
+        return {};
+    std::memcpy(out.data(), src.data(), s.bitsOffset);
+    BITMAPINFOHEADER h = s.header;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biSizeImage = uint32_t(rows);
+    h.Write(out.data());
+    if (!GetDibLayout(out, d))
+        return {};
+    return out;
+}
+
+// Integer multiply-divide rounded half away from zero.
+int MulDivRound(int64_t a, int64_t b, int64_t c)
+{
+    if (c == 0)
+        return -1;
+    int64_t p = a * b;
+    int64_t q = (std::abs(p) + std::abs(c) / 2) / std::abs(c);
+    return int(((p < 0) != (c < 0)) ? -q : q);
+}
+
+// An angle brought into [0, 360).
+double Normalize360(double a)
+{
+    if (!std::isfinite(a))
+        return 0;
+    a = std::fmod(a, 360.0);
+    if (a < 0)
+        a += 360.0;
+    return a >= 360.0 ? 0.0 : a;
+}
+
+} // namespace
+
+MemBlock FlipDibBits(const MemBlock &bits, int flags)
+{
+    DibLayout s, d;
+    if (!GetDibLayout(bits, s) || s.bitCount == 32)
+        return {};
+    MemBlock out = NewLike(bits, s, s.width, s.height, d);
+    if (!out)
+        return {};
+    for (int y = 0; y < s.height; ++y) {
+        const uint8_t *src = s.row(bits.data(), (flags & DIB_FLIP) ? s.height - 1 - y : y);
+        uint8_t *dst = d.row(out.data(), y);
+        if (flags & DIB_MIRROR) {
+            for (int x = 0; x < s.width; ++x)
+                CopyPixel(src, s.width - 1 - x, dst, x, s.bitCount);
+        } else {
+            std::memcpy(dst, src, s.rowBytes);
+        }
+    }
+    return out;
+}
+
+MemBlock RotateDibBits90(const MemBlock &bits, int flags, double angle)
+{
+    DibLayout s, d;
+    if (!GetDibLayout(bits, s) || s.bitCount == 32)
+        return {};
+    MemBlock out = NewLike(bits, s, s.height, s.width, d);
+    if (!out)
+        return {};
+    // The header is the source's with the sizes swapped; the image size is
+    // recomputed by whoever attaches the block.
+    PutLE32(out.data() + 20, 0);
+    const bool L = angle > 180;
+    const bool V = (flags & DIB_FLIP) != 0;
+    const bool Hm = (flags & DIB_MIRROR) != 0;
+    const uint8_t *sb = bits.data() + s.bitsOffset;
+    uint8_t *db = out.data() + d.bitsOffset;
+    // In stored order: destination row i comes from source column c, and
+    // destination column j from source row s.
+    for (int i = 0; i < s.width; ++i) {
+        const int c = (L == V) ? i : s.width - 1 - i;
+        uint8_t *dst = db + size_t(i) * d.rowBytes;
+        for (int j = 0; j < s.height; ++j) {
+            const int sr = (L == Hm) ? s.height - 1 - j : j;
+            CopyPixel(sb + size_t(sr) * s.rowBytes, c, dst, j, s.bitCount);
+        }
+    }
+    return out;
+}
+
+IntRect GetRotatedBounds(const CDIB &dib, const IntRect &rect)
+{
+    const int cx = (rect.left + rect.right + 1) / 2;
+    const int cy = (rect.top + rect.bottom + 1) / 2;
+    const int xs[4] = {rect.left, rect.right, rect.right, rect.left};
+    const int ys[4] = {rect.top, rect.top, rect.bottom, rect.bottom};
+    IntRect out;
+    for (int k = 0; k < 4; ++k) {
+        double dx = xs[k] - cx, dy = ys[k] - cy;
+        int x = int(std::clamp(cx + dx * dib.m_rotationCos - dy * dib.m_rotationSin, -2e9, 2e9));
+        int y = int(std::clamp(cy + dx * dib.m_rotationSin + dy * dib.m_rotationCos, -2e9, 2e9));
+        if (k == 0) {
+            out = {x, y, x, y};
+        } else {
+            out.left = std::min(out.left, x);
+            out.top = std::min(out.top, y);
+            out.right = std::max(out.right, x);
+            out.bottom = std::max(out.bottom, y);
+        }
+    }
+    return out;
+}
+
+MemBlock RotateDibBitsAny(CDIB &dib, const MemBlock &bits, const IntRect &rect, int flags, bool blackBackground,
+                          double angle)
+{
+    DibLayout s;
+    if (!GetDibLayout(bits, s) || s.bitCount == 32)
+        return {};
+    const int w = s.width, h = s.height;
+    // 1. The background: the first pure white (or black) table entry.
+    int bgIndex = 0;
+    const uint32_t wanted = blackBackground ? 0x000000u : 0xFFFFFFu;
+    if (s.colors) {
+        const auto pal = DibPalette(bits.data(), s);
+        for (uint32_t i = 0; i < s.colors; ++i)
+            if (pal[i] == wanted) {
+                bgIndex = int(i);
+                break;
+            }
+    }
+    const uint8_t bgByte = blackBackground ? 0 : 255;
+    // 2. The working size: the picture as it looks stretched into rect.
+    int ww = w, wh = h;
+    if (rect.Width() > 0 && rect.Height() > 0) {
+        const double m = double(rect.Height()) / double(rect.Width());
+        if (double(h) / double(w) >= m)
+            wh = std::max(int(std::lround(m * w)), 2);
+        else
+            ww = std::max(int(std::lround(h / m)), 2);
+    }
+    // 3. The turn and the result's size.
+    const double theta = -angle * std::numbers::pi / 180.0;
+    dib.SetRotationRadians(theta);
+    const IntRect box = GetRotatedBounds(dib, IntRect{0, 0, ww, wh});
+    const int W = box.Width(), H = box.Height();
+    const int cw = (ww + 1) / 2, ch = (wh + 1) / 2;
+    DibLayout d;
+    MemBlock out = NewLike(bits, s, W, H, d);
+    if (!out)
+        return {};
+    uint8_t *db = out.data() + d.bitsOffset;
+    if (s.bitCount == 24 || s.bitCount == 8)
+        std::memset(db, s.bitCount == 24 ? bgByte : bgIndex, d.rowBytes * size_t(H));
+    const uint8_t *sb = bits.data() + s.bitsOffset;
+    const double cs = dib.m_rotationCos, sn = dib.m_rotationSin;
+    // 5. Inverse mapping, nearest neighbour, rows in stored order.
+    for (int row = 0; row < H; ++row) {
+        uint8_t *dst = db + size_t(row) * d.rowBytes;
+        const double dy = row + box.top - ch;
+        for (int i = 0; i < W; ++i) {
+            const double dx = i + box.left - cw;
+            const double fx = dx * cs - dy * sn + cw;
+            const double fy = dx * sn + dy * cs + ch;
+            bool inside = fx > -1.0 && fy > -1.0 && fx < ww && fy < wh;
+            if (inside) {
+                int col = int(fx), srow = int(fy);
+                if (flags & DIB_MIRROR)
+                    col = ww - col - 1;
+                if (flags & DIB_FLIP)
+                    srow = wh - srow - 1;
+                inside = col >= 0 && col < ww && srow >= 0 && srow < wh;
+                if (inside) {
+                    col = std::min(MulDivRound(col, w, ww), w - 1);
+                    srow = std::min(MulDivRound(srow, h, wh), h - 1);
+                    CopyPixel(sb + size_t(srow) * s.rowBytes, col, dst, i, s.bitCount);
+                    continue;
+                }
+            }
+            if (s.bitCount == 24)
+                dst[3 * i] = dst[3 * i + 1] = dst[3 * i + 2] = bgByte;
+            else if (s.bitCount != 8)
+                DibSetIndexAt(dst, s.bitCount, i, bgIndex);
+        }
+    }
+    return out;
+}
+
+MemBlock CDIB::CreateTransformedBits(int flags, bool blackBackground, double angle, IntRect &rect)
+{
+    angle = Normalize360(angle);
+    flags &= DIB_MIRROR | DIB_FLIP;
+    if (angle != 0 && flags == (DIB_MIRROR | DIB_FLIP)) {
+        angle = Normalize360(angle + 180);
+        flags = 0;
+    }
+    if (angle == 180)
+        return FlipDibBits(m_bits, flags ^ (DIB_MIRROR | DIB_FLIP));
+    if (angle == 0)
+        return flags ? FlipDibBits(m_bits, flags) : MemBlock();
+    if (angle == 90 || angle == 270) {
+        const int l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
+        rect.left = (l + r + 1) / 2 - (b - t) / 2;
+        rect.top = (t + b + 1) / 2 - (r - l) / 2;
+        rect.right = rect.left + (b - t);
+        rect.bottom = rect.top + (r - l);
+        return RotateDibBits90(m_bits, flags, angle);
+    }
+    const IntRect original = rect;
+    SetRotation(-angle);
+    rect = GetRotatedBounds(*this, rect);
+    return RotateDibBitsAny(*this, m_bits, original, flags, blackBackground, angle);
+}

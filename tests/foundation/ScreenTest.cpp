@@ -1,0 +1,312 @@
+#include "foundation/Screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+// A 24-bit block whose pixel (x, y from the top) is colour(x, y) = 0xRRGGBB.
+std::unique_ptr<CMemory> Image24(int w, int h, const std::function<uint32_t(int, int)> &colour)
+{
+    auto mem = std::make_unique<CMemory>(CreateBlank24BitBits(w, h));
+    DibLayout l;
+    EXPECT_TRUE(GetDibLayout(mem->Block(), l));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t c = colour(x, y);
+            uint8_t *p = l.row(mem->GetData(), y) + 3 * x;
+            p[0] = uint8_t(c);
+            p[1] = uint8_t(c >> 8);
+            p[2] = uint8_t(c >> 16);
+        }
+    return mem;
+}
+
+std::unique_ptr<CMemory> Mask8(int w, int h, const std::function<int(int, int)> &value)
+{
+    auto mem = std::make_unique<CMemory>(CreateGrayMaskBits(w, h, false));
+    DibLayout l;
+    EXPECT_TRUE(GetDibLayout(mem->Block(), l));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            l.row(mem->GetData(), y)[x] = uint8_t(value(x, y));
+    return mem;
+}
+
+uint8_t MaskAt(const CMemory &m, int x, int y)
+{
+    DibLayout l;
+    EXPECT_TRUE(GetDibLayout(m.Block(), l));
+    return l.row(m.GetData(), y)[x];
+}
+
+uint32_t PixelAt(const CMemory &m, int x, int y)
+{
+    DibLayout l;
+    EXPECT_TRUE(GetDibLayout(m.Block(), l));
+    const uint8_t *p = l.row(m.GetData(), y) + 3 * x;
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
+}
+
+} // namespace
+
+TEST(DibBits, SizesAndConversion)
+{
+    BITMAPINFOHEADER h;
+    h.biWidth = 3;
+    h.biHeight = 2;
+    h.biBitCount = 8;
+    EXPECT_EQ(GetPackedDibSize(h), 1072u);
+    int elements = -1, rowBytes = -1;
+    GetDibRowSizes(24, 5, &elements, &rowBytes);
+    EXPECT_EQ(elements, 15);
+    EXPECT_EQ(rowBytes, 16);
+
+    // A 9-pixel 1-bit picture becomes 24 bits with 28-byte rows through
+    // its colour table.
+    MemBlock one = MemBlock::Alloc(40 + 8 + 4 * 2);
+    h = {};
+    h.biWidth = 9;
+    h.biHeight = 2;
+    h.biBitCount = 1;
+    h.Write(one.data());
+    uint8_t *table = one.data() + 40;
+    table[0] = 10, table[1] = 20, table[2] = 30;      // index 0
+    table[4] = 200, table[5] = 100, table[6] = 50;    // index 1
+    uint8_t *bits = one.data() + 48;
+    bits[0] = 0x80;  // bottom row: pixel 0 set
+    bits[5] = 0x80;  // top row: pixel 8 set (second byte, bit 7)
+    MemBlock c = ConvertDibBitsTo24Bit(one);
+    DibLayout l;
+    ASSERT_TRUE(GetDibLayout(c, l));
+    EXPECT_EQ(l.bitCount, 24);
+    EXPECT_EQ(l.rowBytes, 28u);
+    EXPECT_EQ(l.header.biSizeImage, 56u);
+    EXPECT_EQ(l.row(c.data(), 1)[0], 200);   // bottom row, x 0: index 1
+    EXPECT_EQ(l.row(c.data(), 1)[3], 10);    // x 1: index 0
+    EXPECT_EQ(l.row(c.data(), 0)[24], 200);  // top row, x 8
+
+    // Damaged headers are refused by every block routine.
+    MemBlock shortBlock = MemBlock::FromBytes(one.data(), one.size() - 1);
+    EXPECT_TRUE(ConvertDibBitsTo24Bit(shortBlock).isNull());
+    PutLE32(one.data() + 16, BI_RLE8);
+    EXPECT_TRUE(DuplicateDibBits(one).isNull());
+}
+
+TEST(DibBits, MergeAndSplitRoundTrip)
+{
+    auto img = Image24(5, 3, [](int x, int y) { return uint32_t(x * 40 + y * 0x010100); });
+    auto mask = Mask8(5, 3, [](int x, int y) { return x * 50 + y; });
+    MemBlock merged = MergeDibAndMaskTo32Bit(img->Block(), mask->Block());
+    ASSERT_FALSE(merged.isNull());
+    MemBlock splitMask;
+    MemBlock colour = SplitDib32ToColorAndMask(merged, &splitMask);
+    ASSERT_FALSE(colour.isNull());
+    CMemory c(std::move(colour)), m(std::move(splitMask));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) {
+            EXPECT_EQ(PixelAt(c, x, y), PixelAt(*img, x, y));
+            EXPECT_EQ(MaskAt(m, x, y), MaskAt(*mask, x, y));
+        }
+}
+
+TEST(Screen, BlankCopyAndBands)
+{
+    CScreen s;
+    ASSERT_TRUE(s.CreateBlank({4, 3}, true));
+    EXPECT_EQ(PixelAt(*s.Image(), 3, 2), 0u);
+    EXPECT_EQ(MaskAt(*s.Mask(), 3, 2), 0);
+
+    s.SetImage(Image24(4, 3, [](int x, int y) { return uint32_t(0x10 * (y * 4 + x) + 1); }));
+    // A rectangle reaching out of the picture: zero outside, source inside.
+    auto piece = s.CopyDibRect(-1, 1, 3, 3);
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(PixelAt(*piece, 0, 0), 0u);
+    EXPECT_EQ(PixelAt(*piece, 1, 0), PixelAt(*s.Image(), 0, 1));
+    EXPECT_EQ(PixelAt(*piece, 2, 1), PixelAt(*s.Image(), 1, 2));
+    EXPECT_EQ(PixelAt(*piece, 1, 2), 0u);
+
+    // Bands pasted at their row offsets rebuild the picture.
+    CScreen whole;
+    ASSERT_TRUE(whole.CreateBlank({4, 3}, false));
+    for (int top = 0; top < 3; top += 2) {
+        CScreen band;
+        int h = std::min(2, 3 - top);
+        band.SetImage(s.CopyDibRect(0, top, 4, h));
+        ASSERT_TRUE(whole.PasteBand(band, top));
+    }
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(PixelAt(*whole.Image(), x, y), PixelAt(*s.Image(), x, y));
+    CScreen tooTall;
+    tooTall.SetImage(s.CopyDibRect(0, 0, 4, 2));
+    EXPECT_FALSE(whole.PasteBand(tooTall, 2));
+
+    // One band below the limit, two at exactly the limit.
+    EXPECT_EQ(ScreenBandCount(1024, 1706, 3), 1);     // 5,240,832 bytes
+    EXPECT_EQ(ScreenBandCount(1024, 1280, 4), 2);     // 5,242,880 bytes
+    EXPECT_EQ(ScreenBandCount(4000, 3000, 3), 7);
+    EXPECT_EQ(ScreenBandHeight(3000, 7), 429);
+    EXPECT_EQ(ScreenBandHeight(1280, 2), 640);
+    EXPECT_DOUBLE_EQ(IntPower(2, 8), 256);
+    EXPECT_DOUBLE_EQ(IntPower(2, -2), 0.25);
+}
+
+TEST(Screen, MasksFromTwoRenders)
+{
+    // Column 0: the part (same in both renders); column 1: background
+    // (blue byte differs); column 2: only green and red differ.
+    CScreen white, black;
+    white.SetImage(Image24(3, 1, [](int x, int) { return x == 1 ? 0xFFFFFFu : 0x123456u; }));
+    black.SetImage(Image24(3, 1, [](int x, int) { return x == 1 ? 0x000000u : x == 2 ? 0xAB0056u : 0x123456u; }));
+    const struct { int transparency; int alpha; } cases[] = {{0, 255}, {20, 204}, {50, 127}, {99, 2}};
+    for (const auto &c : cases) {
+        CScreen s;
+        ASSERT_TRUE(s.MakeAlphaMask(white, black, c.transparency));
+        EXPECT_EQ(MaskAt(*s.Mask(), 0, 0), c.alpha) << c.transparency;
+        EXPECT_EQ(MaskAt(*s.Mask(), 1, 0), 0);
+        EXPECT_EQ(MaskAt(*s.Mask(), 2, 0), c.alpha);
+    }
+    // A weight picture decides the opacity where its mask is set.
+    CScreen weight;
+    weight.SetImage(Image24(3, 1, [](int, int) { return 200u; }));
+    weight.SetMask(Mask8(3, 1, [](int x, int) { return x == 2 ? 255 : 0; }));
+    CScreen s;
+    ASSERT_TRUE(s.MakeMergedMask(white, black, 50, &weight));
+    EXPECT_EQ(MaskAt(*s.Mask(), 0, 0), 255);
+    EXPECT_EQ(MaskAt(*s.Mask(), 2, 0), 100);
+}
+
+TEST(Screen, BlendFormula)
+{
+    CScreen s;
+    const int masks[] = {0, 1, 128, 255};
+    s.SetImage(Image24(4, 1, [](int, int) { return 0x00C864u; }));  // r 0, g 200, b 100
+    s.SetMask(Mask8(4, 1, [&](int x, int) { return masks[x]; }));
+    auto bg = Image24(4, 1, [](int, int) { return 0x3250FAu; });     // r 50, g 80, b 250
+    auto over = s.BlendWithMask(bg.get());
+    auto overWhite = s.BlendWithMask(nullptr);
+    ASSERT_TRUE(over && overWhite);
+    for (int x = 0; x < 4; ++x) {
+        int m = masks[x];
+        auto blend = [m](int i, int b) { return (i * m + b * (256 - m)) >> 8; };
+        auto white = [m](int i) { return (m * (i - 255) + 65280) >> 8; };
+        uint32_t want = uint32_t(blend(100, 250) | (blend(200, 80) << 8) | (blend(0, 50) << 16));
+        uint32_t wantWhite = uint32_t(white(100) | (white(200) << 8) | (white(0) << 16));
+        EXPECT_EQ(PixelAt(*over, x, 0), want) << m;
+        EXPECT_EQ(PixelAt(*overWhite, x, 0), wantWhite) << m;
+    }
+    EXPECT_EQ(PixelAt(*overWhite, 0, 0), 0xFFFFFFu);       // mask 0: white
+    EXPECT_EQ((PixelAt(*overWhite, 3, 0) >> 16) & 0xFF, 0u); // mask 255, image 0: 0
+    EXPECT_EQ(PixelAt(*over, 3, 0) & 0xFF, (100u * 255 + 250) >> 8);  // 1/256 of the background stays
+
+    // Magnification 1 over a background of the same size is the plain blend.
+    auto zoomed1 = s.BlendWithMaskZoomed(bg.get(), 1);
+    ASSERT_TRUE(zoomed1);
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(PixelAt(*zoomed1, x, 0), PixelAt(*over, x, 0));
+    // Twice over a background wider and lower than the magnified picture.
+    auto bigBg = Image24(10, 1, [](int x, int) { return uint32_t(x); });
+    auto zoomed2 = s.BlendWithMaskZoomed(bigBg.get(), 2);
+    ASSERT_TRUE(zoomed2);
+    for (int x = 0; x < 8; ++x) {
+        int m = masks[x / 2];
+        int b = (100 * m + x * (256 - m)) >> 8;
+        EXPECT_EQ(PixelAt(*zoomed2, x, 0) & 0xFF, uint32_t(b)) << x;
+    }
+    EXPECT_EQ(PixelAt(*zoomed2, 8, 0), 8u);
+    EXPECT_EQ(PixelAt(*zoomed2, 9, 0), 9u);
+    auto zoomedWhite = s.BlendWithMaskZoomed(nullptr, 3);
+    DibLayout l;
+    ASSERT_TRUE(zoomedWhite && GetDibLayout(zoomedWhite->Block(), l));
+    EXPECT_EQ(l.width, 12);
+    EXPECT_EQ(l.height, 3);
+    EXPECT_EQ(PixelAt(*zoomedWhite, 11, 2), PixelAt(*overWhite, 3, 0));
+}
+
+TEST(Screen, ErodeMask)
+{
+    CScreen s;
+    s.SetMask(Mask8(4, 4, [](int, int) { return 255; }));
+    EXPECT_FALSE(s.ErodeMask(0, 1));
+    EXPECT_EQ(MaskAt(*s.Mask(), 0, 0), 255);
+    // Full resolution (4 < 1000): one erosion and one averaging pass.
+    ASSERT_TRUE(s.ErodeMask(1, 1));
+    const int want[4][4] = {{31, 63, 63, 31}, {63, 95, 95, 63}, {63, 95, 95, 63}, {31, 63, 63, 31}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(MaskAt(*s.Mask(), x, y), want[y][x]) << x << "," << y;
+
+    // Keeping the edges is the 50-pass erosion; without, the outer fifth
+    // counts as opaque and an opaque picture stays opaque at its border.
+    auto disc = [](int x, int y) { return (x - 30) * (x - 30) + (y - 20) * (y - 20) < 300 ? 255 : 0; };
+    CScreen a, b, c;
+    a.SetMask(Mask8(60, 40, disc));
+    b.SetMask(Mask8(60, 40, disc));
+    c.SetMask(Mask8(60, 40, [](int, int) { return 255; }));
+    ASSERT_TRUE(a.ErodeMask(10, 50));
+    ASSERT_TRUE(b.ErodeMaskWithMargin(10, true));
+    EXPECT_EQ(std::memcmp(a.Mask()->GetData(), b.Mask()->GetData(), a.Mask()->GetSize()), 0);
+    ASSERT_TRUE(c.ErodeMaskWithMargin(1, false));
+    EXPECT_EQ(MaskAt(*c.Mask(), 0, 0), 255);
+    EXPECT_EQ(MaskAt(*c.Mask(), 30, 20), 255);
+
+    // A mask far larger than 1000 / amount is worked on subsampled: the
+    // result is still zero outside and softened at the edge.
+    CScreen big;
+    big.SetMask(Mask8(900, 30, [](int x, int) { return x >= 300 && x < 600 ? 255 : 0; }));
+    ASSERT_TRUE(big.ErodeMask(5, 1));  // 200 samples per side at most
+    EXPECT_EQ(MaskAt(*big.Mask(), 100, 15), 0);
+    EXPECT_LT(MaskAt(*big.Mask(), 300, 15), 255);
+    EXPECT_GT(MaskAt(*big.Mask(), 450, 15), 0);
+}
+
+TEST(Screen, MergeMaskRectRadiusByLevel)
+{
+    // One set byte in a 13-wide row: its blurred value is 255 over the sum
+    // of the step weights that reach it.
+    auto run = [](bool printing, int level) {
+        CScreen s;
+        s.SetMask(Mask8(13, 1, [](int x, int) { return x == 6 ? 255 : 0; }));
+        EXPECT_TRUE(s.MergeMaskRect(printing, level, IntRect{0, 0, 13, 1}));
+        return int(MaskAt(*s.Mask(), 6, 0));
+    };
+    // Radius 2: weights 1 for m <= 2, then e^-1 .. e^-4.
+    double sum2 = 1 + 2 * (2 + std::exp(-1.0) + std::exp(-2.0) + std::exp(-3.0) + std::exp(-4.0));
+    EXPECT_EQ(run(false, 0), int(255 / sum2));
+    // Printing: radius 3, weights 1 up to m = 4, e^-1 at 5, e^-2 at 6.
+    double sum3 = 1 + 2 * (4 + std::exp(-1.0) + std::exp(-2.0));
+    EXPECT_EQ(run(true, 0), int(255 / sum3));
+    // Every level the callers pass is accepted, out-of-range ones clamp.
+    for (int level : {9, 10, 11, -1})
+        EXPECT_GT(run(false, level), 0) << level;
+
+    CScreen s;
+    s.SetMask(Mask8(5, 5, [](int, int) { return 0; }));
+    EXPECT_TRUE(s.MergeMaskRect(false, 3, IntRect{2, 2, 2, 4}));  // empty: nothing to do
+    // A rectangle reaching out of the mask touches only the mask's part.
+    s.SetMask(Mask8(5, 5, [](int x, int y) { return x == 0 && y == 0 ? 255 : 0; }));
+    EXPECT_TRUE(s.MergeMaskRect(false, 0, IntRect{-3, -3, 2, 2}));
+    EXPECT_GT(MaskAt(*s.Mask(), 1, 1), 0);
+    EXPECT_EQ(MaskAt(*s.Mask(), 4, 4), 0);
+}
+
+TEST(Screen, MaskBoundsAndPaste)
+{
+    auto one = Mask8(6, 4, [](int x, int y) { return x == 4 && y == 1 ? 9 : 0; });
+    EXPECT_EQ(GetMaskBoundRect(one->Block()), (IntRect{4, 1, 5, 2}));
+    auto none = Mask8(6, 4, [](int, int) { return 0; });
+    EXPECT_EQ(GetMaskBoundRect(none->Block()), (IntRect{0, 0, 6, 4}));
+    auto img = Image24(2, 2, [](int, int) { return 0u; });
+    EXPECT_TRUE(GetMaskBoundRect(img->Block()).IsRectEmpty());
+
+    auto piece = Mask8(3, 3, [](int x, int y) { return 10 * (y * 3 + x) + 1; });
+    PasteMaskRect(IntRect{-1, 2, 5, 9}, piece->Block(), none->Block());
+    EXPECT_EQ(MaskAt(*none, 0, 2), 11);  // piece (1, 0)
+    EXPECT_EQ(MaskAt(*none, 1, 3), 51);  // piece (2, 1)
+    EXPECT_EQ(MaskAt(*none, 2, 3), 0);   // past the piece
+    EXPECT_EQ(MaskAt(*none, 0, 1), 0);
+}
