@@ -1,0 +1,319 @@
+#include "sheets/ListText.h"
+
+#include "platform/Archive.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSaveFile>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace listtext {
+
+namespace {
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+char upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+constexpr size_t kMaxField = 254;
+} // namespace
+
+std::string_view stripLeading(std::string_view line)
+{
+    size_t i = 0;
+    while (i < line.size() && isBlank(line[i]))
+        ++i;
+    return line.substr(i);
+}
+
+bool startsWithKey(std::string_view line, std::string_view key)
+{
+    if (line.size() < key.size())
+        return false;
+    for (size_t i = 0; i < key.size(); ++i)
+        if (upper(line[i]) != key[i])
+            return false;
+    return true;
+}
+
+std::string lineValue(std::string_view line)
+{
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos)
+        return std::string(line);
+    return std::string(stripLeading(line.substr(eq + 1)));
+}
+
+void splitFields(std::string_view text, std::vector<std::string> &out, char sep)
+{
+    out.clear();
+    size_t p = 0;
+    const size_t n = text.size();
+    auto atEnd = [&](size_t i) { return i >= n || text[i] == '\r' || text[i] == '\n'; };
+    while (!atEnd(p)) {
+        std::string field;
+        auto put = [&](char c) {
+            if (field.size() < kMaxField)
+                field.push_back(c);
+        };
+        if (text[p] == '"') {
+            ++p;
+            while (p < n && text[p] != '\r' && text[p] != '\n') {
+                const unsigned char c = text[p];
+                if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+                    // A double-byte character is kept whole or not at all.
+                    if (p + 1 < n) {
+                        if (field.size() + 2 <= kMaxField) {
+                            field.push_back(text[p]);
+                            field.push_back(text[p + 1]);
+                        }
+                        p += 2;
+                        continue;
+                    }
+                }
+                if (text[p] == '"') {
+                    if (p + 1 < n && text[p + 1] == '"') {
+                        put('"');
+                        p += 2;
+                        continue;
+                    }
+                    ++p;
+                    break;
+                }
+                put(text[p]);
+                ++p;
+            }
+        }
+        while (!atEnd(p) && text[p] != sep) {
+            const unsigned char c = text[p];
+            if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && p + 1 < n) {
+                if (field.size() + 2 <= kMaxField) {
+                    field.push_back(text[p]);
+                    field.push_back(text[p + 1]);
+                }
+                p += 2;
+                continue;
+            }
+            put(text[p]);
+            ++p;
+        }
+        out.push_back(std::move(field));
+        if (p < n && text[p] == sep)
+            ++p;
+    }
+}
+
+std::optional<int32_t> toInt(std::string_view field)
+{
+    field = stripLeading(field);
+    if (field.empty())
+        return 0;
+    size_t i = 0;
+    bool negative = false;
+    if (field[0] == '+' || field[0] == '-') {
+        negative = field[0] == '-';
+        ++i;
+    }
+    if (i >= field.size() || !isDigit(field[i]))
+        return std::nullopt;
+    int64_t value = 0;
+    for (; i < field.size() && isDigit(field[i]); ++i) {
+        value = value * 10 + (field[i] - '0');
+        if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
+        return std::nullopt;
+    return int32_t(value);
+}
+
+std::optional<double> toDouble(std::string_view field)
+{
+    field = stripLeading(field);
+    if (field.empty())
+        return 0.0;
+    size_t i = 0;
+    bool negative = false;
+    if (field[0] == '+' || field[0] == '-') {
+        negative = field[0] == '-';
+        ++i;
+    }
+    // A number starts with a digit or a point followed by a digit; this also
+    // keeps out "inf", "nan" and hexadecimal forms.
+    if (i >= field.size())
+        return std::nullopt;
+    if (!isDigit(field[i]) && !(field[i] == '.' && i + 1 < field.size() && isDigit(field[i + 1])))
+        return std::nullopt;
+    double value = 0;
+    const char *first = field.data() + i;
+    const char *last = field.data() + field.size();
+    auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
+    if (ec != std::errc() || !std::isfinite(value))
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::optional<uint16_t> parseVersion(std::string_view line)
+{
+    size_t i = 0;
+    while (i < line.size() && !isDigit(line[i]))
+        ++i;
+    if (i >= line.size())
+        return std::nullopt;
+    uint32_t major = 0;
+    while (i < line.size() && isDigit(line[i])) {
+        major = major * 10 + uint32_t(line[i] - '0');
+        ++i;
+    }
+    if (i >= line.size())
+        return std::nullopt;
+    ++i;  // the separator
+    uint32_t minor = 0;
+    for (; i < line.size(); ++i)
+        minor = minor * 10 + uint32_t(int(line[i]) - '0');  // wraps like the 16-bit value
+    return uint16_t(major * 256 + minor);
+}
+
+std::optional<uint16_t> findVersionLine(const std::vector<std::string> &lines, size_t &pos)
+{
+    while (pos < lines.size()) {
+        const std::string_view line = stripLeading(lines[pos++]);
+        if (startsWithKey(line, "ID"))
+            if (auto v = parseVersion(line))
+                return v;
+    }
+    return std::nullopt;
+}
+
+bool readLines(const std::string &path, std::vector<std::string> &lines, int64_t maxBytes)
+{
+    lines.clear();
+    QFile file(QString::fromLocal8Bit(path.c_str()));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (file.size() > maxBytes)
+        return false;
+    const QByteArray data = file.read(maxBytes + 1);
+    if (data.size() > maxBytes)
+        return false;
+    splitLines(std::string_view(data.constData(), size_t(data.size())), lines);
+    return true;
+}
+
+void splitLines(std::string_view rest, std::vector<std::string> &lines)
+{
+    lines.clear();
+    while (!rest.empty()) {
+        size_t nl = rest.find('\n');
+        std::string_view line = rest.substr(0, nl);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.emplace_back(line);
+        if (nl == std::string_view::npos)
+            break;
+        rest.remove_prefix(nl + 1);
+    }
+}
+
+bool writeLines(const std::string &path, const std::vector<std::string> &lines)
+{
+    QSaveFile file(QString::fromLocal8Bit(path.c_str()));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (const auto &line : lines) {
+        file.write(line.data(), qint64(line.size()));
+        file.write("\r\n", 2);
+    }
+    return file.commit();
+}
+
+bool fileDigest(const std::string &path, uint64_t &size, std::string &digest, int64_t maxBytes)
+{
+    QFile file(QString::fromLocal8Bit(path.c_str()));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes)
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return false;
+    size = uint64_t(file.size());
+    const QByteArray result = hash.result();
+    digest.assign(result.constData(), size_t(result.size()));
+    return true;
+}
+
+namespace {
+constexpr uint32_t kSourceTag = 0x31435253;  // "SRC1"
+constexpr size_t kDigestBytes = 32;
+} // namespace
+
+void writeBanner(Archive &ar, const char *const banner[4])
+{
+    for (int i = 0; i < 4; ++i)
+        ar << std::string(banner[i]);
+}
+
+bool readBanner(Archive &ar, const char *const banner[4])
+{
+    for (int i = 0; i < 4; ++i) {
+        std::string s;
+        ar.ReadString(s, 256);
+        if (s != banner[i])
+            return false;
+    }
+    return true;
+}
+
+void writeSourceStamp(Archive &ar, const std::string &textPath)
+{
+    uint64_t size = 0;
+    std::string digest;
+    if (!fileDigest(textPath, size, digest))
+        return;
+    ar << kSourceTag << size;
+    ar.Write(digest.data(), digest.size());
+}
+
+bool sourceStampMatches(Archive &ar, const std::string &textPath)
+{
+    uint64_t size = 0;
+    std::string digest;
+    if (!fileDigest(textPath, size, digest))
+        return true;
+    if (ar.remaining() < qint64(sizeof(uint32_t) + sizeof(uint64_t) + kDigestBytes))
+        return false;
+    uint32_t tag = 0;
+    uint64_t storedSize = 0;
+    std::string storedDigest(kDigestBytes, '\0');
+    ar >> tag >> storedSize;
+    ar.ReadExact(storedDigest.data(), kDigestBytes);
+    return tag == kSourceTag && storedSize == size && storedDigest == digest;
+}
+
+std::string fixed3(double v)
+{
+    char buf[64];
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
+    if (ec != std::errc())
+        return "0.000";
+    std::string s(buf, ptr);
+    if (s == "-0.000")
+        s = "0.000";
+    return s;
+}
+
+} // namespace listtext

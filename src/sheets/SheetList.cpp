@@ -1,0 +1,282 @@
+#include "sheets/SheetList.h"
+#include "sheets/ListText.h"
+
+#include "platform/Archive.h"
+#include "platform/Codepage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace {
+
+// The four banner strings a cache begins with (code page 932).
+const char *const kBanner[4] = {
+    ";=============================================;",
+    ";        Vesk \x97\x70\x8e\x86\x92\xe8\x8b\x60\x83\x74\x83\x40\x83\x43\x83\x8b          ;",
+    "",
+    ";=============================================;",
+};
+
+constexpr int64_t kMaxListBytes = 64 << 20;
+constexpr int kMaxCacheRecords = 0xFFFF;
+
+std::string upperAscii(std::string s)
+{
+    for (char &c : s)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return s;
+}
+
+// The file name part of a path (after the last '/').
+size_t nameStart(const std::string &path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+bool isUncachedList(const std::string &upperName)
+{
+    return upperName == upperAscii(sheetlists::kUserList) || upperName == upperAscii(sheetlists::kDefaultList);
+}
+
+std::string cp932(const char *utf8)
+{
+    return codepage::fromUtf8(utf8).value_or(std::string());
+}
+
+// Puts loaded records into dest: appended, or with replace in place of the
+// first sheet of the same name.
+void mergeRecords(SheetPtrList &dest, SheetPtrList &&loaded, bool replace)
+{
+    for (auto &rec : loaded) {
+        if (replace) {
+            const int at = FindSameSheet(*rec, dest);
+            if (at >= 0) {
+                dest[size_t(at)] = std::move(rec);
+                continue;
+            }
+        }
+        dest.push_back(std::move(rec));
+    }
+}
+
+} // namespace
+
+std::string SheetListCacheName(const std::string &fileName)
+{
+    // Only the name is put in upper case: the folder is taken as given.
+    const size_t start = nameStart(fileName);
+    const std::string name = upperAscii(fileName.substr(start));
+    if (isUncachedList(name))
+        return {};
+    if (name.size() < 3 || name.compare(name.size() - 3, 3, "VLI") != 0)
+        return {};
+    return fileName.substr(0, start) + name.substr(0, name.size() - 3) + "VLB";
+}
+
+bool IsSameSheet(const FORMDATA &a, const FORMDATA &b)
+{
+    if (a.groupName != b.groupName || a.productName != b.productName)
+        return false;
+    if (a.groupName == sheetnames::kTeikeiGroup || a.groupName == sheetnames::kTeikeiGroupAlt)
+        return true;
+    return a.companyName == b.companyName;
+}
+
+int FindSameSheet(const FORMDATA &record, const SheetPtrList &list)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+        if (IsSameSheet(record, *list[i]))
+            return int(i);
+    return -1;
+}
+
+void ClearSheetList(SheetStore &store)
+{
+    store.results.clear();
+    store.sheets.clear();
+}
+
+bool ReadSheetListCache(QIODevice &device, const std::string *textName, SheetPtrList &out, uint16_t &version)
+{
+    out.clear();
+    try {
+        Archive ar(&device, Archive::Load);
+        if (!listtext::readBanner(ar, kBanner))
+            return false;
+        uint16_t count;
+        ar >> version;
+        if (version != SheetStore::kSheetListVersion)
+            return false;
+        ar >> count;
+        for (int i = 0; i < count; ++i) {
+            auto rec = std::make_unique<FORMDATA>();
+            rec->Serialize(ar);
+            out.push_back(std::move(rec));
+        }
+        if (textName && !listtext::sourceStampMatches(ar, *textName))
+            return false;
+    } catch (const ArchiveException &) {
+        // A damaged cache is as good as none.
+        return false;
+    }
+    return true;
+}
+
+namespace {
+bool readCache(const std::string &cachePath, const std::string *textName, SheetPtrList &out, uint16_t &version)
+{
+    out.clear();
+    QFile file(QString::fromLocal8Bit(cachePath.c_str()));
+    return file.open(QIODevice::ReadOnly) && ReadSheetListCache(file, textName, out, version);
+}
+} // namespace
+
+bool ReadSheetListCacheFile(const std::string &cachePath, SheetPtrList &out, uint16_t &version)
+{
+    return readCache(cachePath, nullptr, out, version);
+}
+
+bool LoadSheetListCache(const std::string &fileName, SheetPtrList &dest, bool replace)
+{
+    const std::string cacheName = SheetListCacheName(fileName);
+    if (cacheName.empty() || !QFile::exists(QString::fromLocal8Bit(cacheName.c_str())))
+        return false;
+    SheetPtrList loaded;
+    uint16_t version = 0;
+    if (!readCache(cacheName, &fileName, loaded, version))
+        return false;
+    mergeRecords(dest, std::move(loaded), replace);
+    return true;
+}
+
+bool SaveSheetListCache(const SheetPtrList &records, const std::string &fileName, uint16_t version)
+{
+    const std::string cacheName = SheetListCacheName(fileName);
+    if (cacheName.empty() || records.size() > size_t(kMaxCacheRecords))
+        return false;
+    QSaveFile file(QString::fromLocal8Bit(cacheName.c_str()));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    try {
+        Archive ar(&file, Archive::Store);
+        listtext::writeBanner(ar, kBanner);
+        ar << version << uint16_t(records.size());
+        for (const auto &rec : records)
+            rec->Serialize(ar);
+        listtext::writeSourceStamp(ar, fileName);
+        ar.Flush();
+    } catch (const ArchiveException &) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool ReadSheetListText(const std::string &fileName, SheetPtrList &out, uint16_t &version,
+                       SheetLoadFeedback *feedback)
+{
+    out.clear();
+    std::vector<std::string> lines;
+    if (!listtext::readLines(fileName, lines, kMaxListBytes))
+        return false;
+    return ParseSheetListLines(lines, out, version, feedback);
+}
+
+bool ParseSheetListLines(const std::vector<std::string> &lines, SheetPtrList &out, uint16_t &version,
+                         SheetLoadFeedback *feedback)
+{
+    out.clear();
+    size_t pos = 0;
+    const auto found = listtext::findVersionLine(lines, pos);
+    version = found.value_or(0);
+    if (version != SheetStore::kSheetListVersion)
+        return false;
+
+    const std::string waitBase = cp932("用紙情報を読込み中です.");
+    std::string waitText = waitBase;
+    FORMDATA scratch;
+    int lineCounter = 0;
+    int complete = 0;
+    // Each call consumes at least one line, so this ends.
+    while (scratch.ParseTextRecord(lines, pos, lineCounter, complete) == 1) {
+        if (!complete)
+            continue;
+        out.push_back(std::make_unique<FORMDATA>(scratch));
+        if (feedback) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%d", int(out.size()));
+            feedback->setStatus(buf + cp932("件目のﾃﾞｰﾀを処理中..."));
+            if (out.size() % 100 == 0) {
+                waitText += " .";
+                feedback->showWait(waitText);
+            }
+        }
+    }
+    return true;
+}
+
+bool WriteSheetListText(const std::string &fileName, const SheetPtrList &records)
+{
+    std::vector<std::string> lines{"ID = 13.0", ""};
+    for (const auto &rec : records) {
+        rec->WriteTextRecord(lines);
+        lines.emplace_back();
+    }
+    lines.emplace_back("END");
+    return listtext::writeLines(fileName, lines);
+}
+
+bool LoadSheetList(SheetStore &store, const std::string &fileName, bool clear, bool replace,
+                   SheetLoadFeedback *feedback)
+{
+    if (feedback)
+        feedback->showWait(cp932("用紙情報を読込み中です."));
+    if (clear)
+        ClearSheetList(store);
+    auto finish = [&](bool result) {
+        if (feedback) {
+            feedback->setStatus({});
+            feedback->closeWait();
+        }
+        return result;
+    };
+    if (feedback)
+        feedback->setStatus({});
+
+    // Replacing deletes records that search results may point at.
+    if (replace)
+        store.results.clear();
+    if (LoadSheetListCache(fileName, store.sheets, replace))
+        return finish(true);
+
+    SheetPtrList loaded;
+    uint16_t version = 0;
+    if (!ReadSheetListText(fileName, loaded, version, feedback))
+        return finish(false);
+    store.listVersion = version;
+    if (!loaded.empty())
+        SaveSheetListCache(loaded, fileName, store.listVersion);
+    const bool any = !loaded.empty();
+    // Replacing applies whether the list came from its cache or its text,
+    // so an update list means the same on the first start as on later ones.
+    mergeRecords(store.sheets, std::move(loaded), replace);
+    return finish(any);
+}
+
+bool LoadAllSheetLists(SheetStore &store, const std::string &folder, SheetLoadFeedback *feedback)
+{
+    std::string dir = folder;
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    if (!LoadSheetList(store, dir + sheetlists::kMainList, true, false, feedback))
+        return false;
+    LoadSheetList(store, dir + sheetlists::kUpdateList, false, true, feedback);
+    if (!LoadSheetList(store, dir + sheetlists::kUserList, false, false, feedback))
+        LoadSheetList(store, dir + sheetlists::kDefaultList, false, false, feedback);
+    return true;
+}
