@@ -1,0 +1,121 @@
+#include "textengine/FontTextMetrics.h"
+
+#include "platform/Font.h"
+
+#include <cstdlib>
+#include <list>
+#include <unordered_map>
+
+namespace {
+
+struct MeasureFont : TextMeasureFont {
+    Font font;
+};
+
+std::string specKey(const TextFontSpec &s)
+{
+    std::string key = s.faceName;
+    key.push_back('\0');
+    for (int v : {s.height, s.width, s.escapement, s.orientation, s.weight, int(s.italic), int(s.charSet),
+                  int(s.pitchAndFamily)}) {
+        key.append(reinterpret_cast<const char *>(&v), sizeof v);
+    }
+    return key;
+}
+
+} // namespace
+
+// The layout makes a font for every character it measures; the fonts of
+// recent descriptions are kept so that doing so costs a lookup.
+struct FontTextMetrics::Cache {
+    static constexpr size_t kMaxFonts = 64;
+    std::map<std::string, TextFaceInfo> faces;
+    bool facesLoaded = false;
+    std::list<std::pair<std::string, Font>> lru;
+    std::unordered_map<std::string, std::list<std::pair<std::string, Font>>::iterator> index;
+
+    Font get(const TextFontSpec &spec)
+    {
+        std::string key = specKey(spec);
+        auto it = index.find(key);
+        if (it != index.end()) {
+            lru.splice(lru.begin(), lru, it->second);
+            return it->second->second;
+        }
+        LOGFONT lf;
+        lf.lfHeight = spec.height;
+        lf.lfWidth = spec.width;
+        lf.lfEscapement = spec.escapement;
+        lf.lfOrientation = spec.orientation;
+        lf.lfWeight = spec.weight;
+        lf.lfItalic = spec.italic ? 1 : 0;
+        lf.lfCharSet = spec.charSet;
+        lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+        lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+        lf.lfQuality = PROOF_QUALITY;
+        lf.lfPitchAndFamily = spec.pitchAndFamily;
+        lf.setFaceName(spec.faceName);
+        Font font = Font::create(lf);
+        lru.emplace_front(key, font);
+        index[key] = lru.begin();
+        if (lru.size() > kMaxFonts) {
+            index.erase(lru.back().first);
+            lru.pop_back();
+        }
+        return font;
+    }
+};
+
+FontTextMetrics::FontTextMetrics() : m_cache(std::make_unique<Cache>()) {}
+
+FontTextMetrics::~FontTextMetrics() = default;
+
+std::optional<TextFaceInfo> FontTextMetrics::FindFace(const std::string &faceName) const
+{
+    if (!m_cache->facesLoaded) {
+        for (const ENUMLOGFONT &f : fonts::installedFamilies()) {
+            const LOGFONT &lf = f.elfLogFont;
+            m_cache->faces.emplace(lf.faceName(), TextFaceInfo{lf.faceName(), lf.lfCharSet, lf.lfPitchAndFamily});
+        }
+        m_cache->facesLoaded = true;
+    }
+    auto it = m_cache->faces.find(faceName);
+    if (it == m_cache->faces.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::unique_ptr<TextMeasureFont> FontTextMetrics::CreateFont(const TextFontSpec &spec)
+{
+    Font font = m_cache->get(spec);
+    if (font.isNull())
+        return nullptr;
+    auto f = std::make_unique<MeasureFont>();
+    f->font = font;
+    return f;
+}
+
+double FontTextMetrics::GlyphAdvance(TextMeasureFont *font, uint16_t code, bool vertical)
+{
+    // Without a font of its own the character is left to the engine's
+    // fallback widths.
+    if (!font)
+        return 0;
+    GLYPHMETRICS gm;
+    if (!static_cast<MeasureFont *>(font)->font.GetGlyphMetrics(code, gm))
+        return 0;
+    return std::abs(vertical ? gm.gmCellIncY : gm.gmCellIncX);
+}
+
+TextFontMetrics FontTextMetrics::GetTextMetrics(TextMeasureFont *font)
+{
+    if (!font)
+        return {};
+    TEXTMETRIC tm = static_cast<MeasureFont *>(font)->font.GetTextMetrics();
+    TextFontMetrics m;
+    m.height = tm.tmHeight;
+    m.ascent = tm.tmAscent;
+    m.descent = tm.tmDescent;
+    m.aveCharWidth = tm.tmAveCharWidth;
+    return m;
+}
