@@ -1,0 +1,37 @@
+#pragma once
+// What the layout object model needs of the application object, the main
+// frame and its object list bar. The application implements it and installs
+// it at start-up; until then (and in tests that install nothing) a default
+// that does nothing stands in.
+
+class CLbParts;
+
+class AppServices
+{
+public:
+    virtual ~AppServices() = default;
+
+    // Main frame: point the open block-effect dialog at the active view's
+    // current page and redraw it; nothing when it is not open.
+    virtual void RefreshBlockEffectDlg() {}
+    // Object list bar: list a part of the current label (at the front, when
+    // not listed yet).
+    virtual void AddPartToObjectList(CLbParts *) {}
+    // Object list bar: drop a part from the list.
+    virtual void RemovePart(CLbParts *, bool /*deleteEmptied*/) {}
+    // Object list bar: drop the entries that no longer stand for a part.
+    virtual void PurgeEmptyItems() {}
+
+    // Application: a print job of the design view is running.
+    virtual bool IsPrintJobActive() { return false; }
+    // Application profile: an int of a section, the default when missing.
+    virtual int GetProfileInt(const char * /*section*/, const char * /*entry*/, int def) { return def; }
+    // Main window: the wait cursor around long renderings.
+    virtual void BeginWaitCursor() {}
+    virtual void EndWaitCursor() {}
+
+    // The installed services (never null).
+    static AppServices &Get();
+    // Installs services (null restores the default); returns the previous.
+    static AppServices *Install(AppServices *services);
+};

@@ -1,0 +1,187 @@
+#pragma once
+// The base of every layout object ("block" to the user): its point array, the
+// state every kind shares (lock, not printed, hidden and fixed flags, block
+// effect, render cache), the archive form of that state, and the virtual
+// operations through which the page, the view, printing and the property
+// sheets handle any part without knowing its kind.
+
+#include "foundation/Geometry.h"
+#include "parts/LbEventDefine.h"
+#include "platform/Archive.h"
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+
+class CLbGroupParts;
+class CLbPage;
+class CStockParamParts;
+class CScreen;
+class Dc;
+struct PolygonRegion;
+
+// Transparency percent (0 to 99) and blur strength (0 to 40 in steps of 4).
+struct BLOCKEFFECT {
+    int32_t nTransparency = 0;
+    int32_t nBlur = 0;
+    bool operator==(const BLOCKEFFECT &) const = default;
+};
+
+class CLbParts : public CObject
+{
+    VESK_DECLARE_SERIAL(CLbParts)
+public:
+    enum : uint16_t { FLAG_HIDDEN = 0x0001, FLAG_FIXED = 0x0002 };
+    // The schema every part class is registered with.
+    static constexpr uint32_t kSchema = VERSIONABLE_SCHEMA | 10;
+    // Most points a stored part may carry; more is refused as damaged.
+    static constexpr uint32_t kMaxStoredPoints = 1u << 20;
+
+    CLbParts();
+    CLbParts(const CLbParts &other);
+    CLbParts &operator=(const CLbParts &) = delete;
+    ~CLbParts() override;
+
+    // --- the virtual operations, in table order ---
+    void Serialize(Archive &ar) override;
+    virtual void RemoveAllPoints();
+    virtual void Scale(CLbEventDefine *host, double sx, double sy, CPointD centre);
+    virtual void MoveHandle(CLbEventDefine *host, int index, double dx, double dy);
+    virtual int Move(double dx, double dy);
+    virtual void SetSize(CLbEventDefine *host, double width, double height, CPointD pivot);
+    virtual void Rotate(double degrees, const CPointD *pivot);
+    virtual void SetAngle(double degrees);
+    virtual void MakeSquare();
+    virtual void FitToContent(double *maxSize, Dc *dc);
+    virtual void FitToImageAspect(int mode, Dc *dc);
+    virtual void Flip(CLbEventDefine *host, int horizontal);
+    virtual void DragHandleContent(CLbEventDefine *host, int keyFlags, int &handle, CPointD &offset, int w1, int w2,
+                                   int w3, int w4);
+    virtual void AddPoint(CPointD point);
+    virtual void RemoveLastPoint(int all);
+    virtual void ToggleClosed();
+    virtual int BeginInPlaceEdit(CLbPage *page, CLbEventDefine *host);
+    virtual void SetEditFocus(CLbEventDefine *host);
+    virtual CLbPage *EndInPlaceEdit(CLbPage *page);
+    virtual void CancelInPlaceEdit(CLbEventDefine *host);
+    virtual void RepositionInPlaceEdit(CLbEventDefine *host, Dc *dc);
+    virtual int GetHandleCount(CLbEventDefine *host);
+    virtual CPointD &GetHandlePoint(CPointD &out, CLbEventDefine *host, int index);
+    virtual bool HitTestHandle(double x, double y, int &index, CLbEventDefine *host, int extra = 0);
+    virtual bool IsInRect(const CRectD &rect, CLbEventDefine *host, int whole);
+    virtual bool HitTest(double x, double y, CLbEventDefine *host);
+    virtual CPointD &GetOppositeHandle(CPointD &out, CLbEventDefine *host, int index);
+    virtual bool HitTestInner(CPointD point, int *outValues, CLbEventDefine *host);
+    virtual bool IsInInnerEdit(CLbEventDefine *host);
+    virtual bool IsFreehand();
+    virtual bool IsLine();
+    virtual bool CanFlip();
+    virtual bool IsPointShape();
+    virtual bool IsRotated();
+    virtual bool IsPlacingArc(CLbEventDefine *host);
+    virtual bool IsText();
+    virtual bool IsEmpty();
+    virtual bool CanFitToContent();
+    virtual bool SelectsOnCreate();
+    virtual bool IsRoundRect();
+    virtual bool CanFineSelect();
+    virtual bool ScalesFreely();
+    virtual bool IsTableModeOn();
+    virtual bool IsOpenPolyline();
+    virtual void Invalidate(CLbEventDefine *host, int erase);
+    virtual void DrawHandles(Dc *dc, CLbEventDefine *host, int a, int b);
+    virtual int TrackScale(CLbEventDefine *host, double sx, double sy, CPointD centre);
+    virtual void TrackHandle(CLbEventDefine *host, int index, double dx, double dy);
+    virtual int TrackRotate(CLbEventDefine *host, double degrees);
+    virtual void Draw(Dc *dc, DRAWOPTIONS *options);
+    virtual void DrawTrackPolyline(Dc *dc, const CPointD *extra);
+    virtual void DrawGhostOutline(Dc *dc, DRAWOPTIONS *options);
+    // A closed outline of 5 points (the last equals the first).
+    virtual std::unique_ptr<CPointD[]> GetSelectionPolygon(CLbEventDefine *host, int &count, int follow);
+    virtual void DrawFeedbackAt(Dc *dc, CPointD *point);
+    virtual bool IsFineSelect(CLbEventDefine *host);
+    virtual double GetAngle();
+    virtual int GetFlipFlags();
+    virtual void ScalePoints(CPointD centre, CPointD *points, double sx, double sy);
+    virtual CPointD *GetPoints();
+    virtual void RecalcGeometry();
+    virtual void CommitGeometry(int rebuild);
+    virtual CPointD *GetBoundPolygon(CPointD out[4], double margin);
+    virtual bool CreateRegion(PolygonRegion &region, CLbEventDefine *host, int toDevice);
+    virtual int GetOutlinePolygon(CPointD out[4], double margin);
+    virtual CLbParts *Clone(int extra = 0);
+    virtual void ResetShapePoints();
+    virtual bool GetProperty(unsigned id, void *out, int *extra);
+    virtual bool SetProperty(unsigned id, const void *in, int *extra);
+    virtual bool HasOutlineShape();
+    virtual void DrawBoundRect(Dc *dc, int value);
+    virtual bool IsBlankStyle();
+    virtual bool IsVisible();
+    virtual void SetVisible(int visible);
+    virtual bool IsLocked(int lockOnly);
+    virtual void SetLocked(int locked);
+    virtual bool IsFixed();
+    virtual void SetFixed(int fixed);
+    virtual int SetShadow(int a, int b, int c, int d, int e);
+    virtual bool UseRenderCache(Dc *dc, DRAWOPTIONS *options);
+    virtual void DrawDirect(Dc *dc, DRAWOPTIONS *options);
+    virtual void DrawCached(Dc *dc, DRAWOPTIONS *options, CLbParts *part);
+    virtual CScreen *GetValidCache(const IntSize *deviceSize);
+    virtual bool BuildCache(CScreen *image, const IntSize *deviceSize);
+    virtual CStockParamParts *CreateStockParam();
+    virtual void DrawSelectionOutline(Dc *dc, DRAWOPTIONS *options);
+
+    // --- hooks for kinds of later subsystems ---
+    // Property change of RelayoutSelectedText: text kinds re-lay out their
+    // text; every other kind takes it through SetProperty.
+    virtual bool RelayoutProperty(Dc *dc, unsigned id, const void *data, int *extra);
+
+    // --- non-virtual members ---
+    CLbPage *GetOwnerPage();
+    uint32_t GetPointCount() const { return m_nPoints; }
+    const CPointD *PointArray() const { return m_pPoints.get(); }
+
+    bool IsNotPrinted() const { return m_bNotPrint != 0; }
+    void SetNotPrinted(int notPrinted) { m_bNotPrint = notPrinted; }
+    uint16_t GetFlags() const { return m_wFlags; }
+    CLbPage *GetPage() const { return m_pPage; }
+    void SetPage(CLbPage *page) { m_pPage = page; }
+    CLbGroupParts *GetParentGroup() const { return m_pParentGroup; }
+    void SetParentGroup(CLbGroupParts *group) { m_pParentGroup = group; }
+    const BLOCKEFFECT &GetBlockEffect() const { return m_blockEffect; }
+    void SetBlockEffect(const BLOCKEFFECT &effect) { m_blockEffect = effect; }
+    int GetLockWord() const { return m_bLock; }
+    // Deletes the cached rendering and its key.
+    void FreeRenderCache();
+
+protected:
+    // Replaces the point array by n points (copied when given, else zero).
+    void ResizePoints(uint32_t n, const CPointD *from = nullptr);
+    // Bounding box of the points.
+    CRectD PointsBox() const;
+    // Loads the schema of the object being read, hands it back for the next
+    // class level, and returns it.
+    static uint32_t FetchSchema(Archive &ar);
+    // Invalidation by the outline polygon grown by 1.5 handle sizes, shared
+    // by kinds whose drawing reaches beyond their points.
+    void InvalidateOutline(CLbEventDefine *host);
+
+    uint32_t m_nPoints = 0;
+    std::unique_ptr<CPointD[]> m_pPoints;
+    int m_bLock = 0;
+    int m_bNotPrint = 0;
+    uint16_t m_wFlags = 0;
+    CLbGroupParts *m_pParentGroup = nullptr;
+    CLbPage *m_pPage = nullptr;
+    int m_nScratch = 0;
+    BLOCKEFFECT m_blockEffect;
+};
+
+// A list of parts in the class library's object-list form: the count, then
+// every part with its class record. Reading treats the data as untrusted:
+// objects that are not parts, null entries and references to objects read
+// before are refused with ArchiveException, so no part is ever owned twice.
+// Parts read before a failure stay in the list (the caller owns them).
+void WritePartList(Archive &ar, const std::list<CLbParts *> &parts);
+void ReadPartList(Archive &ar, std::list<CLbParts *> &into);
