@@ -67,8 +67,8 @@ void CLbParts::Serialize(Archive &ar)
         ar << uint32_t(m_nPoints);
         for (uint32_t i = 0; i < m_nPoints; ++i)
             ar << m_pPoints[i].x << m_pPoints[i].y;
-        ar << int32_t(m_bLock) << int32_t(m_bNotPrint) << uint16_t(m_wFlags) << int32_t(m_blockEffect.nTransparency)
-           << int32_t(m_blockEffect.nBlur);
+        ar << int32_t(m_bLock) << int32_t(m_bNotPrint) << uint16_t(m_wFlags);
+        StoreBlockEffect(ar, m_blockEffect);
         return;
     }
 
@@ -96,7 +96,8 @@ void CLbParts::Serialize(Archive &ar)
     m_wFlags = 0;
     m_blockEffect = BLOCKEFFECT();
     if (schema >= 6) {
-        ar >> m_wFlags >> m_blockEffect.nTransparency >> m_blockEffect.nBlur;
+        ar >> m_wFlags;
+        LoadBlockEffect(ar, m_blockEffect);
     }
     m_nScratch = 0;
 }
@@ -524,19 +525,21 @@ void WritePartList(Archive &ar, const std::list<CLbParts *> &parts)
 
 void ReadPartList(Archive &ar, std::list<CLbParts *> &into)
 {
-    uint32_t count = ar.ReadCount();
-    for (uint32_t i = 0; i < count; ++i) {
-        size_t before = ar.loadedObjects().size();
-        CObject *obj = ar.ReadObject(RUNTIME_CLASS(CLbParts));
+    size_t before = 0;
+    auto add = [&](CObject *obj) {
         if (!obj)
             throw ArchiveException(ArchiveException::BadClass, "null entry in a part list");
         // A new object is entered in the archive's table while it is read;
-        // anything else is a reference to an object that already has an
-        // owner, and taking it would own it twice.
+        // anything else refers to an object that already has an owner, and
+        // taking it would own it twice (even where an archive allows shared
+        // objects for other records).
         const auto &loaded = ar.loadedObjects();
         if (std::find(loaded.begin() + std::ptrdiff_t(std::min(before, loaded.size())), loaded.end(), obj) ==
             loaded.end())
             throw ArchiveException(ArchiveException::BadIndex, "part referenced twice in a part list");
         into.push_back(static_cast<CLbParts *>(obj));
-    }
+        before = loaded.size();
+    };
+    before = ar.loadedObjects().size();
+    ar.ReadObjectList(add, RUNTIME_CLASS(CLbParts));
 }

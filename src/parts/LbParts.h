@@ -5,6 +5,7 @@
 // operations through which the page, the view, printing and the property
 // sheets handle any part without knowing its kind.
 
+#include "foundation/AttributeRecords.h"
 #include "foundation/Geometry.h"
 #include "parts/LbEventDefine.h"
 #include "platform/Archive.h"
@@ -20,13 +21,6 @@ class CStockParamParts;
 class CScreen;
 class Dc;
 struct PolygonRegion;
-
-// Transparency percent (0 to 99) and blur strength (0 to 40 in steps of 4).
-struct BLOCKEFFECT {
-    int32_t nTransparency = 0;
-    int32_t nBlur = 0;
-    bool operator==(const BLOCKEFFECT &) const = default;
-};
 
 class CLbParts : public CObject
 {
