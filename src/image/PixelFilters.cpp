@@ -1,0 +1,570 @@
+#include "image/PixelFilters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+inline uint8_t ClampByte(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+inline uint8_t ClampByte(double v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+// A packed copy of the picture, for filters whose outputs must all come from
+// the unchanged input.
+struct Snapshot {
+    std::unique_ptr<uint8_t[]> data;
+    size_t rowBytes = 0;
+
+    bool take(const PixelRows &px)
+    {
+        rowBytes = size_t(px.width) * 3;
+        data.reset(new (std::nothrow) uint8_t[rowBytes * size_t(px.height)]);
+        if (!data)
+            return false;
+        for (int y = 0; y < px.height; ++y)
+            std::memcpy(data.get() + rowBytes * y, px.row(y), rowBytes);
+        return true;
+    }
+    const uint8_t *row(int y) const { return data.get() + rowBytes * size_t(y); }
+    PixelRows rows(const PixelRows &like) { return {data.get(), ptrdiff_t(rowBytes), like.width, like.height}; }
+};
+
+// Walks the inner rows with the unchanged rows above and below at hand; f
+// writes the inner pixels of `out` (the row being changed). The outermost
+// rows and columns stay as they are.
+template <typename F> bool Neighbourhood3(const PixelRows &px, F f)
+{
+    if (px.width < 3 || px.height < 3)
+        return true;
+    const size_t n = size_t(px.width) * 3;
+    std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[2 * n]);
+    if (!buf)
+        return false;
+    uint8_t *prev = buf.get(), *cur = buf.get() + n;
+    std::memcpy(prev, px.row(0), n);
+    std::memcpy(cur, px.row(1), n);
+    for (int y = 1; y < px.height - 1; ++y) {
+        const uint8_t *next = px.row(y + 1);
+        f(px.row(y), prev, cur, next, px.width);
+        std::swap(prev, cur);
+        std::memcpy(cur, next, n);
+    }
+    return true;
+}
+
+// Stepped weights of the effect blur: for tap distance i the weight is e to
+// the integer quotient of i² by -2·size², so runs of distances share one
+// weight and each run is a box sum.
+struct BlurSteps {
+    struct Step {
+        int lo, hi;
+        int64_t weight; // 16.16 fixed point
+    };
+    std::vector<Step> steps;
+    // Offset pairs (end, start) of prefix sums: the taps of step k lie in
+    // [pos + start, pos + end - 1].
+    struct Range {
+        int step, start, end;
+    };
+    std::vector<Range> ranges;
+
+    explicit BlurSteps(int size)
+    {
+        const int radius = 3 * size;
+        const int64_t twoS2 = 2 * int64_t(size) * size;
+        for (int i = 0; i <= radius; ++i) {
+            int64_t q = int64_t(i) * i / twoS2;
+            if (steps.empty() || steps.back().weight != std::llround(std::exp(-double(q)) * 65536.0))
+                steps.push_back({i, i, std::llround(std::exp(-double(q)) * 65536.0)});
+            else
+                steps.back().hi = i;
+        }
+        for (int k = 0; k < int(steps.size()); ++k) {
+            const Step &s = steps[k];
+            if (s.lo == 0) {
+                ranges.push_back({k, -s.hi, s.hi + 1});
+            } else {
+                ranges.push_back({k, -s.hi, -s.lo + 1});
+                ranges.push_back({k, s.lo, s.hi + 1});
+            }
+        }
+    }
+    // The sum of the weights of the taps inside 0..n-1 around pos.
+    int64_t norm(int pos, int n) const
+    {
+        int64_t total = 0;
+        for (const Range &r : ranges) {
+            int a = std::clamp(pos + r.start, 0, n), b = std::clamp(pos + r.end, 0, n);
+            total += steps[r.step].weight * (b - a);
+        }
+        return total;
+    }
+};
+
+} // namespace
+
+uint32_t EffectSeedFromClock() { return uint32_t(std::time(nullptr)); }
+
+void FilterPastel24(const PixelRows &px)
+{
+    for (int y = 0; y < px.height; ++y) {
+        uint8_t *p = px.row(y);
+        for (int x = 0; x < px.width; ++x, p += 3) {
+            const int t = (p[0] + p[1] + p[2]) / 3;
+            p[0] = uint8_t((p[0] + t) >> 1);
+            p[1] = uint8_t((p[1] + t) >> 1);
+            p[2] = uint8_t((p[2] + t) >> 1);
+        }
+    }
+}
+
+bool FilterOilPaint24(const PixelRows &px)
+{
+    Snapshot src;
+    if (!src.take(px))
+        return false;
+    const int w = px.width, h = px.height;
+    for (int y = 0; y < h; ++y) {
+        const int y0 = std::max(0, y - 2), y1 = std::min(h - 1, y + 2);
+        int hist[3][16] = {};
+        auto column = [&](int x, int delta) {
+            for (int r = y0; r <= y1; ++r) {
+                const uint8_t *p = src.row(r) + 3 * x;
+                hist[0][p[0] >> 4] += delta;
+                hist[1][p[1] >> 4] += delta;
+                hist[2][p[2] >> 4] += delta;
+            }
+        };
+        for (int x = 0; x < std::min(2, w); ++x)
+            column(x, 1);
+        uint8_t *out = px.row(y);
+        for (int x = 0; x < w; ++x) {
+            if (x + 2 < w)
+                column(x + 2, 1);
+            if (x - 3 >= 0)
+                column(x - 3, -1);
+            for (int c = 0; c < 3; ++c) {
+                int best = -1, bestCount = 1;
+                for (int bin = 0; bin < 16; ++bin)
+                    if (hist[c][bin] > bestCount) {
+                        best = bin;
+                        bestCount = hist[c][bin];
+                    }
+                // With no bin holding two pixels the pixel keeps its value.
+                if (best >= 0)
+                    out[3 * x + c] = uint8_t(16 * best);
+            }
+        }
+    }
+    return true;
+}
+
+bool KuwaharaSmooth24(const PixelRows &px)
+{
+    const int w = px.width, h = px.height;
+    // Below 4 x 4 no quadrant lies inside: every pixel keeps its value.
+    if (w < 4 || h < 4)
+        return true;
+    // Statistics of every 4 x 4 block by its first column a and first row b,
+    // built from per-row statistics of 4-pixel runs. Rows are kept in rings
+    // of four, so the picture can be changed in place: the blocks a pixel
+    // row needs start at rows y - 3 and y, and block row y is made before
+    // pixel row y is written.
+    const int A = w - 3;
+    struct RunStats {
+        std::vector<uint8_t> mx, mn;
+        std::vector<uint16_t> sum;
+    };
+    struct BlockStats {
+        std::vector<int16_t> score;
+        std::vector<uint16_t> sum;
+    };
+    RunStats runs[4];
+    BlockStats blocks[4];
+    try {
+        for (auto &r : runs) {
+            r.mx.resize(size_t(A) * 3);
+            r.mn.resize(size_t(A) * 3);
+            r.sum.resize(size_t(A) * 3);
+        }
+        for (auto &b : blocks) {
+            b.score.resize(size_t(A));
+            b.sum.resize(size_t(A) * 3);
+        }
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    auto makeRuns = [&](int y) {
+        RunStats &r = runs[y & 3];
+        const uint8_t *p = px.row(y);
+        for (int a = 0; a < A; ++a)
+            for (int c = 0; c < 3; ++c) {
+                const uint8_t *q = p + 3 * a + c;
+                int v0 = q[0], v1 = q[3], v2 = q[6], v3 = q[9];
+                r.mx[3 * a + c] = uint8_t(std::max(std::max(v0, v1), std::max(v2, v3)));
+                r.mn[3 * a + c] = uint8_t(std::min(std::min(v0, v1), std::min(v2, v3)));
+                r.sum[3 * a + c] = uint16_t(v0 + v1 + v2 + v3);
+            }
+    };
+    auto makeBlocks = [&](int b) {
+        BlockStats &out = blocks[b & 3];
+        const RunStats &r0 = runs[b & 3], &r1 = runs[(b + 1) & 3], &r2 = runs[(b + 2) & 3], &r3 = runs[(b + 3) & 3];
+        for (int a = 0; a < A; ++a) {
+            int score = 0;
+            for (int c = 0; c < 3; ++c) {
+                const size_t i = size_t(3 * a + c);
+                score += std::max(std::max(r0.mx[i], r1.mx[i]), std::max(r2.mx[i], r3.mx[i])) -
+                         std::min(std::min(r0.mn[i], r1.mn[i]), std::min(r2.mn[i], r3.mn[i]));
+                out.sum[i] = uint16_t(r0.sum[i] + r1.sum[i] + r2.sum[i] + r3.sum[i]);
+            }
+            out.score[a] = int16_t(score);
+        }
+    };
+    for (int y = 0; y < 3; ++y)
+        makeRuns(y);
+    for (int y = 0; y < h; ++y) {
+        if (y + 3 < h) {
+            makeRuns(y + 3);
+            makeBlocks(y);
+        }
+        uint8_t *out = px.row(y);
+        for (int x = 0; x < w; ++x) {
+            // Quadrants in their order: up-left, up-right, down-right, down-left
+            // (up = earlier stored rows); the first lowest score wins.
+            const int cand[4][2] = {{x - 3, y - 3}, {x, y - 3}, {x, y}, {x - 3, y}};
+            int best = -1, bestScore = 1000;
+            const BlockStats *bestBlock = nullptr;
+            for (auto &q : cand) {
+                if (q[0] < 0 || q[0] >= A || q[1] < 0 || q[1] + 3 >= h)
+                    continue;
+                const BlockStats &bs = blocks[q[1] & 3];
+                if (bs.score[q[0]] < bestScore) {
+                    bestScore = bs.score[q[0]];
+                    best = q[0];
+                    bestBlock = &bs;
+                }
+            }
+            if (!bestBlock)
+                continue; // no quadrant inside the picture: the pixel stays
+            for (int c = 0; c < 3; ++c)
+                out[3 * x + c] = uint8_t(bestBlock->sum[3 * best + c] / 16);
+        }
+    }
+    return true;
+}
+
+bool FilterBlur24(const PixelRows &px, int size)
+{
+    if (size < 1 || px.empty())
+        return true;
+    const BlurSteps steps(size);
+    const int w = px.width, h = px.height;
+    const size_t n = size_t(w) * 3;
+    std::unique_ptr<uint8_t[]> work(new (std::nothrow) uint8_t[n * size_t(h)]);
+    std::vector<int64_t> prefix, normX, normY;
+    try {
+        prefix.resize((size_t(w) + 1) * 3);
+        normX.resize(size_t(w));
+        normY.resize(size_t(h));
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    if (!work)
+        return false;
+    for (int x = 0; x < w; ++x)
+        normX[x] = steps.norm(x, w);
+    for (int y = 0; y < h; ++y)
+        normY[y] = steps.norm(y, h);
+
+    // Horizontal: box sums from the prefix sums of each row.
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *src = px.row(y);
+        for (size_t i = 0; i < 3; ++i)
+            prefix[i] = 0;
+        for (size_t i = 0; i < n; ++i)
+            prefix[i + 3] = prefix[i] + src[i];
+        uint8_t *out = work.get() + n * size_t(y);
+        for (int x = 0; x < w; ++x) {
+            int64_t acc[3] = {0, 0, 0};
+            for (const auto &r : steps.ranges) {
+                const size_t a = size_t(std::clamp(x + r.start, 0, w)) * 3,
+                             b = size_t(std::clamp(x + r.end, 0, w)) * 3;
+                const int64_t wt = steps.steps[r.step].weight;
+                for (int c = 0; c < 3; ++c)
+                    acc[c] += wt * (prefix[b + c] - prefix[a + c]);
+            }
+            for (int c = 0; c < 3; ++c)
+                out[3 * x + c] = uint8_t(std::min<int64_t>(acc[c] / normX[x], 255));
+        }
+    }
+
+    // Vertical: the prefix sums over rows at each range end, advanced one
+    // row at a time.
+    std::vector<int> offsets;
+    for (const auto &r : steps.ranges) {
+        offsets.push_back(r.start);
+        offsets.push_back(r.end);
+    }
+    std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    auto indexOf = [&](int o) { return int(std::lower_bound(offsets.begin(), offsets.end(), o) - offsets.begin()); };
+    struct RangeIdx {
+        int64_t weight;
+        int a, b;
+    };
+    std::vector<RangeIdx> idx;
+    for (const auto &r : steps.ranges)
+        idx.push_back({steps.steps[r.step].weight, indexOf(r.start), indexOf(r.end)});
+    std::vector<std::vector<int32_t>> rowPrefix;
+    try {
+        rowPrefix.assign(offsets.size(), std::vector<int32_t>(n, 0));
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    // rowPrefix[k] = sum of work rows 0 .. clamp(y + offsets[k], 0, h) - 1.
+    for (size_t k = 0; k < offsets.size(); ++k)
+        for (int r = 0; r < std::clamp(offsets[k], 0, h); ++r) {
+            const uint8_t *s = work.get() + n * size_t(r);
+            for (size_t i = 0; i < n; ++i)
+                rowPrefix[k][i] += s[i];
+        }
+    std::vector<int64_t> acc(n);
+    for (int y = 0; y < h; ++y) {
+        std::fill(acc.begin(), acc.end(), 0);
+        for (const RangeIdx &r : idx) {
+            const int32_t *pa = rowPrefix[r.a].data(), *pb = rowPrefix[r.b].data();
+            for (size_t i = 0; i < n; ++i)
+                acc[i] += r.weight * (pb[i] - pa[i]);
+        }
+        uint8_t *out = px.row(y);
+        const int64_t norm = normY[y];
+        for (size_t i = 0; i < n; ++i)
+            out[i] = uint8_t(std::min<int64_t>(acc[i] / norm, 255));
+        for (size_t k = 0; k < offsets.size(); ++k) {
+            const int r = y + offsets[k];
+            if (r < 0 || r >= h)
+                continue;
+            const uint8_t *s = work.get() + n * size_t(r);
+            int32_t *p = rowPrefix[k].data();
+            for (size_t i = 0; i < n; ++i)
+                p[i] += s[i];
+        }
+    }
+    return true;
+}
+
+bool FilterBleed24(const PixelRows &px, int size, EffectRandom &random)
+{
+    Snapshot src;
+    if (!src.take(px))
+        return false;
+    for (int y = 0; y < px.height; ++y) {
+        uint8_t *out = px.row(y);
+        for (int x = 0; x < px.width; ++x) {
+            const int dx = int((random.Next() * 2.01 / 32767 - 1) * size);
+            const int dy = int((random.Next() * 2.01 / 32767 - 1) * size);
+            int sx = x + dx, sy = y + dy;
+            if (sx < 0 || sx >= px.width)
+                sx = x;
+            if (sy < 0 || sy >= px.height)
+                sy = y;
+            std::memcpy(out + 3 * x, src.row(sy) + 3 * sx, 3);
+        }
+    }
+    return true;
+}
+
+bool FilterWatercolor24(const PixelRows &px, EffectRandom &random)
+{
+    return KuwaharaSmooth24(px) && FilterBleed24(px, 2, random);
+}
+
+ToneTable ColorEffectTable(COLORREF colour, int percent)
+{
+    const double c = std::clamp(percent, 0, 100) / 100.0;
+    const int comp[3] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+    ToneTable t{};
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 256; ++i)
+            t[256 * k + i] = ClampByte((1 - c) * comp[k] + c * i);
+    return t;
+}
+
+void FilterColor24(const PixelRows &px, COLORREF colour, int percent)
+{
+    ApplyToneTable24(px, ColorEffectTable(colour, percent));
+}
+
+ToneTable LensTintTable(COLORREF colour, int percent)
+{
+    const double c = std::clamp(percent, 0, 100) / 100.0;
+    const int comp[3] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+    ToneTable t{};
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 256; ++i)
+            t[256 * k + i] = ClampByte((c + (1 - c) * comp[k] / 255.0) * i);
+    return t;
+}
+
+bool FilterLens24(const PixelRows &px, COLORREF colour, int percent, int radius)
+{
+    const ToneTable t = LensTintTable(colour, percent);
+    const uint8_t *tables[3] = {t.data() + 512, t.data() + 256, t.data()}; // blue, green, red
+    const double cx = px.width / 2.0, cy = px.height / 2.0;
+    for (int y = 0; y < px.height; ++y) {
+        uint8_t *p = px.row(y);
+        const double dy = y - cy;
+        for (int x = 0; x < px.width; ++x, p += 3) {
+            const double dx = x - cx, d = std::sqrt(dx * dx + dy * dy);
+            if (d > radius) {
+                for (int c = 0; c < 3; ++c)
+                    p[c] = tables[c][p[c]];
+            } else if (radius > 0) {
+                const double q = d / radius, u = q * q * q * q * q;
+                for (int c = 0; c < 3; ++c)
+                    p[c] = ClampByte(u * tables[c][p[c]] + (1 - u) * p[c]);
+            }
+            // At the very centre of a lens of radius 0 the pixel stays clear.
+        }
+    }
+    return true;
+}
+
+bool FilterZoom24(const PixelRows &px, double strength)
+{
+    if (!std::isfinite(strength))
+        return true;
+    strength = std::clamp(strength, 0.0, 100.0);
+    Snapshot src;
+    if (!src.take(px))
+        return false;
+    const int w = px.width, h = px.height;
+    const double cx = w / 2.0, cy = h / 2.0;
+    for (int y = 0; y < h; ++y) {
+        uint8_t *out = px.row(y);
+        const double dy = y - cy;
+        for (int x = 0; x < w; ++x) {
+            const double dx = x - cx, L = std::sqrt(dx * dx + dy * dy);
+            const int n = int(L * strength * 0.1);
+            if (n < 2)
+                continue;
+            const double cs = dx / L, sn = dy / L;
+            const uint8_t *p = src.row(y) + 3 * x;
+            uint32_t sum[3] = {p[0], p[1], p[2]}, count = 1;
+            for (int r = 1; r < n; ++r) {
+                const int sx = int(cx + (L - r) * cs), sy = int(cy + (L - r) * sn);
+                if (sx < 0 || sy < 0 || sx >= w || sy >= h)
+                    break;
+                const uint8_t *q = src.row(sy) + 3 * sx;
+                sum[0] += q[0];
+                sum[1] += q[1];
+                sum[2] += q[2];
+                ++count;
+            }
+            for (int c = 0; c < 3; ++c)
+                out[3 * x + c] = uint8_t(sum[c] / count);
+        }
+    }
+    return true;
+}
+
+bool FilterEmboss24(const PixelRows &px)
+{
+    return Neighbourhood3(px, [](uint8_t *out, const uint8_t *prev, const uint8_t *, const uint8_t *, int w) {
+        for (int i = 3; i < 3 * (w - 1); ++i)
+            out[i] = ClampByte(out[i] - prev[i + 3] + 127);
+    });
+}
+
+bool FilterSharpen24(const PixelRows &px)
+{
+    return Neighbourhood3(px, [](uint8_t *out, const uint8_t *up, const uint8_t *cur, const uint8_t *down, int w) {
+        for (int i = 3; i < 3 * (w - 1); ++i)
+            out[i] = ClampByte(5 * cur[i] - up[i] - down[i] - cur[i - 3] - cur[i + 3]);
+    });
+}
+
+bool EdgeMagnitude24(const PixelRows &px)
+{
+    // N is the next stored row, S the one before.
+    return Neighbourhood3(px, [](uint8_t *out, const uint8_t *s, const uint8_t *cur, const uint8_t *nrow, int w) {
+        for (int i = 3; i < 3 * (w - 1); ++i) {
+            const int hz = 2 * (cur[i + 3] - cur[i - 3]) + (nrow[i + 3] + s[i + 3]) - (nrow[i - 3] + s[i - 3]);
+            const int vt = 2 * (nrow[i] - s[i]) + (nrow[i + 3] + nrow[i - 3]) - (s[i + 3] + s[i - 3]);
+            out[i] = ClampByte(std::sqrt(double(hz * hz + vt * vt)));
+        }
+    });
+}
+
+bool LaplacianOnWhite24(const PixelRows &px)
+{
+    return Neighbourhood3(px, [](uint8_t *out, const uint8_t *up, const uint8_t *cur, const uint8_t *down, int w) {
+        for (int i = 3; i < 3 * (w - 1); ++i) {
+            const int around = up[i - 3] + up[i] + up[i + 3] + cur[i - 3] + cur[i + 3] + down[i - 3] + down[i] +
+                               down[i + 3];
+            out[i] = ClampByte(8 * cur[i] - around + 255);
+        }
+    });
+}
+
+bool FilterOutline24(const PixelRows &px)
+{
+    Snapshot clone;
+    if (!clone.take(px))
+        return false;
+    const PixelRows lines = clone.rows(px);
+    ToGreyByLightness24(lines);
+    if (!LaplacianOnWhite24(lines))
+        return false;
+    ToGreyByLightness24(px);
+    if (!EdgeMagnitude24(px))
+        return false;
+    const ToneTable negative = NegativeTable();
+    ApplyToneTable24(px, negative);
+    for (int y = 0; y < px.height; ++y) {
+        uint8_t *p = px.row(y);
+        const uint8_t *q = lines.row(y);
+        for (int i = 0; i < 3 * px.width; ++i)
+            p[i] = ClampByte(255 - std::sqrt(double(p[i] * q[i])));
+    }
+    ApplyToneTable24(px, negative);
+    return true;
+}
+
+bool FilterFrostedGlass24(const PixelRows &px, int size, int percent)
+{
+    if (!FilterBlur24(px, size))
+        return false;
+    FilterColor24(px, 0xF4F4F4, percent);
+    return true;
+}
+
+ToneTable NegativeTable()
+{
+    std::array<uint8_t, 256> t{};
+    for (int i = 0; i < 256; ++i)
+        t[i] = uint8_t(255 - i);
+    return UniformToneTable(t);
+}
+
+ToneTable PosterizeTable(int levels)
+{
+    levels = std::clamp(levels, 2, 128);
+    std::array<uint8_t, 256> t{};
+    const double band = 256.0 / levels, step = 255.0 / (levels - 1);
+    for (int i = 0; i < 256; ++i)
+        t[i] = ClampByte(std::trunc(i / band) * step);
+    return UniformToneTable(t);
+}
+
+ToneTable SolarizeTable()
+{
+    std::array<uint8_t, 256> t{};
+    for (int i = 0; i < 128; ++i)
+        t[i] = t[255 - i] = uint8_t(i * 255.0 / 127 + 0.5);
+    return UniformToneTable(t);
+}
