@@ -1,4 +1,5 @@
 #include "app/Version.h"
+#include "platform/FontAliases.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -12,6 +13,9 @@ int main(int argc, char **argv)
             return 0;
         }
     }
+    // The Windows face names of documents draw with the installed Japanese
+    // faces in widgets and Qt text as in our own outlines.
+    fonts::installAliases();
     QApplication application(argc, argv);
     std::fprintf(stderr, "vesk: the application window is not built yet\n");
     return 0;

@@ -216,7 +216,8 @@ void Font::Data::outlineOf(const Glyph &g, NativeOutline &out) const
         POINTFX p;
         uint8_t tag;
     };
-    std::vector<Step> walk;
+    thread_local std::vector<Step> walk;  // reused: outlines are asked for by the thousand
+    out.points.reserve(s.xs.size() + 2 * s.contourEnds.size());
     uint32_t first = 0;
     for (uint32_t end : s.contourEnds) {
         uint32_t n = end - first + 1;

@@ -104,16 +104,22 @@ private:
 void CTTBezier::Free()
 {
     m_block.reset();
+    m_capacity = 0;
+    clear();
+}
+
+void CTTBezier::clear()
+{
     m_size = 0;
     m_contours = 0;
 }
 
 uint16_t CTTBezier::LoadGlyph(const Font &font, uint32_t code, const TTCONTOUR **points)
 {
-    Free();
+    clear();
     if (points)
         *points = nullptr;
-    NativeOutline outline;
+    thread_local NativeOutline outline;
     if (!font.GetGlyphOutline(code, metrics, outline))
         return 0;
     uint16_t n = Convert(outline);
@@ -124,10 +130,10 @@ uint16_t CTTBezier::LoadGlyph(const Font &font, uint32_t code, const TTCONTOUR *
 
 uint16_t CTTBezier::LoadGlyphW(const Font &font, char32_t ch, const TTCONTOUR **points)
 {
-    Free();
+    clear();
     if (points)
         *points = nullptr;
-    NativeOutline outline;
+    thread_local NativeOutline outline;
     if (!font.GetGlyphOutlineW(ch, metrics, outline))
         return 0;
     uint16_t n = Convert(outline);
@@ -138,7 +144,7 @@ uint16_t CTTBezier::LoadGlyphW(const Font &font, char32_t ch, const TTCONTOUR **
 
 uint16_t CTTBezier::Convert(const NativeOutline &outline)
 {
-    Free();
+    clear();
     // An outline is only read within its own arrays.
     for (const NativeOutline::Contour &c : outline.contours)
         if (size_t(c.firstCurve) + c.curveCount > outline.curves.size())
@@ -161,7 +167,11 @@ uint16_t CTTBezier::Convert(const NativeOutline &outline)
     }
     if (contours == 0)
         return 0;
-    m_block = std::make_unique<double[]>(total / sizeof(double));
+    size_t doubles = total / sizeof(double);
+    if (doubles > m_capacity) {
+        m_block = std::make_unique<double[]>(doubles);
+        m_capacity = doubles;
+    }
     m_size = total;
 
     // Second pass: the points.
@@ -214,7 +224,7 @@ uint16_t CTTBezier::Convert(const NativeOutline &outline)
 
 const TTCONTOUR *CTTBezier::NextContour(const TTCONTOUR *contour) const
 {
-    if (!contour || !m_block)
+    if (!contour || !m_size)
         return nullptr;
     const auto *base = reinterpret_cast<const unsigned char *>(m_block.get());
     const auto *next = reinterpret_cast<const unsigned char *>(contour) + sizeof(TTCONTOUR) + 16 * size_t(contour->count);

@@ -13,6 +13,7 @@
 // the character origin on the baseline), as the native outline gives them.
 
 #include "foundation/Geometry.h"
+#include "platform/Dc.h"
 #include "platform/Font.h"
 
 #include <cstddef>
@@ -34,6 +35,13 @@ struct DeviceToLogical {
     int windowExtY = 1;
     int viewportExtY = 1;
 };
+
+// The ratio of a device context as it stands.
+inline DeviceToLogical DeviceToLogicalOf(const Dc &dc)
+{
+    return DeviceToLogical{dc.GetWindowExt().cx, dc.GetViewportExt().cx, dc.GetWindowExt().cy,
+                           dc.GetViewportExt().cy};
+}
 
 class CTTBezier
 {
@@ -61,7 +69,7 @@ public:
     void Free();
 
     // The point block and its size; null and 0 before a load or after Free.
-    const TTCONTOUR *Points() const { return reinterpret_cast<const TTCONTOUR *>(m_block.get()); }
+    const TTCONTOUR *Points() const { return m_size ? reinterpret_cast<const TTCONTOUR *>(m_block.get()) : nullptr; }
     size_t BlockSize() const { return m_size; }
     uint16_t ContourCount() const { return m_contours; }
 
@@ -78,8 +86,12 @@ public:
     CPointD boundsMax;  // largest x and y
 
 private:
+    // Empties the block but keeps its memory for the next glyph.
+    void clear();
+
     std::unique_ptr<double[]> m_block;  // doubles keep the points aligned
-    size_t m_size = 0;                   // bytes
+    size_t m_capacity = 0;               // doubles
+    size_t m_size = 0;                   // bytes in use
     uint16_t m_contours = 0;
 };
 

@@ -1,5 +1,6 @@
 // Conversion of native glyph outlines to cubic contours.
 #include "platform/Codepage.h"
+#include "platform/DcRecording.h"
 #include "textengine/TTBezier.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +216,16 @@ TEST(TTBezier, PointsBecomeLogicalAtTheDeviceRatio)
     EXPECT_EQ(pts[0], (IntPoint{104, 196}));
     // (-1.5, -2.5) rounds half away from zero to (-2, -3): (-4, 6) after.
     EXPECT_EQ(pts[3], (IntPoint{96, 206}));
+
+    // The same from a device context whose window is twice its viewport.
+    RecordingDc dc;
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(200, 200);
+    dc.SetViewportExt(100, 100);
+    dc.SetWindowOrg(7, 9);  // origins play no part
+    std::vector<IntPoint> fromDc(c->count);
+    GlyphPointsToLogical(c, fromDc.data(), DeviceToLogicalOf(dc), 100, 200);
+    EXPECT_EQ(fromDc, pts);
 
     std::vector<CPointD> dp(c->count);
     GlyphPointsToLogicalDouble(DeviceToLogical{1, 2, 1, 2}, c, 0.25, 0.5, dp.data());
