@@ -13,6 +13,7 @@
 #include <memory>
 
 class QImage;
+class Dc;
 
 // Bytes per band when a large rendering is made in horizontal bands.
 constexpr int64_t kScreenBandBytes = 5242880;
@@ -44,6 +45,19 @@ public:
     // with a table of 2^depth entries made from the bitmap's colours).
     // nullptr, and no image, when it cannot be made.
     CMemory *CreateFromBitmap(int depth, const QImage &bitmap);
+    // The same from the picture of a memory device context (nullptr when it
+    // has none that can be read back).
+    CMemory *CreateFromBitmap(int depth, const Dc &memoryDc);
+    // The whole picture stretched to (0, 0, destWidth, destHeight); a
+    // destination one pixel smaller than the source is drawn unscaled.
+    // Answers the lines drawn (0 without a picture).
+    int StretchDraw(Dc &dc, int destWidth, int destHeight, int srcWidth, int srcHeight) const;
+    // The picture unscaled in device pixels at the logical point (x, y).
+    int DrawToDevice(Dc &dc, int x, int y, int width, int height) const;
+    // Reads the device pixels under a logical rectangle into a new 24-bit
+    // picture, in bands of about 5 MB. A device that cannot be read back
+    // (a printer, a PDF file) is taken to show white paper.
+    bool CaptureFromDC(Dc &dc, const IntRect &logicalRect);
     // A black 24-bit picture and, when asked, a zero mask; false (and no
     // blocks) when either cannot be made.
     bool CreateBlank(IntSize size, bool withMask);
@@ -92,6 +106,7 @@ public:
     // Gaussian-like blur of the mask inside rect at level 0..10; wider on a
     // printer.
     bool MergeMaskRect(bool printing, int level, const IntRect &rect);
+    bool MergeMaskRect(const Dc &dc, int level, const IntRect &rect);
 
 private:
     bool Erode(int amount, int passes, bool margins);

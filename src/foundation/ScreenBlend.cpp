@@ -156,21 +156,24 @@ std::unique_ptr<CMemory> CScreen::BlendWithMask(const CMemory *background, const
     DibLayout ol;
     if (out->IsNull() || !GetDibLayout(out->Block(), ol))
         return nullptr;
-    const int n = 3 * il.width;
     for (int y = 0; y < il.height; ++y) {
         const uint8_t *ir = il.row(src, y);
         const uint8_t *mr = ml.row(mask->GetData(), y);
         uint8_t *o = ol.row(out->GetData(), y);
         if (background) {
             const uint8_t *br = bl.row(background->GetData(), y);
-            for (int i = 0; i < n; ++i) {
-                int m = mr[i / 3];
-                o[i] = uint8_t((ir[i] * m + br[i] * (256 - m)) >> 8);
+            for (int x = 0; x < il.width; ++x, ir += 3, br += 3, o += 3) {
+                const int m = mr[x], n = 256 - m;
+                o[0] = uint8_t((ir[0] * m + br[0] * n) >> 8);
+                o[1] = uint8_t((ir[1] * m + br[1] * n) >> 8);
+                o[2] = uint8_t((ir[2] * m + br[2] * n) >> 8);
             }
         } else {
-            for (int i = 0; i < n; ++i) {
-                int m = mr[i / 3];
-                o[i] = uint8_t((m * (ir[i] - 255) + 65280) >> 8);
+            for (int x = 0; x < il.width; ++x, ir += 3, o += 3) {
+                const int m = mr[x];
+                o[0] = uint8_t((m * (ir[0] - 255) + 65280) >> 8);
+                o[1] = uint8_t((m * (ir[1] - 255) + 65280) >> 8);
+                o[2] = uint8_t((m * (ir[2] - 255) + 65280) >> 8);
             }
         }
     }
@@ -343,29 +346,71 @@ bool CScreen::MergeMaskRect(bool printing, int level, const IntRect &rect)
     int r = kRadius[std::clamp(level, 0, 10)];
     if (printing)
         r = (r * 3 + 1) / 2;  // r x 3 / 2 rounded to nearest
+    // The weights e^-k, k = m^2 / (2 r^2) in integers, form a few steps;
+    // each step is a window of the line, so every output byte is a short sum
+    // of window sums taken from running totals:
+    //   sum_i w(|i - x|) v(i) = sum_s (w_s - w_(s+1)) * (sum of v within M_s of x),
+    // where M_s is the last distance of step s and w past the last step is 0.
     const int span = 3 * r;
-    std::vector<double> weight(size_t(span) + 1);
-    for (int i = 0; i <= span; ++i)
-        weight[size_t(i)] = std::exp(-double((i * i) / (2 * r * r)));
-    auto blur = [&](const uint8_t *src, uint8_t *dst, int n, size_t stride) {
+    std::vector<int> reach;      // M_s
+    std::vector<double> factor;  // w_s - w_(s+1)
+    for (int m = 0; m <= span; ++m) {
+        const int k = (m * m) / (2 * r * r);
+        const int kNext = ((m + 1) * (m + 1)) / (2 * r * r);
+        if (m == span || kNext != k) {
+            reach.push_back(m);
+            factor.push_back(std::exp(-double(k)) - (m == span ? 0.0 : std::exp(-double(kNext))));
+        }
+    }
+    // The weight sum at each position depends only on how much of each
+    // window lies inside the line.
+    auto weightSums = [&](int n) {
+        std::vector<double> ws(static_cast<size_t>(n));
+        for (int p = 0; p < n; ++p)
+            for (size_t st = 0; st < reach.size(); ++st)
+                ws[size_t(p)] += factor[st] * double(std::min(p + reach[st], n - 1) - std::max(p - reach[st], 0) + 1);
+        return ws;
+    };
+    // Blurs `count` lines side by side: line c's byte at position i is at
+    // base + i * step + c; its running totals are kept interleaved too, so
+    // both passes walk memory in order.
+    constexpr int kChunk = 64;
+    std::vector<int32_t> totals;
+    auto blurLines = [&](const uint8_t *src, uint8_t *dst, int n, size_t step, int count,
+                         const std::vector<double> &ws) {
+        totals.assign((size_t(n) + 1) * size_t(count), 0);
+        for (int i = 0; i < n; ++i) {
+            const uint8_t *sp = src + size_t(i) * step;
+            const int32_t *prev = totals.data() + size_t(i) * count;
+            int32_t *cur = totals.data() + size_t(i + 1) * count;
+            for (int c = 0; c < count; ++c)
+                cur[c] = prev[c] + sp[c];
+        }
         for (int p = 0; p < n; ++p) {
-            double sum = 0, wsum = 0;
-            for (int q = std::max(p - span, 0); q <= std::min(p + span, n - 1); ++q) {
-                double wt = weight[size_t(std::abs(q - p))];
-                sum += wt * src[size_t(q) * stride];
-                wsum += wt;
+            uint8_t *dp = dst + size_t(p) * step;
+            for (int c = 0; c < count; ++c) {
+                double sum = 0;
+                for (size_t st = 0; st < reach.size(); ++st) {
+                    const int lo = std::max(p - reach[st], 0), hi = std::min(p + reach[st], n - 1);
+                    sum += factor[st] * double(totals[size_t(hi + 1) * count + c] - totals[size_t(lo) * count + c]);
+                }
+                // The small allowance keeps an even area at its value
+                // despite the rounding of the weighted sums.
+                dp[c] = uint8_t(std::clamp(sum / ws[size_t(p)] + 1e-7, 0.0, 255.0));
             }
-            dst[size_t(p) * stride] = uint8_t(std::clamp(sum / wsum, 0.0, 255.0));
         }
     };
     uint8_t *cp = copy->GetData();
     uint8_t *wp = work->GetData();
+    // Along the rows (one line at a time), then down the columns (a chunk
+    // of neighbouring columns at a time; the order of the rows does not
+    // matter to a symmetric blur).
+    const std::vector<double> rowWeights = weightSums(w);
     for (int y = 0; y < h; ++y)
-        blur(l.row(cp, y), l.row(wp, y), w, 1);
-    // Columns: rows are rowBytes apart in storage, bottom first; the order
-    // does not matter to a symmetric blur.
-    for (int x = 0; x < w; ++x)
-        blur(wp + l.bitsOffset + x, cp + l.bitsOffset + x, h, l.rowBytes);
+        blurLines(l.row(cp, y), l.row(wp, y), w, 1, 1, rowWeights);
+    const std::vector<double> colWeights = weightSums(h);
+    for (int x0 = 0; x0 < w; x0 += kChunk)
+        blurLines(wp + l.bitsOffset + x0, cp + l.bitsOffset + x0, h, l.rowBytes, std::min(kChunk, w - x0), colWeights);
     PasteMaskRect(rect, copy->Block(), m_mask->Block());
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -106,13 +107,21 @@ MemBlock RotateDibBits90(const MemBlock &bits, int flags, double angle)
     const uint8_t *sb = bits.data() + s.bitsOffset;
     uint8_t *db = out.data() + d.bitsOffset;
     // In stored order: destination row i comes from source column c, and
-    // destination column j from source row s.
-    for (int i = 0; i < s.width; ++i) {
-        const int c = (L == V) ? i : s.width - 1 - i;
-        uint8_t *dst = db + size_t(i) * d.rowBytes;
-        for (int j = 0; j < s.height; ++j) {
-            const int sr = (L == Hm) ? s.height - 1 - j : j;
-            CopyPixel(sb + size_t(sr) * s.rowBytes, c, dst, j, s.bitCount);
+    // destination column j from source row s. Worked in square tiles so
+    // that the column walk through the source stays in the cache.
+    constexpr int kTile = 64;
+    for (int i0 = 0; i0 < s.width; i0 += kTile) {
+        const int i1 = std::min(i0 + kTile, s.width);
+        for (int j0 = 0; j0 < s.height; j0 += kTile) {
+            const int j1 = std::min(j0 + kTile, s.height);
+            for (int i = i0; i < i1; ++i) {
+                const int c = (L == V) ? i : s.width - 1 - i;
+                uint8_t *dst = db + size_t(i) * d.rowBytes;
+                for (int j = j0; j < j1; ++j) {
+                    const int sr = (L == Hm) ? s.height - 1 - j : j;
+                    CopyPixel(sb + size_t(sr) * s.rowBytes, c, dst, j, s.bitCount);
+                }
+            }
         }
     }
     return out;
@@ -184,33 +193,43 @@ MemBlock RotateDibBitsAny(CDIB &dib, const MemBlock &bits, const IntRect &rect, 
         std::memset(db, s.bitCount == 24 ? bgByte : bgIndex, d.rowBytes * size_t(H));
     const uint8_t *sb = bits.data() + s.bitsOffset;
     const double cs = dib.m_rotationCos, sn = dib.m_rotationSin;
-    // 5. Inverse mapping, nearest neighbour, rows in stored order.
-    for (int row = 0; row < H; ++row) {
-        uint8_t *dst = db + size_t(row) * d.rowBytes;
-        const double dy = row + box.top - ch;
-        for (int i = 0; i < W; ++i) {
-            const double dx = i + box.left - cw;
-            const double fx = dx * cs - dy * sn + cw;
-            const double fy = dx * sn + dy * cs + ch;
-            bool inside = fx > -1.0 && fy > -1.0 && fx < ww && fy < wh;
-            if (inside) {
-                int col = int(fx), srow = int(fy);
-                if (flags & DIB_MIRROR)
-                    col = ww - col - 1;
-                if (flags & DIB_FLIP)
-                    srow = wh - srow - 1;
-                inside = col >= 0 && col < ww && srow >= 0 && srow < wh;
-                if (inside) {
-                    col = std::min(MulDivRound(col, w, ww), w - 1);
-                    srow = std::min(MulDivRound(srow, h, wh), h - 1);
-                    CopyPixel(sb + size_t(srow) * s.rowBytes, col, dst, i, s.bitCount);
-                    continue;
+    // Working coordinates scaled back to the source, once per column and row.
+    std::vector<int> colMap(static_cast<size_t>(ww)), rowMap(static_cast<size_t>(wh));
+    for (int k = 0; k < ww; ++k)
+        colMap[size_t(k)] = std::min(MulDivRound(k, w, ww), w - 1);
+    for (int k = 0; k < wh; ++k)
+        rowMap[size_t(k)] = std::min(MulDivRound(k, h, wh), h - 1);
+    // 5. Inverse mapping, nearest neighbour, rows in stored order, in tiles
+    // so that the slanted walk through the source stays in the cache.
+    constexpr int kTile = 64;
+    for (int r0 = 0; r0 < H; r0 += kTile) {
+        const int r1 = std::min(r0 + kTile, H);
+        for (int i0 = 0; i0 < W; i0 += kTile) {
+            const int i1 = std::min(i0 + kTile, W);
+            for (int row = r0; row < r1; ++row) {
+                uint8_t *dst = db + size_t(row) * d.rowBytes;
+                const double dy = row + box.top - ch;
+                for (int i = i0; i < i1; ++i) {
+                    const double dx = i + box.left - cw;
+                    const double fx = dx * cs - dy * sn + cw;
+                    const double fy = dx * sn + dy * cs + ch;
+                    // Truncation toward zero keeps (-1, 0) on the first pixel.
+                    if (fx > -1.0 && fy > -1.0 && fx < ww && fy < wh) {
+                        int col = int(fx), srow = int(fy);
+                        if (flags & DIB_MIRROR)
+                            col = ww - col - 1;
+                        if (flags & DIB_FLIP)
+                            srow = wh - srow - 1;
+                        CopyPixel(sb + size_t(rowMap[size_t(srow)]) * s.rowBytes, colMap[size_t(col)], dst, i,
+                                  s.bitCount);
+                        continue;
+                    }
+                    if (s.bitCount == 24)
+                        dst[3 * i] = dst[3 * i + 1] = dst[3 * i + 2] = bgByte;
+                    else if (s.bitCount != 8)
+                        DibSetIndexAt(dst, s.bitCount, i, bgIndex);
                 }
             }
-            if (s.bitCount == 24)
-                dst[3 * i] = dst[3 * i + 1] = dst[3 * i + 2] = bgByte;
-            else if (s.bitCount != 8)
-                DibSetIndexAt(dst, s.bitCount, i, bgIndex);
         }
     }
     return out;

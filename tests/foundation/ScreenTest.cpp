@@ -310,3 +310,65 @@ TEST(Screen, MaskBoundsAndPaste)
     EXPECT_EQ(MaskAt(*none, 2, 3), 0);   // past the piece
     EXPECT_EQ(MaskAt(*none, 0, 1), 0);
 }
+
+#include "platform/DcRaster.h"
+
+TEST(Screen, DeviceCaptureAndDrawing)
+{
+    // A device whose pixel (x, y) is (x, y, 7) as red, green, blue.
+    const int W = 1024, H = 1707;  // 5,243,904 bytes at 3 per pixel: two bands
+    RasterDc dev(W, H);
+    QImage &img = dev.Image();
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            img.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, 7));
+    EXPECT_EQ(ScreenBandCount(W, H, (dev.GetDeviceCaps(BITSPIXEL) + 7) / 8), 2);
+
+    // Logical units twice the device pixels, origin moved.
+    dev.SetMapMode(MM_ANISOTROPIC);
+    dev.SetWindowExt(2, 2);
+    dev.SetViewportExt(1, 1);
+    dev.SetWindowOrg(-10, 0);
+    CScreen s;
+    ASSERT_TRUE(s.CaptureFromDC(dev, IntRect{0, 0, 2 * W - 20, 2 * H}));
+    DibLayout l;
+    ASSERT_TRUE(GetDibLayout(s.Image()->Block(), l));
+    EXPECT_EQ(l.width, W - 10);
+    EXPECT_EQ(l.height, H);
+    for (int y : {0, 1, 852, 853, 854, 855, H - 1})
+        for (int x : {0, 5, W - 11})
+            EXPECT_EQ(PixelAt(*s.Image(), x, y), uint32_t(((x + 5) & 0xFF) << 16 | (y & 0xFF) << 8 | 7)) << x << "," << y;
+    EXPECT_EQ(dev.GetMapMode(), MM_ANISOTROPIC);  // the device is left as it was
+
+    // Drawing is one to one in device pixels at the logical point.
+    CScreen small;
+    small.SetImage(Image24(3, 2, [](int x, int y) { return uint32_t(0x100000 * (x + 1) + y); }));
+    RasterDc target(20, 20);
+    target.SetMapMode(MM_ANISOTROPIC);
+    target.SetWindowExt(2, 2);
+    target.SetViewportExt(1, 1);
+    EXPECT_EQ(small.DrawToDevice(target, 8, 10, 3, 2), 2);
+    target.End();
+    EXPECT_EQ(target.Image().pixel(4, 5), qRgb(0x10, 0, 0));
+    EXPECT_EQ(target.Image().pixel(6, 6), qRgb(0x30, 0, 1));
+    EXPECT_EQ(target.Image().pixel(7, 5), qRgb(255, 255, 255));
+
+    // A destination one pixel narrower than the picture draws it unscaled.
+    RasterDc stretched(20, 20);
+    EXPECT_EQ(small.StretchDraw(stretched, 2, 4, 3, 2), 2);
+    stretched.End();
+    EXPECT_EQ(stretched.Image().pixel(2, 0), qRgb(0x30, 0, 0));
+    EXPECT_EQ(stretched.Image().pixel(0, 3), qRgb(0x10, 0, 1));
+    CScreen none;
+    EXPECT_EQ(none.StretchDraw(stretched, 2, 2, 2, 2), 0);
+
+    // Read back through a memory device context.
+    CScreen back;
+    ASSERT_TRUE(back.CreateFromBitmap(24, target));
+    EXPECT_EQ(PixelAt(*back.Image(), 6, 6), 0x300001u);
+    ASSERT_TRUE(back.CreateFromBitmap(1, target));
+    DibLayout bl;
+    ASSERT_TRUE(GetDibLayout(back.Image()->Block(), bl));
+    EXPECT_EQ(bl.bitCount, 1);
+    EXPECT_EQ(bl.colors, 2u);
+}
