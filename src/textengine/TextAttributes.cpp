@@ -484,6 +484,8 @@ std::optional<TextFontSpec> CTextEngine::StyleFontSpec(TextMetricsProvider *dc, 
                                                        bool japanese, double rotation) const
 {
     if (!dc)
+        dc = m_pMetrics;
+    if (!dc)
         return std::nullopt;
     auto entry = dc->FindFace(japanese ? style.JpnFace() : style.EngFace());
     if (!entry)
@@ -536,6 +538,8 @@ std::optional<TextFontSpec> CTextEngine::StyleFontSpec(TextMetricsProvider *dc, 
 std::unique_ptr<TextMeasureFont> CTextEngine::CreateStyleFont(TextMetricsProvider *dc, const TEXTSTYLE &style,
                                                               bool japanese, double rotation) const
 {
+    if (!dc)
+        dc = m_pMetrics;
     auto spec = StyleFontSpec(dc, style, japanese, rotation);
     if (!spec)
         return nullptr;
@@ -632,9 +636,11 @@ void CTextEngine::RelayoutAfterStyleChange(TextMetricsProvider *dc, bool refit)
         anchorByte = ByteOfLineCol(m_nAnchorLine, m_nAnchorCol);
         activeByte = ByteOfLineCol(m_nActiveLine, m_nActiveCol);
         if (activeByte > 0) {
-            int before = activeByte - 1;
-            if (before > 0 && b.CharLen(before - 1, b.nBytes) == 2)
-                --before;
+            // The start of the character that ends at the active end (a
+            // trail byte can look like a lead byte: walk from the start).
+            int before = 0;
+            for (int i = 0; i < activeByte; i += b.CharLen(i, b.nBytes))
+                before = i;
             m_insertStyle = b.StyleOf(before);
             m_nCurStyle = b.styleIndex[size_t(before)];
         }

@@ -47,6 +47,8 @@ std::vector<CTextEngine::Paragraph> CTextEngine::ListParagraphs() const
 
 double CTextEngine::MeasureParagraphAt(TextMetricsProvider *dc, const Paragraph &para, int size, int ratio)
 {
+    if (!dc)
+        dc = m_pMetrics;
     const TEXTBUFF &b = *m_pBuff;
     const int end = std::min<int>(para.first + para.count, b.nBytes);
     const double em = m_dUnitsPerInch * size / 720.0;
@@ -306,6 +308,8 @@ int CTextEngine::ScaleTextNonUniform(TextMetricsProvider *dc, double sx, double 
 
 TextFontMetrics CTextEngine::GetStyleTextMetrics(TextMetricsProvider *dc, const TEXTSTYLE &style) const
 {
+    if (!dc)
+        dc = m_pMetrics;
     if (!dc)
         return {};
     std::unique_ptr<TextMeasureFont> font = CreateStyleFont(dc, style, true, 0.0);

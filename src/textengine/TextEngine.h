@@ -197,7 +197,9 @@ public:
     TEXTLAYOUT m_layout;
     double m_dUnitsPerInch = 254.0;
     TEXTSTYLE m_insertStyle;
-    // Measuring device and font list for operations that take none.
+    // The measuring device (the display's) and its font list, for
+    // operations given none; without either, characters measure one em
+    // (double-byte) or half an em.
     TextMetricsProvider *m_pMetrics = nullptr;
 
     // Edit state (the text pane drives it while the part is edited in place).

@@ -79,6 +79,8 @@ double CTextEngine::GetStyleCharHeight(const TEXTSTYLE &style) const
 
 void CTextEngine::MeasureChars(TextMetricsProvider *dc)
 {
+    if (!dc)
+        dc = m_pMetrics;
     TEXTBUFF &b = *m_pBuff;
     const int n = b.nBytes;
     for (int i = 0; i < n;) {
@@ -249,6 +251,10 @@ int CTextEngine::BreakLine(int line, bool noWrap)
     l.spacing = m_layout.ColumnSpacing();
     const double avail = AlongExtent();
     const double s = l.spacing;
+    // A full line table cannot take another split (the breaker keeps the
+    // count below it; this only guards the table).
+    if (b.nLines >= TEXTLINE_CAPACITY)
+        noWrap = true;
     const int first = l.first, end = l.first + l.count;
 
     double e = 0, prevA = 0;

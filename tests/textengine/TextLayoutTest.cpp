@@ -279,6 +279,17 @@ TEST_F(TextLayoutTest, LineLimitKeepsTheWholeText)
     limited.SetTextFrame({0, 0, 60, 100});
     EXPECT_EQ(limited.Reflow(), 1);
     EXPECT_EQ(limited.Buff()->nLines, 300);
+
+    // A style change that would need 600 lines keeps the text too.
+    limited.PackEditBuffer();
+    limited.told = 0;
+    int result = 0;
+    EXPECT_TRUE(limited.ApplyStyleAttribute(&dc, {{2, 40}}, result, false, true, false));
+    EXPECT_EQ(limited.told, 1);
+    limited.UnpackEditBuffer();
+    EXPECT_EQ(limited.Buff()->nBytes, text.size());
+    EXPECT_EQ(limited.Buff()->nLines, 511);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(limited.Buff()->text.data()), text.size()), text);
 }
 
 } // namespace
