@@ -11,14 +11,6 @@
 
 namespace {
 
-int nearest(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    v = std::clamp(v, -2147483648.0, 2147483647.0);
-    return int(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
-}
-
 int truncInt(double v)
 {
     if (!std::isfinite(v))
@@ -127,19 +119,19 @@ bool ApplyAttributesToStyle(const TextAttrList &list, TEXTSTYLE &s, bool &sizeCh
             remeasure = true;
             break;
         case 4:
-            c = setField<uint16_t>(s, ts::TyoutaiRitsu, uint16_t(nearest(asDouble(a.value))));
+            c = setField<uint16_t>(s, ts::TyoutaiRitsu, uint16_t(RoundToInt(asDouble(a.value))));
             remeasure = true;
             break;
         case 5:
-            c = setField<uint16_t>(s, ts::HeitaiRitsu, uint16_t(nearest(asDouble(a.value))));
+            c = setField<uint16_t>(s, ts::HeitaiRitsu, uint16_t(RoundToInt(asDouble(a.value))));
             remeasure = true;
             break;
         case 6:
-            c = setField<uint16_t>(s, ts::FontWidth, uint16_t(nearest(asDouble(a.value))));
+            c = setField<uint16_t>(s, ts::FontWidth, uint16_t(RoundToInt(asDouble(a.value))));
             remeasure = true;
             break;
         case 18:
-            c = setField<uint16_t>(s, ts::FontWidthEng, uint16_t(nearest(asDouble(a.value))));
+            c = setField<uint16_t>(s, ts::FontWidthEng, uint16_t(RoundToInt(asDouble(a.value))));
             remeasure = true;
             break;
         case 7:
@@ -198,10 +190,10 @@ bool ApplyAttributesToStyle(const TextAttrList &list, TEXTSTYLE &s, bool &sizeCh
             c = setField<uint16_t>(s, ts::Shadow, asDword(a.value) ? 1 : 0);
             break;
         case 42:
-            c = setField<int16_t>(s, ts::ShadHorzOffset, int16_t(nearest(asDouble(a.value))));
+            c = setField<int16_t>(s, ts::ShadHorzOffset, int16_t(RoundToInt(asDouble(a.value))));
             break;
         case 43:
-            c = setField<int16_t>(s, ts::ShadVertOffset, int16_t(nearest(asDouble(a.value))));
+            c = setField<int16_t>(s, ts::ShadVertOffset, int16_t(RoundToInt(asDouble(a.value))));
             break;
         case 44:
             c = setField<int32_t>(s, ts::ShadFill, int32_t(asDword(a.value)));
@@ -492,7 +484,7 @@ std::optional<TextFontSpec> CTextEngine::StyleFontSpec(TextMetricsProvider *dc, 
         return std::nullopt;
     const bool vertical = IsVertical();
     const uint16_t bits = japanese ? style.DecoJpn() : style.DecoEng();
-    int h = nearest(StyleSizeInUnits(style));
+    int h = RoundToInt(StyleSizeInUnits(style));
 
     TextFontSpec spec;
     spec.weight = (bits & 1) ? 700 : 400;
@@ -516,18 +508,18 @@ std::optional<TextFontSpec> CTextEngine::StyleFontSpec(TextMetricsProvider *dc, 
         if (vertical)
             std::swap(h, w);
         if (shape == 1) {
-            w = std::max(1, nearest(w * double(style.Tyoutai()) / 100.0));
+            w = std::max(1, RoundToInt(w * double(style.Tyoutai()) / 100.0));
         } else if (shape == 2) {
-            h = std::max(1, nearest(h * double(style.Heitai()) / 100.0));
+            h = std::max(1, RoundToInt(h * double(style.Heitai()) / 100.0));
         } else if (shape == 3) {
             TEXTSTYLE width = style;
             width.SetSize(japanese ? style.WidthJpn() : style.WidthEng());
-            w = std::max(1, nearest(StyleSizeInUnits(width)));
+            w = std::max(1, RoundToInt(StyleSizeInUnits(width)));
         }
         if (vertical)
             std::swap(h, w);
     }
-    const int r = nearest(rotation * 180.0 / std::numbers::pi * 10.0);
+    const int r = RoundToInt(rotation * 180.0 / std::numbers::pi * 10.0);
     spec.height = -h;
     spec.width = w;
     spec.escapement = base + r;

@@ -12,17 +12,9 @@ namespace {
 constexpr int kMinSize = 10;
 constexpr int kMaxSize = 9990;
 
-int nearest(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    v = std::clamp(v, -2147483648.0, 2147483647.0);
-    return int(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
-}
-
 uint16_t clampSize(double v)
 {
-    return uint16_t(std::clamp(nearest(v), kMinSize, kMaxSize));
+    return uint16_t(std::clamp(RoundToInt(v), kMinSize, kMaxSize));
 }
 
 } // namespace
@@ -99,11 +91,7 @@ double CTextEngine::MeasureParagraphAt(TextMetricsProvider *dc, const Paragraph 
             if (a == 0)
                 a = len == 2 ? em : em / 2;
         }
-        double p = 0;
-        if (k > 0) {
-            p = spacing == 0 ? e : e + (prevA + a) * spacing / 200.0;
-            p = std::max(p, e - prevA / 2.0);
-        }
+        const double p = k == 0 ? 0 : NextCharStart(e, prevA, a, spacing, true);
         e = p + a;
         prevA = a;
         if (c != '\n')
@@ -146,7 +134,7 @@ int CTextEngine::CalcAutoFitFontSize(TextMetricsProvider *dc, const std::vector<
     if (index < 0 || widest <= L)
         return s;
     const Paragraph &p = paras[size_t(index)];
-    int l = std::clamp(nearest(s * L / widest), 9, kMaxSize);
+    int l = std::clamp(RoundToInt(s * L / widest), 9, kMaxSize);
     if (MeasureParagraphAt(dc, p, l, 100) > L) {
         while (l > 9 && MeasureParagraphAt(dc, p, l, 100) > L)
             --l;
@@ -164,7 +152,7 @@ int CTextEngine::CalcAutoFitCondense(TextMetricsProvider *dc, const std::vector<
     if (index < 0 || widest <= L)
         return 100;
     const Paragraph &para = paras[size_t(index)];
-    int p = std::clamp(nearest(L / widest * 100.0), 0, 100);
+    int p = std::clamp(RoundToInt(L / widest * 100.0), 0, 100);
     const double len = MeasureParagraphAt(dc, para, size, p);
     if (len == L)
         return p;
@@ -350,7 +338,7 @@ int CTextEngine::FindSizeForMetric(TextMetricsProvider *dc, double target, const
         return kMinSize;
     if (guess > kMaxSize)
         return kMaxSize;
-    int size = nearest(guess);
+    int size = RoundToInt(guess);
     if (measure(size) > target) {
         while (size - 10 >= kMinSize && measure(size) > target)
             size -= 10;
@@ -402,7 +390,7 @@ static void scaleStylesAlong(CTextEngine &engine, TextMetricsProvider *dc, doubl
         s.SetShape(0);
         const double newCross = natural(s).second;
         if (newCross > oldCross && newCross > 0)
-            setRatio(s, axis.crossMode, axis.crossField, nearest(100.0 * oldCross / newCross));
+            setRatio(s, axis.crossMode, axis.crossField, RoundToInt(100.0 * oldCross / newCross));
     };
 
     for (int i = 0; i < b.nStyles; ++i) {
@@ -422,9 +410,9 @@ static void scaleStylesAlong(CTextEngine &engine, TextMetricsProvider *dc, doubl
         const double curRatio = nat > 0 ? cur / nat : 1.0;
         if (factor < 1) {
             if (shape == 0) {
-                setRatio(s, axis.shrinkMode, axis.shrinkField, nearest(100.0 * factor));
+                setRatio(s, axis.shrinkMode, axis.shrinkField, RoundToInt(100.0 * factor));
             } else if (shape == axis.shrinkMode) {
-                s.set<uint16_t>(axis.shrinkField, uint16_t(std::clamp(nearest(100.0 * factor * curRatio), 10, 100)));
+                s.set<uint16_t>(axis.shrinkField, uint16_t(std::clamp(RoundToInt(100.0 * factor * curRatio), 10, 100)));
             } else {
                 // Shrunk the other way: find the size that gives the wanted
                 // extent, then correct what remains.
@@ -435,9 +423,9 @@ static void scaleStylesAlong(CTextEngine &engine, TextMetricsProvider *dc, doubl
                 s.SetShape(0);
                 auto [got, newCross] = natural(s);
                 if (got > wanted && got > 0) {
-                    setRatio(s, axis.shrinkMode, axis.shrinkField, nearest(100.0 * wanted / got));
+                    setRatio(s, axis.shrinkMode, axis.shrinkField, RoundToInt(100.0 * wanted / got));
                 } else if (got < wanted && newCross > 0) {
-                    int ratio = std::clamp(nearest(100.0 * oldCross / newCross), 10, 100);
+                    int ratio = std::clamp(RoundToInt(100.0 * oldCross / newCross), 10, 100);
                     if (ratio == 10 && oldSize < s.Size())
                         s.SetSize(uint16_t(oldSize));
                     setRatio(s, axis.crossMode, axis.crossField, ratio);
@@ -447,7 +435,7 @@ static void scaleStylesAlong(CTextEngine &engine, TextMetricsProvider *dc, doubl
             if (shape == axis.shrinkMode) {
                 const double f = factor * curRatio;
                 if (f < 1) {
-                    const int ratio = std::clamp(std::max<int>(s.get<uint16_t>(axis.shrinkField), nearest(100.0 * f)), 10, 100);
+                    const int ratio = std::clamp(std::max<int>(s.get<uint16_t>(axis.shrinkField), RoundToInt(100.0 * f)), 10, 100);
                     s.set<uint16_t>(axis.shrinkField, uint16_t(ratio));
                     continue;
                 }

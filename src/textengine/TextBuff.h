@@ -49,6 +49,15 @@ struct TEXTBUFF {
     const TEXTSTYLE &StyleOf(int i) const { return styles[styleIndex[size_t(i)]]; }
 };
 
+// Start of a character of advance a after one of advance prevA that ends at
+// e, with the spacing s in percent of the mean of the two advances; with the
+// floor, no character starts before the middle of its predecessor.
+inline double NextCharStart(double e, double prevA, double a, double s, bool floor)
+{
+    const double p = s == 0 ? e : e + (prevA + a) * s / 200.0;
+    return floor && p < e - prevA / 2.0 ? e - prevA / 2.0 : p;
+}
+
 // Size of a packed block with these counts.
 constexpr size_t TextBlockSize(size_t n, size_t s, size_t l)
 {

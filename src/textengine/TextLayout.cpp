@@ -122,12 +122,7 @@ double CTextEngine::PlaceChars(int first, int end, double s, bool floor)
     for (int i = first, k = 0; i < end; ++k) {
         const int len = b.CharLen(i, end);
         const double a = b.advance[size_t(i)];
-        double p = 0;
-        if (k > 0) {
-            p = s == 0 ? e : e + (prevA + a) * s / 200.0;
-            if (floor)
-                p = std::max(p, e - prevA / 2.0);
-        }
+        const double p = k == 0 ? 0 : NextCharStart(e, prevA, a, s, floor);
         b.position[size_t(i)] = p;
         if (len == 2)
             b.position[size_t(i) + 1] = p + a;
@@ -178,7 +173,7 @@ int CTextEngine::CheckKinsokuAtBreak(int charIndex, int line, int bytesThrough)
         const int stop = std::min(l.first + bytesThrough, end);
         for (int i = l.first, k = 0; i < stop; ++k) {
             const double a = b.advance[size_t(i)];
-            double p = k == 0 ? 0 : std::max(e - (prevA + a) / 4.0, e - prevA / 2.0);
+            const double p = k == 0 ? 0 : NextCharStart(e, prevA, a, -50, true);
             e = p + a;
             prevA = a;
             i += b.CharLen(i, end);
@@ -262,11 +257,7 @@ int CTextEngine::BreakLine(int line, bool noWrap)
     for (int i = first, k = 0; i < end; ++k) {
         const int len = b.CharLen(i, end);
         const double a = b.advance[size_t(i)];
-        double p = 0;
-        if (k > 0) {
-            p = s == 0 ? e : e + (prevA + a) * s / 200.0;
-            p = std::max(p, e - prevA / 2.0);
-        }
+        const double p = k == 0 ? 0 : NextCharStart(e, prevA, a, s, true);
         b.position[size_t(i)] = p;
         if (len == 2)
             b.position[size_t(i) + 1] = p + a;

@@ -1,5 +1,6 @@
 #include "textengine/TextRecords.h"
 
+#include "foundation/Geometry.h"
 #include "platform/Codepage.h"
 
 #include <algorithm>
@@ -9,11 +10,6 @@ namespace {
 
 // "ＭＳ 明朝"
 const char kDefaultFace[] = "\x82\x6c\x82\x72\x20\x96\xbe\x92\xa9";
-
-int nearestInt(double v)
-{
-    return int(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
-}
 
 } // namespace
 
@@ -133,10 +129,10 @@ void ConvertLegacyTextOutline(TEXTSTYLE &style, const TEXTSTYLE &old)
     setDefaultOutline(style);
     if (old.get<int32_t>(ts::OldOutlineFlag) == 0)
         return;
-    int size10mm = nearestInt(double(old.Size()) * 254.0 / 720.0);
+    int size10mm = RoundToInt(double(old.Size()) * 254.0 / 720.0);
     if (size10mm == 0)
         size10mm = 1;
-    int width = nearestInt(double(old.get<uint16_t>(ts::OldOutlineWidth)) * 1000.0 / size10mm);
+    int width = RoundToInt(double(old.get<uint16_t>(ts::OldOutlineWidth)) * 1000.0 / size10mm);
     style.set<uint16_t>(ts::Outline, 1);
     style.set<uint16_t>(ts::OtlSWidth, uint16_t(std::clamp(width, 0, 500)));
     style.set<uint32_t>(ts::OtlSColor, old.get<uint32_t>(ts::OldOutlineColor));

@@ -1,9 +1,7 @@
 // Attribute codes applied to styles and ranges, mixed reads, and the fonts
 // made from a style.
 
-#include "textengine/TextFixtures.h"
-
-#include <gtest/gtest.h>
+#include "textengine/TextEngineTest.h"
 
 namespace {
 
@@ -78,17 +76,14 @@ TEST(TextAttributes, LatinFaceFollowsUnlessInstalledLatin)
     EXPECT_EQ(s.DecoEng() & 3, 0);
 }
 
-class TextRangeTest : public ::testing::Test
+class TextRangeTest : public TextEngineTest<FakeTextMetrics>
 {
 protected:
-    FakeTextMetrics dc;
-    CTextEngine e;
     void SetUp() override
     {
-        e.m_pMetrics = &dc;
+        TextEngineTest::SetUp();
         e.SetTextFrame({0, 0, 1000, 100});
     }
-    TEXTBUFF &b() { return *e.Buff(); }
     void giveStyle(int byte, const TEXTSTYLE &s)
     {
         int index = e.FindOrAddStyle(s);

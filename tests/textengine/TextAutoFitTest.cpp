@@ -1,23 +1,12 @@
 // Auto-fit in its three modes, and uniform and per-axis scaling.
 
-#include "textengine/TextFixtures.h"
-
-#include <gtest/gtest.h>
+#include "textengine/TextEngineTest.h"
 
 namespace {
 
-class TextAutoFitTest : public ::testing::Test
+class TextAutoFitTest : public TextEngineTest<FakeTextMetrics>
 {
 protected:
-    FakeTextMetrics dc;
-    CTextEngine e;
-    void SetUp() override
-    {
-        e.m_pMetrics = &dc;
-        e.m_layout.SetColumnSpacing(0);
-        e.m_layout.SetLineSpacing(0);
-    }
-    TEXTBUFF &b() { return *e.Buff(); }
     const TEXTSTYLE &first() { return b().styles[b().styleIndex[0]]; }
 };
 

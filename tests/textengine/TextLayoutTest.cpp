@@ -1,24 +1,13 @@
 // Measurement, line breaking with the forbidden-character rules, spacing,
 // alignment and frame fitting, against the exact fake device.
 
-#include "textengine/TextFixtures.h"
-
-#include <gtest/gtest.h>
+#include "textengine/TextEngineTest.h"
 
 namespace {
 
-class TextLayoutTest : public ::testing::Test
+class TextLayoutTest : public TextEngineTest<FakeTextMetrics>
 {
 protected:
-    FakeTextMetrics dc;
-    CTextEngine e;
-    void SetUp() override
-    {
-        e.m_pMetrics = &dc;
-        e.m_layout.SetColumnSpacing(0);
-        e.m_layout.SetLineSpacing(0);
-    }
-    const TEXTBUFF &b() { return *e.Buff(); }
     std::string lineText(int i)
     {
         const TEXTLINE &l = b().lines[size_t(i)];

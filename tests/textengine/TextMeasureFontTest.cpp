@@ -1,24 +1,18 @@
 // Measurement through the platform fonts on the installed IPA faces.
 
 #include "textengine/FontTextMetrics.h"
-#include "textengine/TextFixtures.h"
-
-#include <gtest/gtest.h>
+#include "textengine/TextEngineTest.h"
 
 namespace {
 
-class TextMeasureFontTest : public ::testing::Test
+class TextMeasureFontTest : public TextEngineTest<FontTextMetrics>
 {
 protected:
-    FontTextMetrics dc;
-    CTextEngine e;
     void SetUp() override
     {
-        e.m_pMetrics = &dc;
-        e.m_layout.SetColumnSpacing(0);
+        TextEngineTest::SetUp();
         e.SetTextFrame({0, 0, 5000, 200});
     }
-    const TEXTBUFF &b() { return *e.Buff(); }
 };
 
 TEST_F(TextMeasureFontTest, FontListKnowsTheDocumentFaces)
