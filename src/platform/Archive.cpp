@@ -218,6 +218,31 @@ void Archive::Write(const void *data, size_t n)
     storeRaw(data, n);
 }
 
+qint64 Archive::position() const
+{
+    if (m_device->isSequential())
+        return m_startPos + m_total;
+    if (m_mode == Store)
+        return m_device->pos() + qint64(m_bufPos);
+    return m_device->pos() - qint64(m_bufLen - m_bufPos);
+}
+
+void Archive::patchUInt32(qint64 offset, uint32_t value)
+{
+    mustStore();
+    if (m_device->isSequential())
+        fail(ArchiveException::Io, "cannot go back on this device");
+    Flush();
+    const qint64 end = m_device->pos();
+    if (offset < 0 || offset + 4 > end)
+        fail(ArchiveException::Io, "no value written at offset " + std::to_string(offset));
+    uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    bool ok = m_device->seek(offset) && m_device->write(reinterpret_cast<const char *>(bytes), 4) == 4;
+    ok = m_device->seek(end) && ok;
+    if (!ok)
+        fail(ArchiveException::Io, "cannot write at offset " + std::to_string(offset));
+}
+
 qint64 Archive::remaining() const
 {
     if (m_mode != Load || m_device->isSequential())

@@ -256,8 +256,15 @@ public:
     std::function<void(const char *what, const std::string &name, uint32_t schema, uint32_t index, qint64 offset)>
         traceHook;
 
-    // The device position, counting what is buffered.
-    qint64 position() const { return m_startPos + m_total; }
+    // The device position, counting what is buffered: the offset of the next
+    // byte read or written.
+    qint64 position() const;
+    // The device under the archive.
+    QIODevice *device() const { return m_device; }
+    // Storing: writes a 32-bit value over what was written at offset (a length
+    // known only once what follows it is written) and comes back to the end.
+    // The device must be seekable (Io otherwise).
+    void patchUInt32(qint64 offset, uint32_t value);
     // How many objects are being read inside each other right now.
     int readDepth() const { return m_depth; }
 

@@ -481,3 +481,25 @@ TEST(Archive, FileVersionComesFromTheDocument)
     EXPECT_EQ(l.ar->fileVersion(), 0x400u);
     EXPECT_EQ(ArchiveDocument().fileVersion, 0xF00u);
 }
+
+TEST(Archive, PatchingALengthWrittenBeforeItsBlock)
+{
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    {
+        Archive ar(&buf, Archive::Store);
+        ar << uint8_t(9);
+        const qint64 at = ar.position();
+        ar << uint32_t(0);
+        const std::string block(5000, 'z');
+        ar.Write(block.data(), block.size());
+        ar.patchUInt32(at, uint32_t(ar.position() - at - 4));
+        EXPECT_EQ(ar.position(), 5005);
+        ar << uint8_t(7);
+        EXPECT_THROW(ar.patchUInt32(5003, 1), ArchiveException); // past what was written
+    }
+    ASSERT_EQ(out.size(), 5006);
+    EXPECT_EQ(out.left(5).toHex(), QByteArray("0988130000"));
+    EXPECT_EQ(out.at(5005), 7);
+}
