@@ -1,0 +1,3 @@
+#include "foundation/HyouFDC.h"
+
+const FdcClass CHyouFDC::classCHyouFDC{"CHyouFDC", &CLbFDC::classCLbFDC};
