@@ -8,6 +8,7 @@
 #include "parts/LbParts.h"
 #include "parts/LbRectParts.h"
 #include "platform/Archive.h"
+#include "platform/DcRaster.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -33,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     CLbEventDefine host;
+    RasterDc screen(64, 64);
     for (CLbParts *p : page.GetParts()) {
+        p->Draw(&screen, &host);
         p->HitTest(0, 0, &host);
         p->Move(10, -10);
         p->Scale(&host, 1.5, 0.5, {0, 0});

@@ -6,6 +6,11 @@
 
 #include "platform/Types.h"
 
+#include <memory>
+
+class Dc;
+class Region;
+
 class HostWindow
 {
 public:
@@ -18,9 +23,14 @@ public:
 
     // Device units; a null rectangle is the whole window.
     virtual void InvalidateRect(const IntRect *rect, bool erase) = 0;
-    // A polygon of device points filled with the winding rule.
-    virtual void InvalidatePolygon(const IntPoint *pts, int count, bool erase) = 0;
+    virtual void InvalidateRegion(const Region &region, bool erase) = 0;
 
     virtual void SetCapture() = 0;
     virtual void ReleaseCapture() = 0;
+
+    // A device context on the window outside paint events, prepared by the
+    // view so that its logical units are layout units; drawing on it with an
+    // exclusive-or operation twice leaves the window as it was. Null when the
+    // window cannot give one.
+    virtual std::unique_ptr<Dc> GetClientDC() = 0;
 };

@@ -4,6 +4,9 @@
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
 #include "parts/PartGeometry.h"
+#include "platform/Dc.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -143,7 +146,36 @@ void CLbEventDefine::OnToolClick(CLbToolContext *, CLbPage *, int, double, doubl
 void CLbEventDefine::OnToolEnd(CLbToolContext *, double, double, double, double) {}
 void CLbEventDefine::OnToolStart(CLbToolContext *, double, double) {}
 
-void CLbEventDefine::DrawFocusRect(CLbToolContext *) {}
+void CLbEventDefine::DrawFocusRect(CLbToolContext *tool)
+{
+    if (!tool || !m_pWindow)
+        return;
+    std::unique_ptr<Dc> dc = m_pWindow->GetClientDC();
+    if (!dc)
+        return;
+    CRectD r(tool->startPoint.x, tool->startPoint.y, tool->currentPoint.x, tool->currentPoint.y);
+    LPtoDPRect(r);
+    IntRect ir = r.ToCRect();
+    ir.NormalizeRect();
+    // The rectangle is in device units: draw it without the view's mapping.
+    dc->SetMapMode(MM_TEXT);
+    dc->SetWindowOrg(0, 0);
+    dc->SetViewportOrg(0, 0);
+    dc->DrawFocusRect(ir);
+}
+
+std::unique_ptr<Dc> CLbEventDefine::GetTrackingDC()
+{
+    if (!m_pWindow)
+        return nullptr;
+    std::unique_ptr<Dc> dc = m_pWindow->GetClientDC();
+    if (!dc)
+        return nullptr;
+    dc->SelectPen(Pen::Create(PS_DOT, 0, RGB(0, 0, 0)));
+    dc->SelectBrush(Brush::Null());
+    dc->SetROP2(R2_NOTXORPEN);
+    return dc;
+}
 
 void CLbEventDefine::TrackSelection(CLbPage *page, double dx, double dy)
 {
@@ -156,7 +188,13 @@ void CLbEventDefine::TrackSelection(CLbPage *page, double dx, double dy)
     TrackOutline(unlocked.data(), int(unlocked.size()), CPointD(dx, dy));
 }
 
-void CLbEventDefine::TrackPolylineTo(CLbParts *, const CPointD *) {}
+void CLbEventDefine::TrackPolylineTo(CLbParts *part, const CPointD *extra)
+{
+    if (!part)
+        return;
+    if (auto dc = GetTrackingDC())
+        part->DrawTrackPolyline(dc.get(), extra);
+}
 
 void CLbEventDefine::TrackPartOffset(CLbParts *part, const CPointD &offset)
 {
@@ -164,9 +202,30 @@ void CLbEventDefine::TrackPartOffset(CLbParts *part, const CPointD &offset)
         TrackOutline(&part, 1, offset);
 }
 
-void CLbEventDefine::TrackOutline(CLbParts *const *, int, const CPointD &) {}
+void CLbEventDefine::TrackOutline(CLbParts *const *parts, int count, const CPointD &offset)
+{
+    if (count <= 0)
+        return;
+    auto dc = GetTrackingDC();
+    if (!dc)
+        return;
+    dc->OffsetWindowOrg(-RoundToInt(offset.x), -RoundToInt(offset.y));
+    for (int i = 0; i < count; ++i)
+        parts[i]->DrawTrackPolyline(dc.get(), nullptr);
+}
 
-void CLbEventDefine::DrawHandles(Dc *, CLbParts *, int, int) {}
+void CLbEventDefine::DrawHandles(Dc *dc, CLbParts *part, int, int)
+{
+    if (!dc || !part)
+        return;
+    for (int i = part->GetHandleCount(this) - 1; i >= 0; --i) {
+        CRectD r;
+        GetHandleRect(r, part, i);
+        COLORREF colour = i == 0 ? RGB(255, 0, 0) : i == 6 ? RGB(0, 0, 255) : RGB(0, 0, 0);
+        IntRect ir{RoundToInt(r.left), RoundToInt(r.top), RoundToInt(r.right), RoundToInt(r.bottom)};
+        dc->FillRect(ir, Brush::Solid(colour));
+    }
+}
 
 void CLbEventDefine::InvalidateRect(const CRectD *rect, int erase)
 {
@@ -182,7 +241,13 @@ void CLbEventDefine::InvalidateRect(const CRectD *rect, int erase)
     m_pWindow->InvalidateRect(&ir, erase != 0);
 }
 
-void CLbEventDefine::DrawFeedback(CLbParts *, CPointD *) {}
+void CLbEventDefine::DrawFeedback(CLbParts *part, CPointD *value)
+{
+    if (!part || !m_pWindow)
+        return;
+    if (std::unique_ptr<Dc> dc = m_pWindow->GetClientDC())
+        part->DrawFeedbackAt(dc.get(), value);
+}
 
 void CLbEventDefine::SetToolCursor(CLbToolContext *, CLbPage *, int, double, double) {}
 void CLbEventDefine::SetToolCursorAlt(CLbToolContext *, CLbPage *, int, double, double) {}

@@ -9,6 +9,7 @@
 #include "foundation/Geometry.h"
 #include "platform/Types.h"
 
+#include <memory>
 #include <string>
 
 class CLbParts;
@@ -97,6 +98,12 @@ public:
     virtual uint16_t GetDocumentWord(int flag);
     virtual void SetPair(int a, int b);
     virtual bool GetPair(int &a, int &b);
+
+    // A client context of the window set up for exclusive-or feedback: a
+    // dotted black pen inverting what it crosses and no brush, so that the
+    // same outline drawn twice leaves the window as it was. Null without a
+    // window.
+    std::unique_ptr<Dc> GetTrackingDC();
 
     // --- data members, in order ---
     HostWindow *m_pWindow = nullptr;

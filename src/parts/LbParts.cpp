@@ -4,6 +4,7 @@
 #include "parts/LbGroupParts.h"
 #include "parts/LbPage.h"
 #include "parts/PartGeometry.h"
+#include "platform/DcRegion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -277,7 +278,7 @@ bool CLbParts::HitTestHandle(double x, double y, int &index, CLbEventDefine *hos
     return false;
 }
 
-bool CLbParts::CreateRegion(PolygonRegion &region, CLbEventDefine *host, int toDevice)
+bool CLbParts::CreateRegion(Region &region, CLbEventDefine *host, int toDevice)
 {
     CPointD c[4];
     if (!host) {
@@ -292,13 +293,16 @@ bool CLbParts::CreateRegion(PolygonRegion &region, CLbEventDefine *host, int toD
             for (CPointD &p : c)
                 host->LPtoDPPoint(p);
     }
-    region.Set(c);
+    IntPoint pts[4];
+    for (int i = 0; i < 4; ++i)
+        pts[i] = TruncPoint(c[i]);
+    region = Region::FromPolygon(pts, 4, WINDING);
     return true;
 }
 
 bool CLbParts::HitTest(double x, double y, CLbEventDefine *host)
 {
-    PolygonRegion region;
+    Region region;
     if (CreateRegion(region, host, 0))
         return region.Contains(TruncCoord(x), TruncCoord(y));
     IntRect box = PointsBox().ToCRect();
@@ -307,11 +311,15 @@ bool CLbParts::HitTest(double x, double y, CLbEventDefine *host)
 
 bool CLbParts::IsInRect(const CRectD &rect, CLbEventDefine *host, int whole)
 {
-    PolygonRegion region;
+    Region region;
     bool haveRegion = CreateRegion(region, host, 0);
     IntRect r = rect.ToCRect();
     if (whole) {
         if (haveRegion) {
+            // A region without area (a part without extent and no pick
+            // margin) lies in no band.
+            if (region.IsEmpty())
+                return false;
             r.NormalizeRect();
             IntRect box = region.Box();
             IntRect in{std::max(r.left, box.left), std::max(r.top, box.top), std::min(r.right, box.right),
@@ -323,7 +331,7 @@ bool CLbParts::IsInRect(const CRectD &rect, CLbEventDefine *host, int whole)
         return out == box;
     }
     if (haveRegion)
-        return region.TouchesRect(r);
+        return !r.IsRectEmpty() && region.IntersectsRect(r);
     CRectD out;
     return IntersectRectD(out, PointsBox(), rect);
 }
@@ -367,9 +375,9 @@ void CLbParts::Invalidate(CLbEventDefine *host, int)
 {
     if (!host || !host->m_pWindow)
         return;
-    PolygonRegion region;
+    Region region;
     if (CreateRegion(region, host, 1)) {
-        host->m_pWindow->InvalidatePolygon(region.pts, region.count, true);
+        host->m_pWindow->InvalidateRegion(region, true);
         return;
     }
     CRectD box = PointsBox();
@@ -388,11 +396,12 @@ void CLbParts::InvalidateOutline(CLbEventDefine *host)
     GetOutlinePolygon(c, 1.5 * half.cx);
     if (!host->IsFineSelect(this))
         BoxCorners(BoxOf(4, c), c);
-    for (CPointD &p : c)
-        host->LPtoDPPoint(p);
-    PolygonRegion region;
-    region.Set(c);
-    host->m_pWindow->InvalidatePolygon(region.pts, region.count, true);
+    IntPoint pts[4];
+    for (int i = 0; i < 4; ++i) {
+        host->LPtoDPPoint(c[i]);
+        pts[i] = TruncPoint(c[i]);
+    }
+    host->m_pWindow->InvalidateRegion(Region::FromPolygon(pts, 4, WINDING), true);
 }
 
 std::unique_ptr<CPointD[]> CLbParts::GetSelectionPolygon(CLbEventDefine *host, int &count, int follow)

@@ -20,7 +20,24 @@ class CLbPage;
 class CStockParamParts;
 class CScreen;
 class Dc;
-struct PolygonRegion;
+class Region;
+
+// The render cache of a part: the cached off-screen rendering and the key
+// that tells whether it still shows the part. Both owned; both null when
+// there is no cache. A part never shares its cache.
+class CDrawImage
+{
+public:
+    CDrawImage() = default;
+    virtual ~CDrawImage();
+    CDrawImage(const CDrawImage &) = delete;
+    CDrawImage &operator=(const CDrawImage &) = delete;
+    // Deletes the image, then the key.
+    void Free();
+
+    CScreen *m_pImage = nullptr;
+    CStockParamParts *m_pKey = nullptr;
+};
 
 class CLbParts : public CObject
 {
@@ -102,7 +119,7 @@ public:
     virtual void RecalcGeometry();
     virtual void CommitGeometry(int rebuild);
     virtual CPointD *GetBoundPolygon(CPointD out[4], double margin);
-    virtual bool CreateRegion(PolygonRegion &region, CLbEventDefine *host, int toDevice);
+    virtual bool CreateRegion(Region &region, CLbEventDefine *host, int toDevice);
     virtual int GetOutlinePolygon(CPointD out[4], double margin);
     virtual CLbParts *Clone(int extra = 0);
     virtual void ResetShapePoints();
@@ -130,6 +147,16 @@ public:
     // Property change of RelayoutSelectedText: text kinds re-lay out their
     // text; every other kind takes it through SetProperty.
     virtual bool RelayoutProperty(Dc *dc, unsigned id, const void *data, int *extra);
+    // Drawn on the device before the cached body: the shadows of text and of
+    // figures and lines, which the off-screen rendering then leaves out.
+    virtual void DrawCachedPrePass(Dc *dc, DRAWOPTIONS *options);
+    // The logical area the off-screen rendering covers: the outline polygon
+    // grown by 5 units; kinds that draw beyond it widen it.
+    virtual CRectD GetCacheExtent();
+    // How the mask is softened for a blur strength s.
+    virtual void GetBlurErosion(int s, int &amount, int &passes);
+    // Called at the end of Draw (text parts reset their shadow pass).
+    virtual void AfterDraw();
 
     // --- non-virtual members ---
     CLbPage *GetOwnerPage();
@@ -148,6 +175,8 @@ public:
     int GetLockWord() const { return m_bLock; }
     // Deletes the cached rendering and its key.
     void FreeRenderCache();
+    CScreen *GetCachedImage() const { return m_drawImage.m_pImage; }
+    CStockParamParts *GetCacheKey() const { return m_drawImage.m_pKey; }
 
 protected:
     // Replaces the point array by n points (copied when given, else zero).
@@ -170,6 +199,7 @@ protected:
     CLbPage *m_pPage = nullptr;
     int m_nScratch = 0;
     BLOCKEFFECT m_blockEffect;
+    CDrawImage m_drawImage;
 };
 
 // A list of parts in the class library's object-list form: the count, then

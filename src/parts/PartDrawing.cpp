@@ -1,8 +1,149 @@
-// Drawing operations of the part base: the grey frames, direct drawing and
-// the render cache.
+// Drawing of parts: the grey frames, the base drawings, the exclusive-or
+// feedback while dragging, and the render cache through which a part with
+// transparency or a blurred edge is drawn.
+#include "foundation/Screen.h"
+#include "parts/AppServices.h"
+#include "parts/HostWindow.h"
 #include "parts/LbGroupParts.h"
 #include "parts/LbParts.h"
 #include "parts/LbRectParts.h"
+#include "parts/PartGeometry.h"
+#include "parts/StockParamParts.h"
+#include "platform/Dc.h"
+#include "platform/DcRaster.h"
+#include "platform/DcRegion.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <vector>
+
+namespace {
+constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+constexpr COLORREF kFrameGrey = RGB(200, 200, 200);
+
+IntPoint ToLogical(const CPointD &p)
+{
+    return {RoundToInt(p.x), RoundToInt(p.y)};
+}
+
+void PolylineD(Dc &dc, const CPointD *pts, int n, bool closed)
+{
+    if (n <= 0 || !pts)
+        return;
+    std::vector<IntPoint> v;
+    v.reserve(size_t(n) + 1);
+    for (int i = 0; i < n; ++i)
+        v.push_back(ToLogical(pts[i]));
+    if (closed)
+        v.push_back(v.front());
+    dc.Polyline(v.data(), int(v.size()));
+}
+
+std::unique_ptr<Dc> TrackingDC(CLbEventDefine *host)
+{
+    return host ? host->GetTrackingDC() : nullptr;
+}
+
+void TrackClosed(CLbEventDefine *host, const CPointD c[4])
+{
+    if (auto dc = TrackingDC(host))
+        PolylineD(*dc, c, 4, true);
+}
+
+// The four corners of the turned rectangle whose opposite corners are t0
+// and t1.
+void FrameFromTurned(const CPointD &t0, const CPointD &t1, double degrees, CPointD out[4])
+{
+    CPointD pts[2] = {t0, t1};
+    CPointD c((t0.x + t1.x) / 2, (t0.y + t1.y) / 2);
+    if (degrees != 0)
+        RotatePoints(-degrees * kDegToRad, c.x, c.y, 2, pts);
+    BoxCorners(BoxOf(2, pts), out);
+    if (degrees != 0)
+        RotatePoints(degrees * kDegToRad, c.x, c.y, 4, out);
+}
+
+// The grey frame of a part while editing.
+void DrawGreyFrame(CLbParts &part, Dc *dc, DRAWOPTIONS *options)
+{
+    int count = 0;
+    auto poly = part.GetSelectionPolygon(options, count, 0);
+    int saved = dc->SaveDC();
+    dc->SelectPen(Pen::Create(PS_SOLID, 0, kFrameGrey));
+    PolylineD(*dc, poly.get(), count, false);
+    dc->RestoreDC(saved);
+}
+
+// The device pixels under a device rectangle as a 24-bit picture; black
+// where the device has nothing to read back.
+bool CaptureDevice(const Dc &dc, const IntRect &device, CScreen &out)
+{
+    const QImage *img = dc.ReadBackImage();
+    if (!img)
+        return false;
+    QImage part = img->copy(device.left, device.top, device.Width(), device.Height());
+    return out.CreateFromBitmap(24, part) != nullptr;
+}
+
+// The picture with its mask as alpha, for devices that cannot be read back:
+// the device's own compositing then blends it.
+QImage ToArgb(const CScreen &screen)
+{
+    DibLayout img, mask;
+    if (!screen.Image() || !screen.Mask() || !GetDibLayout(screen.Image()->Block(), img) ||
+        !GetDibLayout(screen.Mask()->Block(), mask) || img.bitCount != 24 || mask.bitCount != 8 ||
+        img.width != mask.width || img.height != mask.height)
+        return {};
+    QImage out(img.width, img.height, QImage::Format_ARGB32);
+    if (out.isNull())
+        return out;
+    for (int y = 0; y < img.height; ++y) {
+        const uint8_t *src = img.row(screen.Image()->GetData(), y);
+        const uint8_t *m = mask.row(screen.Mask()->GetData(), y);
+        auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < img.width; ++x)
+            dst[x] = qRgba(src[3 * x + 2], src[3 * x + 1], src[3 * x], m[x]);
+    }
+    return out;
+}
+
+bool DrawPacked(Dc &dc, const IntRect &r, const CMemory &block, int srcWidth, int srcHeight)
+{
+    std::span<const uint8_t> bytes(block.GetData(), block.GetSize());
+    return dc.StretchPackedDib(r.left, r.top, r.Width(), r.Height(), 0, 0, srcWidth, srcHeight, bytes, SRCCOPY);
+}
+
+int FloorTo(int v, int f)
+{
+    int m = v % f;
+    return m < 0 ? v - (m + f) : v - m;
+}
+} // namespace
+
+// --- the render cache member ---
+
+CDrawImage::~CDrawImage()
+{
+    Free();
+}
+
+void CDrawImage::Free()
+{
+    delete m_pImage;
+    m_pImage = nullptr;
+    delete m_pKey;
+    m_pKey = nullptr;
+}
+
+void CLbParts::FreeRenderCache()
+{
+    m_drawImage.Free();
+}
+
+// --- handles and feedback ---
 
 void CLbParts::DrawHandles(Dc *dc, CLbEventDefine *host, int a, int b)
 {
@@ -10,84 +151,487 @@ void CLbParts::DrawHandles(Dc *dc, CLbEventDefine *host, int a, int b)
         host->DrawHandles(dc, this, a, b);
 }
 
-int CLbParts::TrackScale(CLbEventDefine *, double, double, CPointD)
+int CLbParts::TrackScale(CLbEventDefine *host, double sx, double sy, CPointD centre)
 {
+    auto dc = TrackingDC(host);
+    if (!dc || !m_nPoints)
+        return 1;
+    std::vector<CPointD> pts(GetPoints(), GetPoints() + m_nPoints);
+    ScalePoints(centre, pts.data(), sx, sy);
+    PolylineD(*dc, pts.data(), int(pts.size()), false);
     return 1;
 }
 
-void CLbParts::TrackHandle(CLbEventDefine *, int, double, double) {}
-
-int CLbParts::TrackRotate(CLbEventDefine *, double)
+void CLbParts::TrackHandle(CLbEventDefine *host, int index, double dx, double dy)
 {
+    if (index < 0 || uint32_t(index) >= m_nPoints)
+        return;
+    auto dc = TrackingDC(host);
+    if (!dc)
+        return;
+    std::vector<CPointD> pts(GetPoints(), GetPoints() + m_nPoints);
+    pts[size_t(index)].x += dx;
+    pts[size_t(index)].y += dy;
+    PolylineD(*dc, pts.data(), int(pts.size()), false);
+}
+
+int CLbParts::TrackRotate(CLbEventDefine *host, double degrees)
+{
+    if (m_nPoints < 2)
+        return 1;
+    auto dc = TrackingDC(host);
+    if (!dc)
+        return 1;
+    std::vector<CPointD> pts(GetPoints(), GetPoints() + m_nPoints);
+    CPointD c = BoxOf(int(pts.size()), pts.data()).CenterPoint();
+    RotatePoints(NormalizeDegrees(degrees) * kDegToRad, c.x, c.y, int(pts.size()), pts.data());
+    PolylineD(*dc, pts.data(), int(pts.size()), false);
     return 1;
 }
 
-void CLbParts::Draw(Dc *, DRAWOPTIONS *) {}
-void CLbParts::DrawTrackPolyline(Dc *, const CPointD *) {}
-void CLbParts::DrawGhostOutline(Dc *, DRAWOPTIONS *) {}
+void CLbParts::DrawTrackPolyline(Dc *dc, const CPointD *extra)
+{
+    if (!dc)
+        return;
+    PolylineD(*dc, GetPoints(), int(m_nPoints), false);
+    if (extra && m_nPoints) {
+        IntPoint last = ToLogical(GetPoints()[m_nPoints - 1]), to = ToLogical(*extra);
+        dc->MoveTo(last.x, last.y);
+        dc->LineTo(to.x, to.y);
+    }
+}
+
 void CLbParts::DrawFeedbackAt(Dc *, CPointD *) {}
-void CLbParts::DrawBoundRect(Dc *, int) {}
 
-bool CLbParts::UseRenderCache(Dc *, DRAWOPTIONS *)
+// --- drawing ---
+
+void CLbParts::Draw(Dc *dc, DRAWOPTIONS *options)
 {
-    return false;
+    if (!dc)
+        return;
+    DrawSelectionOutline(dc, options);
+    if (UseRenderCache(dc, options))
+        DrawCached(dc, options, this);
+    else
+        DrawDirect(dc, options);
+    AfterDraw();
 }
 
-void CLbParts::DrawDirect(Dc *, DRAWOPTIONS *) {}
-void CLbParts::DrawCached(Dc *, DRAWOPTIONS *, CLbParts *) {}
-
-CScreen *CLbParts::GetValidCache(const IntSize *)
+bool CLbParts::UseRenderCache(Dc *dc, DRAWOPTIONS *options)
 {
-    return nullptr;
+    if (dc->IsPrinting() && AppServices::Get().GetProfileInt("Config", "PrintDirect", 0) != 0)
+        return false;
+    if (m_blockEffect.nTransparency == 0 && m_blockEffect.nBlur == 0)
+        return false;
+    if (options && options->m_bNoRenderCache)
+        return false;
+    return true;
 }
 
-bool CLbParts::BuildCache(CScreen *, const IntSize *)
+void CLbParts::DrawDirect(Dc *dc, DRAWOPTIONS *)
 {
-    return false;
+    PolylineD(*dc, GetPoints(), int(m_nPoints), false);
+}
+
+void CLbParts::DrawSelectionOutline(Dc *dc, DRAWOPTIONS *options)
+{
+    if (!options || dc->IsPrinting() || options->m_bNoFrames || options->m_nBlockFrameView != 1)
+        return;
+    DrawGreyFrame(*this, dc, options);
+}
+
+void CLbParts::DrawGhostOutline(Dc *dc, DRAWOPTIONS *options)
+{
+    if (!options || !dc || dc->IsPrinting() || options->m_nBlockFrameView != 1)
+        return;
+    DrawGreyFrame(*this, dc, options);
+}
+
+void CLbParts::DrawBoundRect(Dc *dc, int)
+{
+    if (!dc || dc->IsPrinting())
+        return;
+    CPointD c[4];
+    GetBoundPolygon(c, 0);
+    Pen oldPen = dc->SelectPen(Pen::Create(PS_SOLID, 0, RGB(0, 0, 0)));
+    Brush oldBrush = dc->SelectBrush(Brush::Solid(RGB(0, 0, 0)));
+    IntPoint a = ToLogical(c[0]), b = ToLogical(c[2]);
+    dc->Rectangle(a.x, a.y, b.x, b.y);
+    dc->SelectPen(oldPen);
+    dc->SelectBrush(oldBrush);
+}
+
+void CLbParts::DrawCachedPrePass(Dc *, DRAWOPTIONS *) {}
+
+CRectD CLbParts::GetCacheExtent()
+{
+    CPointD c[4];
+    GetOutlinePolygon(c, 5.0);
+    return BoxOf(4, c);
+}
+
+void CLbParts::GetBlurErosion(int s, int &amount, int &passes)
+{
+    amount = s;
+    passes = 50;
+}
+
+void CLbParts::AfterDraw() {}
+
+// --- the render cache ---
+
+CScreen *CLbParts::GetValidCache(const IntSize *deviceSize)
+{
+    if (!m_drawImage.m_pImage || !m_drawImage.m_pKey || !deviceSize)
+        return nullptr;
+    return m_drawImage.m_pKey->IsSame(this, *deviceSize) ? m_drawImage.m_pImage : nullptr;
+}
+
+bool CLbParts::BuildCache(CScreen *image, const IntSize *deviceSize)
+{
+    m_drawImage.Free();
+    if (!image || !deviceSize)
+        return false;
+    auto copy = std::make_unique<CScreen>();
+    if (!copy->CopyFrom(*image))
+        return false;
+    std::unique_ptr<CStockParamParts> key(CreateStockParam());
+    if (!key || !key->Store(this, *deviceSize))
+        return false;
+    m_drawImage.m_pImage = copy.release();
+    m_drawImage.m_pKey = key.release();
+    return true;
 }
 
 CStockParamParts *CLbParts::CreateStockParam()
 {
-    return nullptr;
+    return new CStockParamParts;
 }
 
-void CLbParts::DrawSelectionOutline(Dc *, DRAWOPTIONS *) {}
-
-void CLbParts::FreeRenderCache() {}
-
-// Rectangle parts
-
-int CLbRectParts::TrackScale(CLbEventDefine *, double, double, CPointD)
+void CLbParts::DrawCached(Dc *dc, DRAWOPTIONS *options, CLbParts *part)
 {
+    if (!part)
+        part = this;
+    AppServices &app = AppServices::Get();
+
+    // 1-2. What the kind draws straight onto the device first.
+    part->DrawCachedPrePass(dc, options);
+
+    // 3. The extent, on the logical and on the device grid.
+    // Parts far beyond any page (coordinates from a damaged file) have no
+    // off-screen rendering that the integer device grid could hold.
+    CRectD extent = part->GetCacheExtent();
+    constexpr double kLimit = 1 << 26;
+    if (!(std::fabs(extent.left) < kLimit && std::fabs(extent.right) < kLimit && std::fabs(extent.top) < kLimit &&
+          std::fabs(extent.bottom) < kLimit))
+        return;
+    IntRect logical = extent.ToCRect();
+    int left = logical.left, top = logical.top;
+    int lw = logical.Width(), lh = logical.Height();
+    if (lw <= 0 || lh <= 0)
+        return;
+    IntRect device{left, top, left + lw, top + lh};
+    dc->LPtoDP(device);
+    device.NormalizeRect();
+    if (int64_t(device.right) - device.left >= int64_t(kLimit) || int64_t(device.bottom) - device.top >= int64_t(kLimit))
+        return;
+    const int fullW = device.Width(), fullH = device.Height();
+    if (fullW <= 0 || fullH <= 0)
+        return;
+
+    // 4-5. Bytes per pixel and the reduction that keeps renderings small.
+    int bytesPerPixel = (dc->GetDeviceCaps(BITSPIXEL) + 7) / 8;
+    int w = fullW, h = fullH, factor = 1;
+    if (!dc->IsPrinting()) {
+        while (int64_t(w) * h > 1228800) {
+            w /= 2;
+            h /= 2;
+            factor *= 2;
+        }
+    }
+    while (int64_t(w) * h * 4 > 33554432) {
+        w /= 2;
+        h /= 2;
+        factor *= 2;
+    }
+    if (w <= 0 || h <= 0)
+        return;
+    IntSize size{w, h};
+
+    // 6-11. Reuse the cached rendering, or render anew.
+    CScreen fresh;
+    CScreen *image = part->GetValidCache(&size);
+    if (!image) {
+        bool wait = int64_t(w) * h > 100000;
+        if (wait)
+            app.BeginWaitCursor();
+        struct WaitEnd {
+            AppServices &app;
+            bool on;
+            ~WaitEnd()
+            {
+                if (on)
+                    app.EndWaitCursor();
+            }
+        } waitEnd{app, wait};
+
+        if (!fresh.CreateBlank(size, true))
+            throw DcResourceError("no memory for an off-screen rendering");
+        const BLOCKEFFECT &effect = part->GetBlockEffect();
+        int transparency = std::clamp(int(effect.nTransparency), 0, 99);
+        int bands = ScreenBandCount(w, h, bytesPerPixel);
+        int bandHeight = ScreenBandHeight(h, bands);
+        int dpiX = dc->GetDeviceCaps(LOGPIXELSX), dpiY = dc->GetDeviceCaps(LOGPIXELSY);
+        for (int offset = 0; offset < h; offset += bandHeight) {
+            int rows = std::min(bandHeight, h - offset);
+            if (rows <= 0)
+                break;
+            RasterDc band(w, rows, dpiX, dpiY);
+            if (band.Image().isNull())
+                throw DcResourceError("no memory for a band of an off-screen rendering");
+            band.SetPrinting(dc->IsPrinting());
+            band.SetMapMode(MM_ANISOTROPIC);
+            band.SetViewportOrg(0, -offset);
+            band.SetViewportExt(w, h);
+            band.SetWindowExt(lw, lh);
+            band.SetWindowOrg(left, top);
+            IntRect extent{left, top, left + lw, top + lh};
+
+            CScreen overWhite, overBlack;
+            for (COLORREF ground : {RGB(255, 255, 255), RGB(0, 0, 0)}) {
+                band.FillRect(extent, Brush::Solid(ground));
+                int saved = band.SaveDC();
+                part->DrawDirect(&band, options);
+                band.RestoreDC(saved);
+                band.End();
+                CScreen &target = ground ? overWhite : overBlack;
+                if (!target.CreateFromBitmap(24, band.Image()))
+                    throw DcResourceError("no memory for a band of an off-screen rendering");
+            }
+            if (!overBlack.MakeAlphaMask(overWhite, overBlack, transparency))
+                throw DcResourceError("no memory for a band of an off-screen rendering");
+            fresh.PasteBand(overBlack, offset);
+        }
+
+        // 10. The blurred edge.
+        if (int s = effect.nBlur) {
+            int amount = s, passes = 50;
+            part->GetBlurErosion(s, amount, passes);
+            fresh.ErodeMask(amount, passes);
+        }
+
+        // 11. Renderings made on the screen while a print job runs do not
+        // replace the cache made for the printer.
+        if (dc->IsPrinting() || !app.IsPrintJobActive())
+            part->BuildCache(&fresh, &size);
+        image = &fresh;
+    }
+
+    // 12. Composite over what the device shows, inside its clip.
+    int saved = dc->SaveDC();
+    dc->SetMapMode(MM_TEXT);
+    dc->SetViewportOrg(0, 0);
+    dc->SetWindowOrg(-device.left, -device.top);
+    IntRect clip;
+    dc->GetClipBox(clip);
+    clip.NormalizeRect();
+    IntRect r{std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, fullW), std::min(clip.bottom, fullH)};
+    if (!r.IsRectEmpty()) {
+        if (factor > 1) {
+            auto up = [factor](int v) { return v >= 0 ? v + factor - v % factor : v + (-v) % factor; };
+            r = {FloorTo(r.left, factor), FloorTo(r.top, factor), up(r.right), up(r.bottom)};
+        }
+        IntRect sub{r.left / factor, r.top / factor, r.right / factor, r.bottom / factor};
+        CScreen piece;
+        const CScreen *src = image;
+        if (factor > 1 || r != IntRect{0, 0, fullW, fullH}) {
+            image->CopyRectTo(piece, sub.left, sub.top, sub.Width(), sub.Height());
+            src = &piece;
+        }
+        IntRect underDevice = r;
+        underDevice.OffsetRect(device.left, device.top);
+        CScreen background;
+        if (CaptureDevice(*dc, underDevice, background)) {
+            std::unique_ptr<CMemory> blended = factor > 1 ? src->BlendWithMaskZoomed(background.Image(), factor)
+                                                          : src->BlendWithMask(background.Image());
+            if (blended && blended->GetData())
+                DrawPacked(*dc, r, *blended, r.Width(), r.Height());
+        } else {
+            QImage argb = ToArgb(*src);
+            if (!argb.isNull())
+                dc->StretchDIBits(r.left, r.top, r.Width(), r.Height(), 0, 0, argb.width(), argb.height(), argb,
+                                  SRCCOPY);
+        }
+    }
+    // 13.
+    dc->RestoreDC(saved);
+}
+
+// --- rectangle parts ---
+
+void CLbRectParts::DrawFrameWithTopMark(Dc *dc, const CPointD c[4])
+{
+    if (!dc)
+        return;
+    PolylineD(*dc, c, 4, true);
+    IntPoint p3 = ToLogical(c[3]), p2 = ToLogical(c[2]);
+    IntPoint top = ToLogical(CPointD((c[0].x + c[1].x) / 2, (c[0].y + c[1].y) / 2));
+    dc->MoveTo(p3.x, p3.y);
+    dc->LineTo(top.x, top.y);
+    dc->LineTo(p2.x, p2.y);
+}
+
+int CLbRectParts::TrackScale(CLbEventDefine *host, double sx, double sy, CPointD centre)
+{
+    if (m_nPoints < 2 || !m_pTurned)
+        return 1;
+    double s = std::min(sx, sy);
+    CPointD t[2] = {m_pTurned[0], m_pTurned[1]};
+    if (m_dAngle != 0)
+        RotatePoints(-m_dAngle * kDegToRad, centre.x, centre.y, 2, t);
+    for (CPointD &p : t)
+        p = {centre.x + s * (p.x - centre.x), centre.y + s * (p.y - centre.y)};
+    if (m_dAngle != 0)
+        RotatePoints(m_dAngle * kDegToRad, centre.x, centre.y, 2, t);
+    CPointD c[4];
+    FrameFromTurned(t[0], t[1], m_dAngle, c);
+    TrackClosed(host, c);
     return 1;
 }
-void CLbRectParts::TrackHandle(CLbEventDefine *, int, double, double) {}
-int CLbRectParts::TrackRotate(CLbEventDefine *, double)
+
+void CLbRectParts::TrackHandle(CLbEventDefine *host, int index, double dx, double dy)
 {
+    if (m_nPoints < 2 || !m_pTurned)
+        return;
+    CPointD t[2] = {m_pTurned[0], m_pTurned[1]};
+    double sx, sy;
+    DragCorners(t, index, dx, dy, sx, sy);
+    CPointD c[4];
+    FrameFromTurned(t[0], t[1], m_dAngle, c);
+    TrackClosed(host, c);
+}
+
+int CLbRectParts::TrackRotate(CLbEventDefine *host, double degrees)
+{
+    CPointD c[4];
+    GetBoundPolygon(c, 0);
+    CPointD centre = BoxOf(4, c).CenterPoint();
+    RotatePoints(NormalizeDegrees(degrees) * kDegToRad, centre.x, centre.y, 4, c);
+    TrackClosed(host, c);
     return 1;
 }
-void CLbRectParts::DrawTrackPolyline(Dc *, const CPointD *) {}
-void CLbRectParts::DrawFrameWithTopMark(Dc *, const CPointD *) {}
-void CLbRectParts::DrawDirect(Dc *, DRAWOPTIONS *) {}
+
+void CLbRectParts::DrawTrackPolyline(Dc *dc, const CPointD *)
+{
+    CPointD c[4];
+    GetBoundPolygon(c, 0);
+    DrawFrameWithTopMark(dc, c);
+}
+
+void CLbRectParts::DrawDirect(Dc *dc, DRAWOPTIONS *)
+{
+    CPointD c[4];
+    GetBoundPolygon(c, 0);
+    IntPoint pts[4];
+    for (int i = 0; i < 4; ++i)
+        pts[i] = ToLogical(c[i]);
+    dc->Polygon(pts, 4);
+    IntPoint top = ToLogical(CPointD((c[0].x + c[1].x) / 2, (c[0].y + c[1].y) / 2));
+    dc->MoveTo(pts[3].x, pts[3].y);
+    dc->LineTo(top.x, top.y);
+    dc->LineTo(pts[2].x, pts[2].y);
+}
+
 CStockParamParts *CLbRectParts::CreateStockParam()
 {
-    return nullptr;
+    return new CStockParamRectParts;
 }
 
-// Groups
+// --- groups ---
 
-int CLbGroupParts::TrackScale(CLbEventDefine *, double, double, CPointD)
+int CLbGroupParts::TrackScale(CLbEventDefine *host, double sx, double sy, CPointD centre)
 {
+    double s = std::min(sx, sy);
+    CRectD box = PointsBox();
+    CRectD scaled(centre.x + s * (box.left - centre.x), centre.y + s * (box.top - centre.y),
+                  centre.x + s * (box.right - centre.x), centre.y + s * (box.bottom - centre.y));
+    CPointD c[4];
+    BoxCorners(scaled, c);
+    TrackClosed(host, c);
     return 1;
 }
-void CLbGroupParts::TrackHandle(CLbEventDefine *, int, double, double) {}
-int CLbGroupParts::TrackRotate(CLbEventDefine *, double)
+
+void CLbGroupParts::TrackHandle(CLbEventDefine *host, int index, double dx, double dy)
 {
+    double sx, sy;
+    CPointD a;
+    if (!HandleDragFactors(index, dx, dy, sx, sy, a))
+        return;
+    CRectD box = PointsBox();
+    CRectD scaled(a.x + sx * (box.left - a.x), a.y + sy * (box.top - a.y), a.x + sx * (box.right - a.x),
+                  a.y + sy * (box.bottom - a.y));
+    CPointD c[4];
+    BoxCorners(scaled, c);
+    TrackClosed(host, c);
+}
+
+int CLbGroupParts::TrackRotate(CLbEventDefine *host, double degrees)
+{
+    CRectD box = PointsBox();
+    CPointD c[4];
+    BoxCorners(box, c);
+    CPointD centre = box.CenterPoint();
+    RotatePoints(NormalizeDegrees(degrees) * kDegToRad, centre.x, centre.y, 4, c);
+    TrackClosed(host, c);
     return 1;
 }
-void CLbGroupParts::DrawTrackPolyline(Dc *, const CPointD *) {}
-void CLbGroupParts::DrawDirect(Dc *, DRAWOPTIONS *) {}
+
+void CLbGroupParts::DrawTrackPolyline(Dc *dc, const CPointD *)
+{
+    CPointD c[4];
+    GetBoundPolygon(c, 0);
+    CLbRectParts::DrawFrameWithTopMark(dc, c);
+}
+
+void CLbGroupParts::DrawDirect(Dc *dc, DRAWOPTIONS *options)
+{
+    DrawGhostOutline(dc, options);
+    if (dc->IsPrinting()) {
+        for (CLbParts *child : m_children)
+            child->Draw(dc, options);
+        return;
+    }
+    IntRect clip;
+    if (dc->GetClipBox(clip) == RGN_ERROR)
+        return;
+    clip.NormalizeRect();
+    if (clip.IsRectEmpty())
+        return;
+    clip.InflateRect(1, 1);
+    for (CLbParts *child : m_children) {
+        CPointD c[4];
+        child->GetOutlinePolygon(c, 1);
+        if (!options || !options->IsFineSelect(child))
+            BoxCorners(BoxOf(4, c), c);
+        IntPoint pts[4];
+        for (int i = 0; i < 4; ++i)
+            pts[i] = TruncPoint(c[i]);
+        Region region = Region::FromPolygon(pts, 4, WINDING);
+        bool meets;
+        if (!region.IsEmpty()) {
+            meets = region.IntersectsRect(clip);
+        } else {
+            IntRect box = BoxOf(4, c).ToCRect();
+            IntRect in{std::max(box.left, clip.left), std::max(box.top, clip.top), std::min(box.right, clip.right),
+                       std::min(box.bottom, clip.bottom)};
+            meets = in.Width() > 0 && in.Height() > 0;
+        }
+        if (meets)
+            child->Draw(dc, options);
+    }
+}
+
 CStockParamParts *CLbGroupParts::CreateStockParam()
 {
-    return nullptr;
+    return new CStockParamGroupParts;
 }

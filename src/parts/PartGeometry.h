@@ -28,18 +28,3 @@ bool IsTableInCellEdit(CLbParts *part, CLbEventDefine *host);
 void BoxCorners(const CRectD &box, CPointD out[4]);
 CRectD BoxOf(int n, const CPointD *pts);
 
-// The region of a part: a polygon of up to 4 integer points filled with the
-// winding rule. Pixel (x, y) lies in it when its centre does, so an axis-
-// parallel polygon covers left <= x < right and top <= y < bottom.
-struct PolygonRegion {
-    IntPoint pts[4];
-    int count = 0;
-
-    void Set(const CPointD corners[4]);
-    bool Contains(int x, int y) const;
-    // Box of the vertices (right and bottom exclusive).
-    IntRect Box() const;
-    // Whether any pixel of the rectangle lies in the region; an inverted
-    // rectangle is empty.
-    bool TouchesRect(const IntRect &r) const;
-};

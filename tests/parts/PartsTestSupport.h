@@ -7,6 +7,9 @@
 #include "parts/LbEventDefine.h"
 #include "parts/LbParts.h"
 #include "platform/Archive.h"
+#include "platform/Dc.h"
+#include "platform/DcClient.h"
+#include "platform/DcRegion.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -23,7 +26,7 @@ public:
     double scale = 1.0;
     IntPoint origin;
     std::vector<IntRect> invalidRects;
-    std::vector<std::vector<IntPoint>> invalidPolygons;
+    std::vector<IntRect> invalidRegions;  // their boxes
     int captures = 0;
 
     IntPoint LPtoDP(IntPoint p) const override
@@ -35,9 +38,13 @@ public:
         return {int((p.x - origin.x) / scale), int((p.y - origin.y) / scale)};
     }
     void InvalidateRect(const IntRect *rect, bool) override { invalidRects.push_back(rect ? *rect : IntRect{-1, -1, -1, -1}); }
-    void InvalidatePolygon(const IntPoint *pts, int count, bool) override
+    void InvalidateRegion(const Region &region, bool) override { invalidRegions.push_back(region.Box()); }
+    // With a mirror the window gives client contexts on it (identity
+    // mapping: use scale 1 and no origin with it).
+    ScreenMirror *mirror = nullptr;
+    std::unique_ptr<Dc> GetClientDC() override
     {
-        invalidPolygons.emplace_back(pts, pts + count);
+        return mirror ? std::make_unique<ClientDc>(*mirror) : nullptr;
     }
     void SetCapture() override { ++captures; }
     void ReleaseCapture() override { --captures; }
