@@ -49,6 +49,25 @@ function(vesk_all_libraries out)
   set(${out} ${libs} PARENT_SCOPE)
 endfunction()
 
+# vesk_link_all(<target>): links every library built so far, the static ones
+# whole: serial classes register themselves from their own object files, and
+# a class that is only ever created from a file is named by no code, so the
+# linker would otherwise drop it and loading would fail with "unknown class".
+function(vesk_link_all target)
+  vesk_all_libraries(libs)
+  set(whole)
+  foreach(lib IN LISTS libs)
+    get_target_property(type ${lib} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      list(APPEND whole "$<TARGET_FILE:${lib}>")
+    endif()
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${libs})
+  if(whole)
+    target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${whole} "LINKER:--no-whole-archive")
+  endif()
+endfunction()
+
 # vesk_add_tests(<folder>): one GoogleTest executable from tests/<folder>/*.cpp,
 # labelled with the folder's name.
 function(vesk_add_tests folder)
@@ -63,8 +82,8 @@ function(vesk_add_tests folder)
   add_executable(${exe} ${sources} "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp")
   target_include_directories(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   target_compile_options(${exe} PRIVATE ${VESK_WARNINGS})
-  vesk_all_libraries(libs)
-  target_link_libraries(${exe} PRIVATE ${libs} GTest::gtest GTest::gmock Qt6::Widgets)
+  vesk_link_all(${exe})
+  target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gmock Qt6::Widgets)
   target_compile_definitions(${exe} PRIVATE
     VESK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VESK_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
