@@ -22,15 +22,7 @@ std::string LOGFONT::faceName() const
 
 void LOGFONT::setFaceName(std::string_view cp932)
 {
-    size_t n = 0;
-    while (n < cp932.size() && cp932[n] != '\0') {
-        size_t len = codepage::charLength(cp932, n);
-        if (n + len > LF_FACESIZE - 1)
-            break;
-        n += len;
-    }
-    std::memset(lfFaceName, 0, sizeof lfFaceName);
-    std::memcpy(lfFaceName, cp932.data(), n);
+    fonts::copyTextField(lfFaceName, sizeof lfFaceName, cp932);
 }
 
 // ---------------------------------------------------------------------------
@@ -524,6 +516,21 @@ int Font::faceIndex() const { return m_d ? m_d->face->info().index : 0; }
 namespace fonts {
 
 void clearGlyphCache() { Engine::instance().clearGlyphCache(); }
+
+void copyTextField(char *field, size_t size, std::string_view cp932)
+{
+    if (size == 0)
+        return;
+    size_t n = 0;
+    while (n < cp932.size() && cp932[n] != '\0') {
+        size_t len = codepage::charLength(cp932, n);
+        if (n + len > size - 1)
+            break;
+        n += len;
+    }
+    std::memset(field, 0, size);
+    std::memcpy(field, cp932.data(), n);
+}
 
 size_t glyphCacheSize() { return Engine::instance().glyphCacheSize(); }
 

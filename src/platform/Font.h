@@ -291,6 +291,10 @@ bool isFaceInstalled(std::string_view cp932FaceName);
 void clearGlyphCache();
 size_t glyphCacheSize();
 
+// Copies code page 932 text into a fixed, NUL-terminated field of the given
+// size, cut without splitting a double-byte character (and at a NUL).
+void copyTextField(char *field, size_t size, std::string_view cp932);
+
 // True when a character (Unicode) stands upright in vertical writing: the
 // full-width (double-byte) characters. Half-width ones lie on their side.
 bool isUprightInVertical(char32_t ch);

@@ -44,19 +44,6 @@ std::string displayName(FcPattern *p)
     return chosen;
 }
 
-void copyField(char *field, size_t size, const std::string &cp932)
-{
-    std::memset(field, 0, size);
-    size_t n = 0;
-    while (n < cp932.size()) {
-        size_t len = codepage::charLength(cp932, n);
-        if (n + len > size - 1)
-            break;
-        n += len;
-    }
-    std::memcpy(field, cp932.data(), n);
-}
-
 // The record of a face under a name, as the enumeration hands it out.
 std::optional<ENUMLOGFONT> record(FontFace *face, const std::string &utf8Name, const std::string &utf8FullName,
                                   const std::string &utf8Style)
@@ -77,8 +64,8 @@ std::optional<ENUMLOGFONT> record(FontFace *face, const std::string &utf8Name, c
     lf.lfQuality = DRAFT_QUALITY;
     lf.lfPitchAndFamily = fi.pitchAndFamily;
     lf.setFaceName(*name);
-    copyField(e.elfFullName, sizeof e.elfFullName, codepage::fromUtf8(utf8FullName).value_or(*name));
-    copyField(e.elfStyle, sizeof e.elfStyle, codepage::fromUtf8(utf8Style).value_or(std::string()));
+    copyTextField(e.elfFullName, sizeof e.elfFullName, codepage::fromUtf8(utf8FullName).value_or(*name));
+    copyTextField(e.elfStyle, sizeof e.elfStyle, codepage::fromUtf8(utf8Style).value_or(std::string()));
     return e;
 }
 

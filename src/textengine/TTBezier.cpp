@@ -114,13 +114,14 @@ void CTTBezier::clear()
     m_contours = 0;
 }
 
-uint16_t CTTBezier::LoadGlyph(const Font &font, uint32_t code, const TTCONTOUR **points)
+template <typename Fetch>
+uint16_t CTTBezier::load(Fetch fetch, const TTCONTOUR **points)
 {
     clear();
     if (points)
         *points = nullptr;
-    thread_local NativeOutline outline;
-    if (!font.GetGlyphOutline(code, metrics, outline))
+    thread_local NativeOutline outline;  // reused: glyphs are loaded by the thousand
+    if (!fetch(metrics, outline))
         return 0;
     uint16_t n = Convert(outline);
     if (points)
@@ -128,18 +129,14 @@ uint16_t CTTBezier::LoadGlyph(const Font &font, uint32_t code, const TTCONTOUR *
     return n;
 }
 
+uint16_t CTTBezier::LoadGlyph(const Font &font, uint32_t code, const TTCONTOUR **points)
+{
+    return load([&](GLYPHMETRICS &gm, NativeOutline &o) { return font.GetGlyphOutline(code, gm, o); }, points);
+}
+
 uint16_t CTTBezier::LoadGlyphW(const Font &font, char32_t ch, const TTCONTOUR **points)
 {
-    clear();
-    if (points)
-        *points = nullptr;
-    thread_local NativeOutline outline;
-    if (!font.GetGlyphOutlineW(ch, metrics, outline))
-        return 0;
-    uint16_t n = Convert(outline);
-    if (points)
-        *points = Points();
-    return n;
+    return load([&](GLYPHMETRICS &gm, NativeOutline &o) { return font.GetGlyphOutlineW(ch, gm, o); }, points);
 }
 
 uint16_t CTTBezier::Convert(const NativeOutline &outline)
@@ -258,26 +255,31 @@ int toLogical(int device, int windowExt, int viewportExt)
 
 } // namespace
 
-void GlyphPointsToLogical(const TTCONTOUR *contour, IntPoint *out, const DeviceToLogical &dc, int offsetX,
-                          int offsetY)
+namespace {
+
+// Visits each point of a contour as integer logical coordinates before the
+// offset.
+template <typename Put>
+void toLogicalPoints(const TTCONTOUR *contour, const DeviceToLogical &dc, Put put)
 {
     const double *p = CTTBezier::ContourPoints(contour);
     for (uint32_t i = 0; i < contour->count; ++i) {
         int x = roundHalfAway(p[2 * i]);
         int y = -roundHalfAway(p[2 * i + 1]);
-        out[i].x = toLogical(x, dc.windowExtX, dc.viewportExtX) + offsetX;
-        out[i].y = toLogical(y, dc.windowExtY, dc.viewportExtY) + offsetY;
+        put(i, toLogical(x, dc.windowExtX, dc.viewportExtX), toLogical(y, dc.windowExtY, dc.viewportExtY));
     }
+}
+
+} // namespace
+
+void GlyphPointsToLogical(const TTCONTOUR *contour, IntPoint *out, const DeviceToLogical &dc, int offsetX,
+                          int offsetY)
+{
+    toLogicalPoints(contour, dc, [&](uint32_t i, int x, int y) { out[i] = IntPoint{x + offsetX, y + offsetY}; });
 }
 
 void GlyphPointsToLogicalDouble(const DeviceToLogical &dc, const TTCONTOUR *contour, double offsetX, double offsetY,
                                 CPointD *out)
 {
-    const double *p = CTTBezier::ContourPoints(contour);
-    for (uint32_t i = 0; i < contour->count; ++i) {
-        int x = roundHalfAway(p[2 * i]);
-        int y = -roundHalfAway(p[2 * i + 1]);
-        out[i].x = toLogical(x, dc.windowExtX, dc.viewportExtX) + offsetX;
-        out[i].y = toLogical(y, dc.windowExtY, dc.viewportExtY) + offsetY;
-    }
+    toLogicalPoints(contour, dc, [&](uint32_t i, int x, int y) { out[i] = CPointD(x + offsetX, y + offsetY); });
 }

@@ -88,6 +88,8 @@ public:
 private:
     // Empties the block but keeps its memory for the next glyph.
     void clear();
+    template <typename Fetch>
+    uint16_t load(Fetch fetch, const TTCONTOUR **points);
 
     std::unique_ptr<double[]> m_block;  // doubles keep the points aligned
     size_t m_capacity = 0;               // doubles
