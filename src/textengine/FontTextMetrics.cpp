@@ -1,5 +1,6 @@
 #include "textengine/FontTextMetrics.h"
 
+#include "foundation/FontList.h"
 #include "platform/Font.h"
 
 #include <cstdlib>
@@ -73,8 +74,12 @@ FontTextMetrics::~FontTextMetrics() = default;
 std::optional<TextFaceInfo> FontTextMetrics::FindFace(const std::string &faceName) const
 {
     if (!m_cache->facesLoaded) {
-        for (const ENUMLOGFONT &f : fonts::installedFamilies()) {
-            const LOGFONT &lf = f.elfLogFont;
+        // The application's list of TrueType families, looked up by name;
+        // the first record of a name wins, as in the list itself.
+        CFontList list;
+        list.EnumTrueTypeFonts();
+        for (int i = 0; i < list.GetCount(); ++i) {
+            const LOGFONT &lf = list.GetAt(i)->elfLogFont;
             m_cache->faces.emplace(lf.faceName(), TextFaceInfo{lf.faceName(), lf.lfCharSet, lf.lfPitchAndFamily});
         }
         m_cache->facesLoaded = true;

@@ -326,12 +326,15 @@ int CTextEngine::BreakLines(int firstLine)
             // take the split back and leave this and every later paragraph
             // unwrapped: nothing is lost, and the part tells the user.
             MergeNextLine(i);
-            b.lines[size_t(i)].spacingMode = 0;
-            b.lines[size_t(i)].spacing = m_layout.ColumnSpacing();
             result = 0;
         }
-        if (result == 0)
+        if (result == 0) {
+            // Laid out as it stands, with the part's spacing (a squeeze
+            // left from an earlier break no longer applies).
+            b.lines[size_t(i)].spacingMode = 0;
+            b.lines[size_t(i)].spacing = m_layout.ColumnSpacing();
             CalcCharPositions(i);
+        }
         AlignLine(i);
     }
     CalcLinePositions(f);
