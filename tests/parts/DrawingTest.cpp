@@ -323,3 +323,21 @@ TEST(CacheKeys, WhatMakesAKeyStale)
     copied.AddParts(same);
     EXPECT_FALSE(groupKey->IsSame(&copied, size));
 }
+
+TEST(Drawing, GroupDrawsTheChildrenInsideTheClipOnScreen)
+{
+    CLbGroupParts group;
+    auto *near = new CTestPaintPart(CRectD(0, 0, 20, 20));
+    auto *far = new CTestPaintPart(CRectD(500, 500, 520, 520));
+    std::list<CLbParts *> parts{near, far};
+    group.AddParts(parts);
+    RecordingDc screen(1000, 1000);
+    screen.IntersectClipRect(0, 0, 100, 100);
+    group.Draw(&screen, nullptr);
+    EXPECT_EQ(near->renders, 1);
+    EXPECT_EQ(far->renders, 0);
+    RecordingDc printer(1000, 1000, 600, true);
+    printer.IntersectClipRect(0, 0, 100, 100);
+    group.Draw(&printer, nullptr);
+    EXPECT_EQ(far->renders, 1);
+}
