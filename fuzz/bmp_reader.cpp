@@ -9,6 +9,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // Run-length files can declare pictures of up to a gigabyte from a few
+    // bytes; the reader takes them, but zeroing that much memory per input
+    // would stall the search, so such inputs are left to the unit tests.
+    if (size >= 30) {
+        const int64_t w = int32_t(GetLE32(data + 18)), h = int32_t(GetLE32(data + 22));
+        const int64_t bits = GetLE16(data + 28);
+        if (std::abs(w) * std::abs(h) * bits > (int64_t(64) << 23))
+            return 0;
+    }
     QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     QBuffer in(&bytes);
     in.open(QIODevice::ReadOnly);
@@ -28,6 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     CDIB back;
     if (back.LoadBmp(w) != IMG_OK || back.GetSize() != dib.GetSize())
         std::abort();
+    // A turned picture can be far larger than the picture itself.
+    if (dib.GetWidth() > 1024 || dib.GetHeight() > 1024)
+        return 0;
     IntRect rect{0, 0, dib.GetWidth(), dib.GetHeight()};
     dib.CreateTransformedBits(int(size & 3), false, double(size % 360), rect);
     return 0;

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr size_t kStreamBuffer = 0x20000;
+constexpr uint64_t kMaxDeflateRatio = 1032;
 // The mask block follows the picture only from this document version on.
 constexpr uint32_t kFirstVersionWithMask = 0x0A01;
 
@@ -82,7 +83,11 @@ MemBlock ReadDeflateBlock(Archive &ar, uint32_t rawSize, bool &damaged)
     const qint64 available = std::min<qint64>(qint64(length), ar.remaining());
     qint64 left = available;
     MemBlock out;
-    bool ok = rawSize != 0 && rawSize <= MemBlock::kMaxBytes;
+    // A block longer than what remains is cut short; and deflate cannot
+    // expand its input by more than about 1032 times, so a raw size beyond
+    // that is damage too. Both are refused before anything is allocated.
+    bool ok = rawSize != 0 && rawSize <= MemBlock::kMaxBytes && available == qint64(length) &&
+              uint64_t(rawSize) <= uint64_t(length) * kMaxDeflateRatio + 1024;
     if (ok) {
         out = MemBlock::Alloc(rawSize);
         ok = !out.isNull();

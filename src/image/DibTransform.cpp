@@ -189,8 +189,13 @@ MemBlock RotateDibBitsAny(CDIB &dib, const MemBlock &bits, const IntRect &rect, 
     if (!out)
         return {};
     uint8_t *db = out.data() + d.bitsOffset;
-    if (s.bitCount == 24 || s.bitCount == 8)
-        std::memset(db, s.bitCount == 24 ? bgByte : bgIndex, d.rowBytes * size_t(H));
+    // Every pixel starts as the background; 1- and 4-bit rows repeat the
+    // index in every bit or nibble.
+    const int fill = s.bitCount == 24 ? bgByte
+                     : s.bitCount == 8 ? bgIndex
+                     : s.bitCount == 4 ? (bgIndex & 0x0F) * 0x11
+                                       : ((bgIndex & 1) ? 0xFF : 0x00);
+    std::memset(db, fill, d.rowBytes * size_t(H));
     const uint8_t *sb = bits.data() + s.bitsOffset;
     const double cs = dib.m_rotationCos, sn = dib.m_rotationSin;
     // Working coordinates scaled back to the source, once per column and row.
@@ -222,12 +227,7 @@ MemBlock RotateDibBitsAny(CDIB &dib, const MemBlock &bits, const IntRect &rect, 
                             srow = wh - srow - 1;
                         CopyPixel(sb + size_t(rowMap[size_t(srow)]) * s.rowBytes, colMap[size_t(col)], dst, i,
                                   s.bitCount);
-                        continue;
                     }
-                    if (s.bitCount == 24)
-                        dst[3 * i] = dst[3 * i + 1] = dst[3 * i + 2] = bgByte;
-                    else if (s.bitCount != 8)
-                        DibSetIndexAt(dst, s.bitCount, i, bgIndex);
                 }
             }
         }

@@ -249,6 +249,14 @@ TEST(DibArchive, DamagedCompressedBlocksAreSkipped)
         EXPECT_FALSE(SerializeDibCompressedWithMask(ar, back));
         EXPECT_TRUE(back.IsEmpty());
     });
+    // A raw size no stream of that length can give is refused unread.
+    QByteArray impossible = good;
+    impossible[11] = char(0x30);
+    Load(impossible, 0x0F00, [&](Archive &ar) {
+        CDIB back;
+        EXPECT_FALSE(SerializeDibCompressedWithMask(ar, back));
+        EXPECT_TRUE(back.IsEmpty());
+    });
     // A damaged mask stream leaves the picture and drops the mask.
     QByteArray badMask = good;
     // The mask fields (size 1,068) come after the picture's block.
