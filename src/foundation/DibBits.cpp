@@ -136,6 +136,23 @@ MemBlock NewDib(int width, int height, int bitCount, uint32_t colors, DibLayout 
     return b;
 }
 
+// A block of the source's size and header at a new depth without a colour
+// table (the resolution fields are kept: the header is a copy).
+MemBlock NewDibLike(const DibLayout &s, int bitCount, DibLayout &d)
+{
+    MemBlock out = NewDib(s.width, s.height, bitCount, 0, &d);
+    if (!out)
+        return {};
+    BITMAPINFOHEADER h = s.header;
+    h.biBitCount = uint16_t(bitCount);
+    h.biCompression = BI_RGB;
+    h.biSizeImage = uint32_t(d.rowBytes * size_t(d.height));
+    h.biClrUsed = 0;
+    h.biClrImportant = 0;
+    h.Write(out.data());
+    return out;
+}
+
 } // namespace
 
 MemBlock CreateBlank24BitBits(int width, int height)
@@ -176,17 +193,9 @@ MemBlock ConvertDibBitsTo24Bit(const MemBlock &bits)
     if (s.bitCount == 24)
         return DuplicateDibBits(bits);
     DibLayout d;
-    MemBlock out = NewDib(s.width, s.height, 24, 0, &d);
+    MemBlock out = NewDibLike(s, 24, d);
     if (!out)
         return {};
-    // Keep the source's resolution fields, as the header is a copy.
-    BITMAPINFOHEADER h = s.header;
-    h.biBitCount = 24;
-    h.biCompression = BI_RGB;
-    h.biSizeImage = uint32_t(d.rowBytes * size_t(d.height));
-    h.biClrUsed = 0;
-    h.biClrImportant = 0;
-    h.Write(out.data());
     const auto pal = DibPalette(bits.data(), s);
     for (int y = 0; y < s.height; ++y) {
         const uint8_t *src = s.row(bits.data(), y);
@@ -209,16 +218,9 @@ MemBlock MergeDibAndMaskTo32Bit(const MemBlock &bits, const MemBlock &maskBits)
     if (s.bitCount == 32 || m.bitCount != 8 || m.width != s.width || m.height != s.height)
         return {};
     DibLayout d;
-    MemBlock out = NewDib(s.width, s.height, 32, 0, &d);
+    MemBlock out = NewDibLike(s, 32, d);
     if (!out)
         return {};
-    BITMAPINFOHEADER h = s.header;
-    h.biBitCount = 32;
-    h.biCompression = BI_RGB;
-    h.biSizeImage = uint32_t(d.rowBytes * size_t(d.height));
-    h.biClrUsed = 0;
-    h.biClrImportant = 0;
-    h.Write(out.data());
     const auto pal = DibPalette(bits.data(), s);
     const auto maskPal = DibPalette(maskBits.data(), m);
     for (int y = 0; y < s.height; ++y) {

@@ -9,6 +9,25 @@
 
 #include <span>
 
+namespace {
+
+// Saves the device context and sets it to device pixels (no world
+// transform, text mapping) with the given window origin; answers the level
+// to restore.
+int SetDevicePixels(Dc &dc, IntPoint windowOrg)
+{
+    const int saved = dc.SaveDC();
+    dc.SetGraphicsMode(GM_ADVANCED);
+    dc.ModifyWorldTransform(XFORM(), MWT_IDENTITY);
+    dc.SetGraphicsMode(GM_COMPATIBLE);
+    dc.SetMapMode(MM_TEXT);
+    dc.SetViewportOrg(0, 0);
+    dc.SetWindowOrg(windowOrg.x, windowOrg.y);
+    return saved;
+}
+
+} // namespace
+
 CMemory *CScreen::CreateFromBitmap(int depth, const Dc &memoryDc)
 {
     const QImage *img = memoryDc.ReadBackImage();
@@ -43,13 +62,7 @@ int CScreen::DrawToDevice(Dc &dc, int x, int y, int width, int height) const
     IntPoint at{x, y};
     dc.LPtoDP(&at, 1);
     // Pixels go to the device one to one, whatever the mapping.
-    const int saved = dc.SaveDC();
-    dc.SetGraphicsMode(GM_ADVANCED);
-    dc.ModifyWorldTransform(XFORM(), MWT_IDENTITY);
-    dc.SetGraphicsMode(GM_COMPATIBLE);
-    dc.SetMapMode(MM_TEXT);
-    dc.SetWindowOrg(0, 0);
-    dc.SetViewportOrg(0, 0);
+    const int saved = SetDevicePixels(dc, {0, 0});
     std::span<const uint8_t> dib(m_image->GetData(), l.packedSize);
     const bool ok = dc.StretchPackedDib(at.x, at.y, width, height, 0, 0, width, height, dib, SRCCOPY);
     dc.RestoreDC(saved);
@@ -64,13 +77,8 @@ bool CScreen::CaptureFromDC(Dc &dc, const IntRect &logicalRect)
     dc.LPtoDP(size);
     size.cx = std::abs(size.cx);
     size.cy = std::abs(size.cy);
-    const int saved = dc.SaveDC();
-    dc.SetGraphicsMode(GM_ADVANCED);
-    dc.ModifyWorldTransform(XFORM(), MWT_IDENTITY);
-    dc.SetGraphicsMode(GM_COMPATIBLE);
-    dc.SetMapMode(MM_TEXT);
-    dc.SetViewportOrg(0, 0);
-    dc.SetWindowOrg(-topLeft.x, -topLeft.y);
+    // Logical (0, 0) becomes the rectangle's top-left device pixel.
+    const int saved = SetDevicePixels(dc, {-topLeft.x, -topLeft.y});
     if (!CreateBlank(size, false)) {
         dc.RestoreDC(saved);
         return false;
