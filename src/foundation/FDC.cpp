@@ -1117,8 +1117,14 @@ QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l
         const double xt = cx + dx * cosA + dy * sinA, yt = cy + dy * cosA - dx * sinA;
         return CPointD{N * (xt - bl) / Wb, N * (yt - bt) / Hb};
     };
+    QRgb *row = nullptr;
+    int rowY = -1;
     auto put = [&](int x, int y, COLORREF c) {
-        reinterpret_cast<QRgb *>(img.scanLine(y))[x] = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+        if (y != rowY) {
+            row = reinterpret_cast<QRgb *>(img.scanLine(y));
+            rowY = y;
+        }
+        row[x] = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
     };
     const bool saw = m_wGradFlags & 1;
     auto W = [&](double z) { return saw ? SawtoothWave(z) : TriangleWave(z); };
