@@ -11,6 +11,8 @@
 #include <vector>
 
 class Archive;
+class Dc;
+struct Brush;
 
 // Names the program gives meaning to (code page 932).
 namespace sheetnames {
@@ -189,7 +191,26 @@ public:
     void BuildBackSide();
     void ConvertToTenthMm();
 
+    // Previews. SetPreviewMapping fits the sheet (turned a quarter when not
+    // upright) into the device rectangle with its centre at logical (0, 0);
+    // OffsetPreviewOrigin then puts its top-left corner at (0, 0).
+    void SetPreviewMapping(Dc &dc, const CPointD *offset, bool upright, const IntRect &device) const;
+    void OffsetPreviewOrigin(Dc &dc) const;
+    // Draws the sheet's outline and the labels of one side with the current
+    // pen: the selected label in red, marked labels hatched, centre holes,
+    // decorations dotted. Not upright: a turned copy is drawn.
+    void DrawPreview(Dc &dc, bool front, bool upright, bool anticlockwise, int selected = -1,
+                     const std::vector<int> *marks = nullptr, bool whiteFill = false,
+                     const IntRect *device = nullptr) const;
+    // The outline of front label n alone, with the sheet's top-left corner
+    // moved to where DrawPreview puts it.
+    void DrawLabelOutline(Dc &dc, int n) const;
+
 private:
+    // Every length of the sheet (size, labels, positions, decorations,
+    // outlines) multiplied by k.
+    void ScaleLengths(double k);
+
     // Text parsing: set when a line of the record held a number that could
     // not be read or a count past the limits; such a record is not kept.
     bool m_refused = false;
@@ -198,6 +219,11 @@ private:
 
 // Frees everything a record holds that is kept inside another object.
 void DestroyFormData(FORMDATA &fd);
+
+// One shape in a box (truncated to integers) with the current pen, filled
+// with brush when given (lines and Bezier outlines never are).
+void DrawSheetShape(Dc &dc, int kind, const Brush *brush, const std::vector<CPointD> *outline, const CRectD &box,
+                    double radius);
 
 // The value of a list line: the text after its first "=" without leading
 // blanks; a line without "=" is its own value.

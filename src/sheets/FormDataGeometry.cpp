@@ -257,6 +257,14 @@ void scaleSide(FormDataSide &s, double k)
 }
 } // namespace
 
+void FORMDATA::ScaleLengths(double k)
+{
+    width *= k;
+    height *= k;
+    scaleSide(front, k);
+    scaleSide(back, k);
+}
+
 void FORMDATA::ConvertToTenthMm()
 {
     double k;
@@ -266,10 +274,7 @@ void FORMDATA::ConvertToTenthMm()
         k = 254.0;
     else
         return;
-    width *= k;
-    height *= k;
-    scaleSide(front, k);
-    scaleSide(back, k);
+    ScaleLengths(k);
     if (layoutKind != 1 && layoutKind != 2) {
         // Whatever other kind it claimed, its blocks were sheet decorations.
         layoutKind = 0;

@@ -1,5 +1,7 @@
 #include "sheets/ListText.h"
 
+#include "foundation/StringHelpers.h"
+#include "foundation/TextBuffFile.h"
 #include "platform/Archive.h"
 
 #include <QCryptographicHash>
@@ -28,7 +30,6 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-constexpr size_t kMaxField = 254;
 } // namespace
 
 std::string_view stripLeading(std::string_view line)
@@ -57,63 +58,9 @@ std::string lineValue(std::string_view line)
     return std::string(stripLeading(line.substr(eq + 1)));
 }
 
-void splitFields(std::string_view text, std::vector<std::string> &out, char sep)
+void splitFields(std::string_view text, std::vector<std::string> &out)
 {
-    out.clear();
-    size_t p = 0;
-    const size_t n = text.size();
-    auto atEnd = [&](size_t i) { return i >= n || text[i] == '\r' || text[i] == '\n'; };
-    while (!atEnd(p)) {
-        std::string field;
-        auto put = [&](char c) {
-            if (field.size() < kMaxField)
-                field.push_back(c);
-        };
-        if (text[p] == '"') {
-            ++p;
-            while (p < n && text[p] != '\r' && text[p] != '\n') {
-                const unsigned char c = text[p];
-                if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
-                    // A double-byte character is kept whole or not at all.
-                    if (p + 1 < n) {
-                        if (field.size() + 2 <= kMaxField) {
-                            field.push_back(text[p]);
-                            field.push_back(text[p + 1]);
-                        }
-                        p += 2;
-                        continue;
-                    }
-                }
-                if (text[p] == '"') {
-                    if (p + 1 < n && text[p + 1] == '"') {
-                        put('"');
-                        p += 2;
-                        continue;
-                    }
-                    ++p;
-                    break;
-                }
-                put(text[p]);
-                ++p;
-            }
-        }
-        while (!atEnd(p) && text[p] != sep) {
-            const unsigned char c = text[p];
-            if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && p + 1 < n) {
-                if (field.size() + 2 <= kMaxField) {
-                    field.push_back(text[p]);
-                    field.push_back(text[p + 1]);
-                }
-                p += 2;
-                continue;
-            }
-            put(text[p]);
-            ++p;
-        }
-        out.push_back(std::move(field));
-        if (p < n && text[p] == sep)
-            ++p;
-    }
+    SplitCsvLine(text, out, ",");
 }
 
 std::optional<int32_t> toInt(std::string_view field)
@@ -200,18 +147,21 @@ std::optional<uint16_t> findVersionLine(const std::vector<std::string> &lines, s
     return std::nullopt;
 }
 
-bool readLines(const std::string &path, std::vector<std::string> &lines, int64_t maxBytes)
+bool readLines(const std::string &path, std::vector<std::string> &lines, int window, int64_t maxBytes)
 {
     lines.clear();
-    QFile file(QString::fromLocal8Bit(path.c_str()));
-    if (!file.open(QIODevice::ReadOnly))
+    CTextBuffFile file(window);
+    if (!file.Open(QString::fromLocal8Bit(path.c_str()), File::modeRead | File::shareDenyWrite | File::typeText))
         return false;
-    if (file.size() > maxBytes)
+    try {
+        if (file.GetLength() > maxBytes)
+            return false;
+        while (file.FillWindow(window) == window) {
+        }
+    } catch (const FileException &) {
         return false;
-    const QByteArray data = file.read(maxBytes + 1);
-    if (data.size() > maxBytes)
-        return false;
-    splitLines(std::string_view(data.constData(), size_t(data.size())), lines);
+    }
+    lines.assign(file.Lines().begin(), file.Lines().end());
     return true;
 }
 

@@ -29,12 +29,10 @@ bool startsWithKey(std::string_view line, std::string_view key);
 // when it holds no "=".
 std::string lineValue(std::string_view line);
 
-// Splits a list value at the separator: a field may be enclosed in double
-// quotes (a doubled quote inside stands for one), a field keeps at most 254
-// bytes (the rest of an overlong field is passed over, never taken as the
-// next field), an empty field at the end ends the list, an empty field
-// inside is an empty string.
-void splitFields(std::string_view text, std::vector<std::string> &out, char sep = ',');
+// Splits a list value at commas (the separated-text splitter: quotes,
+// doubled quotes, fields cut at 254 bytes without losing their place, an
+// empty field at the end ends the list).
+void splitFields(std::string_view text, std::vector<std::string> &out);
 
 // Numbers read like the C library's atoi and atof (leading blanks, then the
 // longest number; the rest of the field is ignored), but independent of the
@@ -57,9 +55,9 @@ std::optional<uint16_t> findVersionLine(const std::vector<std::string> &lines, s
 // Cuts text into lines without their line ends (LF or CRLF).
 void splitLines(std::string_view text, std::vector<std::string> &lines);
 
-// Reads a whole text file as lines without their line ends (LF or CRLF). A
-// file that cannot be opened or is larger than maxBytes gives false.
-bool readLines(const std::string &path, std::vector<std::string> &lines, int64_t maxBytes = 64 << 20);
+// Reads a whole text file as lines without their line ends, window lines at
+// a time. A file that cannot be read or is larger than maxBytes gives false.
+bool readLines(const std::string &path, std::vector<std::string> &lines, int window, int64_t maxBytes = 64 << 20);
 
 // Writes lines, each followed by CR LF, replacing the file as a whole.
 bool writeLines(const std::string &path, const std::vector<std::string> &lines);

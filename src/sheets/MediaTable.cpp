@@ -158,7 +158,7 @@ bool ParseMediaTableLines(const std::vector<std::string> &lines, MediaTable &tab
 bool ParseMediaTableText(MediaTable &table, const std::string &fileName)
 {
     std::vector<std::string> lines;
-    if (!listtext::readLines(fileName, lines))
+    if (!listtext::readLines(fileName, lines, 2000))
         return false;
     uint16_t version = 0;
     if (!ParseMediaTableLines(lines, table, version))

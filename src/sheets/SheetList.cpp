@@ -22,6 +22,7 @@ const char *const kBanner[4] = {
 
 constexpr int64_t kMaxListBytes = 64 << 20;
 constexpr int kMaxCacheRecords = 0xFFFF;
+constexpr int kLinesAtATime = 12000;
 
 std::string upperAscii(std::string s)
 {
@@ -182,7 +183,7 @@ bool ReadSheetListText(const std::string &fileName, SheetPtrList &out, uint16_t 
 {
     out.clear();
     std::vector<std::string> lines;
-    if (!listtext::readLines(fileName, lines, kMaxListBytes))
+    if (!listtext::readLines(fileName, lines, kLinesAtATime, kMaxListBytes))
         return false;
     return ParseSheetListLines(lines, out, version, feedback);
 }
