@@ -5,21 +5,15 @@
 #include "platform/Dc.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace {
 
-// Integer part, kept inside the int range (NaN gives 0).
+// Integer part, kept inside the int range (NaN gives 0), as rectangles are
+// truncated everywhere else.
 int truncInt(double v)
 {
-    if (std::isnan(v))
-        return 0;
-    if (v >= double(INT_MAX))
-        return INT_MAX;
-    if (v <= double(INT_MIN))
-        return INT_MIN;
-    return int(v);
+    return CRectD(v, 0, 0, 0).ToCRect().left;
 }
 
 // Inches are drawn in tenths so that the box keeps some precision.
@@ -84,7 +78,8 @@ void drawLabel(Dc &dc, const FORMDATA_LABEL &l, const CRectD &rect, bool selecte
 void DrawSheetShape(Dc &dc, int kind, const Brush *brush, const std::vector<CPointD> *outline, const CRectD &box,
                     double radius)
 {
-    const int l = truncInt(box.left), t = truncInt(box.top), r = truncInt(box.right), b = truncInt(box.bottom);
+    const IntRect ibox = box.ToCRect();
+    const int l = ibox.left, t = ibox.top, r = ibox.right, b = ibox.bottom;
     const Brush old = dc.SelectBrush(brush ? *brush : Brush::Null());
     switch (kind) {
     case SHAPE_RECT:

@@ -1,4 +1,4 @@
-#include "sheets/FormData.h"
+#include "SheetFixtures.h"
 
 #include "platform/DcRaster.h"
 #include "platform/DcRecording.h"
@@ -10,16 +10,10 @@ namespace {
 // A 2 x 6 label sheet in 0.1 mm, like the most common address labels.
 FORMDATA labels2x6()
 {
-    FORMDATA fd;
-    fd.layoutKind = 1;
-    FORMDATA_FIXED b;
-    b.labelWidth = 900;
-    b.labelHeight = 420;
-    b.columns = {150, 1050};
+    std::vector<double> rows;
     for (int r = 0; r < 6; ++r)
-        b.rows.push_back(225 + 420 * r);
-    fd.front.fixed = {b};
-    return fd;
+        rows.push_back(225 + 420 * r);
+    return makeGridSheet(2, 2100, 2970, {makeGrid(SHAPE_RECT, 900, 420, {150, 1050}, rows)});
 }
 
 std::vector<const DcOp *> opsOf(const RecordingDc &dc, DcOp::Kind kind)
@@ -73,8 +67,7 @@ TEST(SheetDrawing, PreviewOfALabelSheet)
 
     // Pixels: the frame of label 0 is drawn, its inside stays white.
     RasterDc raster(210, 298);
-    mapOnePixelPerMm(raster, fd);
-    fd.DrawPreview(raster, true, true, false);
+    drawInFrame(raster, fd, IntRect{0, 0, 210, 298});
     raster.End();
     EXPECT_EQ(rgbAt(raster, 15, 40), 0u);
     EXPECT_EQ(rgbAt(raster, 60, 40), 0xFFFFFFu);
@@ -83,22 +76,13 @@ TEST(SheetDrawing, PreviewOfALabelSheet)
 
 TEST(SheetDrawing, DiscWithCentreHoleAndDecorations)
 {
-    FORMDATA cd;
-    cd.unit = 0;
-    cd.layoutKind = 1;
-    cd.width = cd.height = 120;
-    FORMDATA_FIXED disc;
-    disc.shape = SHAPE_DISC;
-    disc.labelWidth = disc.labelHeight = 116;
+    FORMDATA_FIXED disc = makeGrid(SHAPE_DISC, 116, 116, {2}, {2});
     disc.cdCaliber = 43;
-    disc.columns = {2};
-    disc.rows = {2};
     disc.decos = {{SHAPE_LINE, 0, 58, 116, 58, 0}};
-    cd.front.fixed = {disc};
+    const FORMDATA cd = makeGridSheet(0, 120, 120, {disc});
 
     RecordingDc dc(120, 120);
-    cd.SetPreviewMapping(dc, nullptr, true, IntRect{0, 0, 120, 120});
-    cd.DrawPreview(dc, true, true, false);
+    drawInFrame(dc, cd, IntRect{0, 0, 120, 120});
     const auto ellipses = opsOf(dc, DcOp::Ellipse);
     ASSERT_EQ(ellipses.size(), 2u);
     EXPECT_EQ(ellipses[0]->rect, (IntRect{2, 2, 118, 118}));
@@ -124,20 +108,9 @@ TEST(SheetDrawing, TurnedPreviewAndInches)
     EXPECT_EQ(rects[0]->rect, (IntRect{297 - 23 - 42, 15, 297 - 23, 105}));
 
     // A sheet in inches is drawn by tenths of an inch, its labels too.
-    FORMDATA inch;
-    inch.unit = 1;
-    inch.layoutKind = 1;
-    inch.width = 4;
-    inch.height = 11;
-    FORMDATA_FIXED b;
-    b.labelWidth = 3.5;
-    b.labelHeight = 1;
-    b.columns = {0.25};
-    b.rows = {0, 1};
-    inch.front.fixed = {b};
+    const FORMDATA inch = makeGridSheet(1, 4, 11, {makeGrid(SHAPE_RECT, 3.5, 1, {0.25}, {0, 1})});
     RecordingDc idc(40, 110);
-    inch.SetPreviewMapping(idc, nullptr, true, IntRect{0, 0, 40, 110});
-    inch.DrawPreview(idc, true, true, false);
+    drawInFrame(idc, inch, IntRect{0, 0, 40, 110});
     const auto lines = opsOf(idc, DcOp::Polyline);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[1]->points.back(), (IntPoint{40, 110}));

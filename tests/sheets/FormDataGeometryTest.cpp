@@ -1,4 +1,4 @@
-#include "sheets/FormData.h"
+#include "SheetFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -6,18 +6,9 @@ namespace {
 
 FORMDATA grid3x2()
 {
-    FORMDATA fd;
-    fd.layoutKind = 1;
-    fd.width = 2100;
-    fd.height = 2970;
-    FORMDATA_FIXED b;
-    b.labelWidth = 600;
-    b.labelHeight = 400;
-    b.columns = {100, 700, 1300};
-    b.rows = {200, 600};
+    FORMDATA_FIXED b = makeGrid(SHAPE_RECT, 600, 400, {100, 700, 1300}, {200, 600});
     b.decos = {{2, 10, 20, 110, 30, 0}};
-    fd.front.fixed = {b};
-    return fd;
+    return makeGridSheet(2, 2100, 2970, {b});
 }
 
 CRectD rectOf(const FORMDATA &fd, bool front, int n)

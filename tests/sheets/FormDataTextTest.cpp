@@ -1,4 +1,4 @@
-#include "sheets/FormData.h"
+#include "SheetFixtures.h"
 #include "sheets/ListText.h"
 
 #include <gtest/gtest.h>
@@ -68,12 +68,8 @@ FORMDATA sampleFixed()
     a.columns = {16.5, 109.2};
     a.rows = {20, 62.3, 104.6};
     a.decos = {{2, 1, 2, 3, 4, 0}, {7, 0, 0, 10, 10, 2.5}};
-    FORMDATA_FIXED disc;
-    disc.shape = SHAPE_DISC;
-    disc.labelWidth = disc.labelHeight = 116;
+    FORMDATA_FIXED disc = makeGrid(SHAPE_DISC, 116, 116, {2}, {150});
     disc.cdCaliber = 43;
-    disc.columns = {2};
-    disc.rows = {150};
     disc.outline = {{1, 2}};
     fd.front.fixed = {a, disc};
     return fd;
