@@ -108,6 +108,8 @@ bool ToGreyByLightness(CDIB &dib)
 bool KuwaharaSmooth(CDIB &dib) { return On24(dib, KuwaharaSmooth24); }
 bool LaplacianOnWhite(CDIB &dib) { return On24(dib, LaplacianOnWhite24); }
 
+bool EdgeMagnitude(CDIB &dib, int kernel) { return kernel == 4 && On24(dib, EdgeMagnitude24); }
+
 bool ApplySpecialEffect(CDIB &dib, const IMAGEEFFECT &effect, EffectRandom &random)
 {
     const int size = effect.EffectSize();

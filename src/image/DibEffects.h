@@ -30,6 +30,8 @@ bool FilterSolarize(CDIB &dib);
 bool ToGreyByLightness(CDIB &dib);
 bool KuwaharaSmooth(CDIB &dib);
 bool LaplacianOnWhite(CDIB &dib);
+// Only kernel 4 (the Sobel-like gradient) is offered; others report false.
+bool EdgeMagnitude(CDIB &dib, int kernel);
 
 // Applies special effect `number` (1..16; others do nothing) with the
 // parameters of the record. Sizes beyond what the editor offers are clamped

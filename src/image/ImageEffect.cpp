@@ -12,7 +12,7 @@ namespace {
 // Fields 112 to 168 as a new part has them; older forms are read over these.
 void ResetEffectBlock(IMAGEEFFECT &e)
 {
-    e.SetFadeMask(FadeMaskValues{});
+    e.SetFadeMask({0, 0, 0, 50, 0, 0});
     e.SetSpecialEffect(EFFECT_NONE);
     e.SetEffectSize(3);
     e.SetEffectPercent(50);
@@ -85,9 +85,9 @@ double IMAGEEFFECT::Gamma() const
     return std::isfinite(g) ? std::clamp(g, 0.01, 5.0) : 1.0;
 }
 
-FadeMaskValues IMAGEEFFECT::FadeMask() const
+FADEMASKPARAM IMAGEEFFECT::FadeMask() const
 {
-    FadeMaskValues f;
+    FADEMASKPARAM f;
     f.kind = i32(112);
     f.centred = i32(116);
     f.direction = i32(120);
@@ -97,7 +97,7 @@ FadeMaskValues IMAGEEFFECT::FadeMask() const
     return f;
 }
 
-void IMAGEEFFECT::SetFadeMask(const FadeMaskValues &f)
+void IMAGEEFFECT::SetFadeMask(const FADEMASKPARAM &f)
 {
     put32(112, f.kind);
     put32(116, f.centred);

@@ -11,6 +11,7 @@
 // count, doubles) give the value clamped to what the drawing code can use,
 // whatever a file held; the bytes themselves stay as stored.
 
+#include "image/DibMask.h"
 #include "platform/Types.h"
 
 #include <array>
@@ -57,16 +58,6 @@ constexpr uint16_t kDieCutUserOutline = 255;
 struct OutlinePoint {
     int16_t x = 0;
     int16_t y = 0;
-};
-
-// The six values of the fade mask as the record holds them.
-struct FadeMaskValues {
-    int32_t kind = 0; // 0: no fade mask
-    int32_t centred = 0;
-    int32_t direction = 0;
-    int32_t start = 50;
-    int32_t transparent = 0;
-    int32_t flags = 0; // held in 16 bits
 };
 
 class IMAGEEFFECT
@@ -143,9 +134,10 @@ public:
     int32_t Mosaic() const { return i32(108); }
     void SetMosaic(int32_t v) { put32(108, v); }
 
-    // Fade mask; start and transparent read clamped to 0..100.
-    FadeMaskValues FadeMask() const;
-    void SetFadeMask(const FadeMaskValues &f);
+    // Fade mask (kind 0: none); start and transparent read clamped to
+    // 0..100. The flags are held in 16 bits.
+    FADEMASKPARAM FadeMask() const;
+    void SetFadeMask(const FADEMASKPARAM &f);
 
     // The special effect and its parameters.
     int32_t SpecialEffect() const { return i32(136); }
@@ -179,8 +171,6 @@ public:
     int32_t TrailingReserved() const { return i32(12188); }
     void SetTrailingReserved(int32_t v) { put32(12188, v); }
 
-    // Offsets of the fields read by conversions and tests.
-    static constexpr size_t kOffsetFadeMask = 112;
     static constexpr size_t kOffsetOutlinePoints = 188;
 
 private:
@@ -205,7 +195,6 @@ private:
     }
     void putDouble(size_t o, double v);
 
-    friend void LoadImageEffect(Archive &ar, IMAGEEFFECT &effect, uint32_t schema);
     std::array<uint8_t, kSize> m_bytes{};
 };
 static_assert(sizeof(IMAGEEFFECT) == IMAGEEFFECT::kSize);

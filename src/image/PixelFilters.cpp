@@ -13,24 +13,32 @@ namespace {
 inline uint8_t ClampByte(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 inline uint8_t ClampByte(double v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
-// A packed copy of the picture, for filters whose outputs must all come from
-// the unchanged input.
-struct Snapshot {
-    std::unique_ptr<uint8_t[]> data;
-    size_t rowBytes = 0;
-
-    bool take(const PixelRows &px)
+// Copies of the rows a filter has overwritten, so that it can work in place
+// while every output still comes from the unchanged input: rows up to
+// `depth` back (and the row being written) are read from the copies, later
+// rows from the picture itself.
+class RowHistory
+{
+public:
+    bool init(const PixelRows &px, int depth)
     {
-        rowBytes = size_t(px.width) * 3;
-        data.reset(new (std::nothrow) uint8_t[rowBytes * size_t(px.height)]);
-        if (!data)
-            return false;
-        for (int y = 0; y < px.height; ++y)
-            std::memcpy(data.get() + rowBytes * y, px.row(y), rowBytes);
-        return true;
+        m_px = px;
+        m_rows = std::min(depth, px.height - 1) + 1;
+        m_rowBytes = size_t(px.width) * 3;
+        m_buf.reset(new (std::nothrow) uint8_t[m_rowBytes * size_t(m_rows)]);
+        return m_buf != nullptr;
     }
-    const uint8_t *row(int y) const { return data.get() + rowBytes * size_t(y); }
-    PixelRows rows(const PixelRows &like) { return {data.get(), ptrdiff_t(rowBytes), like.width, like.height}; }
+    // Before row y is overwritten.
+    void keep(int y) { std::memcpy(slot(y), m_px.row(y), m_rowBytes); }
+    // Row r as it was, while row y is being written (r >= y - depth).
+    const uint8_t *row(int r, int y) const { return r <= y ? slot(r) : m_px.row(r); }
+
+private:
+    uint8_t *slot(int r) const { return m_buf.get() + m_rowBytes * size_t(r % m_rows); }
+    PixelRows m_px;
+    int m_rows = 0;
+    size_t m_rowBytes = 0;
+    std::unique_ptr<uint8_t[]> m_buf;
 };
 
 // Walks the inner rows with the unchanged rows above and below at hand; f
@@ -105,6 +113,16 @@ struct BlurSteps {
     }
 };
 
+// trunc(acc / norm) limited to 255, from the reciprocal of norm. The sums
+// are integers below 2^31 and norm is below 2^22, so a quotient that is not
+// whole lies at least 2^-22 from the next integer, far more than the error
+// of the product; the small bias keeps whole quotients whole.
+inline uint8_t Quotient(int64_t acc, double inverseNorm)
+{
+    const double q = double(acc) * inverseNorm + 1e-9;
+    return uint8_t(q >= 255.0 ? 255 : int(q));
+}
+
 } // namespace
 
 uint32_t EffectSeedFromClock() { return uint32_t(std::time(nullptr)); }
@@ -124,16 +142,17 @@ void FilterPastel24(const PixelRows &px)
 
 bool FilterOilPaint24(const PixelRows &px)
 {
-    Snapshot src;
-    if (!src.take(px))
+    RowHistory src;
+    if (!src.init(px, 2))
         return false;
     const int w = px.width, h = px.height;
     for (int y = 0; y < h; ++y) {
+        src.keep(y);
         const int y0 = std::max(0, y - 2), y1 = std::min(h - 1, y + 2);
         int hist[3][16] = {};
         auto column = [&](int x, int delta) {
             for (int r = y0; r <= y1; ++r) {
-                const uint8_t *p = src.row(r) + 3 * x;
+                const uint8_t *p = src.row(r, y) + 3 * x;
                 hist[0][p[0] >> 4] += delta;
                 hist[1][p[1] >> 4] += delta;
                 hist[2][p[2] >> 4] += delta;
@@ -264,46 +283,59 @@ bool FilterBlur24(const PixelRows &px, int size)
     const BlurSteps steps(size);
     const int w = px.width, h = px.height;
     const size_t n = size_t(w) * 3;
-    std::unique_ptr<uint8_t[]> work(new (std::nothrow) uint8_t[n * size_t(h)]);
-    std::vector<int64_t> prefix, normX, normY;
+    // Sums fit 32 bits: every output is at most 255 times the sum of its
+    // weights (below 61 x 65,536), and a row prefix at most 255 x width.
+    std::vector<int32_t> prefix, accRow;
+    std::vector<double> normX, normY;
     try {
         prefix.resize((size_t(w) + 1) * 3);
+        accRow.resize(n);
         normX.resize(size_t(w));
         normY.resize(size_t(h));
     } catch (const std::bad_alloc &) {
         return false;
     }
-    if (!work)
+    RowHistory history;
+    if (!history.init(px, 3 * size))
         return false;
     for (int x = 0; x < w; ++x)
-        normX[x] = steps.norm(x, w);
+        normX[x] = 1.0 / double(steps.norm(x, w));
     for (int y = 0; y < h; ++y)
-        normY[y] = steps.norm(y, h);
+        normY[y] = 1.0 / double(steps.norm(y, h));
 
-    // Horizontal: box sums from the prefix sums of each row.
+    // Horizontal, in place: box sums from the prefix sums of each row, one
+    // range of taps at a time over the whole row (clamped only near the ends).
     for (int y = 0; y < h; ++y) {
-        const uint8_t *src = px.row(y);
-        for (size_t i = 0; i < 3; ++i)
-            prefix[i] = 0;
+        uint8_t *out = px.row(y);
+        prefix[0] = prefix[1] = prefix[2] = 0;
         for (size_t i = 0; i < n; ++i)
-            prefix[i + 3] = prefix[i] + src[i];
-        uint8_t *out = work.get() + n * size_t(y);
-        for (int x = 0; x < w; ++x) {
-            int64_t acc[3] = {0, 0, 0};
-            for (const auto &r : steps.ranges) {
-                const size_t a = size_t(std::clamp(x + r.start, 0, w)) * 3,
-                             b = size_t(std::clamp(x + r.end, 0, w)) * 3;
-                const int64_t wt = steps.steps[r.step].weight;
+            prefix[i + 3] = prefix[i] + out[i];
+        std::fill(accRow.begin(), accRow.end(), 0);
+        for (const auto &r : steps.ranges) {
+            const int32_t wt = int32_t(steps.steps[r.step].weight);
+            const int x0 = std::clamp(-r.start, 0, w), x1 = std::clamp(w - r.end + 1, x0, w);
+            const int32_t *p = prefix.data();
+            const ptrdiff_t oa = 3 * ptrdiff_t(r.start), ob = 3 * ptrdiff_t(r.end);
+            int32_t *acc = accRow.data();
+            for (ptrdiff_t i = 3 * ptrdiff_t(x0); i < 3 * ptrdiff_t(x1); ++i)
+                acc[i] += wt * (p[i + ob] - p[i + oa]);
+            auto clamped = [&](int x) {
+                const size_t a = size_t(std::clamp(x + r.start, 0, w)) * 3, b = size_t(std::clamp(x + r.end, 0, w)) * 3;
                 for (int c = 0; c < 3; ++c)
-                    acc[c] += wt * (prefix[b + c] - prefix[a + c]);
-            }
-            for (int c = 0; c < 3; ++c)
-                out[3 * x + c] = uint8_t(std::min<int64_t>(acc[c] / normX[x], 255));
+                    acc[3 * x + c] += wt * (prefix[b + c] - prefix[a + c]);
+            };
+            for (int x = 0; x < x0; ++x)
+                clamped(x);
+            for (int x = x1; x < w; ++x)
+                clamped(x);
         }
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                out[3 * x + c] = Quotient(accRow[3 * x + c], normX[x]);
     }
 
     // Vertical: the prefix sums over rows at each range end, advanced one
-    // row at a time.
+    // row at a time; rows already written are read from their copies.
     std::vector<int> offsets;
     for (const auto &r : steps.ranges) {
         offsets.push_back(r.start);
@@ -313,26 +345,26 @@ bool FilterBlur24(const PixelRows &px, int size)
     offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
     auto indexOf = [&](int o) { return int(std::lower_bound(offsets.begin(), offsets.end(), o) - offsets.begin()); };
     struct RangeIdx {
-        int64_t weight;
+        int32_t weight;
         int a, b;
     };
     std::vector<RangeIdx> idx;
     for (const auto &r : steps.ranges)
-        idx.push_back({steps.steps[r.step].weight, indexOf(r.start), indexOf(r.end)});
+        idx.push_back({int32_t(steps.steps[r.step].weight), indexOf(r.start), indexOf(r.end)});
     std::vector<std::vector<int32_t>> rowPrefix;
     try {
         rowPrefix.assign(offsets.size(), std::vector<int32_t>(n, 0));
     } catch (const std::bad_alloc &) {
         return false;
     }
-    // rowPrefix[k] = sum of work rows 0 .. clamp(y + offsets[k], 0, h) - 1.
+    // rowPrefix[k] = sum of the horizontally blurred rows 0 .. clamp(y + offsets[k], 0, h) - 1.
     for (size_t k = 0; k < offsets.size(); ++k)
         for (int r = 0; r < std::clamp(offsets[k], 0, h); ++r) {
-            const uint8_t *s = work.get() + n * size_t(r);
+            const uint8_t *s = px.row(r);
             for (size_t i = 0; i < n; ++i)
                 rowPrefix[k][i] += s[i];
         }
-    std::vector<int64_t> acc(n);
+    std::vector<int32_t> &acc = accRow;
     for (int y = 0; y < h; ++y) {
         std::fill(acc.begin(), acc.end(), 0);
         for (const RangeIdx &r : idx) {
@@ -340,15 +372,16 @@ bool FilterBlur24(const PixelRows &px, int size)
             for (size_t i = 0; i < n; ++i)
                 acc[i] += r.weight * (pb[i] - pa[i]);
         }
+        history.keep(y);
         uint8_t *out = px.row(y);
-        const int64_t norm = normY[y];
+        const double norm = normY[y];
         for (size_t i = 0; i < n; ++i)
-            out[i] = uint8_t(std::min<int64_t>(acc[i] / norm, 255));
+            out[i] = Quotient(acc[i], norm);
         for (size_t k = 0; k < offsets.size(); ++k) {
             const int r = y + offsets[k];
             if (r < 0 || r >= h)
                 continue;
-            const uint8_t *s = work.get() + n * size_t(r);
+            const uint8_t *s = history.row(r, y);
             int32_t *p = rowPrefix[k].data();
             for (size_t i = 0; i < n; ++i)
                 p[i] += s[i];
@@ -359,10 +392,14 @@ bool FilterBlur24(const PixelRows &px, int size)
 
 bool FilterBleed24(const PixelRows &px, int size, EffectRandom &random)
 {
-    Snapshot src;
-    if (!src.take(px))
+    // Offsets reach trunc(1.01 x size) either way; sizes past any picture
+    // side only move fewer pixels, and stay clear of integer overflow.
+    size = std::clamp(size, 0, 1 << 20);
+    RowHistory src;
+    if (!src.init(px, size + size / 100 + 1))
         return false;
     for (int y = 0; y < px.height; ++y) {
+        src.keep(y);
         uint8_t *out = px.row(y);
         for (int x = 0; x < px.width; ++x) {
             const int dx = int((random.Next() * 2.01 / 32767 - 1) * size);
@@ -372,7 +409,7 @@ bool FilterBleed24(const PixelRows &px, int size, EffectRandom &random)
                 sx = x;
             if (sy < 0 || sy >= px.height)
                 sy = y;
-            std::memcpy(out + 3 * x, src.row(sy) + 3 * sx, 3);
+            std::memcpy(out + 3 * x, src.row(sy, y) + 3 * sx, 3);
         }
     }
     return true;
@@ -436,15 +473,28 @@ bool FilterLens24(const PixelRows &px, COLORREF colour, int percent, int radius)
 
 bool FilterZoom24(const PixelRows &px, double strength)
 {
-    if (!std::isfinite(strength))
+    if (!std::isfinite(strength) || px.empty())
         return true;
     strength = std::clamp(strength, 0.0, 100.0);
-    Snapshot src;
-    if (!src.take(px))
-        return false;
     const int w = px.width, h = px.height;
     const double cx = w / 2.0, cy = h / 2.0;
-    for (int y = 0; y < h; ++y) {
+    // Up to strength 1 the walk never passes the centre, so a pixel above the
+    // centre row reads only rows between its own and the centre's, and one
+    // below it likewise: rows are done from both edges towards the centre,
+    // with a copy of the row being written. Stronger zooms read anywhere and
+    // work from a copy of the whole picture.
+    const bool whole = strength > 1.0;
+    const int centreRow = std::min(int(cy), h - 1);
+    RowHistory copy;
+    if (!copy.init(px, whole ? h : 0))
+        return false;
+    if (whole)
+        for (int y = 0; y < h; ++y)
+            copy.keep(y);
+    auto doRow = [&](int y) {
+        if (!whole)
+            copy.keep(y);
+        auto source = [&](int r) { return whole || r == y ? copy.row(r, r) : px.row(r); };
         uint8_t *out = px.row(y);
         const double dy = y - cy;
         for (int x = 0; x < w; ++x) {
@@ -453,13 +503,13 @@ bool FilterZoom24(const PixelRows &px, double strength)
             if (n < 2)
                 continue;
             const double cs = dx / L, sn = dy / L;
-            const uint8_t *p = src.row(y) + 3 * x;
+            const uint8_t *p = source(y) + 3 * x;
             uint32_t sum[3] = {p[0], p[1], p[2]}, count = 1;
             for (int r = 1; r < n; ++r) {
                 const int sx = int(cx + (L - r) * cs), sy = int(cy + (L - r) * sn);
                 if (sx < 0 || sy < 0 || sx >= w || sy >= h)
                     break;
-                const uint8_t *q = src.row(sy) + 3 * sx;
+                const uint8_t *q = source(sy) + 3 * sx;
                 sum[0] += q[0];
                 sum[1] += q[1];
                 sum[2] += q[2];
@@ -468,7 +518,12 @@ bool FilterZoom24(const PixelRows &px, double strength)
             for (int c = 0; c < 3; ++c)
                 out[3 * x + c] = uint8_t(sum[c] / count);
         }
-    }
+    };
+    for (int y = 0; y < centreRow; ++y)
+        doRow(y);
+    for (int y = h - 1; y > centreRow; --y)
+        doRow(y);
+    doRow(centreRow);
     return true;
 }
 
@@ -513,25 +568,42 @@ bool LaplacianOnWhite24(const PixelRows &px)
 
 bool FilterOutline24(const PixelRows &px)
 {
-    Snapshot clone;
-    if (!clone.take(px))
-        return false;
-    const PixelRows lines = clone.rows(px);
-    ToGreyByLightness24(lines);
-    if (!LaplacianOnWhite24(lines))
-        return false;
+    // The outline is the negative of the gradient of the grey picture
+    // combined with its Laplacian on white: both come from the same 3 x 3
+    // neighbourhood of greys, so one pass makes what the two greyed copies
+    // would. Border pixels keep their grey in both copies.
     ToGreyByLightness24(px);
-    if (!EdgeMagnitude24(px))
+    auto combine = [](int edge, int laplace) {
+        const int p = 255 - ClampByte(255 - std::sqrt(double((255 - edge) * laplace)));
+        return uint8_t(p);
+    };
+    const bool ok =
+        Neighbourhood3(px, [&](uint8_t *out, const uint8_t *s, const uint8_t *cur, const uint8_t *nrow, int w) {
+            for (int i = 3; i < 3 * (w - 1); ++i) {
+                const int hz = 2 * (cur[i + 3] - cur[i - 3]) + (nrow[i + 3] + s[i + 3]) - (nrow[i - 3] + s[i - 3]);
+                const int vt = 2 * (nrow[i] - s[i]) + (nrow[i + 3] + nrow[i - 3]) - (s[i + 3] + s[i - 3]);
+                const int edge = ClampByte(std::sqrt(double(hz * hz + vt * vt)));
+                const int around = s[i - 3] + s[i] + s[i + 3] + cur[i - 3] + cur[i + 3] + nrow[i - 3] + nrow[i] +
+                                   nrow[i + 3];
+                out[i] = combine(edge, ClampByte(8 * cur[i] - around + 255));
+            }
+        });
+    if (!ok)
         return false;
-    const ToneTable negative = NegativeTable();
-    ApplyToneTable24(px, negative);
+    auto border = [&](uint8_t *p) {
+        for (int c = 0; c < 3; ++c)
+            p[c] = combine(p[c], p[c]);
+    };
     for (int y = 0; y < px.height; ++y) {
-        uint8_t *p = px.row(y);
-        const uint8_t *q = lines.row(y);
-        for (int i = 0; i < 3 * px.width; ++i)
-            p[i] = ClampByte(255 - std::sqrt(double(p[i] * q[i])));
+        uint8_t *row = px.row(y);
+        if (y == 0 || y == px.height - 1 || px.width < 3 || px.height < 3) {
+            for (int x = 0; x < px.width; ++x)
+                border(row + 3 * x);
+        } else {
+            border(row);
+            border(row + 3 * (px.width - 1));
+        }
     }
-    ApplyToneTable24(px, negative);
     return true;
 }
 

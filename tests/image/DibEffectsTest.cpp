@@ -176,6 +176,7 @@ TEST(ImageEffects, EightBitPicturesChangeTheirColourTable)
     EXPECT_FALSE(FilterSolarize(copy));
     EXPECT_FALSE(GaussianBlur(copy, 1.0));
     EXPECT_FALSE(Mosaic(copy, 4));
+    EXPECT_FALSE(EdgeMagnitude(copy, 4));
     EXPECT_TRUE(SamePixels(copy, *src));
     EXPECT_TRUE(Colorize(copy, 255, 0, 0));
     EXPECT_EQ(Rgb(copy, 1, 0), 0xFF9191u); // grey 200 with a red tint, in the table
@@ -191,6 +192,7 @@ TEST(ImageEffects, MosaicAndFilterMosaicDifferOnBlockOne)
     auto dib = Noise24(5, 5, 5);
     CDIB before;
     ASSERT_TRUE(before.Copy(*dib));
+    EXPECT_FALSE(EdgeMagnitude(*dib, 3)); // the one kernel offered is 4
     EXPECT_FALSE(Mosaic(*dib, 1));
     EXPECT_TRUE(FilterMosaic(*dib, 1));
     EXPECT_TRUE(SamePixels(*dib, before));

@@ -347,3 +347,61 @@ TEST(PixelEffects, WatercolorAndFrostedGlassComposeTheirSteps)
     ASSERT_TRUE(FilterFrostedGlass24(glass.rows(), 2, 50));
     ExpectAll(glass, Grey(uint8_t(0.5 * 0xF4 + 0.5 * 80)));
 }
+
+TEST(PixelEffects, OutlineIsTheCompositionOfItsSteps)
+{
+    for (auto [w, h] : {std::pair{9, 7}, {2, 5}, {3, 3}}) {
+        TestPicture p = RandomPicture(w, h, unsigned(w + h));
+        // Step by step on two copies, as the effect is defined.
+        TestPicture lines = p, edges = p;
+        ToGreyByLightness24(lines.rows());
+        ASSERT_TRUE(LaplacianOnWhite24(lines.rows()));
+        ToGreyByLightness24(edges.rows());
+        ASSERT_TRUE(EdgeMagnitude24(edges.rows()));
+        ApplyToneTable24(edges.rows(), NegativeTable());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    uint8_t &e = edges.at(x, y)[c];
+                    e = uint8_t(std::clamp(255 - std::sqrt(double(e * lines.at(x, y)[c])), 0.0, 255.0));
+                }
+        ApplyToneTable24(edges.rows(), NegativeTable());
+        ASSERT_TRUE(FilterOutline24(p.rows()));
+        EXPECT_EQ(p.bytes, edges.bytes) << w << "x" << h;
+    }
+}
+
+// The zoom walk written out over an unchanged copy.
+static TestPicture ReferenceZoom(TestPicture src, double strength)
+{
+    TestPicture out = src;
+    const double cx = src.width / 2.0, cy = src.height / 2.0;
+    for (int y = 0; y < src.height; ++y)
+        for (int x = 0; x < src.width; ++x) {
+            double dx = x - cx, dy = y - cy, L = std::sqrt(dx * dx + dy * dy), t = std::atan2(dy, dx);
+            int n = int(L * strength * 0.1);
+            int sum[3] = {src.at(x, y)[0], src.at(x, y)[1], src.at(x, y)[2]}, count = 1;
+            for (int r = 1; r < n; ++r) {
+                int sx = int(cx + (L - r) * std::cos(t)), sy = int(cy + (L - r) * std::sin(t));
+                if (sx < 0 || sy < 0 || sx >= src.width || sy >= src.height)
+                    break;
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += src.at(sx, sy)[c];
+                ++count;
+            }
+            for (int c = 0; c < 3; ++c)
+                out.at(x, y)[c] = uint8_t(sum[c] / count);
+        }
+    return out;
+}
+
+TEST(PixelEffects, ZoomInPlaceMatchesTheWalkOverACopy)
+{
+    for (auto [w, h, strength] : {std::tuple{41, 33, 1.0}, {40, 30, 0.7}, {25, 60, 1.0}, {30, 21, 4.0}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h << " " << strength);
+        TestPicture p = RandomPicture(w, h, unsigned(w * h));
+        TestPicture expected = ReferenceZoom(p, strength);
+        ASSERT_TRUE(FilterZoom24(p.rows(), strength));
+        EXPECT_EQ(p.bytes, expected.bytes);
+    }
+}
