@@ -81,8 +81,7 @@ void BM_GradientShapesRaster(benchmark::State &state)
 BENCHMARK(BM_GradientShapesRaster)->Unit(benchmark::kMillisecond);
 
 // Draws into a fresh PDF writer at 600 dpi per iteration.
-template <class Draw>
-void DrawIntoPdf(benchmark::State &state, int items, Draw draw)
+template <class Draw> void DrawIntoPdf(benchmark::State &state, int items, Draw draw)
 {
     App();
     for (auto _ : state) {

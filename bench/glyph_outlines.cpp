@@ -15,7 +15,7 @@ constexpr size_t kKanji = 10000;
 Font benchFont()
 {
     LOGFONT lf;
-    lf.lfHeight = -1000;  // a 10 cm character in 0.1 mm units, as big as labels get
+    lf.lfHeight = -1000; // a 10 cm character in 0.1 mm units, as big as labels get
     lf.lfCharSet = SHIFTJIS_CHARSET;
     lf.setFaceName(*codepage::fromUtf8("ＭＳ 明朝"));
     return Font::create(lf);
@@ -57,8 +57,14 @@ void run(benchmark::State &state, bool cold)
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(chars.size()));
 }
 
-void BM_KanjiOutlinesCold(benchmark::State &state) { run(state, true); }
-void BM_KanjiOutlinesCached(benchmark::State &state) { run(state, false); }
+void BM_KanjiOutlinesCold(benchmark::State &state)
+{
+    run(state, true);
+}
+void BM_KanjiOutlinesCached(benchmark::State &state)
+{
+    run(state, false);
+}
 
 } // namespace
 

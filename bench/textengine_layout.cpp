@@ -14,10 +14,21 @@ namespace {
 
 std::vector<std::string> MakeTexts()
 {
-    const std::vector<std::string> pieces = {
-        Sjis("東京都"), Sjis("千代田区"), Sjis("丸の内"), Sjis("一丁目"), Sjis("「ご案内」"), Sjis("です。"),
-        Sjis("ありがとうございます、"), Sjis("ラベル"), Sjis("ｶﾀｶﾅ"), "ABC ", "2026 ", Sjis("（株）"),
-        Sjis("ー"), Sjis("っ"), "\n"};
+    const std::vector<std::string> pieces = {Sjis("東京都"),
+                                             Sjis("千代田区"),
+                                             Sjis("丸の内"),
+                                             Sjis("一丁目"),
+                                             Sjis("「ご案内」"),
+                                             Sjis("です。"),
+                                             Sjis("ありがとうございます、"),
+                                             Sjis("ラベル"),
+                                             Sjis("ｶﾀｶﾅ"),
+                                             "ABC ",
+                                             "2026 ",
+                                             Sjis("（株）"),
+                                             Sjis("ー"),
+                                             Sjis("っ"),
+                                             "\n"};
     std::mt19937 rng(12345);
     std::vector<std::string> texts;
     for (int t = 0; t < 1000; ++t) {

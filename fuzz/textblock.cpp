@@ -30,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     e.ApplyAttributesToRange({{2, 200}}, 0, 8191, sizeChanged, result);
     e.PackEditBuffer();
     // What was packed is a valid block again.
-    if (e.HasTextBlock() &&
-        CheckTextBlock(e.TextBlock().data(), e.TextBlock().size()) != TextBlockError::None)
+    if (e.HasTextBlock() && CheckTextBlock(e.TextBlock().data(), e.TextBlock().size()) != TextBlockError::None)
         std::abort();
     return 0;
 }

@@ -84,9 +84,9 @@ int main(int argc, char **argv)
         NativeOutline outline;
         font.GetGlyphOutlineW(char32_t(ch), gm, outline);
         std::printf("\nU+%04X \"%s\" black-box %ux%u origin (%d, %d) cell-inc (%d, %d) contours %zu\n", ch,
-                    QString::fromUcs4(reinterpret_cast<const char32_t *>(&ch), 1).toUtf8().constData(),
-                    gm.gmBlackBoxX, gm.gmBlackBoxY, gm.gmptGlyphOrigin.x, gm.gmptGlyphOrigin.y, gm.gmCellIncX,
-                    gm.gmCellIncY, outline.contours.size());
+                    QString::fromUcs4(reinterpret_cast<const char32_t *>(&ch), 1).toUtf8().constData(), gm.gmBlackBoxX,
+                    gm.gmBlackBoxY, gm.gmptGlyphOrigin.x, gm.gmptGlyphOrigin.y, gm.gmCellIncX, gm.gmCellIncY,
+                    outline.contours.size());
         for (size_t c = 0; c < outline.contours.size(); ++c) {
             const NativeOutline::Contour &contour = outline.contours[c];
             std::printf("  contour %zu start", c);
@@ -94,7 +94,9 @@ int main(int argc, char **argv)
             std::printf("\n");
             for (uint32_t k = 0; k < contour.curveCount; ++k) {
                 const NativeOutline::Curve &curve = outline.curves[contour.firstCurve + k];
-                const char *kind = curve.type == TT_PRIM_LINE ? "line" : curve.type == TT_PRIM_QSPLINE ? "qspline" : "cspline";
+                const char *kind = curve.type == TT_PRIM_LINE      ? "line"
+                                   : curve.type == TT_PRIM_QSPLINE ? "qspline"
+                                                                   : "cspline";
                 std::printf("    %s", kind);
                 for (uint32_t i = 0; i < curve.pointCount; ++i)
                     printFixed(outline.points[curve.firstPoint + i]);

@@ -19,8 +19,8 @@
 
 namespace {
 
-const char *const kEffectNames[] = {"none",     "pastel",   "oilpaint", "watercolor", "blur",    "bleed",
-                                    "color",    "lens",     "zoom",     "emboss",     "mosaic",  "negative",
+const char *const kEffectNames[] = {"none",      "pastel",  "oilpaint", "watercolor", "blur",    "bleed",
+                                    "color",     "lens",    "zoom",     "emboss",     "mosaic",  "negative",
                                     "posterize", "frosted", "sharpen",  "outline",    "solarize"};
 
 int Usage()

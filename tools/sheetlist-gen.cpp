@@ -46,7 +46,7 @@ std::vector<std::vector<std::string>> readTsv(const char *path)
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#')
             continue;
-        if (header) {  // the column names
+        if (header) { // the column names
             header = false;
             continue;
         }
@@ -93,8 +93,8 @@ int paperKindOf(double w, double h)
     struct Known {
         double w, h;
         int kind;
-    } known[] = {{297, 420, 1}, {210, 297, 2}, {148, 210, 3}, {257, 364, 4}, {182, 257, 5},
-                 {100, 148, 6}, {200, 148, 7}, {420, 594, 8}};
+    } known[] = {{297, 420, 1}, {210, 297, 2}, {148, 210, 3}, {257, 364, 4},
+                 {182, 257, 5}, {100, 148, 6}, {200, 148, 7}, {420, 594, 8}};
     for (const auto &k : known)
         if (std::fabs(k.w - w) < 0.6 && std::fabs(k.h - h) < 0.6)
             return k.kind;
@@ -117,7 +117,7 @@ bool fits(const Grid &g, double paperW, double paperH)
 }
 
 struct Product {
-    std::string maker, product, kind;  // kind: "Label", "Card(Business)"
+    std::string maker, product, kind; // kind: "Label", "Card(Business)"
     double paperW = 0, paperH = 0;
     std::vector<Grid> grids;
     bool fitsPaper() const
@@ -262,8 +262,8 @@ std::vector<Sheet> discSheets()
     // A 12 cm disc printed in the tray: the printable ring of 116 mm with
     // the usual diameters of the inner edge.
     for (int inner : {17, 21, 23, 43, 46}) {
-        Sheet s = plainSheet("直接印刷", ("12cm 内径" + std::to_string(inner) + "mm").c_str(), 0, 120, 120, 0,
-                             &kDisc, "");
+        Sheet s =
+            plainSheet("直接印刷", ("12cm 内径" + std::to_string(inner) + "mm").c_str(), 0, 120, 120, 0, &kDisc, "");
         s.fd.sheetUse = sheetnames::kCdSheetUse;
         s.fd.layoutKind = 1;
         FORMDATA_FIXED b;
@@ -348,8 +348,7 @@ int main(int argc, char **argv)
     int dropped = 0;
     for (const auto &p : products) {
         if (!p.fitsPaper()) {
-            std::fprintf(stderr, "left out (grid does not fit its paper): %s %s\n", p.maker.c_str(),
-                         p.product.c_str());
+            std::fprintf(stderr, "left out (grid does not fit its paper): %s %s\n", p.maker.c_str(), p.product.c_str());
             ++dropped;
             continue;
         }

@@ -84,8 +84,8 @@ int main(int argc, char **argv)
     const bool cache = upper.size() >= 4 && upper.compare(upper.size() - 4, 4, ".VLB") == 0;
     const bool ok = cache ? ReadSheetListCacheFile(path, records, version) : ReadSheetListText(path, records, version);
     if (!ok) {
-        std::fprintf(stderr, "%s: not a readable sheet %s (version %d.%d)\n", path.c_str(),
-                     cache ? "cache" : "list", version >> 8, version & 0xFF);
+        std::fprintf(stderr, "%s: not a readable sheet %s (version %d.%d)\n", path.c_str(), cache ? "cache" : "list",
+                     version >> 8, version & 0xFF);
         return 1;
     }
     std::printf("%s: %s version %d.%d, %zu sheets\n", path.c_str(), cache ? "cache" : "list", version >> 8,
@@ -98,8 +98,8 @@ int main(int argc, char **argv)
                     utf8(r->productName).c_str());
         std::printf("    use \"%s\"  surfaces \"%s\"%s%s\n", utf8(r->sheetUse).c_str(), utf8(r->sheetSurfaces).c_str(),
                     r->wizardName.empty() ? "" : "  wizard ", utf8(r->wizardName).c_str());
-        std::printf("    unit %d  layout %d  paper %d%s  %g x %g  labels %d  media E %s C %s\n", r->unit,
-                    r->layoutKind, r->paperKind, r->landscape ? " landscape" : "", r->width, r->height, labels,
+        std::printf("    unit %d  layout %d  paper %d%s  %g x %g  labels %d  media E %s C %s\n", r->unit, r->layoutKind,
+                    r->paperKind, r->landscape ? " landscape" : "", r->width, r->height, labels,
                     numbers(r->mediaTypesE).c_str(), numbers(r->mediaTypesC).c_str());
         printSide("front", r->front);
         if (r->backDefined)

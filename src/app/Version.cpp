@@ -5,4 +5,4 @@ const char *versionString()
 {
     return "0.1.0";
 }
-}
+} // namespace app

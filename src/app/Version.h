@@ -3,4 +3,4 @@
 namespace app {
 // The program's version, as `vesk --version` prints it.
 const char *versionString();
-}
+} // namespace app

@@ -39,10 +39,14 @@ uint32_t DibColorEntries(const BITMAPINFOHEADER &h)
     if (h.biClrUsed != 0)
         return h.biClrUsed;
     switch (h.biBitCount) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    default: return 0;
+    case 1:
+        return 2;
+    case 4:
+        return 16;
+    case 8:
+        return 256;
+    default:
+        return 0;
     }
 }
 
@@ -81,8 +85,14 @@ bool GetDibLayout(const uint8_t *block, size_t blockSize, DibLayout &out)
     if (h.biWidth <= 0 || h.biHeight <= 0 || h.biWidth > kMaxDibSide || h.biHeight > kMaxDibSide)
         return false;
     switch (h.biBitCount) {
-    case 1: case 4: case 8: case 24: case 32: break;
-    default: return false;
+    case 1:
+    case 4:
+    case 8:
+    case 24:
+    case 32:
+        break;
+    default:
+        return false;
     }
     uint32_t colors = DibColorEntries(h);
     if (colors > 256)

@@ -58,10 +58,10 @@ struct DibLayout {
     int width = 0;
     int height = 0;
     int bitCount = 0;
-    uint32_t colors = 0;       // colour-table entries
+    uint32_t colors = 0; // colour-table entries
     size_t rowBytes = 0;
-    size_t bitsOffset = 0;     // where the rows start
-    size_t packedSize = 0;     // header + table + rows
+    size_t bitsOffset = 0; // where the rows start
+    size_t packedSize = 0; // header + table + rows
 
     // Row y counted from the top line.
     uint8_t *row(uint8_t *block, int y) const { return block + bitsOffset + size_t(height - 1 - y) * rowBytes; }
@@ -74,7 +74,10 @@ struct DibLayout {
 // (up to kMaxDibSide), 1, 4, 8, 24 or 32 bits, no compression, at most 256
 // colour entries, and at least the packed size in bytes.
 bool GetDibLayout(const uint8_t *block, size_t blockSize, DibLayout &out);
-inline bool GetDibLayout(const MemBlock &b, DibLayout &out) { return GetDibLayout(b.data(), b.size(), out); }
+inline bool GetDibLayout(const MemBlock &b, DibLayout &out)
+{
+    return GetDibLayout(b.data(), b.size(), out);
+}
 
 // The colour table as 256 entries (0x00RRGGBB order as stored: b, g, r
 // bytes), entries past the table zero, so that any pixel index is safe.
@@ -83,9 +86,12 @@ std::array<uint32_t, 256> DibPalette(const uint8_t *block, const DibLayout &l);
 inline int DibIndexAt(const uint8_t *row, int bitCount, int x)
 {
     switch (bitCount) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4: return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
-    default: return row[x];
+    case 1:
+        return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4:
+        return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
+    default:
+        return row[x];
     }
 }
 inline void DibSetIndexAt(uint8_t *row, int bitCount, int x, int v)
@@ -102,7 +108,8 @@ inline void DibSetIndexAt(uint8_t *row, int bitCount, int x, int v)
         else
             row[x >> 1] = uint8_t((row[x >> 1] & 0x0F) | ((v & 0x0F) << 4));
         break;
-    default: row[x] = uint8_t(v);
+    default:
+        row[x] = uint8_t(v);
     }
 }
 

@@ -12,13 +12,13 @@ constexpr double kPi = std::numbers::pi;
 
 // Run count, then up to six run lengths; odd-numbered runs draw.
 const int kDashTable[7][7] = {
-    {0, 0, 0, 0, 0, 0, 0},  // none
-    {1, 3, 0, 0, 0, 0, 0},  // solid
-    {2, 1, 1, 0, 0, 0, 0},  // dot
-    {2, 3, 1, 0, 0, 0, 0},  // dash
-    {4, 3, 1, 1, 1, 0, 0},  // dash-dot
-    {6, 3, 1, 1, 1, 1, 1},  // dash-dot-dot
-    {1, 3, 0, 0, 0, 0, 0},  // cut line
+    {0, 0, 0, 0, 0, 0, 0}, // none
+    {1, 3, 0, 0, 0, 0, 0}, // solid
+    {2, 1, 1, 0, 0, 0, 0}, // dot
+    {2, 3, 1, 0, 0, 0, 0}, // dash
+    {4, 3, 1, 1, 1, 0, 0}, // dash-dot
+    {6, 3, 1, 1, 1, 1, 1}, // dash-dot-dot
+    {1, 3, 0, 0, 0, 0, 0}, // cut line
 };
 
 // A segment that would take more dash runs than this is drawn solid: a
@@ -43,7 +43,10 @@ int64_t Trunc64(double v)
     return int64_t(std::clamp(v, -9.0e18, 9.0e18));
 }
 
-double Rad(double deg) { return deg * kPi / 180.0; }
+double Rad(double deg)
+{
+    return deg * kPi / 180.0;
+}
 
 bool Finite(double a, double b, double c, double d)
 {
@@ -62,12 +65,18 @@ std::vector<IntPoint> RoundAll(const CPointD *pts, int n)
 int HatchStyle(int hatch)
 {
     switch (hatch) {
-    case 1: return HS_VERTICAL;
-    case 2: return HS_BDIAGONAL;  // rising to the right
-    case 3: return HS_FDIAGONAL;  // falling to the right
-    case 4: return HS_CROSS;
-    case 5: return HS_DIAGCROSS;
-    default: return HS_HORIZONTAL;
+    case 1:
+        return HS_VERTICAL;
+    case 2:
+        return HS_BDIAGONAL; // rising to the right
+    case 3:
+        return HS_FDIAGONAL; // falling to the right
+    case 4:
+        return HS_CROSS;
+    case 5:
+        return HS_DIAGCROSS;
+    default:
+        return HS_HORIZONTAL;
     }
 }
 
@@ -208,7 +217,8 @@ bool CFDC::StrokePoints(const CPointD *points, int count, bool closed)
                 SelectGuard band(dc);
                 m_nLineStyle = 1;
                 m_dLineWidth = LogicalOfPixels(dc, 3, true);
-                dc->SelectPen(Pen::Geometric(PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, Trunc(m_dLineWidth), m_crLine));
+                dc->SelectPen(
+                    Pen::Geometric(PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, Trunc(m_dLineWidth), m_crLine));
                 dc->SetBkMode(TRANSPARENT);
                 eachSegment();
             }
@@ -219,11 +229,20 @@ bool CFDC::StrokePoints(const CPointD *points, int count, bool closed)
     }
     int kind = PS_SOLID;
     switch (m_nLineStyle) {
-    case 2: kind = PS_DOT; break;
-    case 3: kind = PS_DASH; break;
-    case 4: kind = PS_DASHDOT; break;
-    case 5: kind = PS_DASHDOTDOT; break;
-    default: break;
+    case 2:
+        kind = PS_DOT;
+        break;
+    case 3:
+        kind = PS_DASH;
+        break;
+    case 4:
+        kind = PS_DASHDOT;
+        break;
+    case 5:
+        kind = PS_DASHDOTDOT;
+        break;
+    default:
+        break;
     }
     dc->SelectPen(Pen::Create(kind, 0, m_crLine));
     dc->SetBkMode(TRANSPARENT);
@@ -453,8 +472,8 @@ void CFDC::DrawRect(double l, double t, double r, double b, double angle, double
     StrokePoints(pts, 4, true);
 }
 
-int CFDC::AddArcPoints(double cx, double cy, double rx, double ry, double start, double end, double turn,
-                       double tcx, double tcy, int count, CPointD *buffer, int cap)
+int CFDC::AddArcPoints(double cx, double cy, double rx, double ry, double start, double end, double turn, double tcx,
+                       double tcy, int count, CPointD *buffer, int cap)
 {
     const double acx = cx - tcx, acy = cy - tcy;
     const int d = DeviceWidth(m_pDC, (rx + ry) * kPi / 2);
@@ -638,8 +657,8 @@ void TrimArcSegment(int i, int keepEnd, CPointD *buffer, const CRectD &rect, con
         SubdivideBezier(seg, 0, t);
 }
 
-int GetArcBezierPoints(int count, double l, double t, double r, double b, double sx, double sy, double ex,
-                       double ey, CPointD *buf)
+int GetArcBezierPoints(int count, double l, double t, double r, double b, double sx, double sy, double ex, double ey,
+                       CPointD *buf)
 {
     if (count != 25 || !buf)
         return 0;
@@ -704,8 +723,8 @@ void CFDC::DrawPie(double l, double t, double r, double b, double sx, double sy,
     DrawClosedPolyBezier(n + 6, pts, angle);
 }
 
-void CFDC::DrawChord(double l, double t, double r, double b, double sx, double sy, double ex, double ey,
-                     double angle, double, double)
+void CFDC::DrawChord(double l, double t, double r, double b, double sx, double sy, double ex, double ey, double angle,
+                     double, double)
 {
     const double mx = (l + r) / 2, my = (t + b) / 2;
     SnapToMiddle(sx, mx);
@@ -849,7 +868,8 @@ int FlattenBezierTol(const CPointD *in, CPointD *out, int segments, double tol, 
         }
         const double Mx = Trunc((P0.x + 3 * P1.x + 3 * P2.x + P3.x) / 8);
         const double My = Trunc((P0.y + 3 * P1.y + 3 * P2.y + P3.y) / 8);
-        const double L = Trunc(std::fabs(Mx - P0.x) + std::fabs(My - P0.y) + std::fabs(Mx - P3.x) + std::fabs(My - P3.y));
+        const double L =
+            Trunc(std::fabs(Mx - P0.x) + std::fabs(My - P0.y) + std::fabs(Mx - P3.x) + std::fabs(My - P3.y));
         int steps = L <= 2 ? 2 : std::clamp<int64_t>(Trunc64(L / tol), 2, 2048);
         const double Ax = P3.x - P0.x + 3 * (P1.x - P2.x), Ay = P3.y - P0.y + 3 * (P1.y - P2.y);
         const double Bx = 3 * (P0.x - 2 * P1.x + P2.x), By = 3 * (P0.y - 2 * P1.y + P2.y);
@@ -877,15 +897,19 @@ int GetDibColorCount(const uint8_t *h)
     if (used != 0)
         return int(std::min<uint32_t>(used, INT_MAX));
     switch (h[14] | h[15] << 8) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    default: return 0;
+    case 1:
+        return 2;
+    case 4:
+        return 16;
+    case 8:
+        return 256;
+    default:
+        return 0;
     }
 }
 
-void CFDC::FillPoints(const CPointD *points, int count, double l, double t, double r, double b, double angle,
-                      double cx, double cy)
+void CFDC::FillPoints(const CPointD *points, int count, double l, double t, double r, double b, double angle, double cx,
+                      double cy)
 {
     if (!points || count < 1)
         return;
@@ -901,8 +925,8 @@ void CFDC::FillPolyPolygonPoints(const CPointD *points, const int *counts, int p
     FillArea(points, counts, polygons, box, angle, centre.x, centre.y);
 }
 
-void CFDC::FillArea(const CPointD *points, const int *counts, int polygons, const CRectD &box, double angle,
-                    double cx, double cy)
+void CFDC::FillArea(const CPointD *points, const int *counts, int polygons, const CRectD &box, double angle, double cx,
+                    double cy)
 {
     if (m_nFillMode == 0 || m_crFace == kNoColor)
         return;
@@ -1061,10 +1085,14 @@ double TriangleWave(double x)
     const double q = std::floor(x / quarter);
     const double r = (x - q * quarter) / quarter;
     switch (int(std::fmod(q, 4.0))) {
-    case 0: return r;
-    case 1: return 1 - r;
-    case 2: return -r;
-    default: return r - 1;
+    case 0:
+        return r;
+    case 1:
+        return 1 - r;
+    case 2:
+        return -r;
+    default:
+        return r - 1;
     }
 }
 
@@ -1160,7 +1188,7 @@ QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l
     } else if (type == 4) {
         int k = Trunc(N / 2 * (100 - p2) / 100 + 1);
         if (k == 0)
-            k = 1;  // a zero range would divide by zero
+            k = 1; // a zero range would divide by zero
         const double q = (32767 - p1 * 32767 / 100 + 1) / k;
         uint32_t seed = uint32_t(N * N);
         for (int y = 0; y < N; ++y) {

@@ -51,40 +51,40 @@ public:
     bool m_bPrinting = false;
 
     // --- Attributes (callers write them directly) ---------------------------
-    int m_nLineStyle = 1;            // 0 none .. 5 dash-dot-dot, 6 cut, 7 fold
-    double m_dLineWidth = 0.0;       // logical units
-    COLORREF m_crLine = 0;           // kNoColor: no line
-    int m_nArrowShape = 0;           // 0 open V, 1 triangle, 2 notched, 3 dot
-    int m_nArrowEnds = 0;            // bit 0 start, bit 1 end
-    double m_dArrowAngle = 30.0;     // full opening, degrees
-    double m_dArrowLength = 10.0;    // logical units
-    int m_nFillMode = 0;             // 0 none, 1 solid, 2 hatch, 3 gradient, 4 pattern
-    int m_nHatch = 0;                // 0 to 5
-    COLORREF m_crFace = 0;           // kNoColor: no fill at all
-    COLORREF m_crBack = 0xFFFFFF;    // hatch lines
-    int m_nGradType = 0;             // 0 to 13
-    int m_nGradSize = 512;           // side of the gradient picture, pixels
-    double m_dGradAngle = 0.0;       // degrees
-    CPointD m_ptGradOffset;          // centre or shift, percent
-    uint16_t m_wGradFlags = 0;       // bit 0 sawtooth, bit 8 flipped vertically, bit 9 horizontally
-    uint16_t m_wGradParam1 = 0;      // zoom or bias, percent
-    uint16_t m_wGradParam2 = 0;      // frequency
+    int m_nLineStyle = 1;         // 0 none .. 5 dash-dot-dot, 6 cut, 7 fold
+    double m_dLineWidth = 0.0;    // logical units
+    COLORREF m_crLine = 0;        // kNoColor: no line
+    int m_nArrowShape = 0;        // 0 open V, 1 triangle, 2 notched, 3 dot
+    int m_nArrowEnds = 0;         // bit 0 start, bit 1 end
+    double m_dArrowAngle = 30.0;  // full opening, degrees
+    double m_dArrowLength = 10.0; // logical units
+    int m_nFillMode = 0;          // 0 none, 1 solid, 2 hatch, 3 gradient, 4 pattern
+    int m_nHatch = 0;             // 0 to 5
+    COLORREF m_crFace = 0;        // kNoColor: no fill at all
+    COLORREF m_crBack = 0xFFFFFF; // hatch lines
+    int m_nGradType = 0;          // 0 to 13
+    int m_nGradSize = 512;        // side of the gradient picture, pixels
+    double m_dGradAngle = 0.0;    // degrees
+    CPointD m_ptGradOffset;       // centre or shift, percent
+    uint16_t m_wGradFlags = 0;    // bit 0 sawtooth, bit 8 flipped vertically, bit 9 horizontally
+    uint16_t m_wGradParam1 = 0;   // zoom or bias, percent
+    uint16_t m_wGradParam2 = 0;   // frequency
     uint16_t m_wGradReserved1 = 0;
     int m_nGradReserved2 = 0;
-    int m_nGradStops = 2;            // 2 to 8
-    int m_nGradPos[8] = {0, 100};    // percent
+    int m_nGradStops = 2;         // 2 to 8
+    int m_nGradPos[8] = {0, 100}; // percent
     COLORREF m_crGradColor[8] = {0, 0xFFFFFF};
     // The packed device-independent bitmap of pattern fills; the caller owns
     // the bytes. Empty: none.
     std::span<const uint8_t> m_hPattern;
-    int m_bXorClip = 0;              // clip pictures by invert, paint, invert
+    int m_bXorClip = 0; // clip pictures by invert, paint, invert
     // Dash state of the stroke being drawn.
     int m_bDashOn = 1;
     const int *m_pDashRow;
     int m_nDashIndex = 0;
     double m_dDashRest = 0.0;
-    int m_nLineJoin = 0;             // 1 mitre, 2 bevel, otherwise round
-    int m_nStopIndex[101] = {};      // gradient stop for each percent
+    int m_nLineJoin = 0;        // 1 mitre, 2 bevel, otherwise round
+    int m_nStopIndex[101] = {}; // gradient stop for each percent
 
     // --- Lines (stroke, dashes, arrow heads) --------------------------------
     void ValidateParams();
@@ -126,10 +126,10 @@ public:
     // (l, t, r, b) is the shape's unturned box; angle and centre its turn.
     void FillPoints(const CPointD *points, int count, double l, double t, double r, double b, double angle, double cx,
                     double cy);
-    void FillPolyPolygonPoints(const CPointD *points, const int *counts, int polygons, const CRectD &box,
-                               double angle, const CPointD &centre);
-    void FillGradient(double bl, double bt, double br, double bb, double l, double t, double r, double b,
-                      double angle, double cx, double cy);
+    void FillPolyPolygonPoints(const CPointD *points, const int *counts, int polygons, const CRectD &box, double angle,
+                               const CPointD &centre);
+    void FillGradient(double bl, double bt, double br, double bb, double l, double t, double r, double b, double angle,
+                      double cx, double cy);
     void FillPattern(double l, double t, double r, double b);
     COLORREF GetGradientColorAt(double total, double position) const;
     // The gradient picture as FillGradient computes it (before stretching),
@@ -144,8 +144,8 @@ private:
     void BuildStopTable();
     void StrokePolyPolygon(const CPointD *points, const int *counts, int polygons);
     void DrawClipped(const QImage &img, int x, int y, int w, int h);
-    void FillArea(const CPointD *points, const int *counts, int polygons, const CRectD &box, double angle,
-                  double cx, double cy);
+    void FillArea(const CPointD *points, const int *counts, int polygons, const CRectD &box, double angle, double cx,
+                  double cy);
 };
 
 // Intersection of the lines (x1, y1)-(x2, y2) and (x3, y3)-(x4, y4), rounded
@@ -155,15 +155,14 @@ bool IntersectLines(IntPoint &out, int x1, int y1, int x2, int y2, int x3, int y
 // --- Curve helpers ---------------------------------------------------------------
 bool GetEllipseBezierPoints(double l, double t, double r, double b, CPointD *buffer, int count);
 // count must be 25; answers the number of points produced (0 when refused).
-int GetArcBezierPoints(int count, double l, double t, double r, double b, double sx, double sy, double ex,
-                       double ey, CPointD *buffer);
+int GetArcBezierPoints(int count, double l, double t, double r, double b, double sx, double sy, double ex, double ey,
+                       CPointD *buffer);
 int GetArcSegmentIndex(double radians);
 double GetRadialAngle(double dx, double dy);
 CPointD BezierPointAt(double t, const CPointD *seg);
 CPointD BezierTangentAt(double t, const CPointD *seg);
 void SubdivideBezier(CPointD *seg, double from, double to);
-void TrimArcSegment(int index, int keepEnd, CPointD *buffer, const CRectD &rect, const CPointD &point,
-                    double angle);
+void TrimArcSegment(int index, int keepEnd, CPointD *buffer, const CRectD &rect, const CPointD &point, double angle);
 // Polyline of a poly-Bezier of n points, the tolerance doubled until it fits
 // into cap points; 0 when it never fits.
 int FlattenBezier(double tol, CPointD *out, int n, const CPointD *in, int cap);

@@ -11,10 +11,10 @@
 class QWidget;
 
 struct ImeState {
-    QWidget *window = nullptr;  // used when no control is passed
-    int flag1 = 0;              // set to 1 by the owners; not read here
+    QWidget *window = nullptr; // used when no control is passed
+    int flag1 = 0;             // set to 1 by the owners; not read here
     int flag2 = 0;
-    int saved = 0;              // non-zero while a previous state is held
+    int saved = 0; // non-zero while a previous state is held
     int openStatus = 0;
     uint32_t conversionMode = 0;
     uint32_t sentenceMode = 0;
@@ -23,7 +23,7 @@ struct ImeState {
 // Input modes of SetImeMode.
 constexpr int IMEMODE_KATAKANA = 1;
 constexpr int IMEMODE_HIRAGANA = 2;
-constexpr int IMEMODE_ALPHANUMERIC = 0;  // any other value
+constexpr int IMEMODE_ALPHANUMERIC = 0; // any other value
 
 // Stores the window's state when nothing is saved yet; false when something
 // already is or the window has no input context.
@@ -38,7 +38,7 @@ bool SetImeMode(QWidget *control, ImeState &state, int mode, bool fullShape);
 
 // The version of the system as the operating-system test sees it.
 struct OsVersion {
-    int platformId = 2;  // 2: the NT family
+    int platformId = 2; // 2: the NT family
     int major = 6;
     int minor = 1;
 };

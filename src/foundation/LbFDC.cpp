@@ -33,18 +33,36 @@ void SetFdcDrawParams(const PENPARAM *pen, const FILLPARAM *fill, const ARROWPAR
             fdc->m_nArrowEnds = arrow->nEnds;
             fdc->m_nArrowShape = arrow->nShape;
             switch (arrow->nAngleIndex) {
-            case 0: fdc->m_dArrowAngle = 15; break;
-            case 1: fdc->m_dArrowAngle = 30; break;
-            case 2: fdc->m_dArrowAngle = 45; break;
-            case 3: fdc->m_dArrowAngle = 60; break;
-            default: fdc->m_dArrowAngle = arrow->nAngle; break;
+            case 0:
+                fdc->m_dArrowAngle = 15;
+                break;
+            case 1:
+                fdc->m_dArrowAngle = 30;
+                break;
+            case 2:
+                fdc->m_dArrowAngle = 45;
+                break;
+            case 3:
+                fdc->m_dArrowAngle = 60;
+                break;
+            default:
+                fdc->m_dArrowAngle = arrow->nAngle;
+                break;
             }
             const double d = std::max(pen->dWidth, 5.0);
             switch (arrow->nLengthMode) {
-            case 0: fdc->m_dArrowLength = d; break;
-            case 2: fdc->m_dArrowLength = 3 * d; break;
-            case 3: fdc->m_dArrowLength = arrow->dLength; break;
-            default: fdc->m_dArrowLength = 2 * d; break;
+            case 0:
+                fdc->m_dArrowLength = d;
+                break;
+            case 2:
+                fdc->m_dArrowLength = 3 * d;
+                break;
+            case 3:
+                fdc->m_dArrowLength = arrow->dLength;
+                break;
+            default:
+                fdc->m_dArrowLength = 2 * d;
+                break;
             }
         }
     }

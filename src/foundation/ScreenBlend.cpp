@@ -97,7 +97,8 @@ CMemory *CScreen::ApplyImageToMask(const MemBlock &grey, int x0, int y0, int x1,
     const double keep = 1.0 - percent / 100.0;
     const int wbpp = useWeight ? BytesPerPixel(wi) : 0;
     // Only positions inside the mask and inside the grey picture are looked at.
-    int64_t xa = std::max<int64_t>({x0, 0}), xb = std::min<int64_t>({x1, int64_t(m.width) - 1, int64_t(x0) + g.width - 1});
+    int64_t xa = std::max<int64_t>({x0, 0}),
+            xb = std::min<int64_t>({x1, int64_t(m.width) - 1, int64_t(x0) + g.width - 1});
     int64_t ya = std::max<int64_t>({y0, int64_t(rowOffset)});
     int64_t yb = std::min<int64_t>({y1, int64_t(rowOffset) + m.height - 1, int64_t(y0) + g.height - 1});
     for (int64_t y = ya; y <= yb; ++y) {
@@ -141,8 +142,8 @@ std::unique_ptr<CMemory> CScreen::BlendWithMask(const CMemory *background, const
         return nullptr;
     if (ml.bitCount != 8 || ml.width != il.width || ml.height != il.height)
         return nullptr;
-    if (background && (!GetDibLayout(background->Block(), bl) || bl.bitCount != 24 || bl.width != il.width ||
-                       bl.height != il.height))
+    if (background &&
+        (!GetDibLayout(background->Block(), bl) || bl.bitCount != 24 || bl.width != il.width || bl.height != il.height))
         return nullptr;
     MemBlock converted;
     const uint8_t *src = image->GetData();
@@ -264,7 +265,7 @@ bool CScreen::Erode(int amount, int passes, bool margins)
     const uint8_t fill = margins ? 255 : 0;
     std::vector<uint8_t> grid(size_t(gw) * gh, fill), eroded(size_t(gw) * gh, 0);
     auto at = [gw](std::vector<uint8_t> &g, int c, int r) -> uint8_t & { return g[size_t(r) * gw + c]; };
-    uint8_t *bits = m_mask->GetData() + m.bitsOffset;  // storage order, bottom row first
+    uint8_t *bits = m_mask->GetData() + m.bitsOffset; // storage order, bottom row first
     for (int r = 0; r < sh; ++r)
         for (int c = 0; c < sw; ++c)
             at(grid, c + 1, r + 1) = bits[size_t(r) * sy * m.rowBytes + size_t(c) * sx];
@@ -345,15 +346,15 @@ bool CScreen::MergeMaskRect(bool printing, int level, const IntRect &rect)
     static const int kRadius[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     int r = kRadius[std::clamp(level, 0, 10)];
     if (printing)
-        r = (r * 3 + 1) / 2;  // r x 3 / 2 rounded to nearest
+        r = (r * 3 + 1) / 2; // r x 3 / 2 rounded to nearest
     // The weights e^-k, k = m^2 / (2 r^2) in integers, form a few steps;
     // each step is a window of the line, so every output byte is a short sum
     // of window sums taken from running totals:
     //   sum_i w(|i - x|) v(i) = sum_s (w_s - w_(s+1)) * (sum of v within M_s of x),
     // where M_s is the last distance of step s and w past the last step is 0.
     const int span = 3 * r;
-    std::vector<int> reach;      // M_s
-    std::vector<double> factor;  // w_s - w_(s+1)
+    std::vector<int> reach;     // M_s
+    std::vector<double> factor; // w_s - w_(s+1)
     for (int m = 0; m <= span; ++m) {
         const int k = (m * m) / (2 * r * r);
         const int kNext = ((m + 1) * (m + 1)) / (2 * r * r);
@@ -449,6 +450,6 @@ void PasteMaskRect(const IntRect &rect, const MemBlock &piece, MemBlock &maskBit
     int64_t bottom = std::min<int64_t>({rect.bottom, m.height, int64_t(rect.top) + p.height});
     for (int64_t y = top; y < bottom; ++y)
         if (right > left)
-            std::memcpy(m.row(maskBits.data(), int(y)) + left, p.row(piece.data(), int(y - rect.top)) + (left - rect.left),
-                        size_t(right - left));
+            std::memcpy(m.row(maskBits.data(), int(y)) + left,
+                        p.row(piece.data(), int(y - rect.top)) + (left - rect.left), size_t(right - left));
 }

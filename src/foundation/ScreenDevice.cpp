@@ -89,7 +89,7 @@ bool CScreen::CaptureFromDC(Dc &dc, const IntRect &logicalRect)
     const int bandHeight = ScreenBandHeight(size.cy, bands);
     for (int offset = 0; offset < size.cy && bandHeight > 0; offset += bandHeight) {
         const int h = std::min(bandHeight, size.cy - offset);
-        RasterDc band(size.cx, h);  // starts white: what paper shows
+        RasterDc band(size.cx, h); // starts white: what paper shows
         if (readable) {
             band.SetMapMode(MM_TEXT);
             band.SetViewportOrg(0, -offset);

@@ -20,10 +20,10 @@ class QIODevice;
 enum ImageResult : int {
     IMG_OK = 0,
     IMG_NO_MEMORY = 1,
-    IMG_BAD_FORMAT = 2,   // not a file of the expected format, or an unsupported header or compression
-    IMG_DAMAGED = 3,      // damaged image data
-    IMG_READ_ERROR = 4,   // cannot open or read, data end too early or are inconsistent
-    IMG_WRITE_ERROR = 5,  // cannot create or write
+    IMG_BAD_FORMAT = 2,  // not a file of the expected format, or an unsupported header or compression
+    IMG_DAMAGED = 3,     // damaged image data
+    IMG_READ_ERROR = 4,  // cannot open or read, data end too early or are inconsistent
+    IMG_WRITE_ERROR = 5, // cannot create or write
 };
 
 // An image's opacity: an 8-bit grey packed DIB (entry i of its table is
@@ -45,8 +45,8 @@ struct DIBMASK {
 };
 
 // Mirror and flip flags of the transforms.
-constexpr int DIB_MIRROR = 1;  // left to right
-constexpr int DIB_FLIP = 2;    // top to bottom
+constexpr int DIB_MIRROR = 1; // left to right
+constexpr int DIB_FLIP = 2;   // top to bottom
 
 class CDIB : public CObject
 {

@@ -153,8 +153,8 @@ void FlattenMaskOverGrey(CDIB &dib)
     if (dib.GetMask().IsEmpty() || !GetPixelRows24(dib, rows) || !GetDibLayout(dib.GetMask().hBits, ml) ||
         ml.bitCount != 8)
         return;
-    PixelRows mask{const_cast<uint8_t *>(dib.GetMask().hBits.data()) + ml.bitsOffset, ptrdiff_t(ml.rowBytes),
-                   ml.width, ml.height};
+    PixelRows mask{const_cast<uint8_t *>(dib.GetMask().hBits.data()) + ml.bitsOffset, ptrdiff_t(ml.rowBytes), ml.width,
+                   ml.height};
     FlattenMaskOverGrey24(rows, mask);
 }
 

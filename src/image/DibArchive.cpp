@@ -105,7 +105,7 @@ MemBlock ReadDeflateBlock(Archive &ar, uint32_t rawSize, bool &damaged)
         ar.ReadExact(buf.data(), n);
         left -= qint64(n);
         if (!ok || zs.avail_out == 0)
-            continue;  // skipping the rest of the block
+            continue; // skipping the rest of the block
         zs.next_in = buf.data();
         zs.avail_in = uInt(n);
         while (zs.avail_in && zs.avail_out) {
@@ -117,13 +117,13 @@ MemBlock ReadDeflateBlock(Archive &ar, uint32_t rawSize, bool &damaged)
                 break;
             }
         }
-        if (ok && zs.avail_out && zs.avail_in)  // the stream ended early
+        if (ok && zs.avail_out && zs.avail_in) // the stream ended early
             ok = false;
     }
     if (started)
         inflateEnd(&zs);
     if (ok && zs.avail_out != 0)
-        ok = false;  // short stream or short block
+        ok = false; // short stream or short block
     if (available < qint64(length))
         ok = false;
     if (!ok) {
@@ -170,7 +170,7 @@ void CDIB::Serialize(Archive &ar)
         mask.width = maskWidth;
         mask.height = maskHeight;
         if (!IsEmpty())
-            SetMask(std::move(mask));  // dropped unless it is a sound 8-bit mask
+            SetMask(std::move(mask)); // dropped unless it is a sound 8-bit mask
     }
 }
 

@@ -29,7 +29,10 @@ bool FilterPastel(CDIB &dib)
     return On24(dib, [](const PixelRows &r) { return FilterPastel24(r), true; });
 }
 
-bool FilterOilPaint(CDIB &dib) { return On24(dib, FilterOilPaint24); }
+bool FilterOilPaint(CDIB &dib)
+{
+    return On24(dib, FilterOilPaint24);
+}
 
 bool FilterWatercolor(CDIB &dib, EffectRandom &random)
 {
@@ -61,7 +64,10 @@ bool FilterZoom(CDIB &dib, double strength)
     return On24(dib, [&](const PixelRows &r) { return FilterZoom24(r, strength); });
 }
 
-bool FilterEmboss(CDIB &dib) { return On24(dib, FilterEmboss24); }
+bool FilterEmboss(CDIB &dib)
+{
+    return On24(dib, FilterEmboss24);
+}
 
 bool FilterMosaic(CDIB &dib, int block)
 {
@@ -85,8 +91,14 @@ bool FilterFrostedGlass(CDIB &dib, int size, int percent)
     return On24(dib, [&](const PixelRows &r) { return FilterFrostedGlass24(r, size, percent); });
 }
 
-bool FilterSharpen(CDIB &dib) { return On24(dib, FilterSharpen24); }
-bool FilterOutline(CDIB &dib) { return On24(dib, FilterOutline24); }
+bool FilterSharpen(CDIB &dib)
+{
+    return On24(dib, FilterSharpen24);
+}
+bool FilterOutline(CDIB &dib)
+{
+    return On24(dib, FilterOutline24);
+}
 
 bool FilterSolarize(CDIB &dib)
 {
@@ -105,10 +117,19 @@ bool ToGreyByLightness(CDIB &dib)
     return On24(dib, [](const PixelRows &r) { return ToGreyByLightness24(r), true; });
 }
 
-bool KuwaharaSmooth(CDIB &dib) { return On24(dib, KuwaharaSmooth24); }
-bool LaplacianOnWhite(CDIB &dib) { return On24(dib, LaplacianOnWhite24); }
+bool KuwaharaSmooth(CDIB &dib)
+{
+    return On24(dib, KuwaharaSmooth24);
+}
+bool LaplacianOnWhite(CDIB &dib)
+{
+    return On24(dib, LaplacianOnWhite24);
+}
 
-bool EdgeMagnitude(CDIB &dib, int kernel) { return kernel == 4 && On24(dib, EdgeMagnitude24); }
+bool EdgeMagnitude(CDIB &dib, int kernel)
+{
+    return kernel == 4 && On24(dib, EdgeMagnitude24);
+}
 
 bool ApplySpecialEffect(CDIB &dib, const IMAGEEFFECT &effect, EffectRandom &random)
 {
@@ -117,24 +138,40 @@ bool ApplySpecialEffect(CDIB &dib, const IMAGEEFFECT &effect, EffectRandom &rand
     const COLORREF colour = effect.EffectColor();
     auto sizeIn = [&](int lo, int hi) { return std::clamp(size, lo, hi); };
     switch (effect.SpecialEffect()) {
-    case EFFECT_PASTEL: return FilterPastel(dib);
-    case EFFECT_OIL_PAINT: return FilterOilPaint(dib);
-    case EFFECT_WATERCOLOR: return FilterWatercolor(dib, random);
-    case EFFECT_BLUR: return FilterBlur(dib, sizeIn(1, 10));
-    case EFFECT_BLEED: return FilterBleed(dib, sizeIn(1, 10), random);
-    case EFFECT_COLOR: return FilterColor(dib, colour, percent);
+    case EFFECT_PASTEL:
+        return FilterPastel(dib);
+    case EFFECT_OIL_PAINT:
+        return FilterOilPaint(dib);
+    case EFFECT_WATERCOLOR:
+        return FilterWatercolor(dib, random);
+    case EFFECT_BLUR:
+        return FilterBlur(dib, sizeIn(1, 10));
+    case EFFECT_BLEED:
+        return FilterBleed(dib, sizeIn(1, 10), random);
+    case EFFECT_COLOR:
+        return FilterColor(dib, colour, percent);
     case EFFECT_LENS:
         return FilterLens(dib, colour, percent, std::min(dib.GetWidth(), dib.GetHeight()) * sizeIn(1, 100) / 200);
-    case EFFECT_ZOOM: return FilterZoom(dib, sizeIn(1, 100) / 100.0);
-    case EFFECT_EMBOSS: return FilterEmboss(dib);
-    case EFFECT_MOSAIC: return dib.GetBitCount() == 24 && FilterMosaic(dib, effect.MosaicEffectBlock());
-    case EFFECT_NEGATIVE: return FilterNegative(dib);
-    case EFFECT_POSTERIZE: return FilterPosterize(dib, size);
-    case EFFECT_FROSTED_GLASS: return FilterFrostedGlass(dib, sizeIn(1, 10), percent);
-    case EFFECT_SHARPEN: return FilterSharpen(dib);
-    case EFFECT_OUTLINE: return FilterOutline(dib);
-    case EFFECT_SOLARIZE: return FilterSolarize(dib);
-    default: return true;
+    case EFFECT_ZOOM:
+        return FilterZoom(dib, sizeIn(1, 100) / 100.0);
+    case EFFECT_EMBOSS:
+        return FilterEmboss(dib);
+    case EFFECT_MOSAIC:
+        return dib.GetBitCount() == 24 && FilterMosaic(dib, effect.MosaicEffectBlock());
+    case EFFECT_NEGATIVE:
+        return FilterNegative(dib);
+    case EFFECT_POSTERIZE:
+        return FilterPosterize(dib, size);
+    case EFFECT_FROSTED_GLASS:
+        return FilterFrostedGlass(dib, sizeIn(1, 10), percent);
+    case EFFECT_SHARPEN:
+        return FilterSharpen(dib);
+    case EFFECT_OUTLINE:
+        return FilterOutline(dib);
+    case EFFECT_SOLARIZE:
+        return FilterSolarize(dib);
+    default:
+        return true;
     }
 }
 

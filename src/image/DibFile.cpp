@@ -73,7 +73,7 @@ struct PixelSink {
     size_t rowBytes;
     int width;
     int height;
-    int bitCount;  // 4 or 8
+    int bitCount; // 4 or 8
 
     void put(int64_t x, int64_t line, int value) const
     {
@@ -101,13 +101,13 @@ int DecodeRle(ByteReader &in, const PixelSink &out, bool rle4)
             continue;
         }
         switch (value) {
-        case 0:  // end of line
+        case 0: // end of line
             x = 0;
             ++line;
             break;
-        case 1:  // end of bitmap
+        case 1: // end of bitmap
             return IMG_OK;
-        case 2: {  // delta
+        case 2: { // delta
             uint8_t dx, dy;
             if (!in.getByte(dx) || !in.getByte(dy))
                 return IMG_READ_ERROR;
@@ -115,7 +115,7 @@ int DecodeRle(ByteReader &in, const PixelSink &out, bool rle4)
             line += dy;
             break;
         }
-        default: {  // absolute run of `value` pixels, in 16-bit words
+        default: { // absolute run of `value` pixels, in 16-bit words
             const int n = value;
             const int bytes = rle4 ? ((n + 3) / 4) * 2 : ((n + 1) / 2) * 2;
             uint8_t run[256];
@@ -211,7 +211,7 @@ int CDIB::LoadBmp(QIODevice &device)
     uint8_t fh[14];
     if (!in.read(fh, sizeof fh))
         return IMG_READ_ERROR;
-    if (GetLE16(fh) != 0x4D42)  // "BM"
+    if (GetLE16(fh) != 0x4D42) // "BM"
         return IMG_BAD_FORMAT;
     const uint32_t bitsOffset = GetLE32(fh + 10);
 

@@ -65,10 +65,22 @@ MemBlock CreateFadeMaskBits(const FADEMASKPARAM &p, int width, int height)
     double theta = 0, L = 0;
     if (p.kind != 2 && p.kind != 3) {
         switch (dir) {
-        case 7: theta = 0; L = w; break;
-        case 1: theta = kPi / 2; L = h; break;
-        case 3: theta = kPi; L = w; break;
-        case 5: theta = 3 * kPi / 2; L = h; break;
+        case 7:
+            theta = 0;
+            L = w;
+            break;
+        case 1:
+            theta = kPi / 2;
+            L = h;
+            break;
+        case 3:
+            theta = kPi;
+            L = w;
+            break;
+        case 5:
+            theta = 3 * kPi / 2;
+            L = h;
+            break;
         default: {
             double cx, cy;
             EdgePoint(dir, hw, hh, cx, cy);
@@ -106,7 +118,7 @@ MemBlock CreateFadeMaskBits(const FADEMASKPARAM &p, int width, int height)
                 else
                     R = b * d / std::abs(py);
             } else {
-                const double xr = x * ct + y * st;  // turned counter-clockwise on the screen
+                const double xr = x * ct + y * st; // turned counter-clockwise on the screen
                 if (centred) {
                     d = std::abs(xr);
                     R = L / 2;

@@ -18,10 +18,10 @@ struct FADEMASKPARAM {
 
 // Kinds of the transparency block a loader hands back: uint32 kind, then data.
 enum TransparencyKind : uint32_t {
-    TRANSPARENCY_KEY_COLOR = 0,   // uint32 colour (blue low) of 24-bit pictures
-    TRANSPARENCY_KEY_INDEX = 1,   // uint32 palette index of 8-bit pictures
-    TRANSPARENCY_PER_INDEX = 2,   // one opacity byte per palette index
-    TRANSPARENCY_ALPHA = 3,       // width x height opacity bytes, bottom row first
+    TRANSPARENCY_KEY_COLOR = 0, // uint32 colour (blue low) of 24-bit pictures
+    TRANSPARENCY_KEY_INDEX = 1, // uint32 palette index of 8-bit pictures
+    TRANSPARENCY_PER_INDEX = 2, // one opacity byte per palette index
+    TRANSPARENCY_ALPHA = 3,     // width x height opacity bytes, bottom row first
 };
 
 // A grey mask of width x height with the fade, or an empty block.

@@ -191,7 +191,7 @@ MemBlock RotateDibBitsAny(CDIB &dib, const MemBlock &bits, const IntRect &rect, 
     uint8_t *db = out.data() + d.bitsOffset;
     // Every pixel starts as the background; 1- and 4-bit rows repeat the
     // index in every bit or nibble.
-    const int fill = s.bitCount == 24 ? bgByte
+    const int fill = s.bitCount == 24  ? bgByte
                      : s.bitCount == 8 ? bgIndex
                      : s.bitCount == 4 ? (bgIndex & 0x0F) * 0x11
                                        : ((bgIndex & 1) ? 0xFF : 0x00);

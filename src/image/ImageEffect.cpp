@@ -63,9 +63,18 @@ void IMAGEEFFECT::SetKeyColor(int index, COLORREF c)
     put32(20 + 4 * size_t(std::clamp(index, 0, kKeyColors - 1)), c);
 }
 
-int32_t IMAGEEFFECT::Tolerance() const { return std::clamp(i32(36), 0, 100); }
-int32_t IMAGEEFFECT::WindowWidth() const { return std::max(i32(44), 1); }
-int32_t IMAGEEFFECT::WindowHeight() const { return std::max(i32(48), 1); }
+int32_t IMAGEEFFECT::Tolerance() const
+{
+    return std::clamp(i32(36), 0, 100);
+}
+int32_t IMAGEEFFECT::WindowWidth() const
+{
+    return std::max(i32(44), 1);
+}
+int32_t IMAGEEFFECT::WindowHeight() const
+{
+    return std::max(i32(48), 1);
+}
 
 double IMAGEEFFECT::CropRotation() const
 {
@@ -76,8 +85,14 @@ double IMAGEEFFECT::CropRotation() const
     return a < 0 ? a + 360.0 : a;
 }
 
-int32_t IMAGEEFFECT::Brightness() const { return std::clamp(i32(76), -100, 100); }
-int32_t IMAGEEFFECT::Contrast() const { return std::clamp(i32(80), -100, 100); }
+int32_t IMAGEEFFECT::Brightness() const
+{
+    return std::clamp(i32(76), -100, 100);
+}
+int32_t IMAGEEFFECT::Contrast() const
+{
+    return std::clamp(i32(80), -100, 100);
+}
 
 double IMAGEEFFECT::Gamma() const
 {
@@ -107,14 +122,32 @@ void IMAGEEFFECT::SetFadeMask(const FADEMASKPARAM &f)
     put16(132, uint16_t(f.flags));
 }
 
-int32_t IMAGEEFFECT::EffectPercent() const { return std::clamp(i32(144), 0, 100); }
+int32_t IMAGEEFFECT::EffectPercent() const
+{
+    return std::clamp(i32(144), 0, 100);
+}
 
-int32_t IMAGEEFFECT::Reserved(int index) const { return i32(156 + 4 * size_t(std::clamp(index, 0, 3))); }
-void IMAGEEFFECT::SetReserved(int index, int32_t v) { put32(156 + 4 * size_t(std::clamp(index, 0, 3)), v); }
+int32_t IMAGEEFFECT::Reserved(int index) const
+{
+    return i32(156 + 4 * size_t(std::clamp(index, 0, 3)));
+}
+void IMAGEEFFECT::SetReserved(int index, int32_t v)
+{
+    put32(156 + 4 * size_t(std::clamp(index, 0, 3)), v);
+}
 
-int32_t IMAGEEFFECT::OutlineRefWidth() const { return std::max(i32(176), 1); }
-int32_t IMAGEEFFECT::OutlineRefHeight() const { return std::max(i32(180), 1); }
-int32_t IMAGEEFFECT::OutlinePointCount() const { return std::clamp(i32(184), 0, kMaxOutlinePoints); }
+int32_t IMAGEEFFECT::OutlineRefWidth() const
+{
+    return std::max(i32(176), 1);
+}
+int32_t IMAGEEFFECT::OutlineRefHeight() const
+{
+    return std::max(i32(180), 1);
+}
+int32_t IMAGEEFFECT::OutlinePointCount() const
+{
+    return std::clamp(i32(184), 0, kMaxOutlinePoints);
+}
 
 OutlinePoint IMAGEEFFECT::OutlinePointAt(int index) const
 {
@@ -137,17 +170,23 @@ void StoreImageEffect(Archive &ar, const IMAGEEFFECT &effect)
 size_t ImageEffectStoredSize(uint32_t schema)
 {
     switch (schema) {
-    case 0: return 56;
-    case 1: return 80;
-    case 2: return 88;
+    case 0:
+        return 56;
+    case 1:
+        return 80;
+    case 2:
+        return 88;
     case 3:
     case 4:
     case 5:
     case 6:
-    case 7: return 112;
+    case 7:
+        return 112;
     case 8:
-    case 9: return 176;
-    default: return IMAGEEFFECT::kSize;
+    case 9:
+        return 176;
+    default:
+        return IMAGEEFFECT::kSize;
     }
 }
 

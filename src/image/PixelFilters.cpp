@@ -10,8 +10,14 @@
 
 namespace {
 
-inline uint8_t ClampByte(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
-inline uint8_t ClampByte(double v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+inline uint8_t ClampByte(int v)
+{
+    return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+inline uint8_t ClampByte(double v)
+{
+    return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+}
 
 // Copies of the rows a filter has overwritten, so that it can work in place
 // while every output still comes from the unchanged input: rows up to
@@ -125,7 +131,10 @@ inline uint8_t Quotient(int64_t acc, double inverseNorm)
 
 } // namespace
 
-uint32_t EffectSeedFromClock() { return uint32_t(std::time(nullptr)); }
+uint32_t EffectSeedFromClock()
+{
+    return uint32_t(std::time(nullptr));
+}
 
 void FilterPastel24(const PixelRows &px)
 {
@@ -559,8 +568,8 @@ bool LaplacianOnWhite24(const PixelRows &px)
 {
     return Neighbourhood3(px, [](uint8_t *out, const uint8_t *up, const uint8_t *cur, const uint8_t *down, int w) {
         for (int i = 3; i < 3 * (w - 1); ++i) {
-            const int around = up[i - 3] + up[i] + up[i + 3] + cur[i - 3] + cur[i + 3] + down[i - 3] + down[i] +
-                               down[i + 3];
+            const int around =
+                up[i - 3] + up[i] + up[i + 3] + cur[i - 3] + cur[i + 3] + down[i - 3] + down[i] + down[i + 3];
             out[i] = ClampByte(8 * cur[i] - around + 255);
         }
     });
@@ -583,8 +592,8 @@ bool FilterOutline24(const PixelRows &px)
                 const int hz = 2 * (cur[i + 3] - cur[i - 3]) + (nrow[i + 3] + s[i + 3]) - (nrow[i - 3] + s[i - 3]);
                 const int vt = 2 * (nrow[i] - s[i]) + (nrow[i + 3] + nrow[i - 3]) - (s[i + 3] + s[i - 3]);
                 const int edge = ClampByte(std::sqrt(double(hz * hz + vt * vt)));
-                const int around = s[i - 3] + s[i] + s[i + 3] + cur[i - 3] + cur[i + 3] + nrow[i - 3] + nrow[i] +
-                                   nrow[i + 3];
+                const int around =
+                    s[i - 3] + s[i] + s[i + 3] + cur[i - 3] + cur[i + 3] + nrow[i - 3] + nrow[i] + nrow[i + 3];
                 out[i] = combine(edge, ClampByte(8 * cur[i] - around + 255));
             }
         });

@@ -12,24 +12,18 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-inline uint8_t ClampByte(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+inline uint8_t ClampByte(int v)
+{
+    return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+}
 
 // trunc(x * 255 + 0.5) of a component 0..1.
-inline uint8_t ComponentByte(double x) { return ClampByte(int(x * 255.0 + 0.5)); }
+inline uint8_t ComponentByte(double x)
+{
+    return ClampByte(int(x * 255.0 + 0.5));
+}
 
 } // namespace
-
-int MulDiv(int a, int b, int c)
-{
-    int64_t num = int64_t(a) * b;
-    int64_t den = c;
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    int64_t q = num >= 0 ? (num + den / 2) / den : -((-num + den / 2) / den);
-    return int(std::clamp<int64_t>(q, INT32_MIN, INT32_MAX));
-}
 
 void RgbToHsl(double r, double g, double b, double &h, double &s, double &l)
 {
@@ -430,7 +424,8 @@ void ResamplePixels(const PixelRows &src, const PixelRows &dst, int bitCount)
         default:
             for (int i = 0; i < dst.width; ++i) {
                 int v = bitCount == 1 ? (in[xs[i] >> 3] >> (7 - (xs[i] & 7))) & 1
-                                      : (xs[i] & 1) ? in[xs[i] >> 1] & 0x0F : in[xs[i] >> 1] >> 4;
+                        : (xs[i] & 1) ? in[xs[i] >> 1] & 0x0F
+                                      : in[xs[i] >> 1] >> 4;
                 if (bitCount == 1) {
                     uint8_t bit = uint8_t(0x80 >> (i & 7));
                     out[i >> 3] = v ? (out[i >> 3] | bit) : (out[i >> 3] & ~bit);

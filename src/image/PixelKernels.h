@@ -9,6 +9,7 @@
 // bottom line of a packed DIB); the stride may be negative, so a top-down
 // buffer is walked from its last line. 24-bit pixels are blue, green, red.
 
+#include "platform/MulDiv.h"
 #include "platform/Types.h"
 
 #include <array>
@@ -27,10 +28,6 @@ struct PixelRows {
 
 // Three 256-entry tables: red, then green, then blue.
 using ToneTable = std::array<uint8_t, 768>;
-
-// a * b / c rounded half away from zero, as the integer tone arithmetic
-// wants it; c must not be 0.
-int MulDiv(int a, int b, int c);
 
 // Lightness of a colour: (max + min) >> 1 of its components.
 inline int Lightness(int r, int g, int b)

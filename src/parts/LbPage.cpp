@@ -14,8 +14,7 @@ std::function<CLbParts *()> CLbPage::s_createBackground = []() -> CLbParts * {
     return static_cast<CLbParts *>(cls->create());
 };
 
-CLbPage::CLbPage(ArchiveDocument *document)
-    : m_pDocument(document)
+CLbPage::CLbPage(ArchiveDocument *document) : m_pDocument(document)
 {
     RemoveAll();
 }
@@ -237,11 +236,16 @@ uint32_t CLbPage::BackgroundSchemaFor(uint32_t v)
     if (v >= 0x401 && v <= 0x601)
         return 2;
     switch (v) {
-    case 0x700: return 4;
-    case 0x800: return 5;
-    case 0xB00: return 8;
-    case 0xC00: return 9;
-    default: return 10;
+    case 0x700:
+        return 4;
+    case 0x800:
+        return 5;
+    case 0xB00:
+        return 8;
+    case 0xC00:
+        return 9;
+    default:
+        return 10;
     }
 }
 

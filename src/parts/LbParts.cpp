@@ -24,12 +24,8 @@ bool Finite(double a, double b)
 CLbParts::CLbParts() = default;
 
 CLbParts::CLbParts(const CLbParts &other)
-    : CObject()
-    , m_bLock(other.m_bLock)
-    , m_bNotPrint(other.m_bNotPrint)
-    , m_wFlags(other.m_wFlags)
-    , m_pPage(other.m_pPage)
-    , m_blockEffect(other.m_blockEffect)
+    : CObject(), m_bLock(other.m_bLock), m_bNotPrint(other.m_bNotPrint), m_wFlags(other.m_wFlags),
+      m_pPage(other.m_pPage), m_blockEffect(other.m_blockEffect)
 {
     ResizePoints(other.m_nPoints, other.m_pPoints.get());
 }
@@ -251,14 +247,30 @@ CPointD &CLbParts::GetHandlePoint(CPointD &out, CLbEventDefine *host, int index)
     CRectD b = BoxOf(4, c);
     double mx = (b.left + b.right) / 2, my = (b.top + b.bottom) / 2;
     switch (index) {
-    case 1: out = {mx, b.top}; break;
-    case 2: out = {b.right, b.top}; break;
-    case 3: out = {b.right, my}; break;
-    case 4: out = {b.right, b.bottom}; break;
-    case 5: out = {mx, b.bottom}; break;
-    case 6: out = {b.left, b.bottom}; break;
-    case 7: out = {b.left, my}; break;
-    default: out = {b.left, b.top}; break;
+    case 1:
+        out = {mx, b.top};
+        break;
+    case 2:
+        out = {b.right, b.top};
+        break;
+    case 3:
+        out = {b.right, my};
+        break;
+    case 4:
+        out = {b.right, b.bottom};
+        break;
+    case 5:
+        out = {mx, b.bottom};
+        break;
+    case 6:
+        out = {b.left, b.bottom};
+        break;
+    case 7:
+        out = {b.left, my};
+        break;
+    default:
+        out = {b.left, b.top};
+        break;
     }
     return out;
 }
@@ -355,21 +367,66 @@ bool CLbParts::IsInInnerEdit(CLbEventDefine *)
 
 // --- predicates ---
 
-bool CLbParts::IsFreehand() { return false; }
-bool CLbParts::IsLine() { return false; }
-bool CLbParts::CanFlip() { return true; }
-bool CLbParts::IsPointShape() { return false; }
-bool CLbParts::IsRotated() { return false; }
-bool CLbParts::IsPlacingArc(CLbEventDefine *) { return false; }
-bool CLbParts::IsText() { return false; }
-bool CLbParts::IsEmpty() { return false; }
-bool CLbParts::CanFitToContent() { return true; }
-bool CLbParts::SelectsOnCreate() { return true; }
-bool CLbParts::IsRoundRect() { return false; }
-bool CLbParts::CanFineSelect() { return false; }
-bool CLbParts::ScalesFreely() { return true; }
-bool CLbParts::IsTableModeOn() { return false; }
-bool CLbParts::IsOpenPolyline() { return false; }
+bool CLbParts::IsFreehand()
+{
+    return false;
+}
+bool CLbParts::IsLine()
+{
+    return false;
+}
+bool CLbParts::CanFlip()
+{
+    return true;
+}
+bool CLbParts::IsPointShape()
+{
+    return false;
+}
+bool CLbParts::IsRotated()
+{
+    return false;
+}
+bool CLbParts::IsPlacingArc(CLbEventDefine *)
+{
+    return false;
+}
+bool CLbParts::IsText()
+{
+    return false;
+}
+bool CLbParts::IsEmpty()
+{
+    return false;
+}
+bool CLbParts::CanFitToContent()
+{
+    return true;
+}
+bool CLbParts::SelectsOnCreate()
+{
+    return true;
+}
+bool CLbParts::IsRoundRect()
+{
+    return false;
+}
+bool CLbParts::CanFineSelect()
+{
+    return false;
+}
+bool CLbParts::ScalesFreely()
+{
+    return true;
+}
+bool CLbParts::IsTableModeOn()
+{
+    return false;
+}
+bool CLbParts::IsOpenPolyline()
+{
+    return false;
+}
 
 void CLbParts::Invalidate(CLbEventDefine *host, int)
 {
@@ -420,8 +477,14 @@ bool CLbParts::IsFineSelect(CLbEventDefine *host)
     return host && host->IsFineSelect(this);
 }
 
-double CLbParts::GetAngle() { return 0.0; }
-int CLbParts::GetFlipFlags() { return 0; }
+double CLbParts::GetAngle()
+{
+    return 0.0;
+}
+int CLbParts::GetFlipFlags()
+{
+    return 0;
+}
 
 void CLbParts::ScalePoints(CPointD centre, CPointD *points, double sx, double sy)
 {
@@ -462,10 +525,22 @@ CLbParts *CLbParts::Clone(int)
 
 void CLbParts::ResetShapePoints() {}
 
-bool CLbParts::GetProperty(unsigned, void *, int *) { return false; }
-bool CLbParts::SetProperty(unsigned, const void *, int *) { return false; }
-bool CLbParts::HasOutlineShape() { return true; }
-bool CLbParts::IsBlankStyle() { return false; }
+bool CLbParts::GetProperty(unsigned, void *, int *)
+{
+    return false;
+}
+bool CLbParts::SetProperty(unsigned, const void *, int *)
+{
+    return false;
+}
+bool CLbParts::HasOutlineShape()
+{
+    return true;
+}
+bool CLbParts::IsBlankStyle()
+{
+    return false;
+}
 
 bool CLbParts::IsVisible()
 {

@@ -38,9 +38,7 @@ CLbRectParts::CLbRectParts(const CRectD &rect)
 }
 
 CLbRectParts::CLbRectParts(const CLbRectParts &other)
-    : CLbParts(other)
-    , m_dAngle(other.m_dAngle)
-    , m_wFlip(other.m_wFlip)
+    : CLbParts(other), m_dAngle(other.m_dAngle), m_wFlip(other.m_wFlip)
 {
     RecalcGeometry();
 }
@@ -132,22 +130,34 @@ CPointD CLbRectParts::HandleOnFrame(const CPointD c[4], bool onFrame, int index)
     auto mid = [](const CPointD &a, const CPointD &b) { return CPointD((a.x + b.x) / 2, (a.y + b.y) / 2); };
     if (onFrame) {
         switch (index) {
-        case 1: return mid(c[0], c[1]);
-        case 2: return c[1];
-        case 3: return mid(c[1], c[2]);
-        case 4: return c[2];
-        case 5: return mid(c[2], c[3]);
-        case 6: return c[3];
-        case 7: return mid(c[3], c[0]);
-        default: return c[0];
+        case 1:
+            return mid(c[0], c[1]);
+        case 2:
+            return c[1];
+        case 3:
+            return mid(c[1], c[2]);
+        case 4:
+            return c[2];
+        case 5:
+            return mid(c[2], c[3]);
+        case 6:
+            return c[3];
+        case 7:
+            return mid(c[3], c[0]);
+        default:
+            return c[0];
         }
     }
     CRectD b = BoxOf(4, c);
     switch (index) {
-    case 1: return {b.right, b.top};
-    case 2: return {b.right, b.bottom};
-    case 3: return {b.left, b.bottom};
-    default: return {b.left, b.top};
+    case 1:
+        return {b.right, b.top};
+    case 2:
+        return {b.right, b.bottom};
+    case 3:
+        return {b.left, b.bottom};
+    default:
+        return {b.left, b.top};
     }
 }
 

@@ -333,7 +333,8 @@ void CLbParts::DrawCached(Dc *dc, DRAWOPTIONS *options, CLbParts *part)
     IntRect device{left, top, left + lw, top + lh};
     dc->LPtoDP(device);
     device.NormalizeRect();
-    if (int64_t(device.right) - device.left >= int64_t(kLimit) || int64_t(device.bottom) - device.top >= int64_t(kLimit))
+    if (int64_t(device.right) - device.left >= int64_t(kLimit) ||
+        int64_t(device.bottom) - device.top >= int64_t(kLimit))
         return;
     const int fullW = device.Width(), fullH = device.Height();
     if (fullW <= 0 || fullH <= 0)

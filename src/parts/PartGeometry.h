@@ -27,4 +27,3 @@ bool IsTableInCellEdit(CLbParts *part, CLbEventDefine *host);
 // (min x, max y).
 void BoxCorners(const CRectD &box, CPointD out[4]);
 CRectD BoxOf(int n, const CPointD *pts);
-

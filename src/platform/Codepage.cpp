@@ -12,8 +12,7 @@ namespace {
 class Converter
 {
 public:
-    Converter(const char *to, const char *from)
-        : m_cd(iconv_open(to, from))
+    Converter(const char *to, const char *from) : m_cd(iconv_open(to, from))
     {
         if (m_cd == reinterpret_cast<iconv_t>(-1))
             throw std::runtime_error("iconv cannot convert between CP932 and UTF-16LE");
@@ -25,8 +24,7 @@ public:
     // Converts in to out. On an unconvertible or incomplete sequence the
     // callback decides: it returns false to give up, true after it has
     // skipped input and written a replacement.
-    template <typename OnBad>
-    bool run(const char *in, size_t inLen, std::string &out, size_t unitIn, OnBad onBad)
+    template <typename OnBad> bool run(const char *in, size_t inLen, std::string &out, size_t unitIn, OnBad onBad)
     {
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
         out.clear();

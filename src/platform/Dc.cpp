@@ -6,7 +6,9 @@
 #include <QPainterPathStroker>
 #include <QPolygonF>
 
+#include "platform/MulDiv.h"
 #include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -22,28 +24,19 @@ double ClampDevice(double v)
     return std::clamp(v, -1.0e9, 1.0e9);
 }
 
-// a·b/c rounded to the nearest, halves away from zero; 0 for c == 0.
-int MulDiv(int a, int b, int c)
-{
-    if (c == 0)
-        return 0;
-    int64_t num = int64_t(a) * b;
-    int64_t den = c;
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    int64_t q = num >= 0 ? (num + den / 2) / den : -((-num + den / 2) / den);
-    return int(std::clamp<int64_t>(q, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 bool AxisAligned(const QTransform &t)
 {
     return t.m12() == 0 && t.m21() == 0;
 }
 
-uint32_t Read32(const uint8_t *p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint16_t Read16(const uint8_t *p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t Read32(const uint8_t *p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t Read16(const uint8_t *p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
 
 } // namespace
 
@@ -661,7 +654,10 @@ namespace {
 
 // A device rectangle as the area of a shape, and the outline a one-pixel
 // pen follows so that it paints the pixels left..right-1.
-QRectF AreaRect(const IntRect &r) { return QRectF(r.left, r.top, r.Width(), r.Height()); }
+QRectF AreaRect(const IntRect &r)
+{
+    return QRectF(r.left, r.top, r.Width(), r.Height());
+}
 QRectF OutlineRect(const IntRect &r, bool thin)
 {
     return thin ? QRectF(r.left, r.top, std::max(r.Width() - 1, 0), std::max(r.Height() - 1, 0)) : AreaRect(r);
@@ -1377,10 +1373,11 @@ bool Dc::StretchDIBits(int x, int y, int w, int h, int xs, int ys, int ws, int h
     double m11 = (d1.x() - d0.x()) / (sx1 - sx0), m12 = (d1.y() - d0.y()) / (sx1 - sx0);
     double m21 = (d2.x() - d0.x()) / (sy1 - sy0), m22 = (d2.y() - d0.y()) / (sy1 - sy0);
     if (m11 * m22 - m12 * m21 == 0)
-        return true;  // nothing visible
+        return true; // nothing visible
     QTransform t(m11, m12, m21, m22, d0.x() - m11 * sx0 - m21 * sy0, d0.y() - m12 * sx0 - m22 * sy0);
     IntRect src{std::min(xs, xs + ws), std::min(ys, ys + hs), std::max(xs, xs + ws), std::max(ys, ys + hs)};
-    src = {std::max(src.left, 0), std::max(src.top, 0), std::min(src.right, pic.width()), std::min(src.bottom, pic.height())};
+    src = {std::max(src.left, 0), std::max(src.top, 0), std::min(src.right, pic.width()),
+           std::min(src.bottom, pic.height())};
     if (src.IsRectEmpty())
         return true;
     return BlitOp(t, dev, pic, src, rop);

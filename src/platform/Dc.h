@@ -63,39 +63,39 @@ public:
 // drawn with.
 struct DcOp {
     enum Kind {
-        Polyline,       // points: the polyline; stroke only
-        PolyPolyline,   // points/counts; stroke only
-        Polygon,        // points (one figure, closed): fill and stroke
-        PolyPolygon,    // points/counts: fill and stroke
-        Rectangle,      // rect: fill and stroke
-        RoundRect,      // rect, corner (cx, cy): fill and stroke
-        Ellipse,        // rect
-        Arc,            // rect, points = {start, end} radial points
+        Polyline,     // points: the polyline; stroke only
+        PolyPolyline, // points/counts; stroke only
+        Polygon,      // points (one figure, closed): fill and stroke
+        PolyPolygon,  // points/counts: fill and stroke
+        Rectangle,    // rect: fill and stroke
+        RoundRect,    // rect, corner (cx, cy): fill and stroke
+        Ellipse,      // rect
+        Arc,          // rect, points = {start, end} radial points
         Pie,
         Chord,
-        PolyBezier,     // points: 1 + 3k control points
-        StrokePath,     // path (the dc's path)
+        PolyBezier, // points: 1 + 3k control points
+        StrokePath, // path (the dc's path)
         FillPath,
         StrokeAndFillPath,
-        FillRect,       // rect with brush (no pen)
-        FillRgn,        // path: the region's area, brush
-        InvertRgn,      // path: the region's area
-        Blit,           // rect (destination, may be mirrored), image/srcRect, rop3
-        SetPixel,       // points[0], colour in pen.color
-        Text,           // points[0] reference point, text, path the glyph outlines
+        FillRect,  // rect with brush (no pen)
+        FillRgn,   // path: the region's area, brush
+        InvertRgn, // path: the region's area
+        Blit,      // rect (destination, may be mirrored), image/srcRect, rop3
+        SetPixel,  // points[0], colour in pen.color
+        Text,      // points[0] reference point, text, path the glyph outlines
     };
     Kind kind = Polyline;
-    std::vector<IntPoint> points;  // device units
+    std::vector<IntPoint> points; // device units
     std::vector<int> counts;
-    IntRect rect;                  // device units
-    IntSize corner;                // round rectangles, device units
-    bool stroke = false;           // the pen draws
-    bool fill = false;             // the brush draws
-    QPainterPath fillArea;         // device units, what the brush covers
-    QPainterPath strokeLine;       // device units, the centre line the pen follows
+    IntRect rect;            // device units
+    IntSize corner;          // round rectangles, device units
+    bool stroke = false;     // the pen draws
+    bool fill = false;       // the brush draws
+    QPainterPath fillArea;   // device units, what the brush covers
+    QPainterPath strokeLine; // device units, the centre line the pen follows
 
     Pen pen;
-    double penWidth = 0;           // device units; 0 for cosmetic pens
+    double penWidth = 0; // device units; 0 for cosmetic pens
     Brush brush;
     int rop2 = R2_COPYPEN;
     uint32_t rop3 = SRCCOPY;
@@ -107,10 +107,10 @@ struct DcOp {
     int stretchMode = BLACKONWHITE;
     IntPoint brushOrg;
 
-    bool clipped = false;          // clip holds the clip region's area
+    bool clipped = false; // clip holds the clip region's area
     QPainterPath clip;
-    uint64_t clipId = 0;           // changes whenever the clip region changes
-    double dashUnit = 1;           // device pixels per step of a cosmetic dash
+    uint64_t clipId = 0; // changes whenever the clip region changes
+    double dashUnit = 1; // device pixels per step of a cosmetic dash
 
     // Blits: the source picture and the part of it that is drawn, and how the
     // source rectangle maps to the device (mirroring, turning).
@@ -188,7 +188,7 @@ public:
     const Pen &GetPen() const { return m_s.pen; }
     Brush SelectBrush(const Brush &brush);
     const Brush &GetBrush() const { return m_s.brush; }
-    QFont SelectFont(const QFont &font);  // pixel size in logical units
+    QFont SelectFont(const QFont &font); // pixel size in logical units
     const QFont &GetFont() const { return m_s.font; }
     int SetROP2(int rop);
     int GetROP2() const { return m_s.rop2; }
@@ -339,14 +339,14 @@ private:
     bool ShapeOp(DcOp::Kind kind, int l, int t, int r, int b, const QPainterPath &logicalArea,
                  const QPainterPath &logicalOutline, bool closedOutline);
     QPainterPath ArcPath(int l, int t, int r, int b, int xs, int ys, int xe, int ye, int closeKind) const;
-    bool BlitOp(const QTransform &srcToDevice, const IntRect &destDevice, const QImage &img,
-                const IntRect &src, uint32_t rop);
+    bool BlitOp(const QTransform &srcToDevice, const IntRect &destDevice, const QImage &img, const IntRect &src,
+                uint32_t rop);
     int SetClip(std::optional<Region> clip);
     int ClipKind() const;
 
     State m_s;
     std::vector<State> m_stack;
-    QTransform m_xform;  // logical to device
+    QTransform m_xform; // logical to device
     uint64_t m_clipCounter = 0;
     bool m_printing = false;
     // The open or closed path, in device units.

@@ -16,8 +16,7 @@ void ScreenMirror::Resize(int width, int height)
     m_image = next;
 }
 
-ClientDc::ClientDc(ScreenMirror &mirror, int dpiX, int dpiY)
-    : RasterDc(&mirror.Image(), dpiX, dpiY), m_mirror(mirror)
+ClientDc::ClientDc(ScreenMirror &mirror, int dpiX, int dpiY) : RasterDc(&mirror.Image(), dpiX, dpiY), m_mirror(mirror)
 {
 }
 

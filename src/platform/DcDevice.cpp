@@ -110,10 +110,17 @@ void DeviceDc::Draw(const DcOp &op)
         shown.bkColor = fn(op.bkColor);
     };
     switch (op.rop2) {
-    case R2_BLACK: recolor([](COLORREF) { return COLORREF(0); }); break;
-    case R2_WHITE: recolor([](COLORREF) { return COLORREF(0xFFFFFF); }); break;
-    case R2_NOTCOPYPEN: recolor([](COLORREF c) { return COLORREF(~c & 0xFFFFFF); }); break;
-    default: break;
+    case R2_BLACK:
+        recolor([](COLORREF) { return COLORREF(0); });
+        break;
+    case R2_WHITE:
+        recolor([](COLORREF) { return COLORREF(0xFFFFFF); });
+        break;
+    case R2_NOTCOPYPEN:
+        recolor([](COLORREF c) { return COLORREF(~c & 0xFFFFFF); });
+        break;
+    default:
+        break;
     }
     shown.rop2 = R2_COPYPEN;
     Paint(Painter(shown), shown);
@@ -187,8 +194,7 @@ void DeviceDc::Render(const DcOp &op)
                 area = area.intersected(mask.clip);
             if (pic.clipped)
                 area = area.intersected(pic.clip);
-            if (mask.rop3 != BLACKNESS && !mask.image.isNull() &&
-                !(mask.rop3 == SRCCOPY)) {
+            if (mask.rop3 != BLACKNESS && !mask.image.isNull() && !(mask.rop3 == SRCCOPY)) {
                 // Alpha from the mask picture, sampled where each pixel of the
                 // picture lands.
                 QImage argb = pic.image.convertToFormat(QImage::Format_ARGB32);

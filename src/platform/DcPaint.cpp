@@ -24,17 +24,28 @@ QPen MakePen(const DcOp &op, bool solid)
                  cap == PS_ENDCAP_FLAT     ? Qt::FlatCap
                  : cap == PS_ENDCAP_SQUARE ? Qt::SquareCap
                                            : Qt::RoundCap,
-                 join == PS_JOIN_MITER ? Qt::MiterJoin : join == PS_JOIN_BEVEL ? Qt::BevelJoin : Qt::RoundJoin);
+                 join == PS_JOIN_MITER   ? Qt::MiterJoin
+                 : join == PS_JOIN_BEVEL ? Qt::BevelJoin
+                                         : Qt::RoundJoin);
         // Our limit is the miter length over the line width; the painter's is
         // counted from the middle of the line.
         pen.setMiterLimit(std::max(op.miterLimit / 2, 0.5));
         if (!solid) {
             switch (kind) {
-            case PS_DASH: pen.setDashPattern({3, 1}); break;
-            case PS_DOT: pen.setDashPattern({1, 1}); break;
-            case PS_DASHDOT: pen.setDashPattern({3, 1, 1, 1}); break;
-            case PS_DASHDOTDOT: pen.setDashPattern({3, 1, 1, 1, 1, 1}); break;
-            default: break;
+            case PS_DASH:
+                pen.setDashPattern({3, 1});
+                break;
+            case PS_DOT:
+                pen.setDashPattern({1, 1});
+                break;
+            case PS_DASHDOT:
+                pen.setDashPattern({3, 1, 1, 1});
+                break;
+            case PS_DASHDOTDOT:
+                pen.setDashPattern({3, 1, 1, 1, 1, 1});
+                break;
+            default:
+                break;
             }
         }
         return pen;
@@ -44,11 +55,20 @@ QPen MakePen(const DcOp &op, bool solid)
     if (!solid) {
         QList<qreal> dashes;
         switch (kind) {
-        case PS_DASH: dashes = {18, 6}; break;
-        case PS_DOT: dashes = {3, 3}; break;
-        case PS_DASHDOT: dashes = {9, 6, 3, 6}; break;
-        case PS_DASHDOTDOT: dashes = {9, 3, 3, 3, 3, 3}; break;
-        default: break;
+        case PS_DASH:
+            dashes = {18, 6};
+            break;
+        case PS_DOT:
+            dashes = {3, 3};
+            break;
+        case PS_DASHDOT:
+            dashes = {9, 6, 3, 6};
+            break;
+        case PS_DASHDOTDOT:
+            dashes = {9, 3, 3, 3, 3, 3};
+            break;
+        default:
+            break;
         }
         if (!dashes.isEmpty()) {
             for (qreal &d : dashes)
@@ -68,12 +88,24 @@ QImage HatchImage(int hatch, QRgb ink, QRgb back)
         for (int x = 0; x < 8; ++x) {
             bool on = false;
             switch (hatch) {
-            case HS_VERTICAL: on = x == 0; break;
-            case HS_FDIAGONAL: on = x == y; break;
-            case HS_BDIAGONAL: on = x + y == 7; break;
-            case HS_CROSS: on = x == 0 || y == 0; break;
-            case HS_DIAGCROSS: on = x == y || x + y == 7; break;
-            default: on = y == 0; break;
+            case HS_VERTICAL:
+                on = x == 0;
+                break;
+            case HS_FDIAGONAL:
+                on = x == y;
+                break;
+            case HS_BDIAGONAL:
+                on = x + y == 7;
+                break;
+            case HS_CROSS:
+                on = x == 0 || y == 0;
+                break;
+            case HS_DIAGCROSS:
+                on = x == y || x + y == 7;
+                break;
+            default:
+                on = y == 0;
+                break;
             }
             img.setPixel(x, y, on ? ink : back);
         }
@@ -171,7 +203,8 @@ void Paint(QPainter &p, const DcOp &op)
 
 IntRect Intersect(const IntRect &a, const IntRect &b)
 {
-    IntRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    IntRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
     if (r.IsRectEmpty())
         return {};
     return r;

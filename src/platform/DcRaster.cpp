@@ -133,11 +133,13 @@ void RasterDc::RenderRop3(const DcOp &op)
         ApplyClip(cp, op);
         if (useS && !op.image.isNull()) {
             QRectF sr(op.srcRect.left, op.srcRect.top, op.srcRect.Width(), op.srcRect.Height());
-            cp.fillPath([&] {
-                QPainterPath p;
-                p.addPolygon(op.imageToDevice.map(QPolygonF(sr)));
-                return p;
-            }(), Qt::white);
+            cp.fillPath(
+                [&] {
+                    QPainterPath p;
+                    p.addPolygon(op.imageToDevice.map(QPolygonF(sr)));
+                    return p;
+                }(),
+                Qt::white);
         } else {
             cp.fillRect(QRect(op.rect.left, op.rect.top, op.rect.Width(), op.rect.Height()), Qt::white);
         }
@@ -168,8 +170,7 @@ void RasterDc::RenderRop3(const DcOp &op)
         for (int x = 0; x < a.Width(); ++x) {
             if (qAlpha(cv[x]) < 128)
                 continue;
-            dst[x] = 0xFF000000u |
-                     Rop3(op.rop3, p ? p[x] & 0xFFFFFF : 0, s ? s[x] & 0xFFFFFF : 0, dst[x] & 0xFFFFFF);
+            dst[x] = 0xFF000000u | Rop3(op.rop3, p ? p[x] & 0xFFFFFF : 0, s ? s[x] & 0xFFFFFF : 0, dst[x] & 0xFFFFFF);
         }
     }
 }

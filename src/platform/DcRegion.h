@@ -12,7 +12,7 @@
 class Region
 {
 public:
-    Region() = default;  // empty
+    Region() = default; // empty
 
     static Region FromRect(const IntRect &r);
     static Region FromEllipse(const IntRect &r);

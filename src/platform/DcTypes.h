@@ -13,11 +13,11 @@ constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
 // Mapping modes.
 constexpr int MM_TEXT = 1;
-constexpr int MM_LOMETRIC = 2;   // 0.1 mm, y up
-constexpr int MM_HIMETRIC = 3;   // 0.01 mm, y up
-constexpr int MM_LOENGLISH = 4;  // 0.01 inch, y up
-constexpr int MM_HIENGLISH = 5;  // 0.001 inch, y up
-constexpr int MM_TWIPS = 6;      // 1/1440 inch, y up
+constexpr int MM_LOMETRIC = 2;  // 0.1 mm, y up
+constexpr int MM_HIMETRIC = 3;  // 0.01 mm, y up
+constexpr int MM_LOENGLISH = 4; // 0.01 inch, y up
+constexpr int MM_HIENGLISH = 5; // 0.001 inch, y up
+constexpr int MM_TWIPS = 6;     // 1/1440 inch, y up
 constexpr int MM_ISOTROPIC = 7;
 constexpr int MM_ANISOTROPIC = 8;
 
@@ -64,18 +64,18 @@ constexpr int R2_WHITE = 16;       // 1
 // Ternary raster operations of blits (source S, destination D, pattern P =
 // the selected brush). The high word is the operation's truth table.
 constexpr uint32_t SRCCOPY = 0x00CC0020;
-constexpr uint32_t SRCPAINT = 0x00EE0086;   // S | D
-constexpr uint32_t SRCAND = 0x008800C6;     // S & D
-constexpr uint32_t SRCINVERT = 0x00660046;  // S ^ D
-constexpr uint32_t SRCERASE = 0x00440328;   // S & ~D
-constexpr uint32_t NOTSRCCOPY = 0x00330008; // ~S
-constexpr uint32_t NOTSRCERASE = 0x001100A6;// ~(S | D)
-constexpr uint32_t MERGECOPY = 0x00C000CA;  // P & S
-constexpr uint32_t MERGEPAINT = 0x00BB0226; // ~S | D
-constexpr uint32_t PATCOPY = 0x00F00021;    // P
-constexpr uint32_t PATPAINT = 0x00FB0A09;   // P | ~S | D
-constexpr uint32_t PATINVERT = 0x005A0049;  // P ^ D
-constexpr uint32_t DSTINVERT = 0x00550009;  // ~D
+constexpr uint32_t SRCPAINT = 0x00EE0086;    // S | D
+constexpr uint32_t SRCAND = 0x008800C6;      // S & D
+constexpr uint32_t SRCINVERT = 0x00660046;   // S ^ D
+constexpr uint32_t SRCERASE = 0x00440328;    // S & ~D
+constexpr uint32_t NOTSRCCOPY = 0x00330008;  // ~S
+constexpr uint32_t NOTSRCERASE = 0x001100A6; // ~(S | D)
+constexpr uint32_t MERGECOPY = 0x00C000CA;   // P & S
+constexpr uint32_t MERGEPAINT = 0x00BB0226;  // ~S | D
+constexpr uint32_t PATCOPY = 0x00F00021;     // P
+constexpr uint32_t PATPAINT = 0x00FB0A09;    // P | ~S | D
+constexpr uint32_t PATINVERT = 0x005A0049;   // P ^ D
+constexpr uint32_t DSTINVERT = 0x00550009;   // ~D
 constexpr uint32_t BLACKNESS = 0x00000042;
 constexpr uint32_t WHITENESS = 0x00FF0062;
 
@@ -104,12 +104,12 @@ constexpr int BS_SOLID = 0;
 constexpr int BS_NULL = 1;
 constexpr int BS_HATCHED = 2;
 constexpr int BS_PATTERN = 3;
-constexpr int HS_HORIZONTAL = 0;  // -----
-constexpr int HS_VERTICAL = 1;    // |||||
-constexpr int HS_FDIAGONAL = 2;   // \\\\\ falling to the right
-constexpr int HS_BDIAGONAL = 3;   // ///// rising to the right
-constexpr int HS_CROSS = 4;       // +++++
-constexpr int HS_DIAGCROSS = 5;   // xxxxx
+constexpr int HS_HORIZONTAL = 0; // -----
+constexpr int HS_VERTICAL = 1;   // |||||
+constexpr int HS_FDIAGONAL = 2;  // \\\\\ falling to the right
+constexpr int HS_BDIAGONAL = 3;  // ///// rising to the right
+constexpr int HS_CROSS = 4;      // +++++
+constexpr int HS_DIAGCROSS = 5;  // xxxxx
 
 // Region kinds (results of region operations) and combine modes.
 constexpr int RGN_ERROR = 0;
@@ -136,10 +136,10 @@ constexpr int TA_BASELINE = 24;
 
 // Device capability indices.
 constexpr int TECHNOLOGY = 2;
-constexpr int HORZSIZE = 4;   // mm
-constexpr int VERTSIZE = 6;   // mm
-constexpr int HORZRES = 8;    // pixels
-constexpr int VERTRES = 10;   // pixels
+constexpr int HORZSIZE = 4; // mm
+constexpr int VERTSIZE = 6; // mm
+constexpr int HORZRES = 8;  // pixels
+constexpr int VERTRES = 10; // pixels
 constexpr int BITSPIXEL = 12;
 constexpr int PLANES = 14;
 constexpr int NUMCOLORS = 24;
@@ -167,8 +167,8 @@ struct XFORM {
 // device pixel wide whatever the mapping; a geometric pen's width is in
 // logical units and scales with the mapping.
 struct Pen {
-    int style = PS_SOLID;  // style | end cap | join | type
-    int width = 0;         // logical units (geometric pens)
+    int style = PS_SOLID; // style | end cap | join | type
+    int width = 0;        // logical units (geometric pens)
     COLORREF color = 0;
 
     int Kind() const { return style & PS_STYLE_MASK; }

@@ -31,9 +31,9 @@ void LOGFONT::setFaceName(std::string_view cp932)
 namespace {
 
 // Synthetic italic: the slant of the design, as a shear of x by y.
-constexpr double kItalicShear = 0.2126;  // about 12 degrees
-constexpr int kMaxEm = 16000;            // keeps every metric inside 16 bits
-constexpr int kDefaultEm = 12;           // a height of 0 asks for "some" size
+constexpr double kItalicShear = 0.2126; // about 12 degrees
+constexpr int kMaxEm = 16000;           // keeps every metric inside 16 bits
+constexpr int kDefaultEm = 12;          // a height of 0 asks for "some" size
 
 // An affine map of design units to font units: (x, y) -> (a x + c y + e, b x + d y + f).
 struct Affine {
@@ -74,10 +74,22 @@ void turn(int tenths, double &c, double &s)
 {
     int t = ((tenths % 3600) + 3600) % 3600;
     switch (t) {
-    case 0: c = 1; s = 0; return;
-    case 900: c = 0; s = 1; return;
-    case 1800: c = -1; s = 0; return;
-    case 2700: c = 0; s = -1; return;
+    case 0:
+        c = 1;
+        s = 0;
+        return;
+    case 900:
+        c = 0;
+        s = 1;
+        return;
+    case 1800:
+        c = -1;
+        s = 0;
+        return;
+    case 2700:
+        c = 0;
+        s = -1;
+        return;
     default:
         double r = t * M_PI / 1800.0;
         c = std::cos(r);
@@ -92,10 +104,10 @@ struct Font::Data {
     fonts::detail::FontFace *face = nullptr;
     bool vertical = false;
     int em = 0;
-    double scale = 0;        // font units per design unit
-    double widthFactor = 1;  // along the line
-    bool bold = false;       // synthetic
-    bool italic = false;     // synthetic
+    double scale = 0;       // font units per design unit
+    double widthFactor = 1; // along the line
+    bool bold = false;      // synthetic
+    bool italic = false;    // synthetic
     double cosE = 1, sinE = 0;
     TEXTMETRIC tm;
     FontLineMetrics lm;
@@ -105,8 +117,8 @@ struct Font::Data {
         uint32_t index = 0;
         bool upright = false;
         std::shared_ptr<const UnscaledGlyph> shape;
-        Affine transform;    // design units to font units, y up
-        double advance = 0;  // along the line, font units
+        Affine transform;   // design units to font units, y up
+        double advance = 0; // along the line, font units
     };
     Glyph glyph(char32_t ch, bool upright) const;
     void metricsOf(const Glyph &g, GLYPHMETRICS &gm) const;
@@ -208,7 +220,7 @@ void Font::Data::outlineOf(const Glyph &g, NativeOutline &out) const
         POINTFX p;
         uint8_t tag;
     };
-    thread_local std::vector<Step> walk;  // reused: outlines are asked for by the thousand
+    thread_local std::vector<Step> walk; // reused: outlines are asked for by the thousand
     out.points.reserve(s.xs.size() + 2 * s.contourEnds.size());
     uint32_t first = 0;
     for (uint32_t end : s.contourEnds) {
@@ -230,7 +242,7 @@ void Font::Data::outlineOf(const Glyph &g, NativeOutline &out) const
         walk.clear();
         if (startK == n) {
             if (s.tags[base] != Conic)
-                continue;  // cubic controls without end points: not a curve
+                continue; // cubic controls without end points: not a curve
             start = fx((s.xs[base + n - 1] + s.xs[base]) / 2, (s.ys[base + n - 1] + s.ys[base]) / 2);
             for (uint32_t k = 0; k < n; ++k)
                 walk.push_back(Step{fx(s.xs[base + k], s.ys[base + k]), s.tags[base + k]});
@@ -356,8 +368,8 @@ Font Font::create(const LOGFONT &lfIn)
     tm.tmItalic = d->lf.lfItalic ? 1 : 0;
     tm.tmUnderlined = d->lf.lfUnderline ? 1 : 0;
     tm.tmStruckOut = d->lf.lfStrikeOut ? 1 : 0;
-    tm.tmPitchAndFamily = uint8_t((fi.fixedPitch ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE
-                                  | (fi.pitchAndFamily & 0xF0));
+    tm.tmPitchAndFamily =
+        uint8_t((fi.fixedPitch ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE | (fi.pitchAndFamily & 0xF0));
     tm.tmCharSet = fi.japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
 
     FontLineMetrics &lm = d->lm;
@@ -375,15 +387,30 @@ const LOGFONT &Font::logFont() const
     return m_d ? m_d->lf : none;
 }
 
-bool Font::isVertical() const { return m_d && m_d->vertical; }
+bool Font::isVertical() const
+{
+    return m_d && m_d->vertical;
+}
 
-std::string Font::resolvedFamily() const { return m_d ? m_d->face->info().family : std::string(); }
+std::string Font::resolvedFamily() const
+{
+    return m_d ? m_d->face->info().family : std::string();
+}
 
-int Font::emHeight() const { return m_d ? m_d->em : 0; }
+int Font::emHeight() const
+{
+    return m_d ? m_d->em : 0;
+}
 
-TEXTMETRIC Font::GetTextMetrics() const { return m_d ? m_d->tm : TEXTMETRIC{}; }
+TEXTMETRIC Font::GetTextMetrics() const
+{
+    return m_d ? m_d->tm : TEXTMETRIC{};
+}
 
-FontLineMetrics Font::GetLineMetrics() const { return m_d ? m_d->lm : FontLineMetrics{}; }
+FontLineMetrics Font::GetLineMetrics() const
+{
+    return m_d ? m_d->lm : FontLineMetrics{};
+}
 
 bool Font::GetGlyphMetrics(uint32_t code, GLYPHMETRICS &gm) const
 {
@@ -507,15 +534,24 @@ QPainterPath Font::textPath(const QString &text, double x, double y) const
     return path;
 }
 
-QString Font::faceFile() const { return m_d ? QString::fromStdString(m_d->face->info().file) : QString(); }
+QString Font::faceFile() const
+{
+    return m_d ? QString::fromStdString(m_d->face->info().file) : QString();
+}
 
-int Font::faceIndex() const { return m_d ? m_d->face->info().index : 0; }
+int Font::faceIndex() const
+{
+    return m_d ? m_d->face->info().index : 0;
+}
 
 // ---------------------------------------------------------------------------
 
 namespace fonts {
 
-void clearGlyphCache() { Engine::instance().clearGlyphCache(); }
+void clearGlyphCache()
+{
+    Engine::instance().clearGlyphCache();
+}
 
 void copyTextField(char *field, size_t size, std::string_view cp932)
 {
@@ -532,7 +568,10 @@ void copyTextField(char *field, size_t size, std::string_view cp932)
     std::memcpy(field, cp932.data(), n);
 }
 
-size_t glyphCacheSize() { return Engine::instance().glyphCacheSize(); }
+size_t glyphCacheSize()
+{
+    return Engine::instance().glyphCacheSize();
+}
 
 bool isUprightInVertical(char32_t ch)
 {
@@ -544,9 +583,9 @@ bool isUprightInVertical(char32_t ch)
             return b->size() == 2;
     }
     // Outside the code page: the wide characters of East Asian scripts.
-    return (ch >= 0x1100 && ch <= 0x115F) || (ch >= 0x2E80 && ch <= 0xA4CF) || (ch >= 0xAC00 && ch <= 0xD7A3)
-           || (ch >= 0xF900 && ch <= 0xFAFF) || (ch >= 0xFE30 && ch <= 0xFE4F) || (ch >= 0xFF00 && ch <= 0xFF60)
-           || (ch >= 0xFFE0 && ch <= 0xFFE6) || (ch >= 0x20000 && ch <= 0x3FFFD);
+    return (ch >= 0x1100 && ch <= 0x115F) || (ch >= 0x2E80 && ch <= 0xA4CF) || (ch >= 0xAC00 && ch <= 0xD7A3) ||
+           (ch >= 0xF900 && ch <= 0xFAFF) || (ch >= 0xFE30 && ch <= 0xFE4F) || (ch >= 0xFF00 && ch <= 0xFF60) ||
+           (ch >= 0xFFE0 && ch <= 0xFFE6) || (ch >= 0x20000 && ch <= 0x3FFFD);
 }
 
 bool isFaceInstalled(std::string_view cp932FaceName)

@@ -78,12 +78,12 @@ constexpr int LF_FULLFACESIZE = 64;
 // The logical description of a font, laid out as the 60-byte record that
 // documents and settings carry.
 struct LOGFONT {
-    int32_t lfHeight = 0;       // < 0: em height; > 0: cell height; 0: a default size
-    int32_t lfWidth = 0;        // target average character width; 0: natural
-    int32_t lfEscapement = 0;   // tenths of a degree, counter-clockwise
-    int32_t lfOrientation = 0;  // tenths of a degree (kept; glyphs turn with the escapement)
-    int32_t lfWeight = 0;       // 0 or 400 regular, 700 bold (synthetic where the face has none)
-    uint8_t lfItalic = 0;       // non-zero: italic (synthetic slant)
+    int32_t lfHeight = 0;      // < 0: em height; > 0: cell height; 0: a default size
+    int32_t lfWidth = 0;       // target average character width; 0: natural
+    int32_t lfEscapement = 0;  // tenths of a degree, counter-clockwise
+    int32_t lfOrientation = 0; // tenths of a degree (kept; glyphs turn with the escapement)
+    int32_t lfWeight = 0;      // 0 or 400 regular, 700 bold (synthetic where the face has none)
+    uint8_t lfItalic = 0;      // non-zero: italic (synthetic slant)
     uint8_t lfUnderline = 0;
     uint8_t lfStrikeOut = 0;
     uint8_t lfCharSet = 0;
@@ -91,7 +91,7 @@ struct LOGFONT {
     uint8_t lfClipPrecision = 0;
     uint8_t lfQuality = 0;
     uint8_t lfPitchAndFamily = 0;
-    char lfFaceName[LF_FACESIZE] = {};  // code page 932, NUL-terminated
+    char lfFaceName[LF_FACESIZE] = {}; // code page 932, NUL-terminated
 
     // The face name up to its terminator.
     std::string faceName() const;
@@ -104,19 +104,19 @@ static_assert(sizeof(LOGFONT) == 60);
 // A font family as the enumeration of installed fonts delivers it.
 struct ENUMLOGFONT {
     LOGFONT elfLogFont;
-    char elfFullName[LF_FULLFACESIZE] = {};  // code page 932, NUL-terminated
-    char elfStyle[LF_FACESIZE] = {};         // code page 932, NUL-terminated
+    char elfFullName[LF_FULLFACESIZE] = {}; // code page 932, NUL-terminated
+    char elfStyle[LF_FACESIZE] = {};        // code page 932, NUL-terminated
 };
 static_assert(sizeof(ENUMLOGFONT) == 156);
 
 // Integer font metrics, in the units the font was made at.
 struct TEXTMETRIC {
-    int32_t tmHeight = 0;           // ascent + descent
+    int32_t tmHeight = 0; // ascent + descent
     int32_t tmAscent = 0;
     int32_t tmDescent = 0;
-    int32_t tmInternalLeading = 0;  // tmHeight - em height
+    int32_t tmInternalLeading = 0; // tmHeight - em height
     int32_t tmExternalLeading = 0;
-    int32_t tmAveCharWidth = 0;     // from the face's OS/2 table, scaled by the width
+    int32_t tmAveCharWidth = 0; // from the face's OS/2 table, scaled by the width
     int32_t tmMaxCharWidth = 0;
     int32_t tmWeight = 0;
     int32_t tmOverhang = 0;
@@ -125,14 +125,14 @@ struct TEXTMETRIC {
     uint8_t tmItalic = 0;
     uint8_t tmUnderlined = 0;
     uint8_t tmStruckOut = 0;
-    uint8_t tmPitchAndFamily = 0;   // TMPF_* bits and the FF_* family
+    uint8_t tmPitchAndFamily = 0; // TMPF_* bits and the FF_* family
     uint8_t tmCharSet = 0;
 };
 
 // Further metrics of the scaled face (underline and strike-out lines).
 struct FontLineMetrics {
-    int32_t emSquare = 0;             // em height in the font's units
-    int32_t underlinePosition = 0;    // above the baseline (negative: below)
+    int32_t emSquare = 0;          // em height in the font's units
+    int32_t underlinePosition = 0; // above the baseline (negative: below)
     int32_t underlineThickness = 0;
     int32_t strikeoutPosition = 0;
     int32_t strikeoutThickness = 0;
@@ -155,8 +155,7 @@ struct FIXED {
 
     static FIXED fromRaw(int32_t raw)
     {
-        return FIXED{static_cast<uint16_t>(static_cast<uint32_t>(raw) & 0xFFFFu),
-                     static_cast<int16_t>(raw >> 16)};
+        return FIXED{static_cast<uint16_t>(static_cast<uint32_t>(raw) & 0xFFFFu), static_cast<int16_t>(raw >> 16)};
     }
     int32_t raw() const { return int32_t(uint32_t(uint16_t(value)) << 16 | fract); }
     double toDouble() const { return value + fract / 65536.0; }
@@ -170,9 +169,9 @@ struct POINTFX {
 };
 
 // Curve kinds of a native outline.
-constexpr uint16_t TT_PRIM_LINE = 1;     // straight lines to each point
-constexpr uint16_t TT_PRIM_QSPLINE = 2;  // quadratic B-spline: controls, the last point on the curve
-constexpr uint16_t TT_PRIM_CSPLINE = 3;  // cubic Beziers: (control, control, end) per segment
+constexpr uint16_t TT_PRIM_LINE = 1;    // straight lines to each point
+constexpr uint16_t TT_PRIM_QSPLINE = 2; // quadratic B-spline: controls, the last point on the curve
+constexpr uint16_t TT_PRIM_CSPLINE = 3; // cubic Beziers: (control, control, end) per segment
 
 // The native outline of one glyph: per contour a start point and curve
 // records, in the order the face defines them. A contour whose last record is
@@ -181,12 +180,12 @@ constexpr uint16_t TT_PRIM_CSPLINE = 3;  // cubic Beziers: (control, control, en
 struct NativeOutline {
     struct Curve {
         uint16_t type = TT_PRIM_LINE;
-        uint32_t firstPoint = 0;  // into points
+        uint32_t firstPoint = 0; // into points
         uint32_t pointCount = 0;
     };
     struct Contour {
         POINTFX start;
-        uint32_t firstCurve = 0;  // into curves
+        uint32_t firstCurve = 0; // into curves
         uint32_t curveCount = 0;
     };
     std::vector<Contour> contours;
@@ -204,9 +203,9 @@ struct NativeOutline {
 
 // One glyph of a laid-out text run.
 struct PlacedGlyph {
-    uint32_t glyphIndex = 0;  // in the face (after the vertical substitution)
-    bool upright = false;     // a full-width glyph standing upright in a "@" face
-    double x = 0;             // origin relative to the run's origin, y up
+    uint32_t glyphIndex = 0; // in the face (after the vertical substitution)
+    bool upright = false;    // a full-width glyph standing upright in a "@" face
+    double x = 0;            // origin relative to the run's origin, y up
     double y = 0;
 };
 
@@ -300,6 +299,9 @@ void copyTextField(char *field, size_t size, std::string_view cp932);
 bool isUprightInVertical(char32_t ch);
 
 // Converts a 16.16 outline point to doubles.
-inline double toDouble(FIXED f) { return f.toDouble(); }
+inline double toDouble(FIXED f)
+{
+    return f.toDouble();
+}
 
 } // namespace fonts

@@ -12,14 +12,10 @@ const std::vector<FaceAlias> &faceAliases()
     // proportional ("Ｐ", UI) ones to the proportional ones, so that text keeps
     // its widths; IPAex stands in when only that package is installed.
     static const std::vector<FaceAlias> table = {
-        {"ＭＳ 明朝", true, {"IPAMincho", "IPAexMincho"}},
-        {"ＭＳ Ｐ明朝", true, {"IPAPMincho", "IPAexMincho"}},
-        {"ＭＳ ゴシック", true, {"IPAGothic", "IPAexGothic"}},
-        {"ＭＳ Ｐゴシック", true, {"IPAPGothic", "IPAexGothic"}},
-        {"MS UI Gothic", true, {"IPAPGothic", "IPAexGothic"}},
-        {"MS Mincho", false, {"IPAMincho", "IPAexMincho"}},
-        {"MS PMincho", false, {"IPAPMincho", "IPAexMincho"}},
-        {"MS Gothic", false, {"IPAGothic", "IPAexGothic"}},
+        {"ＭＳ 明朝", true, {"IPAMincho", "IPAexMincho"}},     {"ＭＳ Ｐ明朝", true, {"IPAPMincho", "IPAexMincho"}},
+        {"ＭＳ ゴシック", true, {"IPAGothic", "IPAexGothic"}}, {"ＭＳ Ｐゴシック", true, {"IPAPGothic", "IPAexGothic"}},
+        {"MS UI Gothic", true, {"IPAPGothic", "IPAexGothic"}}, {"MS Mincho", false, {"IPAMincho", "IPAexMincho"}},
+        {"MS PMincho", false, {"IPAPMincho", "IPAexMincho"}},  {"MS Gothic", false, {"IPAGothic", "IPAexGothic"}},
         {"MS PGothic", false, {"IPAPGothic", "IPAexGothic"}},
     };
     return table;
@@ -40,11 +36,20 @@ std::string xmlEscape(const char *s)
     std::string out;
     for (; *s; ++s) {
         switch (*s) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += *s;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += *s;
         }
     }
     return out;
@@ -54,10 +59,9 @@ std::string xmlEscape(const char *s)
 
 std::string aliasFontconfigXml()
 {
-    std::string xml =
-        "<?xml version=\"1.0\"?>\n"
-        "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-        "<fontconfig>\n";
+    std::string xml = "<?xml version=\"1.0\"?>\n"
+                      "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                      "<fontconfig>\n";
     for (const FaceAlias &a : faceAliases()) {
         // A strong binding, so that the alias wins over the generic fallbacks
         // the system configuration appends (a bare "sans-serif" would give a

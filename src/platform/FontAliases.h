@@ -14,9 +14,9 @@
 namespace fonts {
 
 struct FaceAlias {
-    const char *windowsName;            // UTF-8
-    bool listed;                        // shown in the installed-font list
-    std::vector<const char *> targets;  // installed families, best first (UTF-8)
+    const char *windowsName;           // UTF-8
+    bool listed;                       // shown in the installed-font list
+    std::vector<const char *> targets; // installed families, best first (UTF-8)
 };
 
 // The whole table.

@@ -24,7 +24,10 @@ namespace {
 // would otherwise stay in memory.
 constexpr size_t kGlyphCacheLimit = 40000;
 
-FT_Face ft(void *p) { return static_cast<FT_Face>(p); }
+FT_Face ft(void *p)
+{
+    return static_cast<FT_Face>(p);
+}
 
 bool sameName(const std::string &a, const std::string &b)
 {
@@ -47,11 +50,11 @@ uint8_t familyFromPanose(const TT_OS2 *os2, const std::string &family, bool fixe
         return FF_DECORATIVE;
     }
     QString name = QString::fromUtf8(family);
-    if (name.contains(QLatin1String("Mincho"), Qt::CaseInsensitive) || name.contains(QLatin1String("Serif"), Qt::CaseInsensitive)
-        || name.contains(QString::fromUtf8("明朝")))
+    if (name.contains(QLatin1String("Mincho"), Qt::CaseInsensitive) ||
+        name.contains(QLatin1String("Serif"), Qt::CaseInsensitive) || name.contains(QString::fromUtf8("明朝")))
         return FF_ROMAN;
-    if (name.contains(QLatin1String("Gothic"), Qt::CaseInsensitive) || name.contains(QLatin1String("Sans"), Qt::CaseInsensitive)
-        || name.contains(QString::fromUtf8("ゴシック")))
+    if (name.contains(QLatin1String("Gothic"), Qt::CaseInsensitive) ||
+        name.contains(QLatin1String("Sans"), Qt::CaseInsensitive) || name.contains(QString::fromUtf8("ゴシック")))
         return FF_SWISS;
     return FF_DONTCARE;
 }
@@ -143,10 +146,12 @@ FontFace::FontFace(void *ftLibrary, const std::string &file, int index, bool *ok
         i.italic = true;
     if (face->style_flags & FT_STYLE_FLAG_BOLD)
         i.weightClass = std::max(i.weightClass, 700);
-    i.fixedPitch = FT_IS_FIXED_WIDTH(face) || (os2 && os2->version != 0xFFFF && os2->panose[0] == 2 && os2->panose[3] == 9)
-                   || (post && post->isFixedPitch);
+    i.fixedPitch = FT_IS_FIXED_WIDTH(face) ||
+                   (os2 && os2->version != 0xFFFF && os2->panose[0] == 2 && os2->panose[3] == 9) ||
+                   (post && post->isFixedPitch);
     i.hasVerticalMetrics = FT_HAS_VERTICAL(face);
-    i.pitchAndFamily = uint8_t((i.fixedPitch ? FIXED_PITCH : VARIABLE_PITCH) | familyFromPanose(os2, i.family, i.fixedPitch));
+    i.pitchAndFamily =
+        uint8_t((i.fixedPitch ? FIXED_PITCH : VARIABLE_PITCH) | familyFromPanose(os2, i.family, i.fixedPitch));
 
     hb_blob_t *blob = hb_blob_create_from_file_or_fail(file.c_str());
     if (blob) {
@@ -244,16 +249,22 @@ std::shared_ptr<const UnscaledGlyph> FontFace::load(uint32_t glyphIndex, bool bo
         g->xs[k] = double(outline.points[k].x);
         g->ys[k] = double(outline.points[k].y);
         switch (FT_CURVE_TAG(outline.tags[k])) {
-        case FT_CURVE_TAG_ON: g->tags[k] = OnCurve; break;
-        case FT_CURVE_TAG_CONIC: g->tags[k] = Conic; break;
-        default: g->tags[k] = Cubic; break;
+        case FT_CURVE_TAG_ON:
+            g->tags[k] = OnCurve;
+            break;
+        case FT_CURVE_TAG_CONIC:
+            g->tags[k] = Conic;
+            break;
+        default:
+            g->tags[k] = Cubic;
+            break;
         }
     }
     int previous = -1;
     for (int c = 0; c < outline.n_contours; ++c) {
         int end = outline.contours[c];
         if (end <= previous || end >= int(n))
-            break;  // a damaged face: keep the contours that are sound
+            break; // a damaged face: keep the contours that are sound
         g->contourEnds.push_back(uint32_t(end));
         previous = end;
     }

@@ -23,21 +23,21 @@ struct UnscaledGlyph {
     std::vector<double> xs;
     std::vector<double> ys;
     std::vector<uint8_t> tags;
-    std::vector<uint32_t> contourEnds;  // index of each contour's last point
-    double advance = 0;                 // horizontal advance
-    double vertAdvance = 0;             // advance in vertical writing
+    std::vector<uint32_t> contourEnds; // index of each contour's last point
+    double advance = 0;                // horizontal advance
+    double vertAdvance = 0;            // advance in vertical writing
 };
 
 // Fixed facts of one face, read once when it is opened.
 struct FaceInfo {
-    std::string family;        // the family fontconfig reports first (UTF-8)
+    std::string family; // the family fontconfig reports first (UTF-8)
     std::string file;
     int index = 0;
     int unitsPerEm = 1000;
     double winAscent = 0;
     double winDescent = 0;
     double hheaAscender = 0;
-    double hheaDescender = 0;  // negative below the baseline
+    double hheaDescender = 0; // negative below the baseline
     double hheaLineGap = 0;
     double xAvgCharWidth = 0;
     double maxAdvance = 0;
@@ -47,10 +47,10 @@ struct FaceInfo {
     double strikeoutSize = 0;
     int weightClass = 400;
     bool italic = false;
-    bool japanese = false;     // the face covers the Japanese code page
+    bool japanese = false; // the face covers the Japanese code page
     bool fixedPitch = false;
     bool hasVerticalMetrics = false;
-    uint8_t pitchAndFamily = 0;  // LOGFONT form: pitch | family
+    uint8_t pitchAndFamily = 0; // LOGFONT form: pitch | family
 };
 
 class FontFace;
@@ -109,13 +109,16 @@ private:
     std::shared_ptr<const UnscaledGlyph> load(uint32_t glyphIndex, bool bold);
 
     FaceInfo m_info;
-    void *m_ftFace = nullptr;   // FT_Face
-    void *m_hbFont = nullptr;   // hb_font_t, for the vertical substitution
+    void *m_ftFace = nullptr; // FT_Face
+    void *m_hbFont = nullptr; // hb_font_t, for the vertical substitution
     std::unordered_map<uint64_t, std::shared_ptr<const UnscaledGlyph>> m_glyphs;
     std::unordered_map<char32_t, uint32_t> m_vertical;
 };
 
 // The synthetic bold: how much a stroke grows, in design units.
-inline double boldStrength(int unitsPerEm) { return unitsPerEm / 32.0; }
+inline double boldStrength(int unitsPerEm)
+{
+    return unitsPerEm / 32.0;
+}
 
 } // namespace fonts::detail

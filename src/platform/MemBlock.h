@@ -15,7 +15,11 @@ class MemBlock
 public:
     MemBlock() noexcept = default;
     ~MemBlock() { reset(); }
-    MemBlock(MemBlock &&o) noexcept : m_data(o.m_data), m_size(o.m_size) { o.m_data = nullptr; o.m_size = 0; }
+    MemBlock(MemBlock &&o) noexcept : m_data(o.m_data), m_size(o.m_size)
+    {
+        o.m_data = nullptr;
+        o.m_size = 0;
+    }
     MemBlock &operator=(MemBlock &&o) noexcept
     {
         if (this != &o) {
@@ -59,7 +63,10 @@ private:
 };
 
 // Little-endian fields of records held as bytes.
-inline uint16_t GetLE16(const uint8_t *p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline uint16_t GetLE16(const uint8_t *p)
+{
+    return uint16_t(p[0] | (p[1] << 8));
+}
 inline uint32_t GetLE32(const uint8_t *p)
 {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);

@@ -6,15 +6,24 @@
 #include <algorithm>
 #include <cstdint>
 
-using COLORREF = uint32_t;  // 0x00BBGGRR
+using COLORREF = uint32_t; // 0x00BBGGRR
 
 constexpr COLORREF RGB(int r, int g, int b)
 {
     return COLORREF(uint8_t(r)) | (COLORREF(uint8_t(g)) << 8) | (COLORREF(uint8_t(b)) << 16);
 }
-constexpr int GetRValue(COLORREF c) { return int(c & 0xFF); }
-constexpr int GetGValue(COLORREF c) { return int((c >> 8) & 0xFF); }
-constexpr int GetBValue(COLORREF c) { return int((c >> 16) & 0xFF); }
+constexpr int GetRValue(COLORREF c)
+{
+    return int(c & 0xFF);
+}
+constexpr int GetGValue(COLORREF c)
+{
+    return int((c >> 8) & 0xFF);
+}
+constexpr int GetBValue(COLORREF c)
+{
+    return int((c >> 16) & 0xFF);
+}
 
 struct IntPoint {
     int x = 0;

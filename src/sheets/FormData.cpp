@@ -142,7 +142,7 @@ namespace {
 using namespace sheetlimits;
 
 struct LimitCheck {
-    double maxLength;  // in the record's unit
+    double maxLength; // in the record's unit
 
     bool length(double v) const { return std::isfinite(v) && std::fabs(v) <= maxLength; }
     bool size(double v) const { return length(v) && v >= 0; }

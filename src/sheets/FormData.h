@@ -16,19 +16,19 @@ struct Brush;
 
 // Names the program gives meaning to (code page 932).
 namespace sheetnames {
-inline constexpr char kTeikeiGroup[] = "\x92\xe8\x8c\x5e";         // 定型, the default group
-inline constexpr char kTeikeiGroupAlt[] = "\x92\xe8\x8c\x60";      // 定形, the standard papers' group
-inline constexpr char kCdSheetUse[] =                                  // CD-Rプリントカートリッジ
+inline constexpr char kTeikeiGroup[] = "\x92\xe8\x8c\x5e";    // 定型, the default group
+inline constexpr char kTeikeiGroupAlt[] = "\x92\xe8\x8c\x60"; // 定形, the standard papers' group
+inline constexpr char kCdSheetUse[] =                         // CD-Rプリントカートリッジ
     "CD-R\x83\x76\x83\x8a\x83\x93\x83\x67\x83\x4a\x81\x5b\x83\x67\x83\x8a\x83\x62\x83\x57";
 } // namespace sheetnames
 
 // A guide line or shape, of a label (relative to the label's top-left
 // corner) or of a sheet without labels (relative to the sheet's corner).
 struct FORMDATA_DECO {
-    int32_t kind = 0;           // shape kind; 2 is a line
-    double x1 = 0, y1 = 0;      // one end, or one corner of the shape's box
-    double x2 = 0, y2 = 0;      // the other end or corner
-    double radius = 0;          // corner size for kind 7, else 0
+    int32_t kind = 0;      // shape kind; 2 is a line
+    double x1 = 0, y1 = 0; // one end, or one corner of the shape's box
+    double x2 = 0, y2 = 0; // the other end or corner
+    double radius = 0;     // corner size for kind 7, else 0
 
     bool operator==(const FORMDATA_DECO &) const = default;
 };
@@ -38,29 +38,29 @@ enum SheetShape : int32_t {
     SHAPE_RECT = 0,
     SHAPE_ELLIPSE = 1,
     SHAPE_LINE = 2,
-    SHAPE_DISC = 3,          // a disc; its centre hole is drawn from the caliber
-    SHAPE_CIRCLE_CLIP = 4,   // a rectangle clipped by a circle
+    SHAPE_DISC = 3,        // a disc; its centre hole is drawn from the caliber
+    SHAPE_CIRCLE_CLIP = 4, // a rectangle clipped by a circle
     SHAPE_ROUNDRECT = 7,
-    SHAPE_BEZIER = 8,        // outline of Bezier segments
+    SHAPE_BEZIER = 8, // outline of Bezier segments
 };
 
 // What fixed grids and free labels have in common.
 struct FORMDATA_LABEL {
     int32_t shape = SHAPE_RECT;
     double labelWidth = 0, labelHeight = 0;
-    int32_t labelOption = 999;   // carried and stored, not interpreted
-    double cdCaliber = 0;        // diameter of a centre hole, 0 = none
-    double cornerRadius = 0;     // corner size of a rounded rectangle
+    int32_t labelOption = 999; // carried and stored, not interpreted
+    double cdCaliber = 0;      // diameter of a centre hole, 0 = none
+    double cornerRadius = 0;   // corner size of a rounded rectangle
     std::vector<FORMDATA_DECO> decos;
-    std::vector<CPointD> outline;  // shape 8 only, relative to the label
+    std::vector<CPointD> outline; // shape 8 only, relative to the label
 
     bool operator==(const FORMDATA_LABEL &) const = default;
 };
 
 // A grid of equal labels: (columns) x (rows) labels.
 struct FORMDATA_FIXED : FORMDATA_LABEL {
-    std::vector<double> columns;  // x of every column, in numbering order
-    std::vector<double> rows;     // y of every row, in numbering order
+    std::vector<double> columns; // x of every column, in numbering order
+    std::vector<double> rows;    // y of every row, in numbering order
 
     bool operator==(const FORMDATA_FIXED &) const = default;
 };
@@ -101,13 +101,13 @@ struct BlockGrid {
 // Bounds on what a sheet may hold. Lists come from outside files, so every
 // count is checked against these before anything is kept.
 namespace sheetlimits {
-constexpr size_t kMaxBlocks = 1000;        // blocks or free labels per side
-constexpr size_t kMaxPositions = 1000;     // column or row positions per grid
-constexpr size_t kMaxLabels = 10000;       // labels per side
-constexpr size_t kMaxDecos = 1000;         // decorations per label or sheet
-constexpr size_t kMaxOutline = 3001;       // outline points of one label
-constexpr size_t kMaxMediaTypes = 64;      // numbers per media list
-constexpr size_t kMaxName = 1024;          // bytes per name
+constexpr size_t kMaxBlocks = 1000;    // blocks or free labels per side
+constexpr size_t kMaxPositions = 1000; // column or row positions per grid
+constexpr size_t kMaxLabels = 10000;   // labels per side
+constexpr size_t kMaxDecos = 1000;     // decorations per label or sheet
+constexpr size_t kMaxOutline = 3001;   // outline points of one label
+constexpr size_t kMaxMediaTypes = 64;  // numbers per media list
+constexpr size_t kMaxName = 1024;      // bytes per name
 // Longest length in 0.1 mm (100 m: long enough for continuous paper).
 constexpr double kMaxTenthMm = 1.0e6;
 } // namespace sheetlimits
@@ -121,22 +121,22 @@ public:
     std::string groupName = sheetnames::kTeikeiGroup;
     std::string companyName;
     std::string productName = "A4";
-    std::string sheetUse;       // "CD-Rプリントカートリッジ" marks direct disc printing
-    std::string sheetSurfaces;  // imposition text shown to the user
+    std::string sheetUse;      // "CD-Rプリントカートリッジ" marks direct disc printing
+    std::string sheetSurfaces; // imposition text shown to the user
     std::string wizardName;
-    int32_t unit = 2;           // 0 mm, 1 inch, 2 0.1 mm
-    int32_t layoutKind = 0;     // 0 single, 1 fixed grids, 2 free labels
-    int32_t paperKind = 2;      // 1 A3, 2 A4, 3 A5, 4 B4, 5 B5, 6 葉書, 7 往復葉書, 8 A2, 9 ﾚﾀｰ, 10 ﾘｰｶﾞﾙ, else ﾌﾘｰ
-    int32_t landscape = 0;      // preferred orientation, non-zero landscape
-    int32_t sheetOption = 999;  // carried and stored, not interpreted
-    int32_t sheetReserved = 0;  // binary form only
+    int32_t unit = 2;       // 0 mm, 1 inch, 2 0.1 mm
+    int32_t layoutKind = 0; // 0 single, 1 fixed grids, 2 free labels
+    int32_t paperKind = 2; // 1 A3, 2 A4, 3 A5, 4 B4, 5 B5, 6 葉書, 7 往復葉書, 8 A2, 9 ﾚﾀｰ, 10 ﾘｰｶﾞﾙ, else ﾌﾘｰ
+    int32_t landscape = 0;     // preferred orientation, non-zero landscape
+    int32_t sheetOption = 999; // carried and stored, not interpreted
+    int32_t sheetReserved = 0; // binary form only
     double width = 2100.0;
     double height = 2970.0;
     std::vector<int32_t> mediaTypesE;
     std::vector<int32_t> mediaTypesC;
-    std::vector<int32_t> backMediaTypesE;  // kept and stored only
-    std::vector<int32_t> backMediaTypesC;  // kept and stored only
-    uint16_t backDefined = 0;   // 0: the back side is the mirror of the front
+    std::vector<int32_t> backMediaTypesE; // kept and stored only
+    std::vector<int32_t> backMediaTypesC; // kept and stored only
+    uint16_t backDefined = 0;             // 0: the back side is the mirror of the front
     FormDataSide back;
     FormDataSide front;
 

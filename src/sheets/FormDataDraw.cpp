@@ -128,7 +128,7 @@ void DrawSheetShape(Dc &dc, int kind, const Brush *brush, const std::vector<CPoi
         }
         break;
     default:
-        break;  // kinds 5 and 6 and unknown kinds draw nothing
+        break; // kinds 5 and 6 and unknown kinds draw nothing
     }
     dc.SelectBrush(old);
 }
@@ -214,8 +214,7 @@ void FORMDATA::DrawPreview(Dc &dc, bool drawFront, bool upright, bool anticlockw
     } else {
         const Pen old = dc.SelectPen(dotPen);
         for (const auto &d : side.decos)
-            DrawSheetShape(dc, d.kind, marked(0) ? &hatch : nullptr, nullptr, CRectD(d.x1, d.y1, d.x2, d.y2),
-                           d.radius);
+            DrawSheetShape(dc, d.kind, marked(0) ? &hatch : nullptr, nullptr, CRectD(d.x1, d.y1, d.x2, d.y2), d.radius);
         dc.SelectPen(old);
     }
     dc.RestoreDC(-1);

@@ -60,8 +60,7 @@ double singleValue(FORMDATA &fd, const std::string &line)
 
 // Appends to a list unless the list would pass its limit, which refuses the
 // record instead: an oversized list is never built.
-template <typename T>
-bool appendBounded(FORMDATA &fd, std::vector<T> &list, const T &value, size_t limit)
+template <typename T> bool appendBounded(FORMDATA &fd, std::vector<T> &list, const T &value, size_t limit)
 {
     if (list.size() >= limit) {
         FormDataTextAccess::refuse(fd);
@@ -123,15 +122,13 @@ bool appendOutline(FORMDATA &fd, const std::string &line, std::vector<CPointD> &
     return true;
 }
 
-template <typename Block>
-Block *current(std::vector<Block> &list)
+template <typename Block> Block *current(std::vector<Block> &list)
 {
     return list.empty() ? nullptr : &list.back();
 }
 
 // A new block of a side; refused past the limit of blocks.
-template <typename Block>
-bool newBlock(FORMDATA &fd, const std::string &line, std::vector<Block> &list)
+template <typename Block> bool newBlock(FORMDATA &fd, const std::string &line, std::vector<Block> &list)
 {
     Block block;
     if (!parseLabelHead(fd, line, block))

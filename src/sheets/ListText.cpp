@@ -129,10 +129,10 @@ std::optional<uint16_t> parseVersion(std::string_view line)
     }
     if (i >= line.size())
         return std::nullopt;
-    ++i;  // the separator
+    ++i; // the separator
     uint32_t minor = 0;
     for (; i < line.size(); ++i)
-        minor = minor * 10 + uint32_t(int(line[i]) - '0');  // wraps like the 16-bit value
+        minor = minor * 10 + uint32_t(int(line[i]) - '0'); // wraps like the 16-bit value
     return uint16_t(major * 256 + minor);
 }
 
@@ -207,7 +207,7 @@ bool fileDigest(const std::string &path, uint64_t &size, std::string &digest, in
 }
 
 namespace {
-constexpr uint32_t kSourceTag = 0x31435253;  // "SRC1"
+constexpr uint32_t kSourceTag = 0x31435253; // "SRC1"
 constexpr size_t kDigestBytes = 32;
 } // namespace
 

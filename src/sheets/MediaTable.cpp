@@ -31,8 +31,7 @@ bool readCacheFile(const std::string &cacheName, const std::string &textName, Me
     return file.open(QIODevice::ReadOnly) && ReadMediaTableCache(file, &textName, out);
 }
 
-bool writeCache(const std::string &cacheName, const std::string &textName, uint16_t version,
-                const MediaTable &table)
+bool writeCache(const std::string &cacheName, const std::string &textName, uint16_t version, const MediaTable &table)
 {
     QSaveFile file(QString::fromLocal8Bit(cacheName.c_str()));
     if (!file.open(QIODevice::WriteOnly))
@@ -66,7 +65,7 @@ bool ReadMediaTableCache(QIODevice &device, const std::string *textName, MediaTa
         if (!listtext::readBanner(ar, kBanner))
             return false;
         uint16_t version, count;
-        ar >> version >> count;  // the version is not checked
+        ar >> version >> count; // the version is not checked
         if (count > kMaxEntries)
             return false;
         out.resize(count);

@@ -11,7 +11,7 @@ class QIODevice;
 
 struct MediaEntry {
     int32_t mediaId = 0;
-    std::vector<int32_t> driverCodes;  // in file order; the first offered wins
+    std::vector<int32_t> driverCodes; // in file order; the first offered wins
     bool operator==(const MediaEntry &) const = default;
 };
 
@@ -19,7 +19,7 @@ using MediaTable = std::vector<MediaEntry>;
 
 namespace mediatable {
 inline constexpr char kFileName[] = "MEDIADATA.DAI";
-inline constexpr uint16_t kVersion = 256;  // "1.0"
+inline constexpr uint16_t kVersion = 256; // "1.0"
 constexpr size_t kMaxEntries = 10000;
 constexpr size_t kMaxCodes = 64;
 } // namespace mediatable

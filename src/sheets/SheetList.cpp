@@ -178,8 +178,7 @@ bool SaveSheetListCache(const SheetPtrList &records, const std::string &fileName
     return file.commit();
 }
 
-bool ReadSheetListText(const std::string &fileName, SheetPtrList &out, uint16_t &version,
-                       SheetLoadFeedback *feedback)
+bool ReadSheetListText(const std::string &fileName, SheetPtrList &out, uint16_t &version, SheetLoadFeedback *feedback)
 {
     out.clear();
     std::vector<std::string> lines;

@@ -19,7 +19,7 @@ struct SheetStore {
     std::vector<FORMDATA *> results;
     uint16_t listVersion = kSheetListVersion;
 
-    static constexpr uint16_t kSheetListVersion = 3328;  // "13.0"
+    static constexpr uint16_t kSheetListVersion = 3328; // "13.0"
 };
 
 // Names of the list files in the program folder.

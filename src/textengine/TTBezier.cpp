@@ -35,7 +35,10 @@ struct Point {
     double x, y;
 };
 
-Point toPoint(const POINTFX &p) { return Point{p.x.toDouble(), p.y.toDouble()}; }
+Point toPoint(const POINTFX &p)
+{
+    return Point{p.x.toDouble(), p.y.toDouble()};
+}
 
 // Writes the converted points of one contour and widens the bounds by the
 // control polygon.
@@ -114,13 +117,12 @@ void CTTBezier::clear()
     m_contours = 0;
 }
 
-template <typename Fetch>
-uint16_t CTTBezier::load(Fetch fetch, const TTCONTOUR **points)
+template <typename Fetch> uint16_t CTTBezier::load(Fetch fetch, const TTCONTOUR **points)
 {
     clear();
     if (points)
         *points = nullptr;
-    thread_local NativeOutline outline;  // reused: glyphs are loaded by the thousand
+    thread_local NativeOutline outline; // reused: glyphs are loaded by the thousand
     if (!fetch(metrics, outline))
         return 0;
     uint16_t n = Convert(outline);
@@ -224,7 +226,8 @@ const TTCONTOUR *CTTBezier::NextContour(const TTCONTOUR *contour) const
     if (!contour || !m_size)
         return nullptr;
     const auto *base = reinterpret_cast<const unsigned char *>(m_block.get());
-    const auto *next = reinterpret_cast<const unsigned char *>(contour) + sizeof(TTCONTOUR) + 16 * size_t(contour->count);
+    const auto *next =
+        reinterpret_cast<const unsigned char *>(contour) + sizeof(TTCONTOUR) + 16 * size_t(contour->count);
     if (next < base || next >= base + m_size)
         return nullptr;
     return reinterpret_cast<const TTCONTOUR *>(next);
@@ -259,8 +262,7 @@ namespace {
 
 // Visits each point of a contour as integer logical coordinates before the
 // offset.
-template <typename Put>
-void toLogicalPoints(const TTCONTOUR *contour, const DeviceToLogical &dc, Put put)
+template <typename Put> void toLogicalPoints(const TTCONTOUR *contour, const DeviceToLogical &dc, Put put)
 {
     const double *p = CTTBezier::ContourPoints(contour);
     for (uint32_t i = 0; i < contour->count; ++i) {
@@ -272,8 +274,7 @@ void toLogicalPoints(const TTCONTOUR *contour, const DeviceToLogical &dc, Put pu
 
 } // namespace
 
-void GlyphPointsToLogical(const TTCONTOUR *contour, IntPoint *out, const DeviceToLogical &dc, int offsetX,
-                          int offsetY)
+void GlyphPointsToLogical(const TTCONTOUR *contour, IntPoint *out, const DeviceToLogical &dc, int offsetX, int offsetY)
 {
     toLogicalPoints(contour, dc, [&](uint32_t i, int x, int y) { out[i] = IntPoint{x + offsetX, y + offsetY}; });
 }

@@ -22,7 +22,7 @@
 
 // The header of one contour in the point block.
 struct TTCONTOUR {
-    uint32_t count;  // points that follow
+    uint32_t count; // points that follow
     uint32_t zero;
 };
 static_assert(sizeof(TTCONTOUR) == 8);
@@ -39,8 +39,7 @@ struct DeviceToLogical {
 // The ratio of a device context as it stands.
 inline DeviceToLogical DeviceToLogicalOf(const Dc &dc)
 {
-    return DeviceToLogical{dc.GetWindowExt().cx, dc.GetViewportExt().cx, dc.GetWindowExt().cy,
-                           dc.GetViewportExt().cy};
+    return DeviceToLogical{dc.GetWindowExt().cx, dc.GetViewportExt().cx, dc.GetWindowExt().cy, dc.GetViewportExt().cy};
 }
 
 class CTTBezier
@@ -82,18 +81,17 @@ public:
     const TTCONTOUR *NextContour(const TTCONTOUR *contour) const;
 
     GLYPHMETRICS metrics;
-    CPointD boundsMin;  // smallest x and y of all points (controls included)
-    CPointD boundsMax;  // largest x and y
+    CPointD boundsMin; // smallest x and y of all points (controls included)
+    CPointD boundsMax; // largest x and y
 
 private:
     // Empties the block but keeps its memory for the next glyph.
     void clear();
-    template <typename Fetch>
-    uint16_t load(Fetch fetch, const TTCONTOUR **points);
+    template <typename Fetch> uint16_t load(Fetch fetch, const TTCONTOUR **points);
 
-    std::unique_ptr<double[]> m_block;  // doubles keep the points aligned
-    size_t m_capacity = 0;               // doubles
-    size_t m_size = 0;                   // bytes in use
+    std::unique_ptr<double[]> m_block; // doubles keep the points aligned
+    size_t m_capacity = 0;             // doubles
+    size_t m_size = 0;                 // bytes in use
     uint16_t m_contours = 0;
 };
 
@@ -101,8 +99,7 @@ private:
 // rounded half away from zero, y negated (y down), scaled from device to
 // logical units as a size, then the offset (the logical position of the
 // character origin) added.
-void GlyphPointsToLogical(const TTCONTOUR *contour, IntPoint *out, const DeviceToLogical &dc, int offsetX,
-                          int offsetY);
+void GlyphPointsToLogical(const TTCONTOUR *contour, IntPoint *out, const DeviceToLogical &dc, int offsetX, int offsetY);
 // The same, with double offsets and double results (the integer size
 // conversion plus the offset).
 void GlyphPointsToLogicalDouble(const DeviceToLogical &dc, const TTCONTOUR *contour, double offsetX, double offsetY,

@@ -47,8 +47,7 @@ std::string asFace(const TextAttrValue &v)
     return {};
 }
 
-template <class T>
-bool setField(TEXTSTYLE &s, size_t off, T v)
+template <class T> bool setField(TEXTSTYLE &s, size_t off, T v)
 {
     if (s.get<T>(off) == v)
         return false;
@@ -472,8 +471,8 @@ int GetStyleAttribute(const TEXTSTYLE &style, int code, TextAttrValue &value, bo
 
 // ---- Fonts of a style ------------------------------------------------------------
 
-std::optional<TextFontSpec> CTextEngine::StyleFontSpec(TextMetricsProvider *dc, const TEXTSTYLE &style,
-                                                       bool japanese, double rotation) const
+std::optional<TextFontSpec> CTextEngine::StyleFontSpec(TextMetricsProvider *dc, const TEXTSTYLE &style, bool japanese,
+                                                       double rotation) const
 {
     if (!dc)
         dc = m_pMetrics;

@@ -74,9 +74,10 @@ double CTextEngine::MeasureParagraphAt(TextMetricsProvider *dc, const Paragraph 
                 // Consecutive characters of one face and weight share a font.
                 const size_t faceOff = japanese ? ts::FontNameJpn : ts::FontNameEng;
                 const size_t bitsOff = japanese ? ts::DecoJpn : ts::DecoEng;
-                const bool same = haveFont && japanese == fontKeyJapanese &&
-                                  std::memcmp(trial.data() + faceOff, fontKeyStyle.data() + faceOff, ts::kFaceBytes) == 0 &&
-                                  (trial.get<uint16_t>(bitsOff) & 3) == (fontKeyStyle.get<uint16_t>(bitsOff) & 3);
+                const bool same =
+                    haveFont && japanese == fontKeyJapanese &&
+                    std::memcmp(trial.data() + faceOff, fontKeyStyle.data() + faceOff, ts::kFaceBytes) == 0 &&
+                    (trial.get<uint16_t>(bitsOff) & 3) == (fontKeyStyle.get<uint16_t>(bitsOff) & 3);
                 if (!same) {
                     font = CreateStyleFont(dc, trial, japanese, 0.0);
                     fontKeyStyle = trial;
@@ -102,7 +103,7 @@ double CTextEngine::MeasureParagraphAt(TextMetricsProvider *dc, const Paragraph 
 }
 
 std::pair<double, int> CTextEngine::MeasureWidestParagraph(TextMetricsProvider *dc, const std::vector<Paragraph> &paras,
-                                                            int size, int ratio)
+                                                           int size, int ratio)
 {
     double widest = -1;
     int index = -1;
@@ -311,7 +312,7 @@ namespace {
 // shrink the other axis.
 struct ScaleAxis {
     bool xAxis;
-    int shrinkMode;       // 1 condensed for x, 2 flattened for y
+    int shrinkMode; // 1 condensed for x, 2 flattened for y
     size_t shrinkField;
     int crossMode;
     size_t crossField;
@@ -435,7 +436,8 @@ static void scaleStylesAlong(CTextEngine &engine, TextMetricsProvider *dc, doubl
             if (shape == axis.shrinkMode) {
                 const double f = factor * curRatio;
                 if (f < 1) {
-                    const int ratio = std::clamp(std::max<int>(s.get<uint16_t>(axis.shrinkField), RoundToInt(100.0 * f)), 10, 100);
+                    const int ratio =
+                        std::clamp(std::max<int>(s.get<uint16_t>(axis.shrinkField), RoundToInt(100.0 * f)), 10, 100);
                     s.set<uint16_t>(axis.shrinkField, uint16_t(ratio));
                     continue;
                 }

@@ -24,11 +24,11 @@
 #include <memory>
 #include <vector>
 
-constexpr int TEXTBUFF_CAPACITY = 8192;  // bytes of each per-byte array
-constexpr int TEXT_MAX_BYTES = 8191;     // the text never holds more
+constexpr int TEXTBUFF_CAPACITY = 8192; // bytes of each per-byte array
+constexpr int TEXT_MAX_BYTES = 8191;    // the text never holds more
 constexpr int TEXT_MAX_STYLES = 256;
 constexpr int TEXTLINE_CAPACITY = 512;
-constexpr int TEXT_MAX_LINES = 511;      // the line breaker never keeps more
+constexpr int TEXT_MAX_LINES = 511; // the line breaker never keeps more
 
 struct TEXTBUFF {
     uint16_t nBytes = 0;
@@ -70,13 +70,13 @@ std::vector<uint8_t> PackTextBuff(const TEXTBUFF &buff);
 // Why a stored block was refused.
 enum class TextBlockError {
     None,
-    TooShort,       // not even the three counts, or fewer bytes than they need
-    TooManyBytes,   // byte count past 8191
-    TooManyStyles,  // style count past 256
-    TooManyLines,   // line count past 511
-    BadStyleIndex,  // a byte selects a style the block does not hold
-    BadLines,       // lines that are not contiguous or do not cover the text
-    BadNumber,      // a NaN or infinite double
+    TooShort,      // not even the three counts, or fewer bytes than they need
+    TooManyBytes,  // byte count past 8191
+    TooManyStyles, // style count past 256
+    TooManyLines,  // line count past 511
+    BadStyleIndex, // a byte selects a style the block does not hold
+    BadLines,      // lines that are not contiguous or do not cover the text
+    BadNumber,     // a NaN or infinite double
 };
 
 // Checks a stored block before anything uses it.

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <new>
 
-CTextEngine::CTextEngine()
-    : m_layout(DefaultTextLayout()), m_insertStyle(DefaultTextStyle())
-{
-}
+CTextEngine::CTextEngine() : m_layout(DefaultTextLayout()), m_insertStyle(DefaultTextStyle()) {}
 
 CTextEngine::CTextEngine(const CTextEngine &o)
     : m_layout(o.m_layout), m_dUnitsPerInch(o.m_dUnitsPerInch), m_insertStyle(o.m_insertStyle),

@@ -30,9 +30,9 @@
 // Result codes of the editing and attribute operations at the buffer's limits.
 enum : int {
     TEXT_OK = 1,
-    TEXT_TOO_LONG = 100,     // the text would pass 8191 bytes
-    TEXT_STYLES_FULL = 101,  // 256 styles in use after compaction
-    TEXT_LINES_FULL = 102,   // a line feed refused at 8191 bytes or 511 lines
+    TEXT_TOO_LONG = 100,    // the text would pass 8191 bytes
+    TEXT_STYLES_FULL = 101, // 256 styles in use after compaction
+    TEXT_LINES_FULL = 102,  // a line feed refused at 8191 bytes or 511 lines
 };
 
 // The value of one attribute: a face name (code page 932), a WORD, a DWORD
@@ -138,8 +138,8 @@ public:
     double StyleSizeInUnits(const TEXTSTYLE &style) const;
     // The font of a style for one class of character; nullptr when the face
     // is not installed (the device's current font then measures).
-    std::unique_ptr<TextMeasureFont> CreateStyleFont(TextMetricsProvider *dc, const TEXTSTYLE &style,
-                                                     bool japanese, double rotation) const;
+    std::unique_ptr<TextMeasureFont> CreateStyleFont(TextMetricsProvider *dc, const TEXTSTYLE &style, bool japanese,
+                                                     double rotation) const;
     // The logical font CreateStyleFont asks for, or nothing for a missing face.
     std::optional<TextFontSpec> StyleFontSpec(TextMetricsProvider *dc, const TEXTSTYLE &style, bool japanese,
                                               double rotation) const;

@@ -12,28 +12,28 @@
 
 // A logical font as the engine asks for it.
 struct TextFontSpec {
-    int height = 0;          // negative: em height; positive: cell height
-    int width = 0;           // average character width, 0 for the face's own
-    int escapement = 0;      // tenths of a degree
-    int orientation = 0;     // tenths of a degree
-    int weight = 400;        // 700 bold
+    int height = 0;      // negative: em height; positive: cell height
+    int width = 0;       // average character width, 0 for the face's own
+    int escapement = 0;  // tenths of a degree
+    int orientation = 0; // tenths of a degree
+    int weight = 400;    // 700 bold
     bool italic = false;
-    uint8_t charSet = 0;     // 128 Shift-JIS
+    uint8_t charSet = 0; // 128 Shift-JIS
     uint8_t pitchAndFamily = 0;
-    std::string faceName;    // code page 932; "@" in front for the vertical form
+    std::string faceName; // code page 932; "@" in front for the vertical form
 
     bool operator==(const TextFontSpec &) const = default;
 };
 
 // One entry of the installed-font list.
 struct TextFaceInfo {
-    std::string faceName;    // code page 932
+    std::string faceName; // code page 932
     uint8_t charSet = 0;
     uint8_t pitchAndFamily = 0;
 };
 
 struct TextFontMetrics {
-    int height = 0;          // cell height (ascent + descent)
+    int height = 0; // cell height (ascent + descent)
     int ascent = 0;
     int descent = 0;
     int aveCharWidth = 0;

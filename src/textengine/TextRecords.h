@@ -17,37 +17,26 @@
 
 namespace textrec {
 
-template <class T>
-inline T loadLE(const uint8_t *p)
+template <class T> inline T loadLE(const uint8_t *p)
 {
     static_assert(std::is_trivially_copyable_v<T>);
     T v;
-    std::memcpy(&v, p, sizeof(T));  // every supported host is little-endian
+    std::memcpy(&v, p, sizeof(T)); // every supported host is little-endian
     return v;
 }
 
-template <class T>
-inline void storeLE(uint8_t *p, T v)
+template <class T> inline void storeLE(uint8_t *p, T v)
 {
     std::memcpy(p, &v, sizeof(T));
 }
 
 // A fixed-size record kept as bytes.
-template <size_t N>
-struct RawRecord {
+template <size_t N> struct RawRecord {
     std::array<uint8_t, N> bytes{};
 
     static constexpr size_t size() { return N; }
-    template <class T>
-    T get(size_t off) const
-    {
-        return loadLE<T>(bytes.data() + off);
-    }
-    template <class T>
-    void set(size_t off, T v)
-    {
-        storeLE<T>(bytes.data() + off, v);
-    }
+    template <class T> T get(size_t off) const { return loadLE<T>(bytes.data() + off); }
+    template <class T> void set(size_t off, T v) { storeLE<T>(bytes.data() + off, v); }
     uint8_t *data() { return bytes.data(); }
     const uint8_t *data() const { return bytes.data(); }
     bool operator==(const RawRecord &o) const { return bytes == o.bytes; }
@@ -59,51 +48,57 @@ struct RawRecord {
 // Byte offsets of the fields of a TEXTSTYLE.
 namespace ts {
 enum : size_t {
-    FontNameJpn = 0,      // char[32]
-    DecoJpn = 32,         // WORD: bit 0 bold, bit 1 italic
-    FontNameEng = 36,     // char[32]
-    DecoEng = 68,         // WORD
-    FontSizeUnit = 72,    // int32: 0 1/10 pt, 1 1/10 mm, 2 layout units
-    FontSize = 76,        // WORD
-    FontShape = 80,       // int32: 0 normal, 1 condensed, 2 flattened, 3 explicit widths
-    TyoutaiRitsu = 84,    // WORD: condensed width percent
-    HeitaiRitsu = 86,     // WORD: flattened height percent
-    FontWidth = 88,       // WORD
-    FontWidthEng = 90,    // WORD
-    Deco = 92,            // WORD: bit 1 slant, bit 2 underline
-    ItalicStyle = 96,     // int32
-    ItalicAngle = 104,    // double
-    DecoFill = 112,       // int32
-    Hatch = 116,          // int32
-    FaceColor = 120,      // COLORREF
-    BackColor = 124,      // COLORREF
-    MoreColor = 128,      // COLORREF
-    OldOutlineFlag = 132, // int32 (older forms)
-    OldOutlineWidth = 144,// WORD (older forms, 1/10 mm)
-    OldOutlineColor = 148,// COLORREF (older forms)
-    Outline = 152,        // WORD: 0 none, 1 single, 2 rings
-    OtlSWidth = 156,      // WORD per mille of the size
-    OtlSColor = 160,      // COLORREF
-    OtlMode = 164,        // WORD (start of the 88-byte ring block)
-    OtlLineNum = 166,     // WORD
-    OtlJoinType = 168,    // WORD
-    OtlSyncro = 170,      // WORD
-    OtlRings = 172,       // 10 x {WORD width, WORD reserved, COLORREF colour}
-    OtlVignette = 252,    // int32
-    Shadow = 256,         // WORD
-    ShadHorzOffset = 258, // int16
-    ShadVertOffset = 260, // int16
-    ShadFill = 264,       // int32
-    ShadHatch = 268,      // int32
-    ShadFColor = 272,     // COLORREF
-    ShadBColor = 276,     // COLORREF
-    ShadMColor = 280,     // COLORREF
-    ShadVignette = 284,   // int32
-    ShadSyncro = 288,     // int32
-    ShadHutiWidth = 292,  // int32
+    FontNameJpn = 0,       // char[32]
+    DecoJpn = 32,          // WORD: bit 0 bold, bit 1 italic
+    FontNameEng = 36,      // char[32]
+    DecoEng = 68,          // WORD
+    FontSizeUnit = 72,     // int32: 0 1/10 pt, 1 1/10 mm, 2 layout units
+    FontSize = 76,         // WORD
+    FontShape = 80,        // int32: 0 normal, 1 condensed, 2 flattened, 3 explicit widths
+    TyoutaiRitsu = 84,     // WORD: condensed width percent
+    HeitaiRitsu = 86,      // WORD: flattened height percent
+    FontWidth = 88,        // WORD
+    FontWidthEng = 90,     // WORD
+    Deco = 92,             // WORD: bit 1 slant, bit 2 underline
+    ItalicStyle = 96,      // int32
+    ItalicAngle = 104,     // double
+    DecoFill = 112,        // int32
+    Hatch = 116,           // int32
+    FaceColor = 120,       // COLORREF
+    BackColor = 124,       // COLORREF
+    MoreColor = 128,       // COLORREF
+    OldOutlineFlag = 132,  // int32 (older forms)
+    OldOutlineWidth = 144, // WORD (older forms, 1/10 mm)
+    OldOutlineColor = 148, // COLORREF (older forms)
+    Outline = 152,         // WORD: 0 none, 1 single, 2 rings
+    OtlSWidth = 156,       // WORD per mille of the size
+    OtlSColor = 160,       // COLORREF
+    OtlMode = 164,         // WORD (start of the 88-byte ring block)
+    OtlLineNum = 166,      // WORD
+    OtlJoinType = 168,     // WORD
+    OtlSyncro = 170,       // WORD
+    OtlRings = 172,        // 10 x {WORD width, WORD reserved, COLORREF colour}
+    OtlVignette = 252,     // int32
+    Shadow = 256,          // WORD
+    ShadHorzOffset = 258,  // int16
+    ShadVertOffset = 260,  // int16
+    ShadFill = 264,        // int32
+    ShadHatch = 268,       // int32
+    ShadFColor = 272,      // COLORREF
+    ShadBColor = 276,      // COLORREF
+    ShadMColor = 280,      // COLORREF
+    ShadVignette = 284,    // int32
+    ShadSyncro = 288,      // int32
+    ShadHutiWidth = 292,   // int32
 };
-constexpr size_t ringWidth(int i) { return OtlRings + 8 * size_t(i); }
-constexpr size_t ringColor(int i) { return OtlRings + 8 * size_t(i) + 4; }
+constexpr size_t ringWidth(int i)
+{
+    return OtlRings + 8 * size_t(i);
+}
+constexpr size_t ringColor(int i)
+{
+    return OtlRings + 8 * size_t(i) + 4;
+}
 constexpr int kRingCount = 10;
 constexpr size_t kFaceBytes = 32;
 } // namespace ts
@@ -140,15 +135,15 @@ static_assert(sizeof(TEXTSTYLE) == 296);
 
 // One line of the laid-out text (48 bytes when stored).
 struct TEXTLINE {
-    double offset = 0;      // alignment offset along the line
-    double position = 0;    // distance across from the first line
-    double thickness = 0;   // largest character height of the line
-    double length = 0;      // end of the last character
-    uint16_t first = 0;     // first byte
-    uint16_t count = 0;     // bytes, with the paragraph's line feed
+    double offset = 0;        // alignment offset along the line
+    double position = 0;      // distance across from the first line
+    double thickness = 0;     // largest character height of the line
+    double length = 0;        // end of the last character
+    uint16_t first = 0;       // first byte
+    uint16_t count = 0;       // bytes, with the paragraph's line feed
     uint16_t spacingMode = 0; // 0 part spacing, 5 the line's own spacing
     uint16_t reserved = 0;
-    double spacing = 0;     // the line's own character spacing, percent
+    double spacing = 0; // the line's own character spacing, percent
 
     static constexpr size_t kStoredSize = 48;
     void Store(uint8_t *p) const;
@@ -157,18 +152,18 @@ struct TEXTLINE {
 
 // The text part's layout block: 24 bytes.
 struct TEXTLAYOUT : textrec::RawRecord<24> {
-    int32_t Direction() const { return get<int32_t>(0); }      // 1 horizontal, 0 vertical
+    int32_t Direction() const { return get<int32_t>(0); } // 1 horizontal, 0 vertical
     void SetDirection(int32_t v) { set<int32_t>(0, v); }
     bool IsVertical() const { return Direction() == 0; }
-    int32_t Align() const { return get<int32_t>(4); }          // 0 start, 1 centre, 2 end, 3 justify
+    int32_t Align() const { return get<int32_t>(4); } // 0 start, 1 centre, 2 end, 3 justify
     void SetAlign(int32_t v) { set<int32_t>(4, v); }
     int32_t AlignBase() const { return get<int32_t>(8); }
     void SetAlignBase(int32_t v) { set<int32_t>(8, v); }
     int16_t ColumnSpacing() const { return get<int16_t>(12); } // percent
     void SetColumnSpacing(int16_t v) { set<int16_t>(12, v); }
-    int16_t LineSpacing() const { return get<int16_t>(14); }   // percent
+    int16_t LineSpacing() const { return get<int16_t>(14); } // percent
     void SetLineSpacing(int16_t v) { set<int16_t>(14, v); }
-    int32_t AutoFit() const { return get<int32_t>(16); }       // 0 off, 1-3 modes
+    int32_t AutoFit() const { return get<int32_t>(16); } // 0 off, 1-3 modes
     void SetAutoFit(int32_t v) { set<int32_t>(16, v); }
     int32_t StackOrder() const { return get<int32_t>(20); }
     void SetStackOrder(int32_t v) { set<int32_t>(20, v); }

@@ -105,7 +105,7 @@ TEST(FDCStroke, ClosedOutlinesAndHugeSegmentsEnd)
     fdc.StrokePoints(closedSquare, 5, true);
     const auto once = Segments(dc).size();
     dc.ops.clear();
-    fdc.StrokePoints(closedSquare, 4, true);  // the same outline, closed by the stroke
+    fdc.StrokePoints(closedSquare, 4, true); // the same outline, closed by the stroke
     EXPECT_EQ(Segments(dc).size(), once);
 
     // A width just above one unit on a segment of a billion units would take
@@ -130,11 +130,11 @@ TEST(FDCStroke, ThinLinesUseCosmeticPensOfTheirStyle)
     fdc.StrokePoints(pts, 3, true);
     ASSERT_EQ(dc.ops.size(), 1u);
     EXPECT_EQ(dc.ops[0].kind, DcOp::Polygon);
-    EXPECT_EQ(dc.ops[0].points[0], (IntPoint{1, 0}));  // half away from zero
+    EXPECT_EQ(dc.ops[0].points[0], (IntPoint{1, 0})); // half away from zero
     EXPECT_EQ(dc.ops[0].pen.Kind(), PS_DASHDOT);
     EXPECT_FALSE(dc.ops[0].pen.IsGeometric());
     EXPECT_FALSE(dc.ops[0].fill);
-    EXPECT_EQ(dc.GetBkMode(), OPAQUE);  // put back
+    EXPECT_EQ(dc.GetBkMode(), OPAQUE); // put back
 }
 
 TEST(FDCStroke, CutAndFoldLinesOnPrinterAndScreen)
@@ -147,7 +147,7 @@ TEST(FDCStroke, CutAndFoldLinesOnPrinterAndScreen)
         p.m_crLine = RGB(0, 0, 255);
         p.m_nArrowEnds = 3;
         p.DrawLine(0, 0, 100, 0);
-        ASSERT_EQ(printer.ops.size(), 1u);  // a hairline, no heads
+        ASSERT_EQ(printer.ops.size(), 1u); // a hairline, no heads
         EXPECT_EQ(printer.ops[0].pen.color, style == 6 ? RGB(0, 0, 0) : RGB(250, 0, 0));
         EXPECT_EQ(p.m_crLine, style == 6 ? 0x000000u : 0x0000FAu);
 
@@ -184,7 +184,7 @@ TEST(FDCArrow, HeadShapes)
         return dc;
     };
     {
-        auto dc = head(0, 30, 100);  // open V: wings at tan 15° · 10
+        auto dc = head(0, 30, 100); // open V: wings at tan 15° · 10
         EXPECT_EQ(Segments(*dc), (std::vector<Seg>{{{110, 97}, {100, 100}}, {{100, 100}, {110, 103}}}));
     }
     {
@@ -224,9 +224,9 @@ TEST(FDCArrow, LineAndPolylineHeadsFollowTheirSegments)
     const CPointD pts[3] = {{0, 0}, {100, 0}, {100, 100}};
     fdc.DrawPolyline(3, pts);
     auto segs = Segments(dc);
-    ASSERT_EQ(segs.size(), 4u);  // the polyline is one op of three points
-    EXPECT_EQ(segs[0].second, (IntPoint{0, 0}));    // start head tip
-    EXPECT_EQ(segs[2].second, (IntPoint{100, 100}));  // end head tip
+    ASSERT_EQ(segs.size(), 4u);                      // the polyline is one op of three points
+    EXPECT_EQ(segs[0].second, (IntPoint{0, 0}));     // start head tip
+    EXPECT_EQ(segs[2].second, (IntPoint{100, 100})); // end head tip
     EXPECT_EQ(segs[2].first, (IntPoint{97, 90}));
     IntPoint x;
     EXPECT_FALSE(IntersectLines(x, 0, 0, 0, 10, 5, 0, 5, 10));
@@ -277,10 +277,10 @@ TEST(FDCCurves, FlatteningToleranceAndLimits)
     // inner points half a unit off the curve.
     const CPointD curve[4] = {{0, 0}, {0, 300}, {300, 300}, {300, 0}};
     int n = FlattenBezierTol(curve, out, 1, 6, 64);
-    EXPECT_EQ(n, 0);  // needs 126 points: not even the first segment fits
+    EXPECT_EQ(n, 0); // needs 126 points: not even the first segment fits
     std::vector<CPointD> big(8192);
     n = FlattenBezierTol(curve, big.data(), 1, 6, 8192);
-    ASSERT_EQ(n, 126);  // M = (150, 225): L = 750, 750 / 6 = 125 steps
+    ASSERT_EQ(n, 126); // M = (150, 225): L = 750, 750 / 6 = 125 steps
     CPointD at = BezierPointAt(0.2, curve);
     EXPECT_NEAR(big[25].x, at.x + 0.5, 1e-9);
     EXPECT_NEAR(big[25].y, at.y + 0.5, 1e-9);
@@ -395,7 +395,7 @@ TEST(FDCFill, ModesHatchAndClipping)
         EXPECT_TRUE(blit->clip.contains(QPointF(50, 50)));
         EXPECT_FALSE(blit->clip.contains(QPointF(5, 5)));
         Region none;
-        EXPECT_EQ(dc.GetClipRgn(none), 0);  // the clip is put back
+        EXPECT_EQ(dc.GetClipRgn(none), 0); // the clip is put back
 
         // The printer form: xor over the clip box, black through the shape, xor.
         dc.ops.clear();
@@ -439,13 +439,13 @@ TEST(FDCFill, PatternPicturesAndZeroWidthShapes)
     dib[12] = 1;
     dib[14] = 24;
     for (int i = 40; i < 56; ++i)
-        dib[i] = 0xFF;  // white
+        dib[i] = 0xFF; // white
     RecordingDc dc;
     CFDC fdc(&dc);
     fdc.m_nFillMode = 4;
     const CPointD sq[4] = {{0, 0}, {100, 0}, {100, 50}, {0, 50}};
     fdc.FillPoints(sq, 4, 0, 0, 100, 50, 0, 50, 25);
-    EXPECT_EQ(FirstOf(dc, DcOp::Blit), nullptr);  // no picture
+    EXPECT_EQ(FirstOf(dc, DcOp::Blit), nullptr); // no picture
     fdc.m_hPattern = dib;
     fdc.FillPoints(sq, 4, 0, 0, 100, 50, 0, 50, 25);
     const DcOp *blit = FirstOf(dc, DcOp::Blit);
@@ -480,8 +480,8 @@ TEST(FDCGradient, StopsAndLinearAxes)
     EXPECT_EQ(img.pixel(50, 0), img.pixel(50, 99));
     fdc.m_dGradAngle = 90;
     img = fdc.RenderGradient(0, 0, 100, 100, 0, 0, 100, 100, 0, 50, 50);
-    EXPECT_EQ(img.pixel(50, 99), qRgb(253, 0, 2));  // red at the bottom
-    EXPECT_EQ(img.pixel(50, 0), qRgb(0, 0, 255));   // blue at the top
+    EXPECT_EQ(img.pixel(50, 99), qRgb(253, 0, 2)); // red at the bottom
+    EXPECT_EQ(img.pixel(50, 0), qRgb(0, 0, 255));  // blue at the top
     EXPECT_EQ(img.pixel(0, 40), img.pixel(99, 40));
 
     // Stops at 30 and 70: the first colour below 30 percent, the last from 70.
@@ -585,7 +585,7 @@ TEST(LbFDC, LoadingRecords)
     pen.dWidth = 25;
     SetFdcDrawParams(&pen, nullptr, &arrow, &fdc, nullptr, 0);
     EXPECT_EQ(fdc.m_dLineWidth, 0.0);
-    EXPECT_EQ(fdc.m_dArrowLength, 50.0);  // mode 1: twice the record's width
+    EXPECT_EQ(fdc.m_dArrowLength, 50.0); // mode 1: twice the record's width
 
     struct Case {
         int mode;

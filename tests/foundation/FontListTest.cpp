@@ -10,14 +10,17 @@
 
 namespace {
 
-std::string cp932(const char *utf8) { return *codepage::fromUtf8(utf8); }
+std::string cp932(const char *utf8)
+{
+    return *codepage::fromUtf8(utf8);
+}
 
 ENUMLOGFONT entry(const char *utf8, uint8_t charset = SHIFTJIS_CHARSET, uint8_t tag = 0)
 {
     ENUMLOGFONT e;
     e.elfLogFont.setFaceName(cp932(utf8));
     e.elfLogFont.lfCharSet = charset;
-    e.elfLogFont.lfPitchAndFamily = tag;  // tells records with equal names apart
+    e.elfLogFont.lfPitchAndFamily = tag; // tells records with equal names apart
     return e;
 }
 
@@ -113,10 +116,10 @@ TEST(FontList, SortIgnoresWidthKanaAndCaseAndPutsTheLaterEqualFirst)
     CFontList list;
     list.Add(entry("ゴシック", SHIFTJIS_CHARSET, 1));
     list.Add(entry("Beta", ANSI_CHARSET, 2));
-    list.Add(entry("ｺﾞｼｯｸ", SHIFTJIS_CHARSET, 3));  // half-width katakana: equal to ゴシック
+    list.Add(entry("ｺﾞｼｯｸ", SHIFTJIS_CHARSET, 3)); // half-width katakana: equal to ゴシック
     list.Add(entry("alpha", ANSI_CHARSET, 4));
-    list.Add(entry("ALPHA", ANSI_CHARSET, 5));      // differs only in case
-    list.Add(entry("ｂｅｔｂ", ANSI_CHARSET, 6));     // full-width: after Beta
+    list.Add(entry("ALPHA", ANSI_CHARSET, 5));    // differs only in case
+    list.Add(entry("ｂｅｔｂ", ANSI_CHARSET, 6)); // full-width: after Beta
     list.SortByName();
     std::vector<int> tags;
     for (int i = 0; i < list.GetCount(); ++i)
@@ -178,10 +181,20 @@ TEST(FontList, DamagedArchivesAreRefused)
         QByteArray bytes;
         size_t kept;
     } cases[] = {
-        {QByteArray("\x03\x00\x00\x00\x01" "a\x01" "b", 8), 2},   // the third name is missing
-        {QByteArray("\xFF\xFF\xFF\x7F\x01" "a", 6), 0},            // a count past the data
-        {QByteArray("\x01\x00\x00", 3), 0},                        // a short count
-        {QByteArray("\x01\x00\x00\x00\x05" "ab", 7), 0},           // a short name
+        {QByteArray("\x03\x00\x00\x00\x01"
+                    "a\x01"
+                    "b",
+                    8),
+         2}, // the third name is missing
+        {QByteArray("\xFF\xFF\xFF\x7F\x01"
+                    "a",
+                    6),
+         0},                                // a count past the data
+        {QByteArray("\x01\x00\x00", 3), 0}, // a short count
+        {QByteArray("\x01\x00\x00\x00\x05"
+                    "ab",
+                    7),
+         0}, // a short name
     };
     for (const Case &c : cases) {
         CFontList list;

@@ -9,7 +9,7 @@
 TEST(ImeState, FirstModeChangeIsWhatRestoreBringsBack)
 {
     QLineEdit edit;
-    inputmethod::setOpenStatus(&edit, false);  // the user had the input method closed
+    inputmethod::setOpenStatus(&edit, false); // the user had the input method closed
     ImeState state;
     state.window = &edit;
 
@@ -73,9 +73,12 @@ TEST(ImeState, OperatingSystemTest)
         OsVersion v;
         bool expected;
     } cases[] = {
-        {{VER_PLATFORM_WIN32_NT, 5, 0}, false}, {{VER_PLATFORM_WIN32_NT, 5, 1}, true},
-        {{VER_PLATFORM_WIN32_NT, 5, 2}, false}, {{VER_PLATFORM_WIN32_NT, 6, 0}, true},
-        {{VER_PLATFORM_WIN32_NT, 6, 1}, true},  {{VER_PLATFORM_WIN32_NT, 10, 0}, false},
+        {{VER_PLATFORM_WIN32_NT, 5, 0}, false},
+        {{VER_PLATFORM_WIN32_NT, 5, 1}, true},
+        {{VER_PLATFORM_WIN32_NT, 5, 2}, false},
+        {{VER_PLATFORM_WIN32_NT, 6, 0}, true},
+        {{VER_PLATFORM_WIN32_NT, 6, 1}, true},
+        {{VER_PLATFORM_WIN32_NT, 10, 0}, false},
         {{1, 5, 1}, false},
     };
     for (const Case &c : cases)

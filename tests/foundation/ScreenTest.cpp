@@ -74,20 +74,20 @@ TEST(DibBits, SizesAndConversion)
     h.biBitCount = 1;
     h.Write(one.data());
     uint8_t *table = one.data() + 40;
-    table[0] = 10, table[1] = 20, table[2] = 30;      // index 0
-    table[4] = 200, table[5] = 100, table[6] = 50;    // index 1
+    table[0] = 10, table[1] = 20, table[2] = 30;   // index 0
+    table[4] = 200, table[5] = 100, table[6] = 50; // index 1
     uint8_t *bits = one.data() + 48;
-    bits[0] = 0x80;  // bottom row: pixel 0 set
-    bits[5] = 0x80;  // top row: pixel 8 set (second byte, bit 7)
+    bits[0] = 0x80; // bottom row: pixel 0 set
+    bits[5] = 0x80; // top row: pixel 8 set (second byte, bit 7)
     MemBlock c = ConvertDibBitsTo24Bit(one);
     DibLayout l;
     ASSERT_TRUE(GetDibLayout(c, l));
     EXPECT_EQ(l.bitCount, 24);
     EXPECT_EQ(l.rowBytes, 28u);
     EXPECT_EQ(l.header.biSizeImage, 56u);
-    EXPECT_EQ(l.row(c.data(), 1)[0], 200);   // bottom row, x 0: index 1
-    EXPECT_EQ(l.row(c.data(), 1)[3], 10);    // x 1: index 0
-    EXPECT_EQ(l.row(c.data(), 0)[24], 200);  // top row, x 8
+    EXPECT_EQ(l.row(c.data(), 1)[0], 200);  // bottom row, x 0: index 1
+    EXPECT_EQ(l.row(c.data(), 1)[3], 10);   // x 1: index 0
+    EXPECT_EQ(l.row(c.data(), 0)[24], 200); // top row, x 8
 
     // Damaged headers are refused by every block routine.
     MemBlock shortBlock = MemBlock::FromBytes(one.data(), one.size() - 1);
@@ -146,8 +146,8 @@ TEST(Screen, BlankCopyAndBands)
     EXPECT_FALSE(whole.PasteBand(tooTall, 2));
 
     // One band below the limit, two at exactly the limit.
-    EXPECT_EQ(ScreenBandCount(1024, 1706, 3), 1);     // 5,240,832 bytes
-    EXPECT_EQ(ScreenBandCount(1024, 1280, 4), 2);     // 5,242,880 bytes
+    EXPECT_EQ(ScreenBandCount(1024, 1706, 3), 1); // 5,240,832 bytes
+    EXPECT_EQ(ScreenBandCount(1024, 1280, 4), 2); // 5,242,880 bytes
     EXPECT_EQ(ScreenBandCount(4000, 3000, 3), 7);
     EXPECT_EQ(ScreenBandHeight(3000, 7), 429);
     EXPECT_EQ(ScreenBandHeight(1280, 2), 640);
@@ -162,7 +162,10 @@ TEST(Screen, MasksFromTwoRenders)
     CScreen white, black;
     white.SetImage(Image24(3, 1, [](int x, int) { return x == 1 ? 0xFFFFFFu : 0x123456u; }));
     black.SetImage(Image24(3, 1, [](int x, int) { return x == 1 ? 0x000000u : x == 2 ? 0xAB0056u : 0x123456u; }));
-    const struct { int transparency; int alpha; } cases[] = {{0, 255}, {20, 204}, {50, 127}, {99, 2}};
+    const struct {
+        int transparency;
+        int alpha;
+    } cases[] = {{0, 255}, {20, 204}, {50, 127}, {99, 2}};
     for (const auto &c : cases) {
         CScreen s;
         ASSERT_TRUE(s.MakeAlphaMask(white, black, c.transparency));
@@ -184,9 +187,9 @@ TEST(Screen, BlendFormula)
 {
     CScreen s;
     const int masks[] = {0, 1, 128, 255};
-    s.SetImage(Image24(4, 1, [](int, int) { return 0x00C864u; }));  // r 0, g 200, b 100
+    s.SetImage(Image24(4, 1, [](int, int) { return 0x00C864u; })); // r 0, g 200, b 100
     s.SetMask(Mask8(4, 1, [&](int x, int) { return masks[x]; }));
-    auto bg = Image24(4, 1, [](int, int) { return 0x3250FAu; });     // r 50, g 80, b 250
+    auto bg = Image24(4, 1, [](int, int) { return 0x3250FAu; }); // r 50, g 80, b 250
     auto over = s.BlendWithMask(bg.get());
     auto overWhite = s.BlendWithMask(nullptr);
     ASSERT_TRUE(over && overWhite);
@@ -199,9 +202,9 @@ TEST(Screen, BlendFormula)
         EXPECT_EQ(PixelAt(*over, x, 0), want) << m;
         EXPECT_EQ(PixelAt(*overWhite, x, 0), wantWhite) << m;
     }
-    EXPECT_EQ(PixelAt(*overWhite, 0, 0), 0xFFFFFFu);       // mask 0: white
-    EXPECT_EQ((PixelAt(*overWhite, 3, 0) >> 16) & 0xFF, 0u); // mask 255, image 0: 0
-    EXPECT_EQ(PixelAt(*over, 3, 0) & 0xFF, (100u * 255 + 250) >> 8);  // 1/256 of the background stays
+    EXPECT_EQ(PixelAt(*overWhite, 0, 0), 0xFFFFFFu);                 // mask 0: white
+    EXPECT_EQ((PixelAt(*overWhite, 3, 0) >> 16) & 0xFF, 0u);         // mask 255, image 0: 0
+    EXPECT_EQ(PixelAt(*over, 3, 0) & 0xFF, (100u * 255 + 250) >> 8); // 1/256 of the background stays
 
     // Magnification 1 over a background of the same size is the plain blend.
     auto zoomed1 = s.BlendWithMaskZoomed(bg.get(), 1);
@@ -258,7 +261,7 @@ TEST(Screen, ErodeMask)
     // result is still zero outside and softened at the edge.
     CScreen big;
     big.SetMask(Mask8(900, 30, [](int x, int) { return x >= 300 && x < 600 ? 255 : 0; }));
-    ASSERT_TRUE(big.ErodeMask(5, 1));  // 200 samples per side at most
+    ASSERT_TRUE(big.ErodeMask(5, 1)); // 200 samples per side at most
     EXPECT_EQ(MaskAt(*big.Mask(), 100, 15), 0);
     EXPECT_LT(MaskAt(*big.Mask(), 300, 15), 255);
     EXPECT_GT(MaskAt(*big.Mask(), 450, 15), 0);
@@ -286,7 +289,7 @@ TEST(Screen, MergeMaskRectRadiusByLevel)
 
     CScreen s;
     s.SetMask(Mask8(5, 5, [](int, int) { return 0; }));
-    EXPECT_TRUE(s.MergeMaskRect(false, 3, IntRect{2, 2, 2, 4}));  // empty: nothing to do
+    EXPECT_TRUE(s.MergeMaskRect(false, 3, IntRect{2, 2, 2, 4})); // empty: nothing to do
     // A rectangle reaching out of the mask touches only the mask's part.
     s.SetMask(Mask8(5, 5, [](int x, int y) { return x == 0 && y == 0 ? 255 : 0; }));
     EXPECT_TRUE(s.MergeMaskRect(false, 0, IntRect{-3, -3, 2, 2}));
@@ -305,9 +308,9 @@ TEST(Screen, MaskBoundsAndPaste)
 
     auto piece = Mask8(3, 3, [](int x, int y) { return 10 * (y * 3 + x) + 1; });
     PasteMaskRect(IntRect{-1, 2, 5, 9}, piece->Block(), none->Block());
-    EXPECT_EQ(MaskAt(*none, 0, 2), 11);  // piece (1, 0)
-    EXPECT_EQ(MaskAt(*none, 1, 3), 51);  // piece (2, 1)
-    EXPECT_EQ(MaskAt(*none, 2, 3), 0);   // past the piece
+    EXPECT_EQ(MaskAt(*none, 0, 2), 11); // piece (1, 0)
+    EXPECT_EQ(MaskAt(*none, 1, 3), 51); // piece (2, 1)
+    EXPECT_EQ(MaskAt(*none, 2, 3), 0);  // past the piece
     EXPECT_EQ(MaskAt(*none, 0, 1), 0);
 }
 
@@ -316,7 +319,7 @@ TEST(Screen, MaskBoundsAndPaste)
 TEST(Screen, DeviceCaptureAndDrawing)
 {
     // A device whose pixel (x, y) is (x, y, 7) as red, green, blue.
-    const int W = 1024, H = 1707;  // 5,243,904 bytes at 3 per pixel: two bands
+    const int W = 1024, H = 1707; // 5,243,904 bytes at 3 per pixel: two bands
     RasterDc dev(W, H);
     QImage &img = dev.Image();
     for (int y = 0; y < H; ++y)
@@ -337,8 +340,9 @@ TEST(Screen, DeviceCaptureAndDrawing)
     EXPECT_EQ(l.height, H);
     for (int y : {0, 1, 852, 853, 854, 855, H - 1})
         for (int x : {0, 5, W - 11})
-            EXPECT_EQ(PixelAt(*s.Image(), x, y), uint32_t(((x + 5) & 0xFF) << 16 | (y & 0xFF) << 8 | 7)) << x << "," << y;
-    EXPECT_EQ(dev.GetMapMode(), MM_ANISOTROPIC);  // the device is left as it was
+            EXPECT_EQ(PixelAt(*s.Image(), x, y), uint32_t(((x + 5) & 0xFF) << 16 | (y & 0xFF) << 8 | 7))
+                << x << "," << y;
+    EXPECT_EQ(dev.GetMapMode(), MM_ANISOTROPIC); // the device is left as it was
 
     // Drawing is one to one in device pixels at the logical point.
     CScreen small;

@@ -157,7 +157,7 @@ TEST(Bmp, SixteenAndThirtyTwoBits)
         CDIB dib;
         ASSERT_EQ(Load(dib, MakeBmp(s)), IMG_OK);
         EXPECT_EQ(Rgb(dib, 0, 0), uint32_t(16 << 16 | 252 << 8 | 248));
-        EXPECT_EQ(Rgb(dib, 1, 0), uint32_t(20 << 8));  // green in multiples of 4
+        EXPECT_EQ(Rgb(dib, 1, 0), uint32_t(20 << 8)); // green in multiples of 4
     }
     {
         BmpSpec s;
@@ -172,7 +172,7 @@ TEST(Bmp, SixteenAndThirtyTwoBits)
     {
         BmpSpec s;
         s.width = 1, s.height = 2, s.bitCount = 32;
-        s.pixels = Bytes({1, 2, 3, 99, 4, 5, 6, 99});  // bottom row first
+        s.pixels = Bytes({1, 2, 3, 99, 4, 5, 6, 99}); // bottom row first
         CDIB dib;
         ASSERT_EQ(Load(dib, MakeBmp(s)), IMG_OK);
         EXPECT_EQ(Rgb(dib, 0, 1), 0x030201u);
@@ -184,7 +184,7 @@ TEST(Bmp, RunLengthEncoding)
 {
     std::vector<uint32_t> colours(16);
     for (int i = 0; i < 16; ++i)
-        colours[i] = uint32_t(i);  // blue = index
+        colours[i] = uint32_t(i); // blue = index
     // RLE8, 6 x 3: bottom line "run of 2 x 5, absolute 3 pixels (odd: pad
     // byte)", then a delta of (1, 1) to line 2 and one pixel there.
     {
@@ -195,11 +195,11 @@ TEST(Bmp, RunLengthEncoding)
         CDIB dib;
         ASSERT_EQ(Load(dib, MakeBmp(s)), IMG_OK);
         EXPECT_EQ(dib.GetBitCount(), 8);
-        EXPECT_EQ(GetLE32(dib.GetBits().data() + 16), 0u);  // held uncompressed
+        EXPECT_EQ(GetLE32(dib.GetBits().data() + 16), 0u); // held uncompressed
         const uint32_t bottom[6] = {5, 5, 7, 8, 9, 0};
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(Rgb(dib, x, 2), bottom[x]) << x;
-        EXPECT_EQ(Rgb(dib, 0, 1), 0u);  // skipped line stays 0
+        EXPECT_EQ(Rgb(dib, 0, 1), 0u); // skipped line stays 0
         EXPECT_EQ(Rgb(dib, 1, 0), 12u);
         // Ending without the end-of-bitmap escape is a short file.
         s.pixels.chop(2);
@@ -264,14 +264,30 @@ TEST(Bmp, RefusedFiles)
         {"width 0", with([](BmpSpec &s) { s.width = 0; }), IMG_DAMAGED},
         {"negative width", with([](BmpSpec &s) { s.width = -2; }), IMG_DAMAGED},
         {"height 0", with([](BmpSpec &s) { s.height = 0; }), IMG_DAMAGED},
-        {"huge", with([](BmpSpec &s) { s.width = 0x7FFFFFFF; s.height = 0x7FFFFFFF; }), IMG_DAMAGED},
-        {"huge but under the side limit", with([](BmpSpec &s) { s.width = 1 << 20; s.height = 1 << 20; }),
+        {"huge", with([](BmpSpec &s) {
+             s.width = 0x7FFFFFFF;
+             s.height = 0x7FFFFFFF;
+         }),
+         IMG_DAMAGED},
+        {"huge but under the side limit", with([](BmpSpec &s) {
+             s.width = 1 << 20;
+             s.height = 1 << 20;
+         }),
          IMG_DAMAGED},
         {"more pixels than the file", with([](BmpSpec &s) { s.height = 4000; }), IMG_READ_ERROR},
         {"RLE8 on 24 bits", with([](BmpSpec &s) { s.compression = 1; }), IMG_DAMAGED},
-        {"top-down RLE", with([](BmpSpec &s) { s.bitCount = 8; s.compression = 1; s.height = -2; }), IMG_DAMAGED},
+        {"top-down RLE", with([](BmpSpec &s) {
+             s.bitCount = 8;
+             s.compression = 1;
+             s.height = -2;
+         }),
+         IMG_DAMAGED},
         {"bits past the end", with([](BmpSpec &s) { s.bitsOffset = 5000; }), IMG_READ_ERROR},
-        {"colour table cut", with([](BmpSpec &s) { s.bitCount = 8; s.pixels.clear(); }), IMG_READ_ERROR},
+        {"colour table cut", with([](BmpSpec &s) {
+             s.bitCount = 8;
+             s.pixels.clear();
+         }),
+         IMG_READ_ERROR},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(Load(dib, c.bytes), c.code) << c.what;
@@ -286,8 +302,9 @@ TEST(Bmp, WriteThenRead)
     const std::vector<uint32_t> table = {0x000000, 0xFFFFFF, 0x336699, 0x996633};
     for (int bitCount : {1, 4, 8, 24}) {
         CDIB dib;
-        MemBlock bits = MakeDib(7, 5, bitCount, bitCount == 24 ? std::vector<uint32_t>{} : table,
-                                [&](int x, int y) { return bitCount == 24 ? uint32_t(x * 0x102030 + y) : uint32_t((x + y) % (bitCount == 1 ? 2 : 4)); });
+        MemBlock bits = MakeDib(7, 5, bitCount, bitCount == 24 ? std::vector<uint32_t>{} : table, [&](int x, int y) {
+            return bitCount == 24 ? uint32_t(x * 0x102030 + y) : uint32_t((x + y) % (bitCount == 1 ? 2 : 4));
+        });
         ASSERT_EQ(dib.Attach(bits), IMG_OK);
         const QString path = dir.filePath(QString("p%1.bmp").arg(bitCount));
         ASSERT_EQ(dib.SaveBmpFile(path), IMG_OK);

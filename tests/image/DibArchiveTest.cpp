@@ -128,7 +128,7 @@ TEST(DibArchive, PlainFormDamage)
     // A header that does not fit its block: the picture is dropped but its
     // bytes are read, so the archive stays in step.
     QByteArray badHeader = good;
-    badHeader[12 + 4] = char(0x7F);  // width far larger than the block
+    badHeader[12 + 4] = char(0x7F); // width far larger than the block
     Load(badHeader, 0x0F00, [&](Archive &ar) {
         CDIB back;
         back.Serialize(ar);
@@ -137,7 +137,7 @@ TEST(DibArchive, PlainFormDamage)
     });
     // A mask that is not an 8-bit picture is dropped the same way.
     QByteArray badMask = good;
-    badMask[12 + 48 + 12 + 14] = 24;  // mask bit count
+    badMask[12 + 48 + 12 + 14] = 24; // mask bit count
     Load(badMask, 0x0F00, [&](Archive &ar) {
         CDIB back;
         back.Serialize(ar);
@@ -222,7 +222,7 @@ TEST(DibArchive, DamagedCompressedBlocksAreSkipped)
     CDIB dib;
     MakePicture(dib, true);
     const QByteArray good = Store([&](Archive &ar) { SerializeDibCompressedWithMask(ar, dib); });
-    const int streamAt = 16;  // after width, height, raw size and length
+    const int streamAt = 16; // after width, height, raw size and length
 
     // A corrupt stream: the picture is empty, the mask block after it is
     // still read from its own place.

@@ -137,8 +137,8 @@ TEST(ImageEffects, DamagedEffectParametersAreClamped)
     struct {
         int effect, size, percent, block;
     } cases[] = {
-        {EFFECT_BLUR, 1 << 30, 50, 8},   {EFFECT_BLUR, -5, 50, 8},        {EFFECT_BLEED, INT32_MAX, 50, 8},
-        {EFFECT_LENS, INT32_MAX, -9, 8}, {EFFECT_ZOOM, INT32_MAX, 50, 8}, {EFFECT_POSTERIZE, -1, 50, 8},
+        {EFFECT_BLUR, 1 << 30, 50, 8},         {EFFECT_BLUR, -5, 50, 8},          {EFFECT_BLEED, INT32_MAX, 50, 8},
+        {EFFECT_LENS, INT32_MAX, -9, 8},       {EFFECT_ZOOM, INT32_MAX, 50, 8},   {EFFECT_POSTERIZE, -1, 50, 8},
         {EFFECT_FROSTED_GLASS, 99999, 900, 8}, {EFFECT_MOSAIC, 3, 50, INT32_MIN}, {EFFECT_MOSAIC, 3, 50, 1 << 30},
         {EFFECT_COLOR, 3, INT32_MIN, 8},
     };

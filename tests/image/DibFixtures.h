@@ -73,9 +73,9 @@ struct BmpSpec {
     uint32_t compression = 0;
     uint32_t clrUsed = 0;
     uint32_t headerSize = 40;
-    QByteArray table;   // colour table or bit-field masks, as stored
-    QByteArray pixels;  // as stored
-    uint32_t bitsOffset = 0xFFFFFFFF;  // default: after the table
+    QByteArray table;                 // colour table or bit-field masks, as stored
+    QByteArray pixels;                // as stored
+    uint32_t bitsOffset = 0xFFFFFFFF; // default: after the table
     QByteArray type = "BM";
 };
 

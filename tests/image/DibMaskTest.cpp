@@ -32,7 +32,7 @@ TEST(FadeMask, Shapes)
     MemBlock m = CreateFadeMaskBits(p, 41, 21);
     ASSERT_FALSE(m.isNull());
     EXPECT_EQ(MaskAt(m, 20, 10), 255);
-    EXPECT_EQ(MaskAt(m, 0, 0), 0);    // the ellipse passes through the corners
+    EXPECT_EQ(MaskAt(m, 0, 0), 0); // the ellipse passes through the corners
     EXPECT_EQ(MaskAt(m, 40, 20), 0);
     EXPECT_GT(MaskAt(m, 10, 10), 0);
     p.flags = 1;
@@ -84,7 +84,7 @@ TEST(FadeMask, Shapes)
     EXPECT_EQ(MaskAt(r, 50, 25), 255);
     EXPECT_EQ(MaskAt(r, 3, 25), 0);
     EXPECT_EQ(MaskAt(r, 50, 2), 0);
-    EXPECT_EQ(MaskAt(r, 30, 25), MaskAt(r, 50, 15));  // same fraction of the way out
+    EXPECT_EQ(MaskAt(r, 30, 25), MaskAt(r, 50, 15)); // same fraction of the way out
 }
 
 TEST(TransparencyMask, KindsAndKeys)
@@ -94,7 +94,7 @@ TEST(TransparencyMask, KindsAndKeys)
     MemBlock pal4 = MakeDib(3, 2, 4, {}, [](int x, int y) { return uint32_t(x == 2 ? 5 : y); });
 
     DIBMASK out;
-    CreateTransparencyMask(out, rgb, Info(0, QByteArray("\x00\xFF\x00\x00", 4)), -1);  // key green
+    CreateTransparencyMask(out, rgb, Info(0, QByteArray("\x00\xFF\x00\x00", 4)), -1); // key green
     ASSERT_FALSE(out.IsEmpty());
     EXPECT_EQ(out.size, 40u + 1024u + 8u);
     EXPECT_EQ(MaskAt(out.hBits, 1, 0), 0);
@@ -122,7 +122,7 @@ TEST(TransparencyMask, KindsAndKeys)
     ASSERT_FALSE(out.IsEmpty());
     EXPECT_EQ(MaskAt(out.hBits, 0, 1), 1);
     EXPECT_EQ(MaskAt(out.hBits, 2, 0), 6);
-    CreateTransparencyMask(out, rgb, Info(3, QByteArray("\x01\x02", 2)), -1);  // too short
+    CreateTransparencyMask(out, rgb, Info(3, QByteArray("\x01\x02", 2)), -1); // too short
     EXPECT_TRUE(out.IsEmpty());
     CreateTransparencyMask(out, rgb, Info(9, QByteArray(8, '\0')), -1);
     EXPECT_TRUE(out.IsEmpty());

@@ -37,10 +37,10 @@ TEST(Dib, AttachChecksTheBlock)
 {
     CDIB dib;
     MemBlock bits = Sample();
-    PutLE32(bits.data() + 20, 0);  // biSizeImage 0
+    PutLE32(bits.data() + 20, 0); // biSizeImage 0
     ASSERT_EQ(dib.Attach(bits), IMG_OK);
     EXPECT_TRUE(bits.isNull());
-    EXPECT_EQ(GetLE32(dib.GetBits().data() + 20), 24u);  // 9-byte rows padded to 12
+    EXPECT_EQ(GetLE32(dib.GetBits().data() + 20), 24u); // 9-byte rows padded to 12
     EXPECT_EQ(dib.GetSize(), 40u + 24u);
     EXPECT_EQ(dib.GetWidth(), 3);
     EXPECT_EQ(dib.GetBitCount(), 24);
@@ -49,7 +49,7 @@ TEST(Dib, AttachChecksTheBlock)
     PutLE32(rle.data() + 16, BI_RLE8);
     EXPECT_EQ(dib.Attach(rle), IMG_DAMAGED);
     EXPECT_TRUE(dib.IsEmpty());
-    EXPECT_FALSE(rle.isNull());  // still the caller's
+    EXPECT_FALSE(rle.isNull()); // still the caller's
 
     MemBlock full = Sample();
     MemBlock shortBlock = MemBlock::FromBytes(full.data(), full.size() - 1);
@@ -108,9 +108,9 @@ TEST(Dib, PixelsAndPalette)
     CDIB four;
     MemBlock b4 = MakeDib(5, 2, 4, table, [](int x, int y) { return uint32_t((x + y) % 6); });
     ASSERT_EQ(four.Attach(b4), IMG_OK);
-    EXPECT_EQ(Rgb(four, 1, 0), 0xFF0000u);  // odd x: the low nibble
+    EXPECT_EQ(Rgb(four, 1, 0), 0xFF0000u); // odd x: the low nibble
     EXPECT_EQ(Rgb(four, 4, 1), 0x445566u);
-    EXPECT_EQ(Rgb(four, 5, 0), 0u);         // outside
+    EXPECT_EQ(Rgb(four, 5, 0), 0u); // outside
     std::vector<COLORREF> pal;
     ASSERT_TRUE(four.CreatePalette(pal));
     EXPECT_EQ(pal.size(), 16u);
@@ -158,7 +158,7 @@ TEST(Dib, TurnsAndMirrors)
         int flags;
         double angle;
         int w, h;
-        std::function<uint32_t(int, int)> want;  // result pixel (x, y from the top)
+        std::function<uint32_t(int, int)> want; // result pixel (x, y from the top)
     };
     const Case cases[] = {
         {0, 180, W, H, [&](int x, int y) { return s(W - 1 - x, H - 1 - y); }},
@@ -184,7 +184,7 @@ TEST(Dib, TurnsAndMirrors)
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x)
                 EXPECT_EQ(At(out, x, y), c.want(x, y)) << c.flags << " " << c.angle << " at " << x << "," << y;
-        if (c.w == H)  // the rectangle turns about its centre
+        if (c.w == H) // the rectangle turns about its centre
             EXPECT_EQ(r, (IntRect{10, -10, 20, 20})) << c.angle;
         else
             EXPECT_EQ(r, rect);
@@ -235,8 +235,10 @@ TEST(Dib, FreeRotation)
     EXPECT_EQ(size.cy, r.Height());
     EXPECT_NEAR(size.cx, 40 * (std::cos(M_PI / 6) + std::sin(M_PI / 6)), 2);
     const double a = M_PI / 6;
-    const struct { double dx, dy; uint32_t colour; } probes[] = {
-        {-10, -10, 0xFF0000}, {10, -10, 0x00FF00}, {-10, 10, 0x0000FF}, {10, 10, 0xFFFF00}};
+    const struct {
+        double dx, dy;
+        uint32_t colour;
+    } probes[] = {{-10, -10, 0xFF0000}, {10, -10, 0x00FF00}, {-10, 10, 0x0000FF}, {10, 10, 0xFFFF00}};
     for (const auto &p : probes) {
         int x = int(size.cx / 2.0 + p.dx * std::cos(a) + p.dy * std::sin(a));
         int y = int(size.cy / 2.0 - p.dx * std::sin(a) + p.dy * std::cos(a));

@@ -64,10 +64,9 @@ TEST(ImageEffect, DefaultsAreThoseOfANewImagePart)
     struct {
         size_t offset;
         int32_t value;
-    } fields[] = {{0, 0},    {20, 0xFFFFFF}, {24, -1},     {28, -1},  {32, -1},  {36, 0},   {44, 100},
-                  {48, 100}, {52, 0},        {76, 0},      {80, 0},   {96, 0},   {104, 0},  {108, 0},
-                  {112, 0},  {124, 50},      {136, 0},     {140, 3},  {144, 50}, {148, 0x00FF00},
-                  {152, 8},  {156, 0},       {168, 2},     {184, 0},  {12188, 0}};
+    } fields[] = {{0, 0},    {20, 0xFFFFFF},  {24, -1}, {28, -1}, {32, -1}, {36, 0},  {44, 100}, {48, 100}, {52, 0},
+                  {76, 0},   {80, 0},         {96, 0},  {104, 0}, {108, 0}, {112, 0}, {124, 50}, {136, 0},  {140, 3},
+                  {144, 50}, {148, 0x00FF00}, {152, 8}, {156, 0}, {168, 2}, {184, 0}, {12188, 0}};
     for (auto f : fields)
         EXPECT_EQ(at32(e, f.offset), f.value) << "offset " << f.offset;
     EXPECT_EQ(e.Gamma(), 1.0);
@@ -199,7 +198,7 @@ TEST(ImageEffect, OldBlurAndMosaicBecomeSpecialEffects)
         int32_t blur, mosaic;
         int32_t effect, size, block;
     } cases[] = {
-        {5, 60, 16, EFFECT_MOSAIC, 2, 16}, {5, 49, 0, EFFECT_BLUR, 1, 8}, {7, 74, 0, EFFECT_BLUR, 2, 8},
+        {5, 60, 16, EFFECT_MOSAIC, 2, 16}, {5, 49, 0, EFFECT_BLUR, 1, 8},    {7, 74, 0, EFFECT_BLUR, 2, 8},
         {3, 75, 0, EFFECT_BLUR, 3, 8},     {6, 0, 24, EFFECT_MOSAIC, 3, 24}, {5, 0, 0, EFFECT_NONE, 3, 8},
     };
     for (const Case &c : cases) {

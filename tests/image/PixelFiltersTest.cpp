@@ -306,8 +306,8 @@ TEST(PixelEffects, LensKeepsItsCentreClearAndTintsBeyondTheRadius)
 {
     TestPicture p(10, 10, Grey(200));
     ASSERT_TRUE(FilterLens24(p.rows(), RGB(0, 255, 0), 0, 4));
-    EXPECT_EQ(p.px(5, 5), Grey(200));                                    // the centre, d = 0
-    EXPECT_EQ(p.px(0, 0), (std::array<uint8_t, 3>{0, 200, 0}));          // beyond the radius
+    EXPECT_EQ(p.px(5, 5), Grey(200));                           // the centre, d = 0
+    EXPECT_EQ(p.px(0, 0), (std::array<uint8_t, 3>{0, 200, 0})); // beyond the radius
     // d = 2: u = (2/4)^5 = 1/32 of the tinted value.
     EXPECT_EQ(p.px(7, 5), (std::array<uint8_t, 3>{193, 200, 193}));
     // A lens of radius 0: the pixel at the centre stays, the rest is tinted.

@@ -50,4 +50,7 @@ struct TestPicture {
     }
 };
 
-inline std::array<uint8_t, 3> Grey(uint8_t v) { return {v, v, v}; }
+inline std::array<uint8_t, 3> Grey(uint8_t v)
+{
+    return {v, v, v};
+}

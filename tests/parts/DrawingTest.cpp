@@ -35,10 +35,7 @@ constexpr COLORREF kGround = RGB(0, 0, 200);
 
 struct Canvas {
     RasterDc dc{200, 200};
-    Canvas()
-    {
-        dc.FillRect({0, 0, 200, 200}, Brush::Solid(kGround));
-    }
+    Canvas() { dc.FillRect({0, 0, 200, 200}, Brush::Solid(kGround)); }
     COLORREF at(int x, int y)
     {
         dc.End();
@@ -73,14 +70,14 @@ TEST(RenderCache, TransparentPartOverAKnownBackground)
         int m = MaskOf(transparency);
         COLORREF inside = canvas.at(50, 40);
         if (transparency == 0) {
-            EXPECT_EQ(inside, RGB(255, 0, 0));  // drawn directly
+            EXPECT_EQ(inside, RGB(255, 0, 0)); // drawn directly
             EXPECT_EQ(part.GetCachedImage(), nullptr);
             continue;
         }
         EXPECT_EQ(GetRValue(inside), Blend(255, 0, m));
         EXPECT_EQ(GetGValue(inside), 0);
         EXPECT_EQ(GetBValue(inside), Blend(0, 200, m));
-        EXPECT_EQ(canvas.at(17, 17), kGround);  // in the extent, not in the part
+        EXPECT_EQ(canvas.at(17, 17), kGround); // in the extent, not in the part
         EXPECT_EQ(canvas.at(120, 120), kGround);
         ASSERT_NE(part.GetCacheKey(), nullptr);
         EXPECT_EQ(part.GetCacheKey()->deviceWidth, 70);
@@ -95,7 +92,7 @@ TEST(RenderCache, ReusedWhileTheKeyHoldsAndRebuiltOtherwise)
     CTestPaintPart part(CRectD(20, 20, 80, 60));
     part.SetBlockEffect({30, 0});
     part.Draw(&canvas.dc, nullptr);
-    EXPECT_EQ(part.renders, 2);  // over white and over black
+    EXPECT_EQ(part.renders, 2); // over white and over black
     CScreen *first = part.GetCachedImage();
     part.Draw(&canvas.dc, nullptr);
     EXPECT_EQ(part.renders, 2);
@@ -106,7 +103,7 @@ TEST(RenderCache, ReusedWhileTheKeyHoldsAndRebuiltOtherwise)
     EXPECT_EQ(part.GetCachedImage(), first);
     EXPECT_EQ(GetRValue(canvas.at(50 + 37, 40 + 11)), Blend(255, 0, MaskOf(30)));
 
-    part.MoveHandle(nullptr, 4, 5, 0);  // one corner moved relative to the other
+    part.MoveHandle(nullptr, 4, 5, 0); // one corner moved relative to the other
     part.Draw(&canvas.dc, nullptr);
     EXPECT_EQ(part.renders, 4);
 
@@ -145,7 +142,7 @@ TEST(RenderCache, WhenTheCacheIsUsed)
     Canvas canvas;
     CTestPaintPart part(CRectD(20, 20, 80, 60));
     part.Draw(&canvas.dc, nullptr);
-    EXPECT_EQ(part.renders, 1);  // no effect: always direct
+    EXPECT_EQ(part.renders, 1); // no effect: always direct
 
     part.SetBlockEffect({0, 8});
     CLbEventDefine options;
@@ -189,7 +186,7 @@ TEST(RenderCache, PrintJobKeepsThePrinterCache)
     EXPECT_EQ(GetRValue(canvas.at(50, 40)), Blend(255, 0, MaskOf(40)));
     Canvas again;
     part.Draw(&again.dc, nullptr);
-    EXPECT_EQ(part.renders, renders + 4);  // afresh each time
+    EXPECT_EQ(part.renders, renders + 4); // afresh each time
     EXPECT_EQ(part.GetCachedImage(), printerCache);
 }
 
@@ -197,7 +194,7 @@ TEST(RenderCache, LargePartsAreReducedOnScreen)
 {
     ServicesScope services;
     RecordingDc screen(4000, 4000);
-    CTestPaintPart part(CRectD(5, 5, 1995, 995));  // 2000 × 1000 with the margin
+    CTestPaintPart part(CRectD(5, 5, 1995, 995)); // 2000 × 1000 with the margin
     part.SetBlockEffect({10, 0});
     part.Draw(&screen, nullptr);
     ASSERT_NE(part.GetCacheKey(), nullptr);

@@ -45,7 +45,7 @@ TEST(Group, GroupingAndUngroupingKeepTheDrawingOrder)
     CLbParts *c = Rect(0, 0, 10, 10), *b = Rect(20, 0, 30, 10), *a = Rect(40, 0, 50, 10);
     page.AddPart(c);
     page.AddPart(b);
-    page.AddPart(a);  // a is front-most
+    page.AddPart(a); // a is front-most
     page.Select(a, 0);
     page.Select(c, 0);
 
@@ -118,7 +118,7 @@ TEST(Group, ScaleWithAHostKeepsProportionsWhenAChildIsTurned)
     // A handle drag applies the requested factors as they are.
     CPointD c[4];
     group.GetBoundPolygon(c, 0);
-    group.MoveHandle(&host, 4, c[2].x - c[0].x, 0);  // twice the width, same height
+    group.MoveHandle(&host, 4, c[2].x - c[0].x, 0); // twice the width, same height
     CRectD box = BoxOf(2, plain->PointArray());
     EXPECT_NEAR(box.Width(), 300, 1e-9);
     EXPECT_NEAR(box.Height(), 150, 1e-9);
@@ -127,7 +127,7 @@ TEST(Group, ScaleWithAHostKeepsProportionsWhenAChildIsTurned)
 TEST(Group, ZeroSizeBoxesGiveNoNonFiniteCoordinates)
 {
     CLbGroupParts group;
-    auto *line = Rect(10, 0, 10, 100);  // no width
+    auto *line = Rect(10, 0, 10, 100); // no width
     auto *stiff = new CTestStiffPart(CRectD(10, 50, 10, 50));
     std::list<CLbParts *> parts{line, stiff};
     group.AddParts(parts);

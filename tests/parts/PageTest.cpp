@@ -47,7 +47,10 @@ VESK_IMPLEMENT_SERIAL(CTestNotAPart, CObject, 1)
 
 struct BackgroundFactoryScope {
     std::function<CLbParts *()> previous = CLbPage::s_createBackground;
-    BackgroundFactoryScope() { CLbPage::s_createBackground = [] { return new CTestBackGround; }; }
+    BackgroundFactoryScope()
+    {
+        CLbPage::s_createBackground = [] { return new CTestBackGround; };
+    }
     ~BackgroundFactoryScope() { CLbPage::s_createBackground = previous; }
 };
 
@@ -91,7 +94,7 @@ TEST_F(PageTest, SelectionRules)
     EXPECT_FALSE(page.Select(a, 0));
     EXPECT_TRUE(page.Select(b, 0));
     EXPECT_EQ(page.GetSelection().front(), b);
-    EXPECT_TRUE(page.Select(a, 1));  // toggled off
+    EXPECT_TRUE(page.Select(a, 1)); // toggled off
     EXPECT_FALSE(page.IsSelected(a));
     a->SetVisible(0);
     EXPECT_FALSE(page.Select(a, 1));
@@ -156,11 +159,11 @@ TEST(PageArchive, BackgroundSchemaFollowsTheFileVersion)
     BackgroundFactoryScope factory;
     struct Case {
         uint32_t version;
-        uint32_t schema;  // 0: no background read
+        uint32_t schema; // 0: no background read
     };
-    for (const Case &c : {Case{0x3FF, 0}, Case{0x400, 1}, Case{0x401, 2}, Case{0x601, 2}, Case{0x602, 10},
-                          Case{0x700, 4}, Case{0x800, 5}, Case{0x900, 10}, Case{0xA00, 10}, Case{0xB00, 8},
-                          Case{0xC00, 9}, Case{0xF00, 10}}) {
+    for (const Case &c :
+         {Case{0x3FF, 0}, Case{0x400, 1}, Case{0x401, 2}, Case{0x601, 2}, Case{0x602, 10}, Case{0x700, 4},
+          Case{0x800, 5}, Case{0x900, 10}, Case{0xA00, 10}, Case{0xB00, 8}, Case{0xC00, 9}, Case{0xF00, 10}}) {
         SCOPED_TRACE(c.version);
         CLbPage page;
         page.AddPart(new CLbRectParts(CRectD(0, 0, 10, 10)));
@@ -171,7 +174,8 @@ TEST(PageArchive, BackgroundSchemaFollowsTheFileVersion)
         QByteArray bytes = StoreBytes([&](Archive &ar) { page.Serialize(ar); }, &doc);
 
         CLbPage back;
-        LoadBytes(bytes, [&](Archive &ar) { back.Serialize(ar); }, &doc);
+        LoadBytes(
+            bytes, [&](Archive &ar) { back.Serialize(ar); }, &doc);
         ASSERT_EQ(back.GetParts().size(), 1u);
         EXPECT_EQ(back.GetParts().front()->GetPage(), &back);
         EXPECT_EQ(back.GetDocument(), &doc);
@@ -201,7 +205,8 @@ TEST(PageArchive, StoredFormAndEmptyPartsDropped)
     withEmpty.newClass("CLbParts", 10).basePart({{5, 5}});
     ArchiveDocument doc{0x300};
     CLbPage back;
-    LoadBytes(withEmpty.data, [&](Archive &ar) { back.Serialize(ar); }, &doc);
+    LoadBytes(
+        withEmpty.data, [&](Archive &ar) { back.Serialize(ar); }, &doc);
     ASSERT_EQ(back.GetParts().size(), 1u);
     EXPECT_EQ(back.GetParts().front()->GetRuntimeClass(), RUNTIME_CLASS(CLbParts));
 }
@@ -214,7 +219,9 @@ TEST(PageArchive, BackgroundThatCannotBeMadeIsRefused)
     b.u16(0).u32(1).u32(5);
     ArchiveDocument doc{0xF00};
     CLbPage page;
-    EXPECT_THROW(LoadBytes(b.data, [&](Archive &ar) { page.Serialize(ar); }, &doc), ArchiveException);
+    EXPECT_THROW(LoadBytes(
+                     b.data, [&](Archive &ar) { page.Serialize(ar); }, &doc),
+                 ArchiveException);
     CLbPage::s_createBackground = previous;
 }
 
@@ -239,7 +246,8 @@ void LoadPage(const QByteArray &bytes)
 {
     CLbPage page;
     ArchiveDocument doc{0xF00};
-    LoadBytes(bytes, [&](Archive &ar) { page.Serialize(ar); }, &doc);
+    LoadBytes(
+        bytes, [&](Archive &ar) { page.Serialize(ar); }, &doc);
 }
 } // namespace
 

@@ -46,8 +46,8 @@ TEST(PartBase, LoadsEachSchemaWithItsFields)
         uint16_t flags;
         int transparency, blur;
     };
-    for (const Case &c : {Case{1, 0, 0, 0, 0}, Case{2, 1, 0, 0, 0}, Case{5, 1, 0, 0, 0}, Case{6, 1, 3, 30, 8},
-                          Case{10, 1, 3, 30, 8}}) {
+    for (const Case &c :
+         {Case{1, 0, 0, 0, 0}, Case{2, 1, 0, 0, 0}, Case{5, 1, 0, 0, 0}, Case{6, 1, 3, 30, 8}, Case{10, 1, 3, 30, 8}}) {
         SCOPED_TRACE(c.schema);
         Bytes b;
         b.newClass("CTestSchemaPart", c.schema);
@@ -82,7 +82,7 @@ TEST(PartBase, StoresAllItemsAndReadsThemBack)
     // blur and the kind's own value.
     const int header = 2 + 2 + 2 + int(std::strlen("CTestSchemaPart"));
     EXPECT_EQ(bytes.size(), header + 4 + 4 + 4 + 2 + 4 + 4 + 4);
-    EXPECT_EQ(uint8_t(bytes[2]), 10);  // the schema word without the versionable bit
+    EXPECT_EQ(uint8_t(bytes[2]), 10); // the schema word without the versionable bit
 
     auto back = LoadSchemaPart(bytes);
     ASSERT_TRUE(back);
@@ -121,7 +121,7 @@ TEST(PartBase, CopyKeepsPageAndEffectButNotGroup)
     CLbParts p;
     p.AddPoint({1, 2});
     p.SetBlockEffect({50, 4});
-    CLbPage *page = reinterpret_cast<CLbPage *>(&p);  // any non-null address
+    CLbPage *page = reinterpret_cast<CLbPage *>(&p); // any non-null address
     p.SetPage(page);
     p.SetParentGroup(reinterpret_cast<CLbGroupParts *>(&p));
     std::unique_ptr<CLbParts> copy(p.Clone());
@@ -136,16 +136,16 @@ TEST(PartBase, PointEditing)
 {
     CLbParts p;
     p.AddPoint({0, 0});
-    p.RemoveLastPoint(0);  // the only point goes too
+    p.RemoveLastPoint(0); // the only point goes too
     EXPECT_EQ(p.GetPointCount(), 0u);
 
     p.AddPoint({5, 5});
-    p.Rotate(90, nullptr);  // one point: not turned
+    p.Rotate(90, nullptr); // one point: not turned
     EXPECT_EQ(p.PointArray()[0], CPointD(5, 5));
 
     p.AddPoint({15, 5});
     p.AddPoint({15, 25});
-    p.Rotate(90, nullptr);  // about the box centre (10, 15)
+    p.Rotate(90, nullptr); // about the box centre (10, 15)
     CRectD box = BoxOf(3, p.PointArray());
     EXPECT_NEAR(box.CenterPoint().x, 10, 1e-9);
     EXPECT_NEAR(box.CenterPoint().y, 15, 1e-9);
@@ -223,7 +223,7 @@ TEST(PartBase, HandlesOfThePointsAndOfTheBox)
 TEST(PartBase, RectangleHelpers)
 {
     CRectD out;
-    EXPECT_FALSE(IntersectRectD(out, {0, 0, 10, 10}, {10, 0, 20, 10}));  // only an edge in common
+    EXPECT_FALSE(IntersectRectD(out, {0, 0, 10, 10}, {10, 0, 20, 10})); // only an edge in common
     EXPECT_EQ(out, CRectD(10, 0, 10, 10));
     EXPECT_TRUE(IntersectRectD(out, {0, 0, 10, 10}, {5, 5, 20, 20}));
     EXPECT_EQ(out, CRectD(5, 5, 10, 10));

@@ -26,26 +26,23 @@ public:
     double scale = 1.0;
     IntPoint origin;
     std::vector<IntRect> invalidRects;
-    std::vector<IntRect> invalidRegions;  // their boxes
+    std::vector<IntRect> invalidRegions; // their boxes
     int captures = 0;
 
-    IntPoint LPtoDP(IntPoint p) const override
-    {
-        return {int(p.x * scale) + origin.x, int(p.y * scale) + origin.y};
-    }
+    IntPoint LPtoDP(IntPoint p) const override { return {int(p.x * scale) + origin.x, int(p.y * scale) + origin.y}; }
     IntPoint DPtoLP(IntPoint p) const override
     {
         return {int((p.x - origin.x) / scale), int((p.y - origin.y) / scale)};
     }
-    void InvalidateRect(const IntRect *rect, bool) override { invalidRects.push_back(rect ? *rect : IntRect{-1, -1, -1, -1}); }
+    void InvalidateRect(const IntRect *rect, bool) override
+    {
+        invalidRects.push_back(rect ? *rect : IntRect{-1, -1, -1, -1});
+    }
     void InvalidateRegion(const Region &region, bool) override { invalidRegions.push_back(region.Box()); }
     // With a mirror the window gives client contexts on it (identity
     // mapping: use scale 1 and no origin with it).
     ScreenMirror *mirror = nullptr;
-    std::unique_ptr<Dc> GetClientDC() override
-    {
-        return mirror ? std::make_unique<ClientDc>(*mirror) : nullptr;
-    }
+    std::unique_ptr<Dc> GetClientDC() override { return mirror ? std::make_unique<ClientDc>(*mirror) : nullptr; }
     void SetCapture() override { ++captures; }
     void ReleaseCapture() override { --captures; }
 };

@@ -58,7 +58,7 @@ TEST(RectParts, NewRectangleSpansTheFirstDrag)
 TEST(RectParts, DragPastTheAnchorNormalises)
 {
     CLbRectParts r(CRectD(0, 0, 100, 50));
-    r.MoveHandle(nullptr, 0, 150, 80);  // top-left dragged past bottom-right
+    r.MoveHandle(nullptr, 0, 150, 80); // top-left dragged past bottom-right
     EXPECT_EQ(r.PointArray()[0], CPointD(100, 50));
     EXPECT_EQ(r.PointArray()[1], CPointD(150, 80));
 }

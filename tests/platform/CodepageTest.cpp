@@ -10,12 +10,12 @@ TEST(Codepage, RoundTripsJapaneseAndKeepsWindowsMappings)
     };
     const Case cases[] = {
         {"ABC", "ABC"},
-        {"\\", "\x5C"},                      // backslash, not a yen sign
-        {"\xEF\xBD\x9E", "\x81\x60"},        // U+FF5E full-width tilde
+        {"\\", "\x5C"},               // backslash, not a yen sign
+        {"\xEF\xBD\x9E", "\x81\x60"}, // U+FF5E full-width tilde
         {"日本", "\x93\xFA\x96\x7B"},
-        {"ｱｲ", "\xB1\xB2"},                  // half-width katakana
-        {"①", "\x87\x40"},                   // NEC special character
-        {"表", "\x95\x5C"},                  // trail byte 0x5C
+        {"ｱｲ", "\xB1\xB2"}, // half-width katakana
+        {"①", "\x87\x40"},  // NEC special character
+        {"表", "\x95\x5C"}, // trail byte 0x5C
     };
     for (const auto &c : cases) {
         auto bytes = codepage::fromUtf8(c.utf8);
@@ -35,7 +35,9 @@ TEST(Codepage, RefusesTextItCannotHold)
 TEST(Codepage, BadBytesDecodeToReplacementWithoutLosingTheRest)
 {
     // 0xA0 is undefined; a lone lead byte at the end stays a single unit.
-    QString s = codepage::toUnicode(std::string("a\xA0" "b\x81", 4));
+    QString s = codepage::toUnicode(std::string("a\xA0"
+                                                "b\x81",
+                                                4));
     ASSERT_EQ(s.size(), 4);
     EXPECT_EQ(s[0], QChar('a'));
     EXPECT_EQ(s[1], QChar(0xFFFD));
@@ -53,6 +55,9 @@ TEST(Codepage, LeadBytes)
     EXPECT_FALSE(codepage::isLeadByte(0xA0));
     EXPECT_FALSE(codepage::isLeadByte(0xB1));
     EXPECT_FALSE(codepage::isLeadByte(0xFD));
-    EXPECT_EQ(codepage::charLength("\x93\xFA" "a", 0), 2u);
+    EXPECT_EQ(codepage::charLength("\x93\xFA"
+                                   "a",
+                                   0),
+              2u);
     EXPECT_EQ(codepage::charLength("\x93", 0), 1u);
 }

@@ -43,22 +43,22 @@ TEST(DcMapping, AnisotropicRoundsLikeDeviceCoordinates)
     // Sizes: extents' magnitudes only, nearest with halves away from zero.
     IntSize s{3, -3};
     dc.LPtoDP(s);
-    EXPECT_EQ(s, (IntSize{7, -7}));  // 7.087
+    EXPECT_EQ(s, (IntSize{7, -7})); // 7.087
     IntSize d{6, 6};
     dc.DPtoLP(d);
-    EXPECT_EQ(d, (IntSize{3, 3}));  // 2.54
+    EXPECT_EQ(d, (IntSize{3, 3})); // 2.54
 }
 
 TEST(DcMapping, IsotropicKeepsUnitsSquareAndExtentsNeedTheirModes)
 {
     RecordingDc dc(1000, 1000, 96);
-    dc.SetWindowExt(10, 10);  // ignored in MM_TEXT
+    dc.SetWindowExt(10, 10); // ignored in MM_TEXT
     EXPECT_EQ(dc.GetWindowExt(), (IntSize{1, 1}));
     dc.SetMapMode(MM_ISOTROPIC);
     dc.SetWindowExt(100, 100);
     dc.SetViewportExt(400, -200);
     EXPECT_EQ(dc.GetViewportExt(), (IntSize{200, -200}));
-    dc.SetViewportExt(0, 5);  // refused
+    dc.SetViewportExt(0, 5); // refused
     EXPECT_EQ(dc.GetViewportExt(), (IntSize{200, -200}));
     dc.SetMapMode(MM_LOMETRIC);
     IntPoint p{254, 254};
@@ -69,7 +69,7 @@ TEST(DcMapping, IsotropicKeepsUnitsSquareAndExtentsNeedTheirModes)
 TEST(DcMapping, WorldTransformOnlyInAdvancedModeAndSaveRestore)
 {
     RecordingDc dc;
-    XFORM turn{0, 1, -1, 0, 100, 0};  // a quarter turn, then right by 100
+    XFORM turn{0, 1, -1, 0, 100, 0}; // a quarter turn, then right by 100
     EXPECT_FALSE(dc.SetWorldTransform(turn));
     dc.SetGraphicsMode(GM_ADVANCED);
     int level = dc.SaveDC();
@@ -196,7 +196,7 @@ TEST(DcClip, RectanglesPathsAndRegionCombinations)
     EXPECT_EQ(dc.GetPixel(20, 20), 0u);
     EXPECT_EQ(dc.GetPixel(1, 1), kWhite);
     Region none;
-    EXPECT_EQ(dc.GetClipRgn(none), 0);  // restored: no clip
+    EXPECT_EQ(dc.GetClipRgn(none), 0); // restored: no clip
 
     Region a = Region::FromRect({0, 0, 10, 10}), b = Region::FromRect({5, 0, 15, 10}), r;
     EXPECT_EQ(r.Combine(a, b, RGN_AND), SIMPLEREGION);
@@ -220,7 +220,7 @@ TEST(DcPath, WidenAndStrokeAndFill)
     ASSERT_TRUE(dc.WidenPath());
     Region band = dc.PathToRegion();
     EXPECT_EQ(band.Box(), (IntRect{5, 15, 35, 25}));
-    EXPECT_FALSE(dc.FillPath());  // used up
+    EXPECT_FALSE(dc.FillPath()); // used up
 
     dc.SelectBrush(Brush::Solid(RGB(0, 0, 255)));
     dc.SelectPen(Pen::Create(PS_SOLID, 0, RGB(255, 0, 0)));
@@ -323,7 +323,7 @@ TEST(DcRecording, KeepsDeviceGeometryAndState)
     dc.SetROP2(R2_MASKPEN);
     IntPoint pts[3] = {{0, 0}, {10, 0}, {10, 5}};
     dc.Polyline(pts, 3);
-    dc.Polyline(pts, 1);  // refused
+    dc.Polyline(pts, 1); // refused
     ASSERT_EQ(dc.ops.size(), 1u);
     const DcOp &op = dc.ops[0];
     EXPECT_EQ(op.kind, DcOp::Polyline);
@@ -346,16 +346,16 @@ TEST(DcPackedDib, DecodesCheckedBitmaps)
     put32(8, 2);
     dib[12] = 1;
     dib[14] = 1;
-    put32(40, 0x000000);   // colour 0 black
-    put32(44, 0x0000FF);   // colour 1 red (b, g, r order: r = 0)... blue byte first
-    dib[48] = 0x80;        // bottom row: 1 0
-    dib[52] = 0x40;        // top row: 0 1
+    put32(40, 0x000000); // colour 0 black
+    put32(44, 0x0000FF); // colour 1 red (b, g, r order: r = 0)... blue byte first
+    dib[48] = 0x80;      // bottom row: 1 0
+    dib[52] = 0x40;      // top row: 0 1
     QImage img = DecodePackedDib(dib);
     ASSERT_FALSE(img.isNull());
     EXPECT_EQ(img.pixel(0, 1), qRgb(0, 0, 255));
     EXPECT_EQ(img.pixel(1, 0), qRgb(0, 0, 255));
     EXPECT_EQ(img.pixel(0, 0), qRgb(0, 0, 0));
-    dib.resize(52);  // short of its rows
+    dib.resize(52); // short of its rows
     EXPECT_TRUE(DecodePackedDib(dib).isNull());
     put32(4, 0x7FFFFFFF);
     EXPECT_TRUE(DecodePackedDib(dib).isNull());

@@ -13,7 +13,10 @@
 
 namespace {
 
-std::string cp932(const char *utf8) { return *codepage::fromUtf8(utf8); }
+std::string cp932(const char *utf8)
+{
+    return *codepage::fromUtf8(utf8);
+}
 
 Font makeFont(const char *utf8Face, int height, int escapement = 0, int weight = FW_NORMAL, int width = 0)
 {
@@ -70,7 +73,7 @@ TEST(Font, WindowsNamesResolveToTheIpaFaces)
         const char *face;
         const char *family;
     } cases[] = {
-        {"ＭＳ 明朝", "IPAMincho"},   {"ＭＳ Ｐ明朝", "IPAPMincho"}, {"ＭＳ ゴシック", "IPAGothic"},
+        {"ＭＳ 明朝", "IPAMincho"},        {"ＭＳ Ｐ明朝", "IPAPMincho"},  {"ＭＳ ゴシック", "IPAGothic"},
         {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"MS UI Gothic", "IPAPGothic"}, {"@ＭＳ 明朝", "IPAMincho"},
     };
     for (const Case &c : cases) {
@@ -323,7 +326,7 @@ TEST(Font, TextPathFollowsTheAdvances)
 TEST(Font, LongFaceNamesAreCutOnCharacterBoundaries)
 {
     LOGFONT lf;
-    lf.setFaceName(cp932("あいうえおかきくけこさしすせそた"));  // 32 bytes
+    lf.setFaceName(cp932("あいうえおかきくけこさしすせそた")); // 32 bytes
     EXPECT_EQ(lf.faceName().size(), 30u);
     lf.setFaceName("abcdefghijklmnopqrstuvwxyz0123456789");
     EXPECT_EQ(lf.faceName(), "abcdefghijklmnopqrstuvwxyz01234");

@@ -113,7 +113,7 @@ TEST(SheetBinary, DecorationSizesAndOutlines)
     fixed.layoutKind = 1;
     fixed.front.fixed.resize(1);
     fixed.front.fixed[0].decos.resize(2);
-    fixed.front.fixed[0].outline = {{1, 1}};  // not shape 8: not stored
+    fixed.front.fixed[0].outline = {{1, 1}}; // not shape 8: not stored
     const QByteArray c = store([&](Archive &ar) { fixed.Serialize(ar); });
     fixed.front.fixed[0].decos.pop_back();
     const QByteArray d = store([&](Archive &ar) { fixed.Serialize(ar); });
@@ -145,13 +145,13 @@ TEST(SheetBinary, Version0300LoadsWithDefaultsAndStoresCurrent)
 {
     const QByteArray bytes = store([](Archive &ar) {
         oldHead(ar, 0x0300);
-        ar << uint32_t(1);                                  // one front block
-        ar << int32_t(0) << 50.0 << 30.0;                   // shape, size; no option, caliber, radius
+        ar << uint32_t(1);                // one front block
+        ar << int32_t(0) << 50.0 << 30.0; // shape, size; no option, caliber, radius
         ar.WriteCount(2);
-        ar << 10.0 << 70.0;                                 // columns
+        ar << 10.0 << 70.0; // columns
         ar.WriteCount(1);
-        ar << 20.0;                                         // rows
-        ar.WriteCount(1);                                   // one 40-byte decoration
+        ar << 20.0;       // rows
+        ar.WriteCount(1); // one 40-byte decoration
         ar << int32_t(2) << uint32_t(0xDEADBEEF) << 1.0 << 2.0 << 3.0 << 4.0;
     });
     qint64 left = -1;
@@ -186,7 +186,7 @@ TEST(SheetBinary, Version0700HasMediaButNoBackItems)
         ar.WriteCount(1);
         ar << int32_t(101);
         ar.WriteCount(0);
-        ar << uint32_t(1);  // layout kind 1, one block
+        ar << uint32_t(1); // layout kind 1, one block
         ar << int32_t(7) << 50.0 << 30.0 << int32_t(3) << 0.0 << 4.0;
         ar.WriteCount(1);
         ar << 10.0;

@@ -52,13 +52,13 @@ TEST(SheetDrawing, PreviewOfALabelSheet)
     // The sheet's outline, then one rectangle per label in numbering order.
     const auto rects = opsOf(dc, DcOp::Rectangle);
     ASSERT_EQ(rects.size(), 12u);
-    EXPECT_EQ(rects[0]->rect, (IntRect{15, 23, 105, 65}));   // rounded to device pixels
+    EXPECT_EQ(rects[0]->rect, (IntRect{15, 23, 105, 65})); // rounded to device pixels
     EXPECT_EQ(rects[1]->rect, (IntRect{105, 23, 195, 65}));
     EXPECT_EQ(rects[11]->rect, (IntRect{105, 233, 195, 275}));
     EXPECT_FALSE(rects[0]->fill);
-    EXPECT_TRUE(rects[3]->fill);  // marked: hatched
+    EXPECT_TRUE(rects[3]->fill); // marked: hatched
     EXPECT_EQ(rects[3]->brush.style, BS_HATCHED);
-    EXPECT_EQ(rects[5]->pen.color, RGB(255, 0, 0));  // selected: red
+    EXPECT_EQ(rects[5]->pen.color, RGB(255, 0, 0)); // selected: red
     EXPECT_EQ(rects[4]->pen.color, RGB(0, 0, 0));
     const auto lines = opsOf(dc, DcOp::Polyline);
     ASSERT_EQ(lines.size(), 4u);
@@ -116,7 +116,7 @@ TEST(SheetDrawing, TurnedPreviewAndInches)
     EXPECT_EQ(lines[1]->points.back(), (IntPoint{40, 110}));
     const auto labels = opsOf(idc, DcOp::Rectangle);
     ASSERT_EQ(labels.size(), 2u);
-    EXPECT_EQ(labels[1]->rect, (IntRect{2, 10, 37, 20}));  // 0.25 in: 2.5 tenths, truncated
+    EXPECT_EQ(labels[1]->rect, (IntRect{2, 10, 37, 20})); // 0.25 in: 2.5 tenths, truncated
 }
 
 TEST(SheetDrawing, ShapesAndLabelOutlines)

@@ -36,7 +36,7 @@ TEST(SheetGeometry, LabelsAreNumberedRowByRowAcrossBlocks)
     EXPECT_EQ(rows, 3);
 
     EXPECT_EQ(rectOf(fd, true, 0), CRectD(100, 200, 700, 600));
-    EXPECT_EQ(rectOf(fd, true, 2), CRectD(1300, 200, 1900, 600));  // 0, 1, 2 are the first row
+    EXPECT_EQ(rectOf(fd, true, 2), CRectD(1300, 200, 1900, 600)); // 0, 1, 2 are the first row
     EXPECT_EQ(rectOf(fd, true, 3), CRectD(100, 600, 700, 1000));
     int shape = -1;
     CRectD r;
@@ -93,7 +93,7 @@ TEST(SheetGeometry, QuarterTurnAndBack)
     // Rows run from the bottom of the turned sheet upwards.
     EXPECT_EQ(b.rows, (std::vector<double>{2100 - 700, 2100 - 1300, 2100 - 1900}));
     CRectD r0 = rectOf(fd, true, 0);
-    EXPECT_EQ(r0, CRectD(200, 1400, 600, 2000));  // label 0 at the bottom-left
+    EXPECT_EQ(r0, CRectD(200, 1400, 600, 2000)); // label 0 at the bottom-left
     EXPECT_EQ(b.decos[0].x1, 20);
     EXPECT_EQ(b.decos[0].y1, 600 - 10);
 
@@ -152,7 +152,7 @@ TEST(SheetGeometry, MirroredBackSide)
     free.front.free[0].decos = {{0, 1, 2, 3, 4, 0}};
     free.BuildBackSide();
     EXPECT_EQ(free.back.free[0].x, 600);
-    EXPECT_EQ(free.back.free[0].decos, free.front.free[0].decos);  // not mirrored
+    EXPECT_EQ(free.back.free[0].decos, free.front.free[0].decos); // not mirrored
 
     FORMDATA empty;
     empty.layoutKind = 1;
@@ -173,7 +173,7 @@ TEST(SheetGeometry, ConversionToTenthMm)
     EXPECT_EQ(mm.height, 2970);
     EXPECT_EQ(mm.front.fixed[0].columns[1], 7000);
     EXPECT_EQ(mm.front.fixed[0].decos[0].x2, 1100);
-    mm.ConvertToTenthMm();  // a second time does nothing
+    mm.ConvertToTenthMm(); // a second time does nothing
     EXPECT_EQ(mm.width, 2100);
 
     FORMDATA inch;
@@ -207,7 +207,7 @@ TEST(SheetGeometry, FirstLabelAccessors)
 
     FORMDATA single;
     single.GetFirstLabelSize(size);
-    EXPECT_EQ(size, CPointD(760, 760));  // left unchanged
+    EXPECT_EQ(size, CPointD(760, 760)); // left unchanged
     EXPECT_EQ(single.GetCdCaliber(), 0);
 
     fd.mediaTypesE = {7, 9};

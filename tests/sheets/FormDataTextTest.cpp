@@ -162,12 +162,9 @@ TEST(SheetText, VersionLine)
         const char *line;
         std::optional<uint16_t> version;
     } cases[] = {
-        {"ID = 13.0", 3328},
-        {"ID = 13.0 ", uint16_t(3328 - 16)},  // a trailing blank is a digit of -16
-        {"ID = 13.", 3328},
-        {"ID = 1.0", 256},
-        {"ID=13_2", 3330},
-        {"ID = 13", std::nullopt},            // the digits run to the end
+        {"ID = 13.0", 3328},         {"ID = 13.0 ", uint16_t(3328 - 16)}, // a trailing blank is a digit of -16
+        {"ID = 13.", 3328},          {"ID = 1.0", 256},
+        {"ID=13_2", 3330},           {"ID = 13", std::nullopt}, // the digits run to the end
         {"ID = none", std::nullopt},
     };
     for (const auto &c : cases)
@@ -206,7 +203,8 @@ TEST(SheetText, CompletenessFollowsTheLastBlockLine)
         {head + "SheetType = 2,0,2,0\nSheetSize = 100,100\nSheetDeco = 2,0,0,10,10\n", true},
         {head + "SheetType = 2,0,2,0\nSheetSize = 100,100\nSheetDeco = 2,0,0\n", false},
         // Kinds 1 and 2 need their last block line recognised.
-        {head + "SheetType = 2,1,2,0\nSheetSize = 100,100\nFixed = 0,10,10\nFixedHorzPos = 0\nFixedVertPos = 0\n", true},
+        {head + "SheetType = 2,1,2,0\nSheetSize = 100,100\nFixed = 0,10,10\nFixedHorzPos = 0\nFixedVertPos = 0\n",
+         true},
         {head + "SheetType = 2,1,2,0\nSheetSize = 100,100\nFixed = 0,10,10\nFixedHorzPos = 0\nBogus\n", false},
         {head + "SheetType = 2,1,2,0\nSheetSize = 100,100\nFixedHorzPos = 0\n", false},
         // A zero width never lets block lines through.
@@ -224,26 +222,26 @@ TEST(SheetText, CompletenessFollowsTheLastBlockLine)
 
 TEST(SheetText, BlockLinesOfEachKind)
 {
-    auto fixed = parseAll(std::string(kHeader) +
-                          "SheetType = 0,1,2,0,42\n"
-                          "SheetSize = 210,297\n"
-                          "Fixed = 8,50,40,3\n"
-                          "fixedhorzpos = 10, 70\n"
-                          "FixedHorzPosExtra = 130\n"  // a key that only begins with the key still matches
-                          "FixedVertPos = 20\n"
-                          "FixedBezier = 0,0, 50,0, 50,40, 0\n"
-                          "FixedDeco = 7,1,1,9,9,2\n"
-                          "FixedDeco = 1,1,1,9,9,2\n"
-                          "CDCaliber = 15\n"
-                          "Radius = 4\n"
-                          "BackFixed = 0,50,40\n"
-                          "BackFixedHorzPos = 1\n"
-                          "BackFixedVertPos = 2\n"
-                          "BackRadius = 1\n"
-                          "MediaTypeE = 1234, 56\n"
-                          "MediaTypeC = 7\n"
-                          "BackMediaTypeE = 8\n"
-                          "WizardName = W\n");
+    auto fixed =
+        parseAll(std::string(kHeader) + "SheetType = 0,1,2,0,42\n"
+                                        "SheetSize = 210,297\n"
+                                        "Fixed = 8,50,40,3\n"
+                                        "fixedhorzpos = 10, 70\n"
+                                        "FixedHorzPosExtra = 130\n" // a key that only begins with the key still matches
+                                        "FixedVertPos = 20\n"
+                                        "FixedBezier = 0,0, 50,0, 50,40, 0\n"
+                                        "FixedDeco = 7,1,1,9,9,2\n"
+                                        "FixedDeco = 1,1,1,9,9,2\n"
+                                        "CDCaliber = 15\n"
+                                        "Radius = 4\n"
+                                        "BackFixed = 0,50,40\n"
+                                        "BackFixedHorzPos = 1\n"
+                                        "BackFixedVertPos = 2\n"
+                                        "BackRadius = 1\n"
+                                        "MediaTypeE = 1234, 56\n"
+                                        "MediaTypeC = 7\n"
+                                        "BackMediaTypeE = 8\n"
+                                        "WizardName = W\n");
     ASSERT_EQ(fixed.records.size(), 1u);
     const FORMDATA &f = fixed.records[0];
     EXPECT_EQ(f.sheetOption, 42);
@@ -252,9 +250,9 @@ TEST(SheetText, BlockLinesOfEachKind)
     EXPECT_EQ(b.labelOption, 3);
     EXPECT_EQ(b.columns, (std::vector<double>{10, 70, 130}));
     EXPECT_EQ(b.rows, (std::vector<double>{20}));
-    ASSERT_EQ(b.outline.size(), 3u);  // the odd last field is ignored
+    ASSERT_EQ(b.outline.size(), 3u); // the odd last field is ignored
     ASSERT_EQ(b.decos.size(), 2u);
-    EXPECT_EQ(b.decos[0].radius, 2);  // radius only for kind 7
+    EXPECT_EQ(b.decos[0].radius, 2); // radius only for kind 7
     EXPECT_EQ(b.decos[1].radius, 0);
     EXPECT_EQ(b.cdCaliber, 15);
     EXPECT_EQ(b.cornerRadius, 4);
@@ -267,10 +265,10 @@ TEST(SheetText, BlockLinesOfEachKind)
     EXPECT_EQ(f.backMediaTypesE, (std::vector<int32_t>{8}));
     EXPECT_EQ(f.wizardName, "W");
 
-    auto free = parseAll(std::string(kHeader) +
-                         "SheetType = 0,2,2,0\nSheetSize = 210,297\n"
-                         "Free = 3,116,116\nFreePos = 2,3\nCDCaliber = 43\nFreeDeco = 2,0,0,5,5\n"
-                         "FreeBezier = 1,2\nBackFree = 0,10,10\nBackFreePos = 7,8\n");
+    auto free =
+        parseAll(std::string(kHeader) + "SheetType = 0,2,2,0\nSheetSize = 210,297\n"
+                                        "Free = 3,116,116\nFreePos = 2,3\nCDCaliber = 43\nFreeDeco = 2,0,0,5,5\n"
+                                        "FreeBezier = 1,2\nBackFree = 0,10,10\nBackFreePos = 7,8\n");
     ASSERT_EQ(free.records.size(), 1u);
     const FORMDATA &g = free.records[0];
     ASSERT_EQ(g.front.free.size(), 1u);
@@ -283,9 +281,8 @@ TEST(SheetText, BlockLinesOfEachKind)
     EXPECT_EQ(g.back.free[0].x, 7);
     EXPECT_EQ(g.backDefined, 1);
 
-    auto single = parseAll(std::string(kHeader) +
-                           "SheetType = 0,0,6,0\nSheetSize = 100,148\n"
-                           "SheetDeco = 7,0,0,100,148,5\nBackSheetDeco = 2,0,74,100,74\n");
+    auto single = parseAll(std::string(kHeader) + "SheetType = 0,0,6,0\nSheetSize = 100,148\n"
+                                                  "SheetDeco = 7,0,0,100,148,5\nBackSheetDeco = 2,0,74,100,74\n");
     ASSERT_EQ(single.records.size(), 1u);
     EXPECT_EQ(single.records[0].front.decos.size(), 1u);
     EXPECT_EQ(single.records[0].front.decos[0].radius, 5);
@@ -297,7 +294,7 @@ TEST(SheetText, BackLinesMarkTheBackEvenWhenRefused)
 {
     auto parsed = parseAll(std::string(kHeader) + "SheetType = 0,1,2,0\nSheetSize = 210,297\n"
                                                   "Fixed = 0,10,10\nFixedHorzPos = 0\nFixedVertPos = 0\n"
-                                                  "BackFixedHorzPos = 5\n"  // no back block yet
+                                                  "BackFixedHorzPos = 5\n" // no back block yet
                                                   "Fixed = 0,10,10\n");
     ASSERT_EQ(parsed.records.size(), 1u);
     EXPECT_EQ(parsed.records[0].backDefined, 1);
@@ -320,7 +317,8 @@ TEST(SheetText, BadNumbersAndAbsurdSizesRefuseTheRecordOnly)
                 for (int i = 0; i < 1200; ++i)
                     s += "1,";
                 return s;
-            }() + "1\n",
+            }() +
+            "1\n",
     };
     for (const auto &b : bad) {
         auto parsed = parseAll(good + "\n" + b + "\n" + good);

@@ -99,8 +99,8 @@ TEST_F(SheetListFiles, DamagedOrStaleCacheIsRebuiltFromTheText)
 
     // Cut short, a wrong banner, garbage: each is read from the text again
     // and the cache is written anew.
-    for (const QByteArray &bad : {good.left(good.size() / 2), QByteArray("garbage"),
-                                  QByteArray(good).replace(1, 1, "x"), QByteArray()}) {
+    for (const QByteArray &bad :
+         {good.left(good.size() / 2), QByteArray("garbage"), QByteArray(good).replace(1, 1, "x"), QByteArray()}) {
         writeBytes(path("MAIN.VLB"), bad);
         SheetStore again;
         ASSERT_TRUE(LoadSheetList(again, path("MAIN.VLI"), true, false));
@@ -148,8 +148,8 @@ TEST_F(SheetListFiles, UpdateListReplacesSameNamedSheets)
     main.push_back(sheet("Tack", "Other", "P1", 50));
     writeList("Vesk15.VLI", std::move(main));
     std::vector<std::unique_ptr<FORMDATA>> update;
-    update.push_back(sheet(teikei, "Y", "A4", 60));       // standard group: any company
-    update.push_back(sheet("Tack", "Maker", "P1", 70));   // maker group: same company only
+    update.push_back(sheet(teikei, "Y", "A4", 60));     // standard group: any company
+    update.push_back(sheet("Tack", "Maker", "P1", 70)); // maker group: same company only
     update.push_back(sheet("Tack", "Maker", "NEW", 80));
     writeList("UPDATE.VLI", std::move(update));
 
@@ -199,7 +199,7 @@ TEST_F(SheetListFiles, MediaTableTextAndCache)
     ASSERT_EQ(table.size(), 3u);
     EXPECT_EQ(table[0], (MediaEntry{101, {12, 7, 30}}));
     EXPECT_EQ(table[1], (MediaEntry{123, {5}}));
-    EXPECT_EQ(*FindMediaEntry(table, 101), (std::vector<int32_t>{12, 7, 30}));  // the first of two
+    EXPECT_EQ(*FindMediaEntry(table, 101), (std::vector<int32_t>{12, 7, 30})); // the first of two
     EXPECT_EQ(FindMediaEntry(table, 104), nullptr);
     ASSERT_TRUE(QFile::exists(QString::fromStdString(path("MEDIADATA.DAT"))));
 

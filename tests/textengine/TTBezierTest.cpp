@@ -54,15 +54,13 @@ TEST(TTBezier, LinesGetControlsAtThirdsAndTheContourCloses)
 {
     OutlineBuilder b;
     b.start(0, 0);
-    b.curve(TT_PRIM_LINE, {{30, 0}, {30, 30}});  // the line back to (0, 0) is implicit
+    b.curve(TT_PRIM_LINE, {{30, 0}, {30, 30}}); // the line back to (0, 0) is implicit
     CTTBezier bz;
     ASSERT_EQ(bz.Convert(b.o), 1);
     const TTCONTOUR *c = bz.Points();
     EXPECT_EQ(c->zero, 0u);
-    EXPECT_EQ(contourPoints(c), (Pts{{0, 0}, {10, 0}, {20, 0},
-                                     {30, 0}, {30, 10}, {30, 20},
-                                     {30, 30}, {20, 20}, {10, 10},
-                                     {0, 0}}));
+    EXPECT_EQ(contourPoints(c),
+              (Pts{{0, 0}, {10, 0}, {20, 0}, {30, 0}, {30, 10}, {30, 20}, {30, 30}, {20, 20}, {10, 10}, {0, 0}}));
     EXPECT_EQ(bz.BlockSize(), 24u + 48u * 3);
     EXPECT_EQ(bz.NextContour(c), nullptr);
 
@@ -128,7 +126,7 @@ TEST(TTBezier, BoundsIncludeTheControlPolygon)
     CTTBezier bz;
     ASSERT_EQ(bz.Convert(b.o), 1);
     EXPECT_EQ(bz.boundsMin, CPointD(0, 0));
-    EXPECT_EQ(bz.boundsMax, CPointD(60, 60));  // the curve itself peaks at 45
+    EXPECT_EQ(bz.boundsMax, CPointD(60, 60)); // the curve itself peaks at 45
 }
 
 TEST(TTBezier, CubicRecordsPassUnchangedAndContoursFollowEachOther)
@@ -141,8 +139,9 @@ TEST(TTBezier, CubicRecordsPassUnchangedAndContoursFollowEachOther)
     CTTBezier bz;
     ASSERT_EQ(bz.Convert(b.o), 2);
     const TTCONTOUR *first = bz.Points();
-    EXPECT_EQ(contourPoints(first), (Pts{{0, 0}, {0, 10}, {10, 20}, {20, 20}, {30, 20}, {40, 10},
-                                         {40, 0}, {80.0 / 3, 0}, {40.0 / 3, 0}, {0, 0}}));
+    EXPECT_EQ(
+        contourPoints(first),
+        (Pts{{0, 0}, {0, 10}, {10, 20}, {20, 20}, {30, 20}, {40, 10}, {40, 0}, {80.0 / 3, 0}, {40.0 / 3, 0}, {0, 0}}));
     const TTCONTOUR *second = bz.NextContour(first);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->count, 10u);
@@ -156,7 +155,7 @@ TEST(TTBezier, MalformedOutlinesAreRefused)
     OutlineBuilder b;
     b.start(0, 0);
     b.curve(TT_PRIM_LINE, {{1, 1}});
-    b.o.curves.back().pointCount = 5;  // past the points
+    b.o.curves.back().pointCount = 5; // past the points
     CTTBezier bz;
     EXPECT_EQ(bz.Convert(b.o), 0);
     EXPECT_EQ(bz.Points(), nullptr);
@@ -210,7 +209,7 @@ TEST(TTBezier, PointsBecomeLogicalAtTheDeviceRatio)
     ASSERT_EQ(bz.Convert(b.o), 1);
     const TTCONTOUR *c = bz.Points();
     std::vector<IntPoint> pts(c->count);
-    DeviceToLogical twoToOne{2, 1, -2, 1};  // the sign of an extent plays no part
+    DeviceToLogical twoToOne{2, 1, -2, 1}; // the sign of an extent plays no part
     GlyphPointsToLogical(c, pts.data(), twoToOne, 100, 200);
     // (1.5, 2.4) rounds to (2, 2), y down (2, -2), doubled (4, -4), offset.
     EXPECT_EQ(pts[0], (IntPoint{104, 196}));
@@ -222,12 +221,12 @@ TEST(TTBezier, PointsBecomeLogicalAtTheDeviceRatio)
     dc.SetMapMode(MM_ANISOTROPIC);
     dc.SetWindowExt(200, 200);
     dc.SetViewportExt(100, 100);
-    dc.SetWindowOrg(7, 9);  // origins play no part
+    dc.SetWindowOrg(7, 9); // origins play no part
     std::vector<IntPoint> fromDc(c->count);
     GlyphPointsToLogical(c, fromDc.data(), DeviceToLogicalOf(dc), 100, 200);
     EXPECT_EQ(fromDc, pts);
 
     std::vector<CPointD> dp(c->count);
     GlyphPointsToLogicalDouble(DeviceToLogical{1, 2, 1, 2}, c, 0.25, 0.5, dp.data());
-    EXPECT_EQ(dp[0], CPointD(1.25, -0.5));  // (2, -2) halved to (1, -1)
+    EXPECT_EQ(dp[0], CPointD(1.25, -0.5)); // (2, -2) halved to (1, -1)
 }

@@ -177,9 +177,9 @@ TEST_F(TextRangeTest, PartLevelSettersAndReads)
     e.PackEditBuffer();
     int result = 0;
     TextStyleFlags flags;
-    flags.apply[0] = true;  // Japanese bold
+    flags.apply[0] = true; // Japanese bold
     flags.value[0] = 1;
-    flags.apply[2] = true;  // underline
+    flags.apply[2] = true; // underline
     flags.value[2] = 1;
     EXPECT_TRUE(e.SetFontStyleFlags(&dc, flags, result));
     TextCommonAttrs common;
@@ -187,7 +187,7 @@ TEST_F(TextRangeTest, PartLevelSettersAndReads)
     EXPECT_TRUE(e.GetCommonAttributes(common, 3, sameFace));
     EXPECT_EQ(common.flags[0], 1);
     EXPECT_EQ(common.flags[2], 1);
-    EXPECT_EQ(common.flags[4], 1);  // the Latin face follows the Japanese bits
+    EXPECT_EQ(common.flags[4], 1); // the Latin face follows the Japanese bits
     EXPECT_TRUE(sameFace);
 
     EXPECT_TRUE(e.SetFontAttribute(&dc, 30, 2, result));

@@ -16,7 +16,7 @@ TEST_F(TextAutoFitTest, HeightDerivedSizeStacksTheParagraphs)
     e.SetTextFrame({0, 0, 2000, 300});
     SetText(e, &dc, "a\nb\nc", UnitStyle(20));
     EXPECT_EQ(e.ListParagraphs().size(), 3u);
-    EXPECT_EQ(e.HeightDerivedSize(3), 265);  // 300*100/320*720/254
+    EXPECT_EQ(e.HeightDerivedSize(3), 265); // 300*100/320*720/254
 
     // A text ending in a line feed has an empty last paragraph.
     SetText(e, &dc, "a\n", UnitStyle(20));
@@ -33,7 +33,7 @@ TEST_F(TextAutoFitTest, Mode1SizesFromTheHeightAndCondenses)
     SetText(e, &dc, Sjis("あいうえおかきくけこ"), UnitStyle(20));
     e.ApplyAutoFit(&dc);
     EXPECT_EQ(first().Size(), 720);
-    EXPECT_EQ(first().SizeUnit(), 0);  // the fitted size is in 1/10 point
+    EXPECT_EQ(first().SizeUnit(), 0); // the fitted size is in 1/10 point
     EXPECT_EQ(first().Shape(), 1);
     EXPECT_EQ(first().Tyoutai(), 62);
     EXPECT_EQ(b().nLines, 1);
@@ -158,7 +158,7 @@ TEST_F(TextAutoFitTest, ScalingOneAxisCondensesOrFlattens)
 
 TEST_F(TextAutoFitTest, FindSizeForMetricStepsToTheTarget)
 {
-    TEXTSTYLE s = UnitStyle(200);  // average width 100
+    TEXTSTYLE s = UnitStyle(200); // average width 100
     EXPECT_EQ(e.FindSizeForMetric(&dc, 50, s, CTextEngine::MetricX), 100);
     EXPECT_EQ(e.FindSizeForMetric(&dc, 1e9, s, CTextEngine::MetricX), 9990);
     EXPECT_EQ(e.FindSizeForMetric(&dc, 1, s, CTextEngine::MetricX), 10);

@@ -55,7 +55,7 @@ TEXTLINE Line(int first, int count)
 TEST(TextBlock, UnpackAndPackKeepEveryByte)
 {
     TEXTSTYLE a = UnitStyle(20), b = UnitStyle(30);
-    a.data()[34] = 0x5A;  // a reserved byte survives
+    a.data()[34] = 0x5A; // a reserved byte survives
     const std::string text = "ab\ncd";
     auto block = BuildBlock(text, {0, 1, 1, 0, 0}, {a, b}, {Line(0, 3), Line(3, 2)});
     ASSERT_EQ(block.size(), TextBlockSize(5, 2, 2));
@@ -149,12 +149,12 @@ TEST(TextBlock, RefusesBlocksPastTheLimitsOrTheBlock)
         textrec::storeLE<uint16_t>(b.data(), 8000);
         cases.push_back({"byte count past the block", b, TextBlockError::TooShort});
     }
-    cases.push_back({"style index past the table", BuildBlock("ab", {0, 1}, {s}, {Line(0, 2)}),
-                     TextBlockError::BadStyleIndex});
+    cases.push_back(
+        {"style index past the table", BuildBlock("ab", {0, 1}, {s}, {Line(0, 2)}), TextBlockError::BadStyleIndex});
     cases.push_back({"lines short of the text", BuildBlock("ab", {0, 0}, {s}, {Line(0, 1)}), TextBlockError::BadLines});
     cases.push_back({"lines past the text", BuildBlock("ab", {0, 0}, {s}, {Line(0, 3)}), TextBlockError::BadLines});
-    cases.push_back({"overlapping lines", BuildBlock("ab", {0, 0}, {s}, {Line(0, 2), Line(1, 1)}),
-                     TextBlockError::BadLines});
+    cases.push_back(
+        {"overlapping lines", BuildBlock("ab", {0, 0}, {s}, {Line(0, 2), Line(1, 1)}), TextBlockError::BadLines});
     {
         TEXTLINE l = Line(0, 2);
         l.length = std::numeric_limits<double>::quiet_NaN();
@@ -198,7 +198,7 @@ TEST(TextStyles, FindOrAddDeduplicatesAndCompacts)
     EXPECT_EQ(e.FindOrAddStyle(c), 1);
     b.styleIndex[1] = 1;
     EXPECT_EQ(e.FindOrAddStyle(d), 2);
-    b.styleIndex[0] = 2;  // nothing refers to style 0 any more
+    b.styleIndex[0] = 2; // nothing refers to style 0 any more
     e.CompactStyles();
     EXPECT_EQ(b.nStyles, 2);
     EXPECT_EQ(b.styles[0], c);
@@ -259,10 +259,10 @@ TEST(TextStyles, OlderFormsConvert)
     textrec::storeLE<uint16_t>(old + 36, 140);
     textrec::storeLE<uint16_t>(old + 48, 120);
     textrec::storeLE<uint16_t>(old + 50, 0x5);
-    textrec::storeLE<int32_t>(old + 64 + 20, 1);     // old outline flag
-    textrec::storeLE<uint16_t>(old + 64 + 32, 20);   // width 2.0 mm
+    textrec::storeLE<int32_t>(old + 64 + 20, 1);   // old outline flag
+    textrec::storeLE<uint16_t>(old + 64 + 32, 20); // width 2.0 mm
     textrec::storeLE<uint32_t>(old + 64 + 36, 0x123456);
-    textrec::storeLE<uint16_t>(old + 104, 1);        // shadow on
+    textrec::storeLE<uint16_t>(old + 104, 1); // shadow on
     textrec::storeLE<int16_t>(old + 106, 7);
     TEXTSTYLE s = TextStyleFromLegacy(old, 136);
     EXPECT_EQ(s.JpnFace(), face);
@@ -273,7 +273,7 @@ TEST(TextStyles, OlderFormsConvert)
     EXPECT_EQ(s.WidthJpn(), 120);
     EXPECT_EQ(s.WidthEng(), 60);
     EXPECT_EQ(s.get<uint16_t>(ts::Outline), 1);
-    EXPECT_EQ(s.get<uint16_t>(ts::OtlSWidth), 408);  // 20 * 1000 / 49
+    EXPECT_EQ(s.get<uint16_t>(ts::OtlSWidth), 408); // 20 * 1000 / 49
     EXPECT_EQ(s.get<uint32_t>(ts::OtlSColor), 0x123456u);
     EXPECT_EQ(s.get<uint16_t>(ts::OtlLineNum), 1);
     EXPECT_EQ(s.get<uint16_t>(ts::Shadow), 1);
@@ -289,7 +289,7 @@ TEST(TextStyles, OlderFormsConvert)
     TEXTSTYLE base = DefaultTextStyle();
     std::memcpy(mid, base.data(), 152);
     textrec::storeLE<uint16_t>(mid + 152, 1);
-    textrec::storeLE<uint32_t>(mid + 152 + 16, 0xABCDEF);  // shadow face colour
+    textrec::storeLE<uint32_t>(mid + 152 + 16, 0xABCDEF); // shadow face colour
     TEXTSTYLE m = TextStyleFromLegacy(mid, 184);
     EXPECT_EQ(m.get<uint16_t>(ts::Shadow), 1);
     EXPECT_EQ(m.get<uint32_t>(ts::ShadFColor), 0xABCDEFu);

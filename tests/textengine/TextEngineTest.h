@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-template <class Metrics>
-class TextEngineTest : public ::testing::Test
+template <class Metrics> class TextEngineTest : public ::testing::Test
 {
 protected:
     Metrics dc;

@@ -19,11 +19,11 @@ TEST_F(TextLayoutTest, MeasuresFullAndHalfWidthWithFallbacks)
 {
     e.SetTextFrame({0, 0, 1000, 100});
     SetText(e, &dc, Sjis("あaｱ\n"), UnitStyle(20));
-    EXPECT_EQ(b().advance[0], 20);  // full width
-    EXPECT_EQ(b().advance[1], 0);   // trail byte
-    EXPECT_EQ(b().advance[2], 10);  // Latin
-    EXPECT_EQ(b().advance[3], 10);  // half-width katakana
-    EXPECT_EQ(b().advance[4], 0);   // line feed
+    EXPECT_EQ(b().advance[0], 20); // full width
+    EXPECT_EQ(b().advance[1], 0);  // trail byte
+    EXPECT_EQ(b().advance[2], 10); // Latin
+    EXPECT_EQ(b().advance[3], 10); // half-width katakana
+    EXPECT_EQ(b().advance[4], 0);  // line feed
     // Fonts of a style are made per character, in the class's face.
     EXPECT_EQ(dc.lastSpec.faceName, Sjis("ＭＳ 明朝"));
     EXPECT_EQ(dc.lastSpec.height, -20);
@@ -43,7 +43,7 @@ TEST_F(TextLayoutTest, SpacingIsAPercentOfTheMeanAdvanceWithAFloor)
     e.SetTextFrame({0, 0, 1000, 100});
     struct Case {
         int spacing;
-        double second;  // start of the second of two characters of advance 10
+        double second; // start of the second of two characters of advance 10
     } cases[] = {{0, 10}, {10, 11}, {-20, 8}, {-100, 5}, {-200, 5}};
     for (const Case &c : cases) {
         e.m_layout.SetColumnSpacing(int16_t(c.spacing));
@@ -58,7 +58,7 @@ TEST_F(TextLayoutTest, SpacingIsAPercentOfTheMeanAdvanceWithAFloor)
 TEST_F(TextLayoutTest, WrapsAndKeepsAnOverwideCharacterAlone)
 {
     e.SetTextFrame({0, 0, 50, 100});
-    SetText(e, &dc, "abcdefgh", UnitStyle(20));  // 10 each, 5 per line
+    SetText(e, &dc, "abcdefgh", UnitStyle(20)); // 10 each, 5 per line
     ASSERT_EQ(b().nLines, 2);
     EXPECT_EQ(lineText(0), "abcde");
     EXPECT_EQ(lineText(1), "fgh");
@@ -120,7 +120,7 @@ TEST_F(TextLayoutTest, LineEndForbiddenCharacterMovesDown)
     EXPECT_EQ(lineText(1), Sjis("「うえ」"));
     EXPECT_EQ(b().lines[0].spacingMode, 5);
     EXPECT_DOUBLE_EQ(b().lines[0].length, 70);
-    EXPECT_DOUBLE_EQ(b().position[2], 50);  // い pushed to the end
+    EXPECT_DOUBLE_EQ(b().position[2], 50); // い pushed to the end
 
     // As the first character of the line it stays.
     e.SetTextFrame({0, 0, 30, 100});
@@ -138,12 +138,10 @@ TEST_F(TextLayoutTest, Alignment)
         double length;
         double lastPos;
     } cases[] = {
-        {0, "abc", 0, 30, 20},
-        {1, "abc", 35, 30, 20},
-        {2, "abc", 70, 30, 20},
-        {3, "abc", 0, 100, 90},   // spread: steps of 35
-        {3, "a", 45, 10, 0},      // one character is centred
-        {3, "ab\n", 0, 100, 100}, // the line feed moves with the last character
+        {0, "abc", 0, 30, 20},    {1, "abc", 35, 30, 20},
+        {2, "abc", 70, 30, 20},   {3, "abc", 0, 100, 90}, // spread: steps of 35
+        {3, "a", 45, 10, 0},                              // one character is centred
+        {3, "ab\n", 0, 100, 100},                         // the line feed moves with the last character
     };
     for (const Case &c : cases) {
         e.m_layout.SetAlign(c.align);
@@ -209,7 +207,7 @@ TEST_F(TextLayoutTest, FrameAdjustments)
     EXPECT_EQ(e.GetTextFrame().right, 22);
     e.SetTextFrame({0, 0, 100, 60});
     e.GrowFrameToLongestLine();
-    EXPECT_EQ(e.GetTextFrame().right, 100);  // never shrinks
+    EXPECT_EQ(e.GetTextFrame().right, 100); // never shrinks
 
     // Vertical: along is downward, lines stack leftward from the right edge.
     e.m_layout.SetDirection(0);

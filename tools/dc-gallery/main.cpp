@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kPageW = 2100, kPageH = 2970;  // 0.1 mm
+constexpr int kPageW = 2100, kPageH = 2970; // 0.1 mm
 
 void Label(Dc &dc, int x, int y, const char *text)
 {
@@ -46,9 +46,9 @@ std::vector<uint8_t> PatternDib()
         for (int x = 0; x < w; ++x) {
             uint8_t *p = dib.data() + 40 + y * stride + 3 * x;
             bool a = ((x / 4) + (y / 4)) % 2 == 0;
-            p[0] = a ? 0x30 : 0xF0;  // blue
-            p[1] = a ? 0xA0 : 0xE0;  // green
-            p[2] = a ? 0xF0 : 0x40;  // red
+            p[0] = a ? 0x30 : 0xF0; // blue
+            p[1] = a ? 0xA0 : 0xE0; // green
+            p[2] = a ? 0xF0 : 0x40; // red
             if (x == 5 && y == 2)
                 p[0] = p[1] = p[2] = 0;
         }
@@ -124,11 +124,11 @@ void DrawSheet(Dc &dc)
             star[i] = {1470 + r * std::sin(t), y + 85 - r * std::cos(t)};
         }
         fdc.DrawPolygon(10, star, a);
-        CPointD rings[8] = {{1580, y}, {1740, y}, {1740, y + 160}, {1580, y + 160},
+        CPointD rings[8] = {{1580, y},      {1740, y},      {1740, y + 160}, {1580, y + 160},
                             {1620, y + 40}, {1700, y + 40}, {1700, y + 120}, {1620, y + 120}};
         const int counts[2] = {4, 4};
         fdc.DrawPolyPolygon(rings, counts, 2, a);
-        const CPointD curve[7] = {{1800, y + 160}, {1800, y}, {1900, y}, {1900, y + 80},
+        const CPointD curve[7] = {{1800, y + 160}, {1800, y},       {1900, y}, {1900, y + 80},
                                   {1900, y + 160}, {2000, y + 160}, {2000, y}};
         if (turn == 0) {
             fdc.DrawClosedPolyBezier(7, curve, 0);
@@ -173,7 +173,7 @@ void DrawSheet(Dc &dc)
             g.grad.crColors[0] = RGB(20, 40, 160);
             g.grad.crColors[1] = RGB(255, 255, 255);
             g.grad.crColors[2] = RGB(230, 80, 20);
-            g.grad.dAngle = -30;  // the record counts the other way round
+            g.grad.dAngle = -30; // the record counts the other way round
             g.grad.ptOffset = {30, 40};
             g.grad.wParam1 = 60;
             g.grad.wParam2 = 40;
@@ -206,7 +206,7 @@ int main(int argc, char **argv)
     const QString suffix = QFileInfo(out).suffix().toLower();
     if (suffix == "pdf") {
         QPdfWriter pdf(out);
-        pdf.setResolution(150);  // the PNG's resolution, so the two can be compared
+        pdf.setResolution(150); // the PNG's resolution, so the two can be compared
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         try {

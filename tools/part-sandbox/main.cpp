@@ -42,7 +42,8 @@ public:
     void DrawDirect(Dc *dc, DRAWOPTIONS *options) override
     {
         dc->SelectBrush(Brush::Solid(m_fill));
-        dc->SelectPen(Pen::Create(PS_SOLID, 6, RGB(GetRValue(m_fill) / 2, GetGValue(m_fill) / 2, GetBValue(m_fill) / 2)));
+        dc->SelectPen(
+            Pen::Create(PS_SOLID, 6, RGB(GetRValue(m_fill) / 2, GetGValue(m_fill) / 2, GetBValue(m_fill) / 2)));
         CLbRectParts::DrawDirect(dc, options);
     }
 
@@ -60,8 +61,7 @@ public:
 class SandboxView : public QWidget, public HostWindow
 {
 public:
-    SandboxView()
-        : m_mirror([this](const IntRect &r) { update(r.left, r.top, r.Width(), r.Height()); })
+    SandboxView() : m_mirror([this](const IntRect &r) { update(r.left, r.top, r.Width(), r.Height()); })
     {
         setWindowTitle("part-sandbox");
         resize(760, 520);
@@ -307,14 +307,21 @@ private:
     {
         double dx = m_last.x - m_start.x, dy = m_last.y - m_start.y;
         switch (m_mode) {
-        case Move: m_host.TrackSelection(&m_page, dx, dy); break;
-        case Resize: m_target->TrackHandle(&m_host, m_handle, dx, dy); break;
-        case Turn: m_target->TrackRotate(&m_host, TurnDegrees()); break;
+        case Move:
+            m_host.TrackSelection(&m_page, dx, dy);
+            break;
+        case Resize:
+            m_target->TrackHandle(&m_host, m_handle, dx, dy);
+            break;
+        case Turn:
+            m_target->TrackRotate(&m_host, TurnDegrees());
+            break;
         case Band:
             m_tool.currentPoint = m_last;
             m_host.DrawFocusRect(&m_tool);
             break;
-        case None: return;
+        case None:
+            return;
         }
         m_feedback = true;
     }
@@ -322,7 +329,7 @@ private:
     void EraseFeedback()
     {
         if (m_feedback)
-            DrawFeedback();  // exclusive-or: the same drawing again erases it
+            DrawFeedback(); // exclusive-or: the same drawing again erases it
         m_feedback = false;
     }
 
@@ -356,7 +363,7 @@ int main(int argc, char **argv)
     // A prepared state: two parts grouped, the transparent part and the
     // turned part selected with their handles showing.
     const auto &parts = view.Page().GetParts();
-    std::vector<CLbParts *> all(parts.begin(), parts.end());  // front first
+    std::vector<CLbParts *> all(parts.begin(), parts.end()); // front first
     view.Page().Select(all[3], 0);
     view.Page().Select(all[0], 0);
     view.GroupSelection();
