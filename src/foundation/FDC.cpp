@@ -792,7 +792,20 @@ bool CFDC::DrawCutFoldBezier(const CPointD *points, int count)
 
 namespace {
 constexpr int kFlattenCap = 8192;
+
+// Flattens a poly-Bezier at six device pixels into flat; the number of
+// points, or 0 when it could not be flattened (the caller then draws the
+// control polygon).
+int FlattenForDrawing(const Dc *dc, int count, const CPointD *points, std::vector<CPointD> &flat)
+{
+    try {
+        flat.resize(kFlattenCap);
+        return FlattenBezier(LogicalOfPixels(dc, 6, false), flat.data(), count, points, kFlattenCap);
+    } catch (const std::bad_alloc &) {
+        return 0;
+    }
 }
+} // namespace
 
 void CFDC::DrawPolyBezier(int count, const CPointD *points)
 {
@@ -801,13 +814,7 @@ void CFDC::DrawPolyBezier(int count, const CPointD *points)
     if (DrawCutFoldBezier(points, count))
         m_nLineStyle = 0;
     std::vector<CPointD> flat;
-    int n = 0;
-    try {
-        flat.resize(kFlattenCap);
-        n = FlattenBezier(LogicalOfPixels(m_pDC, 6, false), flat.data(), count, points, kFlattenCap);
-    } catch (const std::bad_alloc &) {
-        n = 0;
-    }
+    int n = FlattenForDrawing(m_pDC, count, points, flat);
     if (n < 2)
         DrawPolyline(count, points);
     else
@@ -821,13 +828,7 @@ void CFDC::DrawClosedPolyBezier(int count, const CPointD *points, double angle)
     if (DrawCutFoldBezier(points, count))
         m_nLineStyle = 0;
     std::vector<CPointD> flat;
-    int n = 0;
-    try {
-        flat.resize(kFlattenCap);
-        n = FlattenBezier(LogicalOfPixels(m_pDC, 6, false), flat.data(), count, points, kFlattenCap);
-    } catch (const std::bad_alloc &) {
-        n = 0;
-    }
+    int n = FlattenForDrawing(m_pDC, count, points, flat);
     if (n < 2)
         DrawPolygon(count, points, angle);
     else
