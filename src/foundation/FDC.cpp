@@ -687,16 +687,23 @@ void SnapToMiddle(double &v, double middle)
         v = middle;
 }
 
+// The start and end points of arcs, pies and chords snap to the middle
+// lines of their box when they lie on them up to rounding noise.
+void SnapArcEnds(double mx, double my, double &sx, double &sy, double &ex, double &ey)
+{
+    SnapToMiddle(sx, mx);
+    SnapToMiddle(ex, mx);
+    SnapToMiddle(sy, my);
+    SnapToMiddle(ey, my);
+}
+
 } // namespace
 
 void CFDC::DrawArc(double l, double t, double r, double b, double sx, double sy, double ex, double ey, double angle,
                    double, double)
 {
     const double mx = (l + r) / 2, my = (t + b) / 2;
-    SnapToMiddle(sx, mx);
-    SnapToMiddle(ex, mx);
-    SnapToMiddle(sy, my);
-    SnapToMiddle(ey, my);
+    SnapArcEnds(mx, my, sx, sy, ex, ey);
     CPointD pts[25];
     int n = GetArcBezierPoints(25, l, t, r, b, sx, sy, ex, ey, pts);
     RotatePoints(Rad(NormalizeDegrees(angle)), mx, my, n, pts);
@@ -708,10 +715,7 @@ void CFDC::DrawPie(double l, double t, double r, double b, double sx, double sy,
                    double, double)
 {
     const double mx = (l + r) / 2, my = (t + b) / 2;
-    SnapToMiddle(sx, mx);
-    SnapToMiddle(ex, mx);
-    SnapToMiddle(sy, my);
-    SnapToMiddle(ey, my);
+    SnapArcEnds(mx, my, sx, sy, ex, ey);
     CPointD pts[31];
     int n = GetArcBezierPoints(25, l, t, r, b, sx, sy, ex, ey, pts);
     const CPointD first = pts[0];
@@ -727,10 +731,7 @@ void CFDC::DrawChord(double l, double t, double r, double b, double sx, double s
                      double, double)
 {
     const double mx = (l + r) / 2, my = (t + b) / 2;
-    SnapToMiddle(sx, mx);
-    SnapToMiddle(ex, mx);
-    SnapToMiddle(sy, my);
-    SnapToMiddle(ey, my);
+    SnapArcEnds(mx, my, sx, sy, ex, ey);
     CPointD pts[28];
     int n = GetArcBezierPoints(25, l, t, r, b, sx, sy, ex, ey, pts);
     for (int i = 0; i < 3; ++i)
