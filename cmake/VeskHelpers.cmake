@@ -23,7 +23,9 @@ endif()
 #   One static library vesk_<folder> from src/<folder>/*.cpp.
 function(vesk_library folder)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
+  # Sub-folders (src/platform/ui, src/platform/barcode, ...) belong to their
+  # folder's library.
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp"
        "${CMAKE_SOURCE_DIR}/src/${folder}/*.h")
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
@@ -71,7 +73,7 @@ endfunction()
 # vesk_add_tests(<folder>): one GoogleTest executable from tests/<folder>/*.cpp,
 # labelled with the folder's name.
 function(vesk_add_tests folder)
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
   if(VESK_TEST_ONLY)
     list(FILTER sources INCLUDE REGEX "${VESK_TEST_ONLY}")
   endif()
