@@ -3,7 +3,16 @@
 
 set(VESK_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
-if(VESK_SANITIZE)
+if(VESK_FUZZ)
+  # Every library, test and tool carries libFuzzer's coverage counters and the
+  # sanitizers: a harness only steers by the branches it can see, and a fault
+  # deep inside a reader is only caught where ASan and UBSan were compiled in.
+  # The harnesses themselves add -fsanitize=fuzzer, which brings libFuzzer's
+  # main(); everything else links without it.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=fuzzer-no-link,address,undefined)
+elseif(VESK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -13,9 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // bytes; the reader takes them, but zeroing that much memory per input
     // would stall the search, so such inputs are left to the unit tests.
     if (size >= 30) {
+        // Widths and heights up to 2^31 and up to 65,535 bits a pixel: the
+        // product can pass 2^63, so it is taken in unsigned 128-bit terms.
         const int64_t w = int32_t(GetLE32(data + 18)), h = int32_t(GetLE32(data + 22));
-        const int64_t bits = GetLE16(data + 28);
-        if (std::abs(w) * std::abs(h) * bits > (int64_t(64) << 23))
+        const uint64_t bits = GetLE16(data + 28);
+        const unsigned __int128 area = (unsigned __int128)uint64_t(w < 0 ? -w : w) * uint64_t(h < 0 ? -h : h);
+        if (area * bits > (unsigned __int128)(uint64_t(64) << 23))
             return 0;
     }
     QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
