@@ -62,9 +62,18 @@ bool FORMDATA::GetLabelRect(CRectD &rect, bool wantFront, int n, int *shape) con
 
 const std::vector<CPointD> *FORMDATA::GetBezierOutline(int n) const
 {
+    if (n < 0)
+        return nullptr;
     if (layoutKind == 1) {
-        if (!front.fixed.empty() && front.fixed.front().shape == SHAPE_BEZIER)
-            return &front.fixed.front().outline;
+        // The outline belongs to the block that holds label n, in the order
+        // GetLabelRect numbers the labels.
+        size_t index = size_t(n);
+        for (const auto &b : front.fixed) {
+            const size_t cells = b.columns.size() * b.rows.size();
+            if (index < cells)
+                return b.shape == SHAPE_BEZIER ? &b.outline : nullptr;
+            index -= cells;
+        }
     } else if (layoutKind == 2) {
         if (n >= 0 && size_t(n) < front.free.size() && front.free[size_t(n)].shape == SHAPE_BEZIER)
             return &front.free[size_t(n)].outline;
@@ -134,6 +143,9 @@ struct Turn {
         const double w = l.labelWidth, h = l.labelHeight;
         for (auto &d : l.decos)
             deco(d, w, h);
+        // Outlines are relative to the label like its decorations.
+        for (auto &p : l.outline)
+            point(p.x, p.y, w, h);
         l.labelWidth = h;
         l.labelHeight = w;
     }

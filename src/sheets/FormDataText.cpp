@@ -379,21 +379,42 @@ int FORMDATA::ParseTextRecord(const std::vector<std::string> &lines, size_t &pos
 
 int FORMDATA::WriteTextRecord(std::vector<std::string> &out) const
 {
+    // Every field the reader takes is written, so a sheet copied from a
+    // maker's list keeps its media numbers, outline and back side when the
+    // user's list is saved and read again.
     const size_t start = out.size();
     auto num = [](double v) { return fixed3(v); };
-    auto decoLine = [&](const char *key, const FORMDATA_DECO &d) {
-        out.push_back(std::string(key) + " = " + std::to_string(d.kind) + "," + num(d.x1) + "," + num(d.y1) + "," +
-                      num(d.x2) + "," + num(d.y2));
+    auto decoLine = [&](const std::string &key, const FORMDATA_DECO &d) {
+        std::string line = key + " = " + std::to_string(d.kind) + "," + num(d.x1) + "," + num(d.y1) + "," +
+                           num(d.x2) + "," + num(d.y2);
+        if (d.kind == SHAPE_ROUNDRECT)
+            line += "," + num(d.radius);
+        out.push_back(std::move(line));
     };
-    auto labelHead = [&](const char *key, const FORMDATA_LABEL &l) {
-        out.push_back(std::string(key) + " = " + std::to_string(l.shape) + "," + num(l.labelWidth) + "," +
-                      num(l.labelHeight));
+    auto labelHead = [&](const std::string &key, const FORMDATA_LABEL &l) {
+        std::string line = key + " = " + std::to_string(l.shape) + "," + num(l.labelWidth) + "," + num(l.labelHeight);
+        if (l.labelOption != 999)
+            line += "," + std::to_string(l.labelOption);
+        out.push_back(std::move(line));
     };
-    auto labelExtras = [&](const FORMDATA_LABEL &l) {
-        if (l.shape == SHAPE_DISC && l.cdCaliber != 0)
-            out.push_back("CDCaliber = " + num(l.cdCaliber));
-        if (l.shape == SHAPE_ROUNDRECT && l.cornerRadius != 0)
-            out.push_back("Radius = " + num(l.cornerRadius));
+    auto labelExtras = [&](const std::string &prefix, const FORMDATA_LABEL &l) {
+        if (l.cdCaliber != 0)
+            out.push_back(prefix + "CDCaliber = " + num(l.cdCaliber));
+        if (l.cornerRadius != 0)
+            out.push_back(prefix + "Radius = " + num(l.cornerRadius));
+    };
+    // Outline points a few pairs a line, so no line grows long.
+    auto outlineLines = [&](const std::string &key, const std::vector<CPointD> &points) {
+        constexpr size_t kPairsPerLine = 8;
+        for (size_t i = 0; i < points.size(); i += kPairsPerLine) {
+            std::string line = key + " = ";
+            for (size_t j = i; j < points.size() && j < i + kPairsPerLine; ++j) {
+                if (j > i)
+                    line += ",";
+                line += num(points[j].x) + "," + num(points[j].y);
+            }
+            out.push_back(std::move(line));
+        }
     };
     auto joined = [&](const std::vector<double> &list) {
         std::string s;
@@ -404,37 +425,70 @@ int FORMDATA::WriteTextRecord(std::vector<std::string> &out) const
         }
         return s;
     };
+    auto mediaLine = [&](const char *key, const std::vector<int32_t> &list) {
+        if (list.empty())
+            return;
+        std::string line = std::string(key) + " = ";
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (i)
+                line += ",";
+            line += std::to_string(list[i]);
+        }
+        out.push_back(std::move(line));
+    };
+    // One side's blocks; the back has its own keys and no outlines.
+    auto sideLines = [&](const FormDataSide &side, bool isBack) {
+        const std::string prefix = isBack ? "Back" : "";
+        if (layoutKind == 1) {
+            for (const auto &b : side.fixed) {
+                labelHead(prefix + "Fixed", b);
+                if (!b.columns.empty())
+                    out.push_back(prefix + "FixedHorzPos = " + joined(b.columns));
+                if (!b.rows.empty())
+                    out.push_back(prefix + "FixedVertPos = " + joined(b.rows));
+                labelExtras(prefix, b);
+                if (!isBack)
+                    outlineLines("FixedBezier", b.outline);
+                for (const auto &d : b.decos)
+                    decoLine(prefix + "FixedDeco", d);
+            }
+        } else if (layoutKind == 2) {
+            for (const auto &f : side.free) {
+                labelHead(prefix + "Free", f);
+                out.push_back(prefix + "FreePos = " + num(f.x) + "," + num(f.y));
+                labelExtras(prefix, f);
+                if (!isBack)
+                    outlineLines("FreeBezier", f.outline);
+                for (const auto &d : f.decos)
+                    decoLine(prefix + "FreeDeco", d);
+            }
+        } else {
+            for (const auto &d : side.decos)
+                decoLine(prefix + "SheetDeco", d);
+        }
+    };
 
     out.push_back("GroupName = " + groupName);
     out.push_back("CompanyName = " + companyName);
     out.push_back("ProductName = " + productName);
     out.push_back("SheetUse = " + sheetUse);
     out.push_back("SheetSurfaces = " + sheetSurfaces);
-    out.push_back("SheetType = " + std::to_string(unit) + "," + std::to_string(layoutKind) + "," +
-                  std::to_string(paperKind) + "," + std::to_string(landscape));
+    std::string type = "SheetType = " + std::to_string(unit) + "," + std::to_string(layoutKind) + "," +
+                       std::to_string(paperKind) + "," + std::to_string(landscape);
+    if (sheetOption != 999)
+        type += "," + std::to_string(sheetOption);
+    out.push_back(std::move(type));
     out.push_back("SheetSize = " + num(width) + "," + num(height));
-    if (layoutKind == 1) {
-        for (const auto &b : front.fixed) {
-            labelHead("Fixed", b);
-            if (!b.columns.empty())
-                out.push_back("FixedHorzPos = " + joined(b.columns));
-            if (!b.rows.empty())
-                out.push_back("FixedVertPos = " + joined(b.rows));
-            labelExtras(b);
-            for (const auto &d : b.decos)
-                decoLine("FixedDeco", d);
-        }
-    } else if (layoutKind == 2) {
-        for (const auto &f : front.free) {
-            labelHead("Free", f);
-            out.push_back("FreePos = " + num(f.x) + "," + num(f.y));
-            labelExtras(f);
-            for (const auto &d : f.decos)
-                decoLine("FreeDeco", d);
-        }
-    } else {
-        for (const auto &d : front.decos)
-            decoLine("SheetDeco", d);
-    }
+    if (!wizardName.empty())
+        out.push_back("WizardName = " + wizardName);
+    mediaLine("MediaTypeE", mediaTypesE);
+    mediaLine("MediaTypeC", mediaTypesC);
+    mediaLine("BackMediaTypeE", backMediaTypesE);
+    mediaLine("BackMediaTypeC", backMediaTypesC);
+    sideLines(front, false);
+    // Without its own back the back side is the mirror of the front, which
+    // is made again when the sheet is read.
+    if (backDefined)
+        sideLines(back, true);
     return int(out.size() - start);
 }

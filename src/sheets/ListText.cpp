@@ -117,6 +117,9 @@ std::optional<double> toDouble(std::string_view field)
 
 std::optional<uint16_t> parseVersion(std::string_view line)
 {
+    // Blanks after the number are no digits of it: editors leave them.
+    while (!line.empty() && isBlank(line.back()))
+        line.remove_suffix(1);
     size_t i = 0;
     while (i < line.size() && !isDigit(line[i]))
         ++i;

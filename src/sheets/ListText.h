@@ -43,8 +43,8 @@ std::optional<double> toDouble(std::string_view field);
 
 // The version number of a version line: skip to the first decimal digit,
 // read the major number up to the first non-digit, skip that character, and
-// take every later character as a digit of the minor number (so a trailing
-// blank spoils the value). Nothing when the line holds no digit or its
+// take every later character up to the trailing blanks as a digit of the
+// minor number. Nothing when the line holds no digit or its
 // digits run to its end. Version = major * 256 + minor, 16 bits.
 std::optional<uint16_t> parseVersion(std::string_view line);
 

@@ -10,15 +10,16 @@
 
 #include <cstdio>
 
-namespace {
-
-// The four banner strings a cache begins with (code page 932).
-const char *const kBanner[4] = {
+const char *const kSheetListBanner[4] = {
     ";=============================================;",
     ";        Vesk \x97\x70\x8e\x86\x92\xe8\x8b\x60\x83\x74\x83\x40\x83\x43\x83\x8b          ;",
     "",
     ";=============================================;",
 };
+
+namespace {
+
+const char *const *kBanner = kSheetListBanner;
 
 constexpr int64_t kMaxListBytes = 64 << 20;
 constexpr int kMaxCacheRecords = 0xFFFF;

@@ -30,6 +30,10 @@ inline constexpr char kUserList[] = "USER.VLI";
 inline constexpr char kDefaultList[] = "DEFAULT.VLI";
 } // namespace sheetlists
 
+// The banner that sheet list caches and the user's list begin with (code
+// page 932).
+extern const char *const kSheetListBanner[4];
+
 // What a long load shows while it runs: the waiting dialog's text and the
 // main window's status pane. Texts are code page 932.
 class SheetLoadFeedback

@@ -127,6 +127,22 @@ TEST(SheetGeometry, QuarterTurnAndBack)
     EXPECT_EQ(single.front.decos[0], (FORMDATA_DECO{2, 740, 1000, 740, 0, 0}));
 }
 
+TEST(SheetGeometry, OutlinesTurnWithTheirLabelAndBelongToTheirBlock)
+{
+    FORMDATA fd = makeGridSheet(2, 1000, 1480,
+                                {makeGrid(SHAPE_RECT, 100, 50, {0}, {0}), makeGrid(SHAPE_BEZIER, 100, 50, {0, 200}, {300})});
+    fd.front.fixed[1].outline = {{0, 0}, {100, 50}};
+    EXPECT_EQ(fd.GetBezierOutline(0), nullptr); // the first block has none
+    ASSERT_NE(fd.GetBezierOutline(2), nullptr);
+    EXPECT_EQ(fd.GetBezierOutline(2), &fd.front.fixed[1].outline);
+    EXPECT_EQ(fd.GetBezierOutline(3), nullptr);
+
+    fd.Rotate90(false); // (x, y) -> (h - y, x) within the label
+    EXPECT_EQ(fd.front.fixed[1].outline, (std::vector<CPointD>{{50, 0}, {0, 100}}));
+    fd.Rotate90(true);
+    EXPECT_EQ(fd.front.fixed[1].outline, (std::vector<CPointD>{{0, 0}, {100, 50}}));
+}
+
 TEST(SheetGeometry, MirroredBackSide)
 {
     FORMDATA fd = grid3x2();

@@ -77,18 +77,29 @@ FORMDATA sampleFixed()
 
 } // namespace
 
-TEST(SheetText, WrittenRecordReadsBackWithoutTheUnwrittenFields)
+TEST(SheetText, WrittenRecordReadsBackEveryField)
 {
-    const FORMDATA src = sampleFixed();
+    FORMDATA src = sampleFixed();
+    src.mediaTypesC = {7, 12};
+    src.backMediaTypesE = {3};
+    src.backMediaTypesC = {4};
+    src.front.fixed[1].shape = SHAPE_BEZIER;
+    src.front.fixed[1].outline.clear();
+    for (int i = 0; i < 20; ++i) // more than one line of points
+        src.front.fixed[1].outline.emplace_back(i, 2 * i);
+    src.backDefined = 1;
+    FORMDATA_FIXED backBlock = makeGrid(SHAPE_DISC, 116, 116, {3}, {151});
+    backBlock.cdCaliber = 41;
+    backBlock.cornerRadius = 2;
+    backBlock.labelOption = 4;
+    backBlock.decos = {{7, 1, 1, 5, 5, 1.5}};
+    src.back.fixed = {backBlock};
+
     std::vector<std::string> lines;
     const int n = src.WriteTextRecord(lines);
     EXPECT_EQ(n, int(lines.size()));
-    EXPECT_EQ(lines[5], "SheetType = 0,1,2,1");
+    EXPECT_EQ(lines[5], "SheetType = 0,1,2,1,5");
     EXPECT_EQ(lines[6], "SheetSize = 210.000,297.000");
-    EXPECT_EQ(lines[7], "Fixed = 7,90.200,42.300");
-    EXPECT_EQ(lines[8], "FixedHorzPos = 16.500, 109.200");
-    EXPECT_EQ(lines[10], "Radius = 3.000");
-    EXPECT_EQ(lines[12], "FixedDeco = 7,0.000,0.000,10.000,10.000");
 
     size_t pos = 0;
     int counter = 0, complete = 0;
@@ -100,32 +111,21 @@ TEST(SheetText, WrittenRecordReadsBackWithoutTheUnwrittenFields)
     EXPECT_EQ(back.productName, src.productName);
     EXPECT_EQ(back.sheetUse, src.sheetUse);
     EXPECT_EQ(back.sheetSurfaces, src.sheetSurfaces);
+    EXPECT_EQ(back.wizardName, "wiz");
     EXPECT_EQ(back.unit, 0);
     EXPECT_EQ(back.layoutKind, 1);
     EXPECT_EQ(back.paperKind, 2);
     EXPECT_EQ(back.landscape, 1);
+    EXPECT_EQ(back.sheetOption, 5);
     EXPECT_EQ(back.width, 210);
     EXPECT_EQ(back.height, 297);
-    ASSERT_EQ(back.front.fixed.size(), 2u);
-    const auto &a = back.front.fixed[0];
-    EXPECT_EQ(a.shape, SHAPE_ROUNDRECT);
-    EXPECT_DOUBLE_EQ(a.labelWidth, 90.2);
-    EXPECT_EQ(a.columns, src.front.fixed[0].columns);
-    EXPECT_EQ(a.rows, src.front.fixed[0].rows);
-    EXPECT_EQ(a.cornerRadius, 3);
-    ASSERT_EQ(a.decos.size(), 2u);
-    EXPECT_EQ(a.decos[1].x2, 10);
-    EXPECT_EQ(back.front.fixed[1].cdCaliber, 43);
-
-    // What the writer leaves out.
-    EXPECT_EQ(back.wizardName, "");
-    EXPECT_EQ(back.sheetOption, 999);
-    EXPECT_EQ(a.labelOption, 999);
-    EXPECT_TRUE(back.mediaTypesE.empty());
-    EXPECT_EQ(a.decos[1].radius, 0);
-    EXPECT_TRUE(back.front.fixed[1].outline.empty());
-    EXPECT_TRUE(back.back.empty());
-    EXPECT_EQ(back.backDefined, 0);
+    EXPECT_EQ(back.mediaTypesE, src.mediaTypesE);
+    EXPECT_EQ(back.mediaTypesC, src.mediaTypesC);
+    EXPECT_EQ(back.backMediaTypesE, src.backMediaTypesE);
+    EXPECT_EQ(back.backMediaTypesC, src.backMediaTypesC);
+    EXPECT_EQ(back.front, src.front); // options, radii, calibers, outlines included
+    EXPECT_EQ(back.backDefined, 1);
+    EXPECT_EQ(back.back, src.back);
 }
 
 TEST(SheetText, FreeAndSheetDecoRecordsRoundTrip)
@@ -162,7 +162,7 @@ TEST(SheetText, VersionLine)
         const char *line;
         std::optional<uint16_t> version;
     } cases[] = {
-        {"ID = 13.0", 3328},         {"ID = 13.0 ", uint16_t(3328 - 16)}, // a trailing blank is a digit of -16
+        {"ID = 13.0", 3328},         {"ID = 13.0 \t", 3328}, // trailing blanks are no digits
         {"ID = 13.", 3328},          {"ID = 1.0", 256},
         {"ID=13_2", 3330},           {"ID = 13", std::nullopt}, // the digits run to the end
         {"ID = none", std::nullopt},
