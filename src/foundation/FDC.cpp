@@ -198,7 +198,10 @@ bool CFDC::StrokePoints(const CPointD *points, int count, bool closed)
             dc->SetBkMode(TRANSPARENT);
             outline();
         } else if (m_nLineStyle >= 2 && m_nLineStyle <= 5) {
-            dc->SelectPen(Pen::Create(m_nLineStyle - 1, Trunc(m_dLineWidth), m_crLine));
+            // The pen kinds are not in line-style order (dash is 1, dot 2):
+            // a width that truncates to one unit keeps its pen's own pattern.
+            static constexpr int kKinds[4] = {PS_DOT, PS_DASH, PS_DASHDOT, PS_DASHDOTDOT};
+            dc->SelectPen(Pen::Create(kKinds[m_nLineStyle - 2], Trunc(m_dLineWidth), m_crLine));
             dc->SetBkMode(TRANSPARENT);
             eachSegment();
         }
@@ -303,17 +306,23 @@ void CFDC::DrawDashedSegment(double x1, double y1, double x2, double y2)
         auto point = [&](double p) {
             return horizontal ? IntPoint{RoundToInt(p), RoundToInt(y1)} : IntPoint{RoundToInt(x1), RoundToInt(p)};
         };
-        while (pos != end) {
+        // Far from the origin a run can be shorter than the spacing of the
+        // doubles there, so adding it would not move: such a step goes to the
+        // end, and the runs are counted as well so that no value can keep
+        // the loop going.
+        const double maxSteps = 2 * (length / cycle + 1) * runs + 4;
+        for (double steps = 0; pos != end && steps < maxSteps; ++steps) {
             if (m_dDashRest == 0)
                 nextRun();
             IntPoint a = point(pos);
             dc->MoveTo(a.x, a.y);
             double left = std::fabs(end - pos);
             double step = std::min(m_dDashRest, left);
-            if (step >= left)
+            const double next = pos + dir * step;
+            if (step >= left || (step > 0 && next == pos))
                 pos = end;
             else
-                pos += dir * step;
+                pos = next;
             m_dDashRest -= step;
             if (m_dDashRest < 0)
                 m_dDashRest = 0;

@@ -77,8 +77,11 @@ void CLbParts::Serialize(Archive &ar)
         throw ArchiveException(ArchiveException::BadCount, "part point count past the data");
     if (count) {
         auto pts = std::make_unique<CPointD[]>(count);
-        for (uint32_t i = 0; i < count; ++i)
+        for (uint32_t i = 0; i < count; ++i) {
             ar >> pts[i].x >> pts[i].y;
+            if (std::fabs(pts[i].x) > kMaxStoredCoord || std::fabs(pts[i].y) > kMaxStoredCoord)
+                throw ArchiveException(ArchiveException::BadValue, "part point outside the workspace");
+        }
         m_pPoints = std::move(pts);
         m_nPoints = count;
     }

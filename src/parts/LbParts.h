@@ -48,6 +48,11 @@ public:
     static constexpr uint32_t kSchema = VERSIONABLE_SCHEMA | 10;
     // Most points a stored part may carry; more is refused as damaged.
     static constexpr uint32_t kMaxStoredPoints = 1u << 20;
+    // Largest coordinate a stored point may have. Editing keeps every part
+    // inside the 16,000 x 16,000 workspace centred on the label, and a part
+    // turned there reaches at most 8,000 * sqrt(2) from the centre; anything
+    // further out is damage, and would overflow device coordinates.
+    static constexpr double kMaxStoredCoord = 16000.0;
 
     CLbParts();
     CLbParts(const CLbParts &other);

@@ -154,6 +154,21 @@ void ApplyClip(QPainter &p, const DcOp &op)
         p.setClipping(false);
 }
 
+namespace {
+
+// A polyline whose points all coincide.
+bool IsDot(const DcOp &op)
+{
+    if (op.kind != DcOp::Polyline || op.points.size() < 2)
+        return false;
+    for (const IntPoint &pt : op.points)
+        if (!(pt == op.points[0]))
+            return false;
+    return true;
+}
+
+} // namespace
+
 void Paint(QPainter &p, const DcOp &op)
 {
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -187,7 +202,22 @@ void Paint(QPainter &p, const DcOp &op)
     default:
         if (op.fill)
             p.fillPath(op.fillArea, MakeBrush(op));
-        if (op.stroke && !op.strokeLine.isEmpty()) {
+        if (op.stroke && IsDot(op)) {
+            // A line of no length from a wide pen is its cap alone: a round
+            // or square dot, the way dotted wide lines are drawn. The painter
+            // drops such a line.
+            QPen pen = MakePen(op);
+            if (pen.widthF() > 1 && pen.capStyle() != Qt::FlatCap) {
+                const double r = pen.widthF() / 2;
+                const QPointF c(op.points[0].x, op.points[0].y);
+                QPainterPath dot;
+                if (pen.capStyle() == Qt::RoundCap)
+                    dot.addEllipse(c, r, r);
+                else
+                    dot.addRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r));
+                p.fillPath(dot, pen.color());
+            }
+        } else if (op.stroke && !op.strokeLine.isEmpty()) {
             int kind = op.pen.Kind();
             bool dashed = kind >= PS_DASH && kind <= PS_DASHDOTDOT;
             if (dashed && op.bkMode == OPAQUE && !(op.pen.IsGeometric() && op.penWidth >= 1.5)) {

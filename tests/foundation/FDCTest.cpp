@@ -1,6 +1,7 @@
 #include "foundation/FDC.h"
 #include "foundation/HyouFDC.h"
 #include "foundation/LbFDC.h"
+#include "platform/DcDevice.h"
 #include "platform/DcRaster.h"
 #include "platform/DcRecording.h"
 
@@ -117,6 +118,74 @@ TEST(FDCStroke, ClosedOutlinesAndHugeSegmentsEnd)
     dc.ops.clear();
     fdc.DrawDashedSegment(0, 0, NAN, 5);
     EXPECT_TRUE(dc.ops.empty());
+}
+
+TEST(FDCStroke, WideDottedLinesShowRoundDotsOnRasterAndDevice)
+{
+    // Dots are runs of no length: the wide round-capped pen must still mark
+    // them, on a read-back raster and on a painter device (screen, PDF).
+    for (int width : {3, 8, 20}) {
+        auto draw = [&](Dc &dc) {
+            CFDC fdc(&dc);
+            fdc.m_nLineStyle = 2;
+            fdc.m_dLineWidth = width;
+            const CPointD pts[2] = {{20, 40}, {200, 40}};
+            fdc.StrokePoints(pts, 2, false);
+        };
+        RasterDc raster(240, 80);
+        draw(raster);
+        raster.End();
+        QImage shown(240, 80, QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        {
+            DeviceDc device(&shown);
+            draw(device);
+        }
+        for (const QImage *img : {&raster.Image(), &shown}) {
+            // The first dot sits on the start point, the next one 2w further,
+            // and the middle of the gap between them stays white.
+            EXPECT_EQ(qGray(img->pixel(20, 40)), 0) << width;
+            EXPECT_EQ(qGray(img->pixel(20 + 2 * width, 40)), 0) << width;
+            EXPECT_EQ(qGray(img->pixel(20 + width, 40)), 255) << width;
+            if (width >= 8) // round, not a square
+                EXPECT_EQ(qGray(img->pixel(20 + width / 2 - 1, 40 - width / 2 + 1)), 255) << width;
+        }
+    }
+}
+
+TEST(FDCStroke, OneUnitPensKeepTheirPatternWhenZoomed)
+{
+    // One layout unit over three device pixels: the wide path, with a pen one
+    // unit wide, which keeps its own dash pattern.
+    for (auto [style, kind] : {std::pair{2, PS_DOT}, {3, PS_DASH}, {4, PS_DASHDOT}, {5, PS_DASHDOTDOT}}) {
+        RecordingDc dc(1000, 1000, 96);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(1, 1);
+        dc.SetViewportExt(3, 3);
+        CFDC fdc(&dc);
+        fdc.m_nLineStyle = style;
+        fdc.m_dLineWidth = 1.2;
+        const CPointD pts[2] = {{0, 0}, {100, 0}};
+        fdc.StrokePoints(pts, 2, false);
+        ASSERT_FALSE(dc.ops.empty());
+        EXPECT_EQ(dc.ops[0].pen.Kind(), kind) << style;
+    }
+}
+
+TEST(FDCStroke, DashSteppingEndsFarFromTheOrigin)
+{
+    // At 1e17 the doubles are 16 apart, so a run of one unit does not move
+    // the position: the stroke must still end.
+    for (int style : {2, 3, 5}) {
+        RecordingDc dc;
+        CFDC fdc(&dc);
+        fdc.m_nLineStyle = style;
+        fdc.m_dLineWidth = 1;
+        fdc.StrokePoints(nullptr, 0, false); // sets the style's dash row
+        fdc.DrawDashedSegment(1e17, 5, 1e17 + 4096, 5);
+        fdc.DrawDashedSegment(5, -1e17, 5, -1e17 - 4096);
+        EXPECT_FALSE(dc.ops.empty());
+    }
 }
 
 TEST(FDCStroke, ThinLinesUseCosmeticPensOfTheirStyle)

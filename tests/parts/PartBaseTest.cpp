@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 // A kind that reads one more value after the base and remembers the schema
@@ -99,6 +101,21 @@ TEST(PartBase, RefusesPointCountsPastTheData)
     Bytes b;
     b.newClass("CTestSchemaPart", 10).u32(0x10000000).f64(1).f64(2);
     EXPECT_THROW(LoadSchemaPart(b.data), ArchiveException);
+}
+
+TEST(PartBase, RefusesPointsFarOutsideTheWorkspace)
+{
+    // The editor keeps parts within the 16,000-unit workspace; even turned, a
+    // corner stays within 16,000 of the centre. A point beyond is damage.
+    for (auto [x, y, ok] : {std::tuple{16000.0, -16000.0, true}, {1e17, 0.0, false}, {0.0, -16000.5, false}}) {
+        Bytes b;
+        b.newClass("CTestSchemaPart", 10).u32(2).f64(0).f64(0).f64(x).f64(y);
+        b.u32(0).u32(0).u16(0).u32(0).u32(0).u32(0);
+        if (ok)
+            EXPECT_TRUE(LoadSchemaPart(b.data)) << x << "," << y;
+        else
+            EXPECT_THROW(LoadSchemaPart(b.data), ArchiveException) << x << "," << y;
+    }
 }
 
 TEST(PartBase, LockFixedAndVisibility)
