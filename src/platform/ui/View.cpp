@@ -1,0 +1,140 @@
+#include "platform/ui/View.h"
+
+#include "platform/ui/Document.h"
+#include "platform/ui/Frames.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace ui {
+
+View::View(QWidget *parent) : QWidget(parent)
+{
+    m_mirror.SetUpdate([this](const IntRect &r) { update(QRect(r.left, r.top, r.Width(), r.Height())); });
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    m_mirror.Resize(width(), height());
+    m_invalid = QRegion(rect());
+}
+
+View::~View()
+{
+    Document *doc = m_pDocument;
+    if (!doc)
+        return;
+    if (ChildFrame *f = GetParentFrame(); f && f->GetActiveView() == this)
+        f->SetActiveView(nullptr, false);
+    doc->RemoveView(this);
+    // The last view of a document takes the document with it.
+    if (doc->GetViews().empty() && doc->m_bAutoDelete)
+        doc->OnCloseDocument();
+}
+
+ChildFrame *View::GetParentFrame() const
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *f = dynamic_cast<ChildFrame *>(w))
+            return f;
+    return nullptr;
+}
+
+void View::OnInitialUpdate()
+{
+    OnUpdate(nullptr, 0, nullptr);
+}
+
+void View::OnUpdate(View *, long, void *)
+{
+    InvalidateRect(nullptr, true);
+}
+
+void View::OnActivateView(bool, View *, View *) {}
+
+void View::OnDraw(Dc &dc)
+{
+    IntRect box;
+    dc.GetClipBox(box);
+    dc.FillRect(box, Brush::Solid(0xFFFFFF));
+}
+
+void View::InvalidateRect(const IntRect *r, bool)
+{
+    QRect area = r ? QRect(r->left, r->top, r->Width(), r->Height()).normalized() : rect();
+    area &= rect();
+    if (area.isEmpty())
+        return;
+    m_invalid += area;
+    update(area);
+}
+
+void View::InvalidateRegion(const QRegion &region)
+{
+    QRegion area = region & rect();
+    if (area.isEmpty())
+        return;
+    m_invalid += area;
+    update(area);
+}
+
+void View::RenderInvalid()
+{
+    if (m_invalid.isEmpty())
+        return;
+    const QRect box = m_invalid.boundingRect();
+    m_invalid = QRegion();
+    RasterDc dc(&m_mirror.Image());
+    dc.IntersectClipRect(box.left(), box.top(), box.right() + 1, box.bottom() + 1);
+    OnPrepareDC(dc);
+    OnDraw(dc);
+    dc.End();
+}
+
+void View::UpdateWindow()
+{
+    if (!m_invalid.isEmpty()) {
+        const QRect box = m_invalid.boundingRect();
+        RenderInvalid();
+        update(box);
+    }
+}
+
+std::unique_ptr<ClientDc> View::GetClientDC()
+{
+    // Pending drawing first, so that feedback lands on what the window shows.
+    RenderInvalid();
+    auto dc = std::make_unique<ClientDc>(m_mirror);
+    OnPrepareDC(*dc);
+    return dc;
+}
+
+bool View::OnCmdMsg(unsigned id, CmdUI *ui)
+{
+    if (HandleHere(id, ui))
+        return true;
+    return m_pDocument && m_pDocument->OnCmdMsg(id, ui);
+}
+
+void View::paintEvent(QPaintEvent *event)
+{
+    RenderInvalid();
+    QPainter p(this);
+    for (const QRect &r : event->region())
+        p.drawImage(r.topLeft(), m_mirror.Image(), r);
+}
+
+void View::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_mirror.Resize(width(), height());
+    // A new size changes the mapping of most views: draw everything again.
+    m_invalid = QRegion(rect());
+}
+
+void View::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (ChildFrame *f = GetParentFrame(); f && f->GetActiveView() != this)
+        f->SetActiveView(this);
+}
+
+} // namespace ui

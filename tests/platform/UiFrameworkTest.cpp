@@ -1,0 +1,506 @@
+// The application framework: command routing and states, menus from
+// resources, idle updates, documents and their frames, property sheets,
+// placements and the recent-file list in the profile, the screen mirror.
+#include "platform/Messages.h"
+#include "platform/Profile.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/Frames.h"
+#include "platform/ui/MenuResource.h"
+#include "platform/ui/PropertySheet.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WindowPlacement.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace ui;
+
+namespace {
+
+// Every target records which command reached it.
+std::vector<std::string> g_trace;
+
+void Handle(CmdTarget &t, const std::string &name, const std::vector<unsigned> &ids)
+{
+    for (unsigned id : ids)
+        t.OnCommand(id, [name](unsigned) { g_trace.push_back(name); });
+}
+
+class TestDoc : public Document
+{
+public:
+    bool OnOpenDocument(const QString &path) override { return !path.contains(QLatin1String("bad")); }
+    bool OnSaveDocument(const QString &path) override
+    {
+        saved = path;
+        return true;
+    }
+    QString saved;
+};
+
+class TestView : public View
+{
+public:
+    void OnDraw(Dc &dc) override
+    {
+        ++draws;
+        IntRect box;
+        dc.GetClipBox(box);
+        dc.FillRect(box, Brush::Solid(0x00FF00));
+    }
+    int draws = 0;
+};
+
+struct Fixture {
+    Profile profile;
+    Application app{profile};
+    MainFrame *main = new MainFrame;
+    DocTemplate *tmpl = nullptr;
+
+    Fixture()
+    {
+        app.SetMainWnd(main);
+        tmpl = new DocTemplate(
+            129, {QStringLiteral("Test"), QStringLiteral("Test files"), QStringLiteral(".TST"), {}},
+            [] { return new TestDoc; }, [](Document *) { return new ChildFrame; }, [](Document *) { return new TestView; });
+        app.AddDocTemplate(tmpl);
+        main->resize(800, 600);
+        main->show();
+    }
+    ~Fixture()
+    {
+        app.CloseAllDocuments(true);
+        delete main;
+    }
+};
+
+} // namespace
+
+TEST(UiFramework, CommandsRouteFromTheViewToTheMainFrame)
+{
+    Fixture f;
+    Document *doc = f.tmpl->OpenDocumentFile(QString());
+    ASSERT_NE(doc, nullptr);
+    View *view = doc->GetViews().front();
+    ChildFrame *child = view->GetParentFrame();
+    ASSERT_NE(child, nullptr);
+    f.main->MdiClient()->setActiveSubWindow(child);
+    ASSERT_EQ(f.main->MDIGetActive(), child);
+
+    // Command 1000 + k is handled by the targets from k on, so the first of
+    // them must win.
+    const std::vector<std::pair<std::string, CmdTarget *>> chain = {
+        {"view", view}, {"document", doc}, {"template", f.tmpl}, {"child", child}, {"app", &f.app}, {"main", f.main}};
+    for (size_t k = 0; k < chain.size(); ++k)
+        for (size_t t = k; t < chain.size(); ++t)
+            Handle(*chain[t].second, chain[t].first, {unsigned(1000 + k)});
+    for (size_t k = 0; k < chain.size(); ++k) {
+        SCOPED_TRACE(chain[k].first);
+        g_trace.clear();
+        EXPECT_TRUE(f.main->ExecuteCommand(unsigned(1000 + k)));
+        ASSERT_EQ(g_trace.size(), 1u);
+        EXPECT_EQ(g_trace[0], chain[k].first);
+    }
+    // Nobody handles it: disabled, and not run.
+    g_trace.clear();
+    EXPECT_FALSE(f.main->QueryCommand(1999).m_enabled);
+    EXPECT_FALSE(f.main->ExecuteCommand(1999));
+    EXPECT_TRUE(g_trace.empty());
+}
+
+TEST(UiFramework, UpdateHandlersDecideStateAndCanPassItOn)
+{
+    Fixture f;
+    Handle(*f.main, "main", {2000, 2001, 2002});
+    bool enable = false;
+    // The app answers 2000 with its own update handler: disabled wins over the
+    // main frame's command handler further down.
+    f.app.OnUpdate(2000, [&](CmdUI &ui) {
+        ui.Enable(enable);
+        ui.SetCheck(1);
+        ui.SetText(QStringLiteral("表示"));
+    });
+    // An update handler that passes the question on.
+    f.app.OnUpdate(2001, [](CmdUI &ui) { ui.ContinueRouting(); });
+
+    CmdUI a = f.main->QueryCommand(2000);
+    EXPECT_FALSE(a.m_enabled);
+    EXPECT_EQ(a.m_check, 1);
+    EXPECT_EQ(a.m_text, QStringLiteral("表示"));
+    g_trace.clear();
+    EXPECT_FALSE(f.main->ExecuteCommand(2000)) << "a disabled command must not run";
+    enable = true;
+    EXPECT_TRUE(f.main->ExecuteCommand(2000));
+    EXPECT_EQ(g_trace, std::vector<std::string>{"main"});
+
+    EXPECT_TRUE(f.main->QueryCommand(2001).m_enabled) << "the main frame's handler answers after ContinueRouting";
+    EXPECT_TRUE(f.main->QueryCommand(2002).m_enabled) << "a command handler alone enables";
+}
+
+TEST(UiFramework, MenusUpdateOnPopupAndToolBarsAtIdle)
+{
+    Fixture f;
+    ASSERT_TRUE(f.main->LoadFrame(128));
+    QMenu *fileMenu = nullptr;
+    for (QAction *a : f.main->menuBar()->actions())
+        if (a->menu() && a->text().startsWith(QStringLiteral("ファイル")))
+            fileMenu = a->menu();
+    ASSERT_NE(fileMenu, nullptr);
+    QAction *exitItem = nullptr;
+    for (QAction *a : fileMenu->actions())
+        if (a->data().toUInt() == ID_APP_EXIT)
+            exitItem = a;
+    ASSERT_NE(exitItem, nullptr);
+
+    bool exitAllowed = false;
+    f.app.OnUpdate(ID_APP_EXIT, [&](CmdUI &ui) { ui.Enable(exitAllowed); });
+    emit fileMenu->aboutToShow();
+    EXPECT_FALSE(exitItem->isEnabled());
+    exitAllowed = true;
+    emit fileMenu->aboutToShow();
+    EXPECT_TRUE(exitItem->isEnabled());
+
+    // Tool buttons change only when idle time comes.
+    bool checked = false;
+    f.main->OnCommand(3000, [](unsigned) {});
+    f.main->OnUpdate(3000, [&](CmdUI &ui) {
+        ui.Enable();
+        ui.SetCheck(checked);
+    });
+    ToolBar *bar = f.main->CreateToolBar(QStringLiteral("標準"), QStringLiteral("std"), {3000, 0, 3001});
+    QApplication::processEvents();
+    QAction *b = bar->ButtonAction(3000);
+    ASSERT_NE(b, nullptr);
+    f.app.OnIdle(0);
+    EXPECT_TRUE(b->isEnabled());
+    EXPECT_FALSE(b->isChecked());
+    EXPECT_FALSE(bar->ButtonAction(3001)->isEnabled()) << "a button without a handler is disabled";
+    checked = true;
+    EXPECT_FALSE(b->isChecked());
+    f.app.OnIdle(0);
+    EXPECT_TRUE(b->isChecked());
+}
+
+TEST(UiFramework, RecentFilesFillTheFileMenuAndOpen)
+{
+    QTemporaryDir dir;
+    Fixture f;
+    ASSERT_TRUE(f.main->LoadFrame(128));
+    f.app.LoadStdProfileSettings(10);
+    for (int i = 0; i < 12; ++i)
+        f.app.AddToRecentFileList(dir.filePath(QStringLiteral("f%1.TST").arg(i)));
+    f.app.AddToRecentFileList(dir.filePath(QStringLiteral("f5.TST")));
+    const RecentFileList &list = f.app.GetRecentFileList();
+    ASSERT_EQ(list.GetCount(), 10);
+    EXPECT_TRUE(list[0].endsWith(QLatin1String("f5.TST")));
+    EXPECT_TRUE(list[1].endsWith(QLatin1String("f11.TST")));
+    EXPECT_TRUE(list[9].endsWith(QLatin1String("f2.TST"))) << "f0 and f1 fell off, f5 moved up";
+
+    QMenu *fileMenu = f.main->menuBar()->actions().front()->menu();
+    emit fileMenu->aboutToShow();
+    int mru = 0;
+    for (QAction *a : fileMenu->actions()) {
+        unsigned id = a->data().toUInt();
+        if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST) {
+            ++mru;
+            EXPECT_TRUE(a->isEnabled());
+        }
+    }
+    EXPECT_EQ(mru, 10);
+
+    // Entry 3 opens its file; a file that does not open leaves the list.
+    EXPECT_TRUE(f.main->ExecuteCommand(ID_FILE_MRU_FILE1 + 2));
+    EXPECT_EQ(f.tmpl->GetDocuments().size(), 1u);
+    f.app.AddToRecentFileList(dir.filePath(QStringLiteral("bad.TST")));
+    EXPECT_TRUE(f.main->ExecuteCommand(ID_FILE_MRU_FILE1));
+    EXPECT_FALSE(list[0].endsWith(QLatin1String("bad.TST")));
+
+    // Written and read back through a section spelt in another case.
+    Profile p;
+    list.WriteList(p);
+    EXPECT_TRUE(p.HasProfileValue("RECENT FILE LIST", "file1"));
+    RecentFileList back(10);
+    back.ReadList(p);
+    EXPECT_EQ(back.Files(), list.Files());
+}
+
+TEST(UiFramework, DocumentsOwnTheirViewsAndCloseWithThem)
+{
+    Fixture f;
+    QTemporaryDir dir;
+    TestDoc *doc = static_cast<TestDoc *>(f.tmpl->OpenDocumentFile(QString()));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), QStringLiteral("Test1"));
+    EXPECT_EQ(f.main->ChildFrames().size(), 1u);
+
+    // A failed open leaves no window and no document behind.
+    EXPECT_EQ(f.tmpl->OpenDocumentFile(dir.filePath(QStringLiteral("bad.TST"))), nullptr);
+    EXPECT_EQ(f.tmpl->GetDocuments().size(), 1u);
+
+    // Save As asks for a name; Save then reuses it.
+    f.app.promptHook = [&](QString &name, bool open) {
+        EXPECT_FALSE(open);
+        EXPECT_TRUE(name.endsWith(QLatin1String(".TST")));
+        name = dir.filePath(QStringLiteral("a.TST"));
+        return true;
+    };
+    doc->SetModifiedFlag();
+    EXPECT_TRUE(f.main->ExecuteCommand(ID_FILE_SAVE));
+    EXPECT_EQ(doc->saved, dir.filePath(QStringLiteral("a.TST")));
+    EXPECT_EQ(doc->GetTitle(), QStringLiteral("a.TST"));
+
+    // Closing a modified document asks; Cancel keeps it.
+    MessageRecorder rec;
+    doc->SetModifiedFlag();
+    rec.answers = {IDCANCEL};
+    EXPECT_TRUE(f.main->ExecuteCommand(ID_FILE_CLOSE));
+    EXPECT_EQ(rec.shown.size(), 1u);
+    EXPECT_EQ(f.tmpl->GetDocuments().size(), 1u);
+    rec.answers = {IDNO};
+    EXPECT_TRUE(f.main->ExecuteCommand(ID_FILE_CLOSE));
+    EXPECT_TRUE(f.tmpl->GetDocuments().empty());
+    QApplication::processEvents();
+    EXPECT_TRUE(f.main->ChildFrames().empty());
+
+    // Closing the last window of a document closes the document.
+    Document *second = f.tmpl->OpenDocumentFile(QString());
+    ASSERT_NE(second, nullptr);
+    second->GetViews().front()->GetParentFrame()->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.tmpl->GetDocuments().empty());
+}
+
+TEST(UiFramework, SavingReplacesTheFileOnlyWhenTheWholeFileWasWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.bin"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    QString error;
+    EXPECT_FALSE(Document::WriteFileSafely(
+        path,
+        [](QIODevice &d) {
+            d.write("half");
+            throw std::runtime_error("disk full");
+        },
+        &error));
+    EXPECT_EQ(error, QStringLiteral("disk full"));
+    QFile check(path);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("old"));
+    check.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary left behind";
+    EXPECT_TRUE(Document::WriteFileSafely(path, [](QIODevice &d) { d.write("new"); }));
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("new"));
+    // A folder that does not exist fails without a crash.
+    EXPECT_FALSE(Document::WriteFileSafely(dir.filePath(QStringLiteral("no/such/x")), [](QIODevice &) {}));
+}
+
+namespace {
+
+// A page that records what the sheet asked of it.
+class RecordingPage : public PropertyPage
+{
+public:
+    RecordingPage(const QString &name, std::vector<std::string> &log) : PropertyPage(name), m_log(log) {}
+    bool OnInitDialog() override { return log("init"), true; }
+    bool OnKillActive() override { return log("kill"), allowLeave; }
+    bool OnApply() override
+    {
+        log("apply");
+        return allowApply;
+    }
+    void OnReset() override { log("reset"); }
+    bool allowLeave = true;
+    bool allowApply = true;
+
+private:
+    void log(const char *what) { m_log.push_back(Caption().toStdString() + ":" + what); }
+    std::vector<std::string> &m_log;
+};
+
+} // namespace
+
+TEST(UiFramework, PropertySheetOkCancelApply)
+{
+    struct Case {
+        const char *name;
+        bool visitSecond;
+        bool refuseLeave;
+        bool refuseApply;
+        int button; // 0 OK, 1 Apply, 2 Cancel
+        std::vector<std::string> log;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"ok applies the set-up pages only", false, false, false, 0, {"a:init", "a:kill", "a:apply"}, true},
+        {"ok after visiting both", true, false, false, 0,
+         {"a:init", "a:kill", "b:init", "b:kill", "a:apply", "b:apply"}, true},
+        {"a page that refuses to be left keeps the sheet", true, true, false, 0,
+         {"a:init", "a:kill", "b:init", "b:kill"}, false},
+        {"a page that refuses to apply keeps the sheet", false, false, true, 0, {"a:init", "a:kill", "a:apply"}, false},
+        {"apply does not close", false, false, false, 1, {"a:init", "a:kill", "a:apply"}, false},
+        {"cancel resets the set-up pages", true, false, false, 2, {"a:init", "a:kill", "b:init", "a:reset", "b:reset"},
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        PropertySheet sheet(QStringLiteral("テスト"));
+        auto *a = new RecordingPage(QStringLiteral("a"), log);
+        auto *b = new RecordingPage(QStringLiteral("b"), log);
+        sheet.AddPage(a);
+        sheet.AddPage(b);
+        sheet.open();
+        ASSERT_TRUE(sheet.OnInitDialog());
+        if (c.visitSecond)
+            ASSERT_TRUE(sheet.SetActivePage(1));
+        b->allowLeave = !c.refuseLeave;
+        a->allowApply = !c.refuseApply;
+        bool done = true;
+        if (c.button == 0)
+            done = sheet.PressOK();
+        else if (c.button == 1)
+            done = !sheet.PressApply();
+        else
+            sheet.PressCancel();
+        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(done && sheet.result() != 0, c.closed);
+        if (c.closed) {
+            EXPECT_EQ(sheet.result(), c.button == 2 ? 2 : 1);
+        }
+    }
+}
+
+TEST(UiFramework, ApplyButtonFollowsModifiedPagesAndSwitchingCanBeRefused)
+{
+    std::vector<std::string> log;
+    PropertySheet sheet(QStringLiteral("テスト"));
+    RecordingPage *a = new RecordingPage(QStringLiteral("a"), log);
+    RecordingPage *b = new RecordingPage(QStringLiteral("b"), log);
+    sheet.AddPage(a);
+    sheet.AddPage(b);
+    sheet.OnInitDialog();
+    EXPECT_FALSE(sheet.ApplyButton()->isEnabled());
+    a->SetModified();
+    EXPECT_TRUE(sheet.ApplyButton()->isEnabled());
+    EXPECT_TRUE(sheet.PressApply());
+    EXPECT_FALSE(sheet.ApplyButton()->isEnabled());
+    a->allowLeave = false;
+    EXPECT_FALSE(sheet.SetActivePage(1));
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    EXPECT_FALSE(b->IsInitialized());
+}
+
+TEST(UiFramework, PlacementTextNeedsAllTenNumbers)
+{
+    WindowPlacement wp;
+    wp.showCmd = SW_SHOWMAXIMIZED;
+    wp.normalPosition = {10, 20, 610, 420};
+    const std::string text = wp.ToProfileText();
+    EXPECT_EQ(text, "0,3,-1,-1,-1,-1,10,20,610,420");
+    auto back = WindowPlacement::FromProfileText(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, wp);
+    for (const char *bad : {"", "1,2,3", "a,b,c,d,e,f,g,h,i,j", "0,1,-1,-1,-1,-1,10,20,610"})
+        EXPECT_FALSE(WindowPlacement::FromProfileText(bad)) << bad;
+
+    // Kept in the profile, found again whatever the case of the names.
+    Profile p;
+    p.WriteProfileString("Settings", "WindowsPosition", text);
+    EXPECT_EQ(p.GetProfileString("SETTINGS", "windowsposition"), text);
+
+    QWidget w;
+    WindowPlacement normal;
+    normal.normalPosition = {30, 40, 330, 240};
+    SetWindowPlacement(&w, normal);
+    EXPECT_EQ(w.geometry().size(), QSize(300, 200));
+    EXPECT_EQ(GetWindowPlacement(&w).showCmd, SW_SHOWNORMAL);
+}
+
+TEST(UiFramework, MenuResourcesParseAndRefuseDamage)
+{
+    auto m = ParseMenu(QStringLiteral("POPUP ファイル(&F)\n  開く(&O)...\\tCtrl+O\t57601\n  -\n  POPUP 最近\n    x\t5\n  "
+                                      "END\nEND\n# comment\n"));
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->children.size(), 1u);
+    const MenuItem &file = m->children[0];
+    ASSERT_EQ(file.children.size(), 3u);
+    EXPECT_EQ(file.children[0].text, QStringLiteral("開く(&O)...\tCtrl+O"));
+    EXPECT_EQ(file.children[0].id, 57601u);
+    EXPECT_EQ(file.children[1].kind, MenuItem::Separator);
+    EXPECT_EQ(file.children[2].children[0].id, 5u);
+    for (const char *bad : {"POPUP a\nx\t1\n", "END\n", "POPUP a\nitem without id\nEND\n", "POPUP a\nx\t0\nEND\n"})
+        EXPECT_FALSE(ParseMenu(QString::fromUtf8(bad))) << bad;
+    EXPECT_TRUE(LoadMenu(128));
+    EXPECT_FALSE(LoadMenu(1));
+    EXPECT_FALSE(LoadAccelerators(128).empty());
+}
+
+TEST(UiFramework, StatusBarPanesFollowTheirUpdateHandlers)
+{
+    Fixture f;
+    f.main->CreateStatusBar({ID_SEPARATOR, ID_INDICATOR_KANA, ID_INDICATOR_CAPS, 3100});
+    f.main->OnUpdate(3100, [](CmdUI &ui) {
+        ui.Enable();
+        ui.SetText(QStringLiteral("3/10"));
+    });
+    f.app.OnIdle(0);
+    EXPECT_EQ(f.main->GetPaneText(f.main->CommandToIndex(3100)), QStringLiteral("3/10"));
+    EXPECT_EQ(f.main->GetPaneText(f.main->CommandToIndex(ID_INDICATOR_CAPS)), QStringLiteral("CAP"));
+    f.main->SetMessageText(QStringLiteral("作業中"));
+    EXPECT_EQ(f.main->GetPaneText(0), QStringLiteral("作業中"));
+    f.main->SetMessageText(QString());
+    EXPECT_EQ(f.main->GetPaneText(0), QStringLiteral("レディ"));
+}
+
+TEST(UiFramework, ScreenMirrorKeepsFeedbackUntilTheViewIsInvalidated)
+{
+    TestView view;
+    view.resize(40, 30);
+    view.show();
+    QApplication::processEvents();
+    view.UpdateWindow();
+    const int drawsBefore = view.draws;
+    EXPECT_GE(drawsBefore, 1);
+    const QImage before = view.Mirror().Image().copy();
+    EXPECT_EQ(before.pixel(5, 5) & 0xFFFFFF, 0x00FF00u);
+
+    // An exclusive-or outline drawn twice leaves the window as it was, and
+    // drawing it does not redraw the document under it.
+    for (int i = 0; i < 2; ++i) {
+        auto dc = view.GetClientDC();
+        dc->SetROP2(R2_NOT);
+        dc->Rectangle(2, 2, 20, 20);
+        dc->End();
+        QApplication::processEvents();
+        if (i == 0) {
+            EXPECT_NE(view.Mirror().Image(), before);
+        }
+    }
+    EXPECT_EQ(view.Mirror().Image(), before);
+    EXPECT_EQ(view.draws, drawsBefore);
+
+    IntRect r{0, 0, 10, 10};
+    view.InvalidateRect(&r);
+    view.UpdateWindow();
+    EXPECT_EQ(view.draws, drawsBefore + 1);
+}
