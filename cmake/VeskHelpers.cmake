@@ -94,7 +94,7 @@ function(vesk_add_tests folder)
   target_include_directories(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   target_compile_options(${exe} PRIVATE ${VESK_WARNINGS})
   vesk_link_all(${exe})
-  target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gmock Qt6::Widgets)
+  target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gmock Qt6::Widgets Qt6::Test)
   target_compile_definitions(${exe} PRIVATE
     VESK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VESK_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")

@@ -47,5 +47,5 @@ UserSheetSource LoadUserSheetsForEditing(const std::string &folder, SheetLoadFee
 
 // The group name of every user sheet, "ﾕｰｻﾞｰｼｰﾄ" (code page 932).
 namespace sheetnames {
-inline constexpr char kUserSheetGroup[] = "\xd5\xb0\xbd\xde\xb0\xbc\xb0\xc4";
+inline constexpr char kUserSheetGroup[] = "\xd5\xb0\xbb\xde\xb0\xbc\xb0\xc4";
 } // namespace sheetnames

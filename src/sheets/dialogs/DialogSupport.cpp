@@ -1,0 +1,202 @@
+#include "sheets/dialogs/DialogSupport.h"
+
+#include "platform/Codepage.h"
+#include "sheets/ListText.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <charconv>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+namespace sheetdlg {
+
+QString q(const std::string &cp932)
+{
+    return codepage::toUnicode(cp932);
+}
+
+std::string b(const QString &text)
+{
+    return codepage::fromUnicodeLossy(text);
+}
+
+namespace {
+std::string vformat(const char *format, va_list args)
+{
+    char buf[512];
+    const int n = std::vsnprintf(buf, sizeof buf, format, args);
+    if (n < 0)
+        return {};
+    return std::string(buf, size_t(std::min(n, int(sizeof buf) - 1)));
+}
+} // namespace
+
+QString fmt(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string s = vformat(format, args);
+    va_end(args);
+    return q(s);
+}
+
+std::string fmtBytes(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string s = vformat(format, args);
+    va_end(args);
+    return s;
+}
+
+namespace {
+// The text after leading blanks and a plus sign, as from_chars wants it.
+std::string_view numberStart(const std::string &s)
+{
+    std::string_view v = listtext::stripLeading(s);
+    if (!v.empty() && v[0] == '+')
+        v.remove_prefix(1);
+    return v;
+}
+} // namespace
+
+double leadingDouble(const QString &text)
+{
+    const std::string s = text.toStdString();
+    const std::string_view v = numberStart(s);
+    double d = 0;
+    const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+    return ec == std::errc() && std::isfinite(d) ? d : 0;
+}
+
+int leadingInt(const QString &text)
+{
+    const std::string s = text.toStdString();
+    const std::string_view v = numberStart(s);
+    int n = 0;
+    const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    return ec == std::errc() ? n : 0;
+}
+
+WaitCursor::WaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+} // namespace sheetdlg
+
+SheetDialog::SheetDialog(QWidget *parent) : QDialog(parent) {}
+
+int SheetDialog::DoModal()
+{
+    m_result = 0;
+    exec();
+    return m_result == 1 ? 1 : 2;
+}
+
+void SheetDialog::EndDialog(int result)
+{
+    m_result = result;
+    done(result == 1 ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void SheetDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_initialised) {
+        m_initialised = true;
+        OnInitDialog();
+    }
+}
+
+QPushButton *SheetDialog::makeButton(int id, const QString &caption)
+{
+    auto *button = sheetdlg::named(new QPushButton(caption, this), id);
+    button->setAutoDefault(false);
+    if (id == 1) {
+        button->setDefault(true);
+        QObject::connect(button, &QPushButton::clicked, this, [this] { OnOK(); });
+    } else if (id == 2) {
+        QObject::connect(button, &QPushButton::clicked, this, [this] { OnCancel(); });
+    }
+    return button;
+}
+
+SpinButton::SpinButton(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *up = new QToolButton(this);
+    auto *down = new QToolButton(this);
+    up->setArrowType(Qt::UpArrow);
+    down->setArrowType(Qt::DownArrow);
+    for (QToolButton *button : {up, down}) {
+        button->setAutoRepeat(true);
+        button->setFixedSize(16, 11);
+        layout->addWidget(button);
+    }
+    QObject::connect(up, &QToolButton::clicked, this, [this] { step(1); });
+    QObject::connect(down, &QToolButton::clicked, this, [this] { step(-1); });
+}
+
+void SpinButton::setRange(int lo, int hi)
+{
+    m_lo = lo;
+    m_hi = hi;
+}
+
+void SpinButton::step(int delta)
+{
+    if (isEnabled() && onStep)
+        onStep(delta);
+}
+
+PictureFrame::PictureFrame(QWidget *parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+    setMouseTracking(true);
+}
+
+void PictureFrame::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    if (!onPaint)
+        return;
+    QPainter painter(this);
+    onPaint(painter, rect());
+}
+
+void PictureFrame::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && onPress)
+        onPress(event->position().toPoint());
+}
+
+void PictureFrame::mouseMoveEvent(QMouseEvent *event)
+{
+    if (wantsCross)
+        setCursor(wantsCross(event->position().toPoint()) ? Qt::CrossCursor : Qt::ArrowCursor);
+    if ((event->buttons() & Qt::LeftButton) && onMove)
+        onMove(event->position().toPoint());
+}
+
+void PictureFrame::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && onRelease)
+        onRelease(event->position().toPoint());
+}

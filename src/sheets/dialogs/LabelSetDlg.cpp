@@ -1,0 +1,208 @@
+#include "sheets/dialogs/LabelSetDlg.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace sheetdlg;
+
+namespace {
+struct Preset {
+    int inner, outer;
+};
+constexpr Preset kPresets[2] = {{430, 760}, {430, 1160}};
+
+QString diameterText(int tenths)
+{
+    return fmt("%.1f", tenths / 10.0);
+}
+} // namespace
+
+CLabelSetDlg::CLabelSetDlg(QWidget *parent) : SheetDialog(parent)
+{
+    setWindowTitle(QStringLiteral("内径・外径の設定"));
+    // The presets are kept but never shown: the values are set by hand.
+    const char *presetNames[3] = {" 8cm CD-R", "12cm CD-R", "任意"};
+    const int presetIds[3] = {1511, 1510, 1528};
+    for (int i = 0; i < 3; ++i) {
+        m_presets[i] = named(new QRadioButton(QString::fromUtf8(presetNames[i]), this), presetIds[i]);
+        m_presets[i]->setVisible(false);
+        if (i < 2)
+            connect(m_presets[i], &QRadioButton::clicked, this, [this, i] { ApplyPreset(i); });
+    }
+
+    auto *group = new QGroupBox(QStringLiteral("任意設定"), this);
+    auto *grid = new QGridLayout(group);
+    m_innerEdit = named(new QLineEdit(group), 1052);
+    m_outerEdit = named(new QLineEdit(group), 1245);
+    auto *innerSpin = named(new SpinButton(group), 1660);
+    auto *outerSpin = named(new SpinButton(group), 1664);
+    m_pInnerSlider = named(new QSlider(Qt::Horizontal, group), 1635);
+    m_pOuterSlider = named(new QSlider(Qt::Horizontal, group), 1636);
+    int row = 0;
+    for (bool outer : {false, true}) {
+        QLineEdit *edit = outer ? m_outerEdit : m_innerEdit;
+        SpinButton *spin = outer ? outerSpin : innerSpin;
+        QSlider *slider = outer ? m_pOuterSlider : m_pInnerSlider;
+        edit->setFixedWidth(70);
+        edit->installEventFilter(this);
+        grid->addWidget(new QLabel(outer ? QStringLiteral("外径") : QStringLiteral("内径"), group), row, 0);
+        grid->addWidget(edit, row, 1);
+        grid->addWidget(spin, row, 2);
+        grid->addWidget(new QLabel(QStringLiteral("mm"), group), row, 3);
+        grid->addWidget(new QLabel(QStringLiteral("小"), group), row, 4);
+        slider->setMinimumWidth(180);
+        slider->setTickPosition(QSlider::TicksBelow);
+        slider->setTickInterval(50);
+        grid->addWidget(slider, row, 5);
+        grid->addWidget(new QLabel(QStringLiteral("大"), group), row, 6);
+        connect(edit, &QLineEdit::textEdited, this, [this] { OnChangeDiameter(); });
+        connect(slider, &QSlider::sliderMoved, this, [this, outer] { OnHScroll(outer); });
+        connect(slider, &QSlider::actionTriggered, this, [this, outer](int) {
+            // The position moves after the action; read it once it has.
+            QMetaObject::invokeMethod(this, [this, outer] { OnHScroll(outer); }, Qt::QueuedConnection);
+        });
+        spin->onStep = [this, outer](int step) { OnSpin(outer, step); };
+        ++row;
+    }
+    innerSpin->setRange(kInnerMin, kInnerMax);
+    outerSpin->setRange(kOuterMin, kOuterMax);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(makeButton(1, QStringLiteral("OK")));
+    buttons->addWidget(makeButton(2, QStringLiteral("キャンセル")));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+}
+
+void CLabelSetDlg::UpdateData(bool save)
+{
+    if (save) {
+        m_strInner = m_innerEdit->text();
+        m_strOuter = m_outerEdit->text();
+        for (int i = 0; i < 3; ++i)
+            if (m_presets[i]->isChecked())
+                m_nPreset = i;
+        return;
+    }
+    m_innerEdit->setText(m_strInner);
+    m_outerEdit->setText(m_strOuter);
+    if (m_nPreset >= 0 && m_nPreset < 3)
+        m_presets[m_nPreset]->setChecked(true);
+}
+
+void CLabelSetDlg::OnInitDialog()
+{
+    m_nPreset = 2;
+    for (int i = 0; i < 2; ++i)
+        if (m_nInner == kPresets[i].inner && m_nOuter == kPresets[i].outer)
+            m_nPreset = i;
+    m_pInnerSlider->setRange(kInnerMin, kInnerMax);
+    m_pOuterSlider->setRange(kOuterMin, kOuterMax);
+    m_pInnerSlider->setValue(m_nInner);
+    m_pOuterSlider->setValue(m_nOuter);
+    m_strInner = diameterText(m_nInner);
+    m_strOuter = diameterText(m_nOuter);
+    UpdateData(false);
+}
+
+void CLabelSetDlg::OnOK()
+{
+    UpdateData(true);
+    EndDialog(1);
+}
+
+void CLabelSetDlg::ApplyPreset(int preset)
+{
+    UpdateData(true);
+    if (preset < 0 || preset > 1)
+        return;
+    m_nPreset = preset;
+    m_nInner = kPresets[preset].inner;
+    m_nOuter = kPresets[preset].outer;
+    m_pInnerSlider->setValue(m_nInner);
+    m_pOuterSlider->setValue(m_nOuter);
+    m_strInner = diameterText(m_nInner);
+    m_strOuter = diameterText(m_nOuter);
+    UpdateData(false);
+}
+
+void CLabelSetDlg::readTexts()
+{
+    UpdateData(true);
+    // Fractions of a tenth are cut off.
+    m_nInner = int(leadingDouble(m_strInner) * 10);
+    m_nOuter = int(leadingDouble(m_strOuter) * 10);
+}
+
+void CLabelSetDlg::OnChangeDiameter()
+{
+    if (!isVisible())
+        return;
+    readTexts();
+    m_nPreset = 2;
+    // A value outside the range shows at the slider's end.
+    m_pInnerSlider->setValue(m_nInner);
+    m_pOuterSlider->setValue(m_nOuter);
+    UpdateData(false);
+}
+
+void CLabelSetDlg::OnKillFocusDiameter()
+{
+    readTexts();
+    m_nInner = std::clamp(m_nInner, kInnerMin, kInnerMax);
+    m_nOuter = std::clamp(m_nOuter, kOuterMin, kOuterMax);
+    // The texts keep what was typed; only the values are limited.
+    m_strInner = m_innerEdit->text();
+    m_strOuter = m_outerEdit->text();
+    UpdateData(false);
+}
+
+void CLabelSetDlg::OnHScroll(bool outer)
+{
+    QSlider *slider = outer ? m_pOuterSlider : m_pInnerSlider;
+    const int pos = slider->value();
+    if (pos == 0)
+        return;
+    if (outer) {
+        m_nOuter = pos;
+        m_strOuter = diameterText(pos);
+    } else {
+        m_nInner = pos;
+        m_strInner = diameterText(pos);
+    }
+    m_nPreset = 2;
+    UpdateData(false);
+}
+
+void CLabelSetDlg::OnSpin(bool outer, int step)
+{
+    int &value = outer ? m_nOuter : m_nInner;
+    const int next = outer ? std::clamp(value + step, kOuterMin, kOuterMax)
+                           : std::clamp(value + step, kInnerMin, kInnerMax);
+    if (next == value)
+        return;
+    value = next;
+    m_nPreset = 2;
+    (outer ? m_pOuterSlider : m_pInnerSlider)->setValue(value);
+    (outer ? m_strOuter : m_strInner) = diameterText(value);
+    UpdateData(false);
+}
+
+bool CLabelSetDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && (watched == m_innerEdit || watched == m_outerEdit))
+        OnKillFocusDiameter();
+    return SheetDialog::eventFilter(watched, event);
+}
