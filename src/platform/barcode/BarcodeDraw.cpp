@@ -1,0 +1,218 @@
+#include "platform/barcode/BarcodeDraw.h"
+
+#include "platform/Dc.h"
+#include "platform/barcode/SymbolFill.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+void BARCODEPARAM::SetText(size_t at, size_t field, std::string_view s)
+{
+    fonts::copyTextField(reinterpret_cast<char *>(bytes.data() + at), field, s);
+}
+
+namespace barcode {
+namespace {
+
+bool TwoWidth(int type)
+{
+    return type == kCode39 || type == kNw7 || type == kItf;
+}
+
+bool InRange(double v, double lo, double hi)
+{
+    return v >= lo && v <= hi; // false for NaN
+}
+
+double RoundHalfAway(double v)
+{
+    return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
+}
+
+// The customer barcode: 67 bars of one pitch with gaps of the same width,
+// 2 mm margins all round, bars in thirds of the bar height.
+Result LayoutCustomer(const BARCODEPARAM &p, Layout &out)
+{
+    const double pitch = p.narrowMm();
+    const double heightCm = p.barHeightCm();
+    if (!InRange(pitch, 0.01, 25.0) || !InRange(heightCm, 0.01, 100.0))
+        return kBadSize;
+    CustomerBars bars;
+    const std::string data = p.data();
+    if (Result r = EncodeCustomer(data, bars); r != kOk)
+        return r;
+    const double margin = MmToLayoutUnits(2);
+    const double h = MmToLayoutUnits(heightCm * 10);
+    const double w = pitch * 10;
+    for (size_t i = 0; i < bars.size(); ++i) {
+        const double x = margin + 2 * w * double(i);
+        double top = 0, bottom = h;
+        switch (bars[i]) {
+        case 2: bottom = h * 2 / 3; break;
+        case 3: top = h / 3; break;
+        case 4: top = h / 3; bottom = h * 2 / 3; break;
+        default: break;
+        }
+        out.bars.push_back(QRectF(QPointF(x, margin + top), QPointF(x + w, margin + bottom)));
+    }
+    out.width = RoundHalfAway(w * 133) + 2 * margin - 1;
+    out.height = h + 2 * margin - 1;
+    out.decoded = data;
+    return kOk;
+}
+
+} // namespace
+
+int MmToLayoutUnits(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", v * 10);
+    return std::atoi(buf);
+}
+
+ModuleWidths BarModuleWidths(int type, double narrowMm, double ratio, bool snap, int dpiX)
+{
+    const double r = TwoWidth(type) ? ratio : 1.0;
+    ModuleWidths m{narrowMm, narrowMm * r};
+    const bool snaps = TwoWidth(type) || type == kCode128;
+    if (!snap || !snaps || dpiX <= 0)
+        return m;
+    const double p = std::max(1.0, std::round(narrowMm * dpiX / 25.4));
+    double q = std::round(r * p);
+    if (TwoWidth(type)) {
+        if (q / p < 2.5)
+            q = std::round(2.5 * p);
+        else if (q / p > 3)
+            q = 3 * p;
+    } else {
+        q = p;
+    }
+    return {p * 25.4 / dpiX, q * 25.4 / dpiX};
+}
+
+Font TextLineFont(const std::string &faceCp932, int sizeTenthsPt)
+{
+    LOGFONT lf;
+    lf.lfHeight = -(254 * sizeTenthsPt / 720);
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    lf.lfQuality = PROOF_QUALITY;
+    lf.setFaceName(faceCp932);
+    return Font::create(lf);
+}
+
+Result LayoutBarcode(const BARCODEPARAM &p, bool snap, int dpiX, Layout &out)
+{
+    out = Layout{};
+    const int type = p.type();
+    if (type == kCustomer)
+        return LayoutCustomer(p, out);
+    if (type < kJan8 || type > kItf)
+        return kBadType;
+    const double ratio = TwoWidth(type) ? p.ratio() : 1.0;
+    if (!InRange(p.narrowMm(), 0.01, 25.0) || !InRange(p.barHeightCm(), 0.01, 100.0) || !InRange(ratio, 1.0, 10.0))
+        return kBadSize;
+    const bool text = p.textLine() != 0;
+    if (text && (p.fontSize() < 1 || p.fontSize() > 7200))
+        return kBadSize;
+    const int count = p.specialCount();
+    if (type == kCode128 && (count < 0 || count > BARCODEPARAM::kSpecialSlots))
+        return kBadSpecial;
+    int32_t special[BARCODEPARAM::kSpecialSlots];
+    for (int i = 0; i < BARCODEPARAM::kSpecialSlots; ++i)
+        special[i] = p.special(i);
+
+    LinearPattern pat;
+    const std::string data = p.data();
+    if (Result r = EncodeLinear(type, data, p.checkDigit() != 0, special, type == kCode128 ? count : 0, pat); r != kOk)
+        return r;
+
+    const ModuleWidths mw = BarModuleWidths(type, p.narrowMm(), ratio, snap, dpiX);
+    const double narrow = mw.narrow * 10, wide = mw.wide * 10;
+    const double barH = MmToLayoutUnits(p.barHeightCm() * 10);
+    const double margin = p.margins() ? MmToLayoutUnits(std::max(6.5, ratio * mw.narrow * 10)) : 0;
+    const bool eanFamily = type == kJan8 || type == kJan13 || type == kUpcA || type == kUpcE;
+
+    Font font;
+    TEXTMETRIC tm;
+    double textH = 0, extraL = 0, extraR = 0;
+    if (text) {
+        font = TextLineFont(p.fontFace(), p.fontSize());
+        tm = font.GetTextMetrics();
+        textH = tm.tmHeight + 3;
+        if (!p.margins()) {
+            if (type == kJan13)
+                extraL = tm.tmAveCharWidth + 1;
+            else if (type == kUpcA || type == kUpcE)
+                extraL = extraR = tm.tmAveCharWidth + 1;
+        }
+    }
+
+    const double x0 = margin + extraL;
+    double x = x0;
+    const double guardH = text && eanFamily ? barH + textH / 2 : barH;
+    for (size_t i = 0; i < pat.widths.size(); ++i) {
+        const double w = pat.widths[i] == kWide ? wide : pat.widths[i] * narrow;
+        if (i % 2 == 0 && w > 0)
+            out.bars.push_back(QRectF(x, 0, w, pat.guard[i] ? guardH : barH));
+        x += w;
+    }
+    const double barsW = x - x0;
+    out.width = RoundHalfAway(barsW) + 2 * margin + extraL + extraR - 1;
+    out.height = barH + textH - 1;
+    out.decoded = pat.decoded;
+
+    if (p.bearer() && type == kItf) {
+        // The frame lies on the symbol's outline, as thick as two narrow
+        // bars: its top and bottom rest on the bars' ends.
+        const double t = 2 * narrow, W = out.width, H = barH;
+        out.bars.push_back(QRectF(0, 0, W, t));
+        out.bars.push_back(QRectF(0, H - t, W, t));
+        out.bars.push_back(QRectF(0, t, t, H - 2 * t));
+        out.bars.push_back(QRectF(W - t, t, t, H - 2 * t));
+    }
+
+    if (text && !font.isNull()) {
+        const double baseline = barH + 2 + tm.tmAscent;
+        auto glyphs = [&](const QString &s, double left) { out.text.addPath(font.textPath(s, left, baseline)); };
+        auto advance = [&](const QString &s) { return double(font.GetTextExtentW(s).cx); };
+        if (!pat.placed.empty()) {
+            for (const PlacedChar &pc : pat.placed) {
+                const QString s(QChar(pc.c));
+                const double w = advance(s);
+                if (pc.side < 0)
+                    glyphs(s, x0 - 1 - w);
+                else if (pc.side > 0)
+                    glyphs(s, x0 + barsW + 1);
+                else
+                    glyphs(s, x0 + pc.centre * narrow - w / 2);
+            }
+        } else if (!pat.text.empty()) {
+            const QString s = QString::fromLatin1(pat.text.data(), qsizetype(pat.text.size()));
+            glyphs(s, x0 + (barsW - advance(s)) / 2);
+        }
+    }
+    return kOk;
+}
+
+Result DrawBarcode(Dc *dc, int directPrint, const BARCODEPARAM *param, int x, int y, int flipH, int flipV,
+                   int angleTenths)
+{
+    if (!dc)
+        return kNoDevice;
+    if (!param)
+        return kBadType;
+    Layout l;
+    if (Result r = LayoutBarcode(*param, directPrint != 0, dc->GetDeviceCaps(LOGPIXELSX), l); r != kOk)
+        return r;
+    const QTransform t = SymbolPlacement(x, y, l.width, l.height, flipH != 0, flipV != 0, angleTenths / 10.0);
+    FillSymbolRects(*dc, t, l.bars);
+    FillSymbolPath(*dc, t, l.text);
+    return kOk;
+}
+
+} // namespace barcode
