@@ -62,6 +62,12 @@ private:
     size_t m_size = 0;
 };
 
+// The most pixels a picture read from a file may have, whatever its reader
+// (100 megapixels: a 24-bit picture of that size is 300 MB). Larger pictures
+// are refused before they are decoded, so a small damaged or hostile file
+// cannot make a reader claim gigabytes.
+constexpr int64_t kMaxPicturePixels = 100'000'000;
+
 // Little-endian fields of records held as bytes.
 inline uint16_t GetLE16(const uint8_t *p)
 {
