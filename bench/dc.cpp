@@ -3,6 +3,9 @@
 // context and on a PDF writer.
 
 #include "foundation/LbFDC.h"
+// The per-pixel computation the drawing context used to make, kept by the
+// tests as their reference.
+#include "../tests/foundation/GradientReference.cpp"
 #include "platform/DcDevice.h"
 #include "platform/DcRaster.h"
 
@@ -11,6 +14,7 @@
 #include <QPdfWriter>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -79,6 +83,48 @@ void BM_GradientShapesRaster(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_GradientShapesRaster)->Unit(benchmark::kMillisecond);
+
+// 512 x 512 gradient pictures, turned by 30 degrees with three stops: the
+// stepped rendering of the drawing context against the plain per-pixel
+// computation it replaced (the tests' reference), both in the same run. The
+// argument is the gradient type; -1 runs all fourteen.
+void BM_GradientPicture(benchmark::State &state)
+{
+    App();
+    RasterDc dc(64, 64, 600, 600);
+    CFDC fdc(&dc);
+    fdc.m_wGradParam1 = 50;
+    fdc.m_wGradParam2 = 30;
+    fdc.m_dGradAngle = 20;
+    fdc.m_nGradStops = 3;
+    const int pos[3] = {0, 40, 100};
+    const COLORREF colours[3] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+    for (int i = 0; i < 3; ++i) {
+        fdc.m_nGradPos[i] = pos[i];
+        fdc.m_crGradColor[i] = colours[i];
+    }
+    const int first = state.range(0) < 0 ? 0 : int(state.range(0));
+    const int last = state.range(0) < 0 ? 13 : first;
+    using Clock = std::chrono::steady_clock;
+    double stepped = 0, reference = 0;
+    for (auto _ : state) {
+        for (int type = first; type <= last; ++type) {
+            fdc.m_nGradType = type;
+            const auto t0 = Clock::now();
+            benchmark::DoNotOptimize(fdc.RenderGradient(0, 0, 90, 90, 0, 0, 90, 90, 30, 45, 45));
+            const auto t1 = Clock::now();
+            benchmark::DoNotOptimize(ReferenceRenderGradient(fdc, 0, 0, 90, 90, 0, 0, 90, 90, 30, 45, 45));
+            const auto t2 = Clock::now();
+            stepped += std::chrono::duration<double>(t1 - t0).count();
+            reference += std::chrono::duration<double>(t2 - t1).count();
+        }
+    }
+    const double n = double(state.iterations());
+    state.counters["stepped_ms"] = 1000 * stepped / n;
+    state.counters["reference_ms"] = 1000 * reference / n;
+    state.counters["speedup"] = stepped > 0 ? reference / stepped : 0;
+}
+BENCHMARK(BM_GradientPicture)->Arg(-1)->DenseRange(0, 13)->Unit(benchmark::kMillisecond);
 
 // Draws into a fresh PDF writer at 600 dpi per iteration.
 template <class Draw> void DrawIntoPdf(benchmark::State &state, int items, Draw draw)

@@ -1,6 +1,7 @@
 #include "foundation/FDC.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <numbers>
@@ -1117,6 +1118,159 @@ double SawtoothWave(double x)
     return a < 0 ? -v : a > 0 ? v : 0;
 }
 
+namespace {
+
+// The colours of a gradient along one measure running from 0 to total: what
+// GetGradientColorAt works out on every call (the stop bounds scaled to the
+// total, the stop colours split into channels) done once per picture.
+class GradientRamp
+{
+public:
+    GradientRamp(const CFDC &fdc, double total) : m_total(total)
+    {
+        const int stops = std::clamp(fdc.m_nGradStops, 1, 8);
+        m_percentPerUnit = total == 0 ? 0 : 100 / total;
+        // Each percent's stop segment as a start, a scale and two colours;
+        // before the first and after the last stop the colour is constant.
+        for (int p = 0; p <= 100; ++p) {
+            const int i = fdc.m_nStopIndex[p];
+            Segment &seg = m_segment[p];
+            const int lo = std::clamp(i, 0, stops - 1), hi = std::clamp(i + 1, 0, stops - 1);
+            const COLORREF c0 = fdc.m_crGradColor[lo], c1 = fdc.m_crGradColor[i < 0 ? lo : hi];
+            seg.rgb[0] = GetRValue(c0);
+            seg.rgb[1] = GetGValue(c0);
+            seg.rgb[2] = GetBValue(c0);
+            seg.delta[0] = GetRValue(c1) - seg.rgb[0];
+            seg.delta[1] = GetGValue(c1) - seg.rgb[1];
+            seg.delta[2] = GetBValue(c1) - seg.rgb[2];
+            if (i >= 0 && i < stops - 1) {
+                seg.from = total * fdc.m_nGradPos[i] / 100;
+                const double span = total * fdc.m_nGradPos[i + 1] / 100 - seg.from;
+                seg.perSpan = span == 0 ? 0 : 1 / span;
+            } else {
+                std::fill(std::begin(seg.delta), std::end(seg.delta), 0);
+            }
+        }
+    }
+
+    QRgb At(double d) const
+    {
+        // The percentage by a multiplication; only where that lands next to
+        // a whole percent, where rounding could tip it, by the division.
+        int pct = 0;
+        if (m_total != 0) {
+            const double e = d * m_percentPerUnit;
+            if (e > 0.5 && e < 100.5) {
+                pct = int(e);
+                const double frac = e - pct;
+                if (frac < 1e-9 || frac > 1 - 1e-9)
+                    pct = std::clamp(Trunc(d * 100 / m_total), 0, 100);
+            } else {
+                pct = std::clamp(Trunc(d * 100 / m_total), 0, 100);
+            }
+        }
+        const Segment &seg = m_segment[pct];
+        double u = (d - seg.from) * seg.perSpan;
+        u = u > 0 ? (u < 1 ? u : 1) : 0; // NaN counts as 0
+        // u lies in [0, 1], so the products are small and truncate plainly.
+        return qRgb(seg.rgb[0] + int(u * seg.delta[0]), seg.rgb[1] + int(u * seg.delta[1]),
+                    seg.rgb[2] + int(u * seg.delta[2]));
+    }
+
+private:
+    struct Segment {
+        double from = 0;
+        double perSpan = 0; // 0 for a stop of no width
+        int rgb[3] = {};
+        int delta[3] = {};
+    };
+    double m_total;
+    double m_percentPerUnit = 0;
+    Segment m_segment[101];
+};
+
+// The arc tangent near k / 256 (k = 0 to 256) as the first terms of its
+// series about that point.
+struct AtanSeries {
+    double a[257][5];
+    AtanSeries()
+    {
+        for (int k = 0; k <= 256; ++k) {
+            const double c = k / 256.0, q = 1 + c * c;
+            a[k][0] = std::atan(c);
+            a[k][1] = 1 / q;
+            a[k][2] = -c / (q * q);
+            a[k][3] = (3 * c * c - 1) / (3 * q * q * q);
+            a[k][4] = c * (1 - c * c) / (q * q * q * q);
+        }
+    }
+};
+const AtanSeries kAtanSeries;
+
+// atan2(y, x) for the pixel loops of the gradient pictures, given also the
+// reciprocals of y and x (which depend on the row or the column alone and
+// are worked out once): the ratio of the smaller to the larger coordinate
+// by a multiplication, its arc tangent from the series about the nearest
+// 256th (four terms; the error stays below 1e-14). Zeros and values that
+// are not finite go to the library.
+double GradientAtan2(double y, double x, double invY, double invX)
+{
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    if (!(ax > 0 && ay > 0 && ax < HUGE_VAL && ay < HUGE_VAL))
+        return std::atan2(y, x);
+    const bool steep = ay > ax;
+    const double z = std::min(steep ? ax * std::fabs(invY) : ay * std::fabs(invX), 1.0);
+    const int k = int(z * 256 + 0.5);
+    const double h = z - k * (1.0 / 256);
+    const double *c = kAtanSeries.a[k];
+    double a = c[0] + h * (c[1] + h * (c[2] + h * (c[3] + h * c[4])));
+    if (steep)
+        a = kPi / 2 - a;
+    if (x < 0)
+        a = kPi - a;
+    return y < 0 ? -a : a;
+}
+
+// Reciprocals for GradientAtan2 (0 where the value is 0).
+std::vector<double> Reciprocals(const std::vector<double> &v)
+{
+    std::vector<double> r(v.size());
+    for (size_t i = 0; i < v.size(); ++i)
+        r[i] = v[i] == 0 ? 0 : 1 / v[i];
+    return r;
+}
+
+// TriangleWave and SawtoothWave without the library's floor and fmod, for
+// arguments small enough that their quarter (half) turns fit an integer;
+// others take the general functions.
+constexpr double kWaveFastLimit = 1e15;
+
+double TriangleWaveStep(double x)
+{
+    if (!(std::fabs(x) < kWaveFastLimit))
+        return TriangleWave(x);
+    const double q = (x < 0 ? kPi - x : x) * (2 / kPi);
+    const int64_t n = int64_t(q); // q >= 0: truncation is the floor
+    const double r = q - double(n);
+    // Quarter 0 rises from 0, 1 falls to 0, 2 falls from 0, 3 rises to 0:
+    // worked out without branches, as the quarter changes often.
+    const double t = r + double(n & 1) * (1 - 2 * r);
+    return t * (1 - double(n & 2));
+}
+
+double SawtoothWaveStep(double x)
+{
+    if (!(std::fabs(x) < kWaveFastLimit))
+        return SawtoothWave(x);
+    const double a = x + kPi / 2;
+    const double m = std::fabs(a);
+    const double turns = double(int64_t(m * (0.5 / kPi)));
+    const double v = (m - turns * 2 * kPi) / kPi - 1;
+    return a < 0 ? -v : a > 0 ? v : 0;
+}
+
+} // namespace
+
 QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l, double t, double r, double b,
                             double angle, double cx, double cy)
 {
@@ -1156,44 +1310,55 @@ QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l
         const double xt = cx + dx * cosA + dy * sinA, yt = cy + dy * cosA - dx * sinA;
         return CPointD{N * (xt - bl) / Wb, N * (yt - bt) / Hb};
     };
-    QRgb *row = nullptr;
-    int rowY = -1;
-    auto put = [&](int x, int y, COLORREF c) {
-        if (y != rowY) {
-            row = reinterpret_cast<QRgb *>(img.scanLine(y));
-            rowY = y;
-        }
-        row[x] = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
-    };
+    auto rowOf = [&](int y) { return reinterpret_cast<QRgb *>(img.scanLine(y)); };
     const bool saw = m_wGradFlags & 1;
-    auto W = [&](double z) { return saw ? SawtoothWave(z) : TriangleWave(z); };
+    auto W = [&](double z) { return saw ? SawtoothWaveStep(z) : TriangleWaveStep(z); };
 
+    // Every pixel's colour is a function of one measure (a distance, an
+    // angle or a wave value) through the gradient's ramp; the loops below
+    // work the measure out row by row, with the library's trigonometry only
+    // where no cheaper exact step exists.
     if (type >= 1 && type <= 3) {
         CPointD C = turned ? toPixels(l + (r - l) * offX / 100, t + (b - t) * offY / 100)
                            : CPointD{N * offX / 100, N * offY / 100};
         const double gaNorm = NormalizeDegrees(gradAngle);
         const double beta = Rad(-A - gaNorm);
+        const double sb = std::sin(beta), cb = std::cos(beta);
+        const double turnDegrees = NormalizeDegrees(A) + gaNorm;
+        const GradientRamp ramp(*this, type == 3 ? 180 : N / 2);
+        std::vector<double> dxs(N), ups(N);
+        for (int i = 0; i < N; ++i) {
+            dxs[i] = i - C.x;
+            ups[i] = -(i - C.y);
+        }
+        const std::vector<double> invDxs = Reciprocals(dxs), invUps = Reciprocals(ups);
         for (int y = 0; y < N; ++y) {
+            QRgb *row = rowOf(y);
+            const double dy = y - C.y;
             for (int x = 0; x < N; ++x) {
-                const double dx = x - C.x, dy = y - C.y;
-                double total, v;
+                const double dx = dxs[x];
+                double v;
                 if (type == 1) {
-                    total = N / 2;
                     v = std::sqrt(dx * dx + dy * dy);
                 } else if (type == 2) {
-                    total = N / 2;
                     if (beta == 0)
                         v = std::max(std::fabs(dx), std::fabs(dy));
                     else
-                        v = std::max(std::fabs(dy * std::sin(beta) + dx * std::cos(beta)),
-                                     std::fabs(dy * std::cos(beta) - dx * std::sin(beta)));
+                        v = std::max(std::fabs(dy * sb + dx * cb), std::fabs(dy * cb - dx * sb));
                 } else {
-                    total = 180;
-                    double w = GetVectorAngle(dx, dy) * 180 / kPi - A - gaNorm;
-                    w = NormalizeDegrees(w);
+                    double va = dy == 0 ? (dx >= 0 ? 0.0 : kPi) : GradientAtan2(ups[y], dx, invUps[y], invDxs[x]);
+                    if (va < 0)
+                        va += 2 * kPi;
+                    // Within a few turns of [0, 360): stepped as the general
+                    // normalisation steps it.
+                    double w = va * (180 / kPi) - turnDegrees;
+                    while (w < 0)
+                        w += 360;
+                    while (w >= 360)
+                        w -= 360;
                     v = w > 180 ? 360 - w : w;
                 }
-                put(x, y, GetGradientColorAt(total, v));
+                row[x] = ramp.At(v);
             }
         }
     } else if (type == 4) {
@@ -1201,99 +1366,154 @@ QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l
         if (k == 0)
             k = 1; // a zero range would divide by zero
         const double q = (32767 - p1 * 32767 / 100 + 1) / k;
+        const GradientRamp ramp(*this, k);
         uint32_t seed = uint32_t(N * N);
         for (int y = 0; y < N; ++y) {
+            QRgb *row = rowOf(y);
             for (int x = 0; x < N; ++x) {
                 seed = seed * 214013u + 2531011u;
                 const int rnd = int((seed >> 16) & 0x7FFF);
-                put(x, y, GetGradientColorAt(k, Trunc(q == 0 ? 0 : rnd / q + 0.5)));
+                row[x] = ramp.At(Trunc(q == 0 ? 0 : rnd / q + 0.5));
             }
         }
     } else if (type >= 5 && type <= 13) {
         const double s = p1 / 50;
         const bool turnPlane = type == 5 || type == 6 || type == 7 || type == 8 || type == 12;
         const double cf = std::cos(f), sf = std::sin(f);
-        for (int y = 0; y < N; ++y) {
-            for (int x = 0; x < N; ++x) {
-                double X, Y;
-                if (type == 11) {
-                    X = s * (g - 1) + 2 * s * x / N;
-                    Y = s * (h - 1) + 2 * s * y / N;
-                } else {
-                    X = g - s + 2 * s * x / N;
-                    Y = h - s + 2 * s * y / N;
-                }
-                double u = X, v = Y;
-                if (turnPlane) {
-                    u = X * cf - Y * sf;
-                    v = X * sf + Y * cf;
-                }
-                const double theta = std::atan2(v, u) + f + 2 * kPi;
-                const double rho = std::sqrt(u * u + v * v);
-                double val = 0;
-                switch (type) {
-                case 5: {
-                    const double z = 4 * u * v;
-                    val = saw ? 5000 + 5000 * SawtoothWave(kPi / 2 + 3 * kPi * std::fabs(z) + kPi)
-                              : 5000 - 5000 * TriangleWave(kPi / 2 + 1.5 * kPi * z);
-                    break;
-                }
-                case 6:
-                    val = 5000 + 2500 * (-std::cos(5 * kPi * u) - std::cos(kPi * (p2 / 10) * v));
-                    break;
-                case 7:
-                    val = 5000 - 5000 * W(kPi / 2 + 5 * kPi * u);
-                    break;
-                case 8:
-                    val = 5000 + 2500 * (W(kPi / 2 + 5 * kPi * u) + W(kPi * (p2 / 10) * v + kPi / 2));
-                    break;
-                case 9: {
-                    const double c = Trunc(p2 / 10 + 1);
-                    const double z = 4 * kPi * rho;
-                    const int64_t n = Trunc64(z / (c * kPi));
-                    if (n % 2 == 0)
-                        val = saw ? 5000 - 5000 * SawtoothWave(z - theta + kPi / 2)
-                                  : 5000 + 5000 * TriangleWave(z - theta + kPi / 2);
-                    else
-                        val = 5000 + 5000 * W(z + theta + kPi / 2);
-                    break;
-                }
-                case 10: {
-                    const double z = kPi * rho;
-                    val = 5000 + 2500 * (W(2 * z + theta) + W(4 * z - theta));
-                    break;
-                }
-                case 11: {
-                    const double c = Trunc(p2 / 5);
-                    val = saw ? 5000 + 5000 * SawtoothWave(c * theta + 4 * kPi * rho + 3 * kPi / 2)
-                              : 5000 - 5000 * TriangleWave(c * theta + 4 * kPi * rho + kPi / 2);
-                    break;
-                }
-                case 12: {
-                    const double c = Trunc(p2 / 10);
-                    const double tt = kPi * c * u, z = 2 * kPi * v;
-                    bool odd = true;
-                    if (c != 0) {
-                        const int64_t n = Trunc64(tt / (c * kPi));
-                        odd = ((tt < 0 ? 1 : 0) + int(n % 2)) != 0;
+        // The plane's coordinates depend on the column (row) alone.
+        std::vector<double> xs(N), ys(N);
+        for (int i = 0; i < N; ++i) {
+            xs[i] = type == 11 ? s * (g - 1) + 2 * s * i / N : g - s + 2 * s * i / N;
+            ys[i] = type == 11 ? s * (h - 1) + 2 * s * i / N : h - s + 2 * s * i / N;
+        }
+        const GradientRamp ramp(*this, 10000);
+        // The types that take the angle about the centre leave the plane
+        // unturned, so u and v are the column's and the row's coordinates.
+        const std::vector<double> invXs = turnPlane ? std::vector<double>() : Reciprocals(xs);
+        const std::vector<double> invYs = turnPlane ? std::vector<double>() : Reciprocals(ys);
+        int col = 0, line = 0;
+        auto rows = [&](auto value) {
+            for (line = 0; line < N; ++line) {
+                QRgb *row = rowOf(line);
+                const double Y = ys[line];
+                for (col = 0; col < N; ++col) {
+                    const double X = xs[col];
+                    double u = X, v = Y;
+                    if (turnPlane) {
+                        u = X * cf - Y * sf;
+                        v = X * sf + Y * cf;
                     }
-                    if (odd)
-                        val = 5000 + 5000 * W(kPi / 2 + tt + z);
-                    else
-                        val = saw ? 5000 - 5000 * SawtoothWave(kPi / 2 + tt - z)
-                                  : 5000 + 5000 * TriangleWave(kPi / 2 + tt - z);
-                    break;
+                    row[col] = ramp.At(value(u, v));
                 }
-                case 13: {
-                    const int64_t k = Trunc64(rho / 1.4142136 * 5) % 5;
-                    double a = k * (p2 / 50) * kPi + theta;
-                    a = NormalizeRadians(a);
-                    val = a / kPi * 0.5 * 10000;
-                    break;
-                }
-                }
-                put(x, y, GetGradientColorAt(10000, val));
             }
+        };
+        auto theta = [&](double u, double v) { return GradientAtan2(v, u, invYs[line], invXs[col]) + f + 2 * kPi; };
+        switch (type) {
+        case 5:
+            rows([&](double u, double v) {
+                const double z = 4 * u * v;
+                return saw ? 5000 + 5000 * SawtoothWaveStep(kPi / 2 + 3 * kPi * std::fabs(z) + kPi)
+                           : 5000 - 5000 * TriangleWaveStep(kPi / 2 + 1.5 * kPi * z);
+            });
+            break;
+        case 6: {
+            // Two cosines of coordinates that grow by a fixed step along a
+            // row: each row starts from the library's values and turns them
+            // on by the step.
+            const double ka = 5 * kPi, kb = kPi * (p2 / 10);
+            const double step = 2 * s / N;
+            const double da = ka * step * cf, db = kb * step * sf;
+            const double cda = std::cos(da), sda = std::sin(da), cdb = std::cos(db), sdb = std::sin(db);
+            for (int y = 0; y < N; ++y) {
+                QRgb *row = rowOf(y);
+                const double X = xs[0], Y = ys[y];
+                const double a0 = ka * (X * cf - Y * sf), b0 = kb * (X * sf + Y * cf);
+                double ca = std::cos(a0), sa = std::sin(a0), cb = std::cos(b0), sb = std::sin(b0);
+                for (int x = 0; x < N; ++x) {
+                    row[x] = ramp.At(5000 + 2500 * (-ca - cb));
+                    const double na = ca * cda - sa * sda, nb = cb * cdb - sb * sdb;
+                    sa = sa * cda + ca * sda;
+                    sb = sb * cdb + cb * sdb;
+                    ca = na;
+                    cb = nb;
+                }
+            }
+            break;
+        }
+        case 7:
+            rows([&](double u, double) { return 5000 - 5000 * W(kPi / 2 + 5 * kPi * u); });
+            break;
+        case 8:
+            rows([&](double u, double v) {
+                return 5000 + 2500 * (W(kPi / 2 + 5 * kPi * u) + W(kPi * (p2 / 10) * v + kPi / 2));
+            });
+            break;
+        case 9: {
+            const double c = Trunc(p2 / 10 + 1);
+            const double perBand = 1 / (c * kPi);
+            rows([&](double u, double v) {
+                const double th = theta(u, v);
+                const double z = 4 * kPi * std::sqrt(u * u + v * v);
+                const int64_t n = Trunc64(z * perBand);
+                if (n % 2 == 0)
+                    return saw ? 5000 - 5000 * SawtoothWaveStep(z - th + kPi / 2)
+                               : 5000 + 5000 * TriangleWaveStep(z - th + kPi / 2);
+                return 5000 + 5000 * W(z + th + kPi / 2);
+            });
+            break;
+        }
+        case 10:
+            rows([&](double u, double v) {
+                const double th = theta(u, v);
+                const double z = kPi * std::sqrt(u * u + v * v);
+                return 5000 + 2500 * (W(2 * z + th) + W(4 * z - th));
+            });
+            break;
+        case 11: {
+            const double c = Trunc(p2 / 5);
+            rows([&](double u, double v) {
+                const double th = theta(u, v);
+                const double rho = std::sqrt(u * u + v * v);
+                return saw ? 5000 + 5000 * SawtoothWaveStep(c * th + 4 * kPi * rho + 3 * kPi / 2)
+                           : 5000 - 5000 * TriangleWaveStep(c * th + 4 * kPi * rho + kPi / 2);
+            });
+            break;
+        }
+        case 12: {
+            const double c = Trunc(p2 / 10);
+            rows([&](double u, double v) {
+                const double tt = kPi * c * u, z = 2 * kPi * v;
+                bool odd = true;
+                if (c != 0) {
+                    const int64_t n = Trunc64(tt / (c * kPi));
+                    odd = ((tt < 0 ? 1 : 0) + int(n % 2)) != 0;
+                }
+                if (odd)
+                    return 5000 + 5000 * W(kPi / 2 + tt + z);
+                return saw ? 5000 - 5000 * SawtoothWaveStep(kPi / 2 + tt - z)
+                           : 5000 + 5000 * TriangleWaveStep(kPi / 2 + tt - z);
+            });
+            break;
+        }
+        default: { // 13
+            const double turn = (p2 / 50) * kPi;
+            rows([&](double u, double v) {
+                const double rho = std::sqrt(u * u + v * v);
+                const int64_t k = Trunc64(rho / 1.4142136 * 5) % 5;
+                // The general normalisation, inline: far turns by fmod first.
+                double a = k * turn + theta(u, v);
+                if (!std::isfinite(a))
+                    a = 0;
+                else if (std::fabs(a) > 64 * 2 * kPi)
+                    a = std::fmod(a, 2 * kPi);
+                while (a < 0)
+                    a += 2 * kPi;
+                while (a >= 2 * kPi)
+                    a -= 2 * kPi;
+                return a / kPi * 0.5 * 10000;
+            });
+            break;
+        }
         }
     } else {
         const double ga = NormalizeDegrees(gradAngle);
@@ -1310,26 +1530,26 @@ QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l
         E = {E.x + sx, E.y + sy};
         const double phi = -A - ga;
         if (std::fmod(phi, 180) == 0) {
-            const double total = std::fabs(E.x - S.x);
-            for (int x = 0; x < N; ++x) {
-                COLORREF c = GetGradientColorAt(total, std::fabs(x - S.x));
-                for (int y = 0; y < N; ++y)
-                    put(x, y, c);
-            }
+            const GradientRamp ramp(*this, std::fabs(E.x - S.x));
+            QRgb *first = rowOf(0);
+            for (int x = 0; x < N; ++x)
+                first[x] = ramp.At(std::fabs(x - S.x));
+            for (int y = 1; y < N; ++y)
+                std::copy(first, first + N, rowOf(y));
         } else if (std::fmod(phi, 90) == 0) {
-            const double total = std::fabs(E.y - S.y);
+            const GradientRamp ramp(*this, std::fabs(E.y - S.y));
             for (int y = 0; y < N; ++y) {
-                COLORREF c = GetGradientColorAt(total, std::fabs(y - S.y));
-                for (int x = 0; x < N; ++x)
-                    put(x, y, c);
+                QRgb *row = rowOf(y);
+                std::fill(row, row + N, ramp.At(std::fabs(y - S.y)));
             }
         } else {
             const double k = -std::tan(Rad(phi));
-            const double total = std::fabs(k * (E.y - S.y)) + std::fabs(E.x - S.x);
+            const GradientRamp ramp(*this, std::fabs(k * (E.y - S.y)) + std::fabs(E.x - S.x));
             for (int y = 0; y < N; ++y) {
+                QRgb *row = rowOf(y);
                 const double x0 = k * (y - S.y) + S.x;
                 for (int x = 0; x < N; ++x)
-                    put(x, y, GetGradientColorAt(total, std::fabs(x - x0)));
+                    row[x] = ramp.At(std::fabs(x - x0));
             }
         }
     }
