@@ -5,6 +5,7 @@
 // that does nothing stands in.
 
 class CLbParts;
+class TextMetricsProvider;
 
 class AppServices
 {
@@ -26,6 +27,11 @@ public:
     virtual bool IsPrintJobActive() { return false; }
     // Application profile: an int of a section, the default when missing.
     virtual int GetProfileInt(const char * /*section*/, const char * /*entry*/, int def) { return def; }
+    // Application: the measuring device of text layout (the platform fonts,
+    // no window needed), for re-layouts that are handed no device, such as
+    // a page's property change with no view at hand. Null: characters
+    // measure one em, or half of it.
+    virtual TextMetricsProvider *GetTextMetrics() { return nullptr; }
     // Main window: the wait cursor around long renderings.
     virtual void BeginWaitCursor() {}
     virtual void EndWaitCursor() {}

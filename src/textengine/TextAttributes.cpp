@@ -474,8 +474,7 @@ int GetStyleAttribute(const TEXTSTYLE &style, int code, TextAttrValue &value, bo
 std::optional<TextFontSpec> CTextEngine::StyleFontSpec(TextMetricsProvider *dc, const TEXTSTYLE &style, bool japanese,
                                                        double rotation) const
 {
-    if (!dc)
-        dc = m_pMetrics;
+    dc = Measurer(dc);
     if (!dc)
         return std::nullopt;
     auto entry = dc->FindFace(japanese ? style.JpnFace() : style.EngFace());
@@ -529,8 +528,7 @@ std::optional<TextFontSpec> CTextEngine::StyleFontSpec(TextMetricsProvider *dc, 
 std::unique_ptr<TextMeasureFont> CTextEngine::CreateStyleFont(TextMetricsProvider *dc, const TEXTSTYLE &style,
                                                               bool japanese, double rotation) const
 {
-    if (!dc)
-        dc = m_pMetrics;
+    dc = Measurer(dc);
     auto spec = StyleFontSpec(dc, style, japanese, rotation);
     if (!spec)
         return nullptr;
@@ -546,7 +544,7 @@ bool CTextEngine::ApplyAttributesToRange(const TextAttrList &list, int firstByte
     bool changed = false;
     if (b.nBytes == 0) {
         changed = ApplyAttributesToStyle(list, m_insertStyle, sizeChanged);
-        changed = NormalizeLatinFace(m_insertStyle, m_pMetrics, sizeChanged) || changed;
+        changed = NormalizeLatinFace(m_insertStyle, Measurer(nullptr), sizeChanged) || changed;
         return changed;
     }
     const int end = std::min<int>(endByte, b.nBytes);
@@ -554,7 +552,7 @@ bool CTextEngine::ApplyAttributesToRange(const TextAttrList &list, int firstByte
         const int len = b.CharLen(i, b.nBytes);
         TEXTSTYLE s = b.StyleOf(i);
         bool c = ApplyAttributesToStyle(list, s, sizeChanged);
-        c = NormalizeLatinFace(s, m_pMetrics, sizeChanged) || c;
+        c = NormalizeLatinFace(s, Measurer(nullptr), sizeChanged) || c;
         changed = changed || c;
         const int index = FindOrAddStyle(s);
         if (index < 0) {
@@ -590,12 +588,15 @@ bool CTextEngine::ApplyStyleAttribute(TextMetricsProvider *dc, const TextAttrLis
         bool sizeChanged = false;
         changed = ApplyAttributesToRange(list, first, end, sizeChanged, resultCode);
         if (sizeChanged) {
-            if (dc && m_layout.AutoFit() != 0) {
+            // Without a device the lines would keep the breaks of the old
+            // sizes: the engine's or the application's device measures, and
+            // with none at all the em fallback still re-breaks.
+            dc = Measurer(dc);
+            if (m_layout.AutoFit() != 0) {
                 ApplyAutoFit(dc);
                 GrowFrameToLongestLine();
             }
-            if (dc)
-                RelayoutAfterStyleChange(dc, refit);
+            RelayoutAfterStyleChange(dc, refit);
         }
         const int mode = m_layout.AutoFit();
         if ((mode == 2 || mode == 3) && b.nLines > 0)
@@ -603,13 +604,13 @@ bool CTextEngine::ApplyStyleAttribute(TextMetricsProvider *dc, const TextAttrLis
     } else {
         bool sizeChanged = false;
         ApplyAttributesToStyle(list, m_insertStyle, sizeChanged);
-        NormalizeLatinFace(m_insertStyle, m_pMetrics, sizeChanged);
+        NormalizeLatinFace(m_insertStyle, Measurer(nullptr), sizeChanged);
         m_nCurStyle = -1;
         if (autoFit && m_layout.AutoFit() != 0) {
             bool wholeSize = false;
             ApplyAttributesToRange(list, 0, b.nBytes, wholeSize, resultCode);
-            if (wholeSize && dc)
-                RelayoutAfterStyleChange(dc, true);
+            if (wholeSize)
+                RelayoutAfterStyleChange(Measurer(dc), true);
         }
         changed = false;
     }
@@ -673,7 +674,7 @@ bool CTextEngine::QueryAttributeOverRange(int firstByte, int endByte, int code, 
     const TEXTBUFF &b = *m_pBuff;
     bool have = false;
     if (b.nBytes == 0) {
-        GetStyleAttribute(m_insertStyle, code, value, have, nullptr, m_pMetrics);
+        GetStyleAttribute(m_insertStyle, code, value, have, nullptr, Measurer(nullptr));
         return have;
     }
     bool same = true;
@@ -681,7 +682,7 @@ bool CTextEngine::QueryAttributeOverRange(int firstByte, int endByte, int code, 
     const int end = std::min<int>(endByte, b.nBytes);
     for (int i = std::max(0, firstByte); i < end; i += b.CharLen(i, b.nBytes)) {
         const TEXTSTYLE &s = b.StyleOf(i);
-        if (GetStyleAttribute(s, code, value, have, prev, m_pMetrics) == 0)
+        if (GetStyleAttribute(s, code, value, have, prev, Measurer(nullptr)) == 0)
             same = false;
         prev = &s;
     }
@@ -692,7 +693,7 @@ bool CTextEngine::QueryStyleAttribute(int code, TextAttrValue &value)
 {
     if (m_bEditing && !m_bSelection) {
         bool have = false;
-        GetStyleAttribute(m_insertStyle, code, value, have, nullptr, m_pMetrics);
+        GetStyleAttribute(m_insertStyle, code, value, have, nullptr, Measurer(nullptr));
         return have;
     }
     const int unpacked = UnpackEditBuffer();
@@ -733,7 +734,7 @@ bool CTextEngine::GetCommonAttributes(TextCommonAttrs &out, int kind, bool &same
         case 3:
             for (int k = 0; k < 6; ++k) {
                 bool mixed = false;
-                int v = std::get<int>(readAttribute(s, kFlagCodes[k], m_pMetrics, mixed));
+                int v = std::get<int>(readAttribute(s, kFlagCodes[k], Measurer(nullptr), mixed));
                 if (firstChar)
                     out.flags[k] = v;
                 else if (out.flags[k] != v)

@@ -39,8 +39,7 @@ std::vector<CTextEngine::Paragraph> CTextEngine::ListParagraphs() const
 
 double CTextEngine::MeasureParagraphAt(TextMetricsProvider *dc, const Paragraph &para, int size, int ratio)
 {
-    if (!dc)
-        dc = m_pMetrics;
+    dc = Measurer(dc);
     const TEXTBUFF &b = *m_pBuff;
     const int end = std::min<int>(para.first + para.count, b.nBytes);
     const double em = m_dUnitsPerInch * size / 720.0;
@@ -200,7 +199,9 @@ void CTextEngine::ApplyAutoFit(TextMetricsProvider *dc)
     } else {
         TEXTSTYLE first;
         GetFirstCharStyle(first);
-        int size = first.Size();
+        // The trials measure in 1/10 point: the starting size (mode 2 keeps
+        // it) is converted from the unit the style keeps it in.
+        int size = std::clamp(RoundToInt(StyleSizeInUnits(first) * 720.0 / m_dUnitsPerInch), kMinSize, kMaxSize);
         int condense = 100;
         if (CalcAutoFitSize(dc, condense, size)) {
             const int shape = condense == 100 ? 0 : (IsVertical() ? 2 : 1);
@@ -241,11 +242,17 @@ void CTextEngine::ScaleStyleSizes(double f)
 
 int CTextEngine::ScaleText(TextMetricsProvider *dc, double sx, double sy)
 {
+    BuffScope scope(*this);
+    if (!scope.ok())
+        return 1;
     return sx == sy ? ScaleTextUniform(dc, sx) : ScaleTextNonUniform(dc, sx, sy);
 }
 
 int CTextEngine::ScaleTextUniform(TextMetricsProvider *dc, double factor)
 {
+    BuffScope scope(*this);
+    if (!scope.ok())
+        return 1;
     TEXTBUFF &b = *m_pBuff;
     const int lines = b.nLines;
     ScaleStyleSizes(factor);
@@ -261,6 +268,9 @@ int CTextEngine::ScaleTextUniform(TextMetricsProvider *dc, double factor)
 
 int CTextEngine::ScaleTextNonUniform(TextMetricsProvider *dc, double sx, double sy)
 {
+    BuffScope scope(*this);
+    if (!scope.ok())
+        return 1;
     const CRectD scaled = GetTextFrame();
     if (sx != 1)
         ScaleStylesAlongX(dc, sx);
@@ -297,8 +307,7 @@ int CTextEngine::ScaleTextNonUniform(TextMetricsProvider *dc, double sx, double 
 
 TextFontMetrics CTextEngine::GetStyleTextMetrics(TextMetricsProvider *dc, const TEXTSTYLE &style) const
 {
-    if (!dc)
-        dc = m_pMetrics;
+    dc = Measurer(dc);
     if (!dc)
         return {};
     std::unique_ptr<TextMeasureFont> font = CreateStyleFont(dc, style, true, 0.0);

@@ -1,5 +1,7 @@
 #include "textengine/TextEngine.h"
 
+#include "parts/AppServices.h"
+
 #include <algorithm>
 #include <new>
 
@@ -144,6 +146,15 @@ void CTextEngine::LineColOfByte(int byte, int &line, int &col) const
         ++l;
     line = l;
     col = byte - b.lines[size_t(l)].first;
+}
+
+TextMetricsProvider *CTextEngine::Measurer(TextMetricsProvider *dc) const
+{
+    if (dc)
+        return dc;
+    if (m_pMetrics)
+        return m_pMetrics;
+    return AppServices::Get().GetTextMetrics();
 }
 
 void CTextEngine::SetTextFrame(const CRectD &rc)

@@ -229,6 +229,25 @@ protected:
     CRectD m_rcFrame;
 
 private:
+    // Operations that callers may reach while the text is packed unpack it
+    // for their own length, and pack it again only when they unpacked it.
+    struct BuffScope {
+        CTextEngine &engine;
+        const int unpacked;
+        explicit BuffScope(CTextEngine &e) : engine(e), unpacked(e.UnpackEditBuffer()) {}
+        ~BuffScope()
+        {
+            if (unpacked == 1)
+                engine.PackEditBuffer();
+        }
+        BuffScope(const BuffScope &) = delete;
+        BuffScope &operator=(const BuffScope &) = delete;
+        bool ok() const { return bool(engine.m_pBuff); }
+    };
+    // The device an operation measures with: the one given, the engine's own,
+    // or the application's.
+    TextMetricsProvider *Measurer(TextMetricsProvider *dc) const;
+
     double LineSpacingOf(const TEXTLINE &line) const;
     // Positions of a run of characters with spacing s; the floor keeps a
     // character from starting before the middle of its predecessor.

@@ -79,8 +79,10 @@ double CTextEngine::GetStyleCharHeight(const TEXTSTYLE &style) const
 
 void CTextEngine::MeasureChars(TextMetricsProvider *dc)
 {
-    if (!dc)
-        dc = m_pMetrics;
+    BuffScope scope(*this);
+    if (!scope.ok())
+        return;
+    dc = Measurer(dc);
     TEXTBUFF &b = *m_pBuff;
     const int n = b.nBytes;
     for (int i = 0; i < n;) {
@@ -270,7 +272,12 @@ int CTextEngine::BreakLine(int line, bool noWrap)
             case 1: {
                 auto [kept, endPos] = SpreadLineToFrame(line, w);
                 reached = endPos;
-                if (w == l.count) {
+                // The paragraph's line feed stays with the squeezed
+                // character: split off, it would make an empty line.
+                const bool feedOnly = w + 1 == l.count && b.text[size_t(first + w)] == '\n';
+                if (feedOnly)
+                    b.position[size_t(first + w)] = reached;
+                if (w == l.count || feedOnly) {
                     l.length = reached;
                     if (line == b.nLines - 1)
                         b.position[b.nBytes] = reached;
@@ -303,6 +310,9 @@ int CTextEngine::BreakLine(int line, bool noWrap)
 
 int CTextEngine::BreakLines(int firstLine)
 {
+    BuffScope scope(*this);
+    if (!scope.ok())
+        return 1;
     TEXTBUFF &b = *m_pBuff;
     if (b.nLines == 0)
         return 1;
@@ -499,6 +509,9 @@ void CTextEngine::GrowFrameToLongestLine()
 
 int CTextEngine::Reflow()
 {
+    BuffScope scope(*this);
+    if (!scope.ok())
+        return 1;
     EnsureFrameFitsFont();
     int r = BreakLines(0);
     FitFrameToLines(true);

@@ -2,6 +2,8 @@
 
 #include "textengine/TextEngineTest.h"
 
+#include <tuple>
+
 namespace {
 
 class TextAutoFitTest : public TextEngineTest<FakeTextMetrics>
@@ -70,6 +72,23 @@ TEST_F(TextAutoFitTest, Mode2CondensesAtTheGivenSize)
     EXPECT_EQ(condense, 62);
     e.m_layout.SetAutoFit(0);
     EXPECT_FALSE(e.CalcAutoFitSize(&dc, condense, size));
+}
+
+TEST_F(TextAutoFitTest, Mode2StartsFromTheSizeInItsOwnUnit)
+{
+    // 4.9 mm is 13.9 pt: with room enough the fitted size is that, not the
+    // bare number 49 taken as 4.9 pt.
+    e.m_layout.SetAutoFit(2);
+    e.SetTextFrame({0, 0, 5000, 100});
+    for (auto [unit, size, tenthsPt] : {std::tuple{1, 49, 139}, {2, 49, 139}, {0, 140, 140}}) {
+        TEXTSTYLE s = UnitStyle(size);
+        s.set<int32_t>(ts::FontSizeUnit, unit);
+        SetText(e, &dc, Sjis("あいう"), s);
+        e.ApplyAutoFit(&dc);
+        EXPECT_EQ(first().SizeUnit(), 0) << unit;
+        EXPECT_EQ(first().Size(), tenthsPt) << unit;
+        e.DiscardEditBuffer();
+    }
 }
 
 TEST_F(TextAutoFitTest, Mode3SizesFromBothDimensions)

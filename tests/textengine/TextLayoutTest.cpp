@@ -85,6 +85,15 @@ TEST_F(TextLayoutTest, LineStartForbiddenCharacterIsSqueezedIn)
     EXPECT_DOUBLE_EQ(l.length, 90);
     EXPECT_DOUBLE_EQ(l.spacing, (90.0 - 100.0) * 200.0 / (100.0 + 20.0 * 3));
 
+    // The paragraph's line feed stays on the squeezed line: no empty line
+    // comes between it and the next paragraph.
+    SetText(e, &dc, Sjis("あいうえ。\nか"), UnitStyle(20));
+    ASSERT_EQ(b().nLines, 2);
+    EXPECT_EQ(lineText(0), Sjis("あいうえ。\n"));
+    EXPECT_EQ(lineText(1), Sjis("か"));
+    EXPECT_DOUBLE_EQ(b().lines[0].length, 90);
+    EXPECT_DOUBLE_EQ(b().lines[1].position, 20);
+
     // At the end of the text the squeezed line keeps everything.
     SetText(e, &dc, Sjis("あいうえ。"), UnitStyle(20));
     EXPECT_EQ(b().nLines, 1);
@@ -280,3 +289,27 @@ TEST_F(TextLayoutTest, LineLimitKeepsTheWholeText)
 }
 
 } // namespace
+
+TEST_F(TextLayoutTest, OperationsCalledWhileThePartIsPackedUnpackFirst)
+{
+    e.SetTextFrame({0, 0, 50, 100});
+    SetText(e, &dc, "abcdefgh", UnitStyle(20));
+    e.PackEditBuffer();
+    ASSERT_FALSE(e.IsUnpacked());
+
+    e.MeasureChars(&dc);
+    EXPECT_EQ(e.BreakLines(0), 1);
+    EXPECT_EQ(e.Reflow(), 1);
+    e.ScaleText(&dc, 2, 2);
+    e.ScaleTextNonUniform(&dc, 1, 1.5);
+    EXPECT_FALSE(e.IsUnpacked()); // packed again, with the results kept
+    ASSERT_EQ(e.UnpackEditBuffer(), 1);
+    EXPECT_GT(b().styles[0].Size(), 20);
+    EXPECT_EQ(b().nBytes, 8);
+    e.DiscardEditBuffer();
+
+    // A nested call leaves an outer edit unpacked.
+    e.UnpackEditBuffer();
+    e.ScaleTextUniform(&dc, 1);
+    EXPECT_TRUE(e.IsUnpacked());
+}
