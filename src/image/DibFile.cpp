@@ -254,6 +254,8 @@ int CDIB::LoadBmp(QIODevice &device)
     const int64_t height = topDown ? -int64_t(h.biHeight) : int64_t(h.biHeight);
     if (h.biWidth <= 0 || height <= 0 || h.biWidth > kMaxDibSide || height > kMaxDibSide)
         return IMG_DAMAGED;
+    if (uint64_t(h.biWidth) * uint64_t(height) > kMaxPicturePixels)
+        return IMG_NO_MEMORY;
     h.biHeight = int32_t(height);
     const uint32_t fileColors = h.biClrUsed;
     const uint32_t compression = h.biCompression;
@@ -301,8 +303,14 @@ int CDIB::LoadBmp(QIODevice &device)
     if (!rle && imageBytes > uint64_t(in.remaining()))
         return IMG_READ_ERROR;
     const size_t pixelsAt = kDibHeaderSize + tableBytes;
-    if (!block.resize(size_t(total)))
+    // A fresh zeroed block rather than a grown one: growing would clear the
+    // new bytes by hand and so commit every page of a picture that
+    // run-length data may leave mostly untouched.
+    MemBlock whole = MemBlock::Alloc(size_t(total));
+    if (!whole)
         return IMG_NO_MEMORY;
+    std::memcpy(whole.data(), block.data(), pixelsAt);
+    block = std::move(whole);
     h.Write(block.data());
     uint8_t *pixels = block.data() + pixelsAt;
     if (rle) {

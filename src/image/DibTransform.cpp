@@ -253,7 +253,11 @@ MemBlock CDIB::CreateTransformedBits(int flags, bool blackBackground, double ang
         rect.top = (t + b + 1) / 2 - (r - l) / 2;
         rect.right = rect.left + (b - t);
         rect.bottom = rect.top + (r - l);
-        return RotateDibBits90(m_bits, flags, angle);
+        // The free rotation mirrors before it turns; so must a quarter turn,
+        // or a mirrored picture would jump half a turn at 90 and 270
+        // degrees. Mirroring before a quarter turn is flipping after it.
+        const int after = ((flags & DIB_MIRROR) ? DIB_FLIP : 0) | ((flags & DIB_FLIP) ? DIB_MIRROR : 0);
+        return RotateDibBits90(m_bits, after, angle);
     }
     const IntRect original = rect;
     SetRotation(-angle);

@@ -273,7 +273,19 @@ TEST(Bmp, RefusedFiles)
              s.width = 1 << 20;
              s.height = 1 << 20;
          }),
-         IMG_DAMAGED},
+         IMG_NO_MEMORY},
+        // A few bytes of run-length data may declare a gigapixel picture:
+        // beyond the pixel limit, refused before anything is allocated.
+        {"RLE8 past the pixel limit", with([](BmpSpec &s) {
+             s.width = 32000;
+             s.height = 32000;
+             s.bitCount = 8;
+             s.compression = 1;
+             s.clrUsed = 2;
+             s.table = Table({0, 0xFFFFFF});
+             s.pixels = Bytes({0x00, 0x01});
+         }),
+         IMG_NO_MEMORY},
         {"more pixels than the file", with([](BmpSpec &s) { s.height = 4000; }), IMG_READ_ERROR},
         {"RLE8 on 24 bits", with([](BmpSpec &s) { s.compression = 1; }), IMG_DAMAGED},
         {"top-down RLE", with([](BmpSpec &s) {
@@ -329,4 +341,16 @@ TEST(Bmp, WriteThenRead)
     MemBlock bits = MakeDib(1, 1, 24, {}, [](int, int) { return 0u; });
     ASSERT_EQ(dib.Attach(bits), IMG_OK);
     EXPECT_EQ(dib.SaveBmpFile(dir.filePath("no/such/folder/x.bmp")), IMG_WRITE_ERROR);
+}
+
+TEST(Bmp, PixelLimitIsInclusive)
+{
+    for (auto [w, code] : {std::pair{8192, int(IMG_OK)}, {8193, int(IMG_NO_MEMORY)}}) {
+        BmpSpec s;
+        s.width = w, s.height = 8192, s.bitCount = 8, s.compression = 1, s.clrUsed = 2;
+        s.table = Table({0, 0xFFFFFF});
+        s.pixels = Bytes({0x00, 0x01}); // end of picture at once
+        CDIB dib;
+        EXPECT_EQ(Load(dib, MakeBmp(s)), code) << w;
+    }
 }

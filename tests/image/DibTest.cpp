@@ -171,10 +171,10 @@ TEST(Dib, TurnsAndMirrors)
         {0, 450, H, W, [&](int x, int y) { return s(W - 1 - y, x); }},
         {0, 270, H, W, [&](int x, int y) { return s(y, H - 1 - x); }},
         {0, -90, H, W, [&](int x, int y) { return s(y, H - 1 - x); }},
-        // Flags act on the turned picture.
-        {1, 90, H, W, [&](int x, int y) { return s(W - 1 - y, H - 1 - x); }},
-        {2, 90, H, W, [&](int x, int y) { return s(y, x); }},
-        {1, 270, H, W, [&](int x, int y) { return s(y, x); }},
+        // Flags act on the picture before it turns, as in free rotation.
+        {1, 90, H, W, [&](int x, int y) { return s(y, x); }},
+        {2, 90, H, W, [&](int x, int y) { return s(W - 1 - y, H - 1 - x); }},
+        {1, 270, H, W, [&](int x, int y) { return s(W - 1 - y, H - 1 - x); }},
     };
     for (const auto &c : cases) {
         IntRect r = rect;
@@ -212,6 +212,32 @@ TEST(Dib, TurnsAndMirrors)
                 EXPECT_EQ(DibIndexAt(ml.row(mirrored.data(), y), bitCount, x),
                           DibIndexAt(sl.row(pal.GetBits().data(), y), bitCount, 4 - x));
     }
+}
+
+TEST(Dib, MirroredTurnsAreContinuousInTheAngle)
+{
+    // Quadrants of four colours; a mirrored or flipped picture at a quarter
+    // turn must look like it does a degree either side.
+    auto quad = [](int x, int y) -> uint32_t {
+        bool right = x >= 20, bottom = y >= 20;
+        return bottom ? (right ? 0xFFFF00u : 0x0000FFu) : (right ? 0x00FF00u : 0xFF0000u);
+    };
+    CDIB dib;
+    MemBlock bits = MakeDib(40, 40, 24, {}, quad);
+    ASSERT_EQ(dib.Attach(bits), IMG_OK);
+    auto corners = [&](int flags, double angle) {
+        IntRect r{0, 0, 40, 40};
+        MemBlock out = dib.CreateTransformedBits(flags, false, angle, r);
+        IntSize sz = SizeOf(out);
+        std::vector<uint32_t> c;
+        for (auto [fx, fy] : {std::pair{1, 1}, {3, 1}, {1, 3}, {3, 3}})
+            c.push_back(At(out, sz.cx * fx / 4, sz.cy * fy / 4));
+        return c;
+    };
+    for (int flags : {1, 2})
+        for (double quarter : {90.0, 270.0})
+            for (double off : {-1.0, 1.0})
+                EXPECT_EQ(corners(flags, quarter), corners(flags, quarter + off)) << flags << " " << quarter + off;
 }
 
 TEST(Dib, FreeRotation)
