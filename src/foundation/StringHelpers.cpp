@@ -209,11 +209,40 @@ int SplitCsvLine(std::string_view line, std::vector<std::string> &list, const ch
     char s = sep ? sep[0] : '\0';
     std::string field;
     size_t pos = ParseCsvField(field, line, 0, s);
+    size_t last = 0;
     while (pos != std::string_view::npos) {
         list.push_back(field);
+        last = pos;
         pos = ParseCsvField(field, line, pos, s);
     }
+    // A field that ended at a separator with nothing after it is followed by
+    // an empty one: dropping it would lose the record's last column.
+    if (s != '\0' && last > 0 && line[last - 1] == s)
+        list.emplace_back();
     return int(list.size());
+}
+
+bool EndsInsideQuotes(std::string_view line, char sep)
+{
+    bool fieldStart = true, quoted = false;
+    for (size_t i = 0; i < line.size();) {
+        const size_t len = charLen(line, i);
+        const char c = line[i];
+        if (len == 1 && quoted) {
+            if (c == kQuote) {
+                if (i + 1 < line.size() && line[i + 1] == kQuote) {
+                    i += 2;
+                    continue;
+                }
+                quoted = false;
+            }
+        } else if (len == 1 && fieldStart && c == kQuote) {
+            quoted = true;
+        }
+        fieldStart = !quoted && len == 1 && (c == sep || c == '\r' || c == '\n');
+        i += len;
+    }
+    return quoted;
 }
 
 size_t JoinCsvLine(const std::vector<std::string> &list, const char *sep, std::string &out)

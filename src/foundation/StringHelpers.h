@@ -14,8 +14,9 @@ class QWidget;
 
 // The most bytes one field of a separated line keeps.
 constexpr size_t kCsvFieldMax = 254;
-// The most bytes of a string that a joined line writes.
-constexpr size_t kCsvJoinMax = 255;
+// The most bytes of a string that a joined line writes: what the reader
+// keeps, so that every field reads back as it was written.
+constexpr size_t kCsvJoinMax = kCsvFieldMax;
 // The find-history combo box of the find and replace dialogs.
 constexpr int kFindHistoryCombo = 1799;
 
@@ -43,8 +44,14 @@ size_t ParseCsvField(std::string &field, std::string_view text, size_t pos, char
 
 // Empties list and appends every field of line separated by the first
 // character of sep (none when sep is null or empty); answers the number of
-// fields. A trailing separator adds no empty field; an empty line gives none.
+// fields. A trailing separator ends an empty last field ("a,b," has three);
+// an empty line gives none.
 int SplitCsvLine(std::string_view line, std::vector<std::string> &list, const char *sep);
+
+// Whether a line ends inside a quoted field (its closing quote, if any, is
+// on a later line): the reader takes line ends inside quotes as part of the
+// field, so such a line goes on with the next.
+bool EndsInsideQuotes(std::string_view line, char sep);
 
 // Joins list into one line separated by sep (nothing between the fields when
 // sep is null), each string cut to kCsvJoinMax bytes; a string that holds a

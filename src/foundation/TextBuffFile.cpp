@@ -1,5 +1,7 @@
 #include "foundation/TextBuffFile.h"
 
+#include "foundation/StringHelpers.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -47,14 +49,21 @@ int CTextBuffFile::SkipLines(int count)
 {
     std::string dropped;
     int done = 0;
-    while (done < count && ReadString(dropped))
+    while (done < count && ReadLongLine(dropped))
         ++done;
     return done;
 }
 
 bool CTextBuffFile::ReadLongLine(std::string &out)
 {
-    return ReadString(out);
+    if (!ReadString(out))
+        return false;
+    std::string more;
+    while (m_bQuoted && EndsInsideQuotes(out, m_cSeparator) && ReadString(more)) {
+        out += '\n';
+        out += more;
+    }
+    return true;
 }
 
 int CTextBuffFile::FillWindow(int count)

@@ -27,8 +27,17 @@ public:
     // Reads and drops up to count lines; answers how many were dropped.
     int SkipLines(int count);
     // Reads one line of any length without its line end; false at the end of
-    // the file when nothing of a line was left.
+    // the file when nothing of a line was left. With quoted fields on, a line
+    // that ends inside a quoted field goes on with the next (joined by a line
+    // feed), so that the separated-text reader gets the whole field.
     bool ReadLongLine(std::string &out);
+    // Lines are records of separated text with the separator sep, whose
+    // quoted fields may hold line ends (call before reading).
+    void SetQuotedFields(char sep)
+    {
+        m_bQuoted = true;
+        m_cSeparator = sep;
+    }
     // Appends up to count lines to the window; answers how many.
     int FillWindow(int count);
     // Writes every line of the list, each followed by a line end. The list
@@ -43,4 +52,6 @@ private:
     int m_nWindowSize;
     int m_nFirstLine = 0;
     std::deque<std::string> m_lines;
+    bool m_bQuoted = false;
+    char m_cSeparator = ',';
 };

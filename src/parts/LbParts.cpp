@@ -324,8 +324,11 @@ bool CLbParts::HitTest(double x, double y, CLbEventDefine *host)
     return box.PtInRect({TruncCoord(x), TruncCoord(y)});
 }
 
-bool CLbParts::IsInRect(const CRectD &rect, CLbEventDefine *host, int whole)
+bool CLbParts::IsInRect(const CRectD &band, CLbEventDefine *host, int whole)
 {
+    // A band dragged leftward or upward has its corners the other way round.
+    const CRectD rect(std::min(band.left, band.right), std::min(band.top, band.bottom), std::max(band.left, band.right),
+                      std::max(band.top, band.bottom));
     Region region;
     bool haveRegion = CreateRegion(region, host, 0);
     IntRect r = rect.ToCRect();

@@ -341,7 +341,15 @@ void CLbRectParts::MakeSquare()
         sy = w / h;
     else if (w > 0)
         sx = h / w;
-    Scale(nullptr, sx, sy, c[0]);
+    if (m_bLock || m_nPoints < 2)
+        return;
+    // Squared in the part's own turned frame: scaling along the page's axes
+    // would shear a turned rectangle into a smaller, wrong one.
+    EnsureTurned();
+    Turn(-m_dAngle, c[0], int(m_nTurned), m_pTurned.get());
+    ScalePoints(c[0], m_pTurned.get(), sx, sy);
+    Turn(m_dAngle, c[0], int(m_nTurned), m_pTurned.get());
+    CommitGeometry(1);
 }
 
 void CLbRectParts::Flip(CLbEventDefine *, int horizontal)

@@ -146,7 +146,11 @@ TEST(StringHelpers, SplitSeparatedLines)
     const Case cases[] = {
         {"a,\"b,c\",d", ",", {"a", "b,c", "d"}},
         {"\"x\"\"y\"", ",", {"x\"y"}},
-        {"a,", ",", {"a"}},
+        {"a,", ",", {"a", ""}},
+        {"a,b,", ",", {"a", "b", ""}}, // a trailing empty field is a field
+        {"a,b,\r\n", ",", {"a", "b", ""}},
+        {"a\t", "\t", {"a", ""}},
+        {"a,b\r\n", ",", {"a", "b"}},
         {",a", ",", {"", "a"}},
         {"", ",", {}},
         {"a,,b", ",", {"a", "", "b"}},
@@ -198,6 +202,7 @@ TEST(StringHelpers, JoinedLinesReadBack)
         {"line\r\nbreak", "cr\ronly", "lf\nonly", "end"},
         {"", "", sj("表\"示"), "\"\""},
         {std::string(kCsvFieldMax, 'q'), "tab\tin", "w"},
+        {"trailing", "empty", ""},
     };
     for (const char *sep : {",", "\t"}) {
         for (const auto &list : lists) {
@@ -208,9 +213,21 @@ TEST(StringHelpers, JoinedLinesReadBack)
         }
     }
 
-    // Fields are cut to 255 bytes, never inside a double-byte character.
-    JoinCsvLine({std::string(254, 'a') + sj("日")}, ",", out);
-    EXPECT_EQ(out, std::string(254, 'a'));
+    // Fields are cut to what the reader keeps, never inside a double-byte
+    // character; a field of 255 bytes reads back as what was written.
+    JoinCsvLine({std::string(253, 'a') + sj("日")}, ",", out);
+    EXPECT_EQ(out, std::string(253, 'a'));
+    JoinCsvLine({std::string(255, 'b'), "c"}, ",", out);
+    std::vector<std::string> back;
+    SplitCsvLine(out, back, ",");
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0] + "," + back[1], out);
+
+    // Whether a line goes on with the next: only an open quoted field.
+    for (auto [line, open] : {std::pair{"a,\"b", true}, {"a,\"b\"", false}, {"a,b\"", false},
+                              {"\"x\"\",y", true}, {"\"\"", false}, {"a,\"", true}}) {
+        EXPECT_EQ(EndsInsideQuotes(line, ','), open) << line;
+    }
 }
 
 TEST(StringHelpers, ColumnNames)

@@ -1,3 +1,4 @@
+#include "foundation/StringHelpers.h"
 #include "foundation/TextBuffFile.h"
 
 #include <QFile>
@@ -45,6 +46,34 @@ std::string numberedLines(int count, std::vector<int64_t> *offsets = nullptr)
 }
 
 } // namespace
+
+TEST_F(TextBuffFileTest, QuotedFieldsKeepTheirLineEnds)
+{
+    // A record whose quoted field holds a line end is one line, and the lines
+    // after it keep their numbers counted in records.
+    const std::string text = "id,note\r\n1,\"two\r\nlines\",x\r\n2,plain\r\n3,\"a \"\"q\"\"\r\nb\"\r\n";
+    CTextBuffFile f(2);
+    f.SetQuotedFields(',');
+    ASSERT_TRUE(f.Open(writeFile(text), File::modeRead));
+    std::string line;
+    ASSERT_TRUE(f.GetLine(1, line));
+    EXPECT_EQ(line, "1,\"two\nlines\",x");
+    std::vector<std::string> fields;
+    ASSERT_EQ(SplitCsvLine(line, fields, ","), 3);
+    EXPECT_EQ(fields[1], "two\nlines");
+    ASSERT_TRUE(f.GetLine(3, line));
+    SplitCsvLine(line, fields, ",");
+    EXPECT_EQ(fields[1], "a \"q\"\nb");
+    ASSERT_TRUE(f.GetLine(2, line)); // back, through a rewind
+    EXPECT_EQ(line, "2,plain");
+    EXPECT_FALSE(f.GetLine(4, line));
+
+    // Without it, lines are the file's lines.
+    CTextBuffFile plain(2);
+    ASSERT_TRUE(plain.Open(writeFile(text), File::modeRead));
+    ASSERT_TRUE(plain.GetLine(2, line));
+    EXPECT_EQ(line, "lines\",x");
+}
 
 TEST_F(TextBuffFileTest, LineEndsAndTheEndMark)
 {

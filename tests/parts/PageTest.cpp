@@ -121,6 +121,14 @@ TEST_F(PageTest, RubberBandNeedsTheWholePartWithItsMargin)
     changed = page.SelectInRect(CRectD(140, 140, 200, 200), &host, 0);
     EXPECT_TRUE(page.IsSelected(b));
     EXPECT_FALSE(page.IsSelected(a));
+
+    // Touching, dragged in any direction.
+    for (CRectD band : {CRectD(200, 140, 140, 200), CRectD(140, 200, 200, 140), CRectD(200, 200, 140, 140)}) {
+        page.Deselect(nullptr);
+        page.SelectInRect(band, &host, 0);
+        EXPECT_TRUE(page.IsSelected(b)) << band.left << "," << band.top;
+        EXPECT_FALSE(page.IsSelected(a));
+    }
 }
 
 TEST_F(PageTest, SelectionHandlesAndBounds)

@@ -179,6 +179,25 @@ TEST(RectParts, MoveAndSetSize)
     EXPECT_EQ(r.PointArray()[1], CPointD(20, 35));
 }
 
+TEST(RectParts, MakeSquareOfATurnedRectangleKeepsItsAngle)
+{
+    // 200 x 100 at 30 degrees becomes 100 x 100 at 30 degrees, its corner 0
+    // where it was.
+    CLbRectParts r(CRectD(0, 0, 200, 100));
+    r.SetAngle(30);
+    CPointD before[4];
+    r.GetBoundPolygon(before, 0);
+    r.MakeSquare();
+    EXPECT_DOUBLE_EQ(r.GetAngle(), 30);
+    CPointD after[4];
+    r.GetBoundPolygon(after, 0);
+    ExpectNear(after[0], before[0], "corner 0 stays");
+    for (int i = 0; i < 4; ++i) {
+        const CPointD a = after[i], b = after[(i + 1) % 4];
+        EXPECT_NEAR(std::hypot(b.x - a.x, b.y - a.y), 100, 1e-9) << "side " << i;
+    }
+}
+
 // A rectangle without extent must stay finite under every handle drag and
 // grow along the dragged side.
 TEST(RectParts, ZeroSizeRectangleNeverGoesNonFinite)
