@@ -61,6 +61,10 @@ std::string lineValue(std::string_view line)
 void splitFields(std::string_view text, std::vector<std::string> &out)
 {
     SplitCsvLine(text, out, ",");
+    // A value list of the paper files may end in a comma; the lists count
+    // no field after it.
+    if (!text.empty() && text.back() == ',' && !out.empty() && out.back().empty())
+        out.pop_back();
 }
 
 std::optional<int32_t> toInt(std::string_view field)
