@@ -1,0 +1,43 @@
+#pragma once
+// What the document needs of the application and the main frame: the sheet
+// chosen for the next new document, the default attributes of new parts, the
+// installed fonts, the printer, and the thumbnail of the design view. The
+// application implements it and installs it at start-up; until then (tools,
+// tests) a default stands in that offers nothing.
+
+#include <memory>
+
+class CDIB;
+class CFontList;
+class CVeskDoc;
+class FORMDATA;
+struct DocDefaultAttributes;
+
+class DocServices
+{
+public:
+    virtual ~DocServices() = default;
+
+    // The sheet the next new document takes, with its orientation and
+    // same-layout flag; null when none was chosen.
+    virtual const FORMDATA *PendingSheet(int &portrait, int &sameLayout) { return nullptr; }
+    // The main frame's default attributes of new parts (untouched: the
+    // built-in defaults stay).
+    virtual void GetDefaultAttributes(DocDefaultAttributes &) {}
+    // The installed fonts, written into every saved file; null for none.
+    virtual const CFontList *InstalledFonts() { return nullptr; }
+    // A new document exists: the printer follows its paper from now on.
+    virtual void SetCurrentDocument(CVeskDoc *) {}
+    // A document is going.
+    virtual void DocumentDestroyed(CVeskDoc *) {}
+    // Fits the printer to the document's paper.
+    virtual void SyncPrinterWithDocPaper(CVeskDoc &) {}
+    // The whole sheet as a picture whose longer side is 128 pixels, from the
+    // document's first design view; null when there is none.
+    virtual std::unique_ptr<CDIB> RenderThumbnail(CVeskDoc &);
+
+    // The installed services (never null).
+    static DocServices &Get();
+    // Installs services (null restores the default); returns the previous.
+    static DocServices *Install(DocServices *services);
+};

@@ -1,0 +1,434 @@
+// The document object: construction, pages for the sheet, labels and their
+// pages, the merge table's records and the page editing helpers. The file
+// format is in VeskDocFile.cpp.
+#include "document/VeskDoc.h"
+
+#include "document/DocServices.h"
+#include "image/DIB.h"
+#include "parts/LbPage.h"
+#include "parts/LbParts.h"
+#include "platform/Profile.h"
+
+#include <algorithm>
+
+std::function<void(CLbParts &, const CRectD &)> CVeskDoc::s_setBackgroundRect;
+
+CVeskDocData::CVeskDocData()
+{
+    fileVersion = CVeskDoc::kFileVersion;
+    ColumnWidths.fill(merge::kDefaultColumnWidth);
+    HeaderFontFace = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e"; // ＭＳ ゴシック
+}
+
+CVeskDocData::~CVeskDocData() = default;
+
+CVeskDoc::CVeskDoc()
+{
+    BuildPages(false);
+    ClearData();
+    LoadDefaultAttributes();
+    DocServices::Get().SetCurrentDocument(this);
+}
+
+CVeskDoc::~CVeskDoc()
+{
+    FreePages();
+    ClearData();
+    ImportSourceColumns.clear();
+    ImportTargetColumns.clear();
+    Thumbnail.reset();
+    DocServices::Get().DocumentDestroyed(this);
+}
+
+bool CVeskDoc::OnNewDocument()
+{
+    if (!ui::Document::OnNewDocument())
+        return false;
+    int portrait = 1, sameLayout = 1;
+    if (const FORMDATA *pending = DocServices::Get().PendingSheet(portrait, sameLayout)) {
+        Sheet.CopyFrom(*pending);
+        Sheet.ConvertToTenthMm();
+        Portrait = portrait;
+        SameLayout = sameLayout;
+        BuildPages(true);
+        ClearData();
+        DocServices::Get().SyncPrinterWithDocPaper(*this);
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+void CVeskDoc::DeleteContents()
+{
+    BuildPages(false);
+    ClearData();
+}
+
+int CVeskDoc::LabelCount() const
+{
+    int labels = 0;
+    if (Sheet.layoutKind == 1) {
+        for (const FORMDATA_FIXED &b : Sheet.front.fixed)
+            labels += int(b.columns.size() * b.rows.size());
+    } else if (Sheet.layoutKind == 2) {
+        labels = int(Sheet.front.free.size());
+    } else {
+        labels = 1;
+    }
+    return labels;
+}
+
+void CVeskDoc::BuildPages(bool turn)
+{
+    int pages = 0;
+    int labels = LabelCount();
+    if (Sheet.layoutKind == 1)
+        pages = SameLayout ? int(Sheet.front.fixed.size()) : labels;
+    else if (Sheet.layoutKind == 2)
+        pages = labels;
+    // A sheet without labels (or of an unknown kind) is one label: the
+    // document always has a page to show and edit.
+    if (Sheet.layoutKind < 1 || Sheet.layoutKind > 2 || labels == 0 || pages == 0) {
+        Sheet.layoutKind = 0;
+        pages = labels = 1;
+    }
+    if (turn && Portrait == 0)
+        Sheet.Rotate90(Profile::app().GetProfileInt("Config", "LabelReverse", 0) != 0);
+    FreePages();
+    for (int i = 0; i < pages; ++i) {
+        FrontPages.push_back(std::make_unique<CLbPage>(this));
+        BackPages.push_back(std::make_unique<CLbPage>(this));
+    }
+    PrintMarks.assign(size_t(labels), 1);
+}
+
+void CVeskDoc::FreePages()
+{
+    FrontPages.clear();
+    BackPages.clear();
+}
+
+void CVeskDoc::ClearData()
+{
+    Records.clear();
+    AllRecords.clear();
+    Extracting &= ~uint16_t(1);
+    ColumnTitles.assign(merge::kColumns, std::string());
+    ColumnTypes.fill(0);
+}
+
+CPointD CVeskDoc::GetSheetSize() const
+{
+    return {Sheet.width, Sheet.height};
+}
+
+CRectD CVeskDoc::GetSheetExtents() const
+{
+    return {-Sheet.width / 2, -Sheet.height / 2, Sheet.width / 2, Sheet.height / 2};
+}
+
+int CVeskDoc::PageIndex(const CLbPage *page, bool &front) const
+{
+    for (int side = 0; side < 2; ++side) {
+        const auto &list = side == 0 ? FrontPages : BackPages;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].get() == page) {
+                front = side == 0;
+                return int(i);
+            }
+    }
+    return -1;
+}
+
+const FORMDATA_FIXED *CVeskDoc::GetFixedBlockOfLabel(const CLbPage *page) const
+{
+    bool front = true;
+    int i = PageIndex(page, front);
+    if (i < 0)
+        return nullptr;
+    const auto &blocks = Sheet.GetBlockList(front).fixed;
+    if (SameLayout)
+        return size_t(i) < blocks.size() ? &blocks[size_t(i)] : nullptr;
+    size_t sum = 0;
+    for (const FORMDATA_FIXED &b : blocks) {
+        sum += b.columns.size() * b.rows.size();
+        if (sum > size_t(i))
+            return &b;
+    }
+    return nullptr;
+}
+
+const FORMDATA_FREE *CVeskDoc::GetFreeBlockOfLabel(const CLbPage *page) const
+{
+    bool front = true;
+    int i = PageIndex(page, front);
+    if (i < 0)
+        return nullptr;
+    const auto &labels = Sheet.GetBlockList(front).free;
+    return size_t(i) < labels.size() ? &labels[size_t(i)] : nullptr;
+}
+
+CPointD CVeskDoc::GetLabelSize(const CLbPage *page) const
+{
+    if (Sheet.layoutKind == 0 || !page)
+        return GetSheetSize();
+    if (Sheet.layoutKind == 1) {
+        if (const FORMDATA_FIXED *b = GetFixedBlockOfLabel(page))
+            return {b->labelWidth, b->labelHeight};
+    } else if (Sheet.layoutKind == 2) {
+        if (const FORMDATA_FREE *f = GetFreeBlockOfLabel(page))
+            return {f->labelWidth, f->labelHeight};
+    }
+    return GetSheetSize();
+}
+
+CLbPage *CVeskDoc::GetLabelPage(int label)
+{
+    auto &pages = ActivePages();
+    if (label < 0 || label >= LabelCount())
+        return nullptr;
+    if (Sheet.layoutKind == 1 && SameLayout) {
+        int first = 0;
+        const auto &blocks = Sheet.GetBlockList(ActiveSide != 0).fixed;
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            first += int(blocks[b].columns.size() * blocks[b].rows.size());
+            if (label < first)
+                return b < pages.size() ? pages[b].get() : nullptr;
+        }
+        return nullptr;
+    }
+    if (Sheet.layoutKind == 0)
+        return pages.empty() ? nullptr : pages.front().get();
+    return size_t(label) < pages.size() ? pages[size_t(label)].get() : nullptr;
+}
+
+CLbPage *CVeskDoc::FindLabelAtPoint(const CPointD *point, int *label)
+{
+    auto &pages = ActivePages();
+    CLbPage *first = pages.empty() ? nullptr : pages.front().get();
+    if (label)
+        *label = 0;
+    if (!point || (Sheet.layoutKind != 1 && Sheet.layoutKind != 2))
+        return first;
+    const FormDataSide &side = Sheet.GetBlockList(ActiveSide != 0);
+    const double halfW = Sheet.width / 2, halfH = Sheet.height / 2;
+    int n = 0;
+    if (Sheet.layoutKind == 1) {
+        for (const FORMDATA_FIXED &b : side.fixed)
+            for (double rowY : b.rows)
+                for (double colX : b.columns) {
+                    const double left = colX - halfW, top = rowY - halfH;
+                    if (point->x >= left && point->x < left + b.labelWidth && point->y >= top &&
+                        point->y < top + b.labelHeight) {
+                        if (label)
+                            *label = n;
+                        return GetLabelPage(n);
+                    }
+                    ++n;
+                }
+        return nullptr;
+    }
+    for (const FORMDATA_FREE &f : side.free) {
+        const double left = f.x - halfW, top = f.y - halfH;
+        if (point->x >= left && point->x < left + f.labelWidth && point->y >= top && point->y < top + f.labelHeight) {
+            if (label)
+                *label = n;
+            return GetLabelPage(n);
+        }
+        ++n;
+    }
+    return nullptr;
+}
+
+CPointD CVeskDoc::GetFirstLabelSize(bool front) const
+{
+    if (Sheet.layoutKind == 1 || Sheet.layoutKind == 2) {
+        CRectD r;
+        if (Sheet.GetLabelRect(r, front, 0))
+            return {r.right - r.left, r.bottom - r.top};
+    }
+    return GetSheetSize();
+}
+
+int CVeskDoc::CountLabelsToPrint() const
+{
+    if (!LabelSelection)
+        return -1;
+    return int(std::count_if(PrintMarks.begin(), PrintMarks.end(), [](uint32_t m) { return m != 0; }));
+}
+
+bool CVeskDoc::HasUnprintedBackground() const
+{
+    for (const auto &p : FrontPages)
+        if (CLbParts *bg = p->GetBackground(); bg && bg->IsNotPrinted())
+            return true;
+    return false;
+}
+
+bool CVeskDoc::HasAnyParts() const
+{
+    for (const auto *list : {&FrontPages, &BackPages})
+        for (const auto &p : *list)
+            if (!p->GetParts().empty())
+                return true;
+    return false;
+}
+
+std::shared_ptr<MERGERECORD> CVeskDoc::NewDataRecord(bool fill) const
+{
+    if (Records.size() >= size_t(merge::kMaxRecords))
+        return nullptr;
+    auto r = std::make_shared<MERGERECORD>();
+    if (fill)
+        r->cells.assign(merge::kColumns, std::string());
+    return r;
+}
+
+void CVeskDoc::LoadDefaultAttributes()
+{
+    DocServices::Get().GetDefaultAttributes(DefaultAttributes);
+}
+
+void CVeskDoc::EndExtraction()
+{
+    if (!IsExtracting())
+        return;
+    Records = std::move(AllRecords);
+    AllRecords.clear();
+    Extracting &= ~uint16_t(1);
+    UpdateAllViews(nullptr);
+    SetTitle(GetTitle());
+}
+
+void CVeskDoc::CopyLabelPage(CLbPage *target, const CLbPage *source)
+{
+    if (!target || !source || target == source)
+        return;
+    target->RemoveAll();
+    if (CLbParts *bg = source->GetBackground())
+        target->SetBackground(bg->Clone());
+    // The list runs front to back and AddPart puts a part in front: add from
+    // the back so the copy keeps the order.
+    const auto &parts = source->GetParts();
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+        if (CLbParts *copy = (*it)->Clone())
+            if (!target->AddPart(copy))
+                delete copy;
+    SetModifiedFlag();
+}
+
+bool CVeskDoc::LabelCell(int label, const FORMDATA_FIXED *&block, int &column, int &row) const
+{
+    int n = 0;
+    for (const FORMDATA_FIXED &b : Sheet.GetBlockList(ActiveSide != 0).fixed) {
+        const int count = int(b.columns.size() * b.rows.size());
+        if (label < n + count) {
+            block = &b;
+            const int inner = label - n;
+            row = b.columns.empty() ? 0 : inner / int(b.columns.size());
+            column = b.columns.empty() ? 0 : inner % int(b.columns.size());
+            return true;
+        }
+        n += count;
+    }
+    return false;
+}
+
+int CVeskDoc::CopyLabelToLabels(CLbPage *source, int mode, int column, int row, const std::vector<int> *marks)
+{
+    const int kind = Sheet.layoutKind;
+    if (!source || (kind != 1 && kind != 2))
+        return 0;
+    // Shared pages: every label of a block already shows the same page.
+    if (kind == 1 && SameLayout)
+        return 0;
+    if (kind == 2 && (mode == 1 || mode == 2))
+        return 0;
+    auto &pages = ActivePages();
+    const int labels = LabelCount();
+    int sourceLabel = -1;
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (pages[i].get() == source)
+            sourceLabel = int(i);
+    if (sourceLabel < 0)
+        return 0;
+
+    auto shapeOf = [&](int label, int &shape, double &w, double &h) {
+        if (kind == 1) {
+            const FORMDATA_FIXED *b = nullptr;
+            int c, r;
+            if (!LabelCell(label, b, c, r))
+                return false;
+            shape = b->shape, w = b->labelWidth, h = b->labelHeight;
+            return true;
+        }
+        const auto &free = Sheet.GetBlockList(ActiveSide != 0).free;
+        if (size_t(label) >= free.size())
+            return false;
+        shape = free[size_t(label)].shape, w = free[size_t(label)].labelWidth, h = free[size_t(label)].labelHeight;
+        return true;
+    };
+    int srcShape = 0;
+    double srcW = 0, srcH = 0;
+    shapeOf(sourceLabel, srcShape, srcW, srcH);
+
+    int copied = 0;
+    for (int n = 0; n < labels && size_t(n) < pages.size(); ++n) {
+        if (n == sourceLabel)
+            continue;
+        bool take = false;
+        switch (mode) {
+        case 0:
+            take = true;
+            break;
+        case 1:
+        case 2: {
+            const FORMDATA_FIXED *b = nullptr;
+            int c = 0, r = 0;
+            take = LabelCell(n, b, c, r) && (mode == 1 ? r == row : c == column);
+            break;
+        }
+        case 3: {
+            int shape = 0;
+            double w = 0, h = 0;
+            take = shapeOf(n, shape, w, h) && shape == srcShape && w == srcW && h == srcH;
+            break;
+        }
+        case 4:
+            take = marks && size_t(n) < marks->size() && (*marks)[size_t(n)] == 1;
+            break;
+        default:
+            break;
+        }
+        if (take) {
+            CopyLabelPage(pages[size_t(n)].get(), source);
+            ++copied;
+        }
+    }
+    return copied;
+}
+
+void CVeskDoc::FitBackgroundsToLabels(int side)
+{
+    const bool front = side < 0 ? ActiveSide != 0 : side != 0;
+    if (!s_setBackgroundRect)
+        return;
+    for (const auto &p : front ? FrontPages : BackPages)
+        if (CLbParts *bg = p->GetBackground()) {
+            const CPointD size = GetLabelSize(p.get());
+            s_setBackgroundRect(*bg, CRectD{-size.x / 2, -size.y / 2, size.x / 2, size.y / 2});
+        }
+}
+
+void CVeskDoc::ScalePageParts(CLbPage *page, double sx, double sy)
+{
+    if (!page)
+        return;
+    for (CLbParts *part : page->GetParts()) {
+        const int lock = part->GetLockWord();
+        part->SetLocked(0);
+        part->Scale(nullptr, sx, sy, CPointD{0, 0});
+        part->SetLocked(lock);
+    }
+    SetModifiedFlag();
+}

@@ -1,0 +1,214 @@
+#pragma once
+// The document of a layout: the sheet chosen for it, one page per label (or
+// per label block) on the front and the back, the merge table, the print
+// settings and the import mapping of data files. It reads and writes itself
+// in three file modes (VeskDocFile.cpp): the whole document, a layout file
+// (without the merge table) and a generic data file (the merge table alone).
+
+#include "document/MergeRecord.h"
+#include "foundation/AttributeRecords.h"
+#include "platform/Archive.h"
+#include "platform/ui/Document.h"
+#include "sheets/FormData.h"
+#include "textengine/TextRecords.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class CDIB;
+class CFontList;
+class CLbPage;
+class CLbParts;
+class QIODevice;
+
+// The 112-byte gradation record of text faces and text shadows.
+struct TEXTGRADATION : textrec::RawRecord<112> {
+};
+
+// Default attributes of new parts, copied from the main frame.
+struct DocDefaultAttributes {
+    // Text layout: direction, alignment, alignment base, column and line
+    // spacing, font size type, stacking order.
+    int32_t textDirection = 0;
+    int32_t textAlign = 0;
+    int32_t textAlignBase = 0;
+    int16_t textColumnSpacing = 0;
+    int16_t textLineSpacing = 0;
+    int32_t textFontSizeType = 0;
+    int32_t textStacking = 0;
+    TEXTGRADATION textGradation;
+    TEXTSTYLE textStyle;
+    PENPARAM pen;
+    ARROWPARAM arrow;
+    FILLPARAM fill;
+    SHAPEPARAM shape;
+    TEXTGRADATION textShadowGradation;
+    FILLPARAM textBackFill;
+    int32_t figureClosed = 0;
+    int32_t figureShapeKind = 0;
+    FILLPARAM shadowFill;
+    OUTLINEPARAM outline;
+    // Shadow on, horizontal and vertical offset, vignette, synchronisation.
+    std::array<int32_t, 5> shadow{};
+};
+
+// File modes.
+enum DocFileMode : int {
+    DOCMODE_DOCUMENT = 0, // "VPF": everything
+    DOCMODE_LAYOUT = 1,   // "VLF": sheet, pages and print settings
+    DOCMODE_DATA = 2,     // "VDF": the merge table
+};
+
+// A file the format refuses, after the user was told why (the open fails
+// without a further message).
+class DocumentUserException : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Everything a file holds and the document keeps. The document is one of
+// these; a file is read into a scratch one first and swapped in only when
+// the whole file was read, so a damaged file never touches the open document.
+struct CVeskDocData : ArchiveDocument {
+    CVeskDocData();
+    ~CVeskDocData();
+    CVeskDocData(const CVeskDocData &) = delete;
+    CVeskDocData &operator=(const CVeskDocData &) = delete;
+
+    FORMDATA Sheet;
+    int32_t Portrait = 1;
+    int32_t SameLayout = 1;
+    std::vector<uint32_t> PrintMarks{1};
+    int32_t ActiveSide = 1;
+    int32_t BackSideEnabled = 1;
+    int32_t PrintSides = 0;
+    int32_t AddressData = 0;
+    std::array<uint32_t, merge::kColumns> ColumnTypes{};
+    std::vector<std::string> ColumnTitles = std::vector<std::string>(merge::kColumns);
+    // While extracting, Records is a subset of the records of AllRecords;
+    // a record is shared between the two lists, never copied.
+    std::vector<std::shared_ptr<MERGERECORD>> Records;
+    std::vector<std::shared_ptr<MERGERECORD>> AllRecords;
+    uint16_t Extracting = 0; // bit 0
+    int32_t DataWindowLayout = 0;
+    std::array<uint32_t, merge::kColumns> ColumnWidths;
+
+    // Print settings.
+    int32_t ContinuousNumbering = 0;
+    int32_t CountUnprintedLabels = 0;
+    int32_t ContinueOnCopies = 1;
+    int32_t ContinuousMerge = 1;
+    uint16_t MergeRecordChoice = 0;
+    uint16_t MergeOrder = 0;
+    uint16_t GroupSheetCount = 1;
+    int32_t LabelSelection = 0;
+    int32_t StartLabelByClick = 0;
+    int32_t StartLabel = -1;
+    int32_t PrintOffsetX = 0;
+    int32_t PrintOffsetY = 0;
+    int32_t HeaderPosition = 0;
+    int32_t HeaderMargin = 150;
+    std::string HeaderText;
+    int32_t FooterPosition = 0;
+    int32_t FooterMargin = 150;
+    std::string FooterText;
+    std::string HeaderFontFace;
+    uint32_t HeaderColor = 0;
+    int32_t HeaderFontSize = 120;
+
+    int32_t SkipPostalFrames = 1;
+    std::unique_ptr<CDIB> Thumbnail;
+    std::vector<uint16_t> ImportSourceColumns;
+    std::vector<uint16_t> ImportTargetColumns;
+    std::vector<std::unique_ptr<CLbPage>> FrontPages;
+    std::vector<std::unique_ptr<CLbPage>> BackPages;
+
+    bool IsExtracting() const { return (Extracting & 1) != 0; }
+    // The records a file holds: every record of the table, also while
+    // extracting.
+    const std::vector<std::shared_ptr<MERGERECORD>> &TableRecords() const
+    {
+        return IsExtracting() ? AllRecords : Records;
+    }
+};
+
+class CVeskDoc : public ui::Document, public CVeskDocData
+{
+public:
+    CVeskDoc();
+    ~CVeskDoc() override;
+
+    // While a file is opened: the list that receives the font names stored
+    // in the file (not owned); null otherwise.
+    CFontList *FileFontList = nullptr;
+    DocDefaultAttributes DefaultAttributes;
+
+    // ui::Document.
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const QString &path) override;
+    bool OnSaveDocument(const QString &path) override;
+    void DeleteContents() override;
+
+    // The file format. Storing writes the mode's sections; loading reads a
+    // whole file of that mode and only then replaces what the mode carries.
+    // A wrong signature or version shows its message and raises
+    // DocumentUserException; damaged data raises ArchiveException. Either
+    // way the document is as it was.
+    void SerializeFile(Archive &ar, int mode);
+    // Reads a file of the mode; false after a message saying why.
+    bool LoadFile(const QString &path, int mode);
+    bool LoadFile(QIODevice &device, int mode, const QString &name = QString());
+    // Writes a file of the mode through a temporary beside it; false after a
+    // message saying why (the old file is kept).
+    bool SaveFile(const QString &path, int mode);
+
+    // Pages and labels.
+    void BuildPages(bool turn);
+    void FreePages();
+    void ClearData();
+    std::vector<std::unique_ptr<CLbPage>> &ActivePages() { return ActiveSide ? FrontPages : BackPages; }
+    CPointD GetSheetSize() const;
+    CRectD GetSheetExtents() const;
+    CPointD GetLabelSize(const CLbPage *page) const;
+    const FORMDATA_FIXED *GetFixedBlockOfLabel(const CLbPage *page) const;
+    const FORMDATA_FREE *GetFreeBlockOfLabel(const CLbPage *page) const;
+    CLbPage *GetLabelPage(int label);
+    CLbPage *FindLabelAtPoint(const CPointD *point, int *label = nullptr);
+    CPointD GetFirstLabelSize(bool front) const;
+    // The number of labels of a side of the sheet.
+    int LabelCount() const;
+    int CountLabelsToPrint() const;
+    bool HasUnprintedBackground() const;
+    bool HasAnyParts() const;
+    // A new record (check 0, height 15, 64 empty cells when fill), or null at
+    // the record limit. The caller appends it.
+    std::shared_ptr<MERGERECORD> NewDataRecord(bool fill) const;
+    void LoadDefaultAttributes();
+    void EndExtraction();
+
+    // Page editing.
+    void CopyLabelPage(CLbPage *target, const CLbPage *source);
+    // mode 0 every label, 1 the row, 2 the column, 3 labels of the same shape
+    // and size, 4 the labels marked 1; returns how many pages were copied to.
+    int CopyLabelToLabels(CLbPage *source, int mode, int column, int row, const std::vector<int> *marks);
+    void FitBackgroundsToLabels(int side = -1);
+    void ScalePageParts(CLbPage *page, double sx, double sy);
+
+    static constexpr uint32_t kFileVersion = 0xF00;
+    // Gives a page background the rectangle of its label; set by the page
+    // background kind (the document does not know its geometry).
+    static std::function<void(CLbParts &background, const CRectD &rect)> s_setBackgroundRect;
+
+private:
+    // The label a page shows first and the side it is on; -1 when the page
+    // is on neither side.
+    int PageIndex(const CLbPage *page, bool &front) const;
+    // Column and row of label n inside its fixed block.
+    bool LabelCell(int label, const FORMDATA_FIXED *&block, int &column, int &row) const;
+};

@@ -1,0 +1,265 @@
+// The document: pages for the sheet, labels and pages, records, the page
+// editing helpers.
+#include "document/VeskDoc.h"
+#include "parts/LbPage.h"
+#include "parts/LbRectParts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CRectD Box(const CLbParts *p)
+{
+    const CPointD *pts = p->PointArray();
+    CRectD r{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+    for (uint32_t i = 1; i < p->GetPointCount(); ++i) {
+        r.left = std::min(r.left, pts[i].x);
+        r.top = std::min(r.top, pts[i].y);
+        r.right = std::max(r.right, pts[i].x);
+        r.bottom = std::max(r.bottom, pts[i].y);
+    }
+    return r;
+}
+
+FORMDATA_FIXED Grid(int columns, int rows, double w, double h, double x0, double y0)
+{
+    FORMDATA_FIXED b;
+    b.labelWidth = w;
+    b.labelHeight = h;
+    for (int c = 0; c < columns; ++c)
+        b.columns.push_back(x0 + c * w);
+    for (int r = 0; r < rows; ++r)
+        b.rows.push_back(y0 + r * h);
+    return b;
+}
+
+// Two blocks: 3 x 2 labels of 60 x 40 mm, then 2 x 2 of 80 x 50 mm.
+void MakeTwoBlockSheet(CVeskDoc &doc, int sameLayout)
+{
+    doc.Sheet.layoutKind = 1;
+    doc.Sheet.front.fixed = {Grid(3, 2, 600, 400, 100, 100), Grid(2, 2, 800, 500, 100, 1000)};
+    doc.Sheet.back = doc.Sheet.front;
+    doc.SameLayout = sameLayout;
+    doc.BuildPages(false);
+}
+
+void MakeFreeSheet(CVeskDoc &doc, int labels)
+{
+    doc.Sheet.layoutKind = 2;
+    doc.Sheet.front.free.clear();
+    for (int i = 0; i < labels; ++i) {
+        FORMDATA_FREE f;
+        f.x = 100 + i * 700;
+        f.y = 100;
+        f.labelWidth = i == 2 ? 500 : 600;
+        f.labelHeight = 400;
+        doc.Sheet.front.free.push_back(f);
+    }
+    doc.Sheet.back = doc.Sheet.front;
+    doc.BuildPages(false);
+}
+
+} // namespace
+
+TEST(VeskDoc, PagesAndPrintMarksFollowTheSheet)
+{
+    struct Case {
+        const char *name;
+        int kind;
+        int sameLayout;
+        size_t pages;
+        size_t marks;
+    };
+    const Case cases[] = {
+        {"fixed, one page per label", 1, 0, 10, 10},
+        {"fixed, one page per block", 1, 1, 2, 10},
+        {"free labels", 2, 0, 3, 3},
+        {"free labels ignore same layout", 2, 1, 3, 3},
+        {"single label, whatever the blocks", 0, 0, 1, 1},
+        {"unknown kind is a single label", 7, 1, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CVeskDoc doc;
+        if (c.kind == 2) {
+            doc.SameLayout = c.sameLayout;
+            MakeFreeSheet(doc, 3);
+        } else {
+            MakeTwoBlockSheet(doc, c.sameLayout);
+            doc.Sheet.layoutKind = c.kind;
+            doc.BuildPages(false);
+        }
+        EXPECT_EQ(doc.FrontPages.size(), c.pages);
+        EXPECT_EQ(doc.BackPages.size(), c.pages);
+        EXPECT_EQ(doc.PrintMarks, std::vector<uint32_t>(c.marks, 1));
+        if (c.kind == 7)
+            EXPECT_EQ(doc.Sheet.layoutKind, 0);
+    }
+
+    // A sheet whose blocks hold no label still gets its one page.
+    CVeskDoc empty;
+    empty.Sheet.layoutKind = 1;
+    empty.BuildPages(false);
+    EXPECT_EQ(empty.FrontPages.size(), 1u);
+    EXPECT_EQ(empty.Sheet.layoutKind, 0);
+}
+
+TEST(VeskDoc, LabelsFindTheirPagesAndBlocks)
+{
+    CVeskDoc shared;
+    MakeTwoBlockSheet(shared, 1);
+    EXPECT_EQ(shared.GetLabelPage(7), shared.FrontPages[1].get());
+    EXPECT_EQ(shared.GetLabelPage(5), shared.FrontPages[0].get());
+    EXPECT_EQ(shared.GetLabelPage(10), nullptr);
+    EXPECT_EQ(shared.GetLabelPage(-1), nullptr);
+    EXPECT_EQ(shared.GetFixedBlockOfLabel(shared.BackPages[1].get()), &shared.Sheet.back.fixed[1]);
+    EXPECT_EQ(shared.GetLabelSize(shared.FrontPages[1].get()), CPointD(800, 500));
+
+    CVeskDoc own;
+    MakeTwoBlockSheet(own, 0);
+    EXPECT_EQ(own.GetLabelPage(7), own.FrontPages[7].get());
+    EXPECT_EQ(own.GetFixedBlockOfLabel(own.FrontPages[5].get()), &own.Sheet.front.fixed[0]);
+    EXPECT_EQ(own.GetFixedBlockOfLabel(own.FrontPages[6].get()), &own.Sheet.front.fixed[1]);
+    CLbPage stray;
+    EXPECT_EQ(own.GetFixedBlockOfLabel(&stray), nullptr);
+    EXPECT_EQ(own.GetLabelSize(nullptr), CPointD(2100, 2970));
+    EXPECT_EQ(own.GetFirstLabelSize(true), CPointD(600, 400));
+
+    // Points in sheet coordinates (origin at the centre of 2100 x 2970).
+    int label = -1;
+    const CPointD inFifth{100 + 2 * 600 + 10 - 1050, 100 + 400 + 10 - 1485}; // column 2, row 1
+    EXPECT_EQ(own.FindLabelAtPoint(&inFifth, &label), own.FrontPages[5].get());
+    EXPECT_EQ(label, 5);
+    const CPointD edge{100 + 600 - 1050, 100 - 1485}; // left edge of column 1 belongs to it
+    own.FindLabelAtPoint(&edge, &label);
+    EXPECT_EQ(label, 1);
+    const CPointD outside{1000, 1400};
+    EXPECT_EQ(own.FindLabelAtPoint(&outside, &label), nullptr);
+    EXPECT_EQ(own.FindLabelAtPoint(nullptr, &label), own.FrontPages[0].get());
+    EXPECT_EQ(label, 0);
+
+    CVeskDoc free;
+    MakeFreeSheet(free, 3);
+    EXPECT_EQ(free.GetFreeBlockOfLabel(free.FrontPages[2].get()), &free.Sheet.front.free[2]);
+    const CPointD inThird{100 + 1400 + 5 - 1050, 105 - 1485};
+    EXPECT_EQ(free.FindLabelAtPoint(&inThird, &label), free.FrontPages[2].get());
+    EXPECT_EQ(label, 2);
+}
+
+TEST(VeskDoc, RecordLimitAndLabelsToPrint)
+{
+    CVeskDoc doc;
+    for (int i = 0; i < merge::kMaxRecords; ++i) {
+        auto r = doc.NewDataRecord(i == 0);
+        ASSERT_TRUE(r) << i;
+        doc.Records.push_back(std::move(r));
+    }
+    EXPECT_EQ(doc.Records.front()->cells.size(), 64u);
+    EXPECT_EQ(doc.Records.front()->rowHeight, 15);
+    EXPECT_TRUE(doc.Records.back()->cells.empty());
+    EXPECT_EQ(doc.NewDataRecord(true), nullptr);
+
+    MakeTwoBlockSheet(doc, 0);
+    doc.PrintMarks.assign(10, 0);
+    EXPECT_EQ(doc.CountLabelsToPrint(), -1) << "label selection off";
+    doc.LabelSelection = 1;
+    doc.PrintMarks[3] = doc.PrintMarks[9] = 1;
+    EXPECT_EQ(doc.CountLabelsToPrint(), 2);
+}
+
+TEST(VeskDoc, EndExtractionPutsTheWholeTableBack)
+{
+    CVeskDoc doc;
+    doc.EndExtraction();
+    EXPECT_TRUE(doc.Records.empty());
+    for (int i = 0; i < 4; ++i) {
+        auto r = doc.NewDataRecord(true);
+        r->cells[0] = std::to_string(i);
+        doc.AllRecords.push_back(r);
+    }
+    doc.Records = {doc.AllRecords[1], doc.AllRecords[3]};
+    doc.Extracting = 1;
+    const auto all = doc.AllRecords;
+    doc.EndExtraction();
+    EXPECT_EQ(doc.Records, all);
+    EXPECT_TRUE(doc.AllRecords.empty());
+    EXPECT_FALSE(doc.IsExtracting());
+    // Without extraction nothing changes.
+    doc.EndExtraction();
+    EXPECT_EQ(doc.Records, all);
+}
+
+TEST(VeskDoc, CopyLabelToLabelsChoosesItsTargets)
+{
+    auto fill = [](CLbPage *p) {
+        p->AddPart(new CLbRectParts(CRectD{0, 0, 100, 50}));
+        p->AddPart(new CLbRectParts(CRectD{10, 10, 20, 20}));
+    };
+    auto copiedTo = [](CVeskDoc &doc) {
+        std::vector<int> out;
+        for (size_t i = 1; i < doc.FrontPages.size(); ++i)
+            if (!doc.FrontPages[i]->GetParts().empty())
+                out.push_back(int(i));
+        return out;
+    };
+    struct Case {
+        const char *name;
+        int kind;
+        int sameLayout;
+        int mode, column, row;
+        std::vector<int> expect;
+    };
+    std::vector<int> marks(10, 0);
+    marks[4] = marks[8] = 1;
+    const Case cases[] = {
+        {"every label", 1, 0, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"row 1 of each block", 1, 0, 1, 0, 1, {3, 4, 5, 8, 9}},
+        {"column 0 of each block", 1, 0, 2, 0, 0, {3, 6, 8}},
+        {"same shape and size", 1, 0, 3, 0, 0, {1, 2, 3, 4, 5}},
+        {"marked labels", 1, 0, 4, 0, 0, {4, 8}},
+        {"shared pages copy nothing", 1, 1, 0, 0, 0, {}},
+        {"free sheet: no rows", 2, 0, 1, 0, 0, {}},
+        {"free sheet: same size", 2, 0, 3, 0, 0, {1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CVeskDoc doc;
+        if (c.kind == 1)
+            MakeTwoBlockSheet(doc, c.sameLayout);
+        else
+            MakeFreeSheet(doc, 3);
+        fill(doc.FrontPages[0].get());
+        doc.SetModifiedFlag(false);
+        doc.CopyLabelToLabels(doc.FrontPages[0].get(), c.mode, c.column, c.row, &marks);
+        EXPECT_EQ(copiedTo(doc), c.expect);
+        EXPECT_EQ(doc.IsModified(), !c.expect.empty());
+    }
+
+    // A copy keeps the drawing order and owns new parts.
+    CVeskDoc doc;
+    MakeTwoBlockSheet(doc, 0);
+    CLbPage *src = doc.FrontPages[0].get();
+    fill(src);
+    doc.CopyLabelPage(doc.FrontPages[1].get(), src);
+    const auto &a = src->GetParts();
+    const auto &b = doc.FrontPages[1]->GetParts();
+    ASSERT_EQ(a.size(), b.size());
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
+        EXPECT_NE(*i, *j);
+        EXPECT_EQ(Box(*i), Box(*j));
+        EXPECT_EQ((*j)->GetPage(), doc.FrontPages[1].get());
+    }
+}
+
+TEST(VeskDoc, ScalePagePartsScalesLockedPartsAndKeepsTheirLock)
+{
+    CVeskDoc doc;
+    CLbPage *page = doc.FrontPages[0].get();
+    auto *part = new CLbRectParts(CRectD{-100, -50, 100, 50});
+    part->SetLocked(1);
+    page->AddPart(part);
+    doc.ScalePageParts(page, 0.5, 2.0);
+    EXPECT_EQ(Box(part), (CRectD{-50, -100, 50, 100}));
+    EXPECT_EQ(part->GetLockWord(), 1);
+    EXPECT_TRUE(doc.IsModified());
+}
