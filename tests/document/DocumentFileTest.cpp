@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -501,8 +502,9 @@ TEST(VeskDocFile, PartListsHoldOnlyPartsEachOnce)
         MessageRecorder rec;
         EXPECT_FALSE(Load(doc, fileWithPartList(c.list), DOCMODE_DOCUMENT));
         EXPECT_TRUE(rec.lastText().startsWith(kBadFile));
-        if (c.detail)
+        if (c.detail) {
             EXPECT_TRUE(rec.lastText().contains(QLatin1String(c.detail))) << rec.lastText().toStdString();
+        }
         EXPECT_EQ(doc.FrontPages[0]->GetParts().size(), 1u);
     }
     // The same file with one proper part loads.
@@ -540,4 +542,52 @@ TEST(VeskDocFile, SavingGoesThroughATemporaryAndOpeningClearsModified)
     EXPECT_FALSE(other.IsModified());
     EXPECT_EQ(other.HeaderText, "one");
     EXPECT_FALSE(other.OnOpenDocument(dir.filePath(QStringLiteral("missing.VPF"))));
+}
+
+// With VESK_WRITE_SEEDS=<folder>, writes the seed inputs of the document
+// reader's fuzz harness (a mode byte, then the file) into that folder.
+TEST(VeskDocFile, WritesFuzzSeeds)
+{
+    const char *dir = std::getenv("VESK_WRITE_SEEDS");
+    if (!dir)
+        GTEST_SKIP() << "VESK_WRITE_SEEDS not set";
+    auto write = [&](const char *name, int mode, const QByteArray &file) {
+        QFile f(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1, char(mode)) + file);
+    };
+    CVeskDoc doc;
+    doc.Sheet.layoutKind = 1;
+    FORMDATA_FIXED grid;
+    grid.labelWidth = 600;
+    grid.labelHeight = 400;
+    grid.columns = {100, 700};
+    grid.rows = {100, 500};
+    doc.Sheet.front.fixed = {grid};
+    doc.Sheet.back = doc.Sheet.front;
+    doc.SameLayout = 0;
+    doc.BuildPages(false);
+    doc.FrontPages[1]->AddPart(new CLbRectParts(CRectD{-100, -50, 100, 50}));
+    auto *group = new CLbGroupParts;
+    std::list<CLbParts *> children{new CLbRectParts(CRectD{0, 0, 10, 10})};
+    group->AddParts(children);
+    doc.BackPages[0]->AddPart(group);
+    for (int i = 0; i < 3; ++i) {
+        auto r = doc.NewDataRecord(true);
+        r->cells[0] = "r" + std::to_string(i);
+        doc.Records.push_back(r);
+    }
+    doc.ImportSourceColumns = {1};
+    doc.ImportTargetColumns = {2};
+    write("document", DOCMODE_DOCUMENT, Save(doc, DOCMODE_DOCUMENT));
+    write("layout", DOCMODE_LAYOUT, Save(doc, DOCMODE_LAYOUT));
+    write("data", DOCMODE_DATA, Save(doc, DOCMODE_DATA));
+    for (uint32_t version : {768u, 1024u, 1793u, 2049u}) {
+        FileSpec f;
+        f.version = version;
+        write(("version-" + std::to_string(version)).c_str(), DOCMODE_DOCUMENT, Build(f));
+    }
+    FileSpec data;
+    data.mode = DOCMODE_DATA;
+    write("data-built", DOCMODE_DATA, Build(data));
 }
