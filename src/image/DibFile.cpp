@@ -254,7 +254,7 @@ int CDIB::LoadBmp(QIODevice &device)
     const int64_t height = topDown ? -int64_t(h.biHeight) : int64_t(h.biHeight);
     if (h.biWidth <= 0 || height <= 0 || h.biWidth > kMaxDibSide || height > kMaxDibSide)
         return IMG_DAMAGED;
-    if (uint64_t(h.biWidth) * uint64_t(height) > kMaxPicturePixels)
+    if (int64_t(h.biWidth) * height > kMaxPicturePixels)
         return IMG_NO_MEMORY;
     h.biHeight = int32_t(height);
     const uint32_t fileColors = h.biClrUsed;

@@ -10,13 +10,6 @@
 #include <cstdint>
 #include <cstring>
 
-// The most pixels a picture read from a file may have: 64 megapixels (for
-// example 8192 x 8192, or the largest camera pictures), 192 MB at 24 bits.
-// Every picture reader refuses more before it allocates anything: such a
-// picture is copied several times over by adjustment, rotation and the
-// render cache, which the program could not do.
-constexpr uint64_t kMaxPicturePixels = uint64_t(1) << 26;
-
 class MemBlock
 {
 public:

@@ -345,12 +345,13 @@ TEST(Bmp, WriteThenRead)
 
 TEST(Bmp, PixelLimitIsInclusive)
 {
-    for (auto [w, code] : {std::pair{8192, int(IMG_OK)}, {8193, int(IMG_NO_MEMORY)}}) {
+    const int h = 8192, w = int(kMaxPicturePixels / h);
+    for (auto [width, code] : {std::pair{w, int(IMG_OK)}, {w + 1, int(IMG_NO_MEMORY)}}) {
         BmpSpec s;
-        s.width = w, s.height = 8192, s.bitCount = 8, s.compression = 1, s.clrUsed = 2;
+        s.width = width, s.height = h, s.bitCount = 8, s.compression = 1, s.clrUsed = 2;
         s.table = Table({0, 0xFFFFFF});
         s.pixels = Bytes({0x00, 0x01}); // end of picture at once
         CDIB dib;
-        EXPECT_EQ(Load(dib, MakeBmp(s)), code) << w;
+        EXPECT_EQ(Load(dib, MakeBmp(s)), code) << width;
     }
 }
