@@ -545,17 +545,38 @@ int MultiDB_Close(ZIPQUERY &q)
     return kZipOk;
 }
 
+void ZipClearResults(ZIPQUERY &q)
+{
+    q.prefs.clear();
+    q.cities.clear();
+    q.towns.clear();
+    q.subs.clear();
+    q.corps.clear();
+    if (q.matches) {
+        *q.matches = ZipMatches{};
+        q.matches->all = false;
+    }
+}
+
 int MultiDB_Search(ZIPQUERY &q)
 {
     if (!q.index || !q.matches)
         return kZipNotOpen;
-    if (q.zipKey.size() > kZipCodeKeyMax || q.telKey.size() > kZipTelKeyMax ||
-        q.addressKey.size() > kZipAddressKeyMax || q.corpKey.size() > kZipCorpKeyMax)
+    if (q.searchKind == kZipSearchKeys &&
+        (q.zipKey.size() > kZipCodeKeyMax || q.telKey.size() > kZipTelKeyMax ||
+        q.addressKey.size() > kZipAddressKeyMax || q.corpKey.size() > kZipCorpKeyMax)) {
+        ZipClearResults(q);
         return kZipBadQuery;
+    }
     const ZipIndex &x = *q.index;
     ZipMatches &m = *q.matches;
-    if (q.searchKind == kZipSearchKeys)
-        return searchKeys(q, x, m);
+    if (q.searchKind == kZipSearchKeys) {
+        // A failed key search leaves nothing of the one before to list.
+        const int result = searchKeys(q, x, m);
+        if (result != kZipOk)
+            ZipClearResults(q);
+        return result;
+    }
     if (q.searchKind != kZipSearchBelow)
         return kZipBadQuery;
     Engine e(x, m);

@@ -122,6 +122,10 @@ int MultiDB_Close(ZIPQUERY &q);
 // Opens a dictionary held in memory (tests, fuzzing).
 int MultiDB_OpenBytes(ZIPQUERY &q, std::string bytes);
 
+// Empties the result lists and the matches, as a key search that found
+// nothing would: later listings list nothing.
+void ZipClearResults(ZIPQUERY &q);
+
 // Resets the whole block and opens the dictionary of folder; true on success.
 bool OpenZipDictionary(ZIPQUERY &q, const std::string &folder);
 
