@@ -338,6 +338,33 @@ void CZipFind::FillHojin(bool clearOnly)
     m_listHojin->setEnabled(true);
 }
 
+void CZipFind::ShowFailedSearch(bool corporateListToo)
+{
+    ShowNotFound();
+    for (QListWidget *l : {m_listPref, m_listCity, m_listTown})
+        ResetList(l, true);
+    m_towns.clear();
+    if (corporateListToo) {
+        ResetList(m_listHojin, true);
+        m_hojin.clear();
+    }
+    DoDataExchange(false);
+}
+
+// After a search by key: its prefectures, the cities of the first and the
+// towns of the first city.
+void CZipFind::ShowFoundPlaces()
+{
+    m_listPref->setEnabled(true);
+    m_listCity->setEnabled(true);
+    FillPrefs();
+    FillCities();
+    m_towns.clear();
+    m_query.prefIndex = m_query.cityIndex = 0;
+    RunTownListing();
+    FillTowns();
+}
+
 bool CZipFind::OnInitDialog()
 {
     DoDataExchange(false);
@@ -359,20 +386,14 @@ bool CZipFind::OnInitDialog()
         OnShowAll();
         return true;
     }
-    if (showAll)
-        m_query.prefIndex = -1; // nothing chosen yet: the first click lists
-    FillPrefs();
     if (showAll) {
+        m_query.prefIndex = -1; // nothing chosen yet: the first click lists
+        FillPrefs();
         ResetList(m_listCity, true);
         ResetList(m_listTown, true);
         ResetList(m_listHojin, true);
     } else {
-        m_listCity->setEnabled(true);
-        FillCities();
-        m_towns.clear();
-        m_query.prefIndex = m_query.cityIndex = 0;
-        RunTownListing();
-        FillTowns();
+        ShowFoundPlaces();
     }
     return true;
 }
@@ -382,22 +403,10 @@ void CZipFind::OnSearchZip()
     DoDataExchange(true);
     const int result = SearchByZipKey();
     if (result != kZipOk || m_query.prefs.empty()) {
-        ShowNotFound();
-        ResetList(m_listPref, true);
-        ResetList(m_listCity, true);
-        ResetList(m_listTown, true);
-        m_towns.clear();
-        DoDataExchange(false);
+        ShowFailedSearch(false);
         return;
     }
-    m_listPref->setEnabled(true);
-    m_listCity->setEnabled(true);
-    FillPrefs();
-    FillCities();
-    m_towns.clear();
-    m_query.prefIndex = m_query.cityIndex = 0;
-    RunTownListing();
-    FillTowns();
+    ShowFoundPlaces();
     FillHojin(true);
     DoDataExchange(false);
 }
@@ -412,35 +421,18 @@ void CZipFind::OnSearchTel()
         if (c >= '0' && c <= '9')
             digits.push_back(c);
     int result = kZipNoData;
-    if (digits.size() >= 6) {
+    // The first six digits, then once more with five.
+    for (size_t n = 6; digits.size() >= 6 && n >= 5 && (result != kZipOk || m_query.prefs.empty()); --n) {
         m_query.ClearKeys();
         m_query.codeSet = m_nCodeSet;
-        m_query.telKey = digits.substr(0, 6);
+        m_query.telKey = digits.substr(0, n);
         result = MultiDB_Search(m_query);
-        if (result != kZipOk || m_query.prefs.empty()) {
-            m_query.ClearKeys();
-            m_query.codeSet = m_nCodeSet;
-            m_query.telKey = digits.substr(0, 5);
-            result = MultiDB_Search(m_query);
-        }
     }
     if (result != kZipOk || m_query.prefs.empty()) {
-        ShowNotFound();
-        for (QListWidget *l : {m_listPref, m_listCity, m_listTown, m_listHojin})
-            ResetList(l, true);
-        m_towns.clear();
-        m_hojin.clear();
-        DoDataExchange(false);
+        ShowFailedSearch(true);
         return;
     }
-    m_listPref->setEnabled(true);
-    m_listCity->setEnabled(true);
-    FillPrefs();
-    FillCities();
-    m_towns.clear();
-    m_query.prefIndex = m_query.cityIndex = 0;
-    RunTownListing();
-    FillTowns();
+    ShowFoundPlaces();
     DoDataExchange(false);
 }
 
@@ -461,25 +453,13 @@ void CZipFind::OnSearchHojin()
     m_query.addressKey = address;
     const int result = MultiDB_Search(m_query);
     if (result != kZipOk || m_query.prefs.empty()) {
-        ShowNotFound();
-        for (QListWidget *l : {m_listPref, m_listCity, m_listTown, m_listHojin})
-            ResetList(l, true);
-        m_towns.clear();
-        m_hojin.clear();
-        DoDataExchange(false);
+        ShowFailedSearch(true);
         return;
     }
     // The corporate codes the name matched, before the town listing
     // replaces the block's corporate list.
     FillHojin(false);
-    m_listPref->setEnabled(true);
-    m_listCity->setEnabled(true);
-    FillPrefs();
-    FillCities();
-    m_towns.clear();
-    m_query.prefIndex = m_query.cityIndex = 0;
-    RunTownListing();
-    FillTowns();
+    ShowFoundPlaces();
     DoDataExchange(false);
 }
 

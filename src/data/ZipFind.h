@@ -88,6 +88,9 @@ private:
     void FillHojin(bool clearOnly);
     void ResetList(QListWidget *list, bool disable);
     void ShowNotFound();
+    // The message, and the lists emptied and disabled.
+    void ShowFailedSearch(bool corporateListToo);
+    void ShowFoundPlaces();
     // The town model entry and sub-entry (-1: none) of a town line.
     bool TownOfLine(int line, int &town, int &sub) const;
 

@@ -88,6 +88,15 @@ TEST_F(AddressCompletionTest, DirectLookupByCode)
     EXPECT_EQ(u8(address), "北海道札幌市北区北二十九条西２丁目１番１号");
     EXPECT_EQ(zip, "001-8501");
 
+    // Keys of an earlier search (a corporate name, a telephone number) do
+    // not filter the lookup.
+    q.corpKey = sj("*創成学園*");
+    q.telKey = "0312345678";
+    zip = "100-0005";
+    address.clear();
+    ASSERT_TRUE(LookupAddressDirect(q, profile, zip, address));
+    EXPECT_EQ(u8(address), "東京都千代田区丸の内");
+
     // A code shared by two cities does not settle.
     zip = "0040000";
     address.clear();

@@ -535,13 +535,9 @@ int MultiDB_OpenBytes(ZIPQUERY &q, std::string bytes)
 
 int MultiDB_Close(ZIPQUERY &q)
 {
+    ZipClearResults(q);
     q.index.reset();
     q.matches.reset();
-    q.prefs.clear();
-    q.cities.clear();
-    q.towns.clear();
-    q.subs.clear();
-    q.corps.clear();
     return kZipOk;
 }
 
