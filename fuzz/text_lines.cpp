@@ -1,10 +1,12 @@
 // Line access to text files (paper lists, media definitions, data files):
 // whatever the bytes and the order of requests, every line read must be the
 // line a plain reading of the text gives (CR LF and LF end lines, Ctrl-Z ends
-// the text).
+// the text); with quoted fields on, a line that ends inside a quoted field
+// goes on with the next.
 //
-// Input: one byte for the window size, eight bytes of line requests, then the
-// file.
+// Input: one byte for the window size (its top bit: quoted fields), eight
+// bytes of line requests, then the file.
+#include "foundation/StringHelpers.h"
 #include "foundation/TextBuffFile.h"
 #include "platform/TempFiles.h"
 
@@ -66,9 +68,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return 0;
         f.write(body.data(), qint64(body.size()));
     }
-    const std::vector<std::string> expected = plainLines(body);
+    const bool quoted = data[0] & 0x80;
+    std::vector<std::string> expected = plainLines(body);
+    if (quoted) {
+        std::vector<std::string> records;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            std::string r = expected[i];
+            while (EndsInsideQuotes(r, ',') && i + 1 < expected.size())
+                r += '\n' + expected[++i];
+            records.push_back(std::move(r));
+        }
+        expected = std::move(records);
+    }
 
-    CTextBuffFile file(data[0] % 17);
+    CTextBuffFile file((data[0] & 0x7F) % 17);
+    if (quoted)
+        file.SetQuotedFields(',');
     if (!file.Open(scratchFile(), File::modeRead))
         return 0;
     std::string line;

@@ -10,13 +10,19 @@ const std::vector<FaceAlias> &faceAliases()
 {
     // The fixed-pitch Windows faces go to the fixed-pitch IPA faces and the
     // proportional ("Ｐ", UI) ones to the proportional ones, so that text keeps
-    // its widths; IPAex stands in when only that package is installed.
+    // its widths; IPAex stands in when only that package is installed, and
+    // the Noto CJK faces that most desktops carry when neither is (Noto has
+    // no fixed-pitch serif face: both Mincho names take its one serif).
     static const std::vector<FaceAlias> table = {
-        {"ＭＳ 明朝", true, {"IPAMincho", "IPAexMincho"}},     {"ＭＳ Ｐ明朝", true, {"IPAPMincho", "IPAexMincho"}},
-        {"ＭＳ ゴシック", true, {"IPAGothic", "IPAexGothic"}}, {"ＭＳ Ｐゴシック", true, {"IPAPGothic", "IPAexGothic"}},
-        {"MS UI Gothic", true, {"IPAPGothic", "IPAexGothic"}}, {"MS Mincho", false, {"IPAMincho", "IPAexMincho"}},
-        {"MS PMincho", false, {"IPAPMincho", "IPAexMincho"}},  {"MS Gothic", false, {"IPAGothic", "IPAexGothic"}},
-        {"MS PGothic", false, {"IPAPGothic", "IPAexGothic"}},
+        {"ＭＳ 明朝", true, {"IPAMincho", "IPAexMincho", "Noto Serif CJK JP"}},
+        {"ＭＳ Ｐ明朝", true, {"IPAPMincho", "IPAexMincho", "Noto Serif CJK JP"}},
+        {"ＭＳ ゴシック", true, {"IPAGothic", "IPAexGothic", "Noto Sans Mono CJK JP", "Noto Sans CJK JP"}},
+        {"ＭＳ Ｐゴシック", true, {"IPAPGothic", "IPAexGothic", "Noto Sans CJK JP"}},
+        {"MS UI Gothic", true, {"IPAPGothic", "IPAexGothic", "Noto Sans CJK JP"}},
+        {"MS Mincho", false, {"IPAMincho", "IPAexMincho", "Noto Serif CJK JP"}},
+        {"MS PMincho", false, {"IPAPMincho", "IPAexMincho", "Noto Serif CJK JP"}},
+        {"MS Gothic", false, {"IPAGothic", "IPAexGothic", "Noto Sans Mono CJK JP", "Noto Sans CJK JP"}},
+        {"MS PGothic", false, {"IPAPGothic", "IPAexGothic", "Noto Sans CJK JP"}},
     };
     return table;
 }

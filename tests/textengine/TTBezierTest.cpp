@@ -200,6 +200,27 @@ TEST(TTBezier, GlyphsOfAnInstalledFace)
     EXPECT_EQ(w.BlockSize(), bz.BlockSize());
 }
 
+TEST(TTBezier, GlyphsOfACffFace)
+{
+    // Noto CJK outlines are cubic already: they pass through, and every
+    // contour still closes on its start.
+    Font f = font("Noto Sans CJK JP", -1000);
+    ASSERT_EQ(f.resolvedFamily(), "Noto Sans CJK JP");
+    for (char32_t ch : {U'あ', U'驚', U'S'}) {
+        CTTBezier bz;
+        const int n = bz.LoadGlyphW(f, ch);
+        ASSERT_GT(n, 0);
+        int seen = 0;
+        for (const TTCONTOUR *c = bz.Points(); c; c = bz.NextContour(c), ++seen) {
+            Pts p = contourPoints(c);
+            EXPECT_EQ(p.size() % 3, 1u);
+            EXPECT_EQ(p.front(), p.back());
+        }
+        EXPECT_EQ(seen, n);
+        EXPECT_LT(bz.boundsMin.x, bz.boundsMax.x);
+    }
+}
+
 TEST(TTBezier, PointsBecomeLogicalAtTheDeviceRatio)
 {
     OutlineBuilder b;
