@@ -313,11 +313,15 @@ void CZipFind::FillTowns()
             text += " " + sub;
         return qs(text);
     };
+    // The city-wide code has no town; its line says so in Japan Post's
+    // words, while choosing it takes no town name.
+    const std::string cityWide = sj("（以下に掲載がない場合）");
     for (const TownEntry &t : m_towns) {
+        const std::string &shown = t.name.empty() ? cityWide : t.name;
         if (t.subs.empty())
-            m_listTown->addItem(line(t.zip, t.name, {}));
+            m_listTown->addItem(line(t.zip, shown, {}));
         for (const SubEntry &s : t.subs)
-            m_listTown->addItem(line(s.zip, t.name, s.name));
+            m_listTown->addItem(line(s.zip, shown, s.name));
     }
     if (m_listTown->count() == 1)
         m_listTown->setCurrentRow(0);

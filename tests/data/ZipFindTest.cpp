@@ -86,6 +86,7 @@ TEST_F(ZipFindTest, BrowsingToACorporateEntry)
     EXPECT_TRUE(dlg.m_listCity->isEnabled());
     ASSERT_TRUE(SelectLine(dlg.m_listCity, "100-0000 千代田区"));
     EXPECT_TRUE(dlg.m_listTown->isEnabled());
+    EXPECT_EQ(dlg.m_listTown->item(0)->text(), QString::fromUtf8("100-0000 （以下に掲載がない場合）"));
     ASSERT_TRUE(SelectLine(dlg.m_listTown, "100-0005 丸の内"));
     ASSERT_TRUE(dlg.m_listHojin->isEnabled());
     ASSERT_GT(dlg.m_listHojin->count(), 1);
@@ -140,6 +141,17 @@ TEST_F(ZipFindTest, BracketsLeaveTheTownAndOkNeedsATown)
     dlg.OnInitDialog();
     dlg.OnOK();
     EXPECT_NE(dlg.result(), QDialog::Accepted) << "no city or town chosen: beep and stay";
+
+    // The city-wide code takes no town.
+    dlg.findChild<QLineEdit *>("id1634")->setText("100");
+    dlg.findChild<QLineEdit *>("id564")->setText("0000");
+    dlg.OnSearchZip();
+    ASSERT_EQ(dlg.m_listTown->count(), 1);
+    dlg.OnOK();
+    ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.m_strTown, "");
+    EXPECT_EQ(dlg.m_strZip1, "100-0000");
+    dlg.setResult(0);
 
     dlg.findChild<QLineEdit *>("id1634")->setText("450");
     dlg.findChild<QLineEdit *>("id564")->setText("6201");
