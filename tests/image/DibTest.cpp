@@ -23,6 +23,14 @@ uint32_t At(const MemBlock &b, int x, int y)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
 }
 
+// A 40 x 40 picture's quadrants: top-left red, top-right green, bottom-left
+// blue, bottom-right yellow.
+uint32_t Quadrants(int x, int y)
+{
+    bool right = x >= 20, bottom = y >= 20;
+    return bottom ? (right ? 0xFFFF00u : 0x0000FFu) : (right ? 0x00FF00u : 0xFF0000u);
+}
+
 IntSize SizeOf(const MemBlock &b)
 {
     DibLayout l;
@@ -218,12 +226,8 @@ TEST(Dib, MirroredTurnsAreContinuousInTheAngle)
 {
     // Quadrants of four colours; a mirrored or flipped picture at a quarter
     // turn must look like it does a degree either side.
-    auto quad = [](int x, int y) -> uint32_t {
-        bool right = x >= 20, bottom = y >= 20;
-        return bottom ? (right ? 0xFFFF00u : 0x0000FFu) : (right ? 0x00FF00u : 0xFF0000u);
-    };
     CDIB dib;
-    MemBlock bits = MakeDib(40, 40, 24, {}, quad);
+    MemBlock bits = MakeDib(40, 40, 24, {}, Quadrants);
     ASSERT_EQ(dib.Attach(bits), IMG_OK);
     auto corners = [&](int flags, double angle) {
         IntRect r{0, 0, 40, 40};
@@ -242,14 +246,8 @@ TEST(Dib, MirroredTurnsAreContinuousInTheAngle)
 
 TEST(Dib, FreeRotation)
 {
-    // Quadrants: top-left red, top-right green, bottom-left blue,
-    // bottom-right yellow.
-    auto quad = [](int x, int y) -> uint32_t {
-        bool right = x >= 20, bottom = y >= 20;
-        return bottom ? (right ? 0xFFFF00u : 0x0000FFu) : (right ? 0x00FF00u : 0xFF0000u);
-    };
     CDIB dib;
-    MemBlock bits = MakeDib(40, 40, 24, {}, quad);
+    MemBlock bits = MakeDib(40, 40, 24, {}, Quadrants);
     ASSERT_EQ(dib.Attach(bits), IMG_OK);
 
     // 30 degrees counter-clockwise: the centre of a quadrant at (dx, dy)
