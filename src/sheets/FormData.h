@@ -190,6 +190,8 @@ public:
     void Rotate90(bool anticlockwise);
     void BuildBackSide();
     void ConvertToTenthMm();
+    // Every length in millimetres (unit 0), as the user-sheet editor edits them.
+    void ConvertToMm();
 
     // Previews. SetPreviewMapping fits the sheet (turned a quarter when not
     // upright) into the device rectangle with its centre at logical (0, 0);

@@ -293,3 +293,16 @@ void FORMDATA::ConvertToTenthMm()
     }
     unit = 2;
 }
+
+void FORMDATA::ConvertToMm()
+{
+    double k;
+    if (unit == 2)
+        k = 0.1;
+    else if (unit == 1)
+        k = 25.4;
+    else
+        return;
+    ScaleLengths(k);
+    unit = 0;
+}

@@ -2,6 +2,7 @@
 #include "sheets/FormData.h"
 #include "sheets/ListText.h"
 
+#include <charconv>
 #include <string_view>
 
 using namespace listtext;
@@ -374,6 +375,13 @@ int FORMDATA::ParseTextRecord(const std::vector<std::string> &lines, size_t &pos
     // program keeps, is dropped like an incomplete one.
     if (m_refused || !IsWithinLimits())
         complete = 0;
+    // A later SheetType line can turn a finished single sheet into a grid or
+    // free-label sheet without any label; such a record describes nothing.
+    if ((layoutKind == 1 && front.fixed.empty()) || (layoutKind == 2 && front.free.empty()))
+        complete = 0;
+    // So can a later SheetSize line without a size: labels need a sheet.
+    if (layoutKind != 0 && !(width > 0 && height > 0))
+        complete = 0;
     return result;
 }
 
@@ -478,7 +486,19 @@ int FORMDATA::WriteTextRecord(std::vector<std::string> &out) const
     if (sheetOption != 999)
         type += "," + std::to_string(sheetOption);
     out.push_back(std::move(type));
-    out.push_back("SheetSize = " + num(width) + "," + num(height));
+    // A size must read back above 0, or the record's labels are never read:
+    // a size too small for three decimals keeps all its digits.
+    auto sizeNum = [&](double v) {
+        std::string s = num(v);
+        if (v > 0 && s == "0.000") {
+            char buf[64];
+            const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
+            if (ec == std::errc())
+                s.assign(buf, ptr);
+        }
+        return s;
+    };
+    out.push_back("SheetSize = " + sizeNum(width) + "," + sizeNum(height));
     if (!wizardName.empty())
         out.push_back("WizardName = " + wizardName);
     mediaLine("MediaTypeE", mediaTypesE);

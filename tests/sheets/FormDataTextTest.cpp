@@ -360,3 +360,19 @@ TEST(SheetText, FieldSplitting)
     EXPECT_EQ(f[0].size(), 254u);
     EXPECT_EQ(f[1], "8");
 }
+
+TEST(SheetText, RecordTurnedIntoAGridWithoutLabelsIsDropped)
+{
+    // Complete as a single sheet, then a second type line makes it a grid
+    // with no grid at all: written back it could never be read again.
+    const Parsed p = parseAll(std::string(kHeader) + "SheetType = 0,0,2,0\nSheetSize = 210,297\n"
+                                                     "SheetType = 0,1,2,0\n\n" +
+                              kHeader + "SheetType = 0,0,2,0\nSheetSize = 210,297\n\nEND\n");
+    ASSERT_EQ(p.records.size(), 1u);
+    EXPECT_EQ(p.records[0].layoutKind, 0);
+
+    // Likewise labels followed by a size line of no size.
+    EXPECT_TRUE(parseAll(std::string(kHeader) + "SheetType = 0,2,2,0\nSheetSize = 210,297\nFree = 0,10,10\n"
+                                                "FreePos = 0,0\nSheetSize = 210,0\n\nEND\n")
+                    .records.empty());
+}

@@ -1,6 +1,8 @@
 #include "sheets/dialogs/DialogSupport.h"
 
 #include "platform/Codepage.h"
+#include "platform/DcDevice.h"
+#include "sheets/FormData.h"
 #include "sheets/ListText.h"
 
 #include <QApplication>
@@ -98,11 +100,36 @@ WaitCursor::~WaitCursor()
 
 } // namespace sheetdlg
 
+namespace {
+SheetDialog::ModalResponder *g_responder = nullptr;
+} // namespace
+
+SheetDialog::ModalResponder::ModalResponder(std::function<void(SheetDialog &)> respond)
+    : m_respond(std::move(respond)), m_previous(g_responder)
+{
+    g_responder = this;
+}
+
+SheetDialog::ModalResponder::~ModalResponder()
+{
+    g_responder = m_previous;
+}
+
 SheetDialog::SheetDialog(QWidget *parent) : QDialog(parent) {}
 
 int SheetDialog::DoModal()
 {
     m_result = 0;
+    if (ModalResponder *responder = g_responder) {
+        ++responder->shown;
+        show();
+        if (responder->m_respond)
+            responder->m_respond(*this);
+        if (m_result == 0)
+            EndDialog(2);
+        hide();
+        return m_result == 1 ? 1 : 2;
+    }
     exec();
     return m_result == 1 ? 1 : 2;
 }
@@ -133,6 +160,25 @@ QPushButton *SheetDialog::makeButton(int id, const QString &caption)
         QObject::connect(button, &QPushButton::clicked, this, [this] { OnCancel(); });
     }
     return button;
+}
+
+void PaintSheetPicture(QPainter &painter, const QRect &frame, const FORMDATA *sheet, int fillInset, int drawInset,
+                       bool outline, bool upright, bool anticlockwise, int selected)
+{
+    DeviceDc dc(&painter);
+    IntRect r{frame.left() + fillInset, frame.top() + fillInset, frame.right() + 1 - fillInset,
+              frame.bottom() + 1 - fillInset};
+    dc.FillRect(r, Brush::Solid(0xFFFFFF));
+    if (outline)
+        dc.FrameRect(r, Brush::Solid(0));
+    r = IntRect{r.left + drawInset, r.top + drawInset, r.right - drawInset, r.bottom - drawInset};
+    if (!sheet || r.right <= r.left || r.bottom <= r.top)
+        return;
+    dc.SaveDC();
+    dc.IntersectClipRect(r.left - drawInset, r.top - drawInset, r.right + drawInset, r.bottom + drawInset);
+    sheet->SetPreviewMapping(dc, nullptr, upright, r);
+    sheet->DrawPreview(dc, true, upright, anticlockwise, selected);
+    dc.RestoreDC(-1);
 }
 
 SpinButton::SpinButton(QWidget *parent) : QWidget(parent)

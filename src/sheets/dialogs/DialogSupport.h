@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+class FORMDATA;
 class QAbstractButton;
 class QPushButton;
 class QLineEdit;
@@ -68,6 +69,25 @@ public:
     // The result EndDialog was given (0 while the dialog runs).
     int Result() const { return m_result; }
 
+    // While one lives, DoModal shows the dialog without a modal loop and
+    // hands it to the responder, which drives it as a person would (tests of
+    // dialogs that open further dialogs); a dialog the responder did not end
+    // is cancelled.
+    class ModalResponder
+    {
+    public:
+        explicit ModalResponder(std::function<void(SheetDialog &)> respond);
+        ~ModalResponder();
+        ModalResponder(const ModalResponder &) = delete;
+        ModalResponder &operator=(const ModalResponder &) = delete;
+        int shown = 0;
+
+    private:
+        friend class SheetDialog;
+        std::function<void(SheetDialog &)> m_respond;
+        ModalResponder *m_previous;
+    };
+
     void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
 
@@ -80,6 +100,12 @@ private:
     bool m_initialised = false;
     int m_result = 0;
 };
+
+// A sheet picture in a frame: the frame's rectangle shrunk by fillInset is
+// filled white (and outlined when asked), shrunk by drawInset more it
+// receives the sheet, upright or turned a quarter.
+void PaintSheetPicture(QPainter &painter, const QRect &frame, const FORMDATA *sheet, int fillInset, int drawInset,
+                       bool outline, bool upright = true, bool anticlockwise = false, int selected = -1);
 
 // An up-down control: two arrow buttons that report one step up (+1) or
 // down (-1) per click, with a range and a position the owner keeps.

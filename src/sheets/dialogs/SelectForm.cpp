@@ -1,0 +1,579 @@
+#include "sheets/dialogs/SelectForm.h"
+
+#include "platform/Messages.h"
+#include "platform/Profile.h"
+#include "sheets/UserSheetFile.h"
+#include "sheets/dialogs/FormFind.h"
+#include "sheets/dialogs/LabelSetDlg.h"
+#include "sheets/dialogs/SheetInfoDialog.h"
+#include "sheets/dialogs/UserSheet.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace sheetdlg;
+
+namespace {
+
+struct MakerButton {
+    int id;
+    const char *caption;
+    const char *filter;
+};
+constexpr MakerButton kMakers[CSelectForm::kMakerButtons] = {
+    {1658, "エーワン", "エーワン"},       {1659, "コクヨ", "コクヨ"},
+    {1660, "プラス", "プラス"},           {1661, "ナナクリエイト", "ナナクリエイト"},
+    {1662, "ヒサゴ", "ヒサゴ"},           {1663, "ニチバン", "ニチバン"},
+    {1664, "エレコム", "エレコム"},       {1665, "サンワサプライ", "サンワサプライ"},
+    {1666, "マクセル", "マクセル"},       {1667, "ＥＰＳＯＮ", "EPSON"},
+    {1668, "定型用紙", "定形"},           {1669, "連続紙", "連続紙"},
+    {1674, "CD直接印刷", "直接印刷"},     {1675, "その他", "その他"},
+    {1676, "すべて", ""},                 {1677, "ユーザーシート", "ﾕｰｻﾞｰｼｰﾄ"},
+};
+constexpr int kTeikei = 10, kRenzoku = 11, kDirect = 12, kOther = 13, kUser = 15;
+
+std::string cp(const char *utf8)
+{
+    return b(QString::fromUtf8(utf8));
+}
+
+// The texts the filters compare with, converted once.
+struct Names {
+    std::string filters[CSelectForm::kMakerButtons];
+    std::string teikeiPrefix = cp("定形："), tack = cp("タックシール"), fixed = cp("  固定"), times = cp("×");
+    Names()
+    {
+        for (int i = 0; i < CSelectForm::kMakerButtons; ++i)
+            filters[i] = cp(kMakers[i].filter);
+    }
+};
+const Names &names()
+{
+    static const Names n;
+    return n;
+}
+
+bool isTeikei(const FORMDATA &fd)
+{
+    const Names &n = names();
+    return fd.groupName == n.filters[kTeikei] && fd.productName.compare(0, n.teikeiPrefix.size(), n.teikeiPrefix) == 0;
+}
+
+bool passesMaker(const FORMDATA &fd, const std::string &maker)
+{
+    const Names &n = names();
+    if (maker.empty())
+        return true;
+    if (maker == n.filters[kOther]) {
+        for (int i = 0; i <= kDirect; ++i)
+            if (fd.companyName == n.filters[i])
+                return false;
+        return true;
+    }
+    if (maker == n.filters[kTeikei])
+        return isTeikei(fd);
+    if (maker == n.filters[kRenzoku] || maker == n.filters[kDirect] || maker == n.filters[kUser])
+        return fd.groupName == maker;
+    return fd.companyName == maker;
+}
+
+bool passesSize(const FORMDATA &fd, int size)
+{
+    switch (size) {
+    case 0:
+        return fd.paperKind == 2;
+    case 1:
+        return fd.paperKind == 3;
+    case 2:
+        return fd.paperKind == 6;
+    default:
+        return true;
+    }
+}
+
+// "%-15s" of the product name and two blanks.
+std::string linePrefix(const FORMDATA &fd)
+{
+    std::string s = fd.productName;
+    if (s.size() < 15)
+        s.append(15 - s.size(), ' ');
+    return s + "  ";
+}
+
+std::string lineText(const FORMDATA &fd)
+{
+    const Names &n = names();
+    std::string s = linePrefix(fd);
+    if (fd.layoutKind == 1 && (fd.groupName == n.tack || fd.groupName == n.filters[kRenzoku])) {
+        if (fd.front.fixed.empty()) {
+            s += n.fixed;
+        } else {
+            for (size_t i = 0; i < fd.front.fixed.size(); ++i) {
+                if (i)
+                    s += ", ";
+                s += std::to_string(fd.front.fixed[i].columns.size()) + n.times +
+                     std::to_string(fd.front.fixed[i].rows.size());
+            }
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+CSelectForm::CSelectForm(QWidget *parent) : SheetDialog(parent)
+{
+    setWindowTitle(QStringLiteral("用紙の設定"));
+    m_nLabelReverse = Profile::app().GetProfileInt("Config", "LabelReverse", 0);
+
+    // Makers and kinds, then sizes, then the list.
+    auto *left = new QVBoxLayout;
+    auto *makerGrid = new QGridLayout;
+    makerGrid->setSpacing(2);
+    m_makers = new QButtonGroup(this);
+    for (int i = 0; i < kMakerButtons; ++i) {
+        auto *button = named(new QPushButton(QString::fromUtf8(kMakers[i].caption), this), kMakers[i].id);
+        button->setCheckable(true);
+        button->setAutoDefault(false);
+        m_makers->addButton(button, i);
+        makerGrid->addWidget(button, i / 4, i % 4);
+    }
+    left->addLayout(makerGrid);
+    auto *sizeRow = new QHBoxLayout;
+    m_sizes = new QButtonGroup(this);
+    const char *sizeNames[4] = {"A4", "A5", "ハガキ", "全て"};
+    for (int i = 0; i < 4; ++i) {
+        auto *button = named(new QPushButton(QString::fromUtf8(sizeNames[i]), this), 1670 + i);
+        button->setCheckable(true);
+        button->setAutoDefault(false);
+        m_sizes->addButton(button, i);
+        sizeRow->addWidget(button);
+    }
+    left->addLayout(sizeRow);
+    left->addWidget(new QLabel(QStringLiteral("型番・面付け(&T)"), this));
+    m_list = named(new QListWidget(this), 1326);
+    m_list->setMinimumSize(330, 260);
+    QFont mono = m_list->font();
+    mono.setStyleHint(QFont::Monospace);
+    mono.setFamily(QStringLiteral("monospace"));
+    m_list->setFont(mono);
+    left->addWidget(m_list);
+
+    // The picture, orientation, layout or diameters.
+    auto *middle = new QVBoxLayout;
+    m_picture = named(new PictureFrame(this), 1406);
+    m_picture->setMinimumSize(220, 220);
+    m_picture->onPaint = [this](QPainter &p, const QRect &r) { paintPicture(p, r); };
+    middle->addWidget(m_picture, 1);
+    auto *orientation = new QGroupBox(QStringLiteral("用紙の置き方(&D)"), this);
+    auto *ol = new QHBoxLayout(orientation);
+    m_orientations = new QButtonGroup(this);
+    auto *portrait = named(new QRadioButton(QStringLiteral("縦置き"), orientation), 1360);
+    auto *landscape = named(new QRadioButton(QStringLiteral("横置き"), orientation), 1251);
+    m_orientations->addButton(portrait, 0);
+    m_orientations->addButton(landscape, 1);
+    ol->addWidget(portrait);
+    ol->addWidget(landscape);
+    middle->addWidget(orientation);
+    auto *layoutGroup = named(new QGroupBox(QStringLiteral("ﾗﾍﾞﾙのﾚｲｱｳﾄ方法(&L)"), this), 2106);
+    auto *ll = new QHBoxLayout(layoutGroup);
+    m_layouts = new QButtonGroup(this);
+    auto *same = named(new QRadioButton(QStringLiteral("すべて同じ"), layoutGroup), 1399);
+    auto *each = named(new QRadioButton(QStringLiteral("ﾗﾍﾞﾙ単位"), layoutGroup), 1019);
+    m_layouts->addButton(same, 0);
+    m_layouts->addButton(each, 1);
+    ll->addWidget(same);
+    ll->addWidget(each);
+    middle->addWidget(layoutGroup);
+    auto *discGroup = named(new QGroupBox(QStringLiteral("内径・外径"), this), 1960);
+    auto *dl = new QGridLayout(discGroup);
+    m_inner = named(new QLabel(discGroup), 1816);
+    m_outer = named(new QLabel(discGroup), 1817);
+    dl->addWidget(named(new QLabel(QStringLiteral("内径"), discGroup), 1958), 0, 0);
+    dl->addWidget(m_inner, 0, 1);
+    dl->addWidget(named(new QLabel(QStringLiteral("外径"), discGroup), 1959), 1, 0);
+    dl->addWidget(m_outer, 1, 1);
+    auto *diameters = makeButton(1374, QStringLiteral("内径・外径の設定(&A)"));
+    dl->addWidget(diameters, 2, 0, 1, 2);
+    middle->addWidget(discGroup);
+
+    auto *right = new QVBoxLayout;
+    QPushButton *ok = makeButton(1, QStringLiteral("OK(&O)"));
+    QPushButton *cancel = makeButton(2, QStringLiteral("ｷｬﾝｾﾙ(&C)"));
+    QPushButton *search = makeButton(1144, QStringLiteral("検索(&S)"));
+    QPushButton *clear = makeButton(1145, QStringLiteral("検索解除(&N)"));
+    QPushButton *info = makeButton(1242, QStringLiteral("用紙情報(&I)"));
+    QPushButton *user = makeButton(1617, QStringLiteral("ﾕｰｻﾞｰｼｰﾄの作成(&U)"));
+    QPushButton *open = makeButton(1140, QStringLiteral("ファイルを開く(&F)"));
+    for (QPushButton *button : {ok, cancel})
+        right->addWidget(button);
+    right->addSpacing(16);
+    for (QPushButton *button : {search, clear, info, user, open})
+        right->addWidget(button);
+    right->addStretch();
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addLayout(middle, 1);
+    layout->addLayout(right);
+
+    connect(m_makers, &QButtonGroup::idClicked, this, [this](int i) { OnMakerButton(i); });
+    connect(m_sizes, &QButtonGroup::idClicked, this, [this](int i) { OnSizeButton(i); });
+    connect(m_list, &QListWidget::currentRowChanged, this, [this] { OnSelChangeList(); });
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnOK(); });
+    connect(m_orientations, &QButtonGroup::idClicked, this, [this] { OnOrientation(); });
+    connect(m_layouts, &QButtonGroup::idClicked, this, [this] { UpdateData(true); });
+    connect(search, &QPushButton::clicked, this, [this] { OnSearch(); });
+    connect(clear, &QPushButton::clicked, this, [this] { OnClearSearch(); });
+    connect(info, &QPushButton::clicked, this, [this] { OnSheetInfo(); });
+    connect(diameters, &QPushButton::clicked, this, [this] { OnDiameters(); });
+    connect(user, &QPushButton::clicked, this, [this] { OnUserSheets(); });
+    connect(open, &QPushButton::clicked, this, [this] { OnOpenFile(); });
+}
+
+const std::string &CSelectForm::MakerFilterText(int index)
+{
+    static const std::string none;
+    return index >= 0 && index < kMakerButtons ? names().filters[index] : none;
+}
+
+const std::vector<FORMDATA *> &CSelectForm::Source()
+{
+    if (!m_store.results.empty())
+        return m_store.results;
+    m_all.clear();
+    m_all.reserve(m_store.sheets.size());
+    for (auto &rec : m_store.sheets)
+        m_all.push_back(rec.get());
+    return m_all;
+}
+
+void CSelectForm::UpdateData(bool save)
+{
+    if (save) {
+        if (m_makers->checkedId() >= 0)
+            m_nMaker = m_makers->checkedId();
+        if (m_sizes->checkedId() >= 0)
+            m_nSize = m_sizes->checkedId();
+        if (m_orientations->checkedId() >= 0)
+            m_nOrientation = m_orientations->checkedId();
+        if (m_layouts->checkedId() >= 0)
+            m_nLayout = m_layouts->checkedId();
+        m_nListIndex = m_list->currentRow();
+        return;
+    }
+    if (auto *button = m_sizes->button(m_nSize))
+        button->setChecked(true);
+    if (auto *button = m_orientations->button(m_nOrientation))
+        button->setChecked(true);
+    if (auto *button = m_layouts->button(m_nLayout))
+        button->setChecked(true);
+    if (m_list->currentRow() != m_nListIndex) {
+        const QSignalBlocker block(m_list);
+        m_list->setCurrentRow(m_nListIndex);
+    }
+}
+
+void CSelectForm::OnInitDialog()
+{
+    setWindowTitle(m_bSelectionMode ? QStringLiteral("用紙の選択") : QStringLiteral("用紙の設定"));
+    m_store.results.clear();
+    FillSheetList();
+    // Only the button whose filter text is the maker text is checked.
+    m_makers->setExclusive(false);
+    for (QAbstractButton *button : m_makers->buttons())
+        button->setChecked(false);
+    m_makers->setExclusive(true);
+    for (int i = 0; i < kMakerButtons; ++i)
+        if (MakerFilterText(i) == m_strMaker) {
+            m_makers->button(i)->setChecked(true);
+            m_nMaker = i;
+            break;
+        }
+    m_nSize = std::clamp(m_nSize, 0, 3);
+    UpdateSheetControls();
+    if (m_bSelectionMode)
+        for (int id : {1617, 1360, 1251, 1399, 1019})
+            findChild<QWidget *>(QStringLiteral("id%1").arg(id))->setEnabled(false);
+    m_picture->update();
+}
+
+void CSelectForm::FillSheetList()
+{
+    WaitCursor wait;
+    const std::vector<FORMDATA *> &source = Source();
+    // The list shows its lines sorted by their text; equal lines keep their
+    // order and each line stays tied to its own record.
+    std::vector<std::pair<QString, size_t>> lines;
+    std::vector<std::string> texts;
+    std::vector<FORMDATA *> records;
+    for (FORMDATA *fd : source) {
+        if (!passesMaker(*fd, m_strMaker) || !passesSize(*fd, m_nSize))
+            continue;
+        texts.push_back(lineText(*fd));
+        records.push_back(fd);
+        lines.emplace_back(q(texts.back()), texts.size() - 1);
+        if (m_strPaperName.empty())
+            m_strPaperName = fd->productName;
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const auto &a, const auto &b) {
+        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+    });
+    QStringList items;
+    items.reserve(int(lines.size()));
+    m_lineTexts.clear();
+    m_lineRecords.clear();
+    for (const auto &[text, index] : lines) {
+        items << text;
+        m_lineTexts.push_back(std::move(texts[index]));
+        m_lineRecords.push_back(records[index]);
+    }
+    {
+        const QSignalBlocker block(m_list);
+        m_list->clear();
+        m_list->addItems(items);
+    }
+    m_nListIndex = -1;
+    for (size_t i = 0; i < m_lineTexts.size(); ++i)
+        if (m_lineTexts[i].compare(0, m_strPaperName.size(), m_strPaperName) == 0) {
+            m_nListIndex = int(i);
+            break;
+        }
+    if (m_nListIndex < 0 && m_lineTexts.size() > 1)
+        m_nListIndex = 0;
+    UpdateData(false);
+    UpdateSheetControls();
+}
+
+FORMDATA *CSelectForm::GetSelectedSheet() const
+{
+    if (m_nListIndex < 0 || size_t(m_nListIndex) >= m_lineRecords.size())
+        return nullptr;
+    return m_lineRecords[size_t(m_nListIndex)];
+}
+
+void CSelectForm::showDiameterGroup(bool cd)
+{
+    for (int id : {1960})
+        findChild<QWidget *>(QStringLiteral("id%1").arg(id))->setVisible(cd);
+    findChild<QWidget *>(QStringLiteral("id2106"))->setVisible(!cd);
+}
+
+void CSelectForm::UpdateSheetControls()
+{
+    const FORMDATA *fd = GetSelectedSheet();
+    if (fd) {
+        m_nOrientation = fd->landscape ? 1 : 0;
+        if (!m_bFirstDisplayDone) {
+            if (m_bHasDocument) {
+                m_nOrientation = m_bDocPortrait ? 0 : 1;
+                m_nLayout = m_bDocSameLayout ? 0 : 1;
+            }
+            m_bFirstDisplayDone = 1;
+        }
+    }
+    const bool layoutChoice = fd && fd->layoutKind == 1 && fd->GetLabelCount() >= 2 && !m_bSelectionMode;
+    for (int id : {1399, 1019})
+        findChild<QWidget *>(QStringLiteral("id%1").arg(id))->setEnabled(layoutChoice);
+    const bool cd = fd && fd->sheetUse == sheetnames::kCdSheetUse;
+    showDiameterGroup(cd);
+    if (cd) {
+        CPointD size;
+        fd->GetFirstLabelSize(size);
+        m_inner->setText(fmt("%5.1f mm", fd->GetCdCaliber()));
+        m_outer->setText(fmt("%5.1f mm", size.x));
+    }
+    UpdateData(false);
+}
+
+void CSelectForm::paintPicture(QPainter &painter, const QRect &rect)
+{
+    PaintSheetPicture(painter, rect, GetSelectedSheet(), 1, 4, true, m_nOrientation == 0, m_nLabelReverse != 0);
+}
+
+void CSelectForm::OnMakerButton(int index)
+{
+    UpdateData(true);
+    m_nMaker = index;
+    m_strMaker = MakerFilterText(index);
+    FillSheetList();
+    m_picture->update();
+}
+
+void CSelectForm::OnSizeButton(int index)
+{
+    UpdateData(true);
+    m_nSize = index;
+    FillSheetList();
+    m_picture->update();
+}
+
+void CSelectForm::OnSelChangeList()
+{
+    const int before = m_nListIndex;
+    UpdateData(true);
+    if (m_nListIndex != before) {
+        UpdateSheetControls();
+        m_picture->update();
+    }
+}
+
+void CSelectForm::OnOrientation()
+{
+    if (!isVisible())
+        return;
+    UpdateData(true);
+    m_picture->update();
+}
+
+void CSelectForm::UpdateMakerButtons()
+{
+    m_nMaker = kMakerAll;
+    m_strMaker.clear();
+    bool met[kMakerButtons] = {};
+    int first = -1;
+    const Names &n = names();
+    for (const FORMDATA *fd : Source()) {
+        int category;
+        if (isTeikei(*fd))
+            category = kTeikei;
+        else if (fd->groupName == n.filters[kRenzoku])
+            category = kRenzoku;
+        else if (fd->groupName == n.filters[kDirect])
+            category = kDirect;
+        else if (fd->groupName != n.filters[kUser]) {
+            category = kOther;
+            for (int i = 0; i < kTeikei; ++i)
+                if (fd->companyName == n.filters[i])
+                    category = i;
+        } else {
+            category = kUser;
+        }
+        met[category] = true;
+        if (first < 0 && category != kOther)
+            first = category;
+    }
+    if (first >= 0) {
+        m_nMaker = first;
+        m_strMaker = MakerFilterText(first);
+    }
+    for (int i = 0; i < kMakerButtons; ++i)
+        m_makers->button(i)->setEnabled(i == kMakerAll || met[i]);
+    m_makers->button(m_nMaker)->setChecked(true);
+}
+
+void CSelectForm::OnSearch()
+{
+    if (!isVisible())
+        return;
+    UpdateData(true);
+    CFormFind find(this);
+    find.m_pSourceList = &Source();
+    if (find.DoModal() == 1) {
+        std::vector<FORMDATA *> results;
+        if (!CFormFind::FilterSheets(find.m_values, results, m_store.sheets)) {
+            messageBox(42060, MB_OK | MB_ICONINFORMATION, this);
+        } else {
+            m_store.results = std::move(results);
+            m_bSearchActive = 1;
+            UpdateMakerButtons();
+            FillSheetList();
+        }
+    } else {
+        m_bSearchActive = 0;
+    }
+    UpdateData(false);
+    m_picture->update();
+}
+
+void CSelectForm::OnClearSearch()
+{
+    if (!isVisible() || m_store.results.empty())
+        return;
+    m_store.results.clear();
+    UpdateMakerButtons();
+    FillSheetList();
+    UpdateData(false);
+    m_picture->update();
+    m_bSearchActive = 0;
+}
+
+void CSelectForm::OnSheetInfo()
+{
+    CSheetInfoDialog dlg(this);
+    dlg.m_pSheet = GetSelectedSheet();
+    dlg.DoModal();
+}
+
+void CSelectForm::OnDiameters()
+{
+    FORMDATA *fd = GetSelectedSheet();
+    if (!fd || fd->sheetUse != sheetnames::kCdSheetUse)
+        return;
+    CPointD size;
+    fd->GetFirstLabelSize(size);
+    CLabelSetDlg dlg(this);
+    dlg.m_nInner = int(fd->GetCdCaliber() * 10);
+    dlg.m_nOuter = int(size.x * 10);
+    if (dlg.DoModal() != 1)
+        return;
+    fd->SetFirstLabelSize(dlg.m_nOuter / 10.0, dlg.m_nOuter / 10.0);
+    fd->SetCdCaliber(dlg.m_nInner / 10.0);
+    UpdateSheetControls();
+    m_picture->update();
+}
+
+void CSelectForm::OnUserSheets()
+{
+    if (!isVisible())
+        return;
+    if (!RunUserSheetManager(this, m_strListFolder))
+        return;
+    // The search results may point at the user sheets about to go.
+    m_store.results.clear();
+    m_bSearchActive = 0;
+    auto &sheets = m_store.sheets;
+    sheets.erase(std::remove_if(sheets.begin(), sheets.end(),
+                                [](const auto &rec) { return rec->groupName == sheetnames::kUserSheetGroup; }),
+                 sheets.end());
+    std::string dir = m_strListFolder;
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    LoadSheetList(m_store, dir + sheetlists::kUserList, false, false);
+    FillSheetList();
+    m_picture->update();
+}
+
+void CSelectForm::OnOpenFile()
+{
+    EndDialog(2);
+    if (m_openFileCommand)
+        m_openFileCommand();
+}
+
+void CSelectForm::OnOK()
+{
+    UpdateData(true);
+    FORMDATA *fd = GetSelectedSheet();
+    if (!fd) {
+        QApplication::beep();
+        return;
+    }
+    m_current.CopyFrom(*fd);
+    m_chosen.CopyFrom(*fd);
+    m_bResultPortrait = m_bChosenPortrait = m_nOrientation == 0;
+    m_bResultSameLayout = m_bChosenSameLayout = m_nLayout == 0;
+    m_strPaperName = fd->productName;
+    EndDialog(1);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The user's own sheets: listed by name with a picture of the selected one,
+// created (from nothing or from another sheet), edited and deleted. The
+// manager holds the sheets; whoever opens it reads and writes the list file.
+
+#include "sheets/SheetList.h"
+#include "sheets/UserSheetFile.h"
+#include "sheets/dialogs/DialogSupport.h"
+
+#include <string>
+
+class QListWidget;
+
+class CUserSheet : public SheetDialog
+{
+public:
+    explicit CUserSheet(QWidget *parent = nullptr);
+
+    int m_nSelected = 0; // index of the selected sheet, -1 none
+    int m_bModified = 0;
+    SheetPtrList m_sheets;
+    // Where the paper lists are, to choose a sheet to copy from.
+    std::string m_strListFolder;
+
+    bool ReadSheetFile(const std::string &path);
+    bool WriteSheetFile(const std::string &path) const;
+    void FreeSheets() { m_sheets.clear(); }
+
+    void OnInitDialog() override;
+    void OnCancel() override;
+    void FillSheetList();
+    void UpdateButtons();
+    void OnSelChangeSheetList();
+    void OnNewSheet();
+    void OnReferSheet();
+    void OnEditSheet();
+    void OnDeleteSheet();
+    // Mode 0 appends the sheet and selects it, mode 2 replaces the selected one.
+    void ApplySheet(const FORMDATA &sheet, int mode);
+    // The paper choice in selection mode over every list; false on Cancel
+    // or when the main list cannot be read.
+    bool ChooseReferenceSheet(FORMDATA &out);
+
+    QListWidget *m_list;
+
+private:
+    void UpdateData(bool save);
+    PictureFrame *m_picture;
+};
+
+// Opens the manager on the user's list in folder and writes the list on
+// its OK. True when the list was written.
+bool RunUserSheetManager(QWidget *parent, const std::string &folder);

@@ -1,0 +1,177 @@
+// The paper choice over the shipped list and over small lists.
+#include "SheetFixtures.h"
+#include "platform/Codepage.h"
+#include "platform/Messages.h"
+#include "sheets/dialogs/FormFind.h"
+#include "sheets/dialogs/SelectForm.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string cp(const char *utf8)
+{
+    return codepage::fromUtf8(utf8).value_or(std::string());
+}
+
+template <typename W> W *child(QWidget &dlg, int id)
+{
+    return dlg.findChild<W *>(QStringLiteral("id%1").arg(id));
+}
+
+void loadShipped(CSelectForm &dlg)
+{
+    uint16_t version = 0;
+    ASSERT_TRUE(ReadSheetListText(std::string(VESK_SOURCE_DIR) + "/data/Vesk15.VLI", dlg.m_store.sheets, version));
+}
+
+FORMDATA *add(CSelectForm &dlg, const char *group, const char *maker, const char *model, int paperKind = 2)
+{
+    auto fd = std::make_unique<FORMDATA>();
+    fd->groupName = cp(group);
+    fd->companyName = cp(maker);
+    fd->productName = cp(model);
+    fd->paperKind = paperKind;
+    dlg.m_store.sheets.push_back(std::move(fd));
+    return dlg.m_store.sheets.back().get();
+}
+
+} // namespace
+
+TEST(SelectForm, ChoosesByMakerSizeAndName)
+{
+    CSelectForm dlg;
+    loadShipped(dlg);
+    dlg.m_strMaker = cp("定形");
+    dlg.m_strPaperName = cp("定形：A4");
+    dlg.m_nSize = 3;
+    dlg.show();
+    EXPECT_TRUE(child<QPushButton>(dlg, 1668)->isChecked());
+    ASSERT_FALSE(dlg.Lines().empty());
+    for (const auto &line : dlg.Lines())
+        EXPECT_EQ(line.rfind(cp("定形："), 0), 0u) << codepage::toUtf8(line);
+    ASSERT_NE(dlg.GetSelectedSheet(), nullptr);
+    EXPECT_EQ(dlg.GetSelectedSheet()->productName, cp("定形：A4"));
+
+    child<QPushButton>(dlg, 1672)->click(); // ハガキ: paper kind 6 only, not 往復葉書
+    for (const auto &rec : dlg.m_store.sheets) {
+        if (rec->paperKind != 7)
+            continue;
+        for (const auto &line : dlg.Lines())
+            EXPECT_NE(line.rfind(rec->productName + " ", 0), 0u);
+    }
+    EXPECT_FALSE(dlg.Lines().empty());
+
+    child<QPushButton>(dlg, 1673)->click();
+    child<QPushButton>(dlg, 1658)->click(); // a maker
+    ASSERT_FALSE(dlg.Lines().empty());
+    const size_t makerLines = dlg.Lines().size();
+    child<QPushButton>(dlg, 1676)->click(); // すべて
+    EXPECT_EQ(dlg.Lines().size(), dlg.m_store.sheets.size());
+    EXPECT_GT(dlg.Lines().size(), makerLines);
+
+    dlg.m_list->setCurrentRow(3);
+    FORMDATA *picked = dlg.GetSelectedSheet();
+    ASSERT_NE(picked, nullptr);
+    dlg.OnOK();
+    EXPECT_EQ(dlg.Result(), 1);
+    EXPECT_EQ(dlg.m_current.productName, picked->productName);
+    EXPECT_EQ(dlg.m_chosen.companyName, picked->companyName);
+    EXPECT_EQ(dlg.m_strPaperName, picked->productName);
+}
+
+TEST(SelectForm, LinesShowGridsAndEachLineKeepsItsOwnSheet)
+{
+    CSelectForm dlg;
+    FORMDATA *a = add(dlg, "タックシール", "エーワン", "SAME");
+    a->layoutKind = 1;
+    a->front.fixed = {makeGrid(SHAPE_RECT, 10, 10, {0, 20}, {0, 20, 40}), makeGrid(SHAPE_RECT, 10, 10, {0}, {0})};
+    FORMDATA *b = add(dlg, "タックシール", "コクヨ", "SAME");
+    b->layoutKind = 1;
+    b->front.fixed = a->front.fixed;
+    FORMDATA *fixed = add(dlg, "連続紙", "x", "CONT");
+    fixed->layoutKind = 1;
+    dlg.m_nSize = 3;
+    dlg.m_strMaker.clear();
+    dlg.m_strPaperName = "SAME";
+    dlg.show();
+    ASSERT_EQ(dlg.Lines().size(), 3u);
+    EXPECT_EQ(dlg.Lines()[0], "CONT             " + cp("  固定"));
+    EXPECT_EQ(dlg.Lines()[1], "SAME             2" + cp("×") + "3, 1" + cp("×") + "1");
+    EXPECT_EQ(dlg.m_nListIndex, 1);
+    EXPECT_EQ(dlg.GetSelectedSheet(), a);
+    // The same text twice: the second line is the other maker's sheet.
+    dlg.m_list->setCurrentRow(2);
+    EXPECT_EQ(dlg.GetSelectedSheet(), b);
+}
+
+TEST(SelectForm, NoMatchingNameWithOneLineLeavesNoSelection)
+{
+    CSelectForm dlg;
+    add(dlg, "G", "M", "ONLY");
+    dlg.m_nSize = 3;
+    dlg.m_strPaperName = "OTHER";
+    dlg.show();
+    EXPECT_EQ(dlg.m_nListIndex, -1);
+    dlg.OnOK();
+    EXPECT_EQ(dlg.Result(), 0); // a beep, and the dialog stays
+}
+
+TEST(SelectForm, DiscSheetsShowTheirDiametersInPlaceOfTheLayout)
+{
+    CSelectForm dlg;
+    FORMDATA *disc = add(dlg, "直接印刷", "EPSON", "CD");
+    disc->sheetUse = sheetnames::kCdSheetUse;
+    disc->layoutKind = 1;
+    disc->front.fixed = {makeGrid(SHAPE_DISC, 116, 116, {2}, {2})};
+    disc->front.fixed[0].cdCaliber = 15;
+    dlg.m_nSize = 3;
+    dlg.show();
+    EXPECT_EQ(child<QLabel>(dlg, 1816)->text(), QStringLiteral(" 15.0 mm"));
+    EXPECT_EQ(child<QLabel>(dlg, 1817)->text(), QStringLiteral("116.0 mm"));
+    EXPECT_FALSE(child<QWidget>(dlg, 2106)->isVisible());
+    EXPECT_TRUE(child<QWidget>(dlg, 1960)->isVisible());
+    EXPECT_FALSE(child<QWidget>(dlg, 1399)->isEnabled()); // one label only
+}
+
+TEST(SelectForm, SearchFiltersTheWholeListAndChoosesTheMakerButtons)
+{
+    CSelectForm dlg;
+    add(dlg, "タックシール", "コクヨ", "KJ-1");
+    add(dlg, "タックシール", "エーワン", "28171");
+    add(dlg, "タックシール", "コクヨ", "KJ-2");
+    dlg.m_nSize = 3;
+    dlg.m_strMaker = cp("エーワン");
+    dlg.show();
+    ASSERT_EQ(dlg.Lines().size(), 1u);
+
+    MessageRecorder rec;
+    std::string model = "KJ";
+    SheetDialog::ModalResponder responder([&](SheetDialog &d) {
+        auto &find = dynamic_cast<CFormFind &>(d);
+        EXPECT_GE(find.m_modelCombo->count(), 2); // the whole source fills the choices, not the filtered lines
+        find.m_modelCombo->setEditText(QString::fromStdString(model));
+        find.OnOK();
+    });
+    dlg.OnSearch();
+    EXPECT_EQ(dlg.m_bSearchActive, 1);
+    EXPECT_EQ(dlg.Lines().size(), 2u);
+    EXPECT_TRUE(child<QPushButton>(dlg, 1659)->isChecked()); // コクヨ
+    EXPECT_FALSE(child<QPushButton>(dlg, 1658)->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(dlg, 1676)->isEnabled());
+
+    model = "none";
+    dlg.OnSearch();
+    ASSERT_EQ(rec.shown.size(), 1u);
+    EXPECT_EQ(rec.lastText(), QStringLiteral("検索の結果、該当する用紙情報が見つかりませんでした"));
+    EXPECT_EQ(dlg.Lines().size(), 2u);
+
+    dlg.OnClearSearch();
+    EXPECT_EQ(dlg.m_bSearchActive, 0);
+    EXPECT_TRUE(dlg.m_store.results.empty());
+}

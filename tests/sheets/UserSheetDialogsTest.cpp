@@ -1,0 +1,455 @@
+// The user-sheet manager, its editor with the mouse, and the guide lines.
+#include "SheetFixtures.h"
+#include "platform/Codepage.h"
+#include "platform/Messages.h"
+#include "sheets/dialogs/UserSheet.h"
+#include "sheets/dialogs/UserSheetEdit.h"
+#include "sheets/dialogs/UserSheetSubline.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template <typename W> W *child(QWidget &dlg, int id)
+{
+    return dlg.findChild<W *>(QStringLiteral("id%1").arg(id));
+}
+
+bool enabled(QWidget &dlg, int id)
+{
+    return child<QWidget>(dlg, id)->isEnabled();
+}
+
+std::unique_ptr<FORMDATA> userSheet(const char *name)
+{
+    auto fd = std::make_unique<FORMDATA>();
+    fd->groupName = fd->companyName = sheetnames::kUserSheetGroup;
+    fd->productName = name;
+    fd->unit = 0;
+    fd->width = 210;
+    fd->height = 297;
+    return fd;
+}
+
+// A free-label sheet of 210 x 297 mm with the given labels (x, y, w, h, shape).
+FORMDATA freeSheet(std::initializer_list<std::array<double, 5>> labels)
+{
+    FORMDATA fd = *userSheet("free");
+    fd.layoutKind = 2;
+    fd.paperKind = 2;
+    for (const auto &l : labels) {
+        FORMDATA_FREE f;
+        f.x = l[0];
+        f.y = l[1];
+        f.labelWidth = l[2];
+        f.labelHeight = l[3];
+        f.shape = int(l[4]);
+        fd.front.free.push_back(f);
+    }
+    return fd;
+}
+
+void type(QLineEdit *edit, const QString &text)
+{
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+std::string readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
+} // namespace
+
+TEST(UserSheet, ManagerFallsBackToTheDefaultsAndSavesThem)
+{
+    QTemporaryDir dir;
+    SheetPtrList defaults;
+    defaults.push_back(userSheet("D1"));
+    ASSERT_TRUE(WriteUserSheetFile(dir.filePath("DEFAULT.VLI").toStdString(), defaults));
+    MessageRecorder rec;
+    int listed = -1;
+    SheetDialog::ModalResponder responder([&](SheetDialog &d) {
+        auto &manager = dynamic_cast<CUserSheet &>(d);
+        listed = manager.m_list->count();
+        manager.OnOK();
+    });
+    EXPECT_TRUE(RunUserSheetManager(nullptr, dir.path().toStdString()));
+    EXPECT_EQ(listed, 1);
+    SheetPtrList back;
+    ASSERT_EQ(ReadUserSheetFile(dir.filePath("USER.VLI").toStdString(), back), UserListState::Read);
+    EXPECT_EQ(back[0]->productName, "D1");
+    EXPECT_TRUE(rec.shown.empty());
+}
+
+TEST(UserSheet, AListThatCannotBeReadIsNeverWritten)
+{
+    QTemporaryDir dir;
+    const QString user = dir.filePath("USER.VLI");
+    {
+        QFile f(user);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ID = 12.0\r\n\r\nGroupName = mine\r\n");
+    }
+    const std::string before = readFile(user);
+    MessageRecorder rec;
+    SheetDialog::ModalResponder responder([](SheetDialog &d) { d.OnOK(); });
+    EXPECT_FALSE(RunUserSheetManager(nullptr, dir.path().toStdString()));
+    EXPECT_EQ(readFile(user), before);
+    ASSERT_EQ(rec.shown.size(), 2u); // told at the start and on OK
+}
+
+TEST(UserSheet, DeletingSelectsTheFirstAndCancelAsksAfterChanges)
+{
+    CUserSheet manager;
+    manager.m_sheets.push_back(userSheet("A"));
+    manager.m_sheets.push_back(userSheet("B"));
+    manager.m_sheets.push_back(userSheet("C"));
+    manager.show();
+    EXPECT_EQ(manager.m_list->currentRow(), 0);
+    manager.m_list->setCurrentRow(2);
+    MessageRecorder rec;
+    rec.answers = {IDYES};
+    manager.OnDeleteSheet();
+    EXPECT_EQ(rec.lastText(), QStringLiteral("選択されている用紙を削除します。よろしいですか？"));
+    ASSERT_EQ(manager.m_sheets.size(), 2u);
+    EXPECT_EQ(manager.m_nSelected, 0);
+    EXPECT_EQ(manager.m_list->currentRow(), 0);
+
+    rec.answers = {IDNO};
+    manager.OnCancel();
+    EXPECT_EQ(rec.lastText(), QStringLiteral("情報が更新されています。変更は保存されませんが、よろしいですか？"));
+    EXPECT_EQ(manager.Result(), 0);
+
+    rec.answers = {IDYES, IDYES};
+    manager.OnDeleteSheet();
+    manager.OnDeleteSheet();
+    EXPECT_TRUE(manager.m_sheets.empty());
+    EXPECT_FALSE(enabled(manager, 1390));
+    EXPECT_FALSE(enabled(manager, 1095));
+
+    CUserSheet untouched;
+    untouched.show();
+    const size_t shown = rec.shown.size();
+    untouched.OnCancel();
+    EXPECT_EQ(untouched.Result(), 2);
+    EXPECT_EQ(rec.shown.size(), shown);
+}
+
+TEST(UserSheet, NewAndEditedSheetsComeFromTheEditor)
+{
+    CUserSheet manager;
+    manager.m_sheets.push_back(userSheet("A"));
+    manager.show();
+    SheetDialog::ModalResponder responder([](SheetDialog &d) {
+        auto &editor = dynamic_cast<CUserSheetEdit &>(d);
+        type(child<QLineEdit>(editor, 1477), editor.m_bNew ? QStringLiteral("NEW") : QStringLiteral("A2"));
+        editor.OnOK();
+    });
+    manager.OnNewSheet();
+    ASSERT_EQ(manager.m_sheets.size(), 2u);
+    EXPECT_EQ(manager.m_sheets[1]->productName, "NEW");
+    EXPECT_EQ(manager.m_nSelected, 1);
+    EXPECT_EQ(manager.m_bModified, 1);
+
+    // A new name for an edited sheet: answered No, the sheet is renamed in place.
+    MessageRecorder rec;
+    rec.answers = {IDNO};
+    manager.m_list->setCurrentRow(0);
+    manager.OnEditSheet();
+    ASSERT_EQ(manager.m_sheets.size(), 2u);
+    EXPECT_EQ(manager.m_sheets[0]->productName, "A2");
+    // Answered Yes, it is added as a further sheet.
+    rec.answers = {IDYES};
+    manager.m_sheets[0]->productName = "A";
+    manager.OnEditSheet();
+    ASSERT_EQ(manager.m_sheets.size(), 3u);
+    EXPECT_EQ(manager.m_sheets[2]->productName, "A2");
+}
+
+TEST(UserSheetEdit, NewSheetStartsAsOneLabelOnA4)
+{
+    CUserSheetEdit dlg;
+    dlg.m_bNew = 1;
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("ﾕｰｻﾞｰｼｰﾄの作成"));
+    EXPECT_TRUE(child<QRadioButton>(dlg, 1160)->isChecked());
+    EXPECT_EQ(child<QComboBox>(dlg, 1478)->currentText(), QStringLiteral("A4"));
+    const std::pair<CUserSheetEdit::Field, const char *> texts[] = {
+        {CUserSheetEdit::PaperWidth, "210.0"}, {CUserSheetEdit::PaperHeight, "297.0"},
+        {CUserSheetEdit::Columns, "1"},        {CUserSheetEdit::Rows, "1"},
+        {CUserSheetEdit::LabelWidth, "50.0"},  {CUserSheetEdit::LabelHeight, "50.0"},
+        {CUserSheetEdit::Left, "0.0"},         {CUserSheetEdit::HGap, "0.0"},
+    };
+    for (const auto &[field, text] : texts)
+        EXPECT_EQ(dlg.Edit(field)->text(), QString::fromUtf8(text)) << field;
+    EXPECT_TRUE(enabled(dlg, 1147));
+    EXPECT_FALSE(dlg.Edit(CUserSheetEdit::PaperWidth)->isEnabled());
+    EXPECT_TRUE(enabled(dlg, 1574));
+
+    CUserSheetEdit edit;
+    edit.m_edit = *userSheet("X");
+    edit.show();
+    EXPECT_EQ(edit.windowTitle(), QStringLiteral("ﾕｰｻﾞｰｼｰﾄの編集"));
+    EXPECT_FALSE(enabled(edit, 1147));
+}
+
+TEST(UserSheetEdit, GridPositionsDiscKindAndGridsOpenedAsFreeLabels)
+{
+    CUserSheetEdit dlg;
+    dlg.m_bNew = 1;
+    dlg.show();
+    child<QRadioButton>(dlg, 1147)->click();
+    EXPECT_EQ(dlg.m_edit.layoutKind, 1);
+    type(dlg.Edit(CUserSheetEdit::Columns), "3");
+    type(dlg.Edit(CUserSheetEdit::Left), "10");
+    EXPECT_TRUE(dlg.Edit(CUserSheetEdit::HGap)->isEnabled());
+    type(dlg.Edit(CUserSheetEdit::HGap), "5");
+    ASSERT_EQ(dlg.m_edit.front.fixed.size(), 1u);
+    EXPECT_EQ(dlg.m_edit.front.fixed[0].columns, (std::vector<double>{10, 65, 120}));
+    EXPECT_FALSE(dlg.Edit(CUserSheetEdit::VGap)->isEnabled());
+
+    dlg.m_edit.front.fixed[0].decos = {{0, 1, 1, 5, 5, 0}};
+    QComboBox *kind = child<QComboBox>(dlg, 1248);
+    kind->setCurrentIndex(2);
+    dlg.OnLabelKindChanged(2);
+    const auto &block = dlg.m_edit.front.fixed[0];
+    EXPECT_EQ(block.shape, SHAPE_DISC);
+    EXPECT_EQ(block.labelWidth, 117.0);
+    EXPECT_EQ(block.labelHeight, 117.0);
+    EXPECT_EQ(block.cdCaliber, 40.0);
+    EXPECT_TRUE(block.decos.empty());
+
+    CUserSheetEdit two;
+    two.m_edit = *userSheet("two");
+    two.m_edit.layoutKind = 1;
+    two.m_edit.front.fixed = {makeGrid(SHAPE_RECT, 20, 10, {50, 10}, {5}), makeGrid(SHAPE_ELLIPSE, 30, 30, {100}, {200})};
+    two.show();
+    EXPECT_EQ(two.m_nLayout, 2);
+    ASSERT_EQ(two.m_edit.front.free.size(), 3u);
+    EXPECT_EQ(two.m_edit.front.free[0].x, 10); // within a row in the order of the positions
+    EXPECT_EQ(two.m_edit.front.free[1].x, 50);
+    EXPECT_EQ(two.m_edit.front.free[2].shape, SHAPE_ELLIPSE);
+    EXPECT_EQ(child<QLabel>(two, 1243)->text(), QStringLiteral("ﾗﾍﾞﾙの切換え (1 / 3枚目)"));
+}
+
+TEST(UserSheetEdit, ChecksOnOK)
+{
+    MessageRecorder rec;
+    {
+        CUserSheetEdit dlg;
+        dlg.m_bNew = 1;
+        dlg.show();
+        dlg.OnOK();
+        EXPECT_EQ(rec.lastText(), QStringLiteral("用紙名（型番）を入力してください。"));
+        type(child<QLineEdit>(dlg, 1477), "P");
+        child<QComboBox>(dlg, 1478)->setCurrentIndex(0);
+        dlg.OnPaperSizeChanged(0);
+        EXPECT_TRUE(dlg.Edit(CUserSheetEdit::PaperWidth)->isEnabled());
+        // The whole text at once (typed key by key, 103 would be taken on the way).
+        dlg.Edit(CUserSheetEdit::PaperWidth)->setText("1031");
+        dlg.OnChangeField(CUserSheetEdit::PaperWidth);
+        EXPECT_EQ(dlg.m_edit.width, 210.0);
+        dlg.OnOK();
+        EXPECT_EQ(rec.lastText(), QStringLiteral("用紙の幅が不正です。"));
+        EXPECT_EQ(dlg.Result(), 0);
+
+        // The same maker and model as a sheet in the list.
+        type(dlg.Edit(CUserSheetEdit::PaperWidth), "100");
+        SheetPtrList list;
+        list.push_back(userSheet("P"));
+        dlg.m_pSheetList = &list;
+        dlg.OnOK();
+        EXPECT_EQ(rec.lastText(), QString::fromUtf8("同じﾒｰｶｰ名と型番の用紙があります。\n同じ名前は使えませんので、名前を変更してください。"));
+        type(child<QLineEdit>(dlg, 1477), "Q");
+        dlg.OnOK();
+        EXPECT_EQ(dlg.Result(), 1);
+        EXPECT_EQ(dlg.m_edit.width, 100.0);
+    }
+
+    struct Case {
+        const char *what;
+        FORMDATA sheet;
+        std::vector<int> answers;
+        const char *asked; // nullptr: nothing asked
+        int result;
+    } cases[] = {
+        {"circles overlapping only in their corners", freeSheet({{0, 0, 50, 50, 1}, {45, 45, 50, 50, 1}}), {}, nullptr, 1},
+        {"rectangles sharing an edge", freeSheet({{0, 0, 50, 50, 0}, {50, 0, 50, 50, 0}}), {}, nullptr, 1},
+        {"overlap answered No", freeSheet({{0, 0, 50, 50, 0}, {40, 0, 50, 50, 0}}), {IDNO},
+         "ﾗﾍﾞﾙが重なっています。このまま終了してよろしいですか？", 0},
+        {"past the right edge answered No", freeSheet({{180, 0, 50, 50, 0}}), {IDNO},
+         "ﾗﾍﾞﾙがはみ出しています。このまま終了してよろしいですか？", 0},
+        {"past the right edge answered Yes", freeSheet({{180, 0, 50, 50, 0}}), {IDYES}, nullptr, 1},
+        {"no label", freeSheet({}), {}, "ﾗﾍﾞﾙが1枚もありません。", 0},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        CUserSheetEdit dlg;
+        dlg.m_edit = c.sheet;
+        dlg.show();
+        rec.shown.clear();
+        rec.answers.assign(c.answers.begin(), c.answers.end());
+        dlg.OnOK();
+        if (c.asked) {
+            EXPECT_EQ(rec.lastText(), QString::fromUtf8(c.asked));
+        } else if (c.answers.empty()) {
+            EXPECT_TRUE(rec.shown.empty());
+        }
+        EXPECT_EQ(dlg.Result(), c.result);
+    }
+}
+
+TEST(UserSheetEdit, FreeLabelsAreAddedSwitchedAndDeleted)
+{
+    CUserSheetEdit dlg;
+    dlg.m_bNew = 1;
+    dlg.show();
+    child<QRadioButton>(dlg, 1165)->click();
+    ASSERT_EQ(dlg.m_edit.front.free.size(), 1u);
+    dlg.OnAddLabel();
+    EXPECT_EQ(dlg.m_nCurrent, 1);
+    EXPECT_TRUE(enabled(dlg, 1597));
+    EXPECT_FALSE(enabled(dlg, 1291));
+    dlg.OnSwitchLabel(CUserSheetEdit::First);
+    EXPECT_EQ(dlg.m_nCurrent, 0);
+    dlg.OnDeleteLabel();
+    dlg.OnDeleteLabel();
+    EXPECT_TRUE(dlg.m_edit.front.free.empty());
+    EXPECT_EQ(child<QLabel>(dlg, 1243)->text(), QStringLiteral("ﾗﾍﾞﾙはありません"));
+    EXPECT_FALSE(enabled(dlg, 1574));
+}
+
+TEST(UserSheetEdit, DraggingMovesAndResizesTheCurrentLabelWithinThePaper)
+{
+    auto open = [](CUserSheetEdit &dlg, FORMDATA sheet) {
+        dlg.m_edit = std::move(sheet);
+        dlg.resize(900, 700);
+        dlg.show();
+    };
+    auto drag = [](CUserSheetEdit &dlg, IntPoint from, IntPoint to) {
+        dlg.OnLButtonDown(from);
+        dlg.OnMouseMove(to);
+        dlg.OnLButtonUp(to);
+    };
+    {
+        CUserSheetEdit dlg;
+        open(dlg, freeSheet({{20, 20, 40, 30, 0}}));
+        drag(dlg, dlg.ToDevice(30, 30), dlg.ToDevice(-100, 30));
+        const auto &l = dlg.m_edit.front.free[0];
+        EXPECT_EQ(l.x, 0);
+        EXPECT_EQ(l.labelWidth, 40);
+        EXPECT_EQ(l.y, 20);
+        EXPECT_EQ(dlg.Edit(CUserSheetEdit::Left)->text(), QStringLiteral("0.0"));
+        EXPECT_EQ(dlg.m_nPressX, -1000);
+    }
+    {
+        CUserSheetEdit dlg;
+        open(dlg, freeSheet({{20, 20, 40, 30, 0}}));
+        const IntPoint handle = dlg.ToDevice(60, 35); // right middle
+        EXPECT_EQ(dlg.HitTestHandle(handle), 3);
+        drag(dlg, handle, dlg.ToDevice(0, 35));
+        EXPECT_EQ(dlg.m_edit.front.free[0].labelWidth, 3);
+        EXPECT_EQ(dlg.m_edit.front.free[0].x, 20);
+    }
+    {
+        // Overlapping labels: the later one is picked; a tiny move leaves it.
+        CUserSheetEdit dlg;
+        open(dlg, freeSheet({{20, 20, 40, 30, 0}, {50, 30, 40, 30, 0}}));
+        const IntPoint p = dlg.ToDevice(55, 40);
+        drag(dlg, p, p);
+        EXPECT_EQ(dlg.m_nCurrent, 1);
+        EXPECT_EQ(dlg.m_edit.front.free[1].x, 50);
+        // A handle of the current label wins over the label beneath it.
+        dlg.OnSwitchLabel(CUserSheetEdit::First);
+        const IntPoint corner = dlg.ToDevice(60, 50); // bottom right of label 0, inside label 1
+        drag(dlg, corner, dlg.ToDevice(70, 60));
+        EXPECT_EQ(dlg.m_nCurrent, 0);
+        EXPECT_EQ(dlg.m_edit.front.free[0].labelWidth, 50);
+        EXPECT_EQ(dlg.m_edit.front.free[0].labelHeight, 40);
+    }
+    // Resizing by itself, for every handle's edges.
+    CRectD r(10, 10, 20, 20);
+    CUserSheetEdit::ResizeLabelRect(r, 0, -20, 15, 100, 100);
+    EXPECT_EQ(r, CRectD(0, 17, 20, 20));
+    r = CRectD(10, 10, 20, 20);
+    CUserSheetEdit::ResizeLabelRect(r, 4, 200, -20, 100, 100);
+    EXPECT_EQ(r, CRectD(10, 10, 100, 13));
+    r = CRectD(10, 10, 20, 20);
+    CUserSheetEdit::ResizeLabelRect(r, 8, 5, 5, 100, 100);
+    EXPECT_EQ(r, CRectD(10, 10, 20, 20));
+}
+
+TEST(UserSheetSubline, AddingCheckingAndEditingGuides)
+{
+    CUserSheetSubline dlg;
+    dlg.m_dAreaWidth = 50;
+    dlg.m_dAreaHeight = 30;
+    dlg.show();
+    EXPECT_EQ(child<QLabel>(dlg, 1242)->text(), QStringLiteral("ﾗﾍﾞﾙの大きさ 50.0×30.0 (mm)"));
+    dlg.OnAddGuide();
+    ASSERT_EQ(dlg.m_guides.size(), 1u);
+    EXPECT_EQ(dlg.m_guides[0], (FORMDATA_DECO{0, 0, 0, 25, 15, 0}));
+    EXPECT_EQ(child<QLabel>(dlg, 1243)->text(), QStringLiteral("補助線の切換え (1 / 1本目)"));
+
+    // Typing: a trailing letter is refused, blanks around a number are not.
+    dlg.Edit(CUserSheetSubline::Width)->setText("5x");
+    dlg.OnChangeGuideField(CUserSheetSubline::Width);
+    EXPECT_EQ(dlg.m_dWidth, 25);
+    dlg.Edit(CUserSheetSubline::Width)->setText(" 7 ");
+    dlg.OnChangeGuideField(CUserSheetSubline::Width);
+    EXPECT_EQ(dlg.m_dWidth, 7);
+    EXPECT_EQ(dlg.m_guides[0].x2, 7);
+    // A spin at the right end stays there.
+    type(dlg.Edit(CUserSheetSubline::X), "43");
+    dlg.OnSpinGuideField(CUserSheetSubline::X, 1);
+    EXPECT_EQ(dlg.m_dX, 43);
+
+    while (dlg.m_guides.size() < 32)
+        dlg.OnAddGuide();
+    EXPECT_FALSE(enabled(dlg, 1002));
+    dlg.OnAddGuide();
+    EXPECT_EQ(dlg.m_guides.size(), 32u);
+
+    MessageRecorder rec;
+    struct Case {
+        FORMDATA_DECO guide;
+        int labelMode;
+        const char *message; // nullptr: accepted
+    } cases[] = {
+        {{2, 0, 5, 10, 5, 0}, 1, nullptr},
+        {{2, 5, 5, 5, 5, 0}, 1, "サイズが不正な補助線があります。( 1本目)"},
+        {{0, 0, 0, 2.9, 10, 0}, 1, "サイズが不正な補助線があります。( 1本目)"},
+        {{0, 40, 0, 60, 10, 0}, 0, "用紙からはみ出した補助線があります。( 1本目)"},
+        {{0, 40, 0, 60, 10, 0}, 1, "ラベルからはみ出した補助線があります。( 1本目)"},
+    };
+    for (const auto &c : cases) {
+        CUserSheetSubline one;
+        one.m_dAreaWidth = 50;
+        one.m_dAreaHeight = 30;
+        one.m_bLabelMode = c.labelMode;
+        one.m_guides = {c.guide};
+        one.show();
+        rec.shown.clear();
+        one.OnOK();
+        if (c.message) {
+            EXPECT_EQ(rec.lastText(), QString::fromUtf8(c.message));
+            EXPECT_EQ(one.Result(), 0);
+        } else {
+            EXPECT_TRUE(rec.shown.empty());
+            EXPECT_EQ(one.Result(), 1);
+        }
+    }
+}
