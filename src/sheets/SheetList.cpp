@@ -269,15 +269,19 @@ bool LoadSheetList(SheetStore &store, const std::string &fileName, bool clear, b
     return finish(any);
 }
 
+std::string SheetListPath(const std::string &folder, const std::string &name)
+{
+    if (folder.empty() || folder.back() == '/')
+        return folder + name;
+    return folder + '/' + name;
+}
+
 bool LoadAllSheetLists(SheetStore &store, const std::string &folder, SheetLoadFeedback *feedback)
 {
-    std::string dir = folder;
-    if (!dir.empty() && dir.back() != '/')
-        dir += '/';
-    if (!LoadSheetList(store, dir + sheetlists::kMainList, true, false, feedback))
+    if (!LoadSheetList(store, SheetListPath(folder, sheetlists::kMainList), true, false, feedback))
         return false;
-    LoadSheetList(store, dir + sheetlists::kUpdateList, false, true, feedback);
-    if (!LoadSheetList(store, dir + sheetlists::kUserList, false, false, feedback))
-        LoadSheetList(store, dir + sheetlists::kDefaultList, false, false, feedback);
+    LoadSheetList(store, SheetListPath(folder, sheetlists::kUpdateList), false, true, feedback);
+    if (!LoadSheetList(store, SheetListPath(folder, sheetlists::kUserList), false, false, feedback))
+        LoadSheetList(store, SheetListPath(folder, sheetlists::kDefaultList), false, false, feedback);
     return true;
 }

@@ -90,6 +90,9 @@ bool IsSameSheet(const FORMDATA &a, const FORMDATA &b);
 
 void ClearSheetList(SheetStore &store);
 
+// A list file's path in folder (empty: the current folder).
+std::string SheetListPath(const std::string &folder, const std::string &name);
+
 // The main list, the update list, then the user's list (or the default user
 // sheets when that yields nothing), from folder. False when the main list
 // could not be loaded: the chooser is then not to open.

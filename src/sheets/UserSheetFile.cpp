@@ -74,15 +74,12 @@ bool WriteUserSheetFile(const std::string &path, const SheetPtrList &sheets)
 
 UserSheetSource LoadUserSheetsForEditing(const std::string &folder, SheetLoadFeedback *feedback)
 {
-    std::string dir = folder;
-    if (!dir.empty() && dir.back() != '/')
-        dir += '/';
     UserSheetSource source;
-    source.userState = ReadUserSheetFile(dir + sheetlists::kUserList, source.sheets, feedback);
+    source.userState = ReadUserSheetFile(SheetListPath(folder, sheetlists::kUserList), source.sheets, feedback);
     source.writable = source.userState != UserListState::Unreadable;
     if (source.userState == UserListState::Read)
         return source;
-    if (ReadUserSheetFile(dir + sheetlists::kDefaultList, source.sheets, feedback) != UserListState::Read)
+    if (ReadUserSheetFile(SheetListPath(folder, sheetlists::kDefaultList), source.sheets, feedback) != UserListState::Read)
         source.nothingRead = true;
     return source;
 }

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -57,6 +58,20 @@ std::string fmtBytes(const char *format, ...)
     const std::string s = vformat(format, args);
     va_end(args);
     return s;
+}
+
+int steppedIndex(int current, int count, int which)
+{
+    switch (which) {
+    case 0:
+        return 0;
+    case 1:
+        return std::max(0, current - 1);
+    case 2:
+        return std::min(count - 1, current + 1);
+    default:
+        return count - 1;
+    }
 }
 
 namespace {

@@ -28,6 +28,10 @@ QString fmt(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // The same as code page 932 bytes (the format and its arguments are).
 std::string fmtBytes(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
+// The index the "<<", "<", ">" and ">>" buttons go to (which 0 to 3) from
+// current among count entries.
+int steppedIndex(int current, int count, int which);
+
 // Gives a control its number as object name ("id1326"), so tests find it.
 template <typename W> W *named(W *widget, int id)
 {

@@ -547,10 +547,7 @@ void CSelectForm::OnUserSheets()
     sheets.erase(std::remove_if(sheets.begin(), sheets.end(),
                                 [](const auto &rec) { return rec->groupName == sheetnames::kUserSheetGroup; }),
                  sheets.end());
-    std::string dir = m_strListFolder;
-    if (!dir.empty() && dir.back() != '/')
-        dir += '/';
-    LoadSheetList(m_store, dir + sheetlists::kUserList, false, false);
+    LoadSheetList(m_store, SheetListPath(m_strListFolder, sheetlists::kUserList), false, false);
     FillSheetList();
     m_picture->update();
 }

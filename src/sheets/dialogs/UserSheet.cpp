@@ -132,10 +132,7 @@ void CUserSheet::OnNewSheet()
     if (editor.DoModal() != 1)
         return;
     ApplySheet(editor.m_edit, 0);
-    FillSheetList();
-    UpdateButtons();
-    UpdateData(false);
-    m_picture->update();
+    Refresh();
 }
 
 void CUserSheet::OnReferSheet()
@@ -154,10 +151,7 @@ void CUserSheet::OnReferSheet()
     if (editor.DoModal() != 1)
         return;
     ApplySheet(editor.m_edit, 0);
-    FillSheetList();
-    UpdateButtons();
-    UpdateData(false);
-    m_picture->update();
+    Refresh();
 }
 
 void CUserSheet::OnEditSheet()
@@ -173,10 +167,7 @@ void CUserSheet::OnEditSheet()
     if (editor.DoModal() != 1)
         return;
     ApplySheet(editor.m_edit, editor.m_bKeepAsNew ? 0 : 2);
-    FillSheetList();
-    UpdateButtons();
-    UpdateData(false);
-    m_picture->update();
+    Refresh();
 }
 
 void CUserSheet::OnDeleteSheet()
@@ -188,6 +179,11 @@ void CUserSheet::OnDeleteSheet()
         m_bModified = 1;
         m_nSelected = 0;
     }
+    Refresh();
+}
+
+void CUserSheet::Refresh()
+{
     FillSheetList();
     UpdateButtons();
     UpdateData(false);
@@ -204,17 +200,15 @@ void CUserSheet::OnCancel()
 bool CUserSheet::ChooseReferenceSheet(FORMDATA &out)
 {
     CSelectForm chooser(this);
-    std::string dir = m_strListFolder;
-    if (!dir.empty() && dir.back() != '/')
-        dir += '/';
+    auto path = [this](const char *name) { return SheetListPath(m_strListFolder, name); };
     chooser.m_strListFolder = m_strListFolder;
-    if (!LoadSheetList(chooser.m_store, dir + sheetlists::kMainList, true, false)) {
+    if (!LoadSheetList(chooser.m_store, path(sheetlists::kMainList), true, false)) {
         messageBox(42037, MB_OK | MB_ICONEXCLAMATION, this);
         return false;
     }
-    LoadSheetList(chooser.m_store, dir + sheetlists::kUpdateList, false, true);
-    if (!LoadSheetList(chooser.m_store, dir + sheetlists::kUserList, false, false))
-        LoadSheetList(chooser.m_store, dir + sheetlists::kDefaultList, false, false);
+    LoadSheetList(chooser.m_store, path(sheetlists::kUpdateList), false, true);
+    if (!LoadSheetList(chooser.m_store, path(sheetlists::kUserList), false, false))
+        LoadSheetList(chooser.m_store, path(sheetlists::kDefaultList), false, false);
     chooser.m_bSelectionMode = 1;
     chooser.m_nSize = 3;
     if (chooser.DoModal() != 1)
@@ -247,10 +241,7 @@ bool RunUserSheetManager(QWidget *parent, const std::string &folder)
                    MB_OK | MB_ICONEXCLAMATION, parent);
         return false;
     }
-    std::string dir = folder;
-    if (!dir.empty() && dir.back() != '/')
-        dir += '/';
-    if (!manager.WriteSheetFile(dir + strings::bytes(42057))) {
+    if (!manager.WriteSheetFile(SheetListPath(folder, strings::bytes(42057)))) {
         messageBox(42039, MB_OK | MB_ICONEXCLAMATION, parent);
         return false;
     }

@@ -45,6 +45,8 @@ public:
 
 private:
     void UpdateData(bool save);
+    // The list, the buttons and the picture after the sheets changed.
+    void Refresh();
     PictureFrame *m_picture;
 };
 

@@ -698,21 +698,7 @@ void CUserSheetEdit::OnSwitchLabel(Switch which)
     if (!isVisible() || m_nLayout != 2 || m_edit.front.free.empty())
         return;
     const int count = int(m_edit.front.free.size());
-    int next = m_nCurrent;
-    switch (which) {
-    case First:
-        next = 0;
-        break;
-    case Previous:
-        next = std::max(0, m_nCurrent - 1);
-        break;
-    case Next:
-        next = std::min(count - 1, m_nCurrent + 1);
-        break;
-    case Last:
-        next = count - 1;
-        break;
-    }
+    const int next = steppedIndex(m_nCurrent, count, int(which));
     if (next == m_nCurrent)
         return;
     UpdateData(true);

@@ -256,21 +256,7 @@ void CUserSheetSubline::OnSwitchGuide(Switch which)
     const int count = int(m_guides.size());
     if (count == 0)
         return;
-    int next = m_nCurrent;
-    switch (which) {
-    case First:
-        next = 0;
-        break;
-    case Previous:
-        next = std::max(0, m_nCurrent - 1);
-        break;
-    case Next:
-        next = std::min(count - 1, m_nCurrent + 1);
-        break;
-    case Last:
-        next = count - 1;
-        break;
-    }
+    const int next = steppedIndex(m_nCurrent, count, int(which));
     if (next == m_nCurrent)
         return;
     m_nCurrent = next;
