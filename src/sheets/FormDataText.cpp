@@ -380,8 +380,12 @@ int FORMDATA::ParseTextRecord(const std::vector<std::string> &lines, size_t &pos
     if ((layoutKind == 1 && front.fixed.empty()) || (layoutKind == 2 && front.free.empty()))
         complete = 0;
     // So can a later SheetSize line without a size: labels need a sheet.
-    if (layoutKind != 0 && !(width > 0 && height > 0))
+    if ((layoutKind == 1 || layoutKind == 2) && !(width > 0 && height > 0))
         complete = 0;
+    // Any kind but a grid or free labels is a single sheet with its
+    // decorations, and is kept as one, so that it reads back as it was.
+    if (layoutKind != 1 && layoutKind != 2)
+        layoutKind = 0;
     return result;
 }
 

@@ -371,6 +371,11 @@ TEST(SheetText, RecordTurnedIntoAGridWithoutLabelsIsDropped)
     ASSERT_EQ(p.records.size(), 1u);
     EXPECT_EQ(p.records[0].layoutKind, 0);
 
+    // An unknown kind is a single sheet.
+    const Parsed odd = parseAll(std::string(kHeader) + "SheetType = 0,0,2,0\nSheetType = 0,10,2,0\n\nEND\n");
+    ASSERT_EQ(odd.records.size(), 1u);
+    EXPECT_EQ(odd.records[0].layoutKind, 0);
+
     // Likewise labels followed by a size line of no size.
     EXPECT_TRUE(parseAll(std::string(kHeader) + "SheetType = 0,2,2,0\nSheetSize = 210,297\nFree = 0,10,10\n"
                                                 "FreePos = 0,0\nSheetSize = 210,0\n\nEND\n")
