@@ -23,6 +23,9 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace {
 
 const char kNotFound[] = "住所を確定できませんでした";
