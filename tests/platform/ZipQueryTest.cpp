@@ -1,5 +1,6 @@
 // The postal-code dictionary: searches over the shipped data, and the file
 // checks over small dictionaries built here and damaged on purpose.
+#include "../../fuzz/ZipFixture.h"
 #include "platform/Codepage.h"
 #include "platform/postal/ZipIndex.h"
 #include "platform/postal/ZipQuery.h"
@@ -258,28 +259,10 @@ TEST_F(ShippedDictionary, NoDataForTelephoneOrOldCodesAndBoundedKeys)
 
 // --- the file ----------------------------------------------------------------
 
+// The small dictionary the fuzz harnesses start from.
 std::string tinyIndex()
 {
-    std::vector<postal::ZipSourceRecord> recs;
-    auto add = [&](uint32_t code, const char *pref, const char *city, const char *town, const char *corp = "",
-                   const char *addr = "") {
-        postal::ZipSourceRecord r;
-        r.code = code;
-        r.pref = sj(pref);
-        r.city = sj(city);
-        r.town = sj(town);
-        r.corpName = sj(corp);
-        r.corpAddress = sj(addr);
-        recs.push_back(r);
-    };
-    add(1000000, "東京都", "千代田区", "");
-    add(1000005, "東京都", "千代田区", "丸の内");
-    add(1006090, "東京都", "千代田区", "丸の内", "テスト株式会社", "１丁目１番");
-    add(600810, "北海道", "札幌市北区", "北十条西");
-    add(10010, "北海道", "札幌市北区", "北十条西");
-    std::string out, error;
-    EXPECT_TRUE(postal::BuildZipIndex({sj("北海道"), sj("東京都")}, recs, "test", out, &error)) << error;
-    return out;
+    return ZipFixtureBytes();
 }
 
 uint32_t get32(const std::string &b, size_t at)
@@ -296,19 +279,19 @@ TEST(ZipIndexFile, BuiltTablesReadBack)
     ASSERT_TRUE(x);
     EXPECT_EQ(x->prefCount(), 2u);
     EXPECT_EQ(x->cityCount(), 2u);
-    EXPECT_EQ(x->townCount(), 3u);
-    EXPECT_EQ(x->entryCount(), 4u);
-    EXPECT_EQ(x->corpCount(), 1u);
-    EXPECT_EQ(x->info(), "test");
+    EXPECT_EQ(x->townCount(), 6u);
+    EXPECT_EQ(x->entryCount(), 6u);
+    EXPECT_EQ(x->corpCount(), 2u);
+    EXPECT_EQ(x->info(), "fixture");
     const postal::Range towns = x->townsOf(1); // 千代田区
-    ASSERT_EQ(towns.size(), 2u);
+    ASSERT_EQ(towns.size(), 4u);
     EXPECT_TRUE(x->townName(towns.first).empty());
     EXPECT_EQ(x->cityCode(1), 1000000u);
     EXPECT_EQ(x->cityCode(0), postal::kNoCode);
     EXPECT_EQ(x->corpsOf(towns.first + 1).size(), 1u);
     EXPECT_EQ(x->entriesOf(0).size(), 2u); // 北十条西: two codes
     const postal::Range codes = x->codesBetween(1000000, 1010000);
-    EXPECT_EQ(codes.size(), 3u);
+    EXPECT_EQ(codes.size(), 4u);
 }
 
 TEST(ZipIndexFile, DamagedFilesAreRefused)
