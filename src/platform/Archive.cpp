@@ -89,6 +89,11 @@ Archive::Archive(QIODevice *device, Mode mode) : m_device(device), m_mode(mode),
     if (auto *file = qobject_cast<QFileDevice *>(m_device))
         m_strFileName = file->fileName();
     if (m_mode == Load) {
+        // Asking a file for its size is a system call; readers ask for what
+        // remains before every string and list, millions of times in a big
+        // document. A file is not meant to change while it is read.
+        if (!m_device->isSequential())
+            m_deviceSize = m_device->size();
         m_loadArray.push_back(nullptr);
         m_loadClasses.push_back(nullptr);
         m_loadSchemas.push_back(0);
@@ -247,7 +252,7 @@ qint64 Archive::remaining() const
 {
     if (m_mode != Load || m_device->isSequential())
         return std::numeric_limits<qint64>::max();
-    qint64 left = m_device->size() - m_device->pos();
+    qint64 left = m_deviceSize - m_device->pos();
     return std::max<qint64>(0, left) + qint64(m_bufLen - m_bufPos);
 }
 

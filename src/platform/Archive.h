@@ -291,6 +291,7 @@ private:
     size_t m_bufPos = 0;
     size_t m_bufLen = 0;
     qint64 m_startPos = 0;
+    qint64 m_deviceSize = 0; // loading from a seekable device: its size
     qint64 m_total = 0; // bytes consumed (loading) or produced (storing)
     uint32_t m_schema = 0xFFFFFFFFu;
     bool m_sharedAllowed = false;
