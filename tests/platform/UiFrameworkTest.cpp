@@ -19,6 +19,10 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QDir>
+#include <QDockWidget>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -503,4 +507,41 @@ TEST(UiFramework, ScreenMirrorKeepsFeedbackUntilTheViewIsInvalidated)
     view.InvalidateRect(&r);
     view.UpdateWindow();
     EXPECT_EQ(view.draws, drawsBefore + 1);
+}
+
+TEST(UiFramework, DroppedFilesReachTheFrameAndBarStateSurvives)
+{
+    struct DropFrame : MainFrame {
+        QStringList dropped;
+        void OnDropFiles(const QStringList &paths) override { dropped = paths; }
+        using MainFrame::dropEvent;
+    };
+    Profile profile;
+    Application app(profile);
+    DropFrame frame;
+    frame.resize(400, 300);
+    auto *mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.VPF")), QUrl::fromLocalFile(QStringLiteral("/tmp/b.jpg"))});
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    // Straight to the handler: a real drop needs a drag session first.
+    frame.dropEvent(&drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(frame.dropped, (QStringList{QStringLiteral("/tmp/a.VPF"), QStringLiteral("/tmp/b.jpg")}));
+    delete mime;
+
+    // Bars keep their visibility through the profile.
+    QDockWidget *dock = frame.CreateDockBar(QStringLiteral("オブジェクトリスト"), QStringLiteral("PartsBar"),
+                                            new QWidget, Qt::RightDockWidgetArea,
+                                            Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    ToolBar *bar = frame.CreateToolBar(QStringLiteral("標準"), QStringLiteral("StdBar"), {57600});
+    frame.show();
+    bar->hide();
+    frame.SaveBarState(profile, "ToolbarInfo");
+    bar->show();
+    dock->hide();
+    EXPECT_TRUE(frame.LoadBarState(profile, "toolbarinfo"));
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(dock->isVisible());
+    Profile empty;
+    EXPECT_FALSE(frame.LoadBarState(empty, "ToolbarInfo"));
 }

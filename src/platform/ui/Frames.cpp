@@ -10,6 +10,7 @@
 #include "platform/ui/View.h"
 
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -398,6 +399,17 @@ ToolBar *MainFrame::CreateToolBar(const QString &title, const QString &objectNam
     addToolBar(area, bar);
     m_toolBars.push_back(bar);
     return bar;
+}
+
+QDockWidget *MainFrame::CreateDockBar(const QString &title, const QString &objectName, QWidget *content,
+                                      Qt::DockWidgetArea area, Qt::DockWidgetAreas allowed)
+{
+    auto *dock = new QDockWidget(title, this);
+    dock->setObjectName(objectName);
+    dock->setAllowedAreas(allowed);
+    dock->setWidget(content);
+    addDockWidget(area, dock);
+    return dock;
 }
 
 void MainFrame::CreateStatusBar(const std::vector<unsigned> &indicators)

@@ -18,6 +18,7 @@
 #include <map>
 #include <vector>
 
+class QDockWidget;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -129,6 +130,11 @@ public:
     ToolBar *CreateToolBar(const QString &title, const QString &objectName, const std::vector<unsigned> &ids,
                            Qt::ToolBarArea area = Qt::TopToolBarArea);
     const std::vector<ToolBar *> &GetToolBars() const { return m_toolBars; }
+    // A dockable bar around a widget of its own (the object list), docked
+    // first at area and allowed at the given sides; it keeps its place in
+    // the saved bar state by its object name.
+    QDockWidget *CreateDockBar(const QString &title, const QString &objectName, QWidget *content,
+                               Qt::DockWidgetArea area, Qt::DockWidgetAreas allowed = Qt::AllDockWidgetAreas);
     // The status bar with its panes: ID_SEPARATOR is the message pane, any
     // other number a pane sized by the width of its string and shown while
     // its update handler enables it.
