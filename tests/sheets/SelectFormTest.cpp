@@ -6,6 +6,8 @@
 #include "sheets/dialogs/SelectForm.h"
 
 #include <QComboBox>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -174,4 +176,32 @@ TEST(SelectForm, SearchFiltersTheWholeListAndChoosesTheMakerButtons)
     dlg.OnClearSearch();
     EXPECT_EQ(dlg.m_bSearchActive, 0);
     EXPECT_TRUE(dlg.m_store.results.empty());
+}
+
+TEST(SelectForm, LandscapePictureTurnsByTheLabelReverseSetting)
+{
+    // A sheet with one small label at its top-left corner: turned clockwise
+    // the label lands at the top right, anticlockwise at the bottom left.
+    FORMDATA fd = makeGridSheet(0, 100, 200, {makeGrid(SHAPE_RECT, 20, 20, {0}, {0})});
+    auto darkAt = [](const QImage &img, double fx, double fy) {
+        // Any dark pixel in a small window around the point.
+        const int cx = int(fx * img.width()), cy = int(fy * img.height());
+        for (int y = cy - 6; y <= cy + 6; ++y)
+            for (int x = cx - 6; x <= cx + 6; ++x)
+                if (img.rect().contains(x, y) && qGray(img.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    auto render = [&](bool upright, bool anticlockwise) {
+        QImage img(300, 300, QImage::Format_RGB32);
+        img.fill(Qt::gray);
+        QPainter p(&img);
+        PaintSheetPicture(p, img.rect(), &fd, 1, 4, false, upright, anticlockwise);
+        return img;
+    };
+    const QImage clockwise = render(false, false), anticlockwise = render(false, true);
+    // The label's inner corner, a fifth of the turned sheet's height in.
+    EXPECT_TRUE(darkAt(clockwise, 0.5 + 0.5 - 0.2 * 0.5, 0.25 + 0.2 * 0.5 * 0.5));
+    EXPECT_FALSE(darkAt(anticlockwise, 0.5 + 0.5 - 0.2 * 0.5, 0.25 + 0.2 * 0.5 * 0.5));
+    EXPECT_TRUE(darkAt(anticlockwise, 0.2 * 0.5, 0.75 - 0.2 * 0.5 * 0.5));
 }

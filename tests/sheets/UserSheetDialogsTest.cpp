@@ -2,6 +2,7 @@
 #include "SheetFixtures.h"
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
+#include "sheets/dialogs/SelectForm.h"
 #include "sheets/dialogs/UserSheet.h"
 #include "sheets/dialogs/UserSheetEdit.h"
 #include "sheets/dialogs/UserSheetSubline.h"
@@ -17,6 +18,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -452,4 +455,55 @@ TEST(UserSheetSubline, AddingCheckingAndEditingGuides)
             EXPECT_EQ(one.Result(), 1);
         }
     }
+}
+
+TEST(UserSheet, SheetCopiedFromTheMainListKeepsEveryFieldInMillimetres)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VESK_SOURCE_DIR "/data/Vesk15.VLI"), dir.filePath("Vesk15.VLI")));
+    std::optional<FORMDATA> copied; // the chooser's lists go with it
+    CUserSheet manager;
+    manager.m_strListFolder = dir.path().toStdString();
+    manager.show();
+    SheetDialog::ModalResponder responder([&](SheetDialog &d) {
+        if (auto *chooser = dynamic_cast<CSelectForm *>(&d)) {
+            EXPECT_EQ(chooser->windowTitle(), QStringLiteral("用紙の選択"));
+            EXPECT_FALSE(child<QWidget>(*chooser, 1617)->isEnabled());
+            // A maker's grid with media numbers.
+            for (size_t i = 0; i < chooser->Lines().size(); ++i) {
+                chooser->m_list->setCurrentRow(int(i));
+                const FORMDATA *fd = chooser->GetSelectedSheet();
+                if (fd->layoutKind == 1 && !fd->mediaTypesE.empty() && fd->front.fixed.size() == 1) {
+                    copied = *fd;
+                    break;
+                }
+            }
+            ASSERT_TRUE(copied.has_value());
+            chooser->OnOK();
+        } else if (auto *editor = dynamic_cast<CUserSheetEdit *>(&d)) {
+            EXPECT_EQ(editor->m_bKeepAsNew, 1);
+            editor->OnOK();
+        }
+    });
+    manager.OnReferSheet();
+    ASSERT_EQ(manager.m_sheets.size(), 1u);
+    const FORMDATA &made = *manager.m_sheets[0];
+    EXPECT_EQ(made.groupName, sheetnames::kUserSheetGroup);
+    EXPECT_EQ(made.companyName, sheetnames::kUserSheetGroup);
+    EXPECT_EQ(made.unit, 0);
+    EXPECT_EQ(made.mediaTypesE, copied->mediaTypesE);
+    ASSERT_EQ(made.front.fixed.size(), 1u);
+    EXPECT_EQ(made.front.fixed[0].columns, copied->front.fixed[0].columns);
+
+    // A sheet in tenths of a millimetre is edited in millimetres.
+    CUserSheetEdit editor;
+    editor.m_edit = *userSheet("tenths");
+    editor.m_edit.unit = 2;
+    editor.m_edit.width = 2100;
+    editor.m_edit.height = 2970;
+    editor.m_edit.front.decos = {{2, 0, 1485, 2100, 1485, 0}};
+    editor.show();
+    EXPECT_EQ(editor.m_edit.unit, 0);
+    EXPECT_EQ(editor.m_edit.width, 210);
+    EXPECT_EQ(editor.m_edit.front.decos[0].y1, 148.5);
 }

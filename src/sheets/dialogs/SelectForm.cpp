@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -130,6 +131,29 @@ std::string lineText(const FORMDATA &fd)
     return s;
 }
 
+// Four labels with one design, or each with its own.
+QLabel *layoutPicture(QWidget *parent, bool perLabel)
+{
+    QPixmap pixmap(34, 34);
+    pixmap.fill(Qt::white);
+    QPainter p(&pixmap);
+    p.setPen(QPen(Qt::black, 1));
+    QFont font = p.font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    p.setFont(font);
+    const char *letters = perLabel ? "ABCD" : "AAAA";
+    for (int i = 0; i < 4; ++i) {
+        const QRect cell(2 + (i % 2) * 16, 2 + (i / 2) * 16, 14, 14);
+        p.drawRect(cell);
+        p.drawText(cell, Qt::AlignCenter, QString(QChar(letters[i])));
+    }
+    p.end();
+    auto *label = new QLabel(parent);
+    label->setPixmap(pixmap);
+    return label;
+}
+
 } // namespace
 
 CSelectForm::CSelectForm(QWidget *parent) : SheetDialog(parent)
@@ -193,7 +217,9 @@ CSelectForm::CSelectForm(QWidget *parent) : SheetDialog(parent)
     auto *each = named(new QRadioButton(QStringLiteral("ﾗﾍﾞﾙ単位"), layoutGroup), 1019);
     m_layouts->addButton(same, 0);
     m_layouts->addButton(each, 1);
+    ll->addWidget(named(layoutPicture(layoutGroup, false), 2107));
     ll->addWidget(same);
+    ll->addWidget(named(layoutPicture(layoutGroup, true), 2108));
     ll->addWidget(each);
     middle->addWidget(layoutGroup);
     auto *discGroup = named(new QGroupBox(QStringLiteral("内径・外径"), this), 1960);
