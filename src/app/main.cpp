@@ -1,7 +1,13 @@
+#include "app/VeskPrintApp.h"
 #include "app/Version.h"
 #include "platform/FontAliases.h"
+#include "platform/Messages.h"
+#include "platform/Profile.h"
+#include "platform/Strings.h"
+#include "platform/ui/Translations.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +23,27 @@ int main(int argc, char **argv)
     // faces in widgets and Qt text as in our own outlines.
     fonts::installAliases();
     QApplication application(argc, argv);
-    std::fprintf(stderr, "vesk: the application window is not built yet\n");
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("vesk"));
+    QApplication::setApplicationVersion(QString::fromLatin1(app::versionString()));
+    ui::InstallQtTranslations();
+    QApplication::setDesktopFileName(QStringLiteral("vesk"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/vesk.svg")));
+
+    CommandLineInfo cmdInfo;
+    QString bad;
+    if (!cmdInfo.Parse(QApplication::arguments().mid(1), &bad)) {
+        std::fprintf(stderr, "vesk: unknown argument: %s\n"
+                             "usage: vesk [--no-splash] [FILE | --print FILE | --print-to FILE PRINTER]\n",
+                     bad.toLocal8Bit().constData());
+        return 2;
+    }
+    Profile profile(Profile::defaultPath(QStringLiteral("PELOR SYSTEMS"), strings::text(strings::kAppTitle)));
+    Profile::setApp(&profile);
+    int code = 0;
+    {
+        CVeskPrintApp vesk(profile, cmdInfo);
+        code = vesk.Run();
+    }
+    Profile::setApp(nullptr);
+    return code;
 }

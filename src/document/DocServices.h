@@ -5,6 +5,8 @@
 // application implements it and installs it at start-up; until then (tools,
 // tests) a default stands in that offers nothing.
 
+#include <QString>
+
 #include <memory>
 
 class CDIB;
@@ -30,11 +32,22 @@ public:
     virtual void SetCurrentDocument(CVeskDoc *) {}
     // A document is going.
     virtual void DocumentDestroyed(CVeskDoc *) {}
+    // The wizard builds a document: its paper does not move the printer.
+    virtual bool WizardRunning() { return false; }
     // Fits the printer to the document's paper.
     virtual void SyncPrinterWithDocPaper(CVeskDoc &) {}
     // The whole sheet as a picture whose longer side is 128 pixels, from the
     // document's first design view; null when there is none.
     virtual std::unique_ptr<CDIB> RenderThumbnail(CVeskDoc &);
+    // Asks for the name of a file to write: filter as "name|*.ext||", the
+    // extension added when the name has none; name holds the proposal and
+    // receives the choice. False when cancelled (or nobody can ask).
+    virtual bool PromptSaveFileName(QString &name, const QString &filter, const QString &defaultExtension)
+    {
+        return false;
+    }
+    // The folder of the file just chosen, for the next file dialog.
+    virtual void RememberFileFolder(const QString &path) {}
 
     // The installed services (never null).
     static DocServices &Get();

@@ -27,6 +27,7 @@ CVeskDoc::CVeskDoc()
     BuildPages(false);
     ClearData();
     LoadDefaultAttributes();
+    RegisterFileCommands();
     DocServices::Get().SetCurrentDocument(this);
 }
 

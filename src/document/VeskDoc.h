@@ -154,6 +154,23 @@ public:
     bool OnOpenDocument(const QString &path) override;
     bool OnSaveDocument(const QString &path) override;
     void DeleteContents() override;
+    // Without a path (or one without a folder), asks for a file name first.
+    bool DoSave(const QString &path, bool replace = true) override;
+
+    // Opening, saving and closing (VeskDocCommands.cpp).
+    // Reads a layout file's sheet, pages and print settings into this
+    // document; false (after a message) when the file is refused.
+    bool LoadLayoutFile(const QString &path);
+    // Reads a generic data file's merge table into this document.
+    bool LoadGenericDataFile(const QString &path);
+    // Asks whether to save (yes, no, cancel) and saves on yes: true to go on.
+    bool AskToSave();
+    // The bare file name, without its folder and extension, becomes the path
+    // name and the title (a document read from an older version).
+    void SetTitleFromFileName();
+    // Commands that write a layout file or a generic data file.
+    void OnSaveLayoutFile();
+    void OnSaveGenericData();
 
     // The file format. Storing writes the mode's sections; loading reads a
     // whole file of that mode and only then replaces what the mode carries.
@@ -206,6 +223,7 @@ public:
     static std::function<void(CLbParts &background, const CRectD &rect)> s_setBackgroundRect;
 
 private:
+    void RegisterFileCommands();
     // The label a page shows first and the side it is on; -1 when the page
     // is on neither side.
     int PageIndex(const CLbPage *page, bool &front) const;

@@ -5,6 +5,7 @@
 // A file is read completely into a scratch copy of the document's data, and
 // only then does the document take over what the mode carries: a damaged or
 // refused file leaves the open document exactly as it was.
+#include "document/DocFileHeader.h"
 #include "document/DocServices.h"
 #include "document/VeskDoc.h"
 #include "foundation/FontList.h"
@@ -36,14 +37,7 @@ constexpr size_t kMaxTextBytes = 65535;
 
 const char *Signature(int mode)
 {
-    switch (mode) {
-    case DOCMODE_LAYOUT:
-        return "Vesk\x83\x8c\x83\x43\x83\x41\x83\x45\x83\x67 for Windows"; // Veskレイアウト for Windows
-    case DOCMODE_DATA:
-        return "Vesk\x94\xc4\x97\x70\x83\x66\x81\x5b\x83\x5e for Windows"; // Vesk汎用データ for Windows
-    default:
-        return "Vesk for Windows";
-    }
+    return DocFileSignature(mode);
 }
 
 QString BadFileMessage()
@@ -417,14 +411,6 @@ bool CVeskDoc::SaveFile(const QString &path, int mode)
     if (!ok)
         messageBox(QStringLiteral("%1 を保存できませんでした。\n%2").arg(path, error), MB_OK | MB_ICONEXCLAMATION);
     return ok;
-}
-
-bool CVeskDoc::OnOpenDocument(const QString &path)
-{
-    if (!LoadFile(path, DOCMODE_DOCUMENT))
-        return false;
-    SetModifiedFlag(false);
-    return true;
 }
 
 bool CVeskDoc::OnSaveDocument(const QString &path)

@@ -4,6 +4,8 @@
 // the named groups only) into OUTDIR, drawing offscreen.
 #include "Screenshots.h"
 
+#include "platform/ui/Translations.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -73,6 +75,7 @@ int main(int argc, char **argv)
     using namespace screenshots;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    ui::InstallQtTranslations();
     if (argc < 2) {
         std::fprintf(stderr, "usage: screenshots OUTDIR [GROUP...]\n");
         return 2;

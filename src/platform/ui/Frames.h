@@ -124,7 +124,7 @@ public:
     // Runs the update handlers of every item of the menu (before it opens).
     void UpdateMenu(QMenu *menu);
     // Idle time: the states of every tool-bar button and status pane.
-    void OnIdleUpdateCmdUI();
+    virtual void OnIdleUpdateCmdUI();
 
     // Bars.
     ToolBar *CreateToolBar(const QString &title, const QString &objectName, const std::vector<unsigned> &ids,

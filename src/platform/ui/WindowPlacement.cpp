@@ -81,8 +81,13 @@ void SetWindowPlacement(QWidget *w, const WindowPlacement &wp)
         break;
     default:
         w->showNormal();
-        if (usable)
-            w->setGeometry(r);
+        if (usable) {
+            // The rectangle is the outer frame; the geometry is inside it.
+            const QRect frame = w->frameGeometry(), inner = w->geometry();
+            const QMargins m(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                             frame.bottom() - inner.bottom());
+            w->setGeometry(w->isWindow() ? r.marginsRemoved(m) : r);
+        }
         break;
     }
 }

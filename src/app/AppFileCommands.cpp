@@ -1,0 +1,229 @@
+// The new and open commands and the routine every opened file goes through:
+// layout documents open in their window (one at a time), layout files and
+// generic data files are read into the open document.
+#include "app/FileKinds.h"
+#include "app/MainFrame.h"
+#include "app/VeskPrintApp.h"
+#include "document/DocFileHeader.h"
+#include "document/VeskDoc.h"
+#include "document/ViewFileDialog.h"
+#include "platform/Codepage.h"
+#include "platform/Messages.h"
+#include "platform/Profile.h"
+#include "platform/ui/DocTemplate.h"
+#include "sheets/SheetList.h"
+#include "sheets/dialogs/FormFind.h"
+#include "sheets/dialogs/SelectForm.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr unsigned IDS_SHEETLIST_UNREADABLE = 42037;
+
+QString BadFileMessage()
+{
+    return QStringLiteral("Veskのファイルでないか、ファイルが壊れています。");
+}
+
+// The sheet record the next new document copies, for the time of its
+// creation.
+class PendingSheetScope
+{
+public:
+    PendingSheetScope(CVeskPrintApp &app, const FORMDATA *sheet, int portrait, int sameLayout) : m_app(app)
+    {
+        app.m_pNewFormData = sheet;
+        app.m_nNewPortrait = portrait;
+        app.m_nNewSameLayout = sameLayout;
+    }
+    ~PendingSheetScope() { m_app.m_pNewFormData = nullptr; }
+
+private:
+    CVeskPrintApp &m_app;
+};
+
+} // namespace
+
+bool CVeskPrintApp::LoadSheetLists(SheetStore &store)
+{
+    QDir::setCurrent(m_strExecFolder);
+    if (!LoadAllSheetLists(store, m_strExecFolder.toStdString())) {
+        messageBox(IDS_SHEETLIST_UNREADABLE, MB_OK | MB_ICONEXCLAMATION, DialogParent());
+        return false;
+    }
+    return true;
+}
+
+bool CVeskPrintApp::CloseLayoutDocuments(bool force, CVeskDoc *except)
+{
+    if (!m_pLayoutTemplate)
+        return true;
+    for (ui::Document *doc : std::vector<ui::Document *>(m_pLayoutTemplate->GetDocuments())) {
+        if (doc == except)
+            continue;
+        if (!force && !doc->SaveModified())
+            return false;
+        doc->OnCloseDocument();
+    }
+    return true;
+}
+
+void CVeskPrintApp::OnFileNew()
+{
+    FORMDATA chosen;
+    int portrait = 1, sameLayout = 1;
+    CVeskDoc *active = ActiveLayoutDocument();
+    if (paperChoiceHook) {
+        if (active) {
+            chosen.CopyFrom(active->Sheet);
+            portrait = active->Portrait;
+            sameLayout = active->SameLayout;
+        }
+        if (!paperChoiceHook(chosen, portrait, sameLayout))
+            return;
+    } else {
+        CSelectForm dlg(DialogParent());
+        dlg.m_strMaker = GetProfileString("Paper", "CompanyName", "\x92\xe8\x8c\x60"); // 定形
+        dlg.m_strPaperName = GetProfileString("Paper", "PaperName", "\x92\xe8\x8c\x60\x81\x46\x41\x34"); // 定形：A4
+        dlg.m_nSize = GetProfileInt("Paper", "PaperSize", 0);
+        if (active) {
+            dlg.m_current.CopyFrom(active->Sheet);
+            dlg.m_bHasDocument = true;
+            dlg.m_bDocPortrait = active->Portrait;
+            dlg.m_bDocSameLayout = active->SameLayout;
+            m_pCurrentDoc = active;
+        }
+        dlg.m_strListFolder = m_strExecFolder.toStdString();
+        dlg.m_openFileCommand = [this, &dlg]() {
+            dlg.EndDialog(2);
+            OnFileOpen();
+        };
+        if (!LoadSheetLists(dlg.m_store))
+            return;
+        if (dlg.DoModal() != IDOK)
+            return;
+        chosen.CopyFrom(dlg.m_chosen);
+        portrait = dlg.m_bChosenPortrait;
+        sameLayout = dlg.m_bChosenSameLayout;
+        WriteProfileString("Paper", "CompanyName", dlg.m_strMaker);
+        WriteProfileString("Paper", "PaperName", dlg.m_strPaperName);
+        WriteProfileInt("Paper", "PaperSize", dlg.m_nSize);
+    }
+    if (!CloseLayoutDocuments(false, nullptr))
+        return;
+    SaveLastPaper(chosen, portrait, sameLayout);
+    PendingSheetScope scope(*this, &chosen, portrait, sameLayout);
+    m_pLayoutTemplate->OpenDocumentFile(QString());
+}
+
+void CVeskPrintApp::OnFileNewA4()
+{
+    QDir::setCurrent(m_strExecFolder);
+    if (!CloseLayoutDocuments(false, nullptr))
+        return;
+    FORMDATA last;
+    int portrait = 1, sameLayout = 1;
+    const bool found = LoadLastPaper(last, portrait, sameLayout);
+    // Without the paper used last the document keeps the sheet it starts with.
+    PendingSheetScope scope(*this, found ? &last : nullptr, portrait, sameLayout);
+    m_pLayoutTemplate->OpenDocumentFile(QString());
+}
+
+bool CVeskPrintApp::LoadLastPaper(FORMDATA &out, int &portrait, int &sameLayout)
+{
+    portrait = GetProfileInt("FORMDATA", "Portrait", 0) != 0;
+    sameLayout = GetProfileInt("FORMDATA", "SameLayout", 0) != 0;
+    FormFindValues values;
+    values.group = GetProfileString("FORMDATA", "groupName");
+    values.maker = GetProfileString("FORMDATA", "companyName");
+    values.model = GetProfileString("FORMDATA", "productName");
+    SheetStore store;
+    if (!LoadSheetLists(store))
+        return false;
+    std::vector<FORMDATA *> found;
+    CFormFind::FilterSheets(values, found, store.sheets);
+    if (found.empty()) {
+        messageBox(QStringLiteral("用紙が見つかりません。"), MB_OK | MB_ICONEXCLAMATION, DialogParent());
+        return false;
+    }
+    out.CopyFrom(*found.front());
+    return true;
+}
+
+void CVeskPrintApp::SaveLastPaper(const FORMDATA &rec, int portrait, int sameLayout)
+{
+    WriteProfileInt("FORMDATA", "Portrait", portrait ? 1 : 0);
+    WriteProfileInt("FORMDATA", "SameLayout", sameLayout ? 1 : 0);
+    WriteProfileString("FORMDATA", "groupName", rec.groupName);
+    WriteProfileString("FORMDATA", "companyName", rec.companyName);
+    WriteProfileString("FORMDATA", "productName", rec.productName);
+}
+
+void CVeskPrintApp::OnFileOpen()
+{
+    QString path;
+    if (fileDialogHook) {
+        if (!fileDialogHook(true, QString::fromUtf8(kOpenFilter), path))
+            return;
+    } else {
+        CViewFileDialog dlg(QString(), QString(), CViewFileDialog::DocumentMode, QString::fromUtf8(kOpenFilter),
+                            DialogParent());
+        dlg.SetInitialFolder(GetInitialFileFolder());
+        if (dlg.DoModal() != IDOK)
+            return;
+        path = dlg.GetPathName();
+    }
+    if (OpenDocumentFile(path))
+        RememberFileFolder(path);
+}
+
+ui::Document *CVeskPrintApp::OpenDocumentFile(const QString &path)
+{
+    const bool layout = IsLayoutFile(path);
+    const bool data = !layout && IsGenericDataFile(path);
+    if (layout || data) {
+        CVeskDoc *target = ActiveLayoutDocument();
+        if (!target) {
+            m_pLayoutTemplate->OpenDocumentFile(QString());
+            const auto &docs = m_pLayoutTemplate->GetDocuments();
+            target = docs.empty() ? nullptr : dynamic_cast<CVeskDoc *>(docs.front());
+            if (!target)
+                return nullptr;
+        }
+        if (target->IsModified() && !target->AskToSave())
+            return nullptr;
+        const bool ok = layout ? target->LoadLayoutFile(path) : target->LoadGenericDataFile(path);
+        if (!ok)
+            return nullptr;
+        if (layout)
+            SyncPrinterWithDocPaper(*target);
+        AddToRecentFileList(path);
+        return target;
+    }
+
+    const QString ext = path.right(3).toUpper();
+    if (!IsDocumentExtension(ext) ||
+        (ext != QLatin1String("VP1") && ext != QLatin1String("VP2") && !HasDocFileSignature(path, DOCMODE_DOCUMENT))) {
+        messageBox(BadFileMessage(), MB_OK | MB_ICONEXCLAMATION, DialogParent());
+        return nullptr;
+    }
+    // The file is read into a document of its own first; the open layout is
+    // closed only once the new one stands (the document's open does that).
+    ui::Document *doc = m_pLayoutTemplate->OpenDocumentFile(path);
+    if (!doc) {
+        if (!m_bOpeningFromShell)
+            OnFileNew();
+        return nullptr;
+    }
+    if (ext != QLatin1String("VPF")) {
+        // An older version is saved as a new current file, never over it.
+        m_pLayoutTemplate->SetDefaultTitle(doc);
+        doc->SetModifiedFlag(true);
+        static_cast<CVeskDoc *>(doc)->SetTitleFromFileName();
+    }
+    if (auto *vdoc = dynamic_cast<CVeskDoc *>(doc))
+        SyncPrinterWithDocPaper(*vdoc);
+    return doc;
+}

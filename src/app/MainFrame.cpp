@@ -1,0 +1,294 @@
+#include "app/MainFrame.h"
+
+#include "app/SplashWnd.h"
+#include "app/ToolBarDlg.h"
+#include "app/VeskPrintApp.h"
+#include "platform/Messages.h"
+#include "platform/MulDiv.h"
+#include "platform/Profile.h"
+#include "platform/Strings.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/Document.h"
+
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+
+namespace {
+constexpr unsigned ID_OBJECT_LIST = 33010;
+constexpr unsigned ID_TOOLBAR_SETTINGS = 32942;
+constexpr unsigned ID_RULER_ORIGIN_FIRST = 33015; // 左上, 右上, 中央, 左下, 右下
+constexpr unsigned ID_RULER_ORIGIN_LAST = 33019;
+constexpr unsigned IDS_COMMAND_FAILED = 61705;
+} // namespace
+
+CMainFrame::CMainFrame(CVeskPrintApp &app)
+    : m_wndEditBar(this), m_wndStdBar(this), m_wndZoomBar(this), m_wndLayoutBar(this), m_wndBasicBar(this),
+      m_wndFontBar(this), m_wndTextAlignBar(this), m_wndFigureEditBar(this), m_app(app)
+{
+    setWindowTitle(strings::text(strings::kAppTitle));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/vesk.svg")));
+    Profile &profile = app.GetProfile();
+    m_bUseSmallImage = profile.GetProfileInt("Config", "UseSmallImage", 0);
+    m_nRulerOrigin = profile.GetProfileInt("Settings", "DisplayRulerPos", 0);
+
+    OnCommand(ID_OBJECT_LIST, [this](unsigned) { OnObjectList(); });
+    OnUpdate(ID_OBJECT_LIST, [this](ui::CmdUI &ui) {
+        ui.Enable(MDIGetActive() != nullptr);
+        ui.SetCheck(m_wndPartsDlgBar && m_wndPartsDlgBar->isVisible());
+    });
+    OnCommand(ID_TOOLBAR_SETTINGS, [this](unsigned) { OnToolBarSettings(); });
+    OnCommandRange(ID_RULER_ORIGIN_FIRST, ID_RULER_ORIGIN_LAST,
+                   [this](unsigned id) { SetRulerOrigin(int(id - ID_RULER_ORIGIN_FIRST)); });
+    OnUpdateRange(ID_RULER_ORIGIN_FIRST, ID_RULER_ORIGIN_LAST, [this](ui::CmdUI &ui) {
+        ui.Enable();
+        ui.SetRadio(int(ui.m_nID - ID_RULER_ORIGIN_FIRST) == m_nRulerOrigin);
+    });
+}
+
+CMainFrame::~CMainFrame() = default;
+
+std::vector<CToolButtonBar *> CMainFrame::Bars() const
+{
+    auto *self = const_cast<CMainFrame *>(this);
+    return {&self->m_wndEditBar,   &self->m_wndStdBar,  &self->m_wndZoomBar,      &self->m_wndLayoutBar,
+            &self->m_wndBasicBar,  &self->m_wndFontBar, &self->m_wndTextAlignBar, &self->m_wndFigureEditBar};
+}
+
+ui::WindowPlacement CMainFrame::DefaultPlacement(int screenWidth, int screenHeight)
+{
+    ui::WindowPlacement wp;
+    wp.showCmd = ui::SW_SHOWNORMAL;
+    const int w = MulDiv(screenWidth, 85, 100);
+    const int h = MulDiv(screenHeight, 85, 100);
+    const int left = (screenWidth - w) / 2;
+    const int top = (screenHeight - h) / 2;
+    wp.normalPosition = IntRect{left, top, left + w, top + h};
+    return wp;
+}
+
+bool CMainFrame::Create()
+{
+    if (!LoadFrame(128))
+        return false;
+
+    // Where the window stood last time; a minimised window is not brought
+    // back minimised.
+    m_bPlacementPending = false;
+    ui::WindowPlacement wp;
+    if (LoadWindowPlacement(wp, 0)) {
+        if (wp.showCmd != ui::SW_SHOWMINIMIZED) {
+            wp.flags = 0;
+            ui::SetWindowPlacement(this, wp);
+        }
+    } else {
+        QRect screen(0, 0, 1024, 768);
+        if (QScreen *s = QGuiApplication::primaryScreen())
+            screen = s->availableGeometry();
+        wp = DefaultPlacement(screen.width(), screen.height() + menuBar()->sizeHint().height());
+        wp.normalPosition.left += screen.left();
+        wp.normalPosition.right += screen.left();
+        wp.normalPosition.top += screen.top();
+        wp.normalPosition.bottom += screen.top();
+        ui::SetWindowPlacement(this, wp);
+    }
+    m_bPlacementPending = true;
+    m_app.m_wpMainWindow = wp;
+
+    m_app.m_fontList.EnumTrueTypeFonts();
+
+    // The bars, docked at their first sides in this order.
+    struct BarRow {
+        CToolButtonBar *bar;
+        unsigned controlId;
+        Qt::ToolBarArea first;
+        Qt::ToolBarAreas allowed;
+    };
+    const Qt::ToolBarAreas topBottom = Qt::TopToolBarArea | Qt::BottomToolBarArea;
+    const BarRow rows[] = {
+        {&m_wndEditBar, 133, Qt::LeftToolBarArea, Qt::LeftToolBarArea | Qt::RightToolBarArea},
+        {&m_wndStdBar, 150, Qt::TopToolBarArea, topBottom},
+        {&m_wndZoomBar, 151, Qt::TopToolBarArea, topBottom},
+        {&m_wndLayoutBar, 145, Qt::TopToolBarArea, topBottom},
+        {&m_wndBasicBar, 153, Qt::TopToolBarArea, topBottom},
+        {&m_wndFontBar, 159, Qt::TopToolBarArea, topBottom},
+        {&m_wndTextAlignBar, 156, Qt::TopToolBarArea, topBottom},
+        {&m_wndFigureEditBar, 157, Qt::TopToolBarArea, topBottom},
+    };
+    for (const BarRow &r : rows) {
+        if (!r.bar->Create(r.controlId))
+            return false;
+        r.bar->setAllowedAreas(r.allowed);
+        addToolBar(r.first, r.bar);
+    }
+    // Two rows of bars at the top: the standard, zoom, layout and view bars,
+    // then the format bars.
+    insertToolBarBreak(&m_wndFontBar);
+
+    m_partsList = new QListWidget;
+    m_wndPartsDlgBar = CreateDockBar(QStringLiteral("オブジェクトリスト"), QStringLiteral("bar762"), m_partsList,
+                                     Qt::RightDockWidgetArea, Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    m_bShowPartsDlgbar = m_app.GetProfileInt("Settings", "ShowPartsDlgbar", 1);
+    m_wndPartsDlgBar->setVisible(m_bShowPartsDlgbar != 0);
+
+    CreateStatusBar(std::vector<unsigned>(std::begin(kStatusIndicators), std::end(kStatusIndicators)));
+
+    LoadBarState(m_app.GetProfile(), "ToolbarInfo");
+
+    if (m_app.m_bStartingUp)
+        CSplashWnd::ShowSplashScreen(this, [this]() { m_app.PostStartCommand(); });
+    return true;
+}
+
+void CMainFrame::resizeEvent(QResizeEvent *event)
+{
+    ui::MainFrame::resizeEvent(event);
+    if (!m_bPlacementPending || !isVisible())
+        return;
+    // Showing the window may have sized it again: the placement read at
+    // creation wins once.
+    const ui::WindowPlacement now = ui::GetWindowPlacement(this);
+    if (m_app.m_wpMainWindow.showCmd != ui::SW_SHOWMINIMIZED &&
+        !(now.normalPosition == m_app.m_wpMainWindow.normalPosition) && !isMaximized())
+        ui::SetWindowPlacement(this, m_app.m_wpMainWindow);
+    m_bPlacementPending = false;
+}
+
+bool CMainFrame::event(QEvent *event)
+{
+    // Prompts of tool buttons and menu items go to the message pane.
+    if (event->type() == QEvent::StatusTip) {
+        SetMessageText(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return ui::MainFrame::event(event);
+}
+
+const char *CMainFrame::PlacementValueName(int kind)
+{
+    switch (kind) {
+    case 0:
+        return "WindowsPosition";
+    case 1:
+        return "WndChildPosition";
+    default:
+        return "WndDataPosition";
+    }
+}
+
+bool CMainFrame::LoadWindowPlacement(ui::WindowPlacement &out, int kind) const
+{
+    const std::string text = m_app.GetProfileString("Settings", PlacementValueName(kind));
+    if (text.empty())
+        return false;
+    auto wp = ui::WindowPlacement::FromProfileText(text);
+    if (!wp)
+        return false;
+    out = *wp;
+    out.length = 44;
+    return true;
+}
+
+namespace {
+void Unminimise(ui::WindowPlacement &wp)
+{
+    if (wp.showCmd == ui::SW_HIDE || wp.showCmd == ui::SW_SHOWMINIMIZED || wp.showCmd == ui::SW_SHOWMINNOACTIVE)
+        wp.showCmd = ui::SW_SHOWNORMAL;
+}
+} // namespace
+
+void CMainFrame::SaveWindowPlacements(const ui::WindowPlacement &main)
+{
+    Profile &profile = m_app.GetProfile();
+    profile.WriteProfileString("Settings", PlacementValueName(0), main.ToProfileText());
+    if (!MDIGetActive())
+        return;
+    // The layout window's place; the data window has none of its own yet,
+    // so the next one tiles beside the layout.
+    std::string child;
+    for (ui::ChildFrame *f : ChildFrames()) {
+        if (f->isVisible() && !f->isMinimized() && !f->isMaximized())
+            f->m_wpRemembered = ui::GetWindowPlacement(f);
+        Unminimise(f->m_wpRemembered);
+        child = f->m_wpRemembered.ToProfileText();
+        break;
+    }
+    profile.WriteProfileString("Settings", PlacementValueName(1), child);
+    profile.WriteProfileString("Settings", PlacementValueName(2), std::string());
+}
+
+bool CMainFrame::OnClose()
+{
+    return ui::MainFrame::OnClose();
+}
+
+void CMainFrame::closeEvent(QCloseEvent *event)
+{
+    // The bars and the placements are saved before the documents are asked
+    // about, as the window still stands as the user left it.
+    SaveBarState(m_app.GetProfile(), "ToolbarInfo");
+    ui::WindowPlacement wp = ui::GetWindowPlacement(this);
+    Unminimise(wp);
+    SaveWindowPlacements(wp);
+    SaveObjectListVisibility();
+    ui::MainFrame::closeEvent(event);
+}
+
+void CMainFrame::OnIdleUpdateCmdUI()
+{
+    ui::MainFrame::OnIdleUpdateCmdUI();
+    for (CToolButtonBar *bar : Bars())
+        bar->OnUpdateCmdUI();
+}
+
+void CMainFrame::OnObjectList()
+{
+    if (!m_wndPartsDlgBar)
+        return;
+    const bool show = !m_wndPartsDlgBar->isVisible();
+    m_wndPartsDlgBar->setVisible(show);
+    m_bShowPartsDlgbar = show;
+}
+
+void CMainFrame::SaveObjectListVisibility()
+{
+    if (!m_wndPartsDlgBar)
+        return;
+    m_bShowPartsDlgbar = m_wndPartsDlgBar->isVisible();
+    m_app.WriteProfileInt("Settings", "ShowPartsDlgbar", m_bShowPartsDlgbar);
+}
+
+void CMainFrame::ShowContinuousCreateState(bool on)
+{
+    m_wndEditBar.SetContinuousButtonImage(on ? 0 : 1);
+}
+
+void CMainFrame::SetRulerOrigin(int origin)
+{
+    m_nRulerOrigin = origin;
+    m_app.WriteProfileInt("Settings", "DisplayRulerPos", origin);
+    ui::ChildFrame *child = MDIGetActive();
+    if (!child || !child->GetActiveDocument()) {
+        messageBox(IDS_COMMAND_FAILED, MB_OK | MB_ICONEXCLAMATION, this);
+        return;
+    }
+    child->GetActiveDocument()->UpdateAllViews(nullptr);
+}
+
+void CMainFrame::OnToolBarSettings()
+{
+    CToolBarDlg dlg(this);
+    const std::vector<CToolButtonBar *> bars = Bars();
+    for (size_t i = 0; i < bars.size(); ++i)
+        dlg.m_visible[i] = bars[i]->isVisible();
+    if (dlg.DoModal() != IDOK)
+        return;
+    for (size_t i = 0; i < bars.size(); ++i)
+        bars[i]->setVisible(dlg.m_visible[i]);
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The eight tool bars of the main window, each a CToolButtonBar with its own
+// table of positions and pictures.
+
+#include "app/ToolButtonBar.h"
+
+class QComboBox;
+class QLabel;
+
+class CEditBar : public CToolButtonBar
+{
+public:
+    explicit CEditBar(ui::MainFrame *frame);
+    // 0: continuous creation on, 1: off.
+    void SetContinuousButtonImage(int mode);
+
+protected:
+    void CreateButtons() override;
+};
+
+class CStdBar : public CToolButtonBar
+{
+public:
+    explicit CStdBar(ui::MainFrame *frame);
+
+protected:
+    void CreateButtons() override;
+};
+
+class CZoomBar : public CToolButtonBar
+{
+public:
+    explicit CZoomBar(ui::MainFrame *frame);
+    // Shows the zoom as "%.1f" ("100.0").
+    void SetZoomText(double zoom);
+    QLabel *m_zoomText = nullptr;
+
+protected:
+    void CreateButtons() override;
+};
+
+class CLayoutBar : public CToolButtonBar
+{
+public:
+    explicit CLayoutBar(ui::MainFrame *frame);
+
+protected:
+    void CreateButtons() override;
+};
+
+class CBasicBar : public CToolButtonBar
+{
+public:
+    explicit CBasicBar(ui::MainFrame *frame);
+    // 1 while the sheet view, respectively the back side, is shown.
+    void SetSheetViewButtonImage(int mode);
+    void SetBackSideButtonImage(int mode);
+
+protected:
+    void CreateButtons() override;
+};
+
+class CFontBar : public CToolButtonBar
+{
+public:
+    explicit CFontBar(ui::MainFrame *frame);
+    QComboBox *m_faceJapanese = nullptr; // 1152
+    QComboBox *m_faceLatin = nullptr;    // 2240
+    QComboBox *m_size = nullptr;         // 1153
+    CColorToolButton *m_textColor = nullptr; // 1150
+
+protected:
+    void CreateButtons() override;
+};
+
+class CTextAlignBar : public CToolButtonBar
+{
+public:
+    explicit CTextAlignBar(ui::MainFrame *frame);
+
+protected:
+    void CreateButtons() override;
+};
+
+class CFigureEditBar : public CToolButtonBar
+{
+public:
+    explicit CFigureEditBar(ui::MainFrame *frame);
+    QComboBox *m_lineStyle = nullptr;        // 1340
+    QComboBox *m_lineWidth = nullptr;        // 1343
+    CColorToolButton *m_lineColor = nullptr; // 1260
+    CColorToolButton *m_fillColor = nullptr; // 1134
+
+protected:
+    void CreateButtons() override;
+};

@@ -1,0 +1,340 @@
+#include "app/VeskPrintApp.h"
+
+#include "app/LayoutPlaceholderView.h"
+#include "app/MainFrame.h"
+#include "app/SplashWnd.h"
+#include "document/VeskDoc.h"
+#include "platform/Codepage.h"
+#include "platform/Messages.h"
+#include "platform/Profile.h"
+#include "platform/Strings.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/DocTemplate.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+CVeskPrintApp *g_vesk = nullptr;
+
+// Makes the folder when it is missing; false when it cannot be made.
+bool MakeFolder(const QString &path)
+{
+    return QDir().mkpath(path) && QFileInfo(path).isDir();
+}
+
+double ProfileDouble(const Profile &profile, const char *entry, const char *def)
+{
+    return QString::fromStdString(profile.GetProfileString("Tonbo", entry, def)).toDouble();
+}
+
+} // namespace
+
+// ------------------------------------------------------------ command line
+
+bool CommandLineInfo::Parse(const QStringList &args, QString *error)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        auto next = [&](QString &into) {
+            if (i + 1 >= args.size())
+                return false;
+            into = args[++i];
+            return true;
+        };
+        bool ok = true;
+        if (a == QLatin1String("--print") || a == QLatin1String("/p")) {
+            shellCommand = FilePrint;
+            ok = next(fileName);
+        } else if (a == QLatin1String("--print-to") || a == QLatin1String("/pt")) {
+            shellCommand = FilePrintTo;
+            ok = next(fileName) && next(printerName);
+        } else if (a == QLatin1String("--no-splash")) {
+            showSplash = false;
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            ok = false;
+        } else if (fileName.isEmpty()) {
+            shellCommand = FileOpen;
+            fileName = a;
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            if (error)
+                *error = a;
+            return false;
+        }
+    }
+    // Printing from the shell shows no splash window.
+    if (shellCommand == FilePrint || shellCommand == FilePrintTo)
+        showSplash = false;
+    return true;
+}
+
+// ------------------------------------------------------------------ folders
+
+UserFolders UserFolders::Make(const QString &dataHome, const QString &documents, const QString &execFolder,
+                              const QString &title)
+{
+    UserFolders f;
+    const QString seller = QDir(dataHome).filePath(QStringLiteral("Mirtal"));
+    const QString app = QDir(seller).filePath(title);
+    f.appData = MakeFolder(seller) && MakeFolder(app) ? app : execFolder;
+    f.documents = documents;
+    // Layouts, parts and gradients live with the program's data: the user's
+    // data folder, each folder falling back to its parent.
+    const QString candidate = MakeFolder(seller) ? seller : dataHome;
+    const QString user = QDir(candidate).filePath(title);
+    f.userData = MakeFolder(user) ? user : candidate;
+    const QString parts = QDir(f.userData).filePath(QStringLiteral("部品"));
+    const QString grad = QDir(f.userData).filePath(QStringLiteral("グラデーション"));
+    f.parts = MakeFolder(parts) ? parts : f.userData;
+    f.gradation = MakeFolder(grad) ? grad : f.userData;
+    return f;
+}
+
+// ------------------------------------------------------------- application
+
+CVeskPrintApp::CVeskPrintApp(Profile &profile, CommandLineInfo cmdInfo)
+    : ui::Application(profile), m_cmdInfo(std::move(cmdInfo))
+{
+    g_vesk = this;
+    m_pPreviousServices = DocServices::Install(this);
+    OnCommand(ID_FILE_NEW_A4, [this](unsigned) { OnFileNewA4(); });
+    // The start menu is not there yet: its command starts a new layout.
+    OnCommand(ID_START_MENU, [this](unsigned) { OnFileNewA4(); });
+}
+
+CVeskPrintApp::~CVeskPrintApp()
+{
+    CloseAllDocuments(true);
+    delete m_pMainFrame;
+    m_pMainFrame = nullptr;
+    DocServices::Install(m_pPreviousServices == this ? nullptr : m_pPreviousServices);
+    if (g_vesk == this)
+        g_vesk = nullptr;
+}
+
+CVeskPrintApp *CVeskPrintApp::Get()
+{
+    return g_vesk;
+}
+
+CMainFrame *CVeskPrintApp::MainFrame() const
+{
+    return m_pMainFrame;
+}
+
+QWidget *CVeskPrintApp::DialogParent() const
+{
+    return m_pMainFrame;
+}
+
+bool CVeskPrintApp::CreateMainFrame()
+{
+    Profile &profile = GetProfile();
+    // The program folder holds the paper lists and the other shipped data.
+    if (m_strExecFolder.isEmpty()) {
+        const QByteArray env = qgetenv("VESK_DATA_DIR");
+        QStringList candidates;
+        if (!env.isEmpty())
+            candidates << QString::fromLocal8Bit(env);
+        const QDir exe(QCoreApplication::applicationDirPath());
+        candidates << exe.filePath(QStringLiteral("../share/vesk"));
+        for (QDir d = exe;; ) {
+            candidates << d.filePath(QStringLiteral("data"));
+            if (!d.cdUp())
+                break;
+        }
+        m_strExecFolder = candidates.front();
+        for (const QString &c : candidates)
+            if (QFileInfo::exists(QDir(c).filePath(QStringLiteral("Vesk15.VLI")))) {
+                m_strExecFolder = QDir::cleanPath(c);
+                break;
+            }
+    }
+    LoadStdProfileSettings(10);
+
+    if (m_folders.userData.isEmpty()) {
+        QString dataHome = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
+        if (dataHome.isEmpty())
+            dataHome = QDir::home().filePath(QStringLiteral(".local/share"));
+        QString docs = QDir::home().filePath(QStringLiteral("Documents"));
+        m_folders = UserFolders::Make(dataHome, docs, m_strExecFolder, strings::text(strings::kAppTitle));
+    }
+
+    m_dTomboTop = ProfileDouble(profile, "top", "25.0");
+    m_dTomboLeft = ProfileDouble(profile, "left", "10.0");
+    m_dTomboRight = ProfileDouble(profile, "right", "10.0");
+    m_dTomboBottom = ProfileDouble(profile, "bottom", "10.0");
+
+    // The layout template: a document in a child frame with its view.
+    m_pLayoutTemplate = new ui::DocTemplate(
+        129, {QStringLiteral("Vesk"), QStringLiteral("Vesk形式"), QStringLiteral(".VPF"), {QStringLiteral(".VPT")}},
+        [] { return new CVeskDoc; }, [](ui::Document *) { return new ui::ChildFrame; },
+        [](ui::Document *) { return new CLayoutPlaceholderView; });
+    AddDocTemplate(m_pLayoutTemplate);
+
+    m_pMainFrame = new CMainFrame(*this);
+    SetMainWnd(m_pMainFrame);
+    if (!m_pMainFrame->Create()) {
+        delete m_pMainFrame;
+        m_pMainFrame = nullptr;
+        SetMainWnd(nullptr);
+        return false;
+    }
+    m_strDefaultFolder = codepage::toUnicode(profile.GetProfileString("Config", "DefaultFolder"));
+    m_strLastFileFolder = codepage::toUnicode(profile.GetProfileString("Config", "LastFileFolder"));
+    return true;
+}
+
+bool CVeskPrintApp::InitInstance()
+{
+    SetSplashEnabled(m_cmdInfo.showSplash);
+    if (!CreateMainFrame())
+        return false;
+
+    // Without a file to open, the start command follows the splash window.
+    if (m_cmdInfo.shellCommand == CommandLineInfo::FileNew) {
+        m_cmdInfo.shellCommand = CommandLineInfo::Nothing;
+        const int opening = GetProfileInt("Config", "OpeningType", 0);
+        const int toSheetInfo = GetProfileInt("Config", "ToSheetInfo", 0);
+        if (opening != 0 && toSheetInfo == 0) {
+            m_nStartCommand = ID_FILE_NEW_A4;
+            m_bFirstStart = false;
+        } else {
+            m_nStartCommand = ID_START_MENU;
+        }
+    }
+    m_bHandleFrameView = GetProfileInt("Config", "HandleFrameView", 1);
+
+    m_bOpeningFromShell = true;
+    if (!RunShellCommand())
+        return false;
+    m_bOpeningFromShell = false;
+    m_pMainFrame->update();
+    m_bStartingUp = false;
+    // No splash window (it was not wanted): nothing posts the start command.
+    return true;
+}
+
+bool CVeskPrintApp::RunShellCommand()
+{
+    switch (m_cmdInfo.shellCommand) {
+    case CommandLineInfo::FileOpen:
+        return OpenDocumentFile(QFileInfo(m_cmdInfo.fileName).absoluteFilePath()) != nullptr;
+    case CommandLineInfo::FilePrint:
+    case CommandLineInfo::FilePrintTo:
+        // Printing comes with the printing subsystem; until then the file
+        // opens and the program says that it cannot print it.
+        if (!OpenDocumentFile(QFileInfo(m_cmdInfo.fileName).absoluteFilePath()))
+            return false;
+        messageBox(QStringLiteral("このバージョンでは印刷できません。"), MB_OK | MB_ICONEXCLAMATION, DialogParent());
+        return true;
+    default:
+        return true;
+    }
+}
+
+void CVeskPrintApp::PostStartCommand()
+{
+    if (m_nStartCommand == 0 || !m_pMainFrame)
+        return;
+    const unsigned id = m_nStartCommand;
+    QTimer::singleShot(0, m_pMainFrame, [this, id]() {
+        if (m_pMainFrame)
+            m_pMainFrame->ExecuteCommand(id);
+    });
+}
+
+int CVeskPrintApp::ExitInstance()
+{
+    QDir::setCurrent(m_strExecFolder);
+    return ui::Application::ExitInstance();
+}
+
+QString CVeskPrintApp::GetInitialFileFolder() const
+{
+    if (!m_strDefaultFolder.isEmpty())
+        return m_strDefaultFolder;
+    if (!m_strLastFileFolder.isEmpty())
+        return m_strLastFileFolder;
+    return m_folders.userData;
+}
+
+void CVeskPrintApp::RememberFileFolder(const QString &path)
+{
+    m_strLastFileFolder = QFileInfo(path).absolutePath();
+    // Settings hold code page 932: a folder it cannot spell is not kept.
+    if (auto bytes = codepage::fromUnicode(m_strLastFileFolder))
+        GetProfile().WriteProfileString("Config", "LastFileFolder", *bytes);
+}
+
+uint32_t CVeskPrintApp::GetSheetColor(bool front) const
+{
+    if (front)
+        return uint32_t(GetProfileInt("Config", "DesktopColor", 0xC0C0C0));
+    return uint32_t(GetProfileInt("Config", "BacktopColor", 0xFFFFE0)); // RGB(224, 255, 255)
+}
+
+const FORMDATA *CVeskPrintApp::PendingSheet(int &portrait, int &sameLayout)
+{
+    if (!m_pNewFormData)
+        return nullptr;
+    portrait = m_nNewPortrait;
+    sameLayout = m_nNewSameLayout;
+    return m_pNewFormData;
+}
+
+void CVeskPrintApp::DocumentDestroyed(CVeskDoc *doc)
+{
+    if (m_pCurrentDoc == doc)
+        m_pCurrentDoc = nullptr;
+}
+
+bool CVeskPrintApp::PromptSaveFileName(QString &name, const QString &filter, const QString &defaultExtension)
+{
+    QString chosen = QFileInfo(name).fileName();
+    if (fileDialogHook) {
+        if (!fileDialogHook(false, filter, chosen))
+            return false;
+    } else {
+        // "name|*.ext||" as Qt's "name (*.ext)".
+        QStringList parts = filter.split(QLatin1Char('|'));
+        QStringList filters;
+        for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+            if (!parts[i].isEmpty())
+                filters << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
+        QFileDialog dlg(DialogParent(), QStringLiteral("名前を付けて保存"), GetInitialFileFolder());
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setNameFilters(filters);
+        dlg.setDefaultSuffix(defaultExtension);
+        dlg.selectFile(chosen);
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return false;
+        chosen = dlg.selectedFiles().front();
+    }
+    if (QFileInfo(chosen).suffix().isEmpty() && !defaultExtension.isEmpty())
+        chosen += QLatin1Char('.') + defaultExtension;
+    if (QFileInfo(chosen).isRelative())
+        chosen = QDir(GetInitialFileFolder()).filePath(chosen);
+    name = chosen;
+    RememberFileFolder(name);
+    return true;
+}
+
+CVeskDoc *CVeskPrintApp::ActiveLayoutDocument() const
+{
+    if (!m_pMainFrame)
+        return nullptr;
+    ui::ChildFrame *child = m_pMainFrame->MDIGetActive();
+    if (!child)
+        return nullptr;
+    ui::Document *doc = child->GetDocument() ? child->GetDocument() : child->GetActiveDocument();
+    return dynamic_cast<CVeskDoc *>(doc);
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The application object: start-up and shut-down, the folders and settings
+// the rest of the program reads, the document template of layouts, and the
+// new and open commands through which every document comes into being.
+
+#include "document/DocServices.h"
+#include "foundation/FontList.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/WindowPlacement.h"
+#include "sheets/FormData.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+
+class CMainFrame;
+class CVeskDoc;
+struct SheetStore;
+class QWidget;
+
+namespace ui {
+class DocTemplate;
+}
+
+// The command line: a file to open, or a file to print (with a printer for
+// the print-to verb), and whether the splash window shows.
+struct CommandLineInfo {
+    enum Shell { FileNew, FileOpen, FilePrint, FilePrintTo, Nothing };
+    Shell shellCommand = FileNew;
+    QString fileName;
+    QString printerName;
+    bool showSplash = true;
+    // Reads the arguments after the program's name; false for an argument
+    // it does not know (error receives it).
+    bool Parse(const QStringList &args, QString *error = nullptr);
+};
+
+// The folders of the user's files, each falling back to its parent when it
+// cannot be made.
+struct UserFolders {
+    QString appData;   // settings-like data of the program
+    QString documents; // the user's documents folder
+    QString userData;  // layouts and palettes
+    QString parts;     // "部品"
+    QString gradation; // "グラデーション"
+    static UserFolders Make(const QString &dataHome, const QString &documents, const QString &execFolder,
+                            const QString &title);
+};
+
+class CVeskPrintApp : public ui::Application, public DocServices
+{
+public:
+    // Commands of the application.
+    static constexpr unsigned ID_FILE_NEW_A4 = 32807;
+    static constexpr unsigned ID_START_MENU = 32972;
+
+    CVeskPrintApp(Profile &profile, CommandLineInfo cmdInfo);
+    ~CVeskPrintApp() override;
+
+    static CVeskPrintApp *Get();
+
+    bool InitInstance() override;
+    int ExitInstance() override;
+
+    // Where file dialogs start: the default folder, else the last one used,
+    // else the user data folder.
+    QString GetInitialFileFolder() const;
+    void RememberFileFolder(const QString &path) override;
+    // The desk colour around the sheet (COLORREF).
+    uint32_t GetSheetColor(bool front) const;
+
+    // New and open.
+    void OnFileNew() override;
+    void OnFileNewA4();
+    void OnFileOpen() override;
+    ui::Document *OpenDocumentFile(const QString &path) override;
+    // Closes every layout document but except; without force each is asked
+    // to save first. False when one refused.
+    bool CloseLayoutDocuments(bool force, CVeskDoc *except);
+    bool LoadLastPaper(FORMDATA &out, int &portrait, int &sameLayout);
+    void SaveLastPaper(const FORMDATA &rec, int portrait, int sameLayout);
+    // The paper lists of the program folder; false (after message 42037)
+    // when the maker's list cannot be read.
+    bool LoadSheetLists(SheetStore &store);
+
+    // The active layout document of the main frame, or null.
+    CVeskDoc *ActiveLayoutDocument() const;
+    CMainFrame *MainFrame() const;
+
+    // DocServices.
+    const FORMDATA *PendingSheet(int &portrait, int &sameLayout) override;
+    const CFontList *InstalledFonts() override { return &m_fontList; }
+    void SetCurrentDocument(CVeskDoc *doc) override { m_pCurrentDoc = doc; }
+    void DocumentDestroyed(CVeskDoc *doc) override;
+    bool PromptSaveFileName(QString &name, const QString &filter, const QString &defaultExtension) override;
+    bool WizardRunning() override { return m_bWizardRunning; }
+
+    // Tests answer the file dialogs instead of a person: open (true) or
+    // save, the filter, and the name proposed and chosen.
+    std::function<bool(bool open, const QString &filter, QString &name)> fileDialogHook;
+    // Tests answer the paper choice: true with the sheet chosen.
+    std::function<bool(FORMDATA &chosen, int &portrait, int &sameLayout)> paperChoiceHook;
+
+    // Members read by the rest of the program.
+    ui::WindowPlacement m_wpMainWindow;
+    QString m_strExecFolder;
+    bool m_bOpeningFromShell = false;
+    CVeskDoc *m_pCurrentDoc = nullptr;
+    const FORMDATA *m_pNewFormData = nullptr;
+    int m_nNewPortrait = 1, m_nNewSameLayout = 1;
+    double m_dTomboLeft = 0.0, m_dTomboTop = 0.0, m_dTomboRight = 0.0, m_dTomboBottom = 0.0;
+    CFontList m_fontList;
+    unsigned m_nStartCommand = 0;
+    ui::DocTemplate *m_pLayoutTemplate = nullptr;
+    int m_bHandleFrameView = 0;
+    UserFolders m_folders;
+    QString m_strDefaultFolder;
+    QString m_strLastFileFolder;
+    bool m_bStartingUp = true;
+    bool m_bFirstStart = true;
+    bool m_bWizardRunning = false;
+    bool m_bPrinting = false;
+
+    const CommandLineInfo &CommandLine() const { return m_cmdInfo; }
+    // Posts the start command (the splash window calls it as it closes).
+    void PostStartCommand();
+    // The frame is made; tests build the application up to here only.
+    bool CreateMainFrame();
+
+private:
+    bool RunShellCommand();
+    // Messages of the file commands have the main window as parent.
+    QWidget *DialogParent() const;
+
+    CommandLineInfo m_cmdInfo;
+    CMainFrame *m_pMainFrame = nullptr;
+    DocServices *m_pPreviousServices = nullptr;
+};

@@ -1,0 +1,154 @@
+// The document's side of opening, saving and closing: reading a document
+// (one layout open at a time), saving with the file dialog, writing and
+// reading layout and generic data files, and the save question.
+#include "document/DocServices.h"
+#include "document/VeskDoc.h"
+#include "platform/Messages.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/View.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr unsigned ID_SAVE_LAYOUT_FILE = 33037;
+constexpr unsigned ID_SAVE_GENERIC_DATA = 33039;
+
+const QString kDocumentFilter = QStringLiteral("Vesk１５形式(*VPF)|*.VPF||");
+const QString kLayoutFilter = QStringLiteral("Veskレイアウト(*.VLF)|*.VLF||");
+const QString kDataFilter = QStringLiteral("Vesk汎用データ(*.VDF)|*.VDF||");
+
+QString UpperExtension(const QString &path)
+{
+    return path.right(3).toUpper();
+}
+
+} // namespace
+
+void CVeskDoc::RegisterFileCommands()
+{
+    OnCommand(ID_SAVE_LAYOUT_FILE, [this](unsigned) { OnSaveLayoutFile(); });
+    OnCommand(ID_SAVE_GENERIC_DATA, [this](unsigned) { OnSaveGenericData(); });
+}
+
+bool CVeskDoc::OnOpenDocument(const QString &path)
+{
+    const QString ext = UpperExtension(path);
+    if (ext == QLatin1String("VP1") || ext == QLatin1String("VP2")) {
+        // The two oldest generations need their own loader, which this
+        // program does not have.
+        messageBox(QStringLiteral("旧バージョンのファイル（%1）は読み込めません。").arg(QFileInfo(path).fileName()),
+                   MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!LoadFile(path, DOCMODE_DOCUMENT))
+        return false;
+    SetModifiedFlag(false);
+    // One layout at a time: the others are asked to save and closed. A
+    // refusal fails this open; those closed before it stay closed.
+    if (ui::DocTemplate *tmpl = GetDocTemplate()) {
+        for (ui::Document *other : std::vector<ui::Document *>(tmpl->GetDocuments())) {
+            if (other == this)
+                continue;
+            if (!other->SaveModified())
+                return false;
+            other->OnCloseDocument();
+        }
+    }
+    UpdateAllViews(nullptr);
+    if (!DocServices::Get().WizardRunning())
+        DocServices::Get().SyncPrinterWithDocPaper(*this);
+    return true;
+}
+
+bool CVeskDoc::DoSave(const QString &path, bool replace)
+{
+    QString target = path;
+    // A name without a folder (a document read from an older version) is
+    // only a proposal.
+    if (target.isEmpty() || QFileInfo(target).fileName() == target) {
+        QString proposal = GetPathName();
+        if (replace && proposal.isEmpty()) {
+            proposal = GetTitle();
+            const qsizetype cut = proposal.indexOf(QRegularExpression(QStringLiteral("[ #%;/\\\\]")));
+            if (cut >= 0)
+                proposal.truncate(cut);
+            proposal += QStringLiteral(".VPF");
+        }
+        proposal = QFileInfo(proposal).fileName();
+        if (!DocServices::Get().PromptSaveFileName(proposal, kDocumentFilter, QStringLiteral("VPF")))
+            return false;
+        target = proposal;
+    }
+    if (!OnSaveDocument(target))
+        return false;
+    if (replace)
+        SetPathName(target);
+    return true;
+}
+
+bool CVeskDoc::AskToSave()
+{
+    QString name = QFileInfo(GetPathName()).fileName();
+    if (name.isEmpty())
+        name = GetTitle();
+    if (name.isEmpty())
+        name = QStringLiteral("無題");
+    switch (messageBox(QStringLiteral("%1 への変更を保存しますか?").arg(name), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDYES:
+        return DoFileSave();
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CVeskDoc::SetTitleFromFileName()
+{
+    QString name = GetPathName();
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    if (slash >= 0) {
+        name = name.mid(slash + 1);
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot > 0)
+            name.truncate(dot);
+    }
+    SetPathName(name, false);
+    SetTitle(name);
+}
+
+bool CVeskDoc::LoadLayoutFile(const QString &path)
+{
+    if (!LoadFile(path, DOCMODE_LAYOUT))
+        return false;
+    // The pages the views showed are gone: they start again from the first
+    // label. A layout read into a document is a change to it.
+    SetModifiedFlag(true);
+    UpdateAllViews(nullptr);
+    return true;
+}
+
+bool CVeskDoc::LoadGenericDataFile(const QString &path)
+{
+    if (!LoadFile(path, DOCMODE_DATA))
+        return false;
+    SetModifiedFlag(true);
+    UpdateAllViews(nullptr);
+    return true;
+}
+
+void CVeskDoc::OnSaveLayoutFile()
+{
+    QString name;
+    if (DocServices::Get().PromptSaveFileName(name, kLayoutFilter, QStringLiteral("vlf")))
+        SaveFile(name, DOCMODE_LAYOUT);
+}
+
+void CVeskDoc::OnSaveGenericData()
+{
+    QString name;
+    if (DocServices::Get().PromptSaveFileName(name, kDataFilter, QStringLiteral("vdf")))
+        SaveFile(name, DOCMODE_DATA);
+}

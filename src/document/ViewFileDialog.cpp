@@ -1,0 +1,276 @@
+#include "document/ViewFileDialog.h"
+
+#include "document/DocFileHeader.h"
+#include "image/DIB.h"
+#include "image/PictureFiles.h"
+
+#include <QApplication>
+
+#include <array>
+#include <QBuffer>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QRadioButton>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The preview area: the dialog draws into it.
+class PreviewArea : public QWidget
+{
+public:
+    PreviewArea(CViewFileDialog *dlg, QWidget *parent) : QWidget(parent), m_dlg(dlg)
+    {
+        setMinimumSize(180, 180);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        // The frame's inside: 2 pixels in at the left and top, 3 at the
+        // right and bottom.
+        m_dlg->DrawPreview(p, rect().adjusted(2, 2, -3, -3));
+    }
+
+private:
+    CViewFileDialog *m_dlg;
+};
+
+QImage ImageOfDib(const CDIB &dib)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (dib.WriteBmp(buffer) != 0)
+        return QImage();
+    QImage img;
+    img.loadFromData(bytes, "BMP");
+    return img;
+}
+
+} // namespace
+
+CViewFileDialog::CViewFileDialog(const QString &defaultExtension, const QString &fileName, Mode mode,
+                                 const QString &filter, QWidget *parent)
+    : ui::Dialog(parent), m_strFilter(filter.isEmpty() && mode == ImageMode ? ImageFilter() : filter), m_nMode(mode)
+{
+    setWindowTitle(QStringLiteral("開く"));
+    auto *layout = new QHBoxLayout(this);
+    m_files = new QFileDialog(this, Qt::Widget);
+    m_files->setWindowFlags(Qt::Widget);
+    m_files->setOption(QFileDialog::DontUseNativeDialog);
+    m_files->setFileMode(QFileDialog::ExistingFile);
+    m_files->setAcceptMode(QFileDialog::AcceptOpen);
+    m_files->setNameFilters(NameFilters(m_strFilter));
+    if (!defaultExtension.isEmpty())
+        m_files->setDefaultSuffix(defaultExtension);
+    if (!fileName.isEmpty())
+        m_files->selectFile(fileName);
+    layout->addWidget(m_files, 1);
+
+    auto *side = new QVBoxLayout;
+    m_check = new QCheckBox(QStringLiteral("ﾌﾟﾚﾋﾞｭｰ(&V):"), this);
+    ui::SetControlId(m_check, 1372);
+    m_check->setChecked(true);
+    m_frame = new PreviewArea(this, this);
+    ui::SetControlId(m_frame, 1406);
+    m_info = new QLabel(this);
+    ui::SetControlId(m_info, 1119);
+    side->addWidget(m_check);
+    side->addWidget(m_frame, 1);
+    side->addWidget(m_info);
+    layout->addLayout(side);
+
+    QObject::connect(m_check, &QCheckBox::toggled, this, [this](bool on) { SetPreviewOn(on); });
+    QObject::connect(m_files, &QFileDialog::currentChanged, this, [this](const QString &p) { OnSelChange(p); });
+    QObject::connect(m_files, &QFileDialog::fileSelected, this, [this](const QString &p) {
+        m_strPath = p;
+        EndDialog(1);
+    });
+    QObject::connect(m_files, &QFileDialog::rejected, this, [this]() { EndDialog(2); });
+    resize(860, 480);
+}
+
+CViewFileDialog::~CViewFileDialog() = default;
+
+void CViewFileDialog::SetInitialFolder(const QString &folder)
+{
+    if (!folder.isEmpty())
+        m_files->setDirectory(folder);
+}
+
+QString CViewFileDialog::ImageFilter()
+{
+    return QStringLiteral("全てのイメージ|*.BMP;*.JPG;*.PNG;*.TIF;*.GIF;*.WMF;*.EMF;*.PCD;*.PDF|"
+                          "ﾋﾞｯﾄﾏｯﾌﾟ (*.BMP)|*.BMP|JPEG (*.JPG)|*.JPG|PNG (*.PNG)|*.PNG|TIFF (*.TIF)|*.TIF|"
+                          "GIF (*.GIF)|*.GIF|ﾒﾀﾌｧｲﾙ (*.WMF;*.EMF)|*.WMF;*.EMF|Photo CD (*.PCD)|*.PCD|"
+                          "PDF (*.PDF)|*.PDF||");
+}
+
+QStringList CViewFileDialog::NameFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty())
+            break;
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        // The name often shows the patterns already; Qt wants them once, in
+        // brackets at the end.
+        QString name = parts[i];
+        const qsizetype open = name.lastIndexOf(QLatin1Char('('));
+        if (open > 0 && name.endsWith(QLatin1Char(')')))
+            name = name.left(open).trimmed();
+        out << QStringLiteral("%1 (%2)").arg(name, patterns);
+    }
+    return out;
+}
+
+int CViewFileDialog::LoadPreview(const QString &path, Mode mode, QImage &picture)
+{
+    picture = QImage();
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || !info.isFile())
+        return NoPreview;
+    const QString ext = path.right(4).toUpper();
+    if (mode == ImageMode) {
+        // Metafiles and Photo CD pictures have no reader here.
+        if (ext == QLatin1String(".WMF") || ext == QLatin1String(".EMF") || ext == QLatin1String(".PCD"))
+            return NoPreview;
+        CDIB dib;
+        int kind = 0;
+        if (LoadPictureFile(path, dib, kind) != 0 || dib.IsEmpty())
+            return NoPreview;
+        picture = ImageOfDib(dib);
+        return picture.isNull() ? NoPreview : Image;
+    }
+    if (ext.size() == 4 && (ext.startsWith(QLatin1String(".VP")) || ext.startsWith(QLatin1String(".VL")))) {
+        static const QString order = QStringLiteral("ET123456789ABCDF");
+        const qsizetype at = order.indexOf(ext[3]);
+        if (at < 0)
+            return NoPreview;
+        if (at >= 2 && at <= 4)
+            return OldDocument;
+        std::unique_ptr<CDIB> thumb = ReadDocFileThumbnail(path);
+        if (!thumb)
+            return DocumentWithoutPreview;
+        picture = ImageOfDib(*thumb);
+        return picture.isNull() ? DocumentWithoutPreview : Image;
+    }
+    return NoPreview;
+}
+
+void CViewFileDialog::OnSelChange(const QString &path)
+{
+    m_strCurrentPath = path;
+    m_preview = QImage();
+    m_nKind = -1;
+    m_info->clear();
+    m_frame->update();
+}
+
+void CViewFileDialog::SetPreviewOn(bool on)
+{
+    m_bPreview = on;
+    if (m_check->isChecked() != on)
+        m_check->setChecked(on);
+    m_frame->update();
+}
+
+int CViewFileDialog::EnsurePreview()
+{
+    if (!m_bPreview)
+        return NoPreview;
+    if (m_nKind < 0) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_nKind = LoadPreview(m_strCurrentPath, m_nMode, m_preview);
+        QApplication::restoreOverrideCursor();
+        if (m_nKind == Image)
+            m_info->setText(QStringLiteral("%1 × %2").arg(m_preview.width()).arg(m_preview.height()));
+    }
+    return m_nKind;
+}
+
+void CViewFileDialog::DrawPreview(QPainter &p, const QRect &rect)
+{
+    const QColor face = palette().color(QPalette::Button);
+    const int kind = EnsurePreview();
+    if (kind == NoPreview || (m_nMode == ImageMode && (kind == OldDocument || kind == DocumentWithoutPreview))) {
+        p.fillRect(rect, face);
+        return;
+    }
+    p.fillRect(rect, Qt::white);
+    p.setPen(QColor(0xC0, 0xC0, 0xC0));
+    p.drawRect(rect.adjusted(0, 0, -1, -1));
+    const QRect inner = rect.adjusted(2, 2, -2, -2);
+    if (kind == OldDocument || kind == DocumentWithoutPreview) {
+        QSvgRenderer svg(kind == OldDocument ? QStringLiteral(":/icons/bitmap214.svg")
+                                             : QStringLiteral(":/icons/bitmap202.svg"));
+        const QSize size = svg.isValid() ? svg.defaultSize() : QSize(64, 64);
+        const QRect at(inner.center() - QPoint(size.width() / 2, size.height() / 2), size);
+        if (svg.isValid())
+            svg.render(&p, at);
+        return;
+    }
+    if (m_preview.isNull())
+        return;
+    QSize size = m_preview.size();
+    if (size.width() > inner.width() || size.height() > inner.height())
+        size.scale(inner.size(), Qt::KeepAspectRatio);
+    const QRect at(inner.left() + (inner.width() - size.width()) / 2, inner.top() + (inner.height() - size.height()) / 2,
+                   size.width(), size.height());
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(at, m_preview);
+}
+
+// ------------------------------------------------------------ paste mode
+
+CPasteModeDialog::CPasteModeDialog(bool hasBitmap, bool hasMetafile, QWidget *parent)
+    : ui::Dialog(parent), m_bBitmap(hasBitmap), m_bMetafile(hasMetafile)
+{
+    setWindowTitle(QStringLiteral("形式を選択"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("貼り付けする形式を選択してください(&S)"), this));
+    auto *group = new QButtonGroup(this);
+    const struct {
+        unsigned id;
+        const char16_t *text;
+    } rows[] = {{1304, u"オブジェクト"}, {1038, u"ビットマップ(DIB)"}, {1631, u"ピクチャ(WMF)"}};
+    for (int i = 0; i < 3; ++i) {
+        auto *b = new QRadioButton(QString::fromUtf16(rows[i].text), this);
+        ui::SetControlId(b, rows[i].id);
+        group->addButton(b, i);
+        layout->addWidget(b);
+    }
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+    layout->addWidget(buttons);
+}
+
+bool CPasteModeDialog::OnInitDialog()
+{
+    ui::FindControl<QRadioButton>(this, 1038)->setEnabled(m_bBitmap);
+    ui::FindControl<QRadioButton>(this, 1631)->setEnabled(m_bMetafile);
+    ui::FindControl<QRadioButton>(this, std::array<unsigned, 3>{1304, 1038, 1631}[size_t(m_nMode)])->setChecked(true);
+    return true;
+}
+
+void CPasteModeDialog::OnOK()
+{
+    for (int i = 0; i < 3; ++i)
+        if (ui::FindControl<QRadioButton>(this, std::array<unsigned, 3>{1304, 1038, 1631}[size_t(i)])->isChecked())
+            m_nMode = i;
+    EndDialog(1);
+}

@@ -1,0 +1,424 @@
+// The application: the command line, the user's folders, the start command,
+// window placements, and documents made, saved, closed and opened through
+// the application's commands.
+#include "app/FileKinds.h"
+#include "app/MainFrame.h"
+#include "app/SplashWnd.h"
+#include "app/VeskPrintApp.h"
+#include "document/VeskDoc.h"
+#include "platform/Messages.h"
+#include "platform/Profile.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/DocTemplate.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A file head: the signature in 64 bytes and the version.
+QByteArray Head(const char *signature, uint32_t version)
+{
+    QByteArray b(64, '\0');
+    b.replace(0, int(strlen(signature)), signature);
+    for (int i = 0; i < 4; ++i)
+        b.append(char((version >> (8 * i)) & 0xFF));
+    return b;
+}
+
+TEST(CommandLine, FilesAndPrintVerbs)
+{
+    using C = CommandLineInfo;
+    struct Case {
+        QStringList args;
+        bool ok;
+        C::Shell shell;
+        QString file, printer;
+        bool splash;
+    };
+    const Case cases[] = {
+        {{}, true, C::FileNew, {}, {}, true},
+        {{"a.vpf"}, true, C::FileOpen, "a.vpf", {}, true},
+        {{"--no-splash", "a.vpf"}, true, C::FileOpen, "a.vpf", {}, false},
+        {{"--print", "a.vpf"}, true, C::FilePrint, "a.vpf", {}, false},
+        {{"/pt", "a.vpf", "PDF"}, true, C::FilePrintTo, "a.vpf", "PDF", false},
+        {{"--print"}, false, C::FilePrint, {}, {}, true},
+        {{"a.vpf", "b.vpf"}, false, C::FileOpen, "a.vpf", {}, true},
+        {{"--frobnicate"}, false, C::FileNew, {}, {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        C info;
+        EXPECT_EQ(info.Parse(c.args), c.ok);
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(info.shellCommand, c.shell);
+        EXPECT_EQ(info.fileName, c.file);
+        EXPECT_EQ(info.printerName, c.printer);
+        EXPECT_EQ(info.showSplash, c.splash);
+    }
+}
+
+TEST(UserFolders, MadeWhereTheyCanBeElseTheParent)
+{
+    QTemporaryDir tmp;
+    const QString home = tmp.filePath("data");
+    UserFolders f = UserFolders::Make(home, tmp.filePath("docs"), "/prog", "Vesk");
+    EXPECT_EQ(f.userData, home + "/Mirtal/Vesk");
+    EXPECT_EQ(f.appData, f.userData);
+    EXPECT_EQ(f.parts, f.userData + "/部品");
+    EXPECT_EQ(f.gradation, f.userData + "/グラデーション");
+    EXPECT_TRUE(QFileInfo(f.parts).isDir());
+    EXPECT_TRUE(QFileInfo(f.gradation).isDir());
+
+    // A file where a folder should be: that folder falls back to its parent.
+    const QString home2 = tmp.filePath("data2");
+    QDir().mkpath(home2);
+    WriteAll(home2 + "/Mirtal", "x");
+    f = UserFolders::Make(home2, tmp.filePath("docs"), "/prog", "Vesk");
+    EXPECT_EQ(f.appData, "/prog");
+    EXPECT_EQ(f.userData, home2 + "/Vesk");
+    QDir().mkpath(tmp.filePath("data3/Mirtal/Vesk"));
+    WriteAll(tmp.filePath("data3/Mirtal/Vesk/部品"), "x");
+    f = UserFolders::Make(tmp.filePath("data3"), tmp.filePath("docs"), "/prog", "Vesk");
+    EXPECT_EQ(f.parts, f.userData);
+    EXPECT_EQ(f.gradation, f.userData + "/グラデーション");
+}
+
+TEST(MainPlacement, DefaultCoversMostOfTheScreenCentred)
+{
+    const ui::WindowPlacement wp = CMainFrame::DefaultPlacement(1000, 801);
+    EXPECT_EQ(wp.showCmd, ui::SW_SHOWNORMAL);
+    // 85 % of 801 rounds to 681; the halves of what is left truncate.
+    EXPECT_EQ(wp.normalPosition.left, 75);
+    EXPECT_EQ(wp.normalPosition.top, 60);
+    EXPECT_EQ(wp.normalPosition.right, 925);
+    EXPECT_EQ(wp.normalPosition.bottom, 741);
+}
+
+TEST(Splash, KeyClosesItOnceSwallowedAndTheStartCommandFollows)
+{
+    SetSplashEnabled(true);
+    QWidget target;
+    int closed = 0;
+    CSplashWnd::ShowSplashScreen(nullptr, [&] { ++closed; });
+    ASSERT_NE(CSplashWnd::Instance(), nullptr);
+    // A second request while it shows makes no second window.
+    CSplashWnd::ShowSplashScreen(nullptr, [&] { closed += 10; });
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    EXPECT_TRUE(QApplication::sendEvent(&target, &key) && key.isAccepted());
+    EXPECT_EQ(CSplashWnd::Instance(), nullptr);
+    EXPECT_EQ(closed, 1);
+    // Gone: events pass again.
+    EXPECT_FALSE(CSplashWnd::PreTranslateAppMessage(&target, &key));
+    SetSplashEnabled(false);
+}
+
+// An application on a program folder of its own (the shipped paper list),
+// with the user's folders in a temporary folder, its dialogs answered here.
+struct AppFixture : ::testing::Test {
+    QTemporaryDir tmp;
+    Profile profile;
+    MessageRecorder messages;
+    std::unique_ptr<CVeskPrintApp> app;
+    QStringList saveAnswers; // names given to the save dialogs, in order
+    int paperChoices = 0;
+
+    void Start(CommandLineInfo info = {})
+    {
+        info.showSplash = false;
+        QDir().mkpath(tmp.filePath("prog"));
+        QFile::copy(VESK_SOURCE_DIR "/data/Vesk15.VLI", tmp.filePath("prog/Vesk15.VLI"));
+        app = std::make_unique<CVeskPrintApp>(profile, info);
+        app->m_strExecFolder = tmp.filePath("prog");
+        app->m_folders = UserFolders::Make(tmp.filePath("share"), tmp.filePath("docs"), app->m_strExecFolder, "Vesk");
+        app->fileDialogHook = [this](bool open, const QString &, QString &name) {
+            if (open || saveAnswers.isEmpty())
+                return false;
+            name = saveAnswers.takeFirst();
+            return true;
+        };
+        app->paperChoiceHook = [this](FORMDATA &, int &, int &) {
+            ++paperChoices;
+            return false;
+        };
+        ASSERT_TRUE(app->InitInstance());
+        app->MainFrame()->show();
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->CloseAllDocuments(true);
+        app.reset();
+    }
+    CVeskDoc *Active() { return app->ActiveLayoutDocument(); }
+    QString Path(const char *name) { return tmp.filePath(name); }
+};
+
+TEST_F(AppFixture, StartCommandFollowsTheOpeningSettings)
+{
+    struct Case {
+        int openingType, toSheetInfo;
+        unsigned command;
+        bool firstStart;
+    };
+    const Case cases[] = {{0, 0, 32972, true}, {1, 0, 32807, false}, {1, 1, 32972, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.openingType * 10 + c.toSheetInfo);
+        profile.WriteProfileInt("Config", "OpeningType", c.openingType);
+        profile.WriteProfileInt("Config", "ToSheetInfo", c.toSheetInfo);
+        Start();
+        EXPECT_EQ(app->m_nStartCommand, c.command);
+        EXPECT_EQ(app->m_bFirstStart, c.firstStart);
+        EXPECT_DOUBLE_EQ(app->m_dTomboTop, 25.0);
+        EXPECT_DOUBLE_EQ(app->m_dTomboLeft, 10.0);
+        app.reset();
+    }
+}
+
+TEST_F(AppFixture, NewSaveCloseOpenGivesTheSameDocument)
+{
+    Start();
+    app->OnFileNewA4();
+    CVeskDoc *doc = Active();
+    ASSERT_NE(doc, nullptr);
+    // No paper used last: the first sheet of the lists; it is remembered.
+    EXPECT_FALSE(doc->Sheet.productName.empty());
+    const std::string product = doc->Sheet.productName;
+
+    saveAnswers << Path("first.VPF");
+    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(ui::ID_FILE_SAVE));
+    EXPECT_EQ(doc->GetPathName(), Path("first.VPF"));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(app->GetRecentFileList()[0], Path("first.VPF"));
+    EXPECT_EQ(app->m_strLastFileFolder, tmp.path());
+
+    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(ui::ID_FILE_CLOSE));
+    EXPECT_EQ(Active(), nullptr);
+
+    auto *opened = dynamic_cast<CVeskDoc *>(app->OpenDocumentFile(Path("first.VPF")));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(Active(), opened);
+    EXPECT_EQ(opened->Sheet.productName, product);
+    EXPECT_FALSE(opened->IsModified());
+    ASSERT_TRUE(opened->DoSave(Path("second.VPF")));
+    EXPECT_EQ(ReadAll(Path("second.VPF")), ReadAll(Path("first.VPF")));
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+
+    // The recent-file list outlives the program.
+    app->ExitInstance();
+    EXPECT_EQ(QString::fromStdString(profile.GetProfileString("Recent File List", "File1")), Path("second.VPF"));
+}
+
+TEST_F(AppFixture, RefusedFilesLeaveTheOpenDocumentAsItWas)
+{
+    Start();
+    app->OnFileNewA4();
+    CVeskDoc *doc = Active();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->DoSave(Path("good.VPF")));
+    const QByteArray good = ReadAll(Path("good.VPF"));
+
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"cut.VPF", good.left(good.size() / 2)},
+        {"newer.VPF", Head("Vesk for Windows", 3841) + good.mid(68)},
+        {"short.VPF", QByteArray("Vesk for")},
+        {"other.txt", good},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(Path(c.name), c.bytes);
+        messages.shown.clear();
+        EXPECT_EQ(app->OpenDocumentFile(Path(c.name)), nullptr);
+        ASSERT_FALSE(messages.shown.empty());
+        EXPECT_TRUE(messages.lastText().contains(QStringLiteral("壊れています"))) << messages.lastText().toStdString();
+        EXPECT_EQ(Active(), doc);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(app->m_pLayoutTemplate->GetDocuments().size(), 1u);
+    }
+    // A document that failed to read is followed by the paper choice.
+    EXPECT_EQ(paperChoices, 1);
+}
+
+TEST_F(AppFixture, OlderVersionOpensAsAModifiedUntitledCopy)
+{
+    Start();
+    app->OnFileNewA4();
+    ASSERT_TRUE(Active()->DoSave(Path("label.VPE")));
+    const QByteArray before = ReadAll(Path("label.VPE"));
+    auto *doc = dynamic_cast<CVeskDoc *>(app->OpenDocumentFile(Path("label.VPE")));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(app->m_pLayoutTemplate->GetDocuments().size(), 1u);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetPathName(), QStringLiteral("label"));
+    EXPECT_EQ(doc->GetTitle(), QStringLiteral("label"));
+    // Saving asks for a name, proposing the bare name; the old file stays.
+    saveAnswers << Path("label.VPF");
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(doc->GetPathName(), Path("label.VPF"));
+    EXPECT_EQ(ReadAll(Path("label.VPE")), before);
+}
+
+TEST_F(AppFixture, LayoutFileGoesIntoTheOpenDocument)
+{
+    Start();
+    app->OnFileNewA4();
+    CVeskDoc *doc = Active();
+    ASSERT_NE(doc, nullptr);
+    saveAnswers << Path("part");
+    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(33037));
+    ASSERT_TRUE(QFile::exists(Path("part.vlf")));
+    EXPECT_FALSE(doc->IsModified());
+    const QString title = doc->GetTitle();
+
+    // Read into the unmodified document: the same document, now modified
+    // so that closing asks about it.
+    EXPECT_EQ(app->OpenDocumentFile(Path("part.vlf")), doc);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetTitle(), title);
+    EXPECT_EQ(app->m_pLayoutTemplate->GetDocuments().size(), 1u);
+
+    // Modified: the question comes first; cancel reads nothing.
+    const int32_t portrait = doc->Portrait;
+    doc->Portrait = !portrait;
+    messages.answers = {IDCANCEL};
+    EXPECT_EQ(app->OpenDocumentFile(Path("part.vlf")), nullptr);
+    EXPECT_EQ(doc->Portrait, !portrait);
+}
+
+TEST(FileKinds, SignatureVersionAndExtension)
+{
+    QTemporaryDir tmp;
+    const char *layout = "Vesk\x83\x8c\x83\x43\x83\x41\x83\x45\x83\x67 for Windows";
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool layoutFile;
+    };
+    const Case cases[] = {
+        {"a.vlf", Head(layout, 3840), true},
+        {"b.VLE", Head(layout, 768), true},
+        {"c.vlf", Head(layout, 3841), false},
+        {"d.vdf", Head(layout, 3840), false},
+        {"e.vlf", Head("Vesk for Windows", 3840), false},
+        // Shorter than the head: simply not of the kind.
+        {"f.vlf", Head(layout, 3840).left(66), false},
+        {"g.vlf", QByteArray(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(tmp.filePath(c.name), c.bytes);
+        EXPECT_EQ(IsLayoutFile(tmp.filePath(c.name)), c.layoutFile);
+        EXPECT_FALSE(IsGenericDataFile(tmp.filePath(c.name)));
+    }
+    EXPECT_FALSE(IsLayoutFile(tmp.filePath("missing.vlf")));
+    for (const char *ext : {"VP1", "VP9", "VPA", "VPF", "VPT"})
+        EXPECT_TRUE(IsDocumentExtension(ext)) << ext;
+    for (const char *ext : {"VPG", "VP0", "VLF", "VPX"})
+        EXPECT_FALSE(IsDocumentExtension(ext)) << ext;
+}
+
+TEST_F(AppFixture, SaveThatCannotBeWrittenIsReportedAndKeepsTheOldFile)
+{
+    Start();
+    app->OnFileNewA4();
+    CVeskDoc *doc = Active();
+    const QString folder = Path("locked");
+    QDir().mkpath(folder);
+    const QString file = folder + "/old.VPF";
+    ASSERT_TRUE(doc->DoSave(file));
+    const QByteArray old = ReadAll(file);
+    // A folder nobody may write in; the superuser needs it made immutable.
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    const bool root = geteuid() == 0;
+    if (root)
+        QProcess::execute("chattr", {"+i", folder});
+    struct Unlock {
+        QString folder;
+        bool root;
+        ~Unlock()
+        {
+            if (root)
+                QProcess::execute("chattr", {"-i", folder});
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    } unlock{folder, root};
+    if (QFile probe(folder + "/probe"); probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        GTEST_SKIP() << "the folder stays writable here";
+    }
+    doc->SetModifiedFlag(true);
+    messages.shown.clear();
+    EXPECT_FALSE(doc->DoSave(file));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("保存できませんでした")));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(ReadAll(file), old);
+    // The layout-file command reports it too.
+    saveAnswers << folder + "/part.vlf";
+    messages.shown.clear();
+    app->MainFrame()->ExecuteCommand(33037);
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+TEST_F(AppFixture, PlacementsRoundTripThroughTheProfile)
+{
+    Start();
+    CMainFrame *frame = app->MainFrame();
+    ui::WindowPlacement wp;
+    wp.normalPosition = IntRect{40, 30, 1440, 930};
+    ui::SetWindowPlacement(frame, wp);
+    // Without a layout window the child values stay as they were.
+    profile.WriteProfileString("Settings", "WndChildPosition", "kept");
+    frame->close();
+    EXPECT_EQ(profile.GetProfileString("Settings", "WndChildPosition"), "kept");
+    ui::WindowPlacement saved;
+    ASSERT_TRUE(frame->LoadWindowPlacement(saved, 0));
+    EXPECT_EQ(saved.normalPosition, wp.normalPosition);
+    EXPECT_EQ(saved.showCmd, ui::SW_SHOWNORMAL);
+    app.reset();
+
+    // The next start stands where the last one was left; with a layout
+    // window open, its place is kept and the data window's is emptied.
+    Start();
+    frame = app->MainFrame();
+    EXPECT_EQ(ui::GetWindowPlacement(frame).normalPosition, wp.normalPosition);
+    EXPECT_EQ(app->m_wpMainWindow.normalPosition, wp.normalPosition);
+    app->OnFileNewA4();
+    frame->showMinimized();
+    frame->close();
+    EXPECT_FALSE(profile.GetProfileString("Settings", "WndChildPosition").empty());
+    EXPECT_NE(profile.GetProfileString("Settings", "WndChildPosition"), "kept");
+    EXPECT_EQ(profile.GetProfileString("Settings", "WndDataPosition"), "");
+    ASSERT_TRUE(frame->LoadWindowPlacement(saved, 0));
+    EXPECT_EQ(saved.showCmd, ui::SW_SHOWNORMAL);
+    // A damaged value is no placement.
+    profile.WriteProfileString("Settings", "WindowsPosition", "1,2,3");
+    EXPECT_FALSE(frame->LoadWindowPlacement(saved, 0));
+}
+
+} // namespace
