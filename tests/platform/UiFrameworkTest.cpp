@@ -436,7 +436,9 @@ TEST(UiFramework, PlacementTextNeedsAllTenNumbers)
     WindowPlacement normal;
     normal.normalPosition = {30, 40, 330, 240};
     SetWindowPlacement(&w, normal);
-    EXPECT_EQ(w.geometry().size(), QSize(300, 200));
+    // The rectangle is the outer frame: it reads back as it was set.
+    EXPECT_EQ(w.frameGeometry().size(), QSize(300, 200));
+    EXPECT_EQ(GetWindowPlacement(&w).normalPosition, normal.normalPosition);
     EXPECT_EQ(GetWindowPlacement(&w).showCmd, SW_SHOWNORMAL);
 }
 
