@@ -216,6 +216,12 @@ public:
     int CopyLabelToLabels(CLbPage *source, int mode, int column, int row, const std::vector<int> *marks);
     void FitBackgroundsToLabels(int side = -1);
     void ScalePageParts(CLbPage *page, double sx, double sy);
+    // Puts the chosen sheet in place of the current one, with its orientation
+    // and same-layout flag, builds the pages of both sides anew and carries
+    // the designs over label by label (a grid turned between portrait and
+    // landscape by its turned positions), each scaled to its new label size
+    // when scale is set. Designs without a label on the new sheet are dropped.
+    void ChangePaper(const FORMDATA &chosen, int portrait, int sameLayout, bool scale);
 
     static constexpr uint32_t kFileVersion = 0xF00;
     // Gives a page background the rectangle of its label; set by the page

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 CRectD Box(const CLbParts *p)
@@ -262,4 +264,85 @@ TEST(VeskDoc, ScalePagePartsScalesLockedPartsAndKeepsTheirLock)
     EXPECT_EQ(Box(part), (CRectD{-50, -100, 50, 100}));
     EXPECT_EQ(part->GetLockWord(), 1);
     EXPECT_TRUE(doc.IsModified());
+}
+
+TEST(VeskDoc, ChangePaperCarriesEachDesignToItsLabel)
+{
+    // Page i of the old sheet holds one rectangle whose right edge tells i
+    // (front) or 100 + i (back), so every design can be traced.
+    auto marker = [](const CLbPage *page, double sx) {
+        if (page->GetParts().size() != 1)
+            return -1;
+        return int(std::lround(Box(page->GetParts().front()).right / sx)) - 10;
+    };
+    struct Case {
+        const char *name;
+        int oldColumns, oldRows, oldPortrait;
+        int kind, columns, rows, portrait;
+        bool scale;
+        int backEnabled;
+        std::vector<int> front; // the old label each new page shows, -1 none
+        double sx, sy;
+    };
+    const Case cases[] = {
+        {"12 labels to 8 keep the first 8", 3, 4, 1, 1, 2, 4, 1, false, 1, {0, 1, 2, 3, 4, 5, 6, 7}, 1, 1},
+        {"8 labels to 12 leave the last 4 empty", 2, 4, 1, 1, 3, 4, 1, false, 1, {0, 1, 2, 3, 4, 5, 6, 7, -1, -1, -1, -1}, 1, 1},
+        // A 2 x 5 sheet turned to 5 x 2: the label of row 1, column 2 goes to
+        // row 2, column 1, and every design takes the turned label's size.
+        {"portrait grid turned to landscape", 2, 5, 1, 1, 2, 5, 0, true, 1, {0, 2, 4, 6, 8, 1, 3, 5, 7, 9}, 500.0 / 900,
+         900.0 / 500},
+        {"landscape grid turned back", 2, 5, 0, 1, 2, 5, 1, true, 1, {0, 5, 1, 6, 2, 7, 3, 8, 4, 9}, 900.0 / 500,
+         500.0 / 900},
+        {"a single-label paper keeps the first design", 3, 4, 1, 0, 0, 0, 1, false, 1, {0}, 1, 1},
+        {"scaled to a single-label paper", 3, 4, 1, 0, 0, 0, 1, true, 1, {0}, 2100.0 / 900, 2970.0 / 500},
+        {"without the back side the back starts empty", 3, 4, 1, 1, 2, 4, 1, false, 0, {0, 1, 2, 3, 4, 5, 6, 7}, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CVeskDoc doc;
+        doc.Sheet.width = 2100;
+        doc.Sheet.height = 2970;
+        doc.Sheet.layoutKind = 1;
+        doc.Sheet.front.fixed = {Grid(c.oldColumns, c.oldRows, 900, 500, 100, 100)};
+        doc.Sheet.back = doc.Sheet.front;
+        doc.Portrait = c.oldPortrait;
+        doc.SameLayout = 0;
+        doc.BuildPages(true);
+        doc.BackSideEnabled = c.backEnabled;
+        for (size_t i = 0; i < doc.FrontPages.size(); ++i) {
+            doc.FrontPages[i]->AddPart(new CLbRectParts(CRectD{-10, -10, 10.0 + double(i), 10}));
+            doc.BackPages[i]->AddPart(new CLbRectParts(CRectD{-10, -10, 110.0 + double(i), 10}));
+        }
+        doc.PrintMarks[1] = 0;
+        doc.LabelSelection = 1;
+        doc.ActiveSide = 0;
+        doc.SetModifiedFlag(false);
+
+        FORMDATA chosen;
+        chosen.width = 2100;
+        chosen.height = 2970;
+        chosen.layoutKind = c.kind;
+        if (c.kind == 1)
+            chosen.front.fixed = {Grid(c.columns, c.rows, 900, 500, 100, 100)}; // no back: mirrored
+        doc.ChangePaper(chosen, c.portrait, 0, c.scale);
+
+        ASSERT_EQ(doc.FrontPages.size(), c.front.size());
+        ASSERT_EQ(doc.BackPages.size(), c.front.size());
+        for (size_t i = 0; i < c.front.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(marker(doc.FrontPages[i].get(), c.sx), c.front[i]);
+            EXPECT_EQ(marker(doc.BackPages[i].get(), c.sx), c.backEnabled && c.front[i] >= 0 ? 100 + c.front[i] : -1);
+            if (!doc.FrontPages[i]->GetParts().empty()) {
+                EXPECT_NEAR(Box(doc.FrontPages[i]->GetParts().front()).top, -10 * c.sy, 1e-9);
+                EXPECT_EQ(doc.FrontPages[i]->GetParts().front()->GetPage(), doc.FrontPages[i].get());
+            }
+        }
+        EXPECT_EQ(doc.Sheet.width, c.portrait ? 2100 : 2970);
+        EXPECT_EQ(doc.Sheet.back.fixed.size(), c.kind == 1 ? 1u : 0u);
+        EXPECT_EQ(doc.PrintMarks, std::vector<uint32_t>(c.front.size(), 1));
+        EXPECT_EQ(doc.LabelSelection, 0);
+        EXPECT_EQ(doc.ActiveSide, 1);
+        EXPECT_EQ(doc.Portrait, c.portrait);
+        EXPECT_TRUE(doc.IsModified());
+    }
 }

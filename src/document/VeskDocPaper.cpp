@@ -1,0 +1,99 @@
+// Changing the paper of an open layout: the sheet is replaced, the pages of
+// both sides are built anew for it and the designs are carried over label by
+// label, scaled to the new label sizes when asked.
+#include "document/VeskDoc.h"
+
+#include "parts/LbPage.h"
+
+namespace {
+
+using PageList = std::vector<std::unique_ptr<CLbPage>>;
+
+// The first page of every block of a fixed sheet, with a last entry holding
+// the page total.
+std::vector<int> BlockStarts(const std::vector<BlockGrid> &grids)
+{
+    std::vector<int> starts{0};
+    for (const BlockGrid &g : grids)
+        starts.push_back(starts.back() + g.columns * g.rows);
+    return starts;
+}
+
+} // namespace
+
+void CVeskDoc::ChangePaper(const FORMDATA &chosen, int portrait, int sameLayout, bool scale)
+{
+    // A grid turned between portrait and landscape: label (c, r) of the old
+    // sheet is label (r, c) of the new one.
+    const bool transpose = Sheet.layoutKind == 1 && chosen.layoutKind == 1 && SameLayout == 0 && sameLayout == 0 &&
+                           (portrait != 0) != (Portrait != 0);
+    std::vector<BlockGrid> oldGrids;
+    Sheet.GetBlockGrids(oldGrids);
+    const CPointD oldSize[2] = {GetFirstLabelSize(false), GetFirstLabelSize(true)};
+
+    PageList oldPages[2] = {std::move(BackPages), std::move(FrontPages)};
+
+    Sheet.CopyFrom(chosen);
+    const bool noBack = Sheet.layoutKind == 1   ? Sheet.back.fixed.empty()
+                        : Sheet.layoutKind == 2 ? Sheet.back.free.empty()
+                                                : false;
+    if (noBack)
+        Sheet.BuildBackSide();
+    Sheet.ConvertToTenthMm();
+    Portrait = portrait;
+    SameLayout = sameLayout;
+    BuildPages(true);
+    const size_t pages = FrontPages.size();
+    std::vector<BlockGrid> newGrids;
+    Sheet.GetBlockGrids(newGrids);
+
+    auto carry = [&](int side, size_t from, size_t to) {
+        PageList &source = oldPages[side];
+        PageList &target = side ? FrontPages : BackPages;
+        if (from >= source.size() || to >= target.size())
+            return;
+        CLbPage *page = target[to].get();
+        CopyLabelPage(page, source[from].get());
+        if (scale && oldSize[side].x > 0 && oldSize[side].y > 0) {
+            const CPointD size = GetLabelSize(page);
+            ScalePageParts(page, size.x / oldSize[side].x, size.y / oldSize[side].y);
+        }
+    };
+    for (int side = 1; side >= 0; --side) {
+        if (transpose) {
+            // Block by block, page k of the upright sheet is page
+            // k / R + (k % R) * C of the turned one, where the turned sheet's
+            // block has C columns and R rows.
+            const bool toUpright = Portrait != 0;
+            const std::vector<BlockGrid> &turned = toUpright ? oldGrids : newGrids;
+            const std::vector<BlockGrid> &upright = toUpright ? newGrids : oldGrids;
+            const std::vector<int> turnedStart = BlockStarts(turned), uprightStart = BlockStarts(upright);
+            for (size_t b = 0; b < turned.size() && b < upright.size(); ++b) {
+                const int C = turned[b].columns, R = turned[b].rows;
+                const int uprightCount = upright[b].columns * upright[b].rows;
+                for (int k = 0; k < uprightCount && R > 0; ++k) {
+                    const int t = k / R + (k % R) * C;
+                    if (t >= C * R)
+                        continue;
+                    const size_t u = size_t(uprightStart[b] + k), l = size_t(turnedStart[b] + t);
+                    if (toUpright)
+                        carry(side, l, u);
+                    else
+                        carry(side, u, l);
+                }
+            }
+        } else if (side == 1 || BackSideEnabled) {
+            for (size_t i = 0; i < pages; ++i)
+                carry(side, i, i);
+        }
+    }
+    // The old pages go with whatever found no place on the new sheet.
+    oldPages[0].clear();
+    oldPages[1].clear();
+
+    FitBackgroundsToLabels(ActiveSide);
+    FitBackgroundsToLabels(ActiveSide ? 0 : 1);
+    LabelSelection = 0;
+    ActiveSide = 1;
+    SetModifiedFlag();
+}
