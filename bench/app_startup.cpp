@@ -7,6 +7,7 @@
 //
 // The shipped list is found in ./data, $VESK_SOURCE_DIR/data or beside the
 // build.
+#include "BenchSupport.h"
 #include "app/MainFrame.h"
 #include "app/VeskPrintApp.h"
 #include "platform/Profile.h"
@@ -25,38 +26,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
-
-void EnsureApplication()
-{
-    static QApplication *app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "bench_app_startup";
-        static char *argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
-
-std::string ShippedList()
-{
-    namespace fs = std::filesystem;
-    std::vector<fs::path> candidates{"data"};
-    if (const char *src = std::getenv("VESK_SOURCE_DIR"))
-        candidates.emplace_back(fs::path(src) / "data");
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    for (fs::path dir = exe.parent_path(); !ec && !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-        candidates.push_back(dir / "data");
-    for (const auto &c : candidates)
-        if (fs::exists(c / "Vesk15.VLI"))
-            return (c / "Vesk15.VLI").string();
-    std::abort();
-}
 
 // Notes the first idle pass.
 class TimedApp : public CVeskPrintApp
@@ -112,10 +83,10 @@ double BareWindowToIdle()
 
 void BM_StartToIdle(benchmark::State &state)
 {
-    EnsureApplication();
+    bench::EnsureApplication();
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath("prog"));
-    QFile::copy(QString::fromStdString(ShippedList()), dir.filePath("prog/Vesk15.VLI"));
+    QFile::copy(QString::fromStdString(bench::ShippedList()), dir.filePath("prog/Vesk15.VLI"));
     Profile profile;
     // A new layout on the paper used last is the start command.
     profile.WriteProfileInt("Config", "OpeningType", 1);

@@ -7,6 +7,7 @@
 //
 // The shipped list is found in ./data, $VESK_SOURCE_DIR/data or beside the
 // build.
+#include "BenchSupport.h"
 #include "sheets/SheetList.h"
 #include "sheets/dialogs/FormFind.h"
 #include "sheets/dialogs/SelectForm.h"
@@ -24,34 +25,6 @@
 
 namespace {
 
-void EnsureApplication()
-{
-    static QApplication *app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "bench_paper_select";
-        static char *argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
-
-std::string ShippedList()
-{
-    namespace fs = std::filesystem;
-    std::vector<fs::path> candidates{"data"};
-    if (const char *src = std::getenv("VESK_SOURCE_DIR"))
-        candidates.emplace_back(fs::path(src) / "data");
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    for (fs::path dir = exe.parent_path(); !ec && !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-        candidates.push_back(dir / "data");
-    for (const auto &c : candidates)
-        if (fs::exists(c / "Vesk15.VLI"))
-            return (c / "Vesk15.VLI").string();
-    std::abort();
-}
-
 // A program folder holding a main list of the shipped sheets, or of 5,000
 // sheets made from them under new product names.
 struct Folder {
@@ -64,12 +37,12 @@ struct Folder {
         path = dir.path().toStdString();
         list = SheetListPath(path, sheetlists::kMainList);
         if (sheets == 0) {
-            QFile::copy(QString::fromStdString(ShippedList()), QString::fromStdString(list));
+            QFile::copy(QString::fromStdString(bench::ShippedList()), QString::fromStdString(list));
             return;
         }
         SheetPtrList shipped, made;
         uint16_t version = 0;
-        if (!ReadSheetListText(ShippedList(), shipped, version) || shipped.empty())
+        if (!ReadSheetListText(bench::ShippedList(), shipped, version) || shipped.empty())
             std::abort();
         for (int i = 0; i < sheets; ++i) {
             auto fd = std::make_unique<FORMDATA>(*shipped[size_t(i) % shipped.size()]);
@@ -90,7 +63,7 @@ Folder &FolderOf(int sheets)
 
 void Open(benchmark::State &state, bool fromCache, bool withDialog)
 {
-    EnsureApplication();
+    bench::EnsureApplication();
     const Folder &folder = FolderOf(int(state.range(0)));
     {
         SheetStore warm; // the cache, when it is wanted, is there
@@ -137,7 +110,7 @@ void BM_LoadFromCache_Baseline(benchmark::State &state)
 // Every maker and kind button in turn.
 void BM_FilterByMaker(benchmark::State &state)
 {
-    EnsureApplication();
+    bench::EnsureApplication();
     CSelectForm dlg;
     LoadAllSheetLists(dlg.m_store, FolderOf(int(state.range(0))).path);
     dlg.m_nSize = 3;
@@ -151,7 +124,7 @@ void BM_FilterByMaker(benchmark::State &state)
 // Filtering the whole list by a model text and by a label size.
 void BM_Search(benchmark::State &state)
 {
-    EnsureApplication();
+    bench::EnsureApplication();
     SheetStore store;
     LoadAllSheetLists(store, FolderOf(int(state.range(0))).path);
     FormFindValues byModel;
@@ -171,7 +144,7 @@ void BM_Search(benchmark::State &state)
 // The search dialog filling its three lists from the whole list.
 void BM_SearchDialogOpen(benchmark::State &state)
 {
-    EnsureApplication();
+    bench::EnsureApplication();
     SheetStore store;
     LoadAllSheetLists(store, FolderOf(int(state.range(0))).path);
     std::vector<FORMDATA *> all;

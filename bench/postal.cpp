@@ -1,6 +1,7 @@
 // The postal-code dictionary: opening the shipped index, a lookup by 7-digit
 // code, a search by the start of an address, and listing a city's towns.
 // The index is found in ./data, $VESK_SOURCE_DIR/data or beside the build.
+#include "BenchSupport.h"
 #include "data/ZipSearch.h"
 #include "platform/Codepage.h"
 #include "platform/postal/ZipQuery.h"
@@ -12,27 +13,11 @@
 
 namespace {
 
-std::string DataFolder()
-{
-    namespace fs = std::filesystem;
-    std::vector<fs::path> candidates{"data"};
-    if (const char *src = std::getenv("VESK_SOURCE_DIR"))
-        candidates.emplace_back(fs::path(src) / "data");
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    for (fs::path dir = exe.parent_path(); !ec && !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-        candidates.push_back(dir / "data");
-    for (const auto &c : candidates)
-        if (fs::exists(c / "ZIPDIC.IDX"))
-            return c.string();
-    return "data";
-}
-
 ZIPQUERY &Opened()
 {
     static ZIPQUERY *q = [] {
         auto *block = new ZIPQUERY;
-        if (!OpenZipDictionary(*block, DataFolder()))
+        if (!OpenZipDictionary(*block, bench::DataFolderWith("ZIPDIC.IDX")))
             std::abort();
         return block;
     }();
@@ -41,7 +26,7 @@ ZIPQUERY &Opened()
 
 void BM_Open(benchmark::State &state)
 {
-    const std::string folder = DataFolder();
+    const std::string folder = bench::DataFolderWith("ZIPDIC.IDX");
     for (auto _ : state) {
         ZIPQUERY q;
         if (!OpenZipDictionary(q, folder))

@@ -46,17 +46,24 @@ bool HasDocFileSignature(const QString &path, int mode)
 std::unique_ptr<CDIB> ReadDocFileThumbnail(const QString &path)
 {
     QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    return ReadDocFileThumbnail(file);
+}
+
+std::unique_ptr<CDIB> ReadDocFileThumbnail(QIODevice &device)
+{
     DocFileHeader h;
-    if (!file.open(QIODevice::ReadOnly) || !ReadDocFileHeader(file, h))
+    if (!ReadDocFileHeader(device, h))
         return nullptr;
     if (h.signature != DocFileSignature(DOCMODE_DOCUMENT) && h.signature != DocFileSignature(DOCMODE_LAYOUT))
         return nullptr;
     if (h.version < 0x400 || h.version > CVeskDoc::kFileVersion)
         return nullptr;
     try {
-        Archive ar(&file, Archive::Load);
         ArchiveDocument scope;
         scope.fileVersion = h.version;
+        Archive ar(&device, Archive::Load);
         ar.m_pDocument = &scope;
         uint32_t kind = 0;
         ar >> kind;
@@ -67,7 +74,6 @@ std::unique_ptr<CDIB> ReadDocFileThumbnail(const QString &path)
             dib->Serialize(ar);
         else if (!SerializeDibCompressed(ar, *dib))
             return nullptr;
-        ar.m_pDocument = nullptr;
         if (dib->IsEmpty())
             return nullptr;
         return dib;

@@ -33,3 +33,5 @@ bool HasDocFileSignature(const QString &path, int mode);
 // The thumbnail stored in a document or layout file. Null when the file is
 // of another kind, holds none, or is damaged.
 std::unique_ptr<CDIB> ReadDocFileThumbnail(const QString &path);
+// The same from an open device at the start of the file.
+std::unique_ptr<CDIB> ReadDocFileThumbnail(QIODevice &device);

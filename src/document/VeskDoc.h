@@ -230,6 +230,8 @@ public:
 
 private:
     void RegisterFileCommands();
+    // Asks for a name and writes a file of the mode (layout or data).
+    void SavePartFile(const QString &filter, const QString &extension, int mode);
     // The label a page shows first and the side it is on; -1 when the page
     // is on neither side.
     int PageIndex(const CLbPage *page, bool &front) const;

@@ -141,14 +141,18 @@ bool CVeskDoc::LoadGenericDataFile(const QString &path)
 
 void CVeskDoc::OnSaveLayoutFile()
 {
-    QString name;
-    if (DocServices::Get().PromptSaveFileName(name, kLayoutFilter, QStringLiteral("vlf")))
-        SaveFile(name, DOCMODE_LAYOUT);
+    SavePartFile(kLayoutFilter, QStringLiteral("vlf"), DOCMODE_LAYOUT);
 }
 
 void CVeskDoc::OnSaveGenericData()
 {
+    SavePartFile(kDataFilter, QStringLiteral("vdf"), DOCMODE_DATA);
+}
+
+void CVeskDoc::SavePartFile(const QString &filter, const QString &extension, int mode)
+{
+    // The document keeps its own file, title and modified flag.
     QString name;
-    if (DocServices::Get().PromptSaveFileName(name, kDataFilter, QStringLiteral("vdf")))
-        SaveFile(name, DOCMODE_DATA);
+    if (DocServices::Get().PromptSaveFileName(name, filter, extension))
+        SaveFile(name, mode);
 }

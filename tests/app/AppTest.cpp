@@ -144,7 +144,8 @@ struct AppFixture : ::testing::Test {
     QStringList saveAnswers; // names given to the save dialogs, in order
     int paperChoices = 0;
 
-    void Start(CommandLineInfo info = {})
+    void Start(CommandLineInfo info = {}) { ASSERT_TRUE(TryStart(info)); }
+    bool TryStart(CommandLineInfo info)
     {
         info.showSplash = false;
         QDir().mkpath(tmp.filePath("prog"));
@@ -162,8 +163,10 @@ struct AppFixture : ::testing::Test {
             ++paperChoices;
             return false;
         };
-        ASSERT_TRUE(app->InitInstance());
+        if (!app->InitInstance())
+            return false;
         app->MainFrame()->show();
+        return true;
     }
     void TearDown() override
     {
@@ -228,6 +231,31 @@ TEST_F(AppFixture, NewSaveCloseOpenGivesTheSameDocument)
     // The recent-file list outlives the program.
     app->ExitInstance();
     EXPECT_EQ(QString::fromStdString(profile.GetProfileString("Recent File List", "File1")), Path("second.VPF"));
+}
+
+TEST_F(AppFixture, FileOnTheCommandLineOpensAndNoStartCommandFollows)
+{
+    Start();
+    app->OnFileNewA4();
+    ASSERT_TRUE(Active()->DoSave(Path("given.VPF")));
+    app.reset();
+
+    CommandLineInfo info;
+    ASSERT_TRUE(info.Parse({Path("given.VPF")}));
+    Start(info);
+    ASSERT_NE(Active(), nullptr);
+    EXPECT_EQ(Active()->GetPathName(), Path("given.VPF"));
+    EXPECT_EQ(app->m_nStartCommand, 0u);
+    EXPECT_FALSE(app->m_bStartingUp);
+    app.reset();
+
+    // A file that cannot be opened ends the start-up, with no paper choice.
+    WriteAll(Path("bad.VPF"), "junk");
+    CommandLineInfo bad;
+    ASSERT_TRUE(bad.Parse({Path("bad.VPF")}));
+    EXPECT_FALSE(TryStart(bad));
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("壊れています")));
+    EXPECT_EQ(paperChoices, 0);
 }
 
 TEST_F(AppFixture, RefusedFilesLeaveTheOpenDocumentAsItWas)

@@ -8,11 +8,14 @@
 #include "platform/Messages.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -85,6 +88,10 @@ TEST(ViewFileDialog, PreviewOfEachKindOfFile)
             EXPECT_TRUE(picture.isNull());
     }
     EXPECT_TRUE(messages.shown.empty());
+    // The pictured files are the seeds of the preview's fuzz harness.
+    if (const char *seeds = std::getenv("VESK_WRITE_SEEDS"))
+        for (const char *name : {"pictured.VPF", "pictured.VLF"})
+            QFile::copy(path(name), QDir(QString::fromLocal8Bit(seeds)).filePath(QString::fromLatin1(name)));
 }
 
 TEST(ViewFileDialog, PicturesAreCentredAndOnlyLargeOnesScaled)
