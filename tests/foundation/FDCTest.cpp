@@ -147,8 +147,9 @@ TEST(FDCStroke, WideDottedLinesShowRoundDotsOnRasterAndDevice)
             EXPECT_EQ(qGray(img->pixel(20, 40)), 0) << width;
             EXPECT_EQ(qGray(img->pixel(20 + 2 * width, 40)), 0) << width;
             EXPECT_EQ(qGray(img->pixel(20 + width, 40)), 255) << width;
-            if (width >= 8) // round, not a square
+            if (width >= 8) { // round, not a square
                 EXPECT_EQ(qGray(img->pixel(20 + width / 2 - 1, 40 - width / 2 + 1)), 255) << width;
+            }
         }
     }
 }
