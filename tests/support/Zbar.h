@@ -7,15 +7,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-inline std::vector<std::string> ZbarDecode(const QImage &image, const std::vector<std::string> &extraArgs = {})
+// The symbols of an image file.
+inline std::vector<std::string> ZbarDecodeFile(const QString &path, const std::vector<std::string> &extraArgs = {})
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("symbol.png");
-    if (!image.save(path))
-        return {"(cannot write the image)"};
     QProcess p;
     QStringList args{"-q"};
     for (const std::string &a : extraArgs)
@@ -34,7 +32,9 @@ inline std::vector<std::string> ZbarDecode(const QImage &image, const std::vecto
         const QByteArray type = colon > 0 ? line.left(colon) : QByteArray();
         const bool starts = colon > 0 && !type.isEmpty() &&
                             std::all_of(type.begin(), type.end(), [](char c) {
-                                return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+                                // "EAN-13", "QR-Code", "Codabar", "I2/5"
+                                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                       c == '-' || c == '/';
                             });
         if (starts || symbols.empty())
             symbols.push_back(line.toStdString());
@@ -44,4 +44,13 @@ inline std::vector<std::string> ZbarDecode(const QImage &image, const std::vecto
     while (!symbols.empty() && symbols.back().empty())
         symbols.pop_back();
     return symbols;
+}
+
+inline std::vector<std::string> ZbarDecode(const QImage &image, const std::vector<std::string> &extraArgs = {})
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("symbol.png");
+    if (!image.save(path))
+        return {"(cannot write the image)"};
+    return ZbarDecodeFile(path, extraArgs);
 }

@@ -33,6 +33,12 @@ double RoundHalfAway(double v)
     return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
 }
 
+// An extent in layout units as an int; sizes from documents can be absurd.
+int ExtentUnits(double v)
+{
+    return std::isfinite(v) ? int(RoundHalfAway(std::clamp(v, -1e8, 1e8))) : 0;
+}
+
 // The customer barcode: 67 bars of one pitch with gaps of the same width,
 // 2 mm margins all round, bars in thirds of the bar height.
 Result LayoutCustomer(const BARCODEPARAM &p, Layout &out)
@@ -59,8 +65,9 @@ Result LayoutCustomer(const BARCODEPARAM &p, Layout &out)
         }
         out.bars.push_back(QRectF(QPointF(x, margin + top), QPointF(x + w, margin + bottom)));
     }
-    out.width = RoundHalfAway(w * 133) + 2 * margin - 1;
-    out.height = h + 2 * margin - 1;
+    const Extent e = SymbolExtent(p, false, 0);
+    out.width = e.width;
+    out.height = e.height;
     out.decoded = data;
     return kOk;
 }
@@ -69,6 +76,10 @@ Result LayoutCustomer(const BARCODEPARAM &p, Layout &out)
 
 int MmToLayoutUnits(double v)
 {
+    // Sizes come from documents: keep absurd ones inside the int range.
+    if (!std::isfinite(v))
+        return 0;
+    v = std::clamp(v, -1e7, 1e7);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.0f", v * 10);
     return std::atoi(buf);
@@ -105,6 +116,76 @@ Font TextLineFont(const std::string &faceCp932, int sizeTenthsPt)
     return Font::create(lf);
 }
 
+Extent SymbolExtent(const BARCODEPARAM &p, bool snap, int dpiX, const TEXTMETRIC *tmIn)
+{
+    const int type = p.type();
+    const int barH = MmToLayoutUnits(p.barHeightCm() * 10);
+    if (type == kCustomer) {
+        // 133 pitches: 67 bars and the gaps between them, 2 mm margins.
+        const int margin = MmToLayoutUnits(2);
+        return {ExtentUnits(p.narrowMm() * 10 * 133) + 2 * margin - 1, barH + 2 * margin - 1};
+    }
+    const double ratio = TwoWidth(type) ? p.ratio() : 1.0;
+    const ModuleWidths mw = BarModuleWidths(type, p.narrowMm(), ratio, snap, dpiX);
+    const double n = mw.narrow, W = mw.wide;
+    const std::string data = p.data();
+    const double len = double(data.size());
+    const int check = p.checkDigit() ? 1 : 0;
+    double w = 0;
+    switch (type) {
+    case kJan8: w = n * 10 * 67; break;
+    case kJan13:
+    case kUpcA: w = n * 10 * 95; break;
+    case kUpcE: w = n * 10 * 51; break;
+    case kCode39: {
+        const double k = len + check;
+        w = (W * 30 + n * 60) * (k + 2) + n * 10 * (k + 1);
+        break;
+    }
+    case kNw7: {
+        double f = 0;
+        for (char c : data)
+            f += (c >= '0' && c <= '9') || c == '-' || c == '$';
+        w = n * 10 * (len - 1) + (W * 20 + n * 50) * f + (W * 30 + n * 40) * (len - f);
+        break;
+    }
+    case kItf: {
+        double k = len + check;
+        if (std::fmod(k, 2) != 0)
+            k += 1;
+        w = W * 10 + n * 60 + (W * 20 + n * 30) * k;
+        break;
+    }
+    case kCode128: {
+        int32_t special[BARCODEPARAM::kSpecialSlots];
+        const int count = std::clamp(p.specialCount(), 0, int(BARCODEPARAM::kSpecialSlots));
+        for (int i = 0; i < count; ++i)
+            special[i] = p.special(i);
+        int s = Code128SymbolCount(data, check != 0, special, count);
+        if (s < 0) // data that cannot be encoded: one symbol a byte
+            s = int(data.size()) + check;
+        w = n * 10 * (24 + 11 * double(s));
+        break;
+    }
+    default: return {};
+    }
+    int width = ExtentUnits(w);
+    if (p.margins())
+        width += 2 * MmToLayoutUnits(std::max(6.5, ratio * n * 10));
+    int textH = 0;
+    if (p.textLine()) {
+        TEXTMETRIC tm = tmIn ? *tmIn : TextLineFont(p.fontFace(), p.fontSize()).GetTextMetrics();
+        textH = tm.tmHeight + 3;
+        if (!p.margins()) {
+            if (type == kJan13)
+                width += tm.tmAveCharWidth + 1;
+            else if (type == kUpcA || type == kUpcE)
+                width += 2 * (tm.tmAveCharWidth + 1);
+        }
+    }
+    return {width - 1, barH + textH - 1};
+}
+
 Result LayoutBarcode(const BARCODEPARAM &p, bool snap, int dpiX, Layout &out)
 {
     out = Layout{};
@@ -139,16 +220,14 @@ Result LayoutBarcode(const BARCODEPARAM &p, bool snap, int dpiX, Layout &out)
 
     Font font;
     TEXTMETRIC tm;
-    double textH = 0, extraL = 0, extraR = 0;
+    double textH = 0, extraL = 0;
     if (text) {
         font = TextLineFont(p.fontFace(), p.fontSize());
         tm = font.GetTextMetrics();
         textH = tm.tmHeight + 3;
         if (!p.margins()) {
-            if (type == kJan13)
+            if (type == kJan13 || type == kUpcA || type == kUpcE)
                 extraL = tm.tmAveCharWidth + 1;
-            else if (type == kUpcA || type == kUpcE)
-                extraL = extraR = tm.tmAveCharWidth + 1;
         }
     }
 
@@ -162,8 +241,9 @@ Result LayoutBarcode(const BARCODEPARAM &p, bool snap, int dpiX, Layout &out)
         x += w;
     }
     const double barsW = x - x0;
-    out.width = RoundHalfAway(barsW) + 2 * margin + extraL + extraR - 1;
-    out.height = barH + textH - 1;
+    const Extent e = SymbolExtent(p, snap, dpiX, text ? &tm : nullptr);
+    out.width = e.width;
+    out.height = e.height;
     out.decoded = pat.decoded;
 
     if (p.bearer() && type == kItf) {

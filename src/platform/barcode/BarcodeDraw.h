@@ -36,6 +36,17 @@ ModuleWidths BarModuleWidths(int type, double narrowMm, double ratio, bool snap,
 // point, made in layout units (em height 254 x size / 720).
 Font TextLineFont(const std::string &faceCp932, int sizeTenthsPt);
 
+// The extent of a symbol in layout units (the bars with their margins and
+// text line, minus one unit, as frames are measured), worked out from the
+// block's sizes and the data's length alone, so that it is known for data
+// that cannot be encoded too. tm: the text line font's metrics when the
+// caller has them (else the font is made here).
+struct Extent {
+    int width = 0;
+    int height = 0;
+};
+Extent SymbolExtent(const BARCODEPARAM &param, bool snap, int dpiX, const TEXTMETRIC *tm = nullptr);
+
 // Where everything of a symbol goes, in layout units from its top-left
 // corner.
 struct Layout {
