@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-VESK_IMPLEMENT_SERIAL(CLbBarcodeParts, CLbRectParts, CLbParts::kSchema)
+VESK_IMPLEMENT_SERIAL(CLbBarcodeParts, CLbFixedSymbolParts, CLbParts::kSchema)
 
 namespace {
 
@@ -64,11 +64,10 @@ CLbBarcodeParts::CLbBarcodeParts()
 }
 
 CLbBarcodeParts::CLbBarcodeParts(const CLbBarcodeParts &o)
-    : CLbRectParts(o), SymbolDrawStatus(), SymbolCacheContent(), m_nBoxWidth(o.m_nBoxWidth),
-      m_nBoxHeight(o.m_nBoxHeight), m_nType(o.m_nType), m_strData(o.m_strData), m_strBarHeight(o.m_strBarHeight),
+    : CLbFixedSymbolParts(o), m_nType(o.m_nType), m_strData(o.m_strData), m_strBarHeight(o.m_strBarHeight),
       m_strNarrow(o.m_strNarrow), m_bCheckDigit(o.m_bCheckDigit), m_bMargins(o.m_bMargins),
       m_bTextLine(o.m_bTextLine), m_strRatio(o.m_strRatio), m_nFontSize(o.m_nFontSize), m_szFace(o.m_szFace),
-      m_bNotFit(o.m_bNotFit), m_bBearer(o.m_bBearer)
+      m_bBearer(o.m_bBearer)
 {
     if (m_nType == barcode::kCode128) {
         m_nSpecialCount = o.m_nSpecialCount;
@@ -113,14 +112,6 @@ BARCODEPARAM CLbBarcodeParts::MakeParam() const
             p.setSpecial(i, m_nSpecial[size_t(i)]);
     }
     return p;
-}
-
-std::string CLbBarcodeParts::CacheContent() const
-{
-    const BARCODEPARAM p = MakeParam();
-    std::string s(reinterpret_cast<const char *>(p.bytes.data()), p.bytes.size());
-    s.append(reinterpret_cast<const char *>(&m_bNotFit), sizeof m_bNotFit);
-    return s;
 }
 
 IntSize CLbBarcodeParts::SymbolSizeWith(Dc *dc, const TEXTMETRIC *tm) const
@@ -192,68 +183,6 @@ void CLbBarcodeParts::FitToBox(Dc *dc, IntSize box)
     m_bNotFit = fitted.cx > w || fitted.cy > h;
 }
 
-void CLbBarcodeParts::Scale(CLbEventDefine *host, double sx, double sy, CPointD centre)
-{
-    if (m_bLock)
-        return;
-    CLbRectParts::Scale(host, sx, sy, centre);
-    const CRectD frame = PointsBox();
-    FitToBox(nullptr, {TruncCoord(frame.Width()), TruncCoord(frame.Height())});
-}
-
-void CLbBarcodeParts::MoveHandle(CLbEventDefine *, int index, double dx, double dy)
-{
-    if (m_bLock)
-        return;
-    double sx, sy;
-    ComputeHandleDragRect(sx, sy, dx, dy, index, this);
-    const CRectD frame = PointsBox();
-    FitToBox(nullptr, {TruncCoord(frame.Width()), TruncCoord(frame.Height())});
-}
-
-void CLbBarcodeParts::MakeSquare()
-{
-    if (m_bLock || m_nPoints < 2)
-        return;
-    const CPointD before = BoundTopLeft(this);
-    const IntSize natural = CalcSymbolSize(nullptr);
-    m_nBoxWidth = natural.cx;
-    m_nBoxHeight = natural.cy;
-    m_pPoints[1] = {m_pPoints[0].x + natural.cx, m_pPoints[0].y + natural.cy};
-    RecalcGeometry();
-    KeepBoundTopLeft(this, before);
-}
-
-void CLbBarcodeParts::FitToContent(double *, Dc *)
-{
-    if (m_nPoints < 2)
-        return;
-    m_pPoints[1] = {m_pPoints[0].x + m_nBoxWidth, m_pPoints[0].y + m_nBoxHeight};
-    RecalcGeometry();
-}
-
-void CLbBarcodeParts::Flip(CLbEventDefine *, int horizontal)
-{
-    if (m_bLock)
-        return;
-    m_wFlip ^= horizontal ? FLIP_HORIZONTAL : FLIP_VERTICAL;
-    if (m_dAngle == 180.0 && (m_wFlip & 3) == 3) {
-        m_wFlip &= uint16_t(~3u);
-        m_dAngle = 0.0;
-        RecalcGeometry();
-    }
-}
-
-void CLbBarcodeParts::TrackHandle(CLbEventDefine *host, int index, double dx, double dy)
-{
-    TrackMirroredHandle(this, host, index, dx, dy);
-}
-
-int CLbBarcodeParts::TrackRotate(CLbEventDefine *host, double degrees)
-{
-    return TrackMirroredRotate(this, host, degrees);
-}
-
 CLbParts *CLbBarcodeParts::Clone(int)
 {
     return new CLbBarcodeParts(*this);
@@ -280,35 +209,6 @@ bool CLbBarcodeParts::SetProperty(unsigned id, const void *in, int *extra)
             break;
         }
     return true;
-}
-
-void CLbBarcodeParts::DrawDirect(Dc *dc, DRAWOPTIONS *options)
-{
-    if (!dc)
-        return;
-    if (options && options->m_bNoRenderCache && (dc->IsPrinting() || options->m_bNoFrames))
-        return;
-    m_bLastDrawOk = 1;
-    const bool screen = !dc->IsPrinting() && !(options && options->m_bNoFrames);
-    CPointD c[4];
-    GetBoundPolygon(c, 0);
-    if (m_bNotFit) {
-        m_bLastDrawOk = 0;
-        if (screen)
-            DrawCrossedPolygon(dc, c);
-        return;
-    }
-    const BARCODEPARAM p = MakeParam();
-    const CRectD frame = PointsBox();
-    const barcode::Result r =
-        barcode::DrawBarcode(dc, PrintsDirect(dc) ? 1 : 0, &p, TruncCoord(frame.left), TruncCoord(frame.top),
-                             m_wFlip & FLIP_HORIZONTAL, m_wFlip & FLIP_VERTICAL, int(m_dAngle * 10.0));
-    if (r != barcode::kOk) {
-        m_bLastDrawOk = 0;
-        if (screen)
-            DrawCrossedPolygon(dc, c);
-    }
-    DrawGhostOutline(dc, options);
 }
 
 CStockParamParts *CLbBarcodeParts::CreateStockParam()

@@ -6,8 +6,7 @@
 // itself, and resizing changes the module width, bar height and text size
 // until the symbol fits the new frame instead of stretching it.
 
-#include "codeparts/SymbolPartCommon.h"
-#include "parts/LbRectParts.h"
+#include "codeparts/LbFixedSymbolParts.h"
 #include "platform/Font.h"
 #include "platform/barcode/BarcodeParam.h"
 
@@ -16,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-class CLbBarcodeParts : public CLbRectParts, public SymbolDrawStatus, public SymbolCacheContent
+class CLbBarcodeParts : public CLbFixedSymbolParts
 {
     VESK_DECLARE_SERIAL(CLbBarcodeParts)
 public:
@@ -33,36 +32,22 @@ public:
     ~CLbBarcodeParts() override;
 
     void Serialize(Archive &ar) override;
-    void Scale(CLbEventDefine *host, double sx, double sy, CPointD centre) override;
-    void MoveHandle(CLbEventDefine *host, int index, double dx, double dy) override;
-    void MakeSquare() override;
-    void FitToContent(double *maxSize, Dc *dc) override;
-    void Flip(CLbEventDefine *host, int horizontal) override;
-    void TrackHandle(CLbEventDefine *host, int index, double dx, double dy) override;
-    int TrackRotate(CLbEventDefine *host, double degrees) override;
     CLbParts *Clone(int extra = 0) override;
     // out: std::vector<std::string>* that receives the face.
     bool GetProperty(unsigned id, void *out, int *extra) override;
     // in: const FaceReplacements*.
     bool SetProperty(unsigned id, const void *in, int *extra) override;
-    void DrawDirect(Dc *dc, DRAWOPTIONS *options) override;
     CStockParamParts *CreateStockParam() override;
 
-    // The symbol's width and height in the context's logical units (layout
-    // units); dc may be null (a screen measure).
-    IntSize CalcSymbolSize(Dc *dc);
+    IntSize CalcSymbolSize(Dc *dc) override;
     // Fits the symbol into the box (w, h) by its module width, bar height and
     // text size; stores the box and whether even the smallest symbol is too
     // large.
     void FitToBox(Dc *dc, IntSize box);
-    // The block the symbol is drawn from.
-    BARCODEPARAM MakeParam() const;
-    std::string CacheContent() const override;
+    BARCODEPARAM MakeParam() const override;
 
     // --- settings, as the property page and the numbering and merge frame
     // parts set them ---
-    int32_t m_nBoxWidth = 0;
-    int32_t m_nBoxHeight = 0;
     int32_t m_nType = 1;
     std::string m_strData;
     std::string m_strBarHeight; // centimetres
@@ -73,13 +58,15 @@ public:
     std::string m_strRatio;
     int32_t m_nFontSize = 100; // tenths of a point
     std::array<char, kFaceBytes> m_szFace{};
-    int32_t m_bNotFit = 0;
     int32_t m_bBearer = 0;
     int32_t m_nSpecialCount = 0;
     std::array<int32_t, kMaxSpecialCodes> m_nSpecial{};
 
     std::string FaceName() const;
     void SetFaceName(const std::string &face);
+
+protected:
+    void RefitToBox(Dc *dc, IntSize box) override { FitToBox(dc, box); }
 
 private:
     // The size with the text line's metrics already at hand (fitting measures

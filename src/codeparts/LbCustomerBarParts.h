@@ -3,13 +3,11 @@
 // in 67 bars whose size follows one base point size (8.0 to 11.5). Resizing
 // the part changes the base size in steps of 0.1 point.
 
-#include "codeparts/SymbolPartCommon.h"
-#include "parts/LbRectParts.h"
-#include "platform/barcode/BarcodeParam.h"
+#include "codeparts/LbFixedSymbolParts.h"
 
 #include <string>
 
-class CLbCustomerBarParts : public CLbRectParts, public SymbolDrawStatus, public SymbolCacheContent
+class CLbCustomerBarParts : public CLbFixedSymbolParts
 {
     VESK_DECLARE_SERIAL(CLbCustomerBarParts)
 public:
@@ -21,35 +19,28 @@ public:
     ~CLbCustomerBarParts() override;
 
     void Serialize(Archive &ar) override;
-    void Scale(CLbEventDefine *host, double sx, double sy, CPointD centre) override;
-    void MoveHandle(CLbEventDefine *host, int index, double dx, double dy) override;
-    void MakeSquare() override;
-    void FitToContent(double *maxSize, Dc *dc) override;
-    void Flip(CLbEventDefine *host, int horizontal) override;
     bool CanFlip() override { return false; }
-    void TrackHandle(CLbEventDefine *host, int index, double dx, double dy) override;
-    int TrackRotate(CLbEventDefine *host, double degrees) override;
     CLbParts *Clone(int extra = 0) override;
-    void DrawDirect(Dc *dc, DRAWOPTIONS *options) override;
     CStockParamParts *CreateStockParam() override;
 
     // Width and height of the symbol with its margins, layout units.
-    IntSize CalcSymbolSize(Dc *dc);
+    IntSize CalcSymbolSize(Dc *dc) override;
     // Fits the base size to the box; stores the box and whether the symbol
     // is still too large at the smallest size.
     void FitCustomerToBox(Dc *dc, IntSize box);
     // Rebuilds the bar height and pitch texts from the base size.
     void UpdateBarDimensions();
-    BARCODEPARAM MakeParam() const;
-    std::string CacheContent() const override;
+    BARCODEPARAM MakeParam() const override;
 
-    int32_t m_nBoxWidth = 0;
-    int32_t m_nBoxHeight = 0;
     // The 3-digit and 4-digit postcode fields and the address display
     // number, run together.
     std::string m_strData;
     std::string m_strBarHeight; // "%.3f" cm, from the base size
     std::string m_strBarPitch;  // "%.2f" mm, from the base size
-    int32_t m_bNotFit = 0;
     double m_dSize = 10.0; // base size, points
+
+protected:
+    void RefitToBox(Dc *dc, IntSize box) override { FitCustomerToBox(dc, box); }
+    void OnNaturalSize() override;
+    CPointD DrawOrigin(Dc *dc) override;
 };

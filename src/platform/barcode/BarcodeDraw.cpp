@@ -249,7 +249,9 @@ Result LayoutBarcode(const BARCODEPARAM &p, bool snap, int dpiX, Layout &out)
     if (p.bearer() && type == kItf) {
         // The frame lies on the symbol's outline, as thick as two narrow
         // bars: its top and bottom rest on the bars' ends.
-        const double t = 2 * narrow, W = out.width, H = barH;
+        // Short bars of wide modules: the frame keeps to the symbol.
+        const double W = out.width, H = barH;
+        const double t = std::min({2 * narrow, H / 2, W / 2});
         out.bars.push_back(QRectF(0, 0, W, t));
         out.bars.push_back(QRectF(0, H - t, W, t));
         out.bars.push_back(QRectF(0, t, t, H - 2 * t));
