@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTimer>
 
 namespace {
@@ -104,6 +105,7 @@ CVeskPrintApp::CVeskPrintApp(Profile &profile, CommandLineInfo cmdInfo)
 {
     g_vesk = this;
     m_pPreviousServices = DocServices::Install(this);
+    m_pPreviousAppServices = AppServices::Install(&m_layoutServices);
     OnCommand(ID_FILE_NEW_A4, [this](unsigned) { OnFileNewA4(); });
     // The start menu is not there yet: its command starts a new layout.
     OnCommand(ID_START_MENU, [this](unsigned) { OnFileNewA4(); });
@@ -115,8 +117,24 @@ CVeskPrintApp::~CVeskPrintApp()
     delete m_pMainFrame;
     m_pMainFrame = nullptr;
     DocServices::Install(m_pPreviousServices == this ? nullptr : m_pPreviousServices);
+    AppServices::Install(m_pPreviousAppServices == &m_layoutServices ? nullptr : m_pPreviousAppServices);
     if (g_vesk == this)
         g_vesk = nullptr;
+}
+
+int CVeskPrintApp::LayoutServices::GetProfileInt(const char *section, const char *entry, int def)
+{
+    return m_app.GetProfileInt(section, entry, def);
+}
+
+void CVeskPrintApp::LayoutServices::BeginWaitCursor()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CVeskPrintApp::LayoutServices::EndWaitCursor()
+{
+    QGuiApplication::restoreOverrideCursor();
 }
 
 CVeskPrintApp *CVeskPrintApp::Get()
@@ -189,6 +207,7 @@ bool CVeskPrintApp::CreateMainFrame()
     }
     m_strDefaultFolder = codepage::toUnicode(profile.GetProfileString("Config", "DefaultFolder"));
     m_strLastFileFolder = codepage::toUnicode(profile.GetProfileString("Config", "LastFileFolder"));
+    LoadSaveTextDefaults(profile, m_textDefaults, false);
     return true;
 }
 
@@ -254,6 +273,8 @@ void CVeskPrintApp::PostStartCommand()
 int CVeskPrintApp::ExitInstance()
 {
     QDir::setCurrent(m_strExecFolder);
+    if (m_pMainFrame)
+        LoadSaveTextDefaults(GetProfile(), m_textDefaults, true);
     return ui::Application::ExitInstance();
 }
 

@@ -5,9 +5,12 @@
 
 #include "document/DocServices.h"
 #include "foundation/FontList.h"
+#include "parts/AppServices.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WindowPlacement.h"
 #include "sheets/FormData.h"
+#include "textengine/FontTextMetrics.h"
+#include "textengine/TextDefaults.h"
 
 #include <QString>
 #include <QStringList>
@@ -122,6 +125,9 @@ public:
     bool m_bFirstStart = true;
     bool m_bWizardRunning = false;
     bool m_bPrinting = false;
+    // The attributes new text parts start with: read from the settings when
+    // the main window is made, written back when the program ends.
+    TextDefaults m_textDefaults;
 
     const CommandLineInfo &CommandLine() const { return m_cmdInfo; }
     // Posts the start command (the splash window calls it as it closes).
@@ -137,4 +143,24 @@ private:
     CommandLineInfo m_cmdInfo;
     CMainFrame *m_pMainFrame = nullptr;
     DocServices *m_pPreviousServices = nullptr;
+
+    // What the layout objects ask of the application: the profile, the
+    // print state, the wait cursor, and a measuring device for re-layouts
+    // that have no view at hand (the platform fonts; no window needed).
+    class LayoutServices : public AppServices
+    {
+    public:
+        explicit LayoutServices(CVeskPrintApp &app) : m_app(app) {}
+        bool IsPrintJobActive() override { return m_app.m_bPrinting; }
+        int GetProfileInt(const char *section, const char *entry, int def) override;
+        TextMetricsProvider *GetTextMetrics() override { return &m_metrics; }
+        void BeginWaitCursor() override;
+        void EndWaitCursor() override;
+
+    private:
+        CVeskPrintApp &m_app;
+        FontTextMetrics m_metrics;
+    };
+    LayoutServices m_layoutServices{*this};
+    AppServices *m_pPreviousAppServices = nullptr;
 };

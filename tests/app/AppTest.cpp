@@ -449,4 +449,23 @@ TEST_F(AppFixture, PlacementsRoundTripThroughTheProfile)
     EXPECT_FALSE(frame->LoadWindowPlacement(saved, 0));
 }
 
+TEST_F(AppFixture, LayoutServicesAndTextDefaultsComeWithTheApplication)
+{
+    profile.WriteProfileInt("Settings", "TextLineSpacing", 25);
+    profile.WriteProfileInt("TextStyle", "TextFontSize", 320);
+    Start();
+    // Re-layouts with no view at hand measure with the platform fonts.
+    TextMetricsProvider *metrics = AppServices::Get().GetTextMetrics();
+    ASSERT_NE(metrics, nullptr);
+    EXPECT_EQ(AppServices::Get().GetProfileInt("Settings", "TextLineSpacing", 0), 25);
+    EXPECT_EQ(app->m_textDefaults.layout.LineSpacing(), 25);
+    // Changed defaults are kept for the next run.
+    app->m_textDefaults.layout.SetLineSpacing(40);
+    app->ExitInstance();
+    EXPECT_EQ(profile.GetProfileInt("Settings", "TextLineSpacing", 0), 40);
+    EXPECT_EQ(profile.GetProfileInt("TextStyle", "TextFontSize", 0), 320);
+    app.reset();
+    EXPECT_EQ(AppServices::Get().GetTextMetrics(), nullptr);
+}
+
 } // namespace
