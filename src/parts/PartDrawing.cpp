@@ -7,6 +7,7 @@
 #include "parts/LbGroupParts.h"
 #include "parts/LbParts.h"
 #include "parts/LbRectParts.h"
+#include "parts/OffscreenCompose.h"
 #include "parts/PartGeometry.h"
 #include "parts/StockParamParts.h"
 #include "platform/Dc.h"
@@ -429,12 +430,20 @@ void CLbParts::DrawCached(Dc *dc, DRAWOPTIONS *options, CLbParts *part)
     }
 
     // 12. Composite over what the device shows, inside its clip.
-    int saved = dc->SaveDC();
-    dc->SetMapMode(MM_TEXT);
-    dc->SetViewportOrg(0, 0);
-    dc->SetWindowOrg(-device.left, -device.top);
+    ComposeOffscreen(*dc, *image, device, factor);
+}
+
+void ComposeOffscreen(Dc &dc, const CScreen &image, const IntRect &device, int factor)
+{
+    if (factor < 1)
+        return;
+    const int fullW = device.Width(), fullH = device.Height();
+    int saved = dc.SaveDC();
+    dc.SetMapMode(MM_TEXT);
+    dc.SetViewportOrg(0, 0);
+    dc.SetWindowOrg(-device.left, -device.top);
     IntRect clip;
-    dc->GetClipBox(clip);
+    dc.GetClipBox(clip);
     clip.NormalizeRect();
     IntRect r{std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, fullW), std::min(clip.bottom, fullH)};
     if (!r.IsRectEmpty()) {
@@ -444,28 +453,27 @@ void CLbParts::DrawCached(Dc *dc, DRAWOPTIONS *options, CLbParts *part)
         }
         IntRect sub{r.left / factor, r.top / factor, r.right / factor, r.bottom / factor};
         CScreen piece;
-        const CScreen *src = image;
+        const CScreen *src = &image;
         if (factor > 1 || r != IntRect{0, 0, fullW, fullH}) {
-            image->CopyRectTo(piece, sub.left, sub.top, sub.Width(), sub.Height());
+            image.CopyRectTo(piece, sub.left, sub.top, sub.Width(), sub.Height());
             src = &piece;
         }
         IntRect underDevice = r;
         underDevice.OffsetRect(device.left, device.top);
         CScreen background;
-        if (CaptureDevice(*dc, underDevice, background)) {
+        if (CaptureDevice(dc, underDevice, background)) {
             std::unique_ptr<CMemory> blended = factor > 1 ? src->BlendWithMaskZoomed(background.Image(), factor)
                                                           : src->BlendWithMask(background.Image());
             if (blended && blended->GetData())
-                DrawPacked(*dc, r, *blended, r.Width(), r.Height());
+                DrawPacked(dc, r, *blended, r.Width(), r.Height());
         } else {
             QImage argb = ToArgb(*src);
             if (!argb.isNull())
-                dc->StretchDIBits(r.left, r.top, r.Width(), r.Height(), 0, 0, argb.width(), argb.height(), argb,
+                dc.StretchDIBits(r.left, r.top, r.Width(), r.Height(), 0, 0, argb.width(), argb.height(), argb,
                                   SRCCOPY);
         }
     }
-    // 13.
-    dc->RestoreDC(saved);
+    dc.RestoreDC(saved);
 }
 
 // --- rectangle parts ---

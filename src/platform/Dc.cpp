@@ -1,8 +1,9 @@
 #include "platform/Dc.h"
 
+#include "platform/Codepage.h"
+
 #include "platform/DcPaint.h"
 
-#include <QFontMetricsF>
 #include <QPainterPathStroker>
 #include <QPolygonF>
 
@@ -390,9 +391,9 @@ Brush Dc::SelectBrush(const Brush &brush)
     return old;
 }
 
-QFont Dc::SelectFont(const QFont &font)
+Font Dc::SelectFont(const Font &font)
 {
-    QFont old = m_s.font;
+    Font old = m_s.font;
     m_s.font = font;
     return old;
 }
@@ -956,34 +957,48 @@ COLORREF Dc::GetPixel(int x, int y) const
     return RGB(qRed(p), qGreen(p), qBlue(p));
 }
 
-bool Dc::TextOut(int x, int y, const QString &text)
+bool Dc::TextOut(int x, int y, std::string_view cp932)
+{
+    return TextOutW(x, y, codepage::toUnicode(cp932));
+}
+
+bool Dc::TextOutW(int x, int y, const QString &text)
 {
     if (text.isEmpty())
         return true;
-    QFontMetricsF fm(m_s.font);
-    double w = fm.horizontalAdvance(text);
-    double bx = x, by = y;
+    if (m_s.font.isNull())
+        return false;
+    const TEXTMETRIC tm = m_s.font.GetTextMetrics();
+    const double w = m_s.font.GetTextExtentW(text).cx;
+    // The reference point moves along and across the escapement.
+    const double esc = m_s.font.logFont().lfEscapement * std::numbers::pi / 1800.0;
+    const double ca = std::cos(esc), sa = std::sin(esc);
+    double along = 0, down = 0;
     int ha = m_s.textAlign & 6, va = m_s.textAlign & 24;
     if (ha == TA_CENTER)
-        bx -= w / 2;
+        along = -w / 2;
     else if (ha == TA_RIGHT)
-        bx -= w;
-    if (va == TA_BASELINE)
-        ;
-    else if (va == TA_BOTTOM)
-        by -= fm.descent();
-    else
-        by += fm.ascent();
-    QPainterPath glyphs;
-    glyphs.addText(QPointF(bx, by), m_s.font, text);
+        along = -w;
+    if (va == TA_BOTTOM)
+        down = -tm.tmDescent;
+    else if (va != TA_BASELINE)
+        down = tm.tmAscent;
+    // y grows downward: "along" turns counter-clockwise on the screen.
+    auto at = [&](double a, double d) { return QPointF(x + a * ca + d * sa, y - a * sa + d * ca); };
+    const QPointF base = at(along, down);
+    QPainterPath glyphs = m_s.font.textPath(text, base.x(), base.y());
     if (m_s.bkMode == OPAQUE && m_pathState != PathState::Open) {
-        QPainterPath box;
-        box.addRect(QRectF(bx, by - fm.ascent(), w, fm.ascent() + fm.descent()));
+        QPolygonF box;
+        box << at(along, down - tm.tmAscent) << at(along + w, down - tm.tmAscent)
+            << at(along + w, down + tm.tmDescent) << at(along, down + tm.tmDescent);
+        QPainterPath boxPath;
+        boxPath.addPolygon(box);
+        boxPath.closeSubpath();
         DcOp bg = MakeOp(DcOp::FillRect, false, true);
         bg.fill = true;
         bg.brush = Brush::Solid(m_s.bkColor);
         bg.rop2 = R2_COPYPEN;
-        bg.fillArea = m_xform.map(box);
+        bg.fillArea = m_xform.map(boxPath);
         QRect br = bg.fillArea.boundingRect().toAlignedRect();
         bg.rect = {br.left(), br.top(), br.right() + 1, br.bottom() + 1};
         Render(bg);
@@ -996,6 +1011,49 @@ bool Dc::TextOut(int x, int y, const QString &text)
     op.fillArea = m_xform.map(glyphs);
     op.fillArea.setFillRule(Qt::WindingFill);
     QRect br = op.fillArea.boundingRect().toAlignedRect();
+    op.rect = {br.left(), br.top(), br.right() + 1, br.bottom() + 1};
+    return Emit(op, op.fillArea);
+}
+
+bool Dc::DrawDevicePath(const QPainterPath &devicePath, bool stroke, bool fill)
+{
+    DcOp op = MakeOp(DcOp::StrokeAndFillPath, stroke, fill);
+    op.fillArea = devicePath;
+    op.fillArea.setFillRule(m_s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    op.strokeLine = devicePath;
+    QRect br = devicePath.boundingRect().toAlignedRect();
+    op.rect = {br.left(), br.top(), br.right() + 1, br.bottom() + 1};
+    return Emit(op, op.fillArea);
+}
+
+bool Dc::StrokeDevicePathSmooth(const QPainterPath &devicePath, double width, COLORREF color, int join,
+                                double miterLimit)
+{
+    if (!(width > 0) || !std::isfinite(width))
+        return false;
+    DcOp op = MakeOp(DcOp::StrokePath, true, false);
+    op.stroke = true;
+    op.pen = Pen::Geometric(PS_SOLID | PS_ENDCAP_ROUND | (join & PS_JOIN_MASK), 0, color);
+    op.penWidth = width;
+    op.miterLimit = miterLimit;
+    op.rop2 = R2_COPYPEN;
+    op.smooth = true;
+    op.strokeLine = devicePath;
+    QRect br = devicePath.boundingRect().toAlignedRect();
+    op.rect = {br.left(), br.top(), br.right() + 1, br.bottom() + 1};
+    return Emit(op, op.strokeLine);
+}
+
+bool Dc::FillDevicePathSmooth(const QPainterPath &devicePath, COLORREF color, int fillMode)
+{
+    DcOp op = MakeOp(DcOp::FillPath, false, true);
+    op.fill = true;
+    op.brush = Brush::Solid(color);
+    op.rop2 = R2_COPYPEN;
+    op.smooth = true;
+    op.fillArea = devicePath;
+    op.fillArea.setFillRule(fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    QRect br = devicePath.boundingRect().toAlignedRect();
     op.rect = {br.left(), br.top(), br.right() + 1, br.bottom() + 1};
     return Emit(op, op.fillArea);
 }
@@ -1351,7 +1409,13 @@ bool Dc::StretchDIBits(int x, int y, int w, int h, int xs, int ys, int ws, int h
         return PatBlt(x, y, w, h, rop);
     if (img.isNull() || ws == 0 || hs == 0 || w == 0 || h == 0)
         return false;
-    QImage pic = img.format() == QImage::Format_RGB32 ? img : img.convertToFormat(QImage::Format_RGB32);
+    // A device that cannot be read back blends a picture with alpha itself
+    // (how off-screen renderings with a mask reach printers and PDF files);
+    // elsewhere pictures are copied as they are.
+    const bool keepAlpha = img.hasAlphaChannel() && !ReadBackImage();
+    QImage pic = img.format() == QImage::Format_RGB32 ? img
+                 : keepAlpha                          ? img.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                                      : img.convertToFormat(QImage::Format_RGB32);
     // Device corners of the destination: top-left, top-right, bottom-left.
     QPointF d0, d1, d2;
     IntRect dev;

@@ -40,8 +40,8 @@
 
 #include "platform/DcRegion.h"
 #include "platform/DcTypes.h"
+#include "platform/Font.h"
 
-#include <QFont>
 #include <QImage>
 #include <QPainterPath>
 #include <QTransform>
@@ -49,6 +49,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <stdexcept>
 #include <vector>
 
@@ -119,6 +120,8 @@ struct DcOp {
     QTransform imageToDevice;
 
     QString text;
+    // Edges smoothed (anti-aliased) instead of the aliased device look.
+    bool smooth = false;
 };
 
 class Dc
@@ -188,8 +191,9 @@ public:
     const Pen &GetPen() const { return m_s.pen; }
     Brush SelectBrush(const Brush &brush);
     const Brush &GetBrush() const { return m_s.brush; }
-    QFont SelectFont(const QFont &font); // pixel size in logical units
-    const QFont &GetFont() const { return m_s.font; }
+    // Fonts are made with their heights in logical units.
+    Font SelectFont(const Font &font);
+    const Font &GetFont() const { return m_s.font; }
     int SetROP2(int rop);
     int GetROP2() const { return m_s.rop2; }
     int SetBkMode(int mode);
@@ -242,7 +246,10 @@ public:
     COLORREF GetPixel(int x, int y) const;
     // Text in the selected font and the text colour, aligned by the text
     // alignment; the background of the text box is painted in opaque mode.
-    bool TextOut(int x, int y, const QString &text);
+    // The text is code page 932 (TextOut) or Unicode (TextOutW); nothing is
+    // written without a font.
+    bool TextOut(int x, int y, std::string_view cp932);
+    bool TextOutW(int x, int y, const QString &text);
 
     // --- Regions and clipping (regions are in device units) -------------
     bool FillRgn(const Region &rgn, const Brush &brush);
@@ -282,6 +289,18 @@ public:
     // The closed path in device units (empty while open or absent).
     QPainterPath GetPath() const;
 
+    // --- Paths at full precision (device units) ----------------------------
+    // Glyph outlines and other curves that must not be rounded to logical
+    // units. Inside a path bracket the path is added to the open path.
+    // Filled with the brush (in the fill mode) and stroked with the pen.
+    bool DrawDevicePath(const QPainterPath &devicePath, bool stroke, bool fill);
+    // Anti-aliased stroke with a pen of the given device width (round ends)
+    // and join (PS_JOIN_*), in a solid colour.
+    bool StrokeDevicePathSmooth(const QPainterPath &devicePath, double width, COLORREF color, int join,
+                                double miterLimit);
+    // Anti-aliased fill in a solid colour.
+    bool FillDevicePathSmooth(const QPainterPath &devicePath, COLORREF color, int fillMode);
+
     // --- Blits --------------------------------------------------------------
     bool PatBlt(int x, int y, int w, int h, uint32_t rop);
     bool BitBlt(int x, int y, int w, int h, const Dc *src, int xs, int ys, uint32_t rop);
@@ -313,7 +332,7 @@ private:
         XFORM world;
         Pen pen = Pen::BlackCosmetic();
         Brush brush = Brush::Solid(0xFFFFFF);
-        QFont font;
+        Font font;
         int rop2 = R2_COPYPEN;
         int bkMode = OPAQUE;
         COLORREF bkColor = 0xFFFFFF;

@@ -18,7 +18,7 @@ QPen MakePen(const DcOp &op, bool solid)
         return QPen(Qt::NoPen);
     QColor color = ToQColor(op.pen.color);
     int kind = op.pen.Kind();
-    if (op.pen.IsGeometric() && op.penWidth >= 1.5) {
+    if (op.pen.IsGeometric() && (op.penWidth >= 1.5 || (op.smooth && op.penWidth > 0))) {
         int cap = op.pen.style & PS_ENDCAP_MASK, join = op.pen.style & PS_JOIN_MASK;
         QPen pen(color, op.penWidth, Qt::SolidLine,
                  cap == PS_ENDCAP_FLAT     ? Qt::FlatCap
@@ -171,7 +171,7 @@ bool IsDot(const DcOp &op)
 
 void Paint(QPainter &p, const DcOp &op)
 {
-    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::Antialiasing, op.smooth);
     switch (op.kind) {
     case DcOp::Blit: {
         if (!op.image.isNull()) {

@@ -1,3 +1,4 @@
+#include "platform/Codepage.h"
 #include "platform/DcClient.h"
 #include "platform/DcDevice.h"
 #include "platform/DcRaster.h"
@@ -297,6 +298,56 @@ TEST(DcDevice, MaskAndClipSequencesShowThePictureWithoutReadBack)
         EXPECT_EQ(shown.pixel(x, y), raster.Image().pixel(x, y)) << x << "," << y;
     EXPECT_EQ(raster.GetPixel(1, 1), RGB(0, 200, 0));
     EXPECT_EQ(raster.GetPixel(5, 10), RGB(255, 0, 0));
+}
+
+TEST(DcDevice, PicturesWithAlphaBlendWhereNothingCanBeReadBack)
+{
+    // Off-screen renderings with a mask reach printers as pictures with
+    // alpha; the raster backend copies pictures as they are.
+    QImage half(4, 4, QImage::Format_ARGB32);
+    half.fill(qRgba(255, 0, 0, 128));
+    QImage shown(8, 8, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    {
+        DeviceDc dev(&shown);
+        dev.StretchDIBits(0, 0, 8, 8, 0, 0, 4, 4, half, SRCCOPY);
+    }
+    EXPECT_EQ(qRed(shown.pixel(4, 4)), 255);
+    EXPECT_NEAR(qGreen(shown.pixel(4, 4)), 127, 2);
+    RasterDc raster(8, 8);
+    raster.StretchDIBits(0, 0, 8, 8, 0, 0, 4, 4, half, SRCCOPY);
+    EXPECT_EQ(raster.GetPixel(4, 4), RGB(255, 0, 0));
+}
+
+TEST(DcText, TextOutDrawsThePlatformFontsOutlines)
+{
+    LOGFONT lf;
+    lf.lfHeight = -40;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    lf.setFaceName(codepage::fromUtf8("ＭＳ ゴシック").value());
+    struct Case {
+        int align;
+        int escapement;
+        QRect inked; // where the full-width square must lie
+    } cases[] = {
+        {TA_LEFT | TA_TOP, 0, {50, 50, 40, 40}},
+        {TA_RIGHT | TA_TOP, 0, {10, 50, 40, 40}},
+        {TA_LEFT | TA_BASELINE, 0, {50, 15, 40, 40}},
+        {TA_LEFT | TA_TOP, 1800, {10, 10, 40, 40}}, // upside down, to the left
+    };
+    for (const Case &c : cases) {
+        lf.lfEscapement = c.escapement;
+        RasterDc dc(100, 100);
+        dc.SelectFont(Font::create(lf));
+        dc.SetTextAlign(c.align);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(RGB(0, 0, 255));
+        EXPECT_TRUE(dc.TextOut(50, 50, codepage::fromUtf8("■").value()));
+        const QPoint centre = c.inked.center();
+        EXPECT_EQ(dc.GetPixel(centre.x(), centre.y()), RGB(0, 0, 255)) << c.align << " " << c.escapement;
+    }
+    RasterDc none(10, 10);
+    EXPECT_FALSE(none.TextOut(0, 0, "a")); // no font selected
 }
 
 TEST(DcDevice, PdfWriterIsAPrinterWithItsResolution)

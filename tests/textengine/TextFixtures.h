@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Full-width characters advance twice the average width, all others once;
 // the average width is half the em unless a width is asked for. Faces not in
@@ -86,17 +88,35 @@ inline std::string Sjis(const char *utf8)
     return codepage::fromUtf8(utf8).value();
 }
 
-// Puts the text (code page 932) into the unpacked buffer with one style, one
-// line record per paragraph, measures it and breaks it into the frame.
-inline int SetText(CTextEngine &e, TextMetricsProvider *dc, const std::string &text, const TEXTSTYLE &style)
+// A run of text (code page 932) in one style.
+struct TextRun {
+    std::string text;
+    TEXTSTYLE style;
+};
+
+// Puts the runs into the unpacked buffer, each in its own style, one line
+// record per paragraph, measures the text and breaks it into the frame.
+inline int SetRuns(CTextEngine &e, TextMetricsProvider *dc, const std::vector<TextRun> &runs)
 {
     e.UnpackEditBuffer();
     TEXTBUFF &b = *e.Buff();
+    std::string text;
+    b.nStyles = 0;
+    for (const TextRun &r : runs) {
+        int index = -1;
+        for (int k = 0; k < b.nStyles; ++k)
+            if (b.styles[size_t(k)] == r.style)
+                index = k;
+        if (index < 0) {
+            index = b.nStyles++;
+            b.styles[size_t(index)] = r.style;
+        }
+        for (size_t i = 0; i < r.text.size(); ++i)
+            b.styleIndex[text.size() + i] = uint8_t(index);
+        text += r.text;
+    }
     b.nBytes = uint16_t(text.size());
     std::memcpy(b.text.data(), text.data(), text.size());
-    std::fill(b.styleIndex.begin(), b.styleIndex.end(), 0);
-    b.nStyles = 1;
-    b.styles[0] = style;
     b.nLines = 0;
     size_t start = 0;
     for (size_t i = 0; i <= text.size(); ++i) {
@@ -111,7 +131,41 @@ inline int SetText(CTextEngine &e, TextMetricsProvider *dc, const std::string &t
                 break;
         }
     }
-    e.m_insertStyle = style;
+    e.m_insertStyle = runs.empty() ? DefaultTextStyle() : runs.front().style;
     e.MeasureChars(dc);
     return e.BreakLines(0);
 }
+
+// The same for one style.
+inline int SetText(CTextEngine &e, TextMetricsProvider *dc, const std::string &text, const TEXTSTYLE &style)
+{
+    return SetRuns(e, dc, {{text, style}});
+}
+
+// Outline rings of the given widths (per mille of the size) and colours,
+// innermost first.
+inline void SetTextRings(TEXTSTYLE &s, const std::vector<std::pair<int, COLORREF>> &rings)
+{
+    s.set<uint16_t>(ts::Outline, 2);
+    s.set<uint16_t>(ts::OtlLineNum, uint16_t(rings.size()));
+    for (size_t k = 0; k < rings.size(); ++k) {
+        s.set<uint16_t>(ts::ringWidth(int(k)), uint16_t(rings[k].first));
+        s.set<uint32_t>(ts::ringColor(int(k)), rings[k].second);
+    }
+}
+
+// A linear gradient of two colours at an angle (degrees; 0 runs left to
+// right), switched on.
+inline TEXTGRAD TwoColourTextGrad(COLORREF from, COLORREF to, double angle = 0)
+{
+    TEXTGRAD g;
+    g.set<uint16_t>(0, 1);
+    g.set<double>(8, angle);
+    g.set<int32_t>(44, 2);
+    g.set<int32_t>(48, 0);
+    g.set<int32_t>(52, 100);
+    g.set<uint32_t>(80, from);
+    g.set<uint32_t>(84, to);
+    return g;
+}
+

@@ -24,12 +24,13 @@ constexpr int kPageW = 2100, kPageH = 2970; // 0.1 mm
 
 void Label(Dc &dc, int x, int y, const char *text)
 {
-    QFont f("DejaVu Sans");
-    f.setPixelSize(28);
-    dc.SelectFont(f);
+    LOGFONT lf;
+    lf.lfHeight = -28;
+    lf.setFaceName("DejaVu Sans");
+    dc.SelectFont(Font::create(lf));
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(0);
-    dc.TextOut(x, y, QString::fromLatin1(text));
+    dc.TextOut(x, y, text);
 }
 
 // A packed 8 x 8 picture of 24 bits: a two-colour check with a dot.

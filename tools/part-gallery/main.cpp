@@ -7,6 +7,7 @@
 // one PDF of several pages.
 #include "Gallery.h"
 
+#include "platform/Codepage.h"
 #include "platform/DcDevice.h"
 #include "platform/DcRaster.h"
 
@@ -62,13 +63,16 @@ Registrar::Registrar(const Kind &kind)
 
 void Caption(Dc &dc, double x, double y, const char *utf8, int heightTenthsMm)
 {
-    QFont f("IPAPGothic");
-    f.setPixelSize(std::max(1, heightTenthsMm));
-    dc.SelectFont(f);
+    LOGFONT lf;
+    lf.lfHeight = -std::max(1, heightTenthsMm);
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    lf.setFaceName(codepage::fromUtf8("ＭＳ Ｐゴシック").value_or(""));
+    const Font old = dc.SelectFont(Font::create(lf));
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(RGB(0, 0, 0));
     dc.SetTextAlign(TA_LEFT | TA_TOP);
-    dc.TextOut(int(std::lround(x)), int(std::lround(y)), QString::fromUtf8(utf8));
+    dc.TextOutW(int(std::lround(x)), int(std::lround(y)), QString::fromUtf8(utf8));
+    dc.SelectFont(old);
 }
 
 Cell GridCell(int index, int columns, double x0, double y0, double cellW, double cellH)

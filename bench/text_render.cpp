@@ -1,0 +1,170 @@
+// Drawing merged address labels to a PDF file: N labels (A4, 12 a sheet),
+// each with four text parts of Japanese text (a name in 14 pt, an address of
+// two lines in 10 pt, a postcode in 9 pt, a company in 9 pt), laid out by
+// the text engine and drawn as glyph outlines by the text renderer. The same
+// run draws the same strings with a bare QPainter::drawText on a QPdfWriter
+// and prints both times, their ratio and the peak memory.
+//
+//   bench_text_render [N ...]   (default: 1000 10000)
+#include "../tests/textengine/TextFixtures.h"
+#include "platform/DcDevice.h"
+#include "textengine/FontTextMetrics.h"
+#include "textengine/TextRender.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPerSheet = 12;
+constexpr int kLabelW = 864, kLabelH = 423; // 0.1 mm
+constexpr int kLeft = 186, kTop = 215;
+
+struct Field {
+    int x, y, w, h; // inside the label, 0.1 mm
+    int size;       // 1/10 pt
+};
+constexpr std::array<Field, 4> kFields = {{
+    {40, 20, 780, 60, 140},  // name
+    {40, 100, 780, 90, 100}, // address, two lines
+    {40, 210, 400, 40, 90},  // postcode
+    {40, 270, 780, 40, 90},  // company
+}};
+
+const char *kSurnames[] = {"山田", "佐藤", "鈴木", "高橋", "田中", "渡辺", "伊藤", "中村"};
+const char *kGiven[] = {"太郎", "花子", "一郎", "美咲", "健太", "由美", "翔", "さくら"};
+const char *kTowns[] = {"東京都千代田区丸の内", "大阪府大阪市北区梅田", "愛知県名古屋市中村区名駅",
+                        "福岡県福岡市博多区博多駅前", "北海道札幌市中央区北一条西"};
+const char *kCompanies[] = {"株式会社ベスク商事", "有限会社さくら印刷", "合同会社青空工房", "ミドリ電機株式会社"};
+
+// The four texts of label i (UTF-8).
+std::array<std::string, 4> Record(int i)
+{
+    char number[64];
+    std::snprintf(number, sizeof number, "%d丁目%d番%d号", 1 + i % 9, 1 + i % 23, 1 + i % 17);
+    char post[32];
+    std::snprintf(post, sizeof post, "〒%03d-%04d", 100 + i % 900, i % 10000);
+    return {std::string(kSurnames[i % 8]) + " " + kGiven[(i / 8) % 8] + " 様",
+            std::string(kTowns[i % 5]) + number + "\nサンプルマンション" + std::to_string(100 + i % 900) + "号室",
+            post, kCompanies[i % 4]};
+}
+
+long PeakKiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+void Setup(QPdfWriter &pdf)
+{
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setResolution(600);
+}
+
+// The text renderer: every label's fields laid out and drawn.
+double Ours(const QString &file, int labels, FontTextMetrics &fonts)
+{
+    const auto start = Clock::now();
+    QPdfWriter pdf(file);
+    Setup(pdf);
+    DeviceDc dc(&pdf);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(254, 254);
+    dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
+    std::array<CTextEngine, 4> engines;
+    for (CTextEngine &e : engines) {
+        e.m_pMetrics = &fonts;
+        e.m_layout = DefaultTextLayout();
+    }
+    for (int i = 0; i < labels; ++i) {
+        if (i > 0 && i % kPerSheet == 0)
+            dc.NewPage();
+        const int slot = i % kPerSheet;
+        const int lx = kLeft + (slot % 2) * kLabelW, ly = kTop + (slot / 2) * kLabelH;
+        const auto texts = Record(i);
+        for (size_t f = 0; f < kFields.size(); ++f) {
+            CTextEngine &e = engines[f];
+            e.SetTextFrame({0, 0, double(kFields[f].w), double(kFields[f].h)});
+            TEXTSTYLE s = DefaultTextStyle();
+            s.SetSize(uint16_t(kFields[f].size));
+            SetText(e, &fonts, Sjis(texts[f].c_str()), s);
+            const CRectD frame = e.GetTextFrame();
+            CTextRenderer r(e, &fonts);
+            const int saved = dc.SaveDC();
+            dc.OffsetWindowOrg(-(lx + kFields[f].x), -(ly + kFields[f].y));
+            r.RenderText(dc, {frame.Width() / 2, frame.Height() / 2, 0, 0});
+            dc.RestoreDC(saved);
+            e.DiscardEditBuffer();
+        }
+    }
+    dc.End();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The bare Qt way: the same strings with QPainter::drawText.
+double Bare(const QString &file, int labels)
+{
+    const auto start = Clock::now();
+    QPdfWriter pdf(file);
+    Setup(pdf);
+    QPainter p(&pdf);
+    const double scale = 600.0 / 254.0;
+    p.scale(scale, scale);
+    for (int i = 0; i < labels; ++i) {
+        if (i > 0 && i % kPerSheet == 0)
+            pdf.newPage();
+        const int slot = i % kPerSheet;
+        const int lx = kLeft + (slot % 2) * kLabelW, ly = kTop + (slot / 2) * kLabelH;
+        const auto texts = Record(i);
+        for (size_t f = 0; f < kFields.size(); ++f) {
+            QFont font("IPAMincho");
+            font.setPixelSize(int(kFields[f].size * 254.0 / 720.0 + 0.5)); // logical units
+            p.setFont(font);
+            p.drawText(QRectF(lx + kFields[f].x, ly + kFields[f].y, kFields[f].w, kFields[f].h),
+                       Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8(texts[f].c_str()));
+        }
+    }
+    p.end();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i)
+        counts.push_back(std::max(1, std::atoi(argv[i])));
+    if (counts.empty())
+        counts = {1000, 10000};
+    QTemporaryDir dir;
+    FontTextMetrics fonts;
+    for (int n : counts) {
+        const double bare = Bare(dir.filePath("bare.pdf"), n);
+        const long afterBare = PeakKiB();
+        const double ours = Ours(dir.filePath("ours.pdf"), n, fonts);
+        const long afterOurs = PeakKiB();
+        std::printf("%6d labels: renderer %.3f s, bare drawText %.3f s, ratio %.2f; peak memory %ld KiB (after bare "
+                    "%ld KiB)\n",
+                    n, ours, bare, ours / bare, afterOurs, afterBare);
+        std::fflush(stdout);
+    }
+    return 0;
+}
