@@ -17,12 +17,17 @@ constexpr uint16_t kVu = 0x8394; // ヴ
 constexpr char kQuote = '"';
 
 // Length of the character at text[i]: 2 for a lead byte with a trail byte
-// after it, else 1. A NUL is never taken as a trail byte, since it ends the
-// text for the readers of separated lines.
+// (0x40-0x7E, 0x80-0xFC) after it, else 1. A lead byte before anything else
+// (a NUL, a line end, a quote or a separator) stands alone, so that damaged
+// text never hides the end of a field from the reader, and the writer counts
+// the same way.
 size_t charLen(std::string_view text, size_t i)
 {
-    if (i + 1 < text.size() && codepage::isLeadByte(static_cast<unsigned char>(text[i])) && text[i + 1] != '\0')
-        return 2;
+    if (i + 1 < text.size() && codepage::isLeadByte(static_cast<unsigned char>(text[i]))) {
+        const auto t = static_cast<unsigned char>(text[i + 1]);
+        if ((t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC))
+            return 2;
+    }
     return 1;
 }
 
@@ -159,9 +164,11 @@ std::string ToFullWidthKeepBreaks(const std::string &s, bool convertHyphen)
     return out;
 }
 
-size_t ParseCsvField(std::string &field, std::string_view text, size_t pos, char sep)
+size_t ParseCsvField(std::string &field, std::string_view text, size_t pos, char sep, size_t limit, bool *cut)
 {
     field.clear();
+    if (cut)
+        *cut = false;
     if (pos == std::string_view::npos || atTextEnd(text, pos) || text[pos] == '\r' || text[pos] == '\n')
         return std::string_view::npos;
 
@@ -169,10 +176,13 @@ size_t ParseCsvField(std::string &field, std::string_view text, size_t pos, char
     // field starts where it really starts; only the copy stops.
     bool full = false;
     auto copy = [&](size_t at, size_t len) {
-        if (!full && field.size() + len <= kCsvFieldMax)
+        if (!full && field.size() + len <= limit) {
             field.append(text.substr(at, len));
-        else
+        } else {
             full = true;
+            if (cut)
+                *cut = true;
+        }
     };
 
     if (text[pos] == kQuote) {
@@ -245,25 +255,27 @@ bool EndsInsideQuotes(std::string_view line, char sep)
     return quoted;
 }
 
-size_t JoinCsvLine(const std::vector<std::string> &list, const char *sep, std::string &out)
+size_t JoinCsvLine(const std::vector<std::string> &list, const char *sep, std::string &out, size_t limit, int *cut)
 {
     out.clear();
     const char s = sep ? sep[0] : '\0';
     for (size_t n = 0; n < list.size(); ++n) {
         std::string copy = list[n];
-        TruncateMbcsString(copy, kCsvJoinMax);
+        if (TruncateMbcsString(copy, limit) && cut)
+            ++*cut;
         // The reader splits at the separator's first character and at line
-        // ends, so a field holding either is quoted to read back whole.
+        // ends, and takes a TAB outside quotes for the separator, so a field
+        // holding any of them is quoted to read back whole.
         bool quote = false;
-        for (size_t i = 0; i < copy.size() && !quote; i += codepage::charLength(copy, i)) {
+        for (size_t i = 0; i < copy.size() && !quote; i += charLen(copy, i)) {
             char c = copy[i];
-            if (codepage::charLength(copy, i) == 1)
-                quote = c == kQuote || c == '\r' || c == '\n' || (s != '\0' && c == s);
+            if (charLen(copy, i) == 1)
+                quote = c == kQuote || c == '\r' || c == '\n' || c == '\t' || (s != '\0' && c == s);
         }
         if (quote) {
             out.push_back(kQuote);
             for (size_t i = 0; i < copy.size();) {
-                size_t len = codepage::charLength(copy, i);
+                size_t len = charLen(copy, i);
                 if (len == 1 && copy[i] == kQuote)
                     out.push_back(kQuote);
                 out.append(copy, i, len);

@@ -38,9 +38,11 @@ std::string ToFullWidthKeepBreaks(const std::string &s, bool convertHyphen);
 // a CR or an LF). A field that starts with a quote runs to the closing quote
 // (a doubled quote stands for one, line ends are part of it); then, or for a
 // field without quotes, to the separator, a line end or the end of the text.
-// Only the first kCsvFieldMax bytes are kept (never half a double-byte
-// character), but the field is always read whole.
-size_t ParseCsvField(std::string &field, std::string_view text, size_t pos, char sep);
+// Only the first limit bytes are kept (never half a double-byte character),
+// but the field is always read whole; cut, when given, tells whether bytes
+// were left out.
+size_t ParseCsvField(std::string &field, std::string_view text, size_t pos, char sep, size_t limit = kCsvFieldMax,
+                     bool *cut = nullptr);
 
 // Empties list and appends every field of line separated by the first
 // character of sep (none when sep is null or empty); answers the number of
@@ -54,10 +56,13 @@ int SplitCsvLine(std::string_view line, std::vector<std::string> &list, const ch
 bool EndsInsideQuotes(std::string_view line, char sep);
 
 // Joins list into one line separated by sep (nothing between the fields when
-// sep is null), each string cut to kCsvJoinMax bytes; a string that holds a
-// quote, the separator or a line end is quoted, with its quotes doubled.
+// sep is null), each string cut to limit bytes; a string that holds a quote,
+// the separator, a TAB or a line end is quoted, with its quotes doubled (a
+// reader takes a TAB outside quotes for the separator of a tab-separated
+// file). cut, when given, is increased by the number of strings cut.
 // Answers the length of out.
-size_t JoinCsvLine(const std::vector<std::string> &list, const char *sep, std::string &out);
+size_t JoinCsvLine(const std::vector<std::string> &list, const char *sep, std::string &out,
+                   size_t limit = kCsvJoinMax, int *cut = nullptr);
 
 // Replaces the items of the combo box with the id comboId in dialog by the
 // strings of list.

@@ -196,6 +196,10 @@ TEST(StringHelpers, JoinedLinesReadBack)
     EXPECT_EQ(out, "ab");
     JoinCsvLine({"a", "b,c"}, "\t", out);
     EXPECT_EQ(out, "a\tb,c");
+    // A TAB is quoted under any separator: a reader takes a TAB outside
+    // quotes for the separator of a tab-separated file.
+    JoinCsvLine({"\t", "x"}, ",", out);
+    EXPECT_EQ(out, "\"\t\",x");
 
     const std::vector<std::vector<std::string>> lists = {
         {"a", "b,c", "x\"y", "z"},
