@@ -14,6 +14,9 @@ class CFontList;
 class CVeskDoc;
 class FORMDATA;
 struct DocDefaultAttributes;
+namespace datafile {
+struct ImportChoice;
+}
 
 class DocServices
 {
@@ -48,6 +51,19 @@ public:
     }
     // The folder of the file just chosen, for the next file dialog.
     virtual void RememberFileFolder(const QString &path) {}
+
+    // Merge data files. The file chosen in the open (save false) or save
+    // dialog of data files, starting in folder; empty when cancelled.
+    virtual QString ChooseDataFile(bool save, const QString &folder);
+    // The import dialog: pairs the file's fields with the document's columns
+    // and chooses the mode; false when cancelled.
+    virtual bool RunImportDialog(CVeskDoc &, datafile::ImportChoice &) { return false; }
+    // The folder every file dialog starts in; the folder of a chosen file is
+    // remembered for the next.
+    virtual QString InitialFileFolder() { return QString(); }
+    virtual void RememberFileFolder(const QString &path) {}
+    // Imported data is shown: the data window opens or comes to the front.
+    virtual void ShowDataWindow(CVeskDoc &) {}
 
     // The installed services (never null).
     static DocServices &Get();

@@ -28,6 +28,7 @@ CVeskDoc::CVeskDoc()
     ClearData();
     LoadDefaultAttributes();
     RegisterFileCommands();
+    RegisterDataFileCommands();
     DocServices::Get().SetCurrentDocument(this);
 }
 

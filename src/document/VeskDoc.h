@@ -5,6 +5,7 @@
 // in three file modes (VeskDocFile.cpp): the whole document, a layout file
 // (without the merge table) and a generic data file (the merge table alone).
 
+#include "document/DataFile.h"
 #include "document/MergeRecord.h"
 #include "foundation/AttributeRecords.h"
 #include "platform/Archive.h"
@@ -209,6 +210,29 @@ public:
     void LoadDefaultAttributes();
     void EndExtraction();
 
+    // Merge data files (VeskDocDataFile.cpp). The commands ask for the file
+    // and the column pairing through DocServices and tell the user the
+    // outcome; the file operations below them only report it.
+    //
+    // Import: false when nothing was imported (or the command was cancelled).
+    bool OnImportData();
+    void OnExportData();
+    // Reads the whole file first, so a file that cannot be read leaves the
+    // table as it was (false, with the reason in result->error). Then ends
+    // any extraction, applies the mode, and with titleRow takes the first
+    // record as the column titles (replace modes) or skips it (append).
+    // Records beyond the record limit are counted, not added.
+    bool ImportDataFile(const QString &path, int mode, bool useMapping, bool titleRow,
+                        datafile::ImportResult *result = nullptr);
+    void ImportDataText(datafile::DataText &text, int mode, bool useMapping, bool titleRow,
+                        datafile::ImportResult &result);
+    // Writes the shown records through a temporary beside path, cells 0 to
+    // the last one used in any record. No data: a message, no file, true.
+    // False when the file could not be written (the old one is kept).
+    bool ExportDataFile(const QString &path, datafile::ExportResult *result = nullptr);
+    static constexpr unsigned kImportDataCommand = 32805; // "インポート(&I)..."
+    static constexpr unsigned kExportDataCommand = 32812; // "エクスポート(&E)..."
+
     // Page editing.
     void CopyLabelPage(CLbPage *target, const CLbPage *source);
     // mode 0 every label, 1 the row, 2 the column, 3 labels of the same shape
@@ -232,6 +256,7 @@ private:
     void RegisterFileCommands();
     // Asks for a name and writes a file of the mode (layout or data).
     void SavePartFile(const QString &filter, const QString &extension, int mode);
+    void RegisterDataFileCommands();
     // The label a page shows first and the side it is on; -1 when the page
     // is on neither side.
     int PageIndex(const CLbPage *page, bool &front) const;
