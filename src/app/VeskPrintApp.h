@@ -99,6 +99,14 @@ public:
     void DocumentDestroyed(CVeskDoc *doc) override;
     bool PromptSaveFileName(QString &name, const QString &filter, const QString &defaultExtension) override;
     bool WizardRunning() override { return m_bWizardRunning; }
+    QString InitialFileFolder() override { return GetInitialFileFolder(); }
+    bool RunImportDialog(CVeskDoc &doc, datafile::ImportChoice &choice) override
+    {
+        return importDialogHook && importDialogHook(doc, choice);
+    }
+    // The import data selection dialog, which lives above the application:
+    // set at start-up.
+    std::function<bool(CVeskDoc &, datafile::ImportChoice &)> importDialogHook;
 
     // Tests answer the file dialogs instead of a person: open (true) or
     // save, the filter, and the name proposed and chosen.

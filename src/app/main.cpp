@@ -1,5 +1,6 @@
 #include "app/VeskPrintApp.h"
 #include "app/Version.h"
+#include "data/ImportItemDlg.h"
 #include "platform/FontAliases.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
@@ -42,6 +43,9 @@ int main(int argc, char **argv)
     int code = 0;
     {
         CVeskPrintApp vesk(profile, cmdInfo);
+        vesk.importDialogHook = [](CVeskDoc &doc, datafile::ImportChoice &choice) {
+            return RunImportItemDialog(doc, choice);
+        };
         code = vesk.Run();
     }
     Profile::setApp(nullptr);

@@ -58,10 +58,8 @@ public:
     // The import dialog: pairs the file's fields with the document's columns
     // and chooses the mode; false when cancelled.
     virtual bool RunImportDialog(CVeskDoc &, datafile::ImportChoice &) { return false; }
-    // The folder every file dialog starts in; the folder of a chosen file is
-    // remembered for the next.
+    // The folder every file dialog starts in.
     virtual QString InitialFileFolder() { return QString(); }
-    virtual void RememberFileFolder(const QString &path) {}
     // Imported data is shown: the data window opens or comes to the front.
     virtual void ShowDataWindow(CVeskDoc &) {}
 
