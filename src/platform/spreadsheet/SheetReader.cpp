@@ -95,15 +95,27 @@ public:
         }
         if (e.method != 8)
             return false;
-        out.resize(e.size);
+        // Deflate packs at most about 1:1032: a size beyond that is a lie.
+        if (e.size / 1032 > packed.size() + 1)
+            return false;
         z_stream z{};
         if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
             return false;
         z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.data()));
         z.avail_in = uInt(packed.size());
-        z.next_out = reinterpret_cast<Bytef *>(out.data());
-        z.avail_out = uInt(out.size());
-        const int rc = inflate(&z, Z_FINISH);
+        // The output grows as it comes, so a stated size never allocates
+        // more than the stream really holds; one byte beyond the stated size
+        // shows a stream that is longer than it says.
+        int rc = Z_OK;
+        size_t have = 0;
+        while (rc == Z_OK && have <= e.size) {
+            out.resize(std::min<size_t>(size_t(e.size) + 1, std::max<size_t>(have * 2, 0x10000)));
+            z.next_out = reinterpret_cast<Bytef *>(out.data() + have);
+            z.avail_out = uInt(out.size() - have);
+            rc = inflate(&z, Z_NO_FLUSH);
+            have = out.size() - z.avail_out;
+        }
+        out.resize(have);
         const bool whole = rc == Z_STREAM_END && z.total_out == e.size;
         inflateEnd(&z);
         return whole;
