@@ -42,6 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         p->Scale(&host, 1.5, 0.5, {0, 0});
         p->MoveHandle(&host, 4, 5, 5);
         p->Rotate(33, nullptr);
+        p->Flip(&host, 1);
+        p->MakeSquare();
+        CPointD outline[4];
+        p->GetOutlinePolygon(outline, 5.0);
+        p->Draw(&screen, &host);
         CLbParts *copy = p->Clone();
         delete copy;
     }

@@ -32,6 +32,9 @@ public:
     // a page's property change with no view at hand. Null: characters
     // measure one em, or half of it.
     virtual TextMetricsProvider *GetTextMetrics() { return nullptr; }
+    // Application: the gamma that printed line-type parts pass their colours
+    // through (1.0: unchanged).
+    virtual double GetPrintGamma() { return 1.0; }
     // Main window: the wait cursor around long renderings.
     virtual void BeginWaitCursor() {}
     virtual void EndWaitCursor() {}

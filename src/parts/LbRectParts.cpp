@@ -369,6 +369,16 @@ bool CLbRectParts::ToggleFlipHorizontal()
     return true;
 }
 
+bool CLbRectParts::ToggleFlipVertical()
+{
+    m_wFlip ^= FLIP_VERTICAL;
+    if (m_dAngle == 180.0 && (m_wFlip & 3) == 3) {
+        m_wFlip &= uint16_t(~3u);
+        m_dAngle = 0.0;
+    }
+    return true;
+}
+
 void CLbRectParts::AddPoint(CPointD point)
 {
     CPointD pts[2] = {point, {point.x + 1, point.y - 1}};

@@ -49,6 +49,8 @@ public:
     // Toggles the horizontal flip; a part turned by 180 degrees with both
     // flips set becomes an unturned, unflipped one. Always true.
     bool ToggleFlipHorizontal();
+    // The same with the vertical flip.
+    bool ToggleFlipVertical();
 
     // The handle drag of kinds that show mirrored content: scales the frame
     // for a drag of handle by (dx, dy) and returns the content's factors

@@ -3,6 +3,7 @@
 // transparency or a blurred edge is drawn.
 #include "foundation/Screen.h"
 #include "parts/AppServices.h"
+#include "parts/EffectRender.h"
 #include "parts/HostWindow.h"
 #include "parts/LbGroupParts.h"
 #include "parts/LbParts.h"
@@ -313,15 +314,29 @@ void CLbParts::DrawCached(Dc *dc, DRAWOPTIONS *options, CLbParts *part)
 {
     if (!part)
         part = this;
-    AppServices &app = AppServices::Get();
 
-    // 1-2. What the kind draws straight onto the device first.
+    // What the kind draws straight onto the device first.
     part->DrawCachedPrePass(dc, options);
 
-    // 3. The extent, on the logical and on the device grid.
-    // Parts far beyond any page (coordinates from a damaged file) have no
-    // off-screen rendering that the integer device grid could hold.
-    CRectD extent = part->GetCacheExtent();
+    EffectRender render;
+    render.extent = part->GetCacheExtent();
+    const BLOCKEFFECT &effect = part->GetBlockEffect();
+    render.transparency = std::clamp(int(effect.nTransparency), 0, 99);
+    if (int s = effect.nBlur)
+        part->GetBlurErosion(s, render.erodeAmount, render.erodePasses);
+    render.findCached = [part](const IntSize &size) { return part->GetValidCache(&size); };
+    render.keep = [part](CScreen &image, const IntSize &size) { part->BuildCache(&image, &size); };
+    RenderThroughScreen(dc, render, [part, options](Dc *band) { part->DrawDirect(band, options); });
+}
+
+void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function<void(Dc *)> &draw)
+{
+    AppServices &app = AppServices::Get();
+
+    // The extent, on the logical and on the device grid. Parts far beyond
+    // any page (coordinates from a damaged file) have no off-screen
+    // rendering that the integer device grid could hold.
+    const CRectD &extent = render.extent;
     constexpr double kLimit = 1 << 26;
     if (!(std::fabs(extent.left) < kLimit && std::fabs(extent.right) < kLimit && std::fabs(extent.top) < kLimit &&
           std::fabs(extent.bottom) < kLimit))
@@ -341,7 +356,7 @@ void CLbParts::DrawCached(Dc *dc, DRAWOPTIONS *options, CLbParts *part)
     if (fullW <= 0 || fullH <= 0)
         return;
 
-    // 4-5. Bytes per pixel and the reduction that keeps renderings small.
+    // Bytes per pixel and the reduction that keeps renderings small.
     int bytesPerPixel = (dc->GetDeviceCaps(BITSPIXEL) + 7) / 8;
     int w = fullW, h = fullH, factor = 1;
     if (!dc->IsPrinting()) {
@@ -360,9 +375,9 @@ void CLbParts::DrawCached(Dc *dc, DRAWOPTIONS *options, CLbParts *part)
         return;
     IntSize size{w, h};
 
-    // 6-11. Reuse the cached rendering, or render anew.
+    // Reuse the cached rendering, or render anew.
     CScreen fresh;
-    CScreen *image = part->GetValidCache(&size);
+    CScreen *image = render.findCached ? render.findCached(size) : nullptr;
     if (!image) {
         bool wait = int64_t(w) * h > 100000;
         if (wait)
@@ -379,8 +394,6 @@ void CLbParts::DrawCached(Dc *dc, DRAWOPTIONS *options, CLbParts *part)
 
         if (!fresh.CreateBlank(size, true))
             throw DcResourceError("no memory for an off-screen rendering");
-        const BLOCKEFFECT &effect = part->GetBlockEffect();
-        int transparency = std::clamp(int(effect.nTransparency), 0, 99);
         int bands = ScreenBandCount(w, h, bytesPerPixel);
         int bandHeight = ScreenBandHeight(h, bands);
         int dpiX = dc->GetDeviceCaps(LOGPIXELSX), dpiY = dc->GetDeviceCaps(LOGPIXELSY);
@@ -397,35 +410,30 @@ void CLbParts::DrawCached(Dc *dc, DRAWOPTIONS *options, CLbParts *part)
             band.SetViewportExt(w, h);
             band.SetWindowExt(lw, lh);
             band.SetWindowOrg(left, top);
-            IntRect extent{left, top, left + lw, top + lh};
+            IntRect bandExtent{left, top, left + lw, top + lh};
 
             CScreen overWhite, overBlack;
             for (COLORREF ground : {RGB(255, 255, 255), RGB(0, 0, 0)}) {
-                band.FillRect(extent, Brush::Solid(ground));
+                band.FillRect(bandExtent, Brush::Solid(ground));
                 int saved = band.SaveDC();
-                part->DrawDirect(&band, options);
+                draw(&band);
                 band.RestoreDC(saved);
                 band.End();
                 CScreen &target = ground ? overWhite : overBlack;
                 if (!target.CreateFromBitmap(24, band.Image()))
                     throw DcResourceError("no memory for a band of an off-screen rendering");
             }
-            if (!overBlack.MakeAlphaMask(overWhite, overBlack, transparency))
+            if (!overBlack.MakeAlphaMask(overWhite, overBlack, std::clamp(render.transparency, 0, 99)))
                 throw DcResourceError("no memory for a band of an off-screen rendering");
             fresh.PasteBand(overBlack, offset);
         }
 
-        // 10. The blurred edge.
-        if (int s = effect.nBlur) {
-            int amount = s, passes = 50;
-            part->GetBlurErosion(s, amount, passes);
-            fresh.ErodeMask(amount, passes);
-        }
+        // The blurred edge.
+        if (render.erodeAmount > 0)
+            fresh.ErodeMask(render.erodeAmount, render.erodePasses);
 
-        // 11. Renderings made on the screen while a print job runs do not
-        // replace the cache made for the printer.
-        if (dc->IsPrinting() || !app.IsPrintJobActive())
-            part->BuildCache(&fresh, &size);
+        if (render.keep && (dc->IsPrinting() || !app.IsPrintJobActive()))
+            render.keep(fresh, size);
         image = &fresh;
     }
 

@@ -1,0 +1,35 @@
+#pragma once
+// Off-screen rendering with a coverage mask: some geometry is drawn twice into
+// bands of an off-screen picture, over white and over black; pixels that
+// agree belong to the drawing and get the mask value of the transparency,
+// the mask is softened for blur, and the result is blended over what the
+// device already shows. The render cache of parts and the shadows of
+// line-type parts go through it.
+
+#include "foundation/Geometry.h"
+#include "platform/Types.h"
+
+#include <functional>
+
+class CScreen;
+class Dc;
+
+struct EffectRender {
+    // The logical area rendered (its sides are truncated to whole units).
+    CRectD extent;
+    // 0 to 99 percent.
+    int transparency = 0;
+    // Mask softening: amount 0 leaves the mask as it is.
+    int erodeAmount = 0;
+    int erodePasses = 50;
+    // A cached rendering for the device size, or null (may be empty).
+    std::function<CScreen *(const IntSize &)> findCached;
+    // Keeps a fresh rendering; called when the device is a printer or no
+    // print job is running, so that screen renderings made during a print
+    // job never replace what was made for the printer (may be empty).
+    std::function<void(CScreen &, const IntSize &)> keep;
+};
+
+// Renders `draw` (called with a band device context, in the device's own
+// logical coordinates) and composites it onto dc.
+void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function<void(Dc *)> &draw);
