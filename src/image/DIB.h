@@ -15,6 +15,8 @@
 #include <vector>
 
 class QIODevice;
+class Dc;
+class IMAGEEFFECT;
 
 // Result codes of the image loaders and writers.
 enum ImageResult : int {
@@ -94,6 +96,19 @@ public:
     int LoadBmp(QIODevice &device);
     // The BMP file form of the image.
     int WriteBmp(QIODevice &device) const;
+
+    // Drawing (image/DibDraw.cpp). Draw stretches the whole picture into dest
+    // (logical units), composited through its mask over what the device
+    // shows. DrawWithEffect draws it mirrored (flags), turned (angle, degrees)
+    // and as the record asks: key colours transparent, cut to the die-cut
+    // shape, or with the outside of the shape washed out (washOutside 2:
+    // lighter, other non-zero: stronger). printPath lets a printer take the
+    // blit sequences that need no clipped bitmaps of its driver. The palette
+    // switches are kept for the callers; true-colour devices need no
+    // palette.
+    void Draw(Dc &dc, const IntRect &dest, bool realizePalette = false, bool forceBackground = false);
+    void DrawWithEffect(Dc &dc, bool blackBackground, const IMAGEEFFECT *effect, int flags, bool realizePalette,
+                        bool forceBackground, bool printPath, int washOutside, IntRect dest, double angle);
 
     // Stores a rotation of `degrees` in the rotation values.
     void SetRotation(double degrees);

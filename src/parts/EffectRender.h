@@ -13,6 +13,7 @@
 
 class CScreen;
 class Dc;
+class RasterDc;
 
 struct EffectRender {
     // The logical area rendered (its sides are truncated to whole units).
@@ -22,6 +23,11 @@ struct EffectRender {
     // Mask softening: amount 0 leaves the mask as it is.
     int erodeAmount = 0;
     int erodePasses = 50;
+    // Renders one band (the band's logical extent given) into out with its
+    // mask; empty: the drawing is rendered over white and over black.
+    std::function<bool(RasterDc &band, const IntRect &extent, CScreen &out)> renderBand;
+    // Softens the whole mask in place of the erosion above (may be empty).
+    std::function<void(CScreen &)> soften;
     // A cached rendering for the device size, or null (may be empty).
     std::function<CScreen *(const IntSize &)> findCached;
     // Keeps a fresh rendering; called when the device is a printer or no

@@ -20,6 +20,7 @@ class CLbPage;
 class CStockParamParts;
 class CScreen;
 class Dc;
+class RasterDc;
 class Region;
 
 // The render cache of a part: the cached off-screen rendering and the key
@@ -158,8 +159,18 @@ public:
     // The logical area the off-screen rendering covers: the outline polygon
     // grown by 5 units; kinds that draw beyond it widen it.
     virtual CRectD GetCacheExtent();
+    // One band of the off-screen rendering: the part drawn over white and
+    // over black on band (mapped so that extent, in logical units, covers
+    // the whole rendering), and the band's picture with its mask made from
+    // the two into out. False when memory runs out. Kinds whose mask has
+    // more to it than the two renders override it.
+    virtual bool RenderCacheBand(RasterDc &band, const IntRect &extent, int transparency, DRAWOPTIONS *options,
+                                 CScreen &out);
     // How the mask is softened for a blur strength s.
     virtual void GetBlurErosion(int s, int &amount, int &passes);
+    // Softens the mask of a finished off-screen rendering for a blur
+    // strength s: by default an erosion by GetBlurErosion.
+    virtual void SoftenCacheMask(CScreen &screen, int s);
     // Called at the end of Draw (text parts reset their shadow pass).
     virtual void AfterDraw();
 

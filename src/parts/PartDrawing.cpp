@@ -278,9 +278,33 @@ void CLbParts::GetBlurErosion(int s, int &amount, int &passes)
     passes = 50;
 }
 
+void CLbParts::SoftenCacheMask(CScreen &screen, int s)
+{
+    int amount = s, passes = 50;
+    GetBlurErosion(s, amount, passes);
+    screen.ErodeMask(amount, passes);
+}
+
 void CLbParts::AfterDraw() {}
 
 // --- the render cache ---
+
+bool CLbParts::RenderCacheBand(RasterDc &band, const IntRect &extent, int transparency, DRAWOPTIONS *options,
+                               CScreen &out)
+{
+    CScreen overWhite;
+    for (COLORREF ground : {RGB(255, 255, 255), RGB(0, 0, 0)}) {
+        band.FillRect(extent, Brush::Solid(ground));
+        int saved = band.SaveDC();
+        DrawDirect(&band, options);
+        band.RestoreDC(saved);
+        band.End();
+        CScreen &target = ground ? overWhite : out;
+        if (!target.CreateFromBitmap(24, band.Image()))
+            return false;
+    }
+    return out.MakeAlphaMask(overWhite, out, transparency) != nullptr;
+}
 
 CScreen *CLbParts::GetValidCache(const IntSize *deviceSize)
 {
@@ -322,8 +346,13 @@ void CLbParts::DrawCached(Dc *dc, DRAWOPTIONS *options, CLbParts *part)
     render.extent = part->GetCacheExtent();
     const BLOCKEFFECT &effect = part->GetBlockEffect();
     render.transparency = std::clamp(int(effect.nTransparency), 0, 99);
+    // The kind renders its bands and softens its mask (pictures carry masks
+    // of their own).
+    render.renderBand = [part, options, t = render.transparency](RasterDc &band, const IntRect &e, CScreen &out) {
+        return part->RenderCacheBand(band, e, t, options, out);
+    };
     if (int s = effect.nBlur)
-        part->GetBlurErosion(s, render.erodeAmount, render.erodePasses);
+        render.soften = [part, s](CScreen &image) { part->SoftenCacheMask(image, s); };
     render.findCached = [part](const IntSize &size) { return part->GetValidCache(&size); };
     render.keep = [part](CScreen &image, const IntSize &size) { part->BuildCache(&image, &size); };
     RenderThroughScreen(dc, render, [part, options](Dc *band) { part->DrawDirect(band, options); });
@@ -412,24 +441,32 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
             band.SetWindowOrg(left, top);
             IntRect bandExtent{left, top, left + lw, top + lh};
 
-            CScreen overWhite, overBlack;
-            for (COLORREF ground : {RGB(255, 255, 255), RGB(0, 0, 0)}) {
-                band.FillRect(bandExtent, Brush::Solid(ground));
-                int saved = band.SaveDC();
-                draw(&band);
-                band.RestoreDC(saved);
-                band.End();
-                CScreen &target = ground ? overWhite : overBlack;
-                if (!target.CreateFromBitmap(24, band.Image()))
+            CScreen bandImage;
+            if (render.renderBand) {
+                if (!render.renderBand(band, bandExtent, bandImage))
+                    throw DcResourceError("no memory for a band of an off-screen rendering");
+            } else {
+                CScreen overWhite;
+                for (COLORREF ground : {RGB(255, 255, 255), RGB(0, 0, 0)}) {
+                    band.FillRect(bandExtent, Brush::Solid(ground));
+                    int saved = band.SaveDC();
+                    draw(&band);
+                    band.RestoreDC(saved);
+                    band.End();
+                    CScreen &target = ground ? overWhite : bandImage;
+                    if (!target.CreateFromBitmap(24, band.Image()))
+                        throw DcResourceError("no memory for a band of an off-screen rendering");
+                }
+                if (!bandImage.MakeAlphaMask(overWhite, bandImage, std::clamp(render.transparency, 0, 99)))
                     throw DcResourceError("no memory for a band of an off-screen rendering");
             }
-            if (!overBlack.MakeAlphaMask(overWhite, overBlack, std::clamp(render.transparency, 0, 99)))
-                throw DcResourceError("no memory for a band of an off-screen rendering");
-            fresh.PasteBand(overBlack, offset);
+            fresh.PasteBand(bandImage, offset);
         }
 
         // The blurred edge.
-        if (render.erodeAmount > 0)
+        if (render.soften)
+            render.soften(fresh);
+        else if (render.erodeAmount > 0)
             fresh.ErodeMask(render.erodeAmount, render.erodePasses);
 
         if (render.keep && (dc->IsPrinting() || !app.IsPrintJobActive()))
