@@ -101,17 +101,19 @@ void FillRectThroughFdc(Dc *dc, const FILLPARAM &fill, const CDIB *pattern, int 
 
 // --- fills ---
 
-FILLPARAM BgFillToFillParam(const CLbBackGround &bg, int gradientBitmapSize)
+namespace {
+// Colour, hatch (face and back colours as given), gradient or pattern.
+template <class R>
+FILLPARAM RecordToFill(const R &r, COLORREF face, COLORREF back, int gradientBitmapSize)
 {
     FILLPARAM f{};
     f.grad = GRADPARAM{};
-    const BGFILLPARAM &r = bg.m_fill;
     switch (r.Kind()) {
     case BG_HATCH:
         f.nFillMode = 2;
         f.nHatch = r.Hatch();
-        f.crFace = r.Color();
-        f.crBack = r.Color2();
+        f.crFace = face;
+        f.crBack = back;
         break;
     case BG_GRADIENT:
         GradientToFill(r, f, gradientBitmapSize);
@@ -126,31 +128,17 @@ FILLPARAM BgFillToFillParam(const CLbBackGround &bg, int gradientBitmapSize)
     }
     return f;
 }
+} // namespace
+
+FILLPARAM BgFillToFillParam(const CLbBackGround &bg, int gradientBitmapSize)
+{
+    return RecordToFill(bg.m_fill, bg.m_fill.Color(), bg.m_fill.Color2(), gradientBitmapSize);
+}
 
 FILLPARAM BgFrameToFillParam(const CLbBackGround &bg, int gradientBitmapSize)
 {
-    FILLPARAM f{};
-    f.grad = GRADPARAM{};
-    const BGFRAMEPARAM &r = bg.m_frame;
-    switch (r.Kind()) {
-    case BG_HATCH:
-        f.nFillMode = 2;
-        f.nHatch = r.Hatch();
-        f.crFace = r.Color2();
-        f.crBack = r.Color();
-        break;
-    case BG_GRADIENT:
-        GradientToFill(r, f, gradientBitmapSize);
-        break;
-    case BG_IMAGE:
-        f.nFillMode = 4;
-        break;
-    default:
-        f.nFillMode = 1;
-        f.crFace = r.Color();
-        break;
-    }
-    return f;
+    // The frame's hatch lines take its first colour.
+    return RecordToFill(bg.m_frame, bg.m_frame.Color2(), bg.m_frame.Color(), gradientBitmapSize);
 }
 
 // --- regions ---
@@ -451,24 +439,16 @@ bool CLbBackGround::RenderCacheBand(RasterDc &band, const IntRect &extent, int t
     }
 
     const FADEMASKPARAM fade = m_appliedEffect.FadeMask();
+    MemBlock grey;
+    IntRect r;
     if (m_fill.Kind() == BG_IMAGE && fade.kind != 0) {
-        MemBlock grey = CreateFadeMaskBits(fade, 512, 512);
-        const int rowOffset = -band.GetViewportOrg().y;
-        IntRect r = TruncRect(WorkRect());
+        grey = CreateFadeMaskBits(fade, 512, 512);
+        r = TruncRect(WorkRect());
         band.LPtoDP(r);
         r.NormalizeRect();
-        r.OffsetRect(0, rowOffset);
-        MemBlock placed = grey ? RotateFadeMaskDib(grey, r, m_dAngle) : MemBlock();
-        DibLayout gl;
-        if (placed && GetDibLayout(placed, gl))
-            return out.MakeMaskWithImage(overWhite, out, placed, r.left, r.top, r.left + gl.width - 1,
-                                         r.top + gl.height - 1, rowOffset, transparency,
-                                         withMask ? &maskScreen : nullptr) != nullptr;
-        return out.MakeCoverageMask(overWhite, out) != nullptr;
     }
-    if (withMask)
-        return out.MakeMergedMask(overWhite, out, transparency, &maskScreen) != nullptr;
-    return out.MakeAlphaMask(overWhite, out, transparency) != nullptr;
+    return MakeBandMask(out, overWhite, withMask ? &maskScreen : nullptr, grey, r, m_dAngle,
+                        -band.GetViewportOrg().y, transparency);
 }
 
 void CLbBackGround::SoftenCacheMask(CScreen &screen, int s)

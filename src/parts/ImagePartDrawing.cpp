@@ -375,26 +375,37 @@ bool CLbImageParts::RenderCacheBand(RasterDc &band, const IntRect &extent, int t
     }
 
     const FADEMASKPARAM fade = m_effect.FadeMask();
+    MemBlock grey;
+    IntRect r;
     if (fade.kind != 0) {
-        MemBlock grey = CreateFadeMaskBits(fade, 512, 512);
+        grey = CreateFadeMaskBits(fade, 512, 512);
         double mx, my;
         GetShadowMargins(5, mx, my);
         const CRectD box = PointsBox();
         IntPoint corners[2] = {{TruncCoord(box.left - mx), TruncCoord(box.top - my)},
                                {TruncCoord(box.right + mx), TruncCoord(box.bottom + my)}};
         band.LPtoDP(corners, 2);
-        const int rowOffset = -band.GetViewportOrg().y;
-        IntRect r{std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y) + rowOffset,
-                  std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y) + rowOffset};
-        MemBlock placed = grey ? RotateFadeMaskDib(grey, r, m_dAngle) : MemBlock();
+        r = {std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+             std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)};
+    }
+    return MakeBandMask(out, overWhite, withMask ? &maskScreen : nullptr, grey, r, m_dAngle,
+                        -band.GetViewportOrg().y, transparency);
+}
+
+bool MakeBandMask(CScreen &out, const CScreen &overWhite, const CScreen *maskScreen, const MemBlock &fade,
+                  IntRect fadeRect, double angle, int rowOffset, int transparency)
+{
+    if (fade) {
+        fadeRect.OffsetRect(0, rowOffset);
+        MemBlock placed = RotateFadeMaskDib(fade, fadeRect, angle);
         DibLayout gl;
         if (placed && GetDibLayout(placed, gl))
-            return out.MakeMaskWithImage(overWhite, out, placed, r.left, r.top, r.left + gl.width - 1,
-                                         r.top + gl.height - 1, rowOffset, transparency,
-                                         withMask ? &maskScreen : nullptr) != nullptr;
+            return out.MakeMaskWithImage(overWhite, out, placed, fadeRect.left, fadeRect.top,
+                                         fadeRect.left + gl.width - 1, fadeRect.top + gl.height - 1, rowOffset,
+                                         transparency, maskScreen) != nullptr;
         return out.MakeCoverageMask(overWhite, out) != nullptr;
     }
-    if (withMask)
-        return out.MakeMergedMask(overWhite, out, transparency, &maskScreen) != nullptr;
+    if (maskScreen)
+        return out.MakeMergedMask(overWhite, out, transparency, maskScreen) != nullptr;
     return out.MakeAlphaMask(overWhite, out, transparency) != nullptr;
 }

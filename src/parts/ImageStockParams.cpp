@@ -33,19 +33,6 @@ bool CStockParamImageParts::IsSame(CLbParts *part, const IntSize &deviceSize)
 }
 
 namespace {
-struct BackgroundKeyFields {
-    std::array<uint8_t, 128> fill{};
-    IMAGEEFFECT effect;
-    const CLbImageItem *image = nullptr;
-    const CDIB *picture = nullptr;
-    std::array<uint8_t, 112> frame{};
-    const CLbImageItem *frameImage = nullptr;
-    int32_t frameOn = 0, edgeMode = 0, fitMode = 0;
-    IntRect target;
-    int shape = 0, margin = 0;
-    bool holeClip = false;
-};
-
 BackgroundKeyFields FieldsOf(CLbBackGround &bg)
 {
     BackgroundKeyFields f;
@@ -66,30 +53,11 @@ BackgroundKeyFields FieldsOf(CLbBackGround &bg)
 bool CStockParamBackgroundParts::Store(CLbParts *part, const IntSize &deviceSize)
 {
     CStockParamRectParts::Store(part, deviceSize);
-    const BackgroundKeyFields f = FieldsOf(*static_cast<CLbBackGround *>(part));
-    fill = f.fill;
-    effect = f.effect;
-    image = f.image;
-    picture = f.picture;
-    frame = f.frame;
-    frameImage = f.frameImage;
-    frameOn = f.frameOn;
-    edgeMode = f.edgeMode;
-    fitMode = f.fitMode;
-    target = f.target;
-    shape = f.shape;
-    margin = f.margin;
-    holeClip = f.holeClip;
+    fields = FieldsOf(*static_cast<CLbBackGround *>(part));
     return true;
 }
 
 bool CStockParamBackgroundParts::IsSame(CLbParts *part, const IntSize &deviceSize)
 {
-    if (!CStockParamRectParts::IsSame(part, deviceSize))
-        return false;
-    const BackgroundKeyFields f = FieldsOf(*static_cast<CLbBackGround *>(part));
-    return fill == f.fill && image == f.image && picture == f.picture && frame == f.frame &&
-           frameImage == f.frameImage && frameOn == f.frameOn && edgeMode == f.edgeMode && fitMode == f.fitMode &&
-           target == f.target && shape == f.shape && margin == f.margin && holeClip == f.holeClip &&
-           effect == f.effect;
+    return CStockParamRectParts::IsSame(part, deviceSize) && fields == FieldsOf(*static_cast<CLbBackGround *>(part));
 }

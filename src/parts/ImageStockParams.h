@@ -23,25 +23,28 @@ public:
 
 class CLbBackGround;
 
-// Page backgrounds: the fill, the adjustment record, both pictures (by
-// identity), the frame, its switch, the blurred edges and the fit mode.
-class CStockParamBackgroundParts : public CStockParamRectParts
-{
-public:
-    bool IsSame(CLbParts *part, const IntSize &deviceSize) override;
-    bool Store(CLbParts *part, const IntSize &deviceSize) override;
-
+// What shapes a background's rendering: the fill, the adjustment record,
+// both pictures (by identity), the frame, its switch, the blurred edges, the
+// fit mode, and the target and arguments of the drawing.
+struct BackgroundKeyFields {
     std::array<uint8_t, 128> fill{};
     IMAGEEFFECT effect;
     const CLbImageItem *image = nullptr;
     const CDIB *picture = nullptr;
     std::array<uint8_t, 112> frame{};
     const CLbImageItem *frameImage = nullptr;
-    int32_t frameOn = 0;
-    int32_t edgeMode = 0;
-    int32_t fitMode = 0;
-    // The target and arguments of the drawing the rendering was made for.
+    int32_t frameOn = 0, edgeMode = 0, fitMode = 0;
     IntRect target;
     int shape = 0, margin = 0;
     bool holeClip = false;
+    bool operator==(const BackgroundKeyFields &) const = default;
+};
+
+class CStockParamBackgroundParts : public CStockParamRectParts
+{
+public:
+    bool IsSame(CLbParts *part, const IntSize &deviceSize) override;
+    bool Store(CLbParts *part, const IntSize &deviceSize) override;
+
+    BackgroundKeyFields fields;
 };

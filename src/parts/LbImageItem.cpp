@@ -10,40 +10,6 @@ namespace {
 enum StorageForm : int32_t { FORM_PLAIN = 0, FORM_COMPRESSED = 1, FORM_COMPRESSED_WITH_MASK = 2 };
 } // namespace
 
-void AddRefDib(CDIB *dib)
-{
-    if (dib)
-        ++dib->m_useCount;
-}
-
-void ReleaseDib(CDIB *&dib)
-{
-    if (!dib)
-        return;
-    if (dib->m_useCount < 2)
-        delete dib;
-    else
-        --dib->m_useCount;
-    dib = nullptr;
-}
-
-void AddRefItem(CLbImageItem *item)
-{
-    if (item)
-        ++item->m_useCount;
-}
-
-void ReleaseItem(CLbImageItem *&item)
-{
-    if (!item)
-        return;
-    if (item->m_useCount < 2)
-        delete item;
-    else
-        --item->m_useCount;
-    item = nullptr;
-}
-
 CLbImageItem::~CLbImageItem()
 {
     m_nKind = 0;

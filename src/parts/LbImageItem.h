@@ -31,11 +31,41 @@ public:
     CDIB *m_pDib = nullptr;
 };
 
-// Use counts of shared pictures and holders.
-void AddRefDib(CDIB *dib);
-void ReleaseDib(CDIB *&dib);
-void AddRefItem(CLbImageItem *item);
-void ReleaseItem(CLbImageItem *&item);
+// Use counts of shared pictures and holders: sharing adds 1; releasing
+// deletes below 2, else subtracts 1, and empties the pointer.
+template <class T>
+void AddRefShared(T *p)
+{
+    if (p)
+        ++p->m_useCount;
+}
+template <class T>
+void ReleaseShared(T *&p)
+{
+    if (!p)
+        return;
+    if (p->m_useCount < 2)
+        delete p;
+    else
+        --p->m_useCount;
+    p = nullptr;
+}
+inline void AddRefDib(CDIB *dib)
+{
+    AddRefShared(dib);
+}
+inline void ReleaseDib(CDIB *&dib)
+{
+    ReleaseShared(dib);
+}
+inline void AddRefItem(CLbImageItem *item)
+{
+    AddRefShared(item);
+}
+inline void ReleaseItem(CLbImageItem *&item)
+{
+    ReleaseShared(item);
+}
 
 // Asked before a Photo CD picture is read: may change the resolution and the
 // format; false cancels the load.

@@ -82,14 +82,7 @@ bool CLbImageParts::LoadImageFile(const QString &path, const PhotoCdChooser &cho
     // cannot be read leaves the part with what it showed.
     auto *item = new CLbImageItem;
     item->m_useCount = 1;
-    if (!LoadImageFileIntoItem(path, item, chooser)) {
-        ReleaseItem(item);
-        return false;
-    }
-    ReleaseImages();
-    m_pItem = item;
-    UpdateEffectImage();
-    return true;
+    return TakeNewItem(item, LoadImageFileIntoItem(path, item, chooser));
 }
 
 bool CLbImageParts::SetPackedDib(MemBlock &bits)
@@ -98,7 +91,12 @@ bool CLbImageParts::SetPackedDib(MemBlock &bits)
         return false;
     auto *item = new CLbImageItem;
     item->m_useCount = 1;
-    if (!LoadPackedDibIntoItem(bits, item)) {
+    return TakeNewItem(item, LoadPackedDibIntoItem(bits, item));
+}
+
+bool CLbImageParts::TakeNewItem(CLbImageItem *item, bool loaded)
+{
+    if (!loaded) {
         ReleaseItem(item);
         return false;
     }

@@ -19,6 +19,13 @@
 MemBlock RotateFadeMaskDib(const MemBlock &bits, IntRect &rect, double angle);
 // A window of 0 % (a damaged record) shows nothing of the picture.
 bool ImageWindowIsEmpty(const IMAGEEFFECT &effect);
+// The mask of one band of an off-screen rendering from the part's renders
+// over white and over black (out holds the black one): scaled by a fade
+// picture placed over fadeRect (cache device units, turned by angle) when
+// fade is given, else merged with the picture's mask screen when given, else
+// the plain alpha mask with the transparency.
+bool MakeBandMask(CScreen &out, const CScreen &overWhite, const CScreen *maskScreen, const MemBlock &fade,
+                  IntRect fadeRect, double angle, int rowOffset, int transparency);
 // The record a picture's mask is drawn with: its geometry and border, no
 // tone, tint, blur, mosaic or key colours.
 IMAGEEFFECT MaskDrawingRecord(const IMAGEEFFECT &effect);
@@ -99,6 +106,8 @@ public:
     void GetShadowMargins(double minimum, double &mx, double &my);
 
 private:
+    // Installs a freshly made item when it was loaded (else frees it).
+    bool TakeNewItem(CLbImageItem *item, bool loaded);
     // The picture to draw with its record: the effect image (or a fresh one
     // made from the full picture for printing), else the picture itself.
     const CDIB *PictureForDrawing(Dc *dc, IMAGEEFFECT &record, std::unique_ptr<CDIB> &printCopy);

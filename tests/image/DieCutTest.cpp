@@ -107,8 +107,9 @@ TEST(DieCutPolygon, CurvedShapesAreClosedChainsInTheUnitSquare)
             continue;
         EXPECT_EQ(c.size() % 3, 1u);
         EXPECT_EQ(c.front(), c.back());
-        if (n <= 18)
+        if (n <= 18) {
             EXPECT_EQ(int(c.size() - 1) / 3, segments[n - 8]);
+        }
         for (const IntPoint &p : c) {
             EXPECT_GE(std::min(p.x, p.y), 0);
             EXPECT_LE(std::max(p.x, p.y), 255);
