@@ -30,6 +30,9 @@ struct PENPARAM {
     int32_t nLineType = 1; // 0 none, 1 solid, 2 dot, 3 dash, 4 dash-dot, 5 dash-dot-dot, 6 cut, 7 fold
     double dWidth = 0.0;
     COLORREF crColor = 0;
+
+    // Cut and fold lines: drawn for the cutting plotter, not as ink.
+    bool IsCutOrFold() const { return nLineType == 6 || nLineType == 7; }
 };
 
 // Arrow heads of line-type parts.

@@ -27,7 +27,7 @@ void SetFdcDrawParams(const PENPARAM *pen, const FILLPARAM *fill, const ARROWPAR
         fdc->m_nLineStyle = pen->nLineType;
         fdc->m_dLineWidth = pen->dWidth;
         fdc->m_crLine = pen->crColor;
-        if (pen->nLineType == 6 || pen->nLineType == 7)
+        if (pen->IsCutOrFold())
             fdc->m_dLineWidth = 0;
         if (arrow) {
             fdc->m_nArrowEnds = arrow->nEnds;

@@ -525,7 +525,7 @@ bool CLbFigParts::SetProperty(unsigned id, const void *in, int *)
 
 bool CLbFigParts::IsBlankStyle()
 {
-    return m_look.pen.nLineType == 6 || m_look.pen.nLineType == 7;
+    return m_look.pen.IsCutOrFold();
 }
 
 int CLbFigParts::SetShadow(int kind, int x, int y, int vignette, int link)

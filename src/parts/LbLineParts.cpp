@@ -243,7 +243,7 @@ bool CLbLineParts::SetProperty(unsigned id, const void *in, int *)
 
 bool CLbLineParts::IsBlankStyle()
 {
-    return m_look.pen.nLineType == 6 || m_look.pen.nLineType == 7;
+    return m_look.pen.IsCutOrFold();
 }
 
 int CLbLineParts::SetShadow(int kind, int x, int y, int vignette, int link)

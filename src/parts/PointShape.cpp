@@ -235,7 +235,7 @@ bool CLbPointShapeParts::SetProperty(unsigned id, const void *in, int *)
 
 bool CLbPointShapeParts::IsBlankStyle()
 {
-    return m_look.pen.nLineType == 6 || m_look.pen.nLineType == 7;
+    return m_look.pen.IsCutOrFold();
 }
 
 int CLbPointShapeParts::SetShadow(int kind, int x, int y, int vignette, int link)

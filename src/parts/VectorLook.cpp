@@ -323,7 +323,7 @@ void AdjustPenForOptions(PENPARAM &pen, FILLPARAM *fill, Dc *dc, DRAWOPTIONS *op
 {
     if (!options)
         return;
-    const bool cut = pen.nLineType == 6 || pen.nLineType == 7;
+    const bool cut = pen.IsCutOrFold();
     if (cut)
         pen.crColor = options->m_crCutLine;
     if (!dc->IsPrinting() && !options->m_bNoFrames)

@@ -177,6 +177,20 @@ QPushButton *SheetDialog::makeButton(int id, const QString &caption)
     return button;
 }
 
+void SheetDialog::addStepButtons(QHBoxLayout *row, const std::function<void(int which)> &step)
+{
+    const struct {
+        int id;
+        const char *text;
+    } buttons[4] = {{1597, "<<"}, {1371, "<"}, {1291, ">"}, {1041, ">>"}};
+    for (int which = 0; which < 4; ++which) {
+        QPushButton *button = makeButton(buttons[which].id, QString::fromUtf8(buttons[which].text));
+        button->setFixedWidth(36);
+        connect(button, &QPushButton::clicked, this, [step, which] { step(which); });
+        row->addWidget(button);
+    }
+}
+
 void PaintSheetPicture(QPainter &painter, const QRect &frame, const FORMDATA *sheet, int fillInset, int drawInset,
                        bool outline, bool upright, bool anticlockwise, int selected)
 {

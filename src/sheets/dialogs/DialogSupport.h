@@ -13,6 +13,7 @@
 
 class FORMDATA;
 class QAbstractButton;
+class QHBoxLayout;
 class QPushButton;
 class QLineEdit;
 class QPainter;
@@ -99,6 +100,9 @@ protected:
     void showEvent(QShowEvent *event) override;
     // A push button with its number and caption; 1 is the default button.
     QPushButton *makeButton(int id, const QString &caption);
+    // The "<<", "<", ">" and ">>" buttons added to row; each calls step with
+    // its place (0 to 3, as steppedIndex takes it).
+    void addStepButtons(QHBoxLayout *row, const std::function<void(int which)> &step);
 
 private:
     bool m_initialised = false;

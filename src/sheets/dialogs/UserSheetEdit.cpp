@@ -115,18 +115,7 @@ CUserSheetEdit::CUserSheetEdit(QWidget *parent) : SheetDialog(parent)
     m_switchCaption = named(new QLabel(QStringLiteral("ﾗﾍﾞﾙの切換え"), this), 1243);
     m_switchCaption->setMinimumWidth(170);
     switchRow->addWidget(m_switchCaption);
-    const struct {
-        int id;
-        const char *text;
-        Switch which;
-    } switches[4] = {{1597, "<<", First}, {1371, "<", Previous}, {1291, ">", Next}, {1041, ">>", Last}};
-    for (const auto &s : switches) {
-        QPushButton *button = makeButton(s.id, QString::fromUtf8(s.text));
-        button->setFixedWidth(36);
-        const Switch which = s.which;
-        connect(button, &QPushButton::clicked, this, [this, which] { OnSwitchLabel(which); });
-        switchRow->addWidget(button);
-    }
+    addStepButtons(switchRow, [this](int which) { OnSwitchLabel(Switch(which)); });
     switchRow->addStretch();
 
     m_picture = named(new PictureFrame(this), 1406);

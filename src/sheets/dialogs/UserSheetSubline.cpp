@@ -37,18 +37,7 @@ CUserSheetSubline::CUserSheetSubline(QWidget *parent) : SheetDialog(parent)
 
     auto *switchRow = new QHBoxLayout;
     switchRow->addWidget(m_guideCaption);
-    const struct {
-        int id;
-        const char *text;
-        Switch which;
-    } switches[4] = {{1597, "<<", First}, {1371, "<", Previous}, {1291, ">", Next}, {1041, ">>", Last}};
-    for (const auto &s : switches) {
-        QPushButton *button = makeButton(s.id, QString::fromUtf8(s.text));
-        button->setFixedWidth(36);
-        const Switch which = s.which;
-        connect(button, &QPushButton::clicked, this, [this, which] { OnSwitchGuide(which); });
-        switchRow->addWidget(button);
-    }
+    addStepButtons(switchRow, [this](int which) { OnSwitchGuide(Switch(which)); });
     switchRow->addStretch();
 
     auto *fields = new QGridLayout;
