@@ -268,6 +268,10 @@ bool CArtShared::CreateArtFont(double scale, Font &font, bool fullWidth, double 
         return false;
     LOGFONT lf;
     lf.lfHeight = -RoundToInt(p.Size() * scale / 720.0);
+    // Glyph outlines carry 16-bit coordinates, and nothing larger than the
+    // workspace can be shown.
+    if (lf.lfHeight < -kArtMaxFontHeight)
+        return false;
     lf.lfWidth = 0;
     lf.lfEscapement = lf.lfOrientation = RoundToInt(angle * 180.0 / 3.14159265358979323846 * 10.0);
     const uint16_t style = p.Style(fullWidth);

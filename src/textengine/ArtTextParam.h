@@ -64,6 +64,8 @@ constexpr size_t kArtTextParamSizeB = 668;
 constexpr size_t kArtTextParamSizeC = 660;
 constexpr int kArtTextMaxBytes = 64;
 constexpr int kArtTextMaxChars = 64;
+// The largest em height (layout units) an art-text font is made at.
+constexpr int kArtMaxFontHeight = 16000;
 
 struct ARTTEXTPARAM {
     std::array<uint8_t, kArtTextParamSize> raw{};

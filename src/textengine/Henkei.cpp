@@ -382,10 +382,7 @@ bool CHenkei::FlattenPass(Dc &dc, ArtOutlineBuffer &out)
         out.EndChar();
         return !out.full;
     });
-    m_nTotalPoints = out.total;
-    m_nContours = out.contours;
-    std::copy_n(out.counts, kArt3DMaxContours, m_counts);
-    std::copy_n(out.perChar, kArtTextMaxChars, m_perChar);
+    m_outline.TakeFrom(out);
     return true;
 }
 

@@ -9,13 +9,13 @@
 #include "foundation/Geometry.h"
 #include "platform/Archive.h"
 #include "textengine/ArtTextParam.h"
+#include "textengine/Text3D.h"
 #include "textengine/BezierAxis.h"
 
 #include <functional>
 #include <vector>
 
 class Dc;
-class ArtOutlineBuffer;
 
 constexpr int kEnvelopeKinds = 31;
 // A template: the frame width and height, then P0..P7 as (x, y), in units
@@ -71,10 +71,7 @@ public:
     int m_bPreview = 0;
     CPointD m_size3D;
     CPointD m_offset3D;
-    int m_nTotalPoints = 0;
-    int m_nContours = 0;
-    int m_counts[300] = {};
-    int m_perChar[64] = {};
+    ArtOutlineCounts m_outline;
     int m_nDrawOption = 0;
 
 private:

@@ -91,6 +91,23 @@ CRectD ArtOutlineBuffer::Bounds() const
     return r;
 }
 
+void ArtOutlineCounts::TakeFrom(const ArtOutlineBuffer &b)
+{
+    total = b.total;
+    contours = b.contours;
+    std::copy_n(b.counts, kArt3DMaxContours, counts);
+    std::copy_n(b.perChar, kArtTextMaxChars, perChar);
+}
+
+void LoadArtHairline(CFDC &fdc, int lineStyle)
+{
+    fdc.m_nLineStyle = lineStyle;
+    fdc.m_dLineWidth = 0;
+    fdc.m_crLine = 0;
+    fdc.m_nFillMode = 0;
+    fdc.ValidateParams();
+}
+
 double ArtFlattenTolerance(const Dc &dc)
 {
     IntSize s{dc.IsPrinting() ? 64 : 2048, 0};
@@ -296,11 +313,7 @@ bool CText3D::DrawPreview(Dc &dc, bool dragging, double scale)
     BuildVertices(buf.points.data(), buf.counts, buf.contours, true);
     if (dragging) {
         CLbFDC fdc(&dc);
-        fdc.m_nLineStyle = 1;
-        fdc.m_dLineWidth = 0;
-        fdc.m_crLine = 0;
-        fdc.m_nFillMode = 0;
-        fdc.ValidateParams();
+        LoadArtHairline(fdc, 1);
         size_t first = 0;
         for (int kept : m_keptCounts) {
             for (int i = 0; i < kept; ++i) {

@@ -101,6 +101,20 @@ private:
     int m_charContours = 0, m_charTotal = 0;
 };
 
+// What the last 3D drawing pass of an engine flattened: totals, points per
+// contour and contours per character.
+struct ArtOutlineCounts {
+    int total = 0;
+    int contours = 0;
+    int counts[kArt3DMaxContours] = {};
+    int perChar[kArtTextMaxChars] = {};
+    void TakeFrom(const ArtOutlineBuffer &b);
+};
+
+// A dotted or solid black hairline, no fill, in a drawing context.
+class CFDC;
+void LoadArtHairline(CFDC &fdc, int lineStyle);
+
 // The flattening tolerance of the 3D passes in logical units: 64 device
 // units on a printer, 2,048 on the screen.
 double ArtFlattenTolerance(const Dc &dc);

@@ -648,21 +648,14 @@ bool CTypeAlign::FlattenPass(Dc &dc, const std::vector<Placement> &places, const
         }
         out.EndChar();
     }
-    m_nTotalPoints = out.total;
-    m_nContours = out.contours;
-    std::copy_n(out.counts, kArt3DMaxContours, m_counts);
-    std::copy_n(out.perChar, kArtTextMaxChars, m_perChar);
+    m_outline.TakeFrom(out);
     return true;
 }
 
 void CTypeAlign::DrawGuide(Dc &dc, const CPointD &b)
 {
     CLbFDC fdc(&dc);
-    fdc.m_nLineStyle = 2;
-    fdc.m_dLineWidth = 0;
-    fdc.m_crLine = 0;
-    fdc.m_nFillMode = 0;
-    fdc.ValidateParams();
+    LoadArtHairline(fdc, 2);
     switch (m_wPathKind) {
     case Arc:
     case Circle: {

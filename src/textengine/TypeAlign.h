@@ -8,11 +8,11 @@
 #include "foundation/Geometry.h"
 #include "platform/Archive.h"
 #include "textengine/ArtTextParam.h"
+#include "textengine/Text3D.h"
 
 #include <vector>
 
 class Dc;
-class ArtOutlineBuffer;
 class QPainterPath;
 
 constexpr int kPathShapes = 10;
@@ -74,10 +74,7 @@ public:
     CPointD m_offset3D;
     uint16_t m_wFlip = 0;
     double m_dAngle = 0;
-    int m_nTotalPoints = 0;
-    int m_nContours = 0;
-    int m_counts[300] = {};
-    int m_perChar[64] = {};
+    ArtOutlineCounts m_outline;
     int m_nDrawOption = 0;
 
 private:

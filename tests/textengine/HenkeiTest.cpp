@@ -160,8 +160,9 @@ TEST(Henkei, ArchiveRoundTripAtEveryVersion)
         EXPECT_EQ(storeToBytes([&](Archive &ar) { back.Serialize(ar); }), bytes);
         EXPECT_EQ(back.m_param, p);
         EXPECT_EQ(back.m_pts[5].x, h.m_pts[5].x);
-        if (with3D)
+        if (with3D) {
             EXPECT_EQ(back.m_size3D.x, h.m_size3D.x);
+        }
     }
     // A damaged coordinate is refused.
     CHenkei h;
@@ -215,5 +216,5 @@ TEST(Henkei, DrawsInsideItsFrameMirroredAndExtruded)
                 ++blue;
         }
     EXPECT_GT(blue, 20);
-    EXPECT_GT(h.m_nContours, 0);
+    EXPECT_GT(h.m_outline.contours, 0);
 }

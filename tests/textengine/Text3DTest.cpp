@@ -83,8 +83,8 @@ TEST(Text3D, TextAtTheContourLimitDrawsWhatFits)
             CHenkei h;
             h.SetParams(p, 254.0);
             ASSERT_TRUE(h.Draw(0, dc, 0, {}, 10, 10, 0));
-            contours = h.m_nContours;
-            chars = int(std::count_if(h.m_perChar, h.m_perChar + 64, [](int n) { return n > 0; }));
+            contours = h.m_outline.contours;
+            chars = int(std::count_if(h.m_outline.perChar, h.m_outline.perChar + 64, [](int n) { return n > 0; }));
         } else {
             CTypeAlign t;
             t.m_dScale = 254.0;
@@ -92,8 +92,8 @@ TEST(Text3D, TextAtTheContourLimitDrawsWhatFits)
             t.SetPathForShape();
             t.Layout();
             ASSERT_TRUE(t.Draw(nullptr, dc, 0, 0, 10, 10, 0));
-            contours = t.m_nContours;
-            chars = int(std::count_if(t.m_perChar, t.m_perChar + 64, [](int n) { return n > 0; }));
+            contours = t.m_outline.contours;
+            chars = int(std::count_if(t.m_outline.perChar, t.m_outline.perChar + 64, [](int n) { return n > 0; }));
         }
         EXPECT_LE(contours, kArt3DMaxContours);
         EXPECT_GT(contours, kArt3DMaxContours - 20);

@@ -63,8 +63,9 @@ TEST(TypeAlign, EveryShapeWalksItsPath)
             EXPECT_GT(L, 0);
             for (size_t i = 0; i < places.size(); ++i) {
                 EXPECT_LT(DistanceToPath(t, places[i].p), 2.5) << i;
-                if (i > 0)
+                if (i > 0) {
                     EXPECT_GT(places[i].d, places[i - 1].d);
+                }
             }
             EXPECT_GT(t.m_size.x, 0);
             EXPECT_GT(t.m_size.y, 0);
@@ -94,10 +95,11 @@ TEST(TypeAlign, SpreadingOnLinesAndCircles)
     // Shape 3 reads upright at the bottom, upside down at the top.
     for (const auto &p : pl) {
         const CPointD centre = c.m_arcBox.CenterPoint();
-        if (p.p.y > centre.y + 1)
+        if (p.p.y > centre.y + 1) {
             EXPECT_GT(std::cos(p.angle), 0) << "below the centre the text stands upright";
-        else if (p.p.y < centre.y - 1)
+        } else if (p.p.y < centre.y - 1) {
             EXPECT_LT(std::cos(p.angle), 0) << "above the centre it stands on its head";
+        }
     }
     // Text longer than its path: a negative gap, overlapping characters.
     CTypeAlign longText = OnShape(4, "ABCDEFGH");
