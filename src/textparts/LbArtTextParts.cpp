@@ -377,7 +377,7 @@ void CLbArtTextParts::Scale(CLbEventDefine *host, double sx, double sy, CPointD 
     // Work in the unturned frame: the centre turned back about the frame's.
     const CPointD fc = PointsBox().CenterPoint();
     TurnPoint(-m_dAngle, fc, centre);
-    if (!host || IsFineSelect(host)) {
+    if (!host || host->IsFineSelect(this)) {
         if (std::fabs(std::fabs(sx) - std::fabs(sy)) >= 0.01) {
             m_nDragFlags = DRAG_FREE;
         } else {
@@ -415,7 +415,8 @@ void CLbArtTextParts::MoveHandle(CLbEventDefine *host, int index, double dx, dou
 
 void CLbArtTextParts::DragHandleContent(CLbEventDefine *host, int dragFlags, int &handle, CRectD &r)
 {
-    if (!host || !IsFineSelect(host))
+    // Only while points are edited.
+    if (!host || !host->IsFineSelect(this))
         return;
     m_nDragFlags = dragFlags;
     const int flips = (m_wFlip & 1) + ((m_wFlip & 2) >> 1);

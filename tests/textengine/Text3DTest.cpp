@@ -108,3 +108,28 @@ TEST(Text3D, TextAtTheContourLimitDrawsWhatFits)
         EXPECT_GT(ink, 1000) << geometry;
     }
 }
+
+TEST(Text3D, PreviewDrawsAWireFrameWhileDraggingElseShadedFaces)
+{
+    ARTTEXTPARAM p = MeasuredArtParam("Ab", 0, 4);
+    p.set<double>(art::Depth, 10);
+    auto count = [&](bool dragging, DcOp::Kind kind) {
+        CText3D t;
+        t.Setup(p, 0, 0, p.MeasuredWidth(), p.MeasuredHeight(), nullptr, nullptr);
+        RecordingDc dc(400, 200);
+        EXPECT_TRUE(t.DrawPreview(dc, dragging, 254.0));
+        int n = 0;
+        for (const DcOp &op : dc.ops)
+            n += op.kind == kind ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(count(true, DcOp::Polygon), 0);
+    EXPECT_GT(count(true, DcOp::Polyline), 50); // edges and front-to-back lines
+    EXPECT_GT(count(false, DcOp::Polygon), 50);
+    // Without a face installed there is nothing to show and no failure to
+    // draw with.
+    p.SetFace(true, "No Such Face Here");
+    CText3D t;
+    RecordingDc dc;
+    EXPECT_FALSE(t.DrawPreview(dc, false, 254.0));
+}

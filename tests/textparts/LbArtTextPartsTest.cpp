@@ -183,3 +183,32 @@ TEST(LbArtTextParts, RenderCacheKeyFollowsTheEngines)
     key->Store(part.get(), {100, 100});
     EXPECT_TRUE(key->IsSame(clone.get(), {100, 100}));
 }
+
+TEST(LbArtTextParts, HandleDragsStopAtTheMinimumExtent)
+{
+    struct FineHost : CLbEventDefine {
+        bool IsFineSelect(CLbParts *) override { return true; }
+    } host;
+    auto part = NewPart("ABC", 1, 9);
+    struct Case {
+        int handle;
+        CRectD proposed;
+        CRectD expected;
+    };
+    // The envelope's minimum is 50 x 50; the edge the handle moves goes out.
+    for (const Case &c : {Case{0, {100, 100, 110, 120}, {60, 70, 110, 120}},
+                          Case{4, {100, 100, 110, 120}, {100, 100, 150, 150}},
+                          Case{1, {100, 100, 300, 120}, {100, 70, 300, 120}},
+                          Case{3, {100, 100, 300, 300}, {100, 100, 300, 300}}}) {
+        int handle = c.handle;
+        CRectD r = c.proposed;
+        part->DragHandleContent(&host, 0, handle, r);
+        EXPECT_EQ(r, c.expected) << "handle " << c.handle;
+    }
+    // One flip mirrors the handle.
+    part->SetFlipFlags(CLbRectParts::FLIP_HORIZONTAL);
+    int handle = 0;
+    CRectD r{100, 100, 110, 120};
+    part->DragHandleContent(&host, 0, handle, r);
+    EXPECT_EQ(handle, 6);
+}
