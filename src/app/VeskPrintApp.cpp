@@ -155,6 +155,7 @@ QWidget *CVeskPrintApp::DialogParent() const
 bool CVeskPrintApp::CreateMainFrame()
 {
     Profile &profile = GetProfile();
+    LoadHolidayTable(m_holidays, profile);
     // The program folder holds the paper lists and the other shipped data.
     if (m_strExecFolder.isEmpty()) {
         const QByteArray env = qgetenv("VESK_DATA_DIR");

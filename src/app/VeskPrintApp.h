@@ -5,6 +5,7 @@
 
 #include "document/DocServices.h"
 #include "foundation/FontList.h"
+#include "foundation/HolidayTable.h"
 #include "parts/AppServices.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WindowPlacement.h"
@@ -142,6 +143,7 @@ public:
     void PostStartCommand();
     // The frame is made; tests build the application up to here only.
     bool CreateMainFrame();
+    HolidayTable &Holidays() { return m_holidays; }
 
 private:
     bool RunShellCommand();
@@ -150,6 +152,9 @@ private:
 
     CommandLineInfo m_cmdInfo;
     CMainFrame *m_pMainFrame = nullptr;
+    // The user's holidays, loaded when the main frame is made and again
+    // whenever the holiday dialog is confirmed.
+    HolidayTable m_holidays;
     DocServices *m_pPreviousServices = nullptr;
 
     // What the layout objects ask of the application: the profile, the
@@ -162,6 +167,7 @@ private:
         bool IsPrintJobActive() override { return m_app.m_bPrinting; }
         int GetProfileInt(const char *section, const char *entry, int def) override;
         TextMetricsProvider *GetTextMetrics() override { return &m_metrics; }
+        const HolidayTable *GetHolidayTable() override { return &m_app.m_holidays; }
         void BeginWaitCursor() override;
         void EndWaitCursor() override;
 

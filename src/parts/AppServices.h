@@ -5,6 +5,7 @@
 // that does nothing stands in.
 
 class CLbParts;
+struct HolidayTable;
 class TextMetricsProvider;
 
 class AppServices
@@ -35,6 +36,9 @@ public:
     // Application: the gamma that printed line-type parts pass their colours
     // through (1.0: unchanged).
     virtual double GetPrintGamma() { return 1.0; }
+    // Application: the user's holiday table that calendars colour by (null:
+    // national holidays only).
+    virtual const HolidayTable *GetHolidayTable() { return nullptr; }
     // Main window: the wait cursor around long renderings.
     virtual void BeginWaitCursor() {}
     virtual void EndWaitCursor() {}
