@@ -4,7 +4,12 @@
 
 #include "parts/PartsTestSupport.h"
 #include "platform/DcRaster.h"
+#include "textparts/calendar/LbCalendarParts.h"
 #include "textparts/table/LbHyouParts.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -379,4 +384,52 @@ TEST(TableParts, StoredFormRoundTripsAndBadCountsAreRefused)
     const double q = std::numeric_limits<double>::quiet_NaN();
     std::memcpy(nan.data() + headerAt + 192 + 8, &q, 8);
     EXPECT_THROW(LoadBytes(nan, [](Archive &ar) { delete ar.ReadObject(); }), ArchiveException);
+}
+
+// Tables and calendars in their stored form load whole. With
+// VESK_WRITE_SEEDS=<folder> they are written there as seeds of the calendar
+// and table harness.
+TEST(TableParts, SeedsLoadWhole)
+{
+    std::vector<std::pair<const char *, QByteArray>> seeds;
+    auto store = [&](const char *name, CLbParts &part) {
+        seeds.emplace_back(name, StoreBytes([&](Archive &ar) { ar.WriteObject(&part); }));
+    };
+    auto plain = Table(3, 4);
+    store("table-3x4", *plain);
+    auto merged = Table(4, 4);
+    merged->Cell(0, 0).SetFill(Solid(kRed));
+    SelectCells(*merged, 0, 0, 1, 1);
+    merged->MergeSelectedCells();
+    merged->ClearSelection();
+    merged->Rotate(30, nullptr);
+    store("table-merged-turned", *merged);
+    auto one = Table(1, 1);
+    one->ApplyHeader(Header(1, 1, {6, 0, 0}));
+    store("table-cut-outline", *one);
+    CLbCalendarParts cal;
+    cal.AddPoint({-100, -100});
+    cal.FitToContent(nullptr, nullptr);
+    cal.m_param.nYear = 2024;
+    cal.m_param.nMonth = 3;
+    cal.m_param.nLayout = 5;
+    cal.m_param.bFill = 1;
+    store("calendar-2024-03", cal);
+    cal.m_param.nYear = 2019;
+    cal.m_param.nMonth = 5;
+    cal.m_param.nLayout = 2;
+    cal.m_param.bMondayFirst = 1;
+    store("calendar-2019-05", cal);
+
+    const char *folder = std::getenv("VESK_WRITE_SEEDS");
+    for (auto &[name, bytes] : seeds) {
+        std::unique_ptr<CObject> obj;
+        LoadBytes(bytes, [&](Archive &ar) { obj.reset(ar.ReadObject()); });
+        EXPECT_TRUE(dynamic_cast<CLbParts *>(obj.get())) << name;
+        if (folder) {
+            QFile f(QDir(folder).filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include "platform/Archive.h"
 #include "platform/Codepage.h"
 #include "platform/Dc.h"
+#include "platform/MemBlock.h"
 #include "platform/Font.h"
 
 #include <QDate>
@@ -23,13 +24,12 @@ static_assert(CALENDARPARAM::kRawSize == 188);
 
 int32_t Get32(const uint8_t *p)
 {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    return int32_t(GetLE32(p));
 }
 
 void Put32(uint8_t *p, int32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(uint32_t(v) >> (8 * i));
+    PutLE32(p, uint32_t(v));
 }
 
 void ReadFont(const uint8_t *p, CALENDARFONT &f)

@@ -84,24 +84,24 @@ void CLbHyouParts::SelectRule(std::vector<HYOURULE> &rules, int index)
     }
 }
 
-bool CLbHyouParts::HitInnerRowRule(CPointD point, CLbEventDefine *host)
+bool CLbHyouParts::HitInnerRuleOf(std::vector<HYOURULE> &rules, CPointD point, CLbEventDefine *host)
 {
-    for (int i = 1; i + 1 < int(m_hRules.size()); ++i)
-        if (HitRule(point, m_hRules[size_t(i)], host)) {
-            SelectRule(m_hRules, i);
+    for (int i = 1; i + 1 < int(rules.size()); ++i)
+        if (HitRule(point, rules[size_t(i)], host)) {
+            SelectRule(rules, i);
             return true;
         }
     return false;
 }
 
+bool CLbHyouParts::HitInnerRowRule(CPointD point, CLbEventDefine *host)
+{
+    return HitInnerRuleOf(m_hRules, point, host);
+}
+
 bool CLbHyouParts::HitInnerColumnRule(CPointD point, CLbEventDefine *host)
 {
-    for (int j = 1; j + 1 < int(m_vRules.size()); ++j)
-        if (HitRule(point, m_vRules[size_t(j)], host)) {
-            SelectRule(m_vRules, j);
-            return true;
-        }
-    return false;
+    return HitInnerRuleOf(m_vRules, point, host);
 }
 
 bool CLbHyouParts::HitInnerRule(CPointD point, CLbEventDefine *host)
@@ -273,6 +273,8 @@ PENPARAM CLbHyouParts::GetSelectedRuleStyle() const
     const bool vertical = m_pSelRule >= m_vRules.data() && m_pSelRule < m_vRules.data() + m_vRules.size();
     const int index = int(m_pSelRule - (vertical ? m_vRules.data() : m_hRules.data()));
     const int count = vertical ? Rows() : Cols();
+    if (index < 1 || index >= (vertical ? Cols() : Rows()))
+        return result;
     bool first = true;
     for (int k = 0; k < count; ++k) {
         // The cells on both sides of segment k.

@@ -4,6 +4,7 @@
 #include "parts/PartGeometry.h"
 #include "platform/Archive.h"
 #include "platform/Dc.h"
+#include "platform/MemBlock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,13 +19,12 @@ constexpr size_t kRuleRawSize = 64;
 
 int32_t Get32(const uint8_t *p)
 {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    return int32_t(GetLE32(p));
 }
 
 void Put32(uint8_t *p, int32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(uint32_t(v) >> (8 * i));
+    PutLE32(p, uint32_t(v));
 }
 
 void Turn(double degrees, const CPointD &c, CPointD &p)
@@ -169,6 +169,21 @@ CLbHyouParts::CLbHyouParts()
     InitDrawParamDefaults(&fill, nullptr, nullptr);
     fill.nFillMode = 0;
     m_header.SetFill(fill);
+    // One cell from the start, so that a table is whole whatever is done
+    // with it before the table page sets its counts.
+    m_hRules.assign(2, HYOURULE());
+    m_vRules.assign(2, HYOURULE());
+    m_cells.assign(1, HYOUCELL());
+    InitCells();
+    MapRules(CRectD(), PointsBox());
+    RecalcGeometry();
+}
+
+void CLbHyouParts::AddPoint(CPointD point)
+{
+    CLbRectParts::AddPoint(point);
+    ClearSelection();
+    MapRules(CRectD(), PointsBox());
     RecalcGeometry();
 }
 

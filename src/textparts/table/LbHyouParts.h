@@ -92,6 +92,7 @@ public:
     void SetAngle(double degrees) override;
     void MakeSquare() override;
     void Flip(CLbEventDefine *host, int horizontal) override;
+    void AddPoint(CPointD point) override;
     int GetHandleCount(CLbEventDefine *host) override;
     CPointD &GetHandlePoint(CPointD &out, CLbEventDefine *host, int index) override;
     bool HitTestHandle(double x, double y, int &index, CLbEventDefine *host, int extra = 0) override;
@@ -180,6 +181,8 @@ private:
     // unrotated frame (scaled and moved with it).
     template <typename Fn> void ChangeFrame(Fn &&fn);
     void MapRules(const CRectD &from, const CRectD &to);
+    // Selects the first inner rule of the array that the point hits.
+    bool HitInnerRuleOf(std::vector<HYOURULE> &rules, CPointD point, CLbEventDefine *host);
     void StraightenRules();
     CPointD FrameCentre() const;
     bool InRange(int col, int row) const { return col >= 0 && row >= 0 && col < Cols() && row < Rows(); }
