@@ -1,5 +1,7 @@
 #include "parts/AppServices.h"
 
+#include <QDateTime>
+
 namespace {
 AppServices g_default;
 AppServices *g_installed = nullptr;
@@ -15,4 +17,17 @@ AppServices *AppServices::Install(AppServices *services)
     AppServices *previous = g_installed;
     g_installed = services;
     return previous;
+}
+
+std::tm AppServices::LocalNow()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    std::tm t{};
+    t.tm_year = now.date().year() - 1900;
+    t.tm_mon = now.date().month() - 1;
+    t.tm_mday = now.date().day();
+    t.tm_hour = now.time().hour();
+    t.tm_min = now.time().minute();
+    t.tm_isdst = -1;
+    return t;
 }

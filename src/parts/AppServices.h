@@ -4,6 +4,8 @@
 // it at start-up; until then (and in tests that install nothing) a default
 // that does nothing stands in.
 
+#include <ctime>
+
 class CLbParts;
 struct HolidayTable;
 class TextMetricsProvider;
@@ -42,6 +44,9 @@ public:
     // Main window: the wait cursor around long renderings.
     virtual void BeginWaitCursor() {}
     virtual void EndWaitCursor() {}
+    // Application: the current local date and time (tm_year, tm_mon,
+    // tm_mday, tm_hour, tm_min set), which date parts show and record.
+    virtual std::tm LocalNow();
 
     // The installed services (never null).
     static AppServices &Get();
