@@ -325,9 +325,9 @@ int CLbEventDefine::GetFieldRole(int)
     return 0;
 }
 
-int CLbEventDefine::GetNumberingValue(int, std::string, std::string, int)
+bool CLbEventDefine::GetNumberingValue(int, const std::string &, const std::string &, std::string &)
 {
-    return 0;
+    return false;
 }
 
 void CLbEventDefine::SetAutoScrollTimer(int) {}

@@ -92,7 +92,11 @@ public:
     // the column's type; empty with a null answer in the base.
     virtual const std::string *GetFieldValue(const void *field, int &type, int &extra);
     virtual int GetFieldRole(int column);
-    virtual int GetNumberingValue(int recordSelector, std::string start, std::string step, int extra);
+    // The numbering value of the label being drawn (printing: the label
+    // being printed) from a start value and a step, as text; false and
+    // nothing written without a view.
+    virtual bool GetNumberingValue(int printing, const std::string &start, const std::string &step,
+                                   std::string &out);
     virtual void SetAutoScrollTimer(int on);
     virtual void DragScroll(CPointD &anchor, double x, double y);
     virtual uint16_t GetDocumentWord(int flag);

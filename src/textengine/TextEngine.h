@@ -61,6 +61,11 @@ int GetStyleAttribute(const TEXTSTYLE &style, int code, TextAttrValue &value, bo
 // True for a legal double-byte code, or a single-byte code that is a lead
 // byte or a half-width katakana.
 bool IsJapaneseChar(uint16_t code);
+// The forbidden-character rules of line breaking for one character (1 or 2
+// bytes): characters that may not start a line, and those that may not end
+// one.
+bool IsLineStartForbidden(const uint8_t *ch, int len);
+bool IsLineEndForbidden(const uint8_t *ch, int len);
 
 // Common attributes of a text (kinds 2 to 4 of the part-level reads).
 struct TextCommonAttrs {

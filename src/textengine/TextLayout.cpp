@@ -37,6 +37,16 @@ bool inCharSet(std::string_view set, const uint8_t *ch, int len)
 
 } // namespace
 
+bool IsLineStartForbidden(const uint8_t *ch, int len)
+{
+    return inCharSet(kLineStartForbidden, ch, len);
+}
+
+bool IsLineEndForbidden(const uint8_t *ch, int len)
+{
+    return inCharSet(kLineEndForbidden, ch, len);
+}
+
 bool IsJapaneseChar(uint16_t code)
 {
     if (code > 0xFF) {

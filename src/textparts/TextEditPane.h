@@ -1,0 +1,65 @@
+#pragma once
+// A small edit window over a text part: forwards keys, characters,
+// input-method commits, the mouse and the edit shortcuts to the part's
+// editing operations and paints the part in its editing view with the caret.
+// The design view's text pane does the same inside the view; this window
+// stands on its own for tests and for trying the editing out.
+
+#include "platform/Archive.h"
+#include "textparts/TextEditWindow.h"
+
+#include <QWidget>
+
+class CTextEditPane : public QWidget, public CObject, public CTextEditWindow
+{
+public:
+    explicit CTextEditPane(QWidget *parent = nullptr);
+    ~CTextEditPane() override;
+
+    bool CreateEditWindow(CLbTextParts *part, CLbEventDefine *host, const IntRect &rect) override;
+    void MoveEditWindow(const IntRect &rect) override;
+    void FocusEditWindow() override;
+    void InvalidateEditWindow() override;
+    IntRect EditClientRect() const override;
+    void ShowEditCaret(const IntRect &caret) override;
+    void HideEditCaret() override;
+    void SetImeOpen(bool open) override;
+    void SetCompositionFont(const std::string &face, int escapement) override;
+    void SetCompositionPoint(const IntPoint &point) override;
+
+    CLbTextParts *Part() const { return m_pPart; }
+    const IntRect &Caret() const { return m_caret; }
+    bool CaretShown() const { return m_bCaret; }
+    bool ImeOpen() const { return m_bImeOpen; }
+    const std::string &CompositionFace() const { return m_compFace; }
+    int CompositionEscapement() const { return m_compEscapement; }
+    IntPoint CompositionPoint() const { return m_compPoint; }
+    // The result code of the last character or commit the part refused (1
+    // when none was refused).
+    int LastResult() const { return m_lastResult; }
+
+    // The frame-relative layout point under a point of the window.
+    void ToLayout(const QPointF &p, double &x, double &y) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void TypeBytes(const std::string &cp932);
+
+    CLbTextParts *m_pPart = nullptr;
+    CLbEventDefine *m_pHost = nullptr;
+    IntRect m_caret;
+    bool m_bCaret = false;
+    bool m_bImeOpen = false;
+    std::string m_compFace;
+    int m_compEscapement = 0;
+    IntPoint m_compPoint;
+    int m_lastResult = 1;
+};
