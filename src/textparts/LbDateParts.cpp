@@ -53,12 +53,7 @@ DateTime TimeOf(const DATEPARAM &d)
 
 CLbDateParts::CLbDateParts()
 {
-    const DateTime now = CDateEdit::Now();
-    m_date.Set(DATEPARAM::Year, now.tm_year);
-    m_date.Set(DATEPARAM::Month, now.tm_mon + 1);
-    m_date.Set(DATEPARAM::Day, now.tm_mday);
-    m_date.Set(DATEPARAM::Hour, now.tm_hour);
-    m_date.Set(DATEPARAM::Minute, now.tm_min);
+    SetDateToNow(m_date);
 }
 
 CLbDateParts::CLbDateParts(const CLbDateParts &other)
@@ -130,14 +125,7 @@ void CLbDateParts::ApplySettings(const DATEPARAM &date, TextMetricsProvider *win
     m_fillGrad = fillGrad;
     m_shadowGrad = shadowGrad;
     const int unpacked = UnpackEditBuffer();
-    TEXTBUFF &b = *Buff();
-    b.nBytes = 0;
-    b.nStyles = 1;
-    b.styles[0] = style;
-    b.nLines = 1;
-    b.lines[0] = TEXTLINE{};
-    m_insertStyle = style;
-    m_nCurStyle = 0;
+    ResetToOneLine(style);
     m_strText = BuildText(m_date);
     // Laid out with the application's device when no window measures: a
     // date part always has its text.

@@ -19,19 +19,6 @@ namespace {
     throw ArchiveException(cause, std::string("text part: ") + what);
 }
 
-// The shadow gradient of documents that stored only one gradient: yellow to
-// orange, switched off.
-TEXTGRAD OldShadowGrad()
-{
-    TEXTGRAD g;
-    g.set<int32_t>(44, 2);
-    g.set<int32_t>(48, 0);
-    g.set<int32_t>(52, 100);
-    g.set<uint32_t>(80, 0x00FFFF);
-    g.set<uint32_t>(84, 0x0080FF);
-    return g;
-}
-
 // The 104-byte gradient of the oldest documents into the current record.
 TEXTGRAD GradFrom104(const uint8_t *p)
 {
@@ -150,7 +137,9 @@ void CLbTextParts::Serialize(Archive &ar)
         uint8_t old[104];
         ar.ReadExact(old, sizeof old);
         m_fillGrad = GradFrom104(old);
-        m_shadowGrad = OldShadowGrad();
+        // Documents that stored one gradient get the default shadow
+        // gradient: yellow to orange, switched off.
+        m_shadowGrad = DefaultTextGrad();
     }
 
     // The text: counts, checked against the buffer's limits before anything

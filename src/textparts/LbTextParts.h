@@ -242,6 +242,14 @@ protected:
     void GrowAcrossToLines();
     void FinishShiftMove(bool moved, CTextEditWindow *window);
     void Invalidate(CTextEditWindow *window);
+    // After a deletion: style, repaint, window and caret; 1.
+    int AfterDeletion(CTextEditWindow *window);
+    // Empties the unpacked text to one line in one style, which becomes the
+    // insertion style.
+    void ResetToOneLine(const TEXTSTYLE &style);
+    // Auto-fit after a frame change: fit, grow, and for the modes that size
+    // the text to the frame's depth, the depth to the lines.
+    void RefitAutoFit();
 
     CObject *m_pEditObj = nullptr; // owns the edit window while editing
     CTextEditWindow *m_pEditWnd = nullptr;

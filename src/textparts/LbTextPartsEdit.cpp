@@ -172,6 +172,30 @@ void CLbTextParts::LineBreakCaretAdjust()
     }
 }
 
+int CLbTextParts::AfterDeletion(CTextEditWindow *window)
+{
+    StyleBeforeCaret();
+    Invalidate(window);
+    RepositionEditWindow();
+    UpdateCaret(window);
+    return 1;
+}
+
+void CLbTextParts::ResetToOneLine(const TEXTSTYLE &style)
+{
+    TEXTBUFF &b = *Buff();
+    b.nBytes = 0;
+    b.nStyles = 1;
+    b.styles[0] = style;
+    b.nLines = 1;
+    b.lines[0] = TEXTLINE{};
+    b.lines[0].spacing = m_layout.ColumnSpacing();
+    m_insertStyle = style;
+    m_nCurStyle = 0;
+    m_nCaretLine = m_nCaretCol = 0;
+    m_bSelection = false;
+}
+
 // ---- Keys ----------------------------------------------------------------------------------
 
 void CLbTextParts::FinishShiftMove(bool moved, CTextEditWindow *window)
@@ -252,11 +276,7 @@ int CLbTextParts::OnKeyDown(int key, bool shift, CTextEditWindow *window)
     case VK_DELETE: {
         if (!DeleteSelection(window) && !DeleteChar(window))
             return 0;
-        StyleBeforeCaret();
-        Invalidate(window);
-        RepositionEditWindow();
-        UpdateCaret(window);
-        return 1;
+        return AfterDeletion(window);
     }
     default: return 0;
     }
@@ -286,11 +306,7 @@ int CLbTextParts::OnChar(CTextEditWindow *window, unsigned code, int &result)
             if (!DeleteChar(window))
                 return 0;
         }
-        StyleBeforeCaret();
-        Invalidate(window);
-        RepositionEditWindow();
-        UpdateCaret(window);
-        return 1;
+        return AfterDeletion(window);
     }
     case 10:
     case 13: {
@@ -818,11 +834,7 @@ int CLbTextParts::CutSelection(CTextEditWindow *window)
 {
     if (!DeleteSelection(window))
         return 0;
-    StyleBeforeCaret();
-    Invalidate(window);
-    RepositionEditWindow();
-    UpdateCaret(window);
-    return 1;
+    return AfterDeletion(window);
 }
 
 int CLbTextParts::PasteFromClipboard(CTextEditWindow *window)
@@ -1072,19 +1084,7 @@ void CLbTextParts::ReplaceText(const std::string &text)
 {
     const int unpacked = UnpackEditBuffer();
     TEXTBUFF &b = *Buff();
-    TEXTSTYLE first = m_insertStyle;
-    if (b.nBytes > 0)
-        first = b.styles[b.styleIndex[0]];
-    b.nBytes = 0;
-    b.nStyles = 1;
-    b.styles[0] = first;
-    b.nLines = 1;
-    b.lines[0] = TEXTLINE{};
-    b.lines[0].spacing = m_layout.ColumnSpacing();
-    m_insertStyle = first;
-    m_nCaretLine = m_nCaretCol = 0;
-    m_nCurStyle = 0;
-    m_bSelection = false;
+    ResetToOneLine(b.nBytes > 0 ? b.styles[b.styleIndex[0]] : m_insertStyle);
     std::string clean;
     for (char c : text)
         if (c != '\r')
@@ -1127,15 +1127,7 @@ int CLbTextParts::SetDisplayText(TextMetricsProvider *dc, const std::string &tex
             PackEditBuffer();
         return TEXT_TOO_LONG;
     }
-    b.nBytes = 0;
-    b.nStyles = 1;
-    b.styles[0] = m_insertStyle;
-    b.nLines = 1;
-    b.lines[0] = TEXTLINE{};
-    b.lines[0].spacing = m_layout.ColumnSpacing();
-    m_nCurStyle = 0;
-    m_nCaretLine = m_nCaretCol = 0;
-    m_bSelection = false;
+    ResetToOneLine(m_insertStyle);
     if (!dc)
         dc = Metrics();
     std::unique_ptr<TextMeasureFont> font = dc ? CreateStyleFont(dc, m_insertStyle, true, 0) : nullptr;

@@ -86,6 +86,14 @@ void CLbTextParts::CalcHandleScale(double &sx, double &sy, double dx, double dy,
     ComputeHandleDragRect(sx, sy, dx, dy, handle, this);
 }
 
+void CLbTextParts::RefitAutoFit()
+{
+    ApplyAutoFit(Metrics());
+    GrowFrameToLongestLine();
+    if (m_layout.AutoFit() == 2 || m_layout.AutoFit() == 3)
+        FitFrameToLines(true);
+}
+
 void CLbTextParts::MoveHandle(CLbEventDefine *, int index, double dx, double dy)
 {
     if (m_bLock)
@@ -97,10 +105,7 @@ void CLbTextParts::MoveHandle(CLbEventDefine *, int index, double dx, double dy)
         return;
     const int unpacked = UnpackEditBuffer();
     if (m_layout.AutoFit() != 0) {
-        ApplyAutoFit(Metrics());
-        GrowFrameToLongestLine();
-        if (m_layout.AutoFit() == 2 || m_layout.AutoFit() == 3)
-            FitFrameToLines(true);
+        RefitAutoFit();
     } else if (m_nDragFlags & TEXT_DRAG_UNIFORM) {
         ScaleText(Metrics(), sx, sx);
     } else if (!(m_nDragFlags & TEXT_DRAG_REFLOW)) {
@@ -208,10 +213,7 @@ void CLbTextParts::Scale(CLbEventDefine *host, double sx, double sy, CPointD cen
     CommitGeometry(1);
     const int unpacked = UnpackEditBuffer();
     if (m_layout.AutoFit() != 0) {
-        ApplyAutoFit(Metrics());
-        GrowFrameToLongestLine();
-        if (m_layout.AutoFit() == 2 || m_layout.AutoFit() == 3)
-            FitFrameToLines(true);
+        RefitAutoFit();
     } else if (std::abs(sx) == std::abs(sy)) {
         ScaleTextUniform(Metrics(), std::abs(sx));
     } else {
