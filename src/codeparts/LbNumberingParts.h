@@ -55,6 +55,7 @@ public:
     bool GetProperty(unsigned id, void *out, int *extra) override;
     bool SetProperty(unsigned id, const void *in, int *extra) override;
     bool IsBlankStyle() override { return false; }
+    bool HasOutlineShape() override { return false; }
     void DrawDirect(Dc *dc, DRAWOPTIONS *options) override;
     // The number of the label is worked out before the cache is consulted,
     // so a cached picture of another label's number is never reused.

@@ -36,6 +36,17 @@ std::vector<uint8_t> PackTextBuff(const TEXTBUFF &b)
     return out;
 }
 
+namespace {
+
+// Geometry of a text is drawn as it stands: a finite but huge position would
+// reach past any device's coordinates.
+bool InTextRange(double d)
+{
+    return std::isfinite(d) && std::abs(d) <= kMaxTextCoord;
+}
+
+} // namespace
+
 TextBlockError CheckTextBlock(const uint8_t *data, size_t size)
 {
     if (!data || size < 6)
@@ -72,7 +83,7 @@ TextBlockError CheckTextBlock(const uint8_t *data, size_t size)
         if (next > n)
             return TextBlockError::BadLines;
         for (double d : {line.offset, line.position, line.thickness, line.length, line.spacing})
-            if (!std::isfinite(d))
+            if (!InTextRange(d))
                 return TextBlockError::BadNumber;
     }
     // A text needs lines that cover it; an empty text may come without any.
@@ -81,7 +92,7 @@ TextBlockError CheckTextBlock(const uint8_t *data, size_t size)
 
     const uint8_t *doubles = lines + TEXTLINE::kStoredSize * l;
     for (size_t i = 0; i < 2 * n; ++i)
-        if (!std::isfinite(loadLE<double>(doubles + 8 * i)))
+        if (!InTextRange(loadLE<double>(doubles + 8 * i)))
             return TextBlockError::BadNumber;
     return TextBlockError::None;
 }

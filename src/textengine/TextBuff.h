@@ -29,6 +29,9 @@ constexpr int TEXT_MAX_BYTES = 8191;    // the text never holds more
 constexpr int TEXT_MAX_STYLES = 256;
 constexpr int TEXTLINE_CAPACITY = 512;
 constexpr int TEXT_MAX_LINES = 511; // the line breaker never keeps more
+// Largest distance a stored text block may place anything from its frame's
+// corner, in layout units (100 m): a frame never comes near it.
+constexpr double kMaxTextCoord = 1e6;
 
 struct TEXTBUFF {
     uint16_t nBytes = 0;
@@ -76,7 +79,7 @@ enum class TextBlockError {
     TooManyLines,  // line count past 511
     BadStyleIndex, // a byte selects a style the block does not hold
     BadLines,      // lines that are not contiguous or do not cover the text
-    BadNumber,     // a NaN or infinite double
+    BadNumber,     // a NaN, infinite or far out of range double
 };
 
 // Checks a stored block before anything uses it.

@@ -98,6 +98,8 @@ public:
     bool IsEmpty() override;
     bool CanFitToContent() override;
     bool IsBlankStyle() override { return m_wOutlineOnly != 0; }
+    // A new text part goes straight into editing rather than being selected.
+    bool SelectsOnCreate() override { return false; }
 
     CLbParts *Clone(int extra = 0) override;
     bool GetProperty(unsigned id, void *out, int *extra) override;

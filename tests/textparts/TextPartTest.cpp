@@ -124,7 +124,7 @@ TEST(TextPart, OlderFormsByVersion)
 // Stored counts and blocks are checked before anything is unpacked.
 TEST(TextPart, DamagedTextIsRefused)
 {
-    auto tail = [](uint16_t n, uint16_t s, uint16_t l, uint8_t styleIndex) {
+    auto tail = [](uint16_t n, uint16_t s, uint16_t l, uint8_t styleIndex, double position) {
         return [=](Archive &ar) {
             ar << int32_t(0) << 254.0;
             TEXTLAYOUT layout = DefaultTextLayout();
@@ -143,8 +143,8 @@ TEST(TextPart, DamagedTextIsRefused)
                 uint8_t rec[48];
                 line.Store(rec);
                 ar.Write(rec, 48);
-                for (int i = 0; i < 4; ++i)
-                    ar << 1.0;
+                for (double d : {1.0, 1.0, position, 1.0})
+                    ar << d;
             }
             ar << int32_t(0) << uint16_t(0);
         };
@@ -153,13 +153,15 @@ TEST(TextPart, DamagedTextIsRefused)
         const char *what;
         uint16_t n, s, l;
         uint8_t index;
-    } cases[] = {{"bytes past the limit", 9000, 1, 1, 0},
-                 {"styles past the limit", 2, 300, 1, 0},
-                 {"lines past the limit", 2, 1, 600, 0},
-                 {"style index past the table", 2, 1, 1, 5},
-                 {"counts past the data", 100, 1, 1, 0}};
+        double position;
+    } cases[] = {{"bytes past the limit", 9000, 1, 1, 0, 1},
+                 {"styles past the limit", 2, 300, 1, 0, 1},
+                 {"lines past the limit", 2, 1, 600, 0, 1},
+                 {"style index past the table", 2, 1, 1, 5, 1},
+                 {"counts past the data", 100, 1, 1, 0, 1},
+                 {"a character placed far beyond any device", 2, 1, 1, 0, 1e300}};
     for (const Case &c : cases) {
-        const QByteArray bytes = OldForm("CLbTextParts", tail(c.n, c.s, c.l, c.index));
+        const QByteArray bytes = OldForm("CLbTextParts", tail(c.n, c.s, c.l, c.index, c.position));
         EXPECT_THROW(LoadObject<CLbTextParts>(bytes.left(bytes.size()), 0xC00), ArchiveException) << c.what;
     }
 }
