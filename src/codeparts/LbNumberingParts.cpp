@@ -486,6 +486,9 @@ void CLbNumberingParts::Serialize(Archive &ar)
         }
         return;
     }
+    // The angle turns into font escapements and whole tenths of a degree:
+    // keep it to one turn.
+    m_dAngle = NormalizeDegrees(m_dAngle);
     ar >> m_nBoxWidth >> m_nBoxHeight;
     ar.ReadString(m_strStep, kMaxTextBytes);
     ar.ReadString(m_strStart, kMaxTextBytes);

@@ -121,6 +121,8 @@ void CLbTextParts::Serialize(Archive &ar)
     }
 
     const uint32_t v = ar.fileVersion();
+    // The angle turns into font escapements: keep it to one turn.
+    m_dAngle = NormalizeDegrees(m_dAngle);
     DiscardEditBuffer();
     ar >> m_nReserved >> m_dUnitsPerInch;
     if (!(m_dUnitsPerInch > 0 && m_dUnitsPerInch <= 100000))
