@@ -2,6 +2,7 @@
 
 #include "document/DocFileHeader.h"
 #include "image/DIB.h"
+#include "image/PCD.h"
 #include "image/PictureFiles.h"
 
 #include <QApplication>
@@ -145,13 +146,20 @@ int CViewFileDialog::LoadPreview(const QString &path, Mode mode, QImage &picture
         return NoPreview;
     const QString ext = path.right(4).toUpper();
     if (mode == ImageMode) {
-        // Metafiles and Photo CD pictures have no reader here.
-        if (ext == QLatin1String(".WMF") || ext == QLatin1String(".EMF") || ext == QLatin1String(".PCD"))
+        // Metafiles have no reader here.
+        if (ext == QLatin1String(".WMF") || ext == QLatin1String(".EMF"))
             return NoPreview;
         CDIB dib;
-        int kind = 0;
-        if (LoadPictureFile(path, dib, kind) != 0 || dib.IsEmpty())
-            return NoPreview;
+        if (ext == QLatin1String(".PCD")) {
+            // Photo CD pictures preview at 384 x 256 in full colour.
+            MemBlock bits;
+            if (CPCD().Load(bits, path, 2, 11) != 0 || dib.Attach(bits) != 0)
+                return NoPreview;
+        } else {
+            int kind = 0;
+            if (LoadPictureFile(path, dib, kind) != 0 || dib.IsEmpty())
+                return NoPreview;
+        }
         picture = ImageOfDib(dib);
         return picture.isNull() ? NoPreview : Image;
     }

@@ -1,5 +1,6 @@
 #include "parts/LbImageItem.h"
 
+#include "image/PCD.h"
 #include "image/PictureFiles.h"
 
 #include <QFileInfo>
@@ -60,10 +61,15 @@ bool LoadImageFileIntoItem(const QString &path, CLbImageItem *item, const PhotoC
     ReleaseDib(item->m_pDib);
     item->m_nKind = PICTURE_SOURCE_NONE;
     const QString ext = QFileInfo(path).suffix().toUpper();
-    if (ext == "PCD" && chooser) {
+    if (ext == "PCD") {
         int resolution = 3, format = 11;
-        if (!chooser(&resolution, &format))
+        if (chooser && !chooser(&resolution, &format))
             return false;
+        MemBlock bits;
+        if (CPCD().Load(bits, path, resolution, format) != IMG_OK || !LoadPackedDibIntoItem(bits, item))
+            return false;
+        item->m_nKind = PICTURE_SOURCE_PHOTO_CD;
+        return true;
     }
     auto *dib = new CDIB;
     int kind = PICTURE_SOURCE_NONE;

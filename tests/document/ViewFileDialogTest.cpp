@@ -6,6 +6,7 @@
 #include "image/DIB.h"
 #include "image/PictureFiles.h"
 #include "platform/Messages.h"
+#include "support/PhotoCdPack.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -59,6 +60,10 @@ TEST(ViewFileDialog, PreviewOfEachKindOfFile)
     old.close();
     ASSERT_TRUE(Filled(40, 30, Qt::red).save(path("photo.png")));
     QFile::copy(path("photo.png"), path("photo.PNG"));
+    QFile pcd(path("photo.PCD"));
+    ASSERT_TRUE(pcd.open(QIODevice::WriteOnly));
+    pcd.write(testpcd::MakePack([](int, int, int) { return testpcd::Ycc{100, 156, 137}; }, 0, 0, 2));
+    pcd.close();
 
     using D = CViewFileDialog;
     struct Case {
@@ -75,6 +80,7 @@ TEST(ViewFileDialog, PreviewOfEachKindOfFile)
         {"data.VDF", D::DocumentMode, D::NoPreview, {}},
         {"missing.VPF", D::DocumentMode, D::NoPreview, {}},
         {"photo.PNG", D::ImageMode, D::Image, {40, 30}},
+        {"photo.PCD", D::ImageMode, D::Image, {384, 256}},
         {"photo.png", D::DocumentMode, D::NoPreview, {}},
         {"plain.VPF", D::ImageMode, D::NoPreview, {}},
     };
