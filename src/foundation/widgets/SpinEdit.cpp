@@ -150,6 +150,8 @@ void SpinArrows::SetRange(int lower, int upper)
 
 void SpinArrows::Click(int delta)
 {
+    if (currentPos)
+        m_pos = currentPos();
     m_pos = std::clamp(m_pos + delta, std::min(m_lower, m_upper), std::max(m_lower, m_upper));
     if (onClick)
         onClick(m_pos);

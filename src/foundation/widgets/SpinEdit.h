@@ -73,6 +73,9 @@ public:
     // A click on the upper (delta 1) or lower (delta -1) arrow.
     void Click(int delta);
     std::function<void(int pos)> onClick;
+    // When set, the position is read from the owner (a number in its edit)
+    // before each click moves it.
+    std::function<int()> currentPos;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

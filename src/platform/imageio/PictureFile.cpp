@@ -278,10 +278,16 @@ int RenderPdfFirstPageData(const QByteArray &data, int maxWidth, int maxHeight, 
     return out.isNull() ? PICTURE_NO_MEMORY : PICTURE_OK;
 }
 
-bool WritePictureFile(const QString &path, const QImage &image, const char *format, int quality)
+bool WritePicture(QIODevice &device, const QImage &image, const char *format, int quality)
 {
-    QImageWriter writer(path, format);
+    QImageWriter writer(&device, format);
     if (quality >= 0)
         writer.setQuality(std::clamp(quality, 0, 100));
     return writer.write(image);
+}
+
+bool WritePictureFile(const QString &path, const QImage &image, const char *format, int quality)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && WritePicture(file, image, format, quality);
 }

@@ -13,6 +13,8 @@
 
 #include <QByteArray>
 
+class QIODevice;
+
 enum class PictureFormat {
     Unknown,
     Bmp,
@@ -55,3 +57,5 @@ int RenderPdfFirstPageData(const QByteArray &data, int maxWidth, int maxHeight, 
 // Writes a picture in the format named ("JPG", "PNG", ...); quality 0..100
 // or -1 for the writer's default. False when the file cannot be written.
 bool WritePictureFile(const QString &path, const QImage &image, const char *format, int quality = -1);
+// The same onto an open device.
+bool WritePicture(QIODevice &device, const QImage &image, const char *format, int quality = -1);

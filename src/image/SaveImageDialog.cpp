@@ -1,0 +1,125 @@
+#include "image/SaveImageDialog.h"
+
+#include "foundation/widgets/SpinEdit.h"
+#include "platform/Messages.h"
+#include "platform/ui/Dialog.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// The C library's atoi: blanks, a sign and the digits that follow; 0 when
+// there are none (held within int).
+int LeadingInt(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        negative = text[i++] == u'-';
+    long long v = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+        v = std::min<long long>(v * 10 + (text[i].unicode() - u'0'), INT_MAX + 1LL);
+    v = negative ? -v : v;
+    return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
+} // namespace
+
+CSaveImageDialog::CSaveImageDialog(QWidget *parent) : QFileDialog(parent)
+{
+    setOption(QFileDialog::DontUseNativeDialog);
+    setAcceptMode(QFileDialog::AcceptSave);
+    setFileMode(QFileDialog::AnyFile);
+    setDefaultSuffix(QStringLiteral("bmp"));
+    setNameFilters({QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ (*.bmp)"), QStringLiteral("JPEG (*.JPG)")});
+    // A name typed without an extension takes the one of the chosen type.
+    connect(this, &QFileDialog::filterSelected, this, [this](const QString &filter) {
+        setDefaultSuffix(filter.startsWith(QLatin1String("JPEG")) ? QStringLiteral("jpg") : QStringLiteral("bmp"));
+    });
+
+    auto *label = new QLabel(QStringLiteral("保存ｻｲｽﾞ(&H)"), this);
+    ui::SetControlId(label, 2109);
+    m_pSizeEdit = new QLineEdit(this);
+    ui::SetControlId(m_pSizeEdit, 1829);
+    m_pSizeEdit->setMaxLength(4);
+    m_pSizeEdit->setFixedWidth(m_pSizeEdit->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+    label->setBuddy(m_pSizeEdit);
+    m_pSpin = new SpinArrows(this);
+    ui::SetControlId(m_pSpin, 1519);
+    m_pSpin->setFixedWidth(16);
+    m_pSpin->SetRange(kMinSize, kMaxSize);
+    m_pSpin->SetPos(512);
+    m_pSpin->currentPos = [this] { return std::clamp(LeadingInt(m_pSizeEdit->text().trimmed()), kMinSize, kMaxSize); };
+    m_pSpin->onClick = [this](int pos) { m_pSizeEdit->setText(QString::number(pos)); };
+    auto *range = new QLabel(this);
+    ui::SetControlId(range, 1830);
+    range->setAlignment(Qt::AlignCenter);
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_pSizeEdit);
+    row->addWidget(m_pSpin);
+    row->addWidget(range);
+    row->addStretch();
+    if (auto *grid = qobject_cast<QGridLayout *>(layout())) {
+        const int r = grid->rowCount();
+        grid->addWidget(label, r, 0);
+        grid->addLayout(row, r, 1, 1, grid->columnCount() - 1);
+    }
+    m_pSpin->setFixedHeight(m_pSizeEdit->sizeHint().height());
+    UpdateData(false);
+}
+
+CSaveImageDialog::~CSaveImageDialog() = default;
+
+void CSaveImageDialog::UpdateData(bool saveAndValidate)
+{
+    auto *range = ui::FindControl<QLabel>(this, 1830);
+    if (saveAndValidate) {
+        m_strSize = m_pSizeEdit->text().left(4);
+        m_strRange = range->text();
+    } else {
+        m_pSizeEdit->setText(m_strSize.left(4));
+        range->setText(m_strRange);
+    }
+}
+
+bool CSaveImageDialog::OnFileNameOK()
+{
+    UpdateData(true);
+    const QString text = m_strSize.trimmed();
+    const int value = LeadingInt(text);
+    const QString message = QStringLiteral("サイズは整数で%1～%2を入力してください。").arg(kMinSize).arg(kMaxSize);
+    if (value < kMinSize || value > kMaxSize || QString::number(value) != text) {
+        messageBox(message, MB_OK, this);
+        return true;
+    }
+    m_nSize = value;
+    return false;
+}
+
+QString CSaveImageDialog::GetPathName() const
+{
+    return selectedFiles().value(0);
+}
+
+int CSaveImageDialog::DoModal()
+{
+    return exec() == QDialog::Accepted ? 1 : 2;
+}
+
+void CSaveImageDialog::accept()
+{
+    // A folder typed as the name opens it: no size is asked for that.
+    if (!QFileInfo(GetPathName()).isDir() && OnFileNameOK())
+        return;
+    QFileDialog::accept();
+}
