@@ -387,6 +387,13 @@ void CLbRectParts::AddPoint(CPointD point)
     RecalcGeometry();
 }
 
+void CLbRectParts::SetRectPoints(CPointD a, CPointD b)
+{
+    const CPointD pts[2] = {a, b};
+    ResizePoints(2, pts);
+    RecalcGeometry();
+}
+
 CLbParts *CLbRectParts::Clone(int)
 {
     return new CLbRectParts(*this);

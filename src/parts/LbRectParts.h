@@ -64,6 +64,9 @@ public:
     static void DrawFrameWithTopMark(Dc *dc, const CPointD c[4]);
 
     void SetFlipFlags(uint16_t flags) { m_wFlip = flags; }
+    // The two points of the unturned rectangle become a and b; the turned
+    // corners follow.
+    void SetRectPoints(CPointD a, CPointD b);
 
 protected:
     // Steps shared by MoveHandle, TrackHandle and ComputeHandleDragRect: for
