@@ -25,6 +25,14 @@ double ClampDevice(double v)
     return std::clamp(v, -1.0e9, 1.0e9);
 }
 
+// The device rectangle that covers r (a picture far outside the device
+// saturates instead of overflowing).
+IntRect DeviceBounds(const QRectF &r)
+{
+    return {int(std::floor(ClampDevice(r.left()))), int(std::floor(ClampDevice(r.top()))),
+            int(std::ceil(ClampDevice(r.right()))), int(std::ceil(ClampDevice(r.bottom())))};
+}
+
 bool AxisAligned(const QTransform &t)
 {
     return t.m12() == 0 && t.m21() == 0;
@@ -871,8 +879,7 @@ bool Dc::FillRect(const IntRect &r, const Brush &brush)
         QPainterPath area;
         area.addRect(QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom)).normalized());
         op.fillArea = m_xform.map(area);
-        QRect br = op.fillArea.boundingRect().toAlignedRect();
-        op.rect = {br.left(), br.top(), br.right() + 1, br.bottom() + 1};
+        op.rect = DeviceBounds(op.fillArea.boundingRect());
     }
     if (m_pathState == PathState::Open)
         return false;
@@ -999,8 +1006,7 @@ bool Dc::TextOutW(int x, int y, const QString &text)
         bg.brush = Brush::Solid(m_s.bkColor);
         bg.rop2 = R2_COPYPEN;
         bg.fillArea = m_xform.map(boxPath);
-        QRect br = bg.fillArea.boundingRect().toAlignedRect();
-        bg.rect = {br.left(), br.top(), br.right() + 1, br.bottom() + 1};
+        bg.rect = DeviceBounds(bg.fillArea.boundingRect());
         Render(bg);
     }
     DcOp op = MakeOp(DcOp::Text, false, true);
@@ -1010,8 +1016,7 @@ bool Dc::TextOutW(int x, int y, const QString &text)
     op.points = {ToDevice(x, y)};
     op.fillArea = m_xform.map(glyphs);
     op.fillArea.setFillRule(Qt::WindingFill);
-    QRect br = op.fillArea.boundingRect().toAlignedRect();
-    op.rect = {br.left(), br.top(), br.right() + 1, br.bottom() + 1};
+    op.rect = DeviceBounds(op.fillArea.boundingRect());
     return Emit(op, op.fillArea);
 }
 
@@ -1021,8 +1026,7 @@ bool Dc::DrawDevicePath(const QPainterPath &devicePath, bool stroke, bool fill)
     op.fillArea = devicePath;
     op.fillArea.setFillRule(m_s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     op.strokeLine = devicePath;
-    QRect br = devicePath.boundingRect().toAlignedRect();
-    op.rect = {br.left(), br.top(), br.right() + 1, br.bottom() + 1};
+    op.rect = DeviceBounds(devicePath.boundingRect());
     return Emit(op, op.fillArea);
 }
 
@@ -1039,8 +1043,7 @@ bool Dc::StrokeDevicePathSmooth(const QPainterPath &devicePath, double width, CO
     op.rop2 = R2_COPYPEN;
     op.smooth = true;
     op.strokeLine = devicePath;
-    QRect br = devicePath.boundingRect().toAlignedRect();
-    op.rect = {br.left(), br.top(), br.right() + 1, br.bottom() + 1};
+    op.rect = DeviceBounds(devicePath.boundingRect());
     return Emit(op, op.strokeLine);
 }
 
@@ -1053,8 +1056,7 @@ bool Dc::FillDevicePathSmooth(const QPainterPath &devicePath, COLORREF color, in
     op.smooth = true;
     op.fillArea = devicePath;
     op.fillArea.setFillRule(fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-    QRect br = devicePath.boundingRect().toAlignedRect();
-    op.rect = {br.left(), br.top(), br.right() + 1, br.bottom() + 1};
+    op.rect = DeviceBounds(devicePath.boundingRect());
     return Emit(op, op.fillArea);
 }
 
@@ -1271,8 +1273,7 @@ bool Dc::StrokePath()
         return false;
     DcOp op = MakeOp(DcOp::StrokePath, true, false);
     op.strokeLine = m_path;
-    QRect br = m_path.boundingRect().toAlignedRect();
-    op.rect = {br.left(), br.top(), br.right() + 1, br.bottom() + 1};
+    op.rect = DeviceBounds(m_path.boundingRect());
     AbortPath();
     return Emit(op, op.strokeLine);
 }
@@ -1284,8 +1285,7 @@ bool Dc::FillPath()
     DcOp op = MakeOp(DcOp::FillPath, false, true);
     op.fillArea = m_path;
     op.fillArea.setFillRule(m_s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-    QRect br = m_path.boundingRect().toAlignedRect();
-    op.rect = {br.left(), br.top(), br.right() + 1, br.bottom() + 1};
+    op.rect = DeviceBounds(m_path.boundingRect());
     AbortPath();
     return Emit(op, op.fillArea);
 }
@@ -1298,8 +1298,7 @@ bool Dc::StrokeAndFillPath()
     op.fillArea = m_path;
     op.fillArea.setFillRule(m_s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     op.strokeLine = m_path;
-    QRect br = m_path.boundingRect().toAlignedRect();
-    op.rect = {br.left(), br.top(), br.right() + 1, br.bottom() + 1};
+    op.rect = DeviceBounds(m_path.boundingRect());
     AbortPath();
     return Emit(op, op.fillArea);
 }
@@ -1430,8 +1429,7 @@ bool Dc::StretchDIBits(int x, int y, int w, int h, int xs, int ys, int ws, int h
         d1 = m_xform.map(QPointF(x + w, y));
         d2 = m_xform.map(QPointF(x, y + h));
         QPointF d3 = m_xform.map(QPointF(x + w, y + h));
-        QRect br = QPolygonF({d0, d1, d3, d2}).boundingRect().toAlignedRect();
-        dev = {br.left(), br.top(), br.right() + 1, br.bottom() + 1};
+        dev = DeviceBounds(QPolygonF({d0, d1, d3, d2}).boundingRect());
     }
     double sx0 = xs, sy0 = ys, sx1 = double(xs) + ws, sy1 = double(ys) + hs;
     double m11 = (d1.x() - d0.x()) / (sx1 - sx0), m12 = (d1.y() - d0.y()) / (sx1 - sx0);
