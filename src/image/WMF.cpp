@@ -94,19 +94,18 @@ int CWMF::LoadFile(const QString &path)
 
 int CWMF::LoadEnhancedBytes(std::span<const uint8_t> bytes)
 {
-    Empty();
-    const int result = ReadEmf(bytes);
-    if (result != kOk) {
-        Empty();
-        DefaultFrame();
-    }
-    return result;
+    return LoadBytes(bytes, true);
 }
 
 int CWMF::LoadWindowsBytes(std::span<const uint8_t> bytes)
 {
+    return LoadBytes(bytes, false);
+}
+
+int CWMF::LoadBytes(std::span<const uint8_t> bytes, bool enhanced)
+{
     Empty();
-    const int result = ReadWmf(bytes);
+    const int result = enhanced ? ReadEmf(bytes) : ReadWmf(bytes);
     if (result != kOk) {
         Empty();
         DefaultFrame();

@@ -60,6 +60,7 @@ public:
     void Set(int enhanced, const IntRect &bounds, int width, int height, uint16_t unitsPerInch, MemBlock bits);
 
 private:
+    int LoadBytes(std::span<const uint8_t> bytes, bool enhanced);
     int ReadWmf(std::span<const uint8_t> file);
     int ReadEmf(std::span<const uint8_t> file);
     void DefaultFrame();

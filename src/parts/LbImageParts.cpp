@@ -331,23 +331,7 @@ void CLbImageParts::Scale(CLbEventDefine *host, double sx, double sy, CPointD ce
 
 void CLbImageParts::Rotate(double degrees, const CPointD *pivot)
 {
-    if (m_bLock)
-        return;
-    if (m_nPoints >= 2 && std::isfinite(degrees)) {
-        EnsureTurned();
-        const CPointD c = pivot ? *pivot : PointsBox().CenterPoint();
-        TurnPoints(-m_dAngle, c, int(m_nTurned), m_pTurned.get());
-        const int flips = m_wFlip & (FLIP_HORIZONTAL | FLIP_VERTICAL);
-        const bool single = flips == FLIP_HORIZONTAL || flips == FLIP_VERTICAL;
-        m_dAngle = NormalizeDegrees(single ? m_dAngle - degrees : m_dAngle + degrees);
-        TurnPoints(m_dAngle, c, int(m_nTurned), m_pTurned.get());
-    }
-    CommitGeometry(1);
-    if (m_dAngle == 180 && (m_wFlip & (FLIP_HORIZONTAL | FLIP_VERTICAL)) == (FLIP_HORIZONTAL | FLIP_VERTICAL)) {
-        m_dAngle = 0;
-        m_wFlip &= uint16_t(~(FLIP_HORIZONTAL | FLIP_VERTICAL));
-        RecalcGeometry();
-    }
+    RotateMirroredContent(degrees, pivot);
 }
 
 void CLbImageParts::MakeSquare()
@@ -384,15 +368,7 @@ void CLbImageParts::FitToContent(double *maxSize, Dc *)
     const CDIB *picture = GetImageDib();
     if (m_bLock || m_nPoints < 2 || !picture || picture->GetWidth() <= 0 || picture->GetHeight() <= 0)
         return;
-    double w = picture->GetWidth(), h = picture->GetHeight();
-    if (maxSize && maxSize[0] > 0 && maxSize[1] > 0 && (w > maxSize[0] || h > maxSize[1])) {
-        const double rw = w / maxSize[0], rh = h / maxSize[1];
-        const double r = rw >= rh ? rw : rh;
-        w /= r;
-        h /= r;
-    }
-    m_pPoints[1] = {m_pPoints[0].x + std::max(w, 10.0), m_pPoints[0].y + std::max(h, 10.0)};
-    RecalcGeometry();
+    FitToContentSize(picture->GetWidth(), picture->GetHeight(), maxSize);
 }
 
 void CLbImageParts::FitToImageAspect(int mode, Dc *)

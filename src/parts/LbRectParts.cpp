@@ -387,6 +387,39 @@ void CLbRectParts::AddPoint(CPointD point)
     RecalcGeometry();
 }
 
+void CLbRectParts::RotateMirroredContent(double degrees, const CPointD *pivot)
+{
+    if (m_bLock)
+        return;
+    if (m_nPoints >= 2 && std::isfinite(degrees)) {
+        EnsureTurned();
+        const CPointD c = pivot ? *pivot : PointsBox().CenterPoint();
+        Turn(-m_dAngle, c, int(m_nTurned), m_pTurned.get());
+        const int flips = m_wFlip & (FLIP_HORIZONTAL | FLIP_VERTICAL);
+        const bool single = flips == FLIP_HORIZONTAL || flips == FLIP_VERTICAL;
+        m_dAngle = NormalizeDegrees(single ? m_dAngle - degrees : m_dAngle + degrees);
+        Turn(m_dAngle, c, int(m_nTurned), m_pTurned.get());
+    }
+    CommitGeometry(1);
+    if (m_dAngle == 180 && (m_wFlip & (FLIP_HORIZONTAL | FLIP_VERTICAL)) == (FLIP_HORIZONTAL | FLIP_VERTICAL)) {
+        m_dAngle = 0;
+        m_wFlip &= uint16_t(~(FLIP_HORIZONTAL | FLIP_VERTICAL));
+        RecalcGeometry();
+    }
+}
+
+void CLbRectParts::FitToContentSize(double w, double h, const double *maxSize)
+{
+    if (maxSize && maxSize[0] > 0 && maxSize[1] > 0 && (w > maxSize[0] || h > maxSize[1])) {
+        const double rw = w / maxSize[0], rh = h / maxSize[1];
+        const double r = rw >= rh ? rw : rh;
+        w /= r;
+        h /= r;
+    }
+    m_pPoints[1] = {m_pPoints[0].x + std::max(w, 10.0), m_pPoints[0].y + std::max(h, 10.0)};
+    RecalcGeometry();
+}
+
 void CLbRectParts::SetRectPoints(CPointD a, CPointD b)
 {
     const CPointD pts[2] = {a, b};

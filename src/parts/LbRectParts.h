@@ -69,6 +69,14 @@ public:
     void SetRectPoints(CPointD a, CPointD b);
 
 protected:
+    // Turning of kinds that show mirrored content: with exactly one flip the
+    // content turns the other way; a part turned by 180 degrees with both
+    // flips set becomes an unturned, unflipped one.
+    void RotateMirroredContent(double degrees, const CPointD *pivot);
+    // The second point becomes the first plus the content's size (w, h),
+    // shrunk in proportion to fit maxSize when given, and at least 10 each
+    // way.
+    void FitToContentSize(double w, double h, const double *maxSize);
     // Steps shared by MoveHandle, TrackHandle and ComputeHandleDragRect: for
     // a drag of handle by (dx, dy), scales the given turned corners about the
     // fixed anchor in the part's own frame; returns the factors (1 along a

@@ -150,21 +150,7 @@ void CLbStampParts::MoveHandle(CLbEventDefine *, int index, double dx, double dy
 
 void CLbStampParts::Rotate(double degrees, const CPointD *pivot)
 {
-    if (m_bLock)
-        return;
-    if (m_nPoints >= 2 && std::isfinite(degrees)) {
-        // With exactly one flip the content turns the other way.
-        const int flips = m_wFlip & (FLIP_HORIZONTAL | FLIP_VERTICAL);
-        const bool single = flips == FLIP_HORIZONTAL || flips == FLIP_VERTICAL;
-        CLbRectParts::Rotate(single ? -degrees : degrees, pivot);
-    } else {
-        CommitGeometry(1);
-    }
-    if (m_dAngle == 180 && (m_wFlip & (FLIP_HORIZONTAL | FLIP_VERTICAL)) == (FLIP_HORIZONTAL | FLIP_VERTICAL)) {
-        m_dAngle = 0;
-        m_wFlip &= uint16_t(~(FLIP_HORIZONTAL | FLIP_VERTICAL));
-        RecalcGeometry();
-    }
+    RotateMirroredContent(degrees, pivot);
 }
 
 void CLbStampParts::MakeSquare()

@@ -83,15 +83,7 @@ void CLbWmfParts::FitToContent(double *maxSize, Dc *)
 {
     if (m_bLock || m_nPoints < 2 || !m_pWmf)
         return;
-    double w = m_pWmf->Width(), h = m_pWmf->Height();
-    if (maxSize && maxSize[0] > 0 && maxSize[1] > 0 && (w > maxSize[0] || h > maxSize[1])) {
-        const double rw = w / maxSize[0], rh = h / maxSize[1];
-        const double r = rw >= rh ? rw : rh;
-        w /= r;
-        h /= r;
-    }
-    m_pPoints[1] = {m_pPoints[0].x + std::max(w, 10.0), m_pPoints[0].y + std::max(h, 10.0)};
-    RecalcGeometry();
+    FitToContentSize(m_pWmf->Width(), m_pWmf->Height(), maxSize);
 }
 
 CLbParts *CLbWmfParts::Clone(int)

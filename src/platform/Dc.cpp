@@ -1408,6 +1408,11 @@ bool Dc::StretchDIBits(int x, int y, int w, int h, int xs, int ys, int ws, int h
         return PatBlt(x, y, w, h, rop);
     if (img.isNull() || ws == 0 || hs == 0 || w == 0 || h == 0)
         return false;
+    // Edges beyond the integer range (from damaged pictures) are refused.
+    int edge;
+    if (__builtin_add_overflow(x, w, &edge) || __builtin_add_overflow(y, h, &edge) ||
+        __builtin_add_overflow(xs, ws, &edge) || __builtin_add_overflow(ys, hs, &edge))
+        return false;
     // A device that cannot be read back blends a picture with alpha itself
     // (how off-screen renderings with a mask reach printers and PDF files);
     // elsewhere pictures are copied as they are.

@@ -495,6 +495,30 @@ private:
     bool m_visible = true;
 };
 
+// The modes both kinds of metafile set, each refused outside its range.
+enum class ModeKind { Background, PolyFill, Rop2, Stretch };
+void SetMode(Dc &dc, ModeKind kind, uint32_t v)
+{
+    switch (kind) {
+    case ModeKind::Background:
+        if (v == TRANSPARENT || v == OPAQUE)
+            dc.SetBkMode(int(v));
+        break;
+    case ModeKind::PolyFill:
+        if (v == ALTERNATE || v == WINDING)
+            dc.SetPolyFillMode(int(v));
+        break;
+    case ModeKind::Rop2:
+        if (v >= R2_BLACK && v <= R2_WHITE)
+            dc.SetROP2(int(v));
+        break;
+    case ModeKind::Stretch:
+        if (v >= BLACKONWHITE && v <= HALFTONE)
+            dc.SetStretchBltMode(int(v));
+        break;
+    }
+}
+
 // Points of a record: n pairs from offset off, of 16-bit or 32-bit values;
 // false when they do not fit.
 bool ReadPoints(const Bytes &rec, size_t off, uint64_t n, bool wide, std::vector<IntPoint> &out)
@@ -607,23 +631,11 @@ void PlayWmfRecord(Player &pl, const WmfRecord &r)
         return;
     case 0x0201: if (need(2)) dc.SetBkColor(r.U32(0) & 0xFFFFFF); return;   // SetBkColor
     case 0x0209: if (need(2)) dc.SetTextColor(r.U32(0) & 0xFFFFFF); return; // SetTextColor
-    case 0x0102:                                                            // SetBkMode
-        if (need(1) && (r.U(0) == TRANSPARENT || r.U(0) == OPAQUE))
-            dc.SetBkMode(r.U(0));
-        return;
+    case 0x0102: if (need(1)) SetMode(dc, ModeKind::Background, r.U(0)); return; // SetBkMode
     case 0x012E: if (need(1)) dc.SetTextAlign(r.U(0) & 0x1F); return;     // SetTextAlign
-    case 0x0106:                                                          // SetPolyFillMode
-        if (need(1) && (r.U(0) == ALTERNATE || r.U(0) == WINDING))
-            dc.SetPolyFillMode(r.U(0));
-        return;
-    case 0x0104:                                                          // SetROP2
-        if (need(1) && r.U(0) >= R2_BLACK && r.U(0) <= R2_WHITE)
-            dc.SetROP2(r.U(0));
-        return;
-    case 0x0107:                                                          // SetStretchBltMode
-        if (need(1) && r.U(0) >= BLACKONWHITE && r.U(0) <= HALFTONE)
-            dc.SetStretchBltMode(r.U(0));
-        return;
+    case 0x0106: if (need(1)) SetMode(dc, ModeKind::PolyFill, r.U(0)); return;   // SetPolyFillMode
+    case 0x0104: if (need(1)) SetMode(dc, ModeKind::Rop2, r.U(0)); return;       // SetROP2
+    case 0x0107: if (need(1)) SetMode(dc, ModeKind::Stretch, r.U(0)); return;    // SetStretchBltMode
 
     // Objects take the lowest free slot, in the order the file creates them.
     case META_CREATEPENINDIRECT:
@@ -902,22 +914,10 @@ void PlayEmfRecord(Player &pl, uint32_t type, const Bytes &rec)
         return;
     case EMR_SAVEDC: pl.Save(); return;
     case EMR_RESTOREDC: if (fits(12)) pl.Restore(rec.I32(8)); return;
-    case EMR_SETBKMODE:
-        if (fits(12) && (rec.U32(8) == TRANSPARENT || rec.U32(8) == OPAQUE))
-            dc.SetBkMode(int(rec.U32(8)));
-        return;
-    case EMR_SETPOLYFILLMODE:
-        if (fits(12) && (rec.U32(8) == ALTERNATE || rec.U32(8) == WINDING))
-            dc.SetPolyFillMode(int(rec.U32(8)));
-        return;
-    case EMR_SETROP2:
-        if (fits(12) && rec.U32(8) >= R2_BLACK && rec.U32(8) <= R2_WHITE)
-            dc.SetROP2(int(rec.U32(8)));
-        return;
-    case EMR_SETSTRETCHBLTMODE:
-        if (fits(12) && rec.U32(8) >= BLACKONWHITE && rec.U32(8) <= HALFTONE)
-            dc.SetStretchBltMode(int(rec.U32(8)));
-        return;
+    case EMR_SETBKMODE: if (fits(12)) SetMode(dc, ModeKind::Background, rec.U32(8)); return;
+    case EMR_SETPOLYFILLMODE: if (fits(12)) SetMode(dc, ModeKind::PolyFill, rec.U32(8)); return;
+    case EMR_SETROP2: if (fits(12)) SetMode(dc, ModeKind::Rop2, rec.U32(8)); return;
+    case EMR_SETSTRETCHBLTMODE: if (fits(12)) SetMode(dc, ModeKind::Stretch, rec.U32(8)); return;
     case EMR_SETTEXTALIGN: if (fits(12)) dc.SetTextAlign(int(rec.U32(8) & 0x1F)); return;
     case EMR_SETTEXTCOLOR: if (fits(12)) dc.SetTextColor(rec.U32(8) & 0xFFFFFF); return;
     case EMR_SETBKCOLOR: if (fits(12)) dc.SetBkColor(rec.U32(8) & 0xFFFFFF); return;
