@@ -1,6 +1,7 @@
 #include "app/VeskPrintApp.h"
 
-#include "app/LayoutPlaceholderView.h"
+#include "app/ChildFrame.h"
+#include "view/VeskView.h"
 #include "app/MainFrame.h"
 #include "app/SplashWnd.h"
 #include "document/VeskDoc.h"
@@ -106,6 +107,7 @@ CVeskPrintApp::CVeskPrintApp(Profile &profile, CommandLineInfo cmdInfo)
     g_vesk = this;
     m_pPreviousServices = DocServices::Install(this);
     m_pPreviousAppServices = AppServices::Install(&m_layoutServices);
+    m_pPreviousViewServices = ViewServices::Install(&m_viewServices);
     OnCommand(ID_FILE_NEW_A4, [this](unsigned) { OnFileNewA4(); });
     // The start menu is not there yet: its command starts a new layout.
     OnCommand(ID_START_MENU, [this](unsigned) { OnFileNewA4(); });
@@ -118,6 +120,7 @@ CVeskPrintApp::~CVeskPrintApp()
     m_pMainFrame = nullptr;
     DocServices::Install(m_pPreviousServices == this ? nullptr : m_pPreviousServices);
     AppServices::Install(m_pPreviousAppServices == &m_layoutServices ? nullptr : m_pPreviousAppServices);
+    ViewServices::Install(m_pPreviousViewServices == &m_viewServices ? nullptr : m_pPreviousViewServices);
     if (g_vesk == this)
         g_vesk = nullptr;
 }
@@ -125,6 +128,23 @@ CVeskPrintApp::~CVeskPrintApp()
 int CVeskPrintApp::LayoutServices::GetProfileInt(const char *section, const char *entry, int def)
 {
     return m_app.GetProfileInt(section, entry, def);
+}
+
+CropMargins CVeskPrintApp::DesignViewServices::GetCropMargins(bool)
+{
+    return {m_app.m_dTomboLeft, m_app.m_dTomboTop, m_app.m_dTomboRight, m_app.m_dTomboBottom};
+}
+
+int CVeskPrintApp::DesignViewServices::RulerOrigin()
+{
+    const CMainFrame *frame = m_app.MainFrame();
+    return frame ? frame->m_nRulerOrigin : m_app.GetProfileInt("Settings", "DisplayRulerPos", 0);
+}
+
+void CVeskPrintApp::DesignViewServices::ShowZoom(double percent)
+{
+    if (CMainFrame *frame = m_app.MainFrame())
+        frame->m_wndZoomBar.SetZoomText(percent);
 }
 
 void CVeskPrintApp::LayoutServices::BeginWaitCursor()
@@ -194,8 +214,8 @@ bool CVeskPrintApp::CreateMainFrame()
     // The layout template: a document in a child frame with its view.
     m_pLayoutTemplate = new ui::DocTemplate(
         129, {QStringLiteral("Vesk"), QStringLiteral("Vesk形式"), QStringLiteral(".VPF"), {QStringLiteral(".VPT")}},
-        [] { return new CVeskDoc; }, [](ui::Document *) { return new ui::ChildFrame; },
-        [](ui::Document *) { return new CLayoutPlaceholderView; });
+        [] { return new CVeskDoc; }, [](ui::Document *) { return new CChildFrame; },
+        [](ui::Document *) { return new CVeskView; });
     AddDocTemplate(m_pLayoutTemplate);
 
     m_pMainFrame = new CMainFrame(*this);

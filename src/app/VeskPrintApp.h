@@ -12,6 +12,7 @@
 #include "sheets/FormData.h"
 #include "textengine/FontTextMetrics.h"
 #include "textengine/TextDefaults.h"
+#include "view/ViewServices.h"
 
 #include <QString>
 #include <QStringList>
@@ -177,4 +178,21 @@ private:
     };
     LayoutServices m_layoutServices{*this};
     AppServices *m_pPreviousAppServices = nullptr;
+
+    // What the design view asks of the application and the main frame.
+    class DesignViewServices : public ViewServices
+    {
+    public:
+        explicit DesignViewServices(CVeskPrintApp &app) : m_app(app) {}
+        uint32_t DeskColor(bool front) override { return m_app.GetSheetColor(front); }
+        CropMargins GetCropMargins(bool portrait) override;
+        int RulerOrigin() override;
+        int HandleFrameView() override { return m_app.m_bHandleFrameView; }
+        void ShowZoom(double percent) override;
+
+    private:
+        CVeskPrintApp &m_app;
+    };
+    DesignViewServices m_viewServices{*this};
+    ViewServices *m_pPreviousViewServices = nullptr;
 };

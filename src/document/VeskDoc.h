@@ -23,6 +23,9 @@
 
 class CDIB;
 class CFontList;
+class CLbEventDefine;
+class Dc;
+struct Brush;
 class CLbPage;
 class CLbParts;
 class QIODevice;
@@ -246,6 +249,31 @@ public:
     // landscape by its turned positions), each scaled to its new label size
     // when scale is set. Designs without a label on the new sheet are dropped.
     void ChangePaper(const FORMDATA &chosen, int portrait, int sameLayout, bool scale);
+
+    // Drawing of labels and sheets (VeskDocDraw.cpp). Label pages draw in
+    // their own coordinates (0.1 mm, origin at the label's centre).
+    //
+    // The shape of the label a page belongs to, or of the paper for a sheet
+    // without labels; null when the page is on no label.
+    const FORMDATA_LABEL *GetLabelShape(const CLbPage *page) const;
+    // The shape outline of the page's label, filled with brush when given.
+    void DrawLabelFrame(Dc &dc, const CLbPage *page, const Brush *brush) const;
+    // The guide decorations of the page's label (or of the sheet) in dots.
+    void DrawLabelGuides(Dc &dc, const CLbPage *page, CPointD labelSize) const;
+    // Narrows the clip region to the label's shape; shape receives its kind.
+    void SelectLabelClipRegion(Dc &dc, const CLbPage *page, int &shape) const;
+    // Label modes of DrawLabel.
+    enum { LABEL_SHEET = 0, LABEL_DESIGN = 3 };
+    // Draws a label page: its background (not in LABEL_DESIGN, where the
+    // view draws it itself), the parts from back to front that are visible,
+    // that lie in the clip box and, on paper, that print; in LABEL_DESIGN on
+    // the screen, the handles of the selected parts.
+    void DrawLabel(Dc &dc, CLbPage *page, CLbEventDefine *host, int mode) const;
+    // Every label of a side at its place on the sheet, which is centred on
+    // the origin; labelDrawn (when given) is told of each label as it is
+    // drawn, before its parts, with its number and whether it prints.
+    void DrawSheet(Dc &dc, bool front, CLbEventDefine *host,
+                   const std::function<void(int label, bool prints)> &labelDrawn) const;
 
     static constexpr uint32_t kFileVersion = 0xF00;
     // Gives a page background the rectangle of its label; set by the page

@@ -189,6 +189,10 @@ public:
     const BLOCKEFFECT &GetBlockEffect() const { return m_blockEffect; }
     void SetBlockEffect(const BLOCKEFFECT &effect) { m_blockEffect = effect; }
     int GetLockWord() const { return m_bLock; }
+    // How the design view last drew the part's selection frame: 0 none, 1 as
+    // a secondary selection, 2 as the primary one.
+    int GetFrameDrawnState() const { return m_nScratch; }
+    void SetFrameDrawnState(int state) { m_nScratch = state; }
     // Deletes the cached rendering and its key.
     void FreeRenderCache();
     CScreen *GetCachedImage() const { return m_drawImage.m_pImage; }

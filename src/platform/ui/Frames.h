@@ -55,7 +55,7 @@ public:
 
     // The view (owned by the frame from now on) and, when the view sits in a
     // larger widget, that widget; the view becomes the active view.
-    void SetView(View *view, QWidget *content = nullptr);
+    virtual void SetView(View *view, QWidget *content = nullptr);
     Document *GetDocument() const { return m_pDocument; }
     void SetDocument(Document *doc) { m_pDocument = doc; }
     // The main frame that holds this frame, or null.

@@ -6,6 +6,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cstdlib>
+
 namespace ui {
 
 View::View(QWidget *parent) : QWidget(parent)
@@ -74,6 +76,28 @@ void View::InvalidateRegion(const QRegion &region)
         return;
     m_invalid += area;
     update(area);
+}
+
+void View::ScrollMirror(int dx, int dy)
+{
+    if (dx == 0 && dy == 0)
+        return;
+    QImage &img = m_mirror.Image();
+    if (std::abs(dx) >= img.width() || std::abs(dy) >= img.height()) {
+        m_invalid = QRegion(rect());
+        update();
+        return;
+    }
+    const QImage copy = img.copy();
+    {
+        QPainter p(&img);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(dx, dy, copy);
+    }
+    m_invalid.translate(dx, dy);
+    m_invalid += QRegion(rect()) - QRegion(rect().translated(dx, dy));
+    m_invalid &= rect();
+    update();
 }
 
 void View::RenderInvalid()

@@ -64,6 +64,11 @@ public:
     bool OnCmdMsg(unsigned id, CmdUI *ui) override;
 
 protected:
+    // The window's picture moved by (dx, dy) device pixels (a scroll): the
+    // mirror's pixels and the areas still to draw move with it, and only the
+    // strips that came into view are drawn again.
+    void ScrollMirror(int dx, int dy);
+
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;

@@ -1,0 +1,96 @@
+#pragma once
+// The design view's host object: where dragged points and rectangles land
+// (part edges, guide lines, the grid), auto-scrolling while a drag leaves the
+// window, the tool that follows a creation, guide-line drags, selection
+// handles and cursors, and the merge data of the label being drawn. Without
+// a view (the data window's copy) every operation gives its neutral answer.
+
+#include "parts/LbEventDefine.h"
+
+#include <string>
+
+class CVeskView;
+class QCursor;
+
+class CVeskEvent : public CLbEventDefine
+{
+public:
+    CVeskEvent() = default;
+
+    // The view this host works for; null in the data window's copy.
+    CVeskView *m_pView = nullptr;
+    void AttachView(CVeskView *view);
+
+    // CLbEventDefine.
+    bool IsFineSelect(CLbParts *part) override;
+    CSizeD &GetHandleHalfSize(CSizeD &out, CLbParts *part) override;
+    void ClampPoint(CPointD &point) override;
+    void ClampMoveOffset(CPointD &offset, const CRectD &rect) override;
+    void SnapMoveOffset(CPointD &offset, const CRectD &rect) override;
+    void AutoScroll(CLbToolContext *tool, int keyFlags, double x, double y) override;
+    int GetToolAfterGesture(CLbToolContext *tool) override;
+    int GetToolAfterCreate(CLbToolContext *tool, CLbPage *page, CLbParts *newPart) override;
+    void *BeginGuideDrag(CLbToolContext *tool, CLbPage *page, int keyFlags, double x, double y) override;
+    void MoveGuideDrag(CLbToolContext *tool, void *guide, int keyFlags, double x, double y) override;
+    void EndGuideDrag(CLbToolContext *tool, void *guide, int keyFlags, double x, double y) override;
+    bool HandleSpecialClick(CLbToolContext *tool, CLbPage *page, int keyFlags, double x, double y) override;
+    void DrawHandles(Dc *dc, CLbParts *part, int a, int erase) override;
+    void SetToolCursor(CLbToolContext *tool, CLbPage *page, int keyFlags, double x, double y) override;
+    void SetToolCursorAlt(CLbToolContext *tool, CLbPage *page, int keyFlags, double x, double y) override;
+    const std::string *GetFieldValue(const void *field, int &type, int &extra) override;
+    int GetFieldRole(int column) override;
+    void SetAutoScrollTimer(int on) override;
+    void DragScroll(CPointD &anchor, double x, double y) override;
+    uint16_t GetDocumentWord(int flag) override;
+
+    // Snapping, in the order ClampPoint tries them; each answers whether it
+    // moved the point.
+    bool SnapPointToParts(CPointD &point);
+    bool SnapPointToGuides(CPointD &point);
+    bool SnapPointToGrid(CPointD &point);
+    // The same for a rectangle moved by offset; each corrects the offset.
+    bool SnapRectToParts(CPointD &offset, const CRectD &rect);
+    bool SnapRectToGuides(CPointD &offset, const CRectD &rect);
+    bool SnapRectToGrid(CPointD &offset, const CRectD &rect);
+    // The grid line the rulers count from, for a label of w x h, pitch P and
+    // ruler origin position (0 top left ... 4 bottom right).
+    static CPointD GetGridOrigin(double w, double h, int pitch, int origin);
+    // A coordinate on the grid through o with pitch P.
+    static double SnapToGrid(double c, double o, int pitch);
+
+    // The guide line within 3 pixels of a point (layout units): orientation
+    // (1 horizontal, 0 vertical) and value; false when none.
+    bool HitTestGuide(const CPointD &point, int &horizontal, double &value);
+    // Moves the guide line of the record to the point, or deletes it when
+    // the point lies outside the visible area; the guides are saved.
+    void MoveGuide(const CPointD &point, int horizontal, double value);
+
+    // The handle frames of the selection drawn again where the primary and
+    // secondary styles no longer match (framed style).
+    void RefreshHandleFrames(CLbPage *page);
+    // Handle roles: the rotation handle and the corner-radius handle of a
+    // part with n handles (-1 when none), with point editing on or off.
+    static int RotationHandle(int n);
+    static int RadiusHandle(int n);
+    // The resize cursor of handle i of n (a Qt cursor shape).
+    static int HandleCursorShape(int n, int i);
+    // The cursor a program cursor id stands for (321 to 335).
+    static QCursor ProgramCursor(int id);
+
+    // The print preview is running.
+    int m_bPreviewRunning = 0;
+
+    // The text of a merge column for the label being drawn; the storage the
+    // answer points to lives until the next call.
+    std::string m_fieldValue;
+
+    // Auto-scroll step in pixels per tick.
+    static constexpr int kAutoScrollStep = 5;
+
+private:
+    void DrawHandlesFramed(Dc *dc, CLbParts *part, int erase);
+    void DrawHandlesClassic(Dc *dc, CLbParts *part);
+    // The guide line across the client area in exclusive-or dots.
+    void DrawGuideXor(int horizontal, double value);
+    void SetCursor(const QCursor &cursor);
+};

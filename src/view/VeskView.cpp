@@ -1,0 +1,458 @@
+// The design view: settings, lifecycle, commands and the window services the
+// host object reaches the window through.
+#include "view/VeskView.h"
+
+#include "document/VeskDoc.h"
+#include "parts/LbPage.h"
+#include "parts/LbParts.h"
+#include "platform/DcClient.h"
+#include "platform/DcRegion.h"
+#include "platform/Profile.h"
+#include "view/ViewServices.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimerEvent>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+// Command numbers of the view.
+constexpr unsigned ID_FIT_WHOLE = 32910;
+constexpr unsigned ID_FIT_HEIGHT = 32911;
+constexpr unsigned ID_FIT_WIDTH = 32912;
+constexpr unsigned ID_GRID_SHOW = 32913;
+constexpr unsigned ID_GRID_SNAP = 32914;
+constexpr unsigned ID_GUIDE_SNAP = 32919;
+constexpr unsigned ID_ZOOM_FIRST = 32924;
+constexpr unsigned ID_ZOOM_LAST = 32931;
+constexpr unsigned ID_ZOOM_100 = 32927;
+constexpr unsigned ID_REDRAW = 32932;
+constexpr unsigned ID_POINT_EDIT = 32934;
+constexpr unsigned ID_CENTRE_SHEET = 32937;
+constexpr unsigned ID_SHEET_VIEW = 32939;
+constexpr unsigned ID_ZOOM_IN = 32906;
+constexpr unsigned ID_ZOOM_OUT = 32940;
+
+Profile &profile()
+{
+    return Profile::app();
+}
+
+// Grid pitches the settings can hold: 1 to 100 mm.
+constexpr int kMinPitch = 10;
+constexpr int kMaxPitch = 1000;
+} // namespace
+
+CVeskView::CVeskView()
+{
+    setMinimumSize(120, 90);
+    setMouseTracking(true);
+    LoadViewSettings();
+    Host.AttachView(this);
+    RegisterCommands();
+}
+
+CVeskView::~CVeskView()
+{
+    SetScrollTimer(false);
+    Host.m_pView = nullptr;
+    Host.m_pWindow = nullptr;
+}
+
+CVeskDoc *CVeskView::GetDocument() const
+{
+    return dynamic_cast<CVeskDoc *>(ui::View::GetDocument());
+}
+
+void CVeskView::LoadViewSettings()
+{
+    Profile &p = profile();
+    ContinuousCreate = p.GetProfileInt("Config", "ContinueParts", 0);
+    GuideSnap = p.GetProfileInt("Config", "GuidelineUse", 0);
+    GuideColor = COLORREF(p.GetProfileInt("Config", "GuidelineColor", 33280));
+    GuideType = p.GetProfileInt("Config", "GuidelineType", 0);
+    GridShow = p.GetProfileInt("Config", "GridUse", 0);
+    GridSnap = p.GetProfileInt("Config", "GridFit", 0);
+    // The grid is stepped through by its pitch: a stored pitch outside what
+    // the grid settings accept would never end the loop (or divide by zero).
+    GridPitch = std::clamp(p.GetProfileInt("Config", "GridPitch", 100), kMinPitch, kMaxPitch);
+    GridType = p.GetProfileInt("Config", "GridType", 0);
+    GridColor = COLORREF(p.GetProfileInt("Config", "GridColor", 12632256));
+    GridSkip = p.GetProfileInt("Config", "GridSkip", 0);
+    GridFront = p.GetProfileInt("Config", "GridFront", 0);
+    BlockFrameView = p.GetProfileInt("Config", "BlockFrameView", 2);
+    FrameViewMode = p.GetProfileInt("Config", "FrameViewMode", 0);
+    Host.m_nBlockFrameView = BlockFrameView;
+    Host.m_nWord9 = FrameViewMode;
+    Host.m_crCutLine = COLORREF(p.GetProfileInt("Config", "CutlineColor", 12632256));
+    PrintFrame = p.GetProfileInt("Config", "PrintFrame", 0);
+    PrintDeco = p.GetProfileInt("Config", "PrintDeco", 0);
+    PrintOverlap = p.GetProfileInt("Config", "PrintOverlap", 0);
+    PrintTonbo = p.GetProfileInt("Config", "PrintTonbo", 1);
+    PrintFramePlot = p.GetProfileInt("Config", "PrintFramePlot", 0);
+    UndoDepth = p.GetProfileInt("Config", "Undo", 4);
+    MarginColor = COLORREF(p.GetProfileInt("Config", "MarginColor", 255));
+    TomboLength = p.GetProfileInt("Settings", "TomboLength", 200);
+}
+
+void CVeskView::OnInitialUpdate()
+{
+    CVeskDoc *doc = GetDocument();
+    CurPage = nullptr;
+    CurLabel = 0;
+    if (doc) {
+        auto &pages = doc->ActivePages();
+        CurPage = pages.empty() ? nullptr : pages.front().get();
+        if (doc->Sheet.layoutKind == 0)
+            SheetView = 0;
+    }
+    m_bInitialised = true;
+    UpdateScrollForZoom(nullptr);
+    if (profile().GetProfileInt("Config", "GuidelineData", 0) != 0)
+        LoadGuides();
+    ui::View::InvalidateRect(nullptr, true);
+}
+
+void CVeskView::OnUpdate(ui::View *, long hint, void *hintObject)
+{
+    if (hint > 3)
+        return;
+    if (hint == 2) {
+        if (auto *part = static_cast<CLbParts *>(hintObject))
+            part->Invalidate(&Host, 1);
+        return;
+    }
+    if (hint == 3) {
+        if (!CurPage)
+            return;
+        const bool wasOn = PointEditMode != 0;
+        const auto &sel = CurPage->GetSelection();
+        if (PointEditMode && !(sel.size() == 1 && sel.front()->CanFineSelect()))
+            PointEditMode = 0;
+        Host.RefreshHandleFrames(CurPage);
+        if (hintObject && wasOn && !PointEditMode && sel.size() >= 2)
+            ui::View::InvalidateRect(nullptr, true);
+        return;
+    }
+    // The page list may have been rebuilt (new paper, a file read in).
+    if (CVeskDoc *doc = GetDocument()) {
+        CurPage = doc->GetLabelPage(CurLabel);
+        if (!CurPage) {
+            CurLabel = 0;
+            CurPage = doc->GetLabelPage(0);
+        }
+        if (doc->Sheet.layoutKind == 0)
+            SheetView = 0;
+    }
+    UpdateScrollForZoom(nullptr);
+    ui::View::InvalidateRect(nullptr, true);
+}
+
+void CVeskView::OnActivateView(bool activate, ui::View *, ui::View *)
+{
+    Active = activate ? 1 : 0;
+    if (activate && CurPage)
+        ViewServices::Get().ShowZoom(CurrentZoomPercent());
+    Activated = 1;
+}
+
+void CVeskView::SetCurrentLabel(int label)
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc)
+        return;
+    CLbPage *page = doc->GetLabelPage(label);
+    if (!page)
+        return;
+    CurLabel = label;
+    CurPage = page;
+    UpdateScrollForZoom(nullptr);
+    ui::View::InvalidateRect(nullptr, true);
+}
+
+void CVeskView::RegisterCommands()
+{
+    using ui::CmdUI;
+    OnCommand(ID_REDRAW, [this](unsigned) { ui::View::InvalidateRect(nullptr, true); });
+    OnCommand(ID_POINT_EDIT, [this](unsigned) {
+        PointEditMode = !PointEditMode;
+        profile().WriteProfileInt("Config", "FineSelect", PointEditMode);
+        ui::View::InvalidateRect(nullptr, true);
+    });
+    CmdTarget::OnUpdate(ID_POINT_EDIT, [this](CmdUI &ui) {
+        if (PointEditMode && CurPage) {
+            const auto &sel = CurPage->GetSelection();
+            if (!(sel.size() == 1 && sel.front()->CanFineSelect()))
+                PointEditMode = 0;
+        }
+        ui.SetCheck(PointEditMode ? 1 : 0);
+        ui.Enable(CurrentToolKind == 0);
+    });
+    OnCommandRange(ID_ZOOM_FIRST, ID_ZOOM_LAST, [this](unsigned id) { SetFixedZoom(int(id - ID_ZOOM_FIRST)); });
+    CmdTarget::OnUpdateRange(ID_ZOOM_FIRST, ID_ZOOM_LAST, [this](CmdUI &ui) {
+        ui.Enable(CurPage != nullptr);
+        ui.SetCheck(ZoomMode == 0 && ZoomPercent == kZoomSteps[ui.m_nID - ID_ZOOM_FIRST] ? 1 : 0);
+    });
+    OnCommand(ID_FIT_WHOLE, [this](unsigned) { SetFitMode(3); });
+    OnCommand(ID_FIT_HEIGHT, [this](unsigned) { SetFitMode(2); });
+    OnCommand(ID_FIT_WIDTH, [this](unsigned) { SetFitMode(1); });
+    CmdTarget::OnUpdate(ID_FIT_WHOLE, [this](CmdUI &ui) { ui.Enable(CurPage != nullptr), ui.SetCheck(ZoomMode == 3); });
+    CmdTarget::OnUpdate(ID_FIT_HEIGHT, [this](CmdUI &ui) { ui.Enable(CurPage != nullptr), ui.SetCheck(ZoomMode == 2); });
+    CmdTarget::OnUpdate(ID_FIT_WIDTH, [this](CmdUI &ui) { ui.Enable(CurPage != nullptr), ui.SetCheck(ZoomMode == 1); });
+    OnCommand(ID_CENTRE_SHEET, [this](unsigned) { CentreSheet(); });
+    OnCommand(ID_ZOOM_IN, [this](unsigned) {
+        const CPointD c = ClientCenter();
+        ZoomIn(&c);
+    });
+    OnCommand(ID_ZOOM_OUT, [this](unsigned) {
+        const CPointD c = ClientCenter();
+        ZoomOut(&c);
+    });
+    OnCommand(ID_SHEET_VIEW, [this](unsigned) { ToggleSheetView(); });
+    CmdTarget::OnUpdate(ID_SHEET_VIEW, [this](CmdUI &ui) {
+        CVeskDoc *doc = GetDocument();
+        ui.Enable(doc && doc->Sheet.layoutKind != 0);
+        ui.SetCheck(SheetView ? 1 : 0);
+    });
+    auto toggle = [this](unsigned id, int &flag, const char *key, bool repaint) {
+        OnCommand(id, [this, &flag, key, repaint](unsigned) {
+            flag = !flag;
+            profile().WriteProfileInt("Config", key, flag);
+            if (repaint)
+                ui::View::InvalidateRect(nullptr, true);
+        });
+        CmdTarget::OnUpdate(id, [&flag](CmdUI &ui) { ui.Enable(), ui.SetCheck(flag ? 1 : 0); });
+    };
+    toggle(ID_GRID_SHOW, GridShow, "GridUse", true);
+    toggle(ID_GRID_SNAP, GridSnap, "GridFit", false);
+    toggle(ID_GUIDE_SNAP, GuideSnap, "GuidelineUse", false);
+}
+
+// --- guides kept in the profile ---
+
+void CVeskView::SaveGuides()
+{
+    auto write = [](const char *key, const std::vector<double> &list) {
+        std::string text;
+        char buf[64];
+        for (double v : list) {
+            std::snprintf(buf, sizeof buf, "%s%.1f", text.empty() ? "" : ",", v);
+            text += buf;
+        }
+        profile().WriteProfileString("Config", key, text);
+    };
+    write("GuidelineH", HorzGuides);
+    write("GuidelineV", VertGuides);
+}
+
+void CVeskView::LoadGuides()
+{
+    auto read = [](const char *key, std::vector<double> &list) {
+        list.clear();
+        const std::string text = profile().GetProfileString("Config", key, "");
+        size_t pos = 0;
+        // A bounded list of finite values within the workspace.
+        while (pos < text.size() && list.size() < 1000) {
+            size_t end = text.find(',', pos);
+            if (end == std::string::npos)
+                end = text.size();
+            char *stop = nullptr;
+            const std::string item = text.substr(pos, end - pos);
+            const double v = std::strtod(item.c_str(), &stop);
+            if (stop != item.c_str() && std::isfinite(v) && std::fabs(v) <= 8000)
+                list.push_back(v);
+            pos = end + 1;
+        }
+    };
+    read("GuidelineH", HorzGuides);
+    read("GuidelineV", VertGuides);
+}
+
+// --- records ---
+
+int CVeskView::CountNumberingLabels() const
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc || doc->Sheet.layoutKind == 0)
+        return 1;
+    return std::max(1, doc->LabelCount());
+}
+
+int CVeskView::RecordIndexOfSlot(int page, int slot) const
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc || slot < 0 || page < 0)
+        return -1;
+    const auto &marks = doc->PrintMarks;
+    auto marked = [&](int s) { return size_t(s) >= marks.size() || marks[size_t(s)] != 0; };
+    if (!marked(slot))
+        return -1;
+    // The screen shows the records in order, every record: count the
+    // marked slotCount of the earlier pages and of this page before the slot.
+    const int slotCount = doc->Sheet.layoutKind == 0 ? 1 : doc->LabelCount();
+    int k = 0;
+    for (int s = 0; s < slotCount; ++s)
+        k += marked(s) ? 1 : 0;
+    const int start = doc->StartLabel;
+    int before = 0;
+    if (page > 0) {
+        if (start > 0) {
+            int m = 0;
+            for (int s = start; s < slotCount; ++s)
+                m += marked(s) ? 1 : 0;
+            before = m + k * (page - 1);
+        } else {
+            before = page * k;
+        }
+    } else if (start > 0) {
+        if (slot < start)
+            return -1;
+        int n = 0;
+        for (int s = start; s <= slot; ++s)
+            n += marked(s) ? 1 : 0;
+        return n - 1;
+    }
+    int n = 0;
+    for (int s = 0; s < slot; ++s)
+        n += marked(s) ? 1 : 0;
+    return before + n;
+}
+
+// --- the window services ---
+
+const Dc &CVeskView::MappingDc() const
+{
+    // Preparing is a handful of assignments: do it every time, so that no
+    // change of zoom, label or scrolling can leave a stale mapping behind.
+    auto *self = const_cast<CVeskView *>(this);
+    self->OnPrepareDC(m_mapDc);
+    return m_mapDc;
+}
+
+IntPoint CVeskView::LPtoDP(IntPoint p) const
+{
+    MappingDc().LPtoDP(&p, 1);
+    return p;
+}
+
+IntPoint CVeskView::DPtoLP(IntPoint p) const
+{
+    MappingDc().DPtoLP(&p, 1);
+    return p;
+}
+
+void CVeskView::InvalidateRect(const IntRect *rect, bool erase)
+{
+    ui::View::InvalidateRect(rect, erase);
+}
+
+void CVeskView::InvalidateRegion(const Region &region, bool)
+{
+    QRegion r;
+    for (const QPolygonF &poly : region.Path().toSubpathPolygons())
+        r += QRegion(poly.toPolygon().boundingRect().adjusted(-1, -1, 1, 1));
+    ui::View::InvalidateRegion(r);
+}
+
+void CVeskView::SetCapture()
+{
+    grabMouse();
+    m_bCapture = true;
+}
+
+void CVeskView::ReleaseCapture()
+{
+    if (m_bCapture)
+        releaseMouse();
+    m_bCapture = false;
+}
+
+std::unique_ptr<Dc> CVeskView::GetClientDC()
+{
+    return ui::View::GetClientDC();
+}
+
+void CVeskView::SetScrollTimer(bool on)
+{
+    if (on && !m_nScrollTimer)
+        m_nScrollTimer = startTimer(50);
+    else if (!on && m_nScrollTimer) {
+        killTimer(m_nScrollTimer);
+        m_nScrollTimer = 0;
+    }
+}
+
+bool CVeskView::ScrollTimerRunning() const
+{
+    return m_nScrollTimer != 0;
+}
+
+void CVeskView::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_nScrollTimer)
+        return ui::ScrollView::timerEvent(event);
+    // While the left button is held the drag goes on as if the mouse moved.
+    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+        SetScrollTimer(false);
+        return;
+    }
+    const QPoint at = mapFromGlobal(QCursor::pos());
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), mapToGlobal(QPointF(at)), Qt::NoButton, Qt::LeftButton,
+                     QGuiApplication::keyboardModifiers());
+    mouseMoveEvent(&move);
+}
+
+void CVeskView::OnScrolled()
+{
+    if (onViewChanged)
+        onViewChanged();
+}
+
+void CVeskView::resizeEvent(QResizeEvent *event)
+{
+    ui::ScrollView::resizeEvent(event);
+    if (m_bInitialised && ZoomMode != 0)
+        UpdateScrollForZoom(nullptr);
+    RepositionInPlaceWindow();
+    if (onViewChanged)
+        onViewChanged();
+}
+
+void CVeskView::focusInEvent(QFocusEvent *event)
+{
+    if (CurLabel >= 0)
+        if (CVeskDoc *doc = GetDocument())
+            if (CLbPage *page = doc->GetLabelPage(CurLabel))
+                CurPage = page;
+    if (CurPage && CurPage->m_pInPlaceEditPart)
+        CurPage->m_pInPlaceEditPart->SetEditFocus(&Host);
+    ui::ScrollView::focusInEvent(event);
+}
+
+void CVeskView::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+    const int n = delta / 120;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    event->accept();
+    if (ctrl && !SheetView) {
+        const CPointD c = ClientCenter();
+        for (int i = 0; i < std::abs(n); ++i)
+            if (!(n > 0 ? ZoomIn(&c) : ZoomOut(&c)))
+                break;
+        return;
+    }
+    QScrollBar *bar = ScrollBar(shift ? 0 : 1);
+    const int lines = 3;
+    for (int i = 0; i < std::abs(n); ++i)
+        for (int k = 0; k < lines; ++k) {
+            if (n > 0 ? bar->value() <= bar->minimum() : bar->value() >= bar->maximum())
+                return;
+            bar->triggerAction(n > 0 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+        }
+}

@@ -1,0 +1,211 @@
+#pragma once
+// The design view of a layout document: one label of the shown side (label
+// view) or the whole sheet (sheet view), at any zoom from 25 to 400 %. It
+// keeps the view settings the user changes from the menus, draws the desk,
+// the sheet, the grid, the parts, crop marks and guide lines, maps layout
+// units (0.1 mm, origin at the label's centre, y down) to the window, and
+// owns the host object through which the parts talk back to it.
+
+#include "parts/HostWindow.h"
+#include "platform/DcRecording.h"
+#include "platform/ui/ScrollView.h"
+#include "view/VeskEvent.h"
+
+#include <optional>
+#include <vector>
+
+class CLbPage;
+class CVeskDoc;
+class QTimer;
+
+// The label being drawn, for merge values and numbering.
+struct LabelCounters {
+    int PageIndex = 0;
+    int LabelCount = 0;
+    int NumberBase = 0;
+};
+
+// The guide line being dragged.
+struct GuideDragRecord {
+    int horizontal = 0; // 1 horizontal, 0 vertical
+    double value = 0;
+    int cursor = 0; // 1 vertical arrows, 2 horizontal arrows
+};
+
+class CVeskView : public ui::ScrollView, public HostWindow
+{
+public:
+    CVeskView();
+    ~CVeskView() override;
+
+    CVeskDoc *GetDocument() const;
+
+    // Reads every setting that has a profile key (again after the user
+    // changed the environment settings).
+    void LoadViewSettings();
+
+    // ui::View.
+    void OnInitialUpdate() override;
+    void OnUpdate(ui::View *sender, long hint, void *hintObject) override;
+    void OnActivateView(bool activate, ui::View *activated, ui::View *deactivated) override;
+    void OnPrepareDC(Dc &dc) override;
+    void OnDraw(Dc &dc) override;
+
+    // Drawing (VeskViewDraw.cpp). side: 1 front, 0 back.
+    void DrawView(Dc &dc, int side);
+    void DrawGrid(Dc &dc);
+    void DrawGuideLines(Dc &dc);
+    void DrawPrintableArea(Dc &dc);
+    void DrawLabelFrames(Dc &dc, int pass);
+    void DrawCropMarkArea(Dc &dc);
+    void DrawCropMarks(Dc &dc, bool printing);
+    // The first grid line on each axis by the rulers' origin, for a label
+    // running from x0 to x1 and y0 to y1 and a step s (whole units).
+    static IntPoint FirstGridLine(int origin, int x0, int y0, int x1, int y1, int s);
+    // The grid step multiplier: the pitch is multiplied while it would lie
+    // closer than 10 pixels (at most 10 times).
+    static int GridStepMultiplier(double pitchPixels, bool skip);
+
+    // Coordinates and zoom (VeskViewZoom.cpp).
+    double CurrentZoomPercent() const;
+    // The zoom of a mode for a paper or label of w x h (0.1 mm) in a client
+    // area of cw x ch pixels at dpi, clamped to 25 to 400.
+    static double ZoomForMode(int mode, double percent, double w, double h, int cw, int ch, int dpi);
+    // The first table entry above (up) or last below z; z itself when none.
+    static double NextZoomStep(double z, bool up);
+    void UpdateScrollForZoom(const CPointD *point = nullptr);
+    CPointD ClientCenter() const;
+    // Layout units to client pixels and back without rounding (distances
+    // of snapping and hit tests).
+    CPointD LPtoDPExact(const CPointD &p) const;
+    CPointD DPtoLPExact(const CPointD &p) const;
+    bool ZoomIn(const CPointD *centre);
+    bool ZoomOut(const CPointD *centre);
+    void SetFixedZoom(int index);
+    void SetFitMode(int mode);
+    void CentreSheet();
+    void ToggleSheetView();
+    void RepositionInPlaceWindow();
+    static constexpr double kZoomSteps[8] = {25, 50, 75, 100, 150, 200, 300, 400};
+    static constexpr int kScreenDpi = 96;
+
+    // The size shown: the paper in sheet view, else the current label.
+    CPointD ShownSize() const;
+    // The current label's rectangle centred on the origin.
+    CRectD CurrentLabelRect() const;
+
+    // Records and labels.
+    int RecordIndexOfSlot(int page, int slot) const;
+    int CountNumberingLabels() const;
+    void SaveGuides();
+    void LoadGuides();
+    void SetCurrentLabel(int label);
+
+    // HostWindow.
+    IntPoint LPtoDP(IntPoint p) const override;
+    IntPoint DPtoLP(IntPoint p) const override;
+    void InvalidateRect(const IntRect *rect, bool erase) override;
+    void InvalidateRegion(const Region &region, bool erase) override;
+    void SetCapture() override;
+    void ReleaseCapture() override;
+    std::unique_ptr<Dc> GetClientDC() override;
+
+    // Runs the auto-scroll timer (50 ms) or stops it.
+    void SetScrollTimer(bool on);
+    bool ScrollTimerRunning() const;
+
+    // --- members, in order ---
+    CVeskEvent Host;
+    int PointEditMode = 0;
+    int ContinuousCreate = 0;
+    int SheetView = 0;
+    CLbPage *CurPage = nullptr;
+    int CurLabel = 0;
+    std::vector<double> HorzGuides;
+    std::vector<double> VertGuides;
+    int GuideSnap = 0;
+    COLORREF GuideColor = 33280;
+    int GuideType = 0;
+    int GridShow = 0;
+    int GridSnap = 0;
+    int GridPitch = 100;
+    int GridType = 0;
+    COLORREF GridColor = 12632256;
+    int GridSkip = 0;
+    int GridFront = 0;
+    int BlockFrameView = 2;
+    int FrameViewMode = 0;
+    LabelCounters ScreenCounters;
+    LabelCounters PrintCounters;
+    int CopyPasses = 0;
+    int BackPassToggle = 1;
+    int PrintFrame = 0;
+    int PrintDeco = 0;
+    int PrintOverlap = 0;
+    int PrintCutLines = 0;
+    int PrintTonbo = 1;
+    int PrintFramePlot = 0;
+    int TomboLength = 200;
+    uint8_t TextToggleAttr[16] = {};
+    int RulerMarkX = 0, RulerMarkY = 0;
+    int LastMouseX = -1000, LastMouseY = -1000;
+    int ClickMode = 0;
+    int UndoDepth = 4;
+    COLORREF MarginColor = 255;
+    int LabelJustPicked = 0;
+    int PrevLabel = 0;
+    int HandTool = 0;
+    double ZoomPercent = 100.0;
+    int ZoomMode = 3;
+    int AlignH = 0, AlignV = 0;
+    int PasteAtPoint = 1;
+    CPointD PasteOffset;
+    CLbPage *HoverPage = nullptr;
+    int HoverLabel = 0;
+    int LabelSwitched = 0;
+    int Activated = 0;
+    int Active = 0;
+    uint32_t LastClickTime = 0;
+    int NumberTableReady = 0;
+    std::vector<unsigned> NumberStarts;
+    int CuttingOutput = 0;
+    int ShiftHeld = 0;
+    int SheetSnapshotCount = 0;
+    int FrameColumn = -1;
+    int SavedContinuous = 0;
+    GuideDragRecord GuideDrag;
+    // The kind of the current tool (0 select, 1 rectangle, 2 point, 3
+    // rotate, 4 scroll) until the tool set takes it over.
+    int CurrentToolKind = 0;
+    // Called once the window's picture was drawn: the rulers follow.
+    std::function<void()> onViewChanged;
+
+    // Number of paints and the device area of the last one, for tests that
+    // check what a change redraws.
+    int PaintCount() const { return m_nPaints; }
+    IntRect LastPaintBox() const { return m_lastPaintBox; }
+
+    // Whether the view holds the mouse capture.
+    bool HasCapture() const { return m_bCapture; }
+
+protected:
+    void OnScrolled() override;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    void RegisterCommands();
+    // The mapping device, prepared again when zoom or scrolling changed.
+    const Dc &MappingDc() const;
+    void MappingChanged() { m_bMapValid = false; }
+
+    mutable RecordingDc m_mapDc{1, 1, kScreenDpi};
+    mutable bool m_bMapValid = false;
+    bool m_bCapture = false;
+    int m_nScrollTimer = 0;
+    int m_nPaints = 0;
+    IntRect m_lastPaintBox;
+    bool m_bInitialised = false;
+};

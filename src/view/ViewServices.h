@@ -1,0 +1,48 @@
+#pragma once
+// What the design view needs of the application and its main window: desk
+// colours, the crop-mark feature and its margins, the printer's printable
+// area, the ruler origin, the handle style and the zoom bar. The application
+// installs its own at start-up; until then (and in tests that install
+// nothing) the defaults below stand in.
+
+#include <cstdint>
+
+// The printable area of the current printer, in 0.1 mm.
+struct PrintableArea {
+    bool valid = false;
+    double offsetX = 0, offsetY = 0;
+    double width = 0, height = 0;
+};
+
+// Crop-mark margins in millimetres.
+struct CropMargins {
+    double left = 10, top = 25, right = 10, bottom = 10;
+};
+
+class ViewServices
+{
+public:
+    virtual ~ViewServices() = default;
+
+    // The desk around the sheet (COLORREF) for the front or the back side.
+    virtual uint32_t DeskColor(bool front);
+    virtual bool CropMarkFeature() { return false; }
+    virtual CropMargins GetCropMargins(bool portrait) { return {}; }
+    virtual PrintableArea GetPrintableArea() { return {}; }
+    virtual bool IsBrotherDriver() { return false; }
+    virtual bool IsTiledPrinting() { return false; }
+    // The print options' label preview is drawing a sheet.
+    virtual bool IsLabelPreviewDrawing() { return false; }
+    // Where the rulers count from: 0 top left, 1 top right, 2 centre, 3
+    // bottom left, 4 bottom right.
+    virtual int RulerOrigin();
+    // Selection handles: non-zero the framed style, 0 the classic one.
+    virtual int HandleFrameView() { return 1; }
+    // The zoom bar shows the zoom of the active view.
+    virtual void ShowZoom(double /*percent*/) {}
+
+    // The installed services (never null).
+    static ViewServices &Get();
+    // Installs services (null restores the default); returns the previous.
+    static ViewServices *Install(ViewServices *services);
+};

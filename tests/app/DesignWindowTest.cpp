@@ -1,0 +1,153 @@
+// The layout window: a new layout opens in the design view between its
+// rulers and shows the sheet; the rulers' scales, zero points and guide
+// lines started from them.
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/RulerBar.h"
+#include "app/VeskPrintApp.h"
+#include "document/VeskDoc.h"
+#include "platform/Messages.h"
+#include "platform/Profile.h"
+#include "view/VeskView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DesignWindow : ::testing::Test {
+    QTemporaryDir tmp;
+    Profile profile;
+    MessageRecorder messages;
+    std::unique_ptr<CVeskPrintApp> app;
+    CVeskView *view = nullptr;
+    CChildFrame *frame = nullptr;
+
+    void SetUp() override
+    {
+        Profile::setApp(&profile);
+        QDir().mkpath(tmp.filePath("prog"));
+        QFile::copy(VESK_SOURCE_DIR "/data/Vesk15.VLI", tmp.filePath("prog/Vesk15.VLI"));
+        CommandLineInfo info;
+        info.showSplash = false;
+        app = std::make_unique<CVeskPrintApp>(profile, info);
+        app->m_strExecFolder = tmp.filePath("prog");
+        app->m_folders = UserFolders::Make(tmp.filePath("share"), tmp.filePath("docs"), app->m_strExecFolder, "Vesk");
+        ASSERT_TRUE(app->InitInstance());
+        app->MainFrame()->resize(1200, 900);
+        app->MainFrame()->show();
+        // The user chooses new: a layout on the paper used last.
+        app->OnFileNewA4();
+        CVeskDoc *doc = app->ActiveLayoutDocument();
+        ASSERT_NE(doc, nullptr);
+        ASSERT_FALSE(doc->GetViews().empty());
+        view = dynamic_cast<CVeskView *>(doc->GetViews().front());
+        ASSERT_NE(view, nullptr);
+        frame = dynamic_cast<CChildFrame *>(view->GetParentFrame());
+        ASSERT_NE(frame, nullptr);
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->CloseAllDocuments(true);
+        app.reset();
+        Profile::setApp(nullptr);
+    }
+    CVeskDoc *Doc() { return view->GetDocument(); }
+};
+
+TEST_F(DesignWindow, NewLayoutShowsTheSheetOnTheDesk)
+{
+    ASSERT_NE(view->CurPage, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_GT(view->width(), 400);
+    // The whole label fits the window and is drawn white on the grey desk.
+    const QImage shot = view->grab().toImage();
+    const IntPoint centre = view->LPtoDP({0, 0});
+    EXPECT_EQ(shot.pixel(centre.x, centre.y), qRgb(255, 255, 255));
+    EXPECT_EQ(shot.pixel(3, 3), qRgb(192, 192, 192));
+    const CPointD size = Doc()->GetLabelSize(view->CurPage);
+    const IntPoint corner = view->LPtoDP({int(size.x / 2) + 20, int(size.y / 2) + 20});
+    EXPECT_NE(shot.pixel(corner.x, corner.y), qRgb(255, 255, 255));
+    // The zoom bar shows the zoom of the fitted label.
+    app->MainFrame()->ExecuteCommand(32927);
+    EXPECT_EQ(view->CurrentZoomPercent(), 100);
+    EXPECT_EQ(app->MainFrame()->m_wndZoomBar.m_zoomText->text(), QStringLiteral("100.0"));
+}
+
+TEST_F(DesignWindow, RulersShowTheLabelInMillimetres)
+{
+    EXPECT_FALSE(frame->m_wndHorRuler->isVisible());
+    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(CChildFrame::ID_SHOW_RULER));
+    EXPECT_EQ(profile.GetProfileInt("Settings", "ShowRuler", 0), 1);
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->m_wndHorRuler->isVisible());
+    frame->UpdateRulers();
+    CRulerBar &h = *frame->m_wndHorRuler, &v = *frame->m_wndVerRuler;
+    const CRectD label = view->CurrentLabelRect();
+    EXPECT_EQ(h.m_nAlongMm, int(label.Width() / 10));
+    EXPECT_EQ(h.m_nZeroPos, view->LPtoDP({int(label.left), 0}).x);
+    EXPECT_EQ(v.m_nZeroPos, view->LPtoDP({0, int(label.top)}).y);
+    // Counted from the bottom right, the zeros move to those edges.
+    app->MainFrame()->SetRulerOrigin(4);
+    frame->UpdateRulers();
+    EXPECT_EQ(h.m_nZeroPos, view->LPtoDP({int(label.right), 0}).x);
+    EXPECT_EQ(v.m_nZeroPos, view->LPtoDP({0, int(label.bottom)}).y);
+    // Scrolling moves the zero with the picture.
+    const int zero = h.m_nZeroPos;
+    view->ScrollToPosition({view->GetScrollPosition().x + 30, view->GetScrollPosition().y});
+    EXPECT_EQ(h.m_nZeroPos, zero - 30);
+}
+
+TEST_F(DesignWindow, ClickOnTheRulerDragsANewGuideLine)
+{
+    app->MainFrame()->ExecuteCommand(CChildFrame::ID_SHOW_RULER);
+    QApplication::processEvents();
+    CRulerBar &h = *frame->m_wndHorRuler;
+    const QPoint press(h.width() / 2, 10);
+    QTest::mousePress(&h, Qt::LeftButton, {}, press);
+    ASSERT_EQ(view->HorzGuides.size(), 1u);
+    // Dropped inside the view, the guide stays where it was let go.
+    const QPoint inView = h.mapFromGlobal(view->mapToGlobal(QPoint(100, 150)));
+    QTest::mouseMove(&h, inView);
+    QTest::mouseRelease(&h, Qt::LeftButton, {}, inView);
+    ASSERT_EQ(view->HorzGuides.size(), 1u);
+    EXPECT_NEAR(view->LPtoDP({0, int(view->HorzGuides[0])}).y, 150, 1);
+    EXPECT_FALSE(profile.GetProfileString("Config", "GuidelineH", "").empty());
+    // Dropped back on the ruler, outside the view, it is gone.
+    QTest::mousePress(&h, Qt::LeftButton, {}, press);
+    QTest::mouseRelease(&h, Qt::LeftButton, {}, press);
+    EXPECT_EQ(view->HorzGuides.size(), 1u);
+}
+
+TEST(RulerScale, TicksFollowPixelsPerTenMillimetres)
+{
+    struct Case {
+        int alongPixels, alongMm, acrossMm;
+        RulerTicks ticks;
+    };
+    const Case cases[] = {
+        {340, 90, 50, {0, 1, 5, 10}},     // a 90 x 50 mm label at any zoom
+        {34, 90, 50, {0, 1, 5, 10}},
+        {1000, 210, 297, {0, 1, 5, 10}},  // 47 pixels per 10 mm
+        {600, 210, 297, {0, 2, 10, 20}},  // 28.6
+        {300, 210, 297, {0, 5, 25, 50}},  // 14.3
+        {200, 210, 297, {1, 10, 50, 100}}, // under 12: an A4 sheet at low zoom
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CRulerBar::ChooseTicks(c.alongPixels, c.alongMm, c.acrossMm), c.ticks) << c.alongPixels;
+
+    // Ticks run both ways from the zero, inside the ruler, and vanish when
+    // closer than 5 pixels.
+    EXPECT_EQ(CRulerBar::TickPositions(50, 100, 10, 5, 1, 120), (std::vector<int>{50, 100}));
+    EXPECT_EQ(CRulerBar::TickPositions(60, 100, 10, 2, 1, 120), (std::vector<int>{60, 80, 100, 40, 20}));
+    EXPECT_TRUE(CRulerBar::TickPositions(50, 40, 10, 1, 1, 120).empty());
+}
+
+} // namespace

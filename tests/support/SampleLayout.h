@@ -1,0 +1,96 @@
+#pragma once
+// A sample layout shared by the view's tests, its benchmark and the window
+// pictures: an A4 sheet of 12 labels (2 columns of 6, 86.4 x 42.3 mm), each
+// label with its own page of figures and lines, some of them turned and
+// some see-through (drawn through their render caches).
+
+#include "document/VeskDoc.h"
+#include "parts/LbFigParts.h"
+#include "parts/LbLineParts.h"
+#include "parts/LbPage.h"
+
+#include <memory>
+
+namespace sample {
+
+inline FORMDATA TwelveLabelSheet()
+{
+    FORMDATA fd;
+    fd.productName = "A4 12";
+    fd.layoutKind = 1;
+    fd.width = 2100;
+    fd.height = 2970;
+    FORMDATA_FIXED block;
+    block.labelWidth = 864;
+    block.labelHeight = 423;
+    block.shape = SHAPE_ROUNDRECT;
+    block.cornerRadius = 30;
+    block.columns = {186, 1050};
+    for (int r = 0; r < 6; ++r)
+        block.rows.push_back(215 + r * 423);
+    fd.front.fixed.push_back(block);
+    fd.back = fd.front;
+    return fd;
+}
+
+inline CLbFigParts *Figure(int kind, double l, double t, double r, double b, COLORREF face)
+{
+    auto *fig = new CLbFigParts();
+    fig->AddPoint({l, t});
+    fig->MoveHandle(nullptr, 4, r - l, b - t);
+    fig->SetKind(kind);
+    SHAPEPARAM shape = fig->GetShape();
+    shape.ptRound = {20, 20};
+    fig->SetShape(shape);
+    fig->Look().pen = {1, 5, RGB(30, 30, 90)};
+    fig->Look().fill.nFillMode = 1;
+    fig->Look().fill.crFace = face;
+    return fig;
+}
+
+inline CLbLineParts *Line(double x1, double y1, double x2, double y2)
+{
+    auto *line = new CLbLineParts();
+    line->AddPoint({x1, y1});
+    line->MoveHandle(nullptr, 1, x2 - x1, y2 - y1);
+    line->Look().pen = {1, 5, RGB(120, 30, 30)};
+    return line;
+}
+
+// n parts on a label of 864 x 423 centred on the origin: a 6 x 5 grid of
+// small figures and lines; every fifth turned, every third see-through.
+inline void FillPage(CLbPage &page, int n, int seed)
+{
+    static const COLORREF faces[] = {RGB(250, 210, 120), RGB(150, 200, 250), RGB(180, 230, 160), RGB(240, 170, 200),
+                                     RGB(210, 210, 210)};
+    static const int kinds[] = {CLbFigParts::RECTANGLE, CLbFigParts::ROUND_RECT, CLbFigParts::ELLIPSE};
+    for (int i = 0; i < n; ++i) {
+        const int col = i % 6, row = (i / 6) % 5;
+        const double x = -400 + col * 135, y = -190 + row * 78;
+        CLbParts *part = nullptr;
+        if ((i + seed) % 4 == 3)
+            part = Line(x, y, x + 110, y + 60);
+        else
+            part = Figure(kinds[(i + seed) % 3], x, y, x + 115, y + 62, faces[(i + seed) % 5]);
+        if (i % 5 == 4)
+            part->Rotate(25, nullptr);
+        if (i % 3 == 2) {
+            BLOCKEFFECT effect;
+            effect.nTransparency = 40;
+            part->SetBlockEffect(effect);
+        }
+        page.AddPart(part);
+    }
+}
+
+// The document's paper becomes the sheet of 12 labels, one page a label,
+// every page with n parts.
+inline void MakeTwelveLabels(CVeskDoc &doc, int partsPerLabel)
+{
+    doc.ChangePaper(TwelveLabelSheet(), 1, 0, false);
+    int seed = 0;
+    for (auto &page : doc.FrontPages)
+        FillPage(*page, partsPerLabel, seed++);
+}
+
+} // namespace sample

@@ -1,0 +1,293 @@
+// The design view: zoom and its limits, the screen and printer mappings,
+// painting with the desk, the label, the parts and the grid, scrolling that
+// draws only what came into view, and the view settings read from the
+// profile.
+#include "../support/SampleLayout.h"
+#include "document/VeskDoc.h"
+#include "parts/LbPage.h"
+#include "platform/DcRecording.h"
+#include "platform/Messages.h"
+#include "platform/Profile.h"
+#include "view/VeskView.h"
+
+#include <QApplication>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// A view of a document on the sheet of 12 labels, shown offscreen.
+struct ViewFixture : ::testing::Test {
+    Profile profile;
+    MessageRecorder messages;
+    CVeskDoc *doc = nullptr;
+    CVeskView *view = nullptr;
+
+    void SetUp() override { Profile::setApp(&profile); }
+    void Open(int parts = 0, QSize size = {800, 600})
+    {
+        doc = new CVeskDoc;
+        doc->m_bAutoDelete = false;
+        sample::MakeTwelveLabels(*doc, parts);
+        view = new CVeskView;
+        doc->AddView(view);
+        view->resize(size);
+        view->show();
+        QApplication::sendPostedEvents();
+        view->OnInitialUpdate();
+        view->UpdateWindow();
+    }
+    void TearDown() override
+    {
+        delete view;
+        delete doc;
+        Profile::setApp(nullptr);
+    }
+    QRgb PixelAt(double x, double y)
+    {
+        view->UpdateWindow();
+        const IntPoint p = view->LPtoDP({int(x), int(y)});
+        return view->Mirror().Image().pixel(p.x, p.y);
+    }
+    IntPoint ClientCentre()
+    {
+        const IntRect c = view->GetClientRect();
+        return {c.Width() / 2, c.Height() / 2};
+    }
+};
+
+QRgb Rgb(COLORREF c)
+{
+    return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+TEST(DesignViewZoom, FitModesAndLimits)
+{
+    struct Case {
+        int mode;
+        double percent, w, h;
+        int cw, ch;
+        double expect;
+    };
+    // 96 dpi: a 254-unit (1 inch) label in 96 pixels is 100 %.
+    const Case cases[] = {
+        {0, 150, 864, 423, 800, 600, 150},             // fixed
+        {3, 100, 254, 254, 96, 192, 95},               // whole: the narrower way, less 5 %
+        {1, 100, 254, 254, 96, 192, 95},               // width
+        {2, 100, 254, 254, 96, 192, 190},              // height
+        {3, 100, 2100, 2970, 40, 40, 25},              // below 25 % shows 25 %
+        {3, 100, 10, 10, 800, 600, 400},               // above 400 % shows 400 %
+        {3, 100, 254, 254, 2, 2, 25 * 0 + 16 * 95.0 / 96}, // a client under 16 pixels counts 16
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode * 1000 + c.cw);
+        EXPECT_NEAR(CVeskView::ZoomForMode(c.mode, c.percent, c.w, c.h, c.cw, c.ch, 96),
+                    std::max(25.0, c.expect), 1e-9);
+    }
+}
+
+TEST(DesignViewZoom, StepsGoToTheNextTableEntry)
+{
+    struct Case {
+        double z;
+        bool up;
+        double expect;
+    };
+    const Case cases[] = {{287, true, 300}, {287, false, 200}, {300, true, 400}, {100, false, 75},
+                          {25.5, false, 25}, {24, true, 25}, {400, true, 400}, {25, false, 25}};
+    for (const Case &c : cases)
+        EXPECT_EQ(CVeskView::NextZoomStep(c.z, c.up), c.expect) << c.z << (c.up ? " up" : " down");
+}
+
+TEST_F(ViewFixture, ZoomKeepsTheCentreAndStopsAtTheEnds)
+{
+    Open();
+    // A new view fits the whole label and centres it.
+    EXPECT_EQ(view->ZoomMode, 3);
+    IntPoint centre = view->LPtoDP({0, 0});
+    EXPECT_NEAR(centre.x, ClientCentre().x, 1);
+    EXPECT_NEAR(centre.y, ClientCentre().y, 1);
+    // Every fixed step keeps the point at the window's centre there.
+    for (int i = 0; i < 8; ++i) {
+        const CPointD before = view->ClientCenter();
+        view->SetFixedZoom(i);
+        EXPECT_EQ(view->CurrentZoomPercent(), CVeskView::kZoomSteps[i]);
+        const CPointD after = view->ClientCenter();
+        const double pixelsPerUnit = 96 * CVeskView::kZoomSteps[i] / 100 / 254;
+        EXPECT_LE(std::fabs(after.x - before.x) * pixelsPerUnit, 1.0) << i;
+        EXPECT_LE(std::fabs(after.y - before.y) * pixelsPerUnit, 1.0) << i;
+    }
+    // At 400 % zooming in is refused with a message, and the zoom stays.
+    const CPointD c = view->ClientCenter();
+    EXPECT_FALSE(view->ZoomIn(&c));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("これ以上の拡大表示はできません！"));
+    EXPECT_EQ(view->CurrentZoomPercent(), 400);
+    view->SetFixedZoom(0);
+    EXPECT_FALSE(view->ZoomOut(&c));
+    EXPECT_EQ(messages.shown.back().text, QStringLiteral("これ以上の縮小表示はできません！"));
+    EXPECT_TRUE(view->ZoomIn(&c));
+    EXPECT_EQ(view->ZoomPercent, 50);
+}
+
+TEST_F(ViewFixture, ScreenMappingFollowsTheZoom)
+{
+    Open();
+    view->SetFixedZoom(3); // 100 %: 254 units are 96 pixels
+    const IntPoint a = view->LPtoDP({0, 0}), b = view->LPtoDP({254, 508});
+    EXPECT_EQ(b.x - a.x, 96);
+    EXPECT_EQ(b.y - a.y, 192);
+    view->SetFixedZoom(7);
+    const IntPoint c = view->LPtoDP({0, 0}), d = view->LPtoDP({254, 0});
+    EXPECT_EQ(d.x - c.x, 384);
+    // Back and forth agree to within a unit.
+    const IntPoint back = view->DPtoLP(view->LPtoDP({123, -77}));
+    EXPECT_NEAR(back.x, 123, 1);
+    EXPECT_NEAR(back.y, -77, 1);
+    // The scroll area is the workspace at the zoom.
+    EXPECT_EQ(view->GetTotalSize().cx, 16000 * 384 / 254);
+}
+
+// A printer whose printable area is the paper less 5 mm all round.
+class MarginPrinter : public RecordingDc
+{
+public:
+    MarginPrinter(int dpi, int w, int h) : RecordingDc(w, h, dpi, true), m_offset(dpi * 5 * 10 / 254) {}
+
+protected:
+    IntPoint PhysicalOffset() const override { return {m_offset, m_offset}; }
+
+private:
+    int m_offset;
+};
+
+TEST_F(ViewFixture, PrinterMappingCentresThePaperOnThePrintableArea)
+{
+    Open();
+    // A4 at 300 dpi less 5 mm each side: the physical offset cancels the
+    // centring, so the paper's corner lies at minus the offset.
+    const int off = 300 * 50 / 254;
+    MarginPrinter dc(300, 2480 - 2 * off, 3508 - 2 * off);
+    view->OnPrepareDC(dc);
+    IntPoint corner{-1050, -1485};
+    dc.LPtoDP(&corner, 1);
+    EXPECT_NEAR(corner.x, -off, 1);
+    EXPECT_NEAR(corner.y, -off, 1);
+    // The document's print offset moves the picture.
+    doc->PrintOffsetX = 100;
+    view->OnPrepareDC(dc);
+    IntPoint moved{-1050, -1485};
+    dc.LPtoDP(&moved, 1);
+    EXPECT_NEAR(moved.x - corner.x, 118, 1);
+}
+
+TEST_F(ViewFixture, PaintShowsDeskLabelPartsAndGrid)
+{
+    Open(30);
+    view->SetFixedZoom(3);
+    const QImage &img = view->Mirror().Image();
+    view->UpdateWindow();
+    EXPECT_EQ(img.pixel(2, 2), Rgb(0xC0C0C0));       // the desk
+    EXPECT_EQ(PixelAt(0, 200), qRgb(255, 255, 255)); // the label, between parts
+    // Part 0 of label 0 is the yellow rectangle at the top left.
+    EXPECT_EQ(PixelAt(-342, -159), qRgb(250, 210, 120));
+    // The grid in the grid colour on the lines of a 10 mm pitch from the
+    // label's left edge (-432).
+    view->GridShow = 1;
+    view->GridType = 0;
+    view->InvalidateRect(nullptr, true);
+    EXPECT_EQ(PixelAt(-332, 205), Rgb(view->GridColor));
+    EXPECT_EQ(PixelAt(-332 + 50, 205), qRgb(255, 255, 255));
+    // The back side shows on its own desk colour.
+    doc->ActiveSide = 0;
+    view->InvalidateRect(nullptr, true);
+    view->UpdateWindow();
+    EXPECT_EQ(img.pixel(2, 2), Rgb(0xFFFFE0));
+}
+
+TEST_F(ViewFixture, ScrollingDrawsOnlyWhatCameIntoView)
+{
+    Open(30);
+    view->SetFixedZoom(5);
+    view->UpdateWindow();
+    const QImage before = view->Mirror().Image().copy();
+    const int paints = view->PaintCount();
+    const IntPoint pos = view->GetScrollPosition();
+    view->ScrollToPosition({pos.x + 16, pos.y});
+    view->UpdateWindow();
+    EXPECT_EQ(view->PaintCount(), paints + 1);
+    const IntRect box = view->LastPaintBox();
+    EXPECT_LE(box.Width(), 16 + 2);
+    // What stayed in view moved with the scroll, unchanged.
+    const QImage &after = view->Mirror().Image();
+    for (int x : {100, 300, 500})
+        for (int y : {100, 300})
+            EXPECT_EQ(after.pixel(x - 16, y), before.pixel(x, y));
+}
+
+TEST_F(ViewFixture, SheetViewShowsEveryLabel)
+{
+    Open(30);
+    view->ToggleSheetView();
+    EXPECT_EQ(view->SheetView, 1);
+    view->UpdateWindow();
+    // Part 0 of the label in the second column, fifth row: its centre is
+    // the label's centre (1050 + 432 - 1050, 215 + 4 * 423 + 211 - 1485).
+    const double cx = 432, cy = 215 + 4 * 423 + 211 - 1485;
+    EXPECT_EQ(PixelAt(cx - 342, cy - 159), qRgb(210, 210, 210)); // label 9: seed 9, face 9 % 5
+    // A single-label paper never shows the sheet view.
+    FORMDATA single;
+    doc->ChangePaper(single, 1, 1, false);
+    doc->UpdateAllViews(nullptr);
+    EXPECT_EQ(view->SheetView, 0);
+}
+
+TEST_F(ViewFixture, SettingsComeFromTheProfileWithTheGridPitchKeptInRange)
+{
+    struct Case {
+        int stored, expect;
+    };
+    // A pitch of 0 or less would never end the grid loop.
+    const Case cases[] = {{0, 10}, {-40, 10}, {5, 10}, {250, 250}, {100000, 1000}};
+    for (const Case &c : cases) {
+        profile.WriteProfileInt("Config", "GridPitch", c.stored);
+        CVeskView v;
+        EXPECT_EQ(v.GridPitch, c.expect) << c.stored;
+    }
+    profile.WriteProfileInt("Config", "GridUse", 1);
+    profile.WriteProfileInt("Config", "GuidelineColor", 255);
+    CVeskView v;
+    EXPECT_EQ(v.GridShow, 1);
+    EXPECT_EQ(v.GuideColor, 255u);
+    EXPECT_EQ(v.ZoomMode, 3);
+    EXPECT_EQ(v.UndoDepth, 4);
+}
+
+TEST(DesignViewGrid, FirstLineAndThinning)
+{
+    // A label of 86.4 x 42.3 mm, 10 mm steps.
+    struct Case {
+        int origin;
+        IntPoint first;
+    };
+    const Case cases[] = {
+        {0, {-332, -111}},                  // from the left and top edges
+        {4, {432 - 8 * 100, 212 - 4 * 100}}, // ends on the right and bottom edges
+        {2, {0 - 4 * 100, 0 - 2 * 100}},     // through the centre
+        {1, {432 - 8 * 100, -111}},
+        {3, {-332, 212 - 4 * 100}},
+    };
+    for (const Case &c : cases) {
+        const IntPoint p = CVeskView::FirstGridLine(c.origin, -432, -211, 432, 212, 100);
+        EXPECT_EQ(p.x, c.first.x) << c.origin;
+        EXPECT_EQ(p.y, c.first.y) << c.origin;
+    }
+    // 10 mm at 25 % on a 96 dpi screen is about 9 pixels: drawn every 20 mm.
+    EXPECT_EQ(CVeskView::GridStepMultiplier(100 * 96 * 0.25 / 254, true), 2);
+    EXPECT_EQ(CVeskView::GridStepMultiplier(0.5, true), 10);
+    EXPECT_EQ(CVeskView::GridStepMultiplier(3, false), 1);
+}
+
+} // namespace
