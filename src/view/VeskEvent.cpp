@@ -5,6 +5,7 @@
 #include "document/VeskDoc.h"
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
+#include "parts/LbWmfParts.h"
 #include "platform/Dc.h"
 #include "platform/Profile.h"
 #include "view/VeskView.h"
@@ -56,9 +57,9 @@ void CVeskEvent::AttachView(CVeskView *view)
     m_pWindow = view;
 }
 
-bool CVeskEvent::IsFineSelect(CLbParts *)
+bool CVeskEvent::IsFineSelect(CLbParts *part)
 {
-    if (!m_pView)
+    if (!m_pView || dynamic_cast<CLbWmfParts *>(part))
         return false;
     const int tool = m_pView->CurrentToolKind;
     if (tool != 0 && tool != 3 && m_pView->HasCapture())

@@ -8,6 +8,7 @@
 #include "platform/DcClient.h"
 #include "platform/DcRegion.h"
 #include "platform/Profile.h"
+#include "platform/Strings.h"
 #include "view/ViewServices.h"
 
 #include <QGuiApplication>
@@ -58,6 +59,9 @@ CVeskView::CVeskView()
 
 CVeskView::~CVeskView()
 {
+    // A text being edited when the window closes is dropped, not kept.
+    if (CurPage && CurPage->m_pInPlaceEditPart)
+        CurPage->m_pInPlaceEditPart->CancelInPlaceEdit(&Host);
     SetScrollTimer(false);
     Host.m_pView = nullptr;
     Host.m_pWindow = nullptr;
@@ -217,6 +221,7 @@ void CVeskView::RegisterCommands()
         CVeskDoc *doc = GetDocument();
         ui.Enable(doc && doc->Sheet.layoutKind != 0);
         ui.SetCheck(SheetView ? 1 : 0);
+        ui.SetText(strings::text(SheetView ? 42108 : 42109));
     });
     auto toggle = [this](unsigned id, int &flag, const char *key, bool repaint) {
         OnCommand(id, [this, &flag, key, repaint](unsigned) {

@@ -2,7 +2,7 @@
 // painting with the desk, the label, the parts and the grid, scrolling that
 // draws only what came into view, and the view settings read from the
 // profile.
-#include "../support/SampleLayout.h"
+#include "ViewFixture.h"
 #include "document/VeskDoc.h"
 #include "parts/LbPage.h"
 #include "platform/DcRecording.h"
@@ -17,46 +17,6 @@
 #include <cmath>
 
 namespace {
-
-// A view of a document on the sheet of 12 labels, shown offscreen.
-struct ViewFixture : ::testing::Test {
-    Profile profile;
-    MessageRecorder messages;
-    CVeskDoc *doc = nullptr;
-    CVeskView *view = nullptr;
-
-    void SetUp() override { Profile::setApp(&profile); }
-    void Open(int parts = 0, QSize size = {800, 600})
-    {
-        doc = new CVeskDoc;
-        doc->m_bAutoDelete = false;
-        sample::MakeTwelveLabels(*doc, parts);
-        view = new CVeskView;
-        doc->AddView(view);
-        view->resize(size);
-        view->show();
-        QApplication::sendPostedEvents();
-        view->OnInitialUpdate();
-        view->UpdateWindow();
-    }
-    void TearDown() override
-    {
-        delete view;
-        delete doc;
-        Profile::setApp(nullptr);
-    }
-    QRgb PixelAt(double x, double y)
-    {
-        view->UpdateWindow();
-        const IntPoint p = view->LPtoDP({int(x), int(y)});
-        return view->Mirror().Image().pixel(p.x, p.y);
-    }
-    IntPoint ClientCentre()
-    {
-        const IntRect c = view->GetClientRect();
-        return {c.Width() / 2, c.Height() / 2};
-    }
-};
 
 QRgb Rgb(COLORREF c)
 {
