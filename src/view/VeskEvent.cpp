@@ -233,34 +233,27 @@ bool CVeskEvent::SnapRectToGuides(CPointD &offset, const CRectD &rect)
     moved.OffsetRect(offset.x, offset.y);
     const CPointD lt = m_pView->LPtoDPExact({moved.left, moved.top});
     const CPointD rb = m_pView->LPtoDPExact({moved.right, moved.bottom});
-    bool snapped = false;
-    for (double g : m_pView->HorzGuides) {
-        const double gy = m_pView->LPtoDPExact({0, g}).y;
-        if (std::fabs(lt.y - gy) < kGuideCapture) {
-            offset.y -= moved.top - g;
-            snapped = true;
-            break;
+    // The first guide that the near edge, or else the far edge, lies within
+    // reach of corrects the offset on that axis.
+    auto axis = [this](const std::vector<double> &guides, bool vertical, double nearDev, double nearEdge,
+                       double farDev, double farEdge, double &offsetAxis) {
+        for (double g : guides) {
+            const CPointD gd = m_pView->LPtoDPExact({g, g});
+            const double at = vertical ? gd.x : gd.y;
+            if (std::fabs(nearDev - at) < kGuideCapture) {
+                offsetAxis -= nearEdge - g;
+                return true;
+            }
+            if (std::fabs(farDev - at) < kGuideCapture) {
+                offsetAxis -= farEdge - g;
+                return true;
+            }
         }
-        if (std::fabs(rb.y - gy) < kGuideCapture) {
-            offset.y -= moved.bottom - g;
-            snapped = true;
-            break;
-        }
-    }
-    for (double g : m_pView->VertGuides) {
-        const double gx = m_pView->LPtoDPExact({g, 0}).x;
-        if (std::fabs(lt.x - gx) < kGuideCapture) {
-            offset.x -= moved.left - g;
-            snapped = true;
-            break;
-        }
-        if (std::fabs(rb.x - gx) < kGuideCapture) {
-            offset.x -= moved.right - g;
-            snapped = true;
-            break;
-        }
-    }
-    return snapped;
+        return false;
+    };
+    const bool h = axis(m_pView->HorzGuides, false, lt.y, moved.top, rb.y, moved.bottom, offset.y);
+    const bool v = axis(m_pView->VertGuides, true, lt.x, moved.left, rb.x, moved.right, offset.x);
+    return h || v;
 }
 
 bool CVeskEvent::SnapRectToGrid(CPointD &offset, const CRectD &rect)

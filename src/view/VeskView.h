@@ -81,6 +81,8 @@ public:
     CPointD DPtoLPExact(const CPointD &p) const;
     bool ZoomIn(const CPointD *centre);
     bool ZoomOut(const CPointD *centre);
+    // One step of the table in or out, or the limit's message.
+    bool ZoomStep(const CPointD *centre, bool in);
     void SetFixedZoom(int index);
     void SetFitMode(int mode);
     void CentreSheet();

@@ -176,29 +176,23 @@ CPointD CVeskView::ClientCenter() const
 
 bool CVeskView::ZoomIn(const CPointD *centre)
 {
-    const double z = ZoomMode != 0 ? CurrentZoomPercent() : ZoomPercent;
-    if (z >= kMaxZoom) {
-        messageBox(IDS_ZOOM_IN_LIMIT, MB_OK, this);
-        ClickMode = 0;
-        return false;
-    }
-    ZoomPercent = NextZoomStep(z, true);
-    ZoomMode = 0;
-    UpdateScrollForZoom(centre);
-    ui::View::InvalidateRect(nullptr, true);
-    RepositionInPlaceWindow();
-    return true;
+    return ZoomStep(centre, true);
 }
 
 bool CVeskView::ZoomOut(const CPointD *centre)
 {
+    return ZoomStep(centre, false);
+}
+
+bool CVeskView::ZoomStep(const CPointD *centre, bool in)
+{
     const double z = ZoomMode != 0 ? CurrentZoomPercent() : ZoomPercent;
-    if (z <= kMinZoom) {
-        messageBox(IDS_ZOOM_OUT_LIMIT, MB_OK, this);
+    if (in ? z >= kMaxZoom : z <= kMinZoom) {
+        messageBox(in ? IDS_ZOOM_IN_LIMIT : IDS_ZOOM_OUT_LIMIT, MB_OK, this);
         ClickMode = 0;
         return false;
     }
-    ZoomPercent = NextZoomStep(z, false);
+    ZoomPercent = NextZoomStep(z, in);
     ZoomMode = 0;
     UpdateScrollForZoom(centre);
     ui::View::InvalidateRect(nullptr, true);

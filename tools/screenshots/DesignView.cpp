@@ -51,6 +51,8 @@ void ShootDesignView(screenshots::Shooter &shoot)
     shoot.Save(QStringLiteral("design-fit"), main);
 
     frame->OnShowRuler();
+    QApplication::processEvents();
+    view->SetFitMode(3); // the rulers took room: fit and centre again
     view->GridShow = 1;
     view->HorzGuides = {-100, 150};
     view->VertGuides = {-250};
