@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <vector>
@@ -129,13 +130,14 @@ MemBlock RotateDibBits90(const MemBlock &bits, int flags, double angle)
 
 IntRect GetRotatedBounds(const CDIB &dib, const IntRect &rect)
 {
-    const int cx = (rect.left + rect.right + 1) / 2;
-    const int cy = (rect.top + rect.bottom + 1) / 2;
+    // Stored rectangles can reach the ends of the int range.
+    const int cx = int((int64_t(rect.left) + rect.right + 1) / 2);
+    const int cy = int((int64_t(rect.top) + rect.bottom + 1) / 2);
     const int xs[4] = {rect.left, rect.right, rect.right, rect.left};
     const int ys[4] = {rect.top, rect.top, rect.bottom, rect.bottom};
     IntRect out;
     for (int k = 0; k < 4; ++k) {
-        double dx = xs[k] - cx, dy = ys[k] - cy;
+        double dx = double(xs[k]) - cx, dy = double(ys[k]) - cy;
         int x = int(std::clamp(cx + dx * dib.m_rotationCos - dy * dib.m_rotationSin, -2e9, 2e9));
         int y = int(std::clamp(cy + dx * dib.m_rotationSin + dy * dib.m_rotationCos, -2e9, 2e9));
         if (k == 0) {

@@ -993,11 +993,26 @@ bool Dc::TextOutW(int x, int y, const QString &text)
     // y grows downward: "along" turns counter-clockwise on the screen.
     auto at = [&](double a, double d) { return QPointF(x + a * ca + d * sa, y - a * sa + d * ca); };
     const QPointF base = at(along, down);
-    QPainterPath glyphs = m_s.font.textPath(text, base.x(), base.y());
+    const QPolygonF box{at(along, down - tm.tmAscent), at(along + w, down - tm.tmAscent),
+                        at(along + w, down + tm.tmDescent), at(along, down + tm.tmDescent)};
+    // Devices that keep text as text get the glyphs, and the text's box
+    // stands in for the outlines nobody fills.
+    std::shared_ptr<std::vector<QtGlyph>> run;
+    if (DrawsGlyphs() && m_pathState != PathState::Open) {
+        run = std::make_shared<std::vector<QtGlyph>>();
+        if (!m_s.font.qtGlyphs(text, base.x(), base.y(), *run) || run->empty())
+            run.reset();
+    }
+    QPainterPath glyphs;
+    if (run) {
+        glyphs.addPolygon(box);
+        glyphs.closeSubpath();
+        for (QtGlyph &g : *run)
+            g.place *= m_xform;
+    } else {
+        glyphs = m_s.font.textPath(text, base.x(), base.y());
+    }
     if (m_s.bkMode == OPAQUE && m_pathState != PathState::Open) {
-        QPolygonF box;
-        box << at(along, down - tm.tmAscent) << at(along + w, down - tm.tmAscent)
-            << at(along + w, down + tm.tmDescent) << at(along, down + tm.tmDescent);
         QPainterPath boxPath;
         boxPath.addPolygon(box);
         boxPath.closeSubpath();
@@ -1016,6 +1031,7 @@ bool Dc::TextOutW(int x, int y, const QString &text)
     op.points = {ToDevice(x, y)};
     op.fillArea = m_xform.map(glyphs);
     op.fillArea.setFillRule(Qt::WindingFill);
+    op.glyphs = std::move(run);
     op.rect = DeviceBounds(op.fillArea.boundingRect());
     return Emit(op, op.fillArea);
 }
@@ -1026,6 +1042,17 @@ bool Dc::DrawDevicePath(const QPainterPath &devicePath, bool stroke, bool fill)
     op.fillArea = devicePath;
     op.fillArea.setFillRule(m_s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     op.strokeLine = devicePath;
+    op.rect = DeviceBounds(devicePath.boundingRect());
+    return Emit(op, op.fillArea);
+}
+
+bool Dc::DrawDeviceGlyph(const QPainterPath &devicePath, QtGlyph glyph)
+{
+    DcOp op = MakeOp(DcOp::Text, true, true);
+    op.fillArea = devicePath;
+    op.fillArea.setFillRule(Qt::WindingFill);
+    op.strokeLine = devicePath;
+    op.glyphs = std::make_shared<std::vector<QtGlyph>>(1, std::move(glyph));
     op.rect = DeviceBounds(devicePath.boundingRect());
     return Emit(op, op.fillArea);
 }

@@ -47,6 +47,7 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -122,6 +123,10 @@ struct DcOp {
     QString text;
     // Edges smoothed (anti-aliased) instead of the aliased device look.
     bool smooth = false;
+
+    // Text ops: the glyphs the painter can draw in place of the filled
+    // outline, each glyph's map going to the device.
+    std::shared_ptr<const std::vector<QtGlyph>> glyphs;
 };
 
 class Dc
@@ -138,6 +143,9 @@ public:
     int GetDeviceCaps(int index) const;
     // Device pixels of the drawing surface.
     virtual IntSize DeviceSize() const = 0;
+    // True when the device keeps the glyphs of DrawDeviceGlyph as text (PDF
+    // files and printers); others fill the outline.
+    virtual bool DrawsGlyphs() const { return false; }
     // The picture of a backend that can be read back, else nullptr.
     virtual const QImage *ReadBackImage() const { return nullptr; }
 
@@ -294,6 +302,10 @@ public:
     // units. Inside a path bracket the path is added to the open path.
     // Filled with the brush (in the fill mode) and stroked with the pen.
     bool DrawDevicePath(const QPainterPath &devicePath, bool stroke, bool fill);
+    // One glyph of a font: the outline (device units) drawn as
+    // DrawDevicePath draws it in the winding fill mode, carrying the glyph
+    // itself for devices that keep text as text (DrawsGlyphs()).
+    bool DrawDeviceGlyph(const QPainterPath &devicePath, QtGlyph glyph);
     // Anti-aliased stroke with a pen of the given device width (round ends)
     // and join (PS_JOIN_*), in a solid colour.
     bool StrokeDevicePathSmooth(const QPainterPath &devicePath, double width, COLORREF color, int join,

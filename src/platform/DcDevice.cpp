@@ -2,6 +2,7 @@
 
 #include "platform/DcPaint.h"
 
+#include <QGlyphRun>
 #include <QPagedPaintDevice>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -52,6 +53,14 @@ IntSize DeviceDc::DeviceSize() const
     return {m_device->width(), m_device->height()};
 }
 
+bool DeviceDc::DrawsGlyphs() const
+{
+    // Paged devices are PDF writers and printers: their painters keep text
+    // as text with the face embedded. Screens fill the outline, exactly as
+    // every other context does.
+    return m_paged != nullptr;
+}
+
 int DeviceDc::DpiX() const
 {
     return m_device->logicalDpiX();
@@ -79,6 +88,41 @@ QPainter &DeviceDc::Painter(const DcOp &op)
     return *m_painter;
 }
 
+void DeviceDc::DrawGlyphs(const DcOp &op)
+{
+    QPainter &p = Painter(op);
+    p.save();
+    p.setPen(ToQColor(op.brush.color));
+    const QTransform base = p.transform();
+    // Glyphs that share their turn and scale go in one run, placed in the
+    // first one's frame.
+    const std::vector<QtGlyph> &glyphs = *op.glyphs;
+    for (size_t i = 0; i < glyphs.size();) {
+        const QTransform &first = glyphs[i].place;
+        bool invertible = false;
+        const QTransform back = first.inverted(&invertible);
+        QList<quint32> indexes{glyphs[i].index};
+        QList<QPointF> positions{QPointF(0, 0)};
+        size_t k = i + 1;
+        for (; invertible && k < glyphs.size(); ++k) {
+            const QTransform &t = glyphs[k].place;
+            if (t.m11() != first.m11() || t.m12() != first.m12() || t.m21() != first.m21() || t.m22() != first.m22() ||
+                glyphs[k].font != glyphs[i].font)
+                break;
+            indexes.push_back(glyphs[k].index);
+            positions.push_back(back.map(QPointF(t.dx(), t.dy())));
+        }
+        QGlyphRun run;
+        run.setRawFont(glyphs[i].font);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        p.setTransform(first * base);
+        p.drawGlyphRun(QPointF(0, 0), run);
+        i = k;
+    }
+    p.restore();
+}
+
 void DeviceDc::Draw(const DcOp &op)
 {
     if (!m_painter)
@@ -98,6 +142,16 @@ void DeviceDc::Draw(const DcOp &op)
     }
     if (op.rop2 == R2_NOP)
         return;
+    if (op.glyphs && op.fill && op.rop2 == R2_COPYPEN && op.brush.style == BS_SOLID && DrawsGlyphs()) {
+        DrawGlyphs(op);
+        if (op.stroke) {
+            DcOp outline = op;
+            outline.fill = false;
+            outline.glyphs.reset();
+            Paint(Painter(outline), outline);
+        }
+        return;
+    }
     if (op.rop2 == R2_COPYPEN || op.kind == DcOp::InvertRgn) {
         if (op.kind != DcOp::InvertRgn)
             Paint(Painter(op), op);

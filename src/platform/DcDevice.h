@@ -35,6 +35,7 @@ public:
     ~DeviceDc() override;
 
     IntSize DeviceSize() const override;
+    bool DrawsGlyphs() const override;
     // Finishes the page and starts the next one (paged devices only).
     bool NewPage();
     // Draws what is pending and ends painting (also done by the destructor).
@@ -48,6 +49,8 @@ protected:
 private:
     QPainter &Painter(const DcOp &op);
     void Draw(const DcOp &op);
+    // Text ops on devices that keep text as text.
+    void DrawGlyphs(const DcOp &op);
     void Flush();
 
     QPaintDevice *m_device = nullptr;

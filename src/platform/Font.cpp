@@ -3,10 +3,17 @@
 #include "platform/Codepage.h"
 #include "platform/FontEngine.h"
 
+#include <QCoreApplication>
+#include <QFont>
+#include <QGuiApplication>
+#include <QThread>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <optional>
 
 using fonts::detail::Engine;
 using fonts::detail::FontFace;
@@ -532,6 +539,89 @@ QPainterPath Font::textPath(const QString &text, double x, double y) const
         along += std::round(g.advance);
     }
     return path;
+}
+
+namespace {
+
+uint32_t BigEndian32(const QByteArray &table, int at)
+{
+    const auto *p = reinterpret_cast<const uint8_t *>(table.constData()) + at;
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// Qt's own face for one of ours, found by family and style and accepted only
+// when its tables say it is the same face. Asked once per face; engine lock
+// held, GUI thread.
+const QRawFont *QtFaceOf(const fonts::detail::FaceInfo &fi)
+{
+    static std::map<std::pair<std::string, int>, std::optional<QRawFont>> faces;
+    auto [it, fresh] = faces.try_emplace({fi.file, fi.index});
+    if (fresh) {
+        QFont qf;
+        qf.setFamilies({QString::fromStdString(fi.family)});
+        if (!fi.style.empty())
+            qf.setStyleName(QString::fromStdString(fi.style));
+        qf.setPixelSize(std::clamp(fi.unitsPerEm, 16, 16384));
+        qf.setHintingPreference(QFont::PreferNoHinting);
+        qf.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
+        QRawFont raw = QRawFont::fromFont(qf);
+        const QByteArray head = raw.isValid() ? raw.fontTable("head") : QByteArray();
+        const QByteArray maxp = raw.isValid() ? raw.fontTable("maxp") : QByteArray();
+        const bool same = head.size() >= 54 && maxp.size() >= 6 && BigEndian32(head, 8) == fi.headChecksum &&
+                          (BigEndian32(maxp, 4) >> 16) == fi.glyphCount &&
+                          std::lround(raw.unitsPerEm()) == fi.unitsPerEm && raw.pixelSize() == fi.unitsPerEm;
+        if (same)
+            it->second = std::move(raw);
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
+} // namespace
+
+bool Font::qtGlyph(uint32_t code, QtGlyph &out) const
+{
+    const QRawFont *face = QtFace();
+    if (!face)
+        return false;
+    std::lock_guard lock(Engine::instance().mutex());
+    const Data::Glyph g = m_d->glyph(unicodeOf(code), code > 0xFF);
+    if (!g.shape || g.shape->contourEnds.empty())
+        return false;
+    const Affine &t = g.transform;
+    out = QtGlyph{*face, g.index, QTransform(1, 0, 0, -1, 0, 0) * QTransform(t.a, t.b, t.c, t.d, t.e, t.f)};
+    return true;
+}
+
+bool Font::qtGlyphs(const QString &text, double x, double y, std::vector<QtGlyph> &out) const
+{
+    out.clear();
+    const QRawFont *face = QtFace();
+    if (!face)
+        return false;
+    std::lock_guard lock(Engine::instance().mutex());
+    double along = 0;
+    for (uint ch : text.toUcs4()) {
+        const Data::Glyph g = m_d->glyph(char32_t(ch), fonts::isUprightInVertical(char32_t(ch)));
+        if (g.shape && !g.shape->contourEnds.empty()) {
+            // As textPath: font units (y up) turned over onto the baseline
+            // origin of this character.
+            const Affine &t = g.transform;
+            const QTransform place(1, 0, 0, -1, x + along * m_d->cosE, y - along * m_d->sinE);
+            out.push_back(QtGlyph{*face, g.index,
+                                  QTransform(1, 0, 0, -1, 0, 0) * QTransform(t.a, t.b, t.c, t.d, t.e, t.f) * place});
+        }
+        along += std::round(g.advance);
+    }
+    return true;
+}
+
+const QRawFont *Font::QtFace() const
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!m_d || m_d->bold || !qobject_cast<const QGuiApplication *>(app) || QThread::currentThread() != app->thread())
+        return nullptr;
+    std::lock_guard lock(Engine::instance().mutex());
+    return QtFaceOf(m_d->face->info());
 }
 
 QString Font::faceFile() const

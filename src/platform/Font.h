@@ -25,6 +25,8 @@
 #include "platform/Types.h"
 
 #include <QPainterPath>
+#include <QRawFont>
+#include <QTransform>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -209,6 +211,15 @@ struct PlacedGlyph {
     double y = 0;
 };
 
+// One glyph as the painter's own text drawing shows it. On vector devices
+// (PDF files, printers) text drawn this way stays text: the face is embedded
+// once and each glyph costs a few bytes instead of its whole outline.
+struct QtGlyph {
+    QRawFont font;      // the face, its pixel size the face's units per em
+    uint32_t index = 0; // glyph in the face
+    QTransform place;   // from the painter's glyph frame (y down) to where the glyph goes
+};
+
 // An immutable font: cheap to copy, shared between copies. A default-made
 // Font is null (isNull()); every query on it answers nothing.
 class Font
@@ -257,6 +268,17 @@ public:
     // curves become exact cubics.
     QPainterPath textPath(const QString &text, double x = 0, double y = 0) const;
 
+    // The character (code page 932 code) as a glyph the painter can draw, with
+    // the outline GetGlyphOutline gives, placed in font units (y up). False
+    // (draw the outline instead) for a null font, a synthetic bold, a
+    // character without outline, off the GUI thread, or when Qt's font
+    // database holds no face that is this one.
+    bool qtGlyph(uint32_t code, QtGlyph &out) const;
+    // The same for a text placed as textPath(text, x, y) places it: each
+    // glyph's map then goes to that path's frame (y down). Characters
+    // without outline are left out; false when a glyph cannot be drawn so.
+    bool qtGlyphs(const QString &text, double x, double y, std::vector<QtGlyph> &out) const;
+
     // Identity of the face for drawing through Qt: the font file and the face
     // index inside it, and the em height. Empty for a null font.
     QString faceFile() const;
@@ -268,6 +290,9 @@ public:
 
 private:
     explicit Font(std::shared_ptr<const Data> d) : m_d(std::move(d)) {}
+    // Qt's face that is this font's face; null when there is none or the
+    // glyphs are not the face's own (synthetic bold).
+    const QRawFont *QtFace() const;
     std::shared_ptr<const Data> m_d;
 };
 

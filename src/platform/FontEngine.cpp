@@ -79,6 +79,10 @@ FontFace::FontFace(void *ftLibrary, const std::string &file, int index, bool *ok
     i.file = file;
     i.index = index;
     i.family = face->family_name ? face->family_name : "";
+    i.style = face->style_name ? face->style_name : "";
+    i.glyphCount = face->num_glyphs > 0 ? uint32_t(face->num_glyphs) : 0;
+    if (auto *head = static_cast<TT_Header *>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD)))
+        i.headChecksum = uint32_t(head->CheckSum_Adjust);
     i.unitsPerEm = face->units_per_EM;
 
     auto *os2 = static_cast<TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));

@@ -31,6 +31,7 @@ struct UnscaledGlyph {
 // Fixed facts of one face, read once when it is opened.
 struct FaceInfo {
     std::string family; // the family fontconfig reports first (UTF-8)
+    std::string style;  // the face's style name (UTF-8)
     std::string file;
     int index = 0;
     int unitsPerEm = 1000;
@@ -51,6 +52,10 @@ struct FaceInfo {
     bool fixedPitch = false;
     bool hasVerticalMetrics = false;
     uint8_t pitchAndFamily = 0; // LOGFONT form: pitch | family
+    // What tells this face from another of the same name: the checksum
+    // adjustment of its "head" table and its glyph count.
+    uint32_t headChecksum = 0;
+    uint32_t glyphCount = 0;
 };
 
 class FontFace;

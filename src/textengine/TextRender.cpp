@@ -201,7 +201,8 @@ int CTextRenderer::FindFirstVisibleStyle(int &styleIndex, bool &japanese) const
 // ---- Glyphs -----------------------------------------------------------------------------------
 
 QPainterPath CTextRenderer::GlyphDevicePath(Dc &dc, const Font &font, uint32_t code, const TEXTSTYLE &style,
-                                            double x, double y, const TEXTFRAMEGEOM &geom) const
+                                            double x, double y, const TEXTFRAMEGEOM &geom,
+                                            QTransform *fontToDevice) const
 {
     QPainterPath path;
     const std::shared_ptr<const GlyphContours> glyph = CachedGlyph(font, code);
@@ -225,6 +226,11 @@ QPainterPath CTextRenderer::GlyphDevicePath(Dc &dc, const Font &font, uint32_t c
             ly = 2 * geom.halfHeight - ly;
         return toDevice.map(QPointF(lx, ly));
     };
+    if (fontToDevice) {
+        // The placement is affine: three points fix it.
+        const QPointF o = place({0, 0}), ex = place({1, 0}) - o, ey = place({0, 1}) - o;
+        *fontToDevice = QTransform(ex.x(), ex.y(), ey.x(), ey.y(), o.x(), o.y());
+    }
     for (const std::vector<CPointD> &c : glyph->contours) {
         if (c.size() < 4)
             continue;
@@ -241,17 +247,24 @@ QPainterPath CTextRenderer::GlyphDevicePath(Dc &dc, const Font &font, uint32_t c
 bool CTextRenderer::DrawGlyphPath(Dc &dc, const Font &font, uint32_t code, const TEXTSTYLE &style,
                                   const RingPen *ring, double x, double y, const TEXTFRAMEGEOM &geom)
 {
-    const QPainterPath path = GlyphDevicePath(dc, font, code, style, x, y, geom);
+    QTransform fontToDevice;
+    const QPainterPath path = GlyphDevicePath(dc, font, code, style, x, y, geom, &fontToDevice);
     if (path.isEmpty())
         return false;
-    const int saved = dc.SaveDC();
     if (!ring) {
+        // PDF files and printers get the glyph as text (a few bytes, and the
+        // text stays searchable); other devices fill the same outline.
+        QtGlyph glyph;
+        if (dc.DrawsGlyphs() && font.qtGlyph(code, glyph)) {
+            glyph.place *= fontToDevice;
+            return dc.DrawDeviceGlyph(path, std::move(glyph));
+        }
         const int oldMode = dc.SetPolyFillMode(WINDING);
         dc.DrawDevicePath(path, true, true);
         dc.SetPolyFillMode(oldMode);
-        dc.RestoreDC(saved);
         return true;
     }
+    const int saved = dc.SaveDC();
     if (style.get<int32_t>(ts::DecoFill) == 0) {
         // A hollow character shows nothing of its outline inside itself.
         Region glyph = Region::FromPath(path);

@@ -156,9 +156,10 @@ private:
     // device path.
     QPainterPath CollectGlyphs(Dc &dc, const TEXTSTYLE *styles, const TEXTFRAMEGEOM &geom, bool shadowOffsets,
                                int onlyByte = -1);
-    // The outline of a glyph at a position as a device path.
+    // The outline of a glyph at a position as a device path; with
+    // fontToDevice, also the map that places the glyph's font units (y up).
     QPainterPath GlyphDevicePath(Dc &dc, const Font &font, uint32_t code, const TEXTSTYLE &style, double x, double y,
-                                 const TEXTFRAMEGEOM &geom) const;
+                                 const TEXTFRAMEGEOM &geom, QTransform *fontToDevice = nullptr) const;
     bool DrawOneChar(Dc &dc, const TEXTSTYLE &style, const Font &font, const TEXTMETRIC &tm, int byte, int len,
                      uint32_t code, bool transparent, const RingPen *ring, const TEXTFRAMEGEOM &geom, double x0,
                      double y0, double thickness, double size, bool &haveRef, double &underlineRef, bool glyphPath);

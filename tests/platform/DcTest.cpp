@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -362,6 +363,87 @@ TEST(DcDevice, PdfWriterIsAPrinterWithItsResolution)
     EXPECT_EQ(dc.GetPixel(0, 0), CLR_INVALID);
     dc.Rectangle(100, 100, 600, 600);
     EXPECT_TRUE(dc.NewPage());
+}
+
+// PDF files keep text as text: the face is embedded, the words can be found
+// and copied, and each glyph lands where the outline would have been filled.
+TEST(DcDevice, PdfTextStaysTextWhereTheOutlinesWouldBe)
+{
+    auto draw = [](Dc &dc) {
+        dc.SetMapMode(MM_ANISOTROPIC); // 0.1 mm
+        dc.SetWindowExt(254, 254);
+        dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(RGB(0, 0, 0));
+        struct Line {
+            const char *face;
+            int escapement;
+            int x, y;
+            const char *text;
+        } lines[] = {
+            {"ＭＳ 明朝", 0, 100, 100, "山田 太郎 様"},
+            {"ＭＳ ゴシック", 300, 100, 500, "東京都千代田区"},
+            {"@ＭＳ ゴシック", 2700, 850, 100, "縦書きー１２３"},
+        };
+        for (const Line &l : lines) {
+            LOGFONT lf;
+            lf.lfHeight = -60;
+            lf.lfEscapement = lf.lfOrientation = l.escapement;
+            lf.lfCharSet = SHIFTJIS_CHARSET;
+            lf.setFaceName(codepage::fromUtf8(l.face).value());
+            dc.SelectFont(Font::create(lf));
+            EXPECT_TRUE(dc.TextOut(l.x, l.y, codepage::fromUtf8(l.text).value()));
+        }
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath("t.pdf");
+    {
+        QPdfWriter pdf(file);
+        pdf.setResolution(150);
+        pdf.setPageSize(QPageSize(QPageSize::A6));
+        pdf.setPageMargins({});
+        DeviceDc dc(&pdf);
+        ASSERT_TRUE(dc.DrawsGlyphs());
+        draw(dc);
+    }
+    QProcess text;
+    text.start("pdftotext", {file, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(words.contains(QString::fromUtf8("山田"))) << words.toStdString();
+    EXPECT_TRUE(words.contains(QString::fromUtf8("太郎"))) << words.toStdString();
+    for (const char *ch : {"千", "縦", "１"}) // turned lines come out a character at a time
+        EXPECT_TRUE(words.contains(QString::fromUtf8(ch))) << ch;
+    QProcess raster;
+    raster.start("pdftoppm", {"-r", "150", "-gray", "-singlefile", file, dir.filePath("page")});
+    ASSERT_TRUE(raster.waitForFinished(30000));
+    const QImage page(dir.filePath("page.pgm"));
+    ASSERT_FALSE(page.isNull());
+    RasterDc outlines(page.width(), page.height(), 150, 150);
+    outlines.SetPrinting(true);
+    draw(outlines);
+    outlines.End();
+    const QImage &own = *outlines.ReadBackImage();
+    // Aliased fills and anti-aliased glyphs differ along the edges: a pixel
+    // counts as misplaced only when the other picture has no ink next to it.
+    auto ink = [](const QImage &img, int x, int y) {
+        return x >= 0 && y >= 0 && x < img.width() && y < img.height() && qGray(img.pixel(x, y)) < 128;
+    };
+    auto near = [&](const QImage &img, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (ink(img, x + dx, y + dy))
+                    return true;
+        return false;
+    };
+    int inked = 0, differ = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            inked += ink(own, x, y);
+            differ += (ink(own, x, y) && !near(page, x, y)) || (ink(page, x, y) && !near(own, x, y));
+        }
+    EXPECT_GT(inked, 2000);
+    EXPECT_LT(differ, inked / 100);
 }
 
 TEST(DcRecording, KeepsDeviceGeometryAndState)

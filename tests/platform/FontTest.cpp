@@ -7,6 +7,8 @@
 #include "platform/FontAliases.h"
 
 #include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QFontInfo>
 #include <QTemporaryDir>
 #include <fontconfig/fontconfig.h>
@@ -436,4 +438,87 @@ TEST(FontNoto, WindowsNamesFallBackToNotoWithoutTheIpaFaces)
     // A fresh process: this one has already resolved the names.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(WrongFallbacks(conf)), ::testing::ExitedWithCode(0), "");
+}
+
+// The glyph handed to the painter for PDF files and printers must cover
+// exactly what the font's own outline covers, in every orientation.
+TEST(FontQtGlyph, CoversTheSameAreaAsTheOutline)
+{
+    struct Case {
+        const char *face;
+        const char *ch;
+        int escapement;
+        int width;
+        bool italic;
+    } cases[] = {
+        {"ＭＳ ゴシック", "山", 0, 0, false},   {"ＭＳ 明朝", "様", 0, 0, false},
+        {"ＭＳ 明朝", "A", 450, 0, false},      {"ＭＳ ゴシック", "東", 0, 60, false},
+        {"ＭＳ ゴシック", "g", 0, 0, true},     {"@ＭＳ 明朝", "あ", 2700, 0, false},
+        {"@ＭＳ ゴシック", "ー", 2700, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + c.ch);
+        LOGFONT lf = makeFont(c.face, -200, c.escapement, FW_NORMAL, c.width).logFont();
+        lf.lfItalic = c.italic;
+        const Font font = Font::create(lf);
+        QtGlyph glyph;
+        ASSERT_TRUE(font.qtGlyph(code(c.ch), glyph));
+        // Both in device orientation (y down), origin on the baseline.
+        const QPainterPath own = font.textPath(QString::fromUtf8(c.ch));
+        const QPainterPath qt = (glyph.place * QTransform(1, 0, 0, -1, 0, 0))
+                                    .map(glyph.font.pathForGlyph(glyph.index));
+        const QRectF a = own.boundingRect(), b = qt.boundingRect();
+        EXPECT_NEAR(a.left(), b.left(), 0.05);
+        EXPECT_NEAR(a.top(), b.top(), 0.05);
+        EXPECT_NEAR(a.right(), b.right(), 0.05);
+        EXPECT_NEAR(a.bottom(), b.bottom(), 0.05);
+        // And pixel for pixel, apart from edge pixels.
+        auto fill = [&](const QPainterPath &p) {
+            QImage img(400, 400, QImage::Format_Grayscale8);
+            img.fill(0);
+            QPainter painter(&img);
+            painter.translate(200 - a.center().x(), 200 - a.center().y());
+            painter.fillPath(p, Qt::white);
+            return img;
+        };
+        const QImage x = fill(own), y = fill(qt);
+        int inked = 0, differ = 0;
+        for (int r = 0; r < 400; ++r)
+            for (int k = 0; k < 400; ++k) {
+                inked += x.pixelColor(k, r).value() > 128;
+                differ += std::abs(x.pixelColor(k, r).value() - y.pixelColor(k, r).value()) > 128;
+            }
+        EXPECT_GT(inked, 100);
+        EXPECT_LE(differ, inked / 100 + 2);
+    }
+}
+
+TEST(FontQtGlyph, SyntheticBoldAndNullFontsKeepTheirOutlines)
+{
+    QtGlyph glyph;
+    EXPECT_FALSE(Font().qtGlyph(code("山"), glyph));
+    // The IPA faces have no bold of their own: the bold is synthetic.
+    EXPECT_FALSE(makeFont("ＭＳ ゴシック", -200, 0, FW_BOLD).qtGlyph(code("山"), glyph));
+    // The space has no outline.
+    EXPECT_FALSE(makeFont("ＭＳ ゴシック", -200).qtGlyph(code(" "), glyph));
+}
+
+TEST(FontQtGlyph, TextsPlaceEveryGlyphAsTheTextPathDoes)
+{
+    for (const char *face : {"ＭＳ ゴシック", "@ＭＳ 明朝"}) {
+        SCOPED_TRACE(face);
+        const Font font = makeFont(face, -120, face[0] == '@' ? 2700 : 0);
+        const QString text = QString::fromUtf8("東京 ABC ー１");
+        std::vector<QtGlyph> glyphs;
+        ASSERT_TRUE(font.qtGlyphs(text, 30, 200, glyphs));
+        EXPECT_EQ(glyphs.size(), 7u); // the spaces have no outline
+        QPainterPath all;
+        for (const QtGlyph &g : glyphs)
+            all.addPath(g.place.map(g.font.pathForGlyph(g.index)));
+        const QRectF a = font.textPath(text, 30, 200).boundingRect(), b = all.boundingRect();
+        EXPECT_NEAR(a.left(), b.left(), 0.05);
+        EXPECT_NEAR(a.top(), b.top(), 0.05);
+        EXPECT_NEAR(a.right(), b.right(), 0.05);
+        EXPECT_NEAR(a.bottom(), b.bottom(), 0.05);
+    }
 }
