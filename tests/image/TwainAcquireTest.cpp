@@ -150,41 +150,43 @@ TEST(TwainAcquire, HeadlessScansInColourAndGrey)
 
 TEST(TwainAcquire, CancelledScansAndClosedSettingsGiveNothingAndNoMessage)
 {
-    testsane::UseTestBackend();
-    MessageRecorder messages;
-    TwainLink link;
-    link.settings = [](scanner::ScanDevice &d) {
-        Settings(scanner::ScanDevice::Mode::Color, 40, 40)(d);
-        d.SetOption("read-limit", true);
-        d.SetOption("read-limit-size", 2000.0);
-        return true;
-    };
-    // The "中止" button pressed half way.
-    int seen = 0;
-    link.onProgress = [&](CWaitCancelDlg &dlg, qint64 done, qint64 expected) {
-        ++seen;
-        EXPECT_TRUE(dlg.isVisible());
-        if (done * 2 >= expected)
-            dlg.findChild<QPushButton *>("id2235")->click();
-    };
-    MemBlock bits;
-    EXPECT_FALSE(AcquireTwainImage(link, bits));
-    EXPECT_TRUE(bits.isNull());
-    EXPECT_TRUE(link.image.isNull());
-    EXPECT_GT(seen, 10);
-    EXPECT_FALSE(link.managerOpen || link.sourceOpen);
+    testsane::RunCancellingInChild([&] {
+        testsane::UseTestBackend();
+        MessageRecorder messages;
+        TwainLink link;
+        link.settings = [](scanner::ScanDevice &d) {
+            Settings(scanner::ScanDevice::Mode::Color, 40, 40)(d);
+            d.SetOption("read-limit", true);
+            d.SetOption("read-limit-size", 2000.0);
+            return true;
+        };
+        // The "中止" button pressed half way.
+        int seen = 0;
+        link.onProgress = [&](CWaitCancelDlg &dlg, qint64 done, qint64 expected) {
+            ++seen;
+            EXPECT_TRUE(dlg.isVisible());
+            if (done * 2 >= expected)
+                dlg.findChild<QPushButton *>("id2235")->click();
+        };
+        MemBlock bits;
+        EXPECT_FALSE(AcquireTwainImage(link, bits));
+        EXPECT_TRUE(bits.isNull());
+        EXPECT_TRUE(link.image.isNull());
+        EXPECT_GT(seen, 10);
+        EXPECT_FALSE(link.managerOpen || link.sourceOpen);
 
-    // The settings closed without scanning.
-    link.onProgress = nullptr;
-    link.settings = [](scanner::ScanDevice &) { return false; };
-    EXPECT_FALSE(AcquireTwainImage(link, bits));
-    EXPECT_TRUE(messages.shown.empty());
+        // The settings closed without scanning.
+        link.onProgress = nullptr;
+        link.settings = [](scanner::ScanDevice &) { return false; };
+        EXPECT_FALSE(AcquireTwainImage(link, bits));
+        EXPECT_TRUE(messages.shown.empty());
 
-    // A device that cannot be opened is reported.
-    link.sourceName = "test:99";
-    EXPECT_FALSE(AcquireTwainImage(link, bits));
-    EXPECT_EQ(messages.lastText(), QStringLiteral("TWAINソースオープンエラー"));
-    EXPECT_FALSE(link.managerOpen);
+        // A device that cannot be opened is reported.
+        link.sourceName = "test:99";
+        EXPECT_FALSE(AcquireTwainImage(link, bits));
+        EXPECT_EQ(messages.lastText(), QStringLiteral("TWAINソースオープンエラー"));
+        EXPECT_FALSE(link.managerOpen);
+    });
 }
 
 TEST(TwainAcquire, ChoosingTheScanner)

@@ -133,16 +133,18 @@ TEST_F(ScannerTest, PicturesOfTheSizeAndModeAsked)
 
 TEST_F(ScannerTest, CancelledScanGivesNothingAndTheDeviceScansAgain)
 {
-    ASSERT_EQ(device.SetOption("read-limit", true), SCAN_GOOD);
-    ASSERT_EQ(device.SetOption("read-limit-size", 1000.0), SCAN_GOOD);
-    MemBlock dib = MemBlock::Alloc(8);
-    qint64 stoppedAt = 0;
-    EXPECT_EQ(device.Scan(dib, [&](qint64 done, qint64 expected) {
-        stoppedAt = done;
-        return done < expected / 2;
-    }), SCAN_CANCELLED);
-    EXPECT_TRUE(dib.isNull());
-    EXPECT_LT(stoppedAt, 20000);
-    ASSERT_EQ(device.Scan(dib), SCAN_GOOD);
-    EXPECT_EQ(Read(dib).width, 200);
+    testsane::RunCancellingInChild([&] {
+        ASSERT_EQ(device.SetOption("read-limit", true), SCAN_GOOD);
+        ASSERT_EQ(device.SetOption("read-limit-size", 1000.0), SCAN_GOOD);
+        MemBlock dib = MemBlock::Alloc(8);
+        qint64 stoppedAt = 0;
+        EXPECT_EQ(device.Scan(dib, [&](qint64 done, qint64 expected) {
+            stoppedAt = done;
+            return done < expected / 2;
+        }), SCAN_CANCELLED);
+        EXPECT_TRUE(dib.isNull());
+        EXPECT_LT(stoppedAt, 20000);
+        ASSERT_EQ(device.Scan(dib), SCAN_GOOD);
+        EXPECT_EQ(Read(dib).width, 200);
+    });
 }

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 
 #include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace testsane {
 
@@ -29,6 +32,23 @@ inline void UseTestBackend()
         return true;
     }();
     (void)ready;
+}
+
+
+// Runs a test body that cancels a scan half way in a process of its own. The
+// test backend ends its reader thread by cancelling it, which can leave the C
+// library's locale lock taken, so that the process hangs in its exit handlers;
+// the child leaves without them, its failures giving the exit code.
+template <class Body>
+void RunCancellingInChild(Body body)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            body();
+            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace testsane

@@ -2,6 +2,7 @@
 // open, the splash window, the tool-bar settings and the open dialog with the
 // preview of a saved layout.
 #include "Screenshots.h"
+#include "StartedApp.h"
 
 #include "app/MainFrame.h"
 #include "app/SplashWnd.h"
@@ -42,22 +43,11 @@ struct PictureServices : DocServices {
 
 void ShootApp(screenshots::Shooter &shoot)
 {
-    QTemporaryDir tmp;
-    QDir().mkpath(tmp.filePath("prog"));
-    QDir().mkpath(tmp.filePath("docs"));
-    QFile::copy(QStringLiteral(VESK_SOURCE_DIR "/data/Vesk15.VLI"), tmp.filePath("prog/Vesk15.VLI"));
-    Profile profile;
-    CommandLineInfo info;
-    info.showSplash = false;
-    CVeskPrintApp app(profile, info);
-    app.m_strExecFolder = tmp.filePath("prog");
-    app.m_folders = UserFolders::Make(tmp.filePath("share"), tmp.filePath("docs"), app.m_strExecFolder, "Vesk");
-    if (!app.InitInstance())
+    screenshots::StartedApp started;
+    if (!started.Start())
         return;
+    CVeskPrintApp &app = *started.app;
     CMainFrame *main = app.MainFrame();
-    main->resize(1280, 900);
-    main->show();
-    app.OnFileNewA4();
     app.OnIdle(0);
     shoot.Save(QStringLiteral("app-main"), main);
 
@@ -93,16 +83,16 @@ void ShootApp(screenshots::Shooter &shoot)
     if (CVeskDoc *doc = app.ActiveLayoutDocument(); doc && !doc->GetViews().empty()) {
         pictures.view = doc->GetViews().front();
         DocServices *previous = DocServices::Install(&pictures);
-        doc->SaveFile(tmp.filePath("docs/ラベル.VPF"), DOCMODE_DOCUMENT);
+        doc->SaveFile(started.tmp.filePath("docs/ラベル.VPF"), DOCMODE_DOCUMENT);
         DocServices::Install(previous);
     }
     {
         CViewFileDialog dlg(QString(), QString(), CViewFileDialog::DocumentMode,
                             QStringLiteral("Veskファイル(*.VP?,*.VL?,*.VD?)|*.VP?;*.VL?;*.VD?|Vesk形式(*.VP?)|*.VP?||"),
                             main);
-        dlg.SetInitialFolder(tmp.filePath("docs"));
+        dlg.SetInitialFolder(started.tmp.filePath("docs"));
         dlg.FileChooser()->selectFile(QStringLiteral("ラベル.VPF"));
-        dlg.OnSelChange(tmp.filePath("docs/ラベル.VPF"));
+        dlg.OnSelChange(started.tmp.filePath("docs/ラベル.VPF"));
         shoot.Save(QStringLiteral("app-open-dialog"), &dlg);
     }
     app.CloseAllDocuments(true);

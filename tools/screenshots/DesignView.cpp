@@ -2,6 +2,7 @@
 // 400 %, with the rulers, the grid and guide lines, handles on a selection
 // that holds a turned part, and the whole sheet.
 #include "Screenshots.h"
+#include "StartedApp.h"
 
 #include "../../tests/support/SampleLayout.h"
 #include "app/ChildFrame.h"
@@ -23,21 +24,11 @@ namespace {
 
 void ShootDesignView(screenshots::Shooter &shoot)
 {
-    QTemporaryDir tmp;
-    QDir().mkpath(tmp.filePath("prog"));
-    QFile::copy(QStringLiteral(VESK_SOURCE_DIR "/data/Vesk15.VLI"), tmp.filePath("prog/Vesk15.VLI"));
-    Profile profile;
-    CommandLineInfo info;
-    info.showSplash = false;
-    CVeskPrintApp app(profile, info);
-    app.m_strExecFolder = tmp.filePath("prog");
-    app.m_folders = UserFolders::Make(tmp.filePath("share"), tmp.filePath("docs"), app.m_strExecFolder, "Vesk");
-    if (!app.InitInstance())
+    screenshots::StartedApp started;
+    if (!started.Start())
         return;
+    CVeskPrintApp &app = *started.app;
     CMainFrame *main = app.MainFrame();
-    main->resize(1280, 900);
-    main->show();
-    app.OnFileNewA4();
     CVeskDoc *doc = app.ActiveLayoutDocument();
     if (!doc || doc->GetViews().empty())
         return;

@@ -1,0 +1,42 @@
+#pragma once
+// The application started the way the program starts it, in a throw-away
+// folder, with its main window shown at 1280 x 900 and a new A4 layout open.
+#include "app/MainFrame.h"
+#include "app/VeskPrintApp.h"
+#include "platform/Profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace screenshots {
+
+struct StartedApp {
+    QTemporaryDir tmp;
+    Profile profile;
+    CommandLineInfo info;
+    std::unique_ptr<CVeskPrintApp> app;
+
+    // False when the application did not start.
+    bool Start()
+    {
+        QDir().mkpath(tmp.filePath("prog"));
+        QDir().mkpath(tmp.filePath("docs"));
+        QFile::copy(QStringLiteral(VESK_SOURCE_DIR "/data/Vesk15.VLI"), tmp.filePath("prog/Vesk15.VLI"));
+        info.showSplash = false;
+        app = std::make_unique<CVeskPrintApp>(profile, info);
+        app->m_strExecFolder = tmp.filePath("prog");
+        app->m_folders =
+            UserFolders::Make(tmp.filePath("share"), tmp.filePath("docs"), app->m_strExecFolder, "Vesk");
+        if (!app->InitInstance())
+            return false;
+        app->MainFrame()->resize(1280, 900);
+        app->MainFrame()->show();
+        app->OnFileNewA4();
+        return true;
+    }
+};
+
+} // namespace screenshots
