@@ -61,7 +61,7 @@ bool CVeskEvent::IsFineSelect(CLbParts *part)
 {
     if (!m_pView || dynamic_cast<CLbWmfParts *>(part))
         return false;
-    const int tool = m_pView->CurrentToolKind;
+    const int tool = m_pView->CurrentToolKind();
     if (tool != 0 && tool != 3 && m_pView->HasCapture())
         return false;
     return m_pView->PointEditMode != 0;
@@ -338,21 +338,21 @@ void CVeskEvent::SetAutoScrollTimer(int on)
 
 void CVeskEvent::DragScroll(CPointD &anchor, double x, double y)
 {
+    // The anchor is in device pixels: the picture follows the mouse.
     if (!m_pView)
         return;
-    const CPointD a = m_pView->LPtoDPExact(anchor);
     const CPointD p = m_pView->LPtoDPExact({x, y});
-    const int dx = RoundHalfAway(a.x - p.x), dy = RoundHalfAway(a.y - p.y);
+    const int dx = RoundHalfAway(anchor.x - p.x), dy = RoundHalfAway(anchor.y - p.y);
     IntPoint pos = m_pView->GetScrollPosition();
     if (dx != 0) {
         pos.x += dx;
         m_pView->ScrollToPosition(pos);
-        anchor.x = x;
+        anchor.x = p.x;
     }
     if (dy != 0) {
         pos.y += dy;
         m_pView->ScrollToPosition(pos);
-        anchor.y = y;
+        anchor.y = p.y;
     }
 }
 
@@ -397,7 +397,7 @@ bool CVeskEvent::HandleSpecialClick(CLbToolContext *tool, CLbPage *, int, double
     } else {
         m_pView->ClickMode = 0;
     }
-    m_pView->CurrentToolKind = next;
+    m_pView->ToolSet.SetTool(nullptr, next);
     return false;
 }
 

@@ -7,15 +7,21 @@
 
 #include "parts/LbEventDefine.h"
 
+#include <list>
+#include <memory>
 #include <string>
 
 class CVeskView;
 class QCursor;
+class CLbPage;
 
 class CVeskEvent : public CLbEventDefine
 {
 public:
     CVeskEvent() = default;
+    ~CVeskEvent();
+    CVeskEvent(const CVeskEvent &) = delete;
+    CVeskEvent &operator=(const CVeskEvent &) = delete;
 
     // The view this host works for; null in the data window's copy.
     CVeskView *m_pView = nullptr;
@@ -42,6 +48,9 @@ public:
     void SetAutoScrollTimer(int on) override;
     void DragScroll(CPointD &anchor, double x, double y) override;
     uint16_t GetDocumentWord(int flag) override;
+    // A double click on the selection edits the part or opens its
+    // properties ("DClickType"; Ctrl swaps the two).
+    void OnDoubleClick(CLbPage *page, int keyFlags) override;
 
     // Snapping, in the order ClampPoint tries them; each answers whether it
     // moved the point.
@@ -77,6 +86,53 @@ public:
     // The cursor a program cursor id stands for (321 to 335).
     static QCursor ProgramCursor(int id);
 
+    // --- undo and redo of whole labels (VeskEventUndo.cpp) ---
+    // A copy of the current label goes on the undo list (the document is
+    // marked modified); called before every edit of the label.
+    void PushUndo() override;
+    // The newest copy replaces the label; the label as it was goes on the
+    // redo list (and back the other way for Redo).
+    void Undo();
+    void Redo();
+    bool CanUndo() const { return !m_undo.empty(); }
+    bool CanRedo() const { return !m_redo.empty(); }
+    size_t UndoCount() const { return m_undo.size(); }
+    size_t RedoCount() const { return m_redo.size(); }
+    void ClearUndoHistory();
+    // In-place text editing: the label is copied when it begins and the
+    // copy goes on the undo list only when the text changed.
+    void TakePendingSnapshot(CLbParts *part);
+    void CommitPendingSnapshot(CLbParts *part);
+    void DiscardPendingSnapshot();
+    // Makes destination a copy of source: parts, selection, the part being
+    // edited and the background. With light, pictures are shared.
+    static void CopyLabel(CLbPage &destination, const CLbPage &source, int light);
+    // Whether an edited text part still equals the copy taken before.
+    static bool SameEditedPart(CLbParts *part, CLbParts *copy);
+
+    // --- what the tools need of the view (VeskEventUndo.cpp) ---
+    // Ends in-place editing of the page's part: an empty part is removed
+    // from the label and deleted, any other one selected and listed. With
+    // commitSnapshot the pending undo copy is kept when the text changed.
+    // Whether a part was being edited.
+    bool EndInPlaceEditing(CLbPage *page, bool commitSnapshot);
+    void UpdateAllViews(long hint, CLbParts *part);
+    void SetModified();
+    // The view becomes its frame's active view and takes the focus.
+    void ActivateView();
+    void SendViewCommand(unsigned id);
+    void PostViewCommand(unsigned id);
+    // Cleared by a tool that consumed a right-button press: no context menu.
+    int &ContextMenuFlag() { return m_nWord1; }
+    IntPoint ScrollPosition() const;
+    // One line of the scroll bar (0 horizontal, 1 vertical) back (-1) or on.
+    void ScrollLine(int bar, int direction);
+    CPointD DeviceDistanceToLayout(int dx, int dy) const;
+    void LPtoDPExactPoint(CPointD &point) const;
+    // Handle roles of a part as the handles show them now (-1 when none).
+    int RotationHandleOf(CLbParts *part);
+    int RadiusHandleOf(CLbParts *part);
+
     // The print preview is running.
     int m_bPreviewRunning = 0;
 
@@ -88,6 +144,15 @@ public:
     static constexpr int kAutoScrollStep = 5;
 
 private:
+    void TrimToDepth(std::list<std::unique_ptr<CLbPage>> &list);
+    std::unique_ptr<CLbPage> SnapshotOf(const CLbPage &label, int light);
+    void PutBack(std::list<std::unique_ptr<CLbPage>> &list);
+
+    std::list<std::unique_ptr<CLbPage>> m_undo;
+    std::list<std::unique_ptr<CLbPage>> m_redo;
+    std::unique_ptr<CLbPage> m_pPendingSnapshot;
+    std::unique_ptr<CLbParts> m_pPendingPart;
+
     void DrawHandlesFramed(Dc *dc, CLbParts *part, int erase);
     void DrawHandlesClassic(Dc *dc, CLbParts *part);
     // The guide line across the client area in exclusive-or dots.

@@ -380,3 +380,17 @@ void CVeskEvent::SetToolCursorAlt(CLbToolContext *tool, CLbPage *page, int keyFl
     }
     SetCursor(m_pView->PointEditMode ? ProgramCursor(326) : QCursor(Qt::ArrowCursor));
 }
+
+int CVeskEvent::RotationHandleOf(CLbParts *part)
+{
+    if (!m_pView || !part)
+        return -1;
+    return RolesOf(part, part->GetHandleCount(this), m_pView->PointEditMode != 0).rotation;
+}
+
+int CVeskEvent::RadiusHandleOf(CLbParts *part)
+{
+    if (!m_pView || !part)
+        return -1;
+    return RolesOf(part, part->GetHandleCount(this), m_pView->PointEditMode != 0).radius;
+}

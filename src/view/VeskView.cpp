@@ -54,7 +54,9 @@ CVeskView::CVeskView()
     setMouseTracking(true);
     LoadViewSettings();
     Host.AttachView(this);
+    ToolSet.Attach(&Host);
     RegisterCommands();
+    RegisterEditCommands();
 }
 
 CVeskView::~CVeskView()
@@ -172,6 +174,9 @@ void CVeskView::SetCurrentLabel(int label)
     CLbPage *page = doc->GetLabelPage(label);
     if (!page)
         return;
+    // Another label: the copies of the old one mean nothing there.
+    if (page != CurPage)
+        Host.ClearUndoHistory();
     CurLabel = label;
     CurPage = page;
     UpdateScrollForZoom(nullptr);
@@ -194,7 +199,7 @@ void CVeskView::RegisterCommands()
                 PointEditMode = 0;
         }
         ui.SetCheck(PointEditMode ? 1 : 0);
-        ui.Enable(CurrentToolKind == 0);
+        ui.Enable(CurrentToolKind() == 0);
     });
     OnCommandRange(ID_ZOOM_FIRST, ID_ZOOM_LAST, [this](unsigned id) { SetFixedZoom(int(id - ID_ZOOM_FIRST)); });
     CmdTarget::OnUpdateRange(ID_ZOOM_FIRST, ID_ZOOM_LAST, [this](CmdUI &ui) {

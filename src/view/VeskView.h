@@ -9,6 +9,7 @@
 #include "parts/HostWindow.h"
 #include "platform/DcRecording.h"
 #include "platform/ui/ScrollView.h"
+#include "view/LbToolSet.h"
 #include "view/VeskEvent.h"
 
 #include <optional>
@@ -116,8 +117,32 @@ public:
     void SetScrollTimer(bool on);
     bool ScrollTimerRunning() const;
 
+    // Mouse and keyboard (VeskViewInput.cpp). Points are client pixels,
+    // flags the mk:: flags.
+    void OnLButtonDown(int flags, CPointD client);
+    void OnMouseMove(int flags, CPointD client);
+    void OnLButtonUp(int flags, CPointD client);
+    void OnLButtonDblClk(int flags, CPointD client);
+    void OnRButtonDown(int flags, CPointD client);
+    void OnKeyDown(int key, int repeat, int flags);
+    void OnKeyUp(int key, int flags);
+    // Ends in-place editing of the current label's part and makes the
+    // select tool current.
+    void EndTextEditing();
+    // Command 32768 (Esc).
+    void OnEscape();
+    // The coordinates the status bar shows for a layout point (whole
+    // millimetres from the rulers' origin).
+    IntPoint StatusCoordinates(const CPointD &point) const;
+    // Called with the status bar's coordinate text on every mouse move.
+    std::function<void(const QString &)> onStatusText;
+    // Called with the client point of the mouse on every mouse move; the
+    // rulers' cursor marks follow it.
+    std::function<void(int x, int y)> onMouseTracked;
+
     // --- members, in order ---
     CVeskEvent Host;
+    CLbToolSet ToolSet;
     int PointEditMode = 0;
     int ContinuousCreate = 0;
     int SheetView = 0;
@@ -177,8 +202,8 @@ public:
     int SavedContinuous = 0;
     GuideDragRecord GuideDrag;
     // The kind of the current tool (0 select, 1 rectangle, 2 point, 3
-    // rotate, 4 scroll) until the tool set takes it over.
-    int CurrentToolKind = 0;
+    // rotate, 4 scroll).
+    int CurrentToolKind() const { return ToolSet.m_nType; }
     // Called once the window's picture was drawn: the rulers follow.
     std::function<void()> onViewChanged;
 
@@ -196,9 +221,27 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     void RegisterCommands();
+    void RegisterEditCommands();
+    // Input helpers (VeskViewInput.cpp).
+    CPointD ToLayout(CPointD client);
+    void RefreshModifiers();
+    void RedrawHandles();
+    void TrackStatus(const CPointD &point, CPointD client);
+    void DrawHoverOutline();
+    bool EveryLabelHasItsPage() const;
+    void SheetLabelDrop(int flags, const CPointD &point);
+    int m_nHeldFlags = 0;
+    bool m_bLButtonHeld = false;
+    CPointD m_lastClient;
     // The mapping device, prepared again when zoom or scrolling changed.
     const Dc &MappingDc() const;
     void MappingChanged() { m_bMapValid = false; }

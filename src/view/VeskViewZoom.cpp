@@ -246,7 +246,8 @@ void CVeskView::ToggleSheetView()
     if (SheetView && CurPage)
         CurPage->Deselect(nullptr);
     HandTool = 0;
-    CurrentToolKind = 0;
+    ToolSet.SetTool(nullptr, CLbToolSet::Select);
+    Host.ClearUndoHistory();
     ZoomPercent = 100;
     ClickMode = 0;
     ZoomMode = 3;

@@ -1,0 +1,94 @@
+#include "view/LbTool.h"
+
+#include "parts/LbParts.h"
+#include "view/LbToolSet.h"
+#include "view/VeskEvent.h"
+
+#include <cmath>
+
+void CLbTool::OnLButtonDown(CLbPage *, int, CPointD) {}
+void CLbTool::OnMouseMove(CLbPage *, int, CPointD) {}
+void CLbTool::OnLButtonUp(CLbPage *, int, CPointD) {}
+void CLbTool::OnLButtonDblClk(CLbPage *, int, CPointD) {}
+void CLbTool::OnRButtonDown(CLbPage *, int, CPointD) {}
+
+void CLbTool::OnKeyDown(CLbPage *page, int key, int, int flags)
+{
+    CommonKeyDown(page, key, flags);
+}
+
+int CLbTool::Commit(CLbPage *)
+{
+    return 0;
+}
+
+bool CLbTool::Cancel(int, CLbPage *, int)
+{
+    return false;
+}
+
+bool CLbTool::ScrollKey(int key, int flags)
+{
+    if (!m_pHost || (key != vk::Prior && key != vk::Next))
+        return false;
+    // The window's picture scrolls with the feedback drawn on it, so the
+    // last point still names where that feedback lies.
+    m_pHost->ScrollLine((flags & mk::Control) ? 0 : 1, key == vk::Prior ? -1 : 1);
+    return true;
+}
+
+void CLbTool::CommonKeyDown(CLbPage *page, int key, int flags)
+{
+    if (key == vk::Escape) {
+        Cancel(m_pToolSet ? m_pToolSet->m_bSwitchPending : 0, page, 1);
+        return;
+    }
+    ScrollKey(key, flags);
+}
+
+void CLbTool::RequestSwitchAfterCancel()
+{
+    if (!m_pToolSet || !m_pHost)
+        return;
+    m_pToolSet->m_nNextType = m_pHost->GetToolAfterGesture(this);
+    m_pToolSet->m_bSwitchPending = 1;
+}
+
+void CLbTool::RequestSwitchAfterCreate(CLbPage *page, CLbParts *part)
+{
+    if (!m_pToolSet || !m_pHost)
+        return;
+    m_pToolSet->m_nNextType = m_pHost->GetToolAfterCreate(this, page, part);
+    m_pToolSet->m_bSwitchPending = 1;
+}
+
+void CLbTool::SetCursor(CLbPage *page, int flags, const CPointD &point)
+{
+    if (m_pHost)
+        m_pHost->SetToolCursor(this, page, flags, point.x, point.y);
+}
+
+void CLbTool::EndCapture(int oldState)
+{
+    if (!m_pHost)
+        return;
+    if (oldState != 0)
+        m_pHost->ReleaseCapture();
+    m_pHost->SetAutoScrollTimer(0);
+}
+
+double RoundUnits(double v)
+{
+    return v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5);
+}
+
+void ScaleFactorsFor(CLbParts *part, CLbEventDefine *host, int handle, const CPointD &offset, CPointD &opposite,
+                     double &sx, double &sy)
+{
+    CPointD h;
+    part->GetHandlePoint(h, host, handle);
+    part->GetOppositeHandle(opposite, host, handle);
+    const double dx = h.x - opposite.x, dy = h.y - opposite.y;
+    sx = dx != 0 ? (offset.x + dx) / dx : 1.0;
+    sy = dy != 0 ? (offset.y + dy) / dy : 1.0;
+}

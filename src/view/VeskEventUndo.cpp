@@ -1,0 +1,307 @@
+// The design view's host object: undo and redo of whole labels, and what the
+// tools need of the view around an edit.
+#include "view/VeskEvent.h"
+
+#include "document/VeskDoc.h"
+#include "parts/AppServices.h"
+#include "parts/LbPage.h"
+#include "parts/LbParts.h"
+#include "platform/Archive.h"
+#include "platform/ui/Frames.h"
+#include "platform/Profile.h"
+#include "textparts/LbDateParts.h"
+#include "textparts/LbTextParts.h"
+#include "textparts/table/LbHyouParts.h"
+#include "view/VeskView.h"
+
+#include <QBuffer>
+#include <QMetaObject>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+// The most label copies a history keeps, whatever the settings say.
+constexpr int kMaxUndoDepth = 16;
+
+QByteArray StoredForm(CLbParts *part)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    try {
+        Archive ar(&buffer, Archive::Store);
+        part->Serialize(ar);
+        ar.Flush();
+    } catch (const std::exception &) {
+        return {};
+    }
+    return bytes;
+}
+} // namespace
+
+CVeskEvent::~CVeskEvent()
+{
+    ClearUndoHistory();
+}
+
+// --- copies of a label ---
+
+void CVeskEvent::CopyLabel(CLbPage &destination, const CLbPage &source, int light)
+{
+    destination.RemoveAll();
+    destination.m_pDocument = source.GetDocument();
+    // A copy is never in in-place editing: undo and redo are refused while a
+    // part is edited, and a restored label has no edit window for it.
+    destination.m_pInPlaceEditPart = nullptr;
+    std::unordered_map<const CLbParts *, CLbParts *> copies;
+    const auto &parts = source.GetParts();
+    // AddPart puts a part in front: add from the back to keep the order.
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+        CLbParts *copy = (*it)->Clone(light);
+        if (!copy)
+            continue;
+        if (!destination.AddPart(copy)) {
+            delete copy;
+            continue;
+        }
+        copies[*it] = copy;
+    }
+    const auto &selection = source.GetSelection();
+    for (auto it = selection.rbegin(); it != selection.rend(); ++it)
+        if (auto found = copies.find(*it); found != copies.end())
+            destination.Select(found->second, 0);
+    if (CLbParts *background = source.GetBackground())
+        destination.SetBackground(background->Clone(1));
+}
+
+std::unique_ptr<CLbPage> CVeskEvent::SnapshotOf(const CLbPage &label, int light)
+{
+    try {
+        auto page = std::make_unique<CLbPage>(label.GetDocument());
+        CopyLabel(*page, label, light);
+        return page;
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+void CVeskEvent::TrimToDepth(std::list<std::unique_ptr<CLbPage>> &list)
+{
+    const int depth = std::clamp(m_pView ? m_pView->UndoDepth : 4, 0, kMaxUndoDepth);
+    while (list.size() > size_t(depth))
+        list.pop_front();
+}
+
+void CVeskEvent::PutBack(std::list<std::unique_ptr<CLbPage>> &list)
+{
+    if (list.empty() || !m_pView || !m_pView->CurPage)
+        return;
+    CopyLabel(*m_pView->CurPage, *list.back(), 0);
+    list.pop_back();
+}
+
+// --- the histories ---
+
+void CVeskEvent::PushUndo()
+{
+    SetModified();
+    if (!m_pView || !m_pView->CurPage)
+        return;
+    if (auto copy = SnapshotOf(*m_pView->CurPage, 1)) {
+        m_undo.push_back(std::move(copy));
+        TrimToDepth(m_undo);
+    }
+}
+
+void CVeskEvent::Undo()
+{
+    if (m_undo.empty() || !m_pView || !m_pView->CurPage)
+        return;
+    if (auto copy = SnapshotOf(*m_pView->CurPage, 1)) {
+        m_redo.push_back(std::move(copy));
+        TrimToDepth(m_redo);
+    }
+    PutBack(m_undo);
+}
+
+void CVeskEvent::Redo()
+{
+    if (m_redo.empty() || !m_pView || !m_pView->CurPage)
+        return;
+    PushUndo();
+    PutBack(m_redo);
+}
+
+void CVeskEvent::ClearUndoHistory()
+{
+    m_undo.clear();
+    m_redo.clear();
+    DiscardPendingSnapshot();
+}
+
+void CVeskEvent::TakePendingSnapshot(CLbParts *part)
+{
+    if (!dynamic_cast<CLbTextParts *>(part) || !m_pView || !m_pView->CurPage)
+        return;
+    DiscardPendingSnapshot();
+    m_pPendingSnapshot = SnapshotOf(*m_pView->CurPage, 0);
+    if (m_pPendingSnapshot)
+        m_pPendingPart.reset(part->Clone(0));
+}
+
+void CVeskEvent::CommitPendingSnapshot(CLbParts *part)
+{
+    if (!m_pPendingSnapshot || !m_pPendingPart)
+        return;
+    const bool same = SameEditedPart(part, m_pPendingPart.get());
+    m_pPendingPart.reset();
+    if (same)
+        return;
+    SetModified();
+    auto copy = SnapshotOf(*m_pPendingSnapshot, 1);
+    m_pPendingSnapshot.reset();
+    if (copy) {
+        m_undo.push_back(std::move(copy));
+        TrimToDepth(m_undo);
+    }
+}
+
+void CVeskEvent::DiscardPendingSnapshot()
+{
+    m_pPendingSnapshot.reset();
+    m_pPendingPart.reset();
+}
+
+bool CVeskEvent::SameEditedPart(CLbParts *part, CLbParts *copy)
+{
+    // Text parts compare by their stored form: text, styles, layout and
+    // frame alike.
+    if (!dynamic_cast<CLbTextParts *>(part) || !dynamic_cast<CLbTextParts *>(copy))
+        return false;
+    const QByteArray a = StoredForm(part), b = StoredForm(copy);
+    return !a.isEmpty() && a == b;
+}
+
+// --- around an edit ---
+
+void CVeskEvent::OnDoubleClick(CLbPage *page, int keyFlags)
+{
+    constexpr unsigned ID_PROPERTIES = 32870;
+    constexpr unsigned ID_POINT_EDIT = 32934;
+    constexpr int kControl = 0x0008;
+    if (!m_pView)
+        return;
+    const bool control = (keyFlags & kControl) != 0;
+    const bool edit = (Profile::app().GetProfileInt("Config", "DClickType", 0) == 0) != control;
+    if (!edit) {
+        SendViewCommand(ID_PROPERTIES);
+        return;
+    }
+    if (!page || page->GetSelection().size() != 1)
+        return;
+    CLbParts *part = page->GetSelection().front();
+    if (dynamic_cast<CLbDateParts *>(part)) {
+        SendViewCommand(ID_PROPERTIES);
+        return;
+    }
+    if (dynamic_cast<CLbTextParts *>(part)) {
+        if (part->IsLocked(0))
+            return;
+        page->Deselect(part);
+        DrawHandles(nullptr, part, 0, 1);
+        UpdateAllViews(3, nullptr);
+    }
+    TakePendingSnapshot(part);
+    if (part->BeginInPlaceEdit(page, this))
+        return;
+    DiscardPendingSnapshot();
+    if (dynamic_cast<CLbHyouParts *>(part) && part->GetAngle() == 0)
+        SendViewCommand(ID_POINT_EDIT);
+    else
+        SendViewCommand(ID_PROPERTIES);
+}
+
+bool CVeskEvent::EndInPlaceEditing(CLbPage *page, bool commitSnapshot)
+{
+    CLbParts *part = page ? page->m_pInPlaceEditPart : nullptr;
+    if (!part)
+        return false;
+    part->EndInPlaceEdit(page);
+    page->m_pInPlaceEditPart = nullptr;
+    if (commitSnapshot)
+        CommitPendingSnapshot(part);
+    part->Invalidate(this, 1);
+    if (part->IsEmpty()) {
+        AppServices::Get().RemovePart(part, false);
+        page->RemovePart(part, true);
+    } else {
+        page->Select(part, 0);
+        AppServices::Get().AddPartToObjectList(part);
+    }
+    return true;
+}
+
+void CVeskEvent::UpdateAllViews(long hint, CLbParts *part)
+{
+    if (CVeskDoc *doc = m_pView ? m_pView->GetDocument() : nullptr)
+        doc->UpdateAllViews(nullptr, hint, part);
+}
+
+void CVeskEvent::SetModified()
+{
+    if (CVeskDoc *doc = m_pView ? m_pView->GetDocument() : nullptr)
+        doc->SetModifiedFlag(true);
+}
+
+void CVeskEvent::ActivateView()
+{
+    if (!m_pView)
+        return;
+    if (ui::ChildFrame *frame = m_pView->GetParentFrame())
+        frame->SetActiveView(m_pView, true);
+    m_pView->setFocus();
+}
+
+void CVeskEvent::SendViewCommand(unsigned id)
+{
+    if (m_pView)
+        m_pView->OnCmdMsg(id, nullptr);
+}
+
+void CVeskEvent::PostViewCommand(unsigned id)
+{
+    if (CVeskView *view = m_pView)
+        QMetaObject::invokeMethod(view, [view, id] { view->OnCmdMsg(id, nullptr); }, Qt::QueuedConnection);
+}
+
+IntPoint CVeskEvent::ScrollPosition() const
+{
+    return m_pView ? m_pView->GetScrollPosition() : IntPoint{0, 0};
+}
+
+void CVeskEvent::ScrollLine(int bar, int direction)
+{
+    if (!m_pView)
+        return;
+    if (QScrollBar *b = m_pView->ScrollBar(bar))
+        b->triggerAction(direction < 0 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+}
+
+CPointD CVeskEvent::DeviceDistanceToLayout(int dx, int dy) const
+{
+    if (!m_pView)
+        return {};
+    const CPointD a = m_pView->DPtoLPExact({0, 0});
+    const CPointD b = m_pView->DPtoLPExact({double(dx), double(dy)});
+    return {b.x - a.x, b.y - a.y};
+}
+
+void CVeskEvent::LPtoDPExactPoint(CPointD &point) const
+{
+    if (m_pView)
+        point = m_pView->LPtoDPExact(point);
+}

@@ -1,0 +1,147 @@
+// Undo and redo of whole labels: the depth from the settings, the redo list
+// kept across new edits, redo taking a snapshot of its own, text edited in
+// place snapshotted only when it changed, pictures shared by snapshots, and
+// the histories emptied by a label switch.
+#include "../textparts/TextPartTestSupport.h"
+#include "ViewFixture.h"
+#include "image/PictureFiles.h"
+#include "parts/LbImageItem.h"
+#include "parts/LbImageParts.h"
+#include "parts/LbPage.h"
+
+#include <QImage>
+
+namespace {
+
+struct UndoFixture : ViewFixture {
+    CLbParts *part = nullptr;
+
+    void OpenWithPart(int depth = -1)
+    {
+        if (depth >= 0)
+            profile.WriteProfileInt("Config", "Undo", depth);
+        Open();
+        part = sample::Figure(0, 0, 0, 100, 50, RGB(200, 200, 200));
+        view->CurPage->AddPart(part);
+    }
+    CLbParts *Front() { return view->CurPage->GetParts().front(); }
+    double Left() { return Front()->PointArray()[0].x; }
+    // One edit: a snapshot, then the part moved by dx.
+    void Edit(double dx)
+    {
+        view->Host.PushUndo();
+        Front()->Move(dx, 0);
+    }
+    void Undo() { view->OnCmdMsg(57643, nullptr); }
+    void Redo() { view->OnCmdMsg(57644, nullptr); }
+};
+
+TEST_F(UndoFixture, DepthComesFromTheSettingsAndDropsTheOldest)
+{
+    struct Case {
+        int depth;
+        size_t kept;
+    };
+    for (const Case c : {Case{-1, 4}, Case{0, 0}, Case{2, 2}, Case{16, 5}, Case{40, 5}}) {
+        SCOPED_TRACE(c.depth);
+        OpenWithPart(c.depth);
+        for (int i = 1; i <= 5; ++i)
+            Edit(10);
+        EXPECT_EQ(view->Host.UndoCount(), c.kept);
+        // Undoing everything kept goes back as far as the oldest copy left.
+        while (view->Host.CanUndo())
+            Undo();
+        EXPECT_EQ(Left(), 50.0 - 10.0 * double(c.kept));
+        TearDown();
+        view = nullptr;
+        doc = nullptr;
+        SetUp();
+    }
+}
+
+TEST_F(UndoFixture, RedoSurvivesANewEditAndTakesASnapshotOfItsOwn)
+{
+    OpenWithPart();
+    Edit(10); // 10
+    Edit(10); // 20
+    Undo();   // 10
+    EXPECT_EQ(Left(), 10);
+    Edit(5); // 15; the redo list still holds 20
+    EXPECT_TRUE(view->Host.CanRedo());
+    Redo();
+    EXPECT_EQ(Left(), 20);
+    // Undo after redo returns to the state before the redo.
+    Undo();
+    EXPECT_EQ(Left(), 15);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(UndoFixture, UndoAndRedoAreRefusedInSheetViewAndWhileEditingAndEndWithALabelSwitch)
+{
+    OpenWithPart();
+    Edit(10);
+    ui::CmdUI state(57643);
+    view->OnCmdMsg(57643, &state);
+    EXPECT_TRUE(state.m_enabled);
+    view->CurPage->m_pInPlaceEditPart = Front();
+    ui::CmdUI editing(57643);
+    view->OnCmdMsg(57643, &editing);
+    EXPECT_FALSE(editing.m_enabled);
+    Undo();
+    EXPECT_EQ(Left(), 10);
+    view->CurPage->m_pInPlaceEditPart = nullptr;
+    view->SetCurrentLabel(1);
+    EXPECT_FALSE(view->Host.CanUndo());
+    view->Host.PushUndo();
+    view->OnCmdMsg(32939, nullptr);
+    EXPECT_FALSE(view->Host.CanUndo());
+}
+
+TEST_F(UndoFixture, TextEditedInPlaceIsSnapshottedOnlyWhenItChanged)
+{
+    OpenWithPart();
+    auto text = TextPart("abc");
+    CLbTextParts *t = text.release();
+    view->CurPage->AddPart(t);
+    doc->SetModifiedFlag(false);
+    view->Host.TakePendingSnapshot(t);
+    view->Host.CommitPendingSnapshot(t);
+    EXPECT_EQ(view->Host.UndoCount(), 0u);
+    EXPECT_FALSE(doc->IsModified());
+
+    view->Host.TakePendingSnapshot(t);
+    t->ReplaceText("abd");
+    view->Host.CommitPendingSnapshot(t);
+    ASSERT_EQ(view->Host.UndoCount(), 1u);
+    EXPECT_TRUE(doc->IsModified());
+    Undo();
+    auto *back = dynamic_cast<CLbTextParts *>(Front());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetText(), "abc");
+}
+
+TEST_F(UndoFixture, SnapshotsSharePicturesByTheirUseCount)
+{
+    OpenWithPart();
+    QImage photo(400, 300, QImage::Format_RGB32);
+    photo.fill(qRgb(10, 120, 200));
+    auto *image = new CLbImageParts(CRectD(0, 0, 200, 150));
+    MemBlock bits = PackedDibFromImage(photo, nullptr);
+    ASSERT_TRUE(image->SetPackedDib(bits));
+    view->CurPage->AddPart(image);
+    CLbImageItem *item = image->GetImageItem();
+    ASSERT_NE(item, nullptr);
+    const int before = item->m_useCount;
+    view->Host.PushUndo();
+    EXPECT_EQ(item->m_useCount, before + 1);
+    // The label goes on being edited; the snapshot's picture is the same.
+    image->Move(30, 0);
+    Undo();
+    auto *restored = dynamic_cast<CLbImageParts *>(Front());
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->PointArray()[0].x, 0);
+    ASSERT_NE(restored->GetImageItem(), nullptr);
+    EXPECT_EQ(restored->GetImageItem()->m_pDib->GetWidth(), 400);
+}
+
+} // namespace
