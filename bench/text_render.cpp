@@ -5,7 +5,11 @@
 // run draws the same strings with a bare QPainter::drawText on a QPdfWriter
 // and prints both times, their ratio and the peak memory.
 //
-//   bench_text_render [N ...]   (default: 1000 10000)
+//   bench_text_render [--keep DIR] [--only ours|bare] [N ...]   (default: 1000 10000)
+//
+// --keep writes the two PDF files into DIR for a look; --only runs one side
+// (for a profiler). Both sides draw one sheet untimed first, so that reading
+// the installed fonts, once per program, is not counted.
 #include "../tests/textengine/TextFixtures.h"
 #include "platform/DcDevice.h"
 #include "textengine/FontTextMetrics.h"
@@ -14,6 +18,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -22,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -62,6 +68,28 @@ std::array<std::string, 4> Record(int i)
             post, kCompanies[i % 4]};
 }
 
+// Wall-clock and processor time of one run: on a shared machine the
+// processor time of the two sides compares more steadily.
+struct Times {
+    double wall = 0, cpu = 0;
+};
+
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct Stopwatch {
+    Clock::time_point wall = Clock::now();
+    double cpu = CpuSeconds();
+    Times elapsed() const
+    {
+        return {std::chrono::duration<double>(Clock::now() - wall).count(), CpuSeconds() - cpu};
+    }
+};
+
 long PeakKiB()
 {
     rusage u{};
@@ -77,9 +105,9 @@ void Setup(QPdfWriter &pdf)
 }
 
 // The text renderer: every label's fields laid out and drawn.
-double Ours(const QString &file, int labels, FontTextMetrics &fonts)
+Times Ours(const QString &file, int labels, FontTextMetrics &fonts)
 {
-    const auto start = Clock::now();
+    const Stopwatch watch;
     QPdfWriter pdf(file);
     Setup(pdf);
     DeviceDc dc(&pdf);
@@ -113,13 +141,13 @@ double Ours(const QString &file, int labels, FontTextMetrics &fonts)
         }
     }
     dc.End();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return watch.elapsed();
 }
 
 // The bare Qt way: the same strings with QPainter::drawText.
-double Bare(const QString &file, int labels)
+Times Bare(const QString &file, int labels)
 {
-    const auto start = Clock::now();
+    const Stopwatch watch;
     QPdfWriter pdf(file);
     Setup(pdf);
     QPainter p(&pdf);
@@ -140,7 +168,7 @@ double Bare(const QString &file, int labels)
         }
     }
     p.end();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return watch.elapsed();
 }
 
 } // namespace
@@ -150,20 +178,32 @@ int main(int argc, char **argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     std::vector<int> counts;
-    for (int i = 1; i < argc; ++i)
-        counts.push_back(std::max(1, std::atoi(argv[i])));
+    QString keep, only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if ((a == "--keep" || a == "--only") && i + 1 < argc)
+            (a == "--keep" ? keep : only) = QString::fromLocal8Bit(argv[++i]);
+        else
+            counts.push_back(std::max(1, std::atoi(argv[i])));
+    }
     if (counts.empty())
         counts = {1000, 10000};
-    QTemporaryDir dir;
+    QTemporaryDir temp;
+    const QDir dir(keep.isEmpty() ? temp.path() : keep);
     FontTextMetrics fonts;
+    // One sheet each way first: the font databases of both sides (ours and
+    // Qt's) are read once per program, not per print job.
+    Bare(dir.filePath("bare.pdf"), kPerSheet);
+    Ours(dir.filePath("ours.pdf"), kPerSheet, fonts);
     for (int n : counts) {
-        const double bare = Bare(dir.filePath("bare.pdf"), n);
+        const Times bare = only == "ours" ? Times{} : Bare(dir.filePath("bare.pdf"), n);
         const long afterBare = PeakKiB();
-        const double ours = Ours(dir.filePath("ours.pdf"), n, fonts);
+        const Times ours = only == "bare" ? Times{} : Ours(dir.filePath("ours.pdf"), n, fonts);
         const long afterOurs = PeakKiB();
-        std::printf("%6d labels: renderer %.3f s, bare drawText %.3f s, ratio %.2f; peak memory %ld KiB (after bare "
-                    "%ld KiB)\n",
-                    n, ours, bare, ours / bare, afterOurs, afterBare);
+        std::printf("%6d labels: renderer %.3f s (cpu %.3f s), bare drawText %.3f s (cpu %.3f s), ratio %.2f "
+                    "(cpu %.2f); peak memory %ld KiB (after bare %ld KiB)\n",
+                    n, ours.wall, ours.cpu, bare.wall, bare.cpu, ours.wall / bare.wall, ours.cpu / bare.cpu,
+                    afterOurs, afterBare);
         std::fflush(stdout);
     }
     return 0;

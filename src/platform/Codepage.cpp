@@ -1,6 +1,8 @@
 #include "platform/Codepage.h"
 
+#include <array>
 #include <cerrno>
+#include <memory>
 #include <iconv.h>
 #include <stdexcept>
 
@@ -79,7 +81,8 @@ void appendBytes(std::string &out, size_t &done, const char *bytes, size_t n)
 
 } // namespace
 
-QString toUnicode(std::string_view bytes)
+// The iconv decoding, one undecodable character at a time replaced by U+FFFD.
+QString toUnicodeByIconv(std::string_view bytes)
 {
     if (bytes.empty())
         return {};
@@ -95,6 +98,147 @@ QString toUnicode(std::string_view bytes)
                       return true;
                   });
     return QString(reinterpret_cast<const QChar *>(utf16.data()), qsizetype(utf16.size() / 2));
+}
+
+namespace {
+
+// Tables of what iconv makes of every byte and every two-byte sequence,
+// read from iconv once: decoding through them gives exactly what the iconv
+// loop above gives, without a library call per string (texts are decoded
+// at every drawing).
+class DecodeTable
+{
+public:
+    static constexpr int32_t kBad = -1;     // the byte alone cannot be decoded
+    static constexpr int32_t kLead = -2;    // the byte needs a second one
+    static constexpr int32_t kComplex = -3; // anything else: iconv decides
+    static constexpr uint16_t kBadPair = 0;
+    static constexpr uint16_t kComplexPair = 0xFFFF; // a noncharacter, never a result
+
+    DecodeTable()
+    {
+        iconv_t cd = iconv_open("UTF-16LE", "CP932");
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error("iconv cannot convert between CP932 and UTF-16LE");
+        for (int b = 0; b < 256; ++b) {
+            const char one[1] = {char(b)};
+            int consumed = 0, err = 0;
+            const int32_t unit = Probe(cd, one, 1, consumed, err);
+            if (unit >= 0 && consumed == 1)
+                m_single[b] = unit;
+            else if (consumed == 0 && err == EINVAL)
+                m_single[b] = kLead;
+            else if (consumed == 0 && err == EILSEQ)
+                m_single[b] = kBad;
+            else
+                m_single[b] = kComplex;
+            if (m_single[b] != kLead)
+                continue;
+            m_pair[b] = std::make_unique<std::array<uint16_t, 256>>();
+            for (int t = 0; t < 256; ++t) {
+                const char two[2] = {char(b), char(t)};
+                const int32_t u = Probe(cd, two, 2, consumed, err);
+                if (u > 0 && u != kComplexPair && consumed == 2)
+                    (*m_pair[b])[t] = uint16_t(u);
+                else if (consumed == 0 && err == EILSEQ)
+                    (*m_pair[b])[t] = kBadPair;
+                else
+                    (*m_pair[b])[t] = kComplexPair;
+            }
+        }
+        iconv_close(cd);
+    }
+
+    // False when the text holds a sequence the tables leave to iconv.
+    bool Decode(std::string_view in, QString &out) const
+    {
+        out.resize(qsizetype(in.size()));
+        QChar *dst = out.data();
+        const auto *s = reinterpret_cast<const unsigned char *>(in.data());
+        const size_t n = in.size();
+        for (size_t i = 0; i < n;) {
+            const unsigned char b = s[i];
+            const int32_t v = m_single[b];
+            if (v >= 0) {
+                *dst++ = QChar(char16_t(v));
+                ++i;
+                continue;
+            }
+            if (v == kComplex)
+                return false;
+            if (v == kLead && i + 1 < n) {
+                const uint16_t p = (*m_pair[b])[s[i + 1]];
+                if (p == kComplexPair)
+                    return false;
+                if (p != kBadPair) {
+                    *dst++ = QChar(char16_t(p));
+                    i += 2;
+                    continue;
+                }
+            }
+            // As the iconv loop skips: a lead byte takes its trail byte with it.
+            *dst++ = QChar(char16_t(0xFFFD));
+            i += (n - i >= 2 && isLeadByte(b)) ? 2 : 1;
+        }
+        out.resize(dst - out.data());
+        return true;
+    }
+
+private:
+    // The one UTF-16 unit iconv makes of the start of the bytes (-1 when it
+    // makes none or more than one), how many bytes it took and its error.
+    static int32_t Probe(iconv_t cd, const char *bytes, size_t n, int &consumed, int &err)
+    {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char *src = const_cast<char *>(bytes);
+        size_t left = n;
+        char buf[16];
+        char *dst = buf;
+        size_t room = sizeof buf;
+        errno = 0;
+        const size_t r = iconv(cd, &src, &left, &dst, &room);
+        err = r == static_cast<size_t>(-1) ? errno : 0;
+        consumed = int(n - left);
+        if (dst - buf != 2)
+            return -1;
+        return int32_t(uint8_t(buf[0]) | uint8_t(buf[1]) << 8);
+    }
+
+    std::array<int32_t, 256> m_single{};
+    std::array<std::unique_ptr<std::array<uint16_t, 256>>, 256> m_pair;
+};
+
+const DecodeTable &decodeTable()
+{
+    static const DecodeTable table;
+    return table;
+}
+
+} // namespace
+
+QString toUnicode(std::string_view bytes)
+{
+    if (bytes.empty())
+        return {};
+    QString out;
+    if (decodeTable().Decode(bytes, out))
+        return out;
+    return toUnicodeByIconv(bytes);
+}
+
+int encodedLength(char16_t unit)
+{
+    // Every unit's length read from the encoder once (1 or 2 bytes, 0 when
+    // the code page has no such character).
+    static const std::array<uint8_t, 0x10000> lengths = [] {
+        std::array<uint8_t, 0x10000> t{};
+        for (uint32_t u = 0; u < 0x10000; ++u) {
+            const std::optional<std::string> b = fromUnicode(QString(QChar(char16_t(u))));
+            t[u] = b ? uint8_t(b->size()) : 0;
+        }
+        return t;
+    }();
+    return lengths[unit];
 }
 
 std::optional<std::string> fromUnicode(const QString &text)

@@ -28,6 +28,13 @@ inline size_t charLength(std::string_view text, size_t pos)
 // CP932 bytes to Unicode. A byte sequence CP932 does not define becomes
 // U+FFFD; the rest of the text is kept.
 QString toUnicode(std::string_view bytes);
+// The same decoding done by iconv itself, string by string (the reference
+// toUnicode's tables are checked against).
+QString toUnicodeByIconv(std::string_view bytes);
+
+// Bytes the one UTF-16 unit takes in CP932: 1 or 2, or 0 when it has no
+// CP932 form (a lone surrogate has none).
+int encodedLength(char16_t unit);
 
 // Unicode to CP932 bytes; nothing when a character has no CP932 form.
 std::optional<std::string> fromUnicode(const QString &text);

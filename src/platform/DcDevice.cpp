@@ -38,7 +38,7 @@ DeviceDc::~DeviceDc()
 
 void DeviceDc::End()
 {
-    Flush();
+    FlushPending();
     if (m_own) {
         m_own->end();
         m_own.reset();
@@ -73,7 +73,7 @@ int DeviceDc::DpiY() const
 
 bool DeviceDc::NewPage()
 {
-    Flush();
+    FlushPending();
     if (!m_paged || !m_painter)
         return false;
     return m_paged->newPage();
@@ -88,45 +88,78 @@ QPainter &DeviceDc::Painter(const DcOp &op)
     return *m_painter;
 }
 
-void DeviceDc::DrawGlyphs(const DcOp &op)
+bool DeviceDc::KeepsAsGlyphs(const DcOp &op) const
 {
-    QPainter &p = Painter(op);
-    p.save();
-    p.setPen(ToQColor(op.brush.color));
-    const QTransform base = p.transform();
-    // Glyphs that share their turn and scale go in one run, placed in the
-    // first one's frame.
-    const std::vector<QtGlyph> &glyphs = *op.glyphs;
-    for (size_t i = 0; i < glyphs.size();) {
-        const QTransform &first = glyphs[i].place;
-        bool invertible = false;
-        const QTransform back = first.inverted(&invertible);
-        QList<quint32> indexes{glyphs[i].index};
-        QList<QPointF> positions{QPointF(0, 0)};
-        size_t k = i + 1;
-        for (; invertible && k < glyphs.size(); ++k) {
-            const QTransform &t = glyphs[k].place;
-            if (t.m11() != first.m11() || t.m12() != first.m12() || t.m21() != first.m21() || t.m22() != first.m22() ||
-                glyphs[k].font != glyphs[i].font)
-                break;
-            indexes.push_back(glyphs[k].index);
-            positions.push_back(back.map(QPointF(t.dx(), t.dy())));
+    return op.glyphs && op.fill && op.rop2 == R2_COPYPEN && op.brush.style == BS_SOLID && DrawsGlyphs();
+}
+
+namespace {
+
+bool SameLinear(const QTransform &a, const QTransform &b)
+{
+    return a.m11() == b.m11() && a.m12() == b.m12() && a.m21() == b.m21() && a.m22() == b.m22() &&
+           a.m13() == 0 && a.m23() == 0 && b.m13() == 0 && b.m23() == 0;
+}
+
+} // namespace
+
+void DeviceDc::QueueGlyphs(const DcOp &op)
+{
+    for (const QtGlyph &g : *op.glyphs) {
+        const bool joins = m_run && m_run->clipOf.clipId == op.clipId && m_run->color == op.brush.color &&
+                           m_run->font == g.font && SameLinear(m_run->first, g.place);
+        if (!joins) {
+            FlushGlyphs();
+            bool invertible = false;
+            const QTransform back = g.place.inverted(&invertible);
+            if (!invertible)
+                continue;
+            m_run.emplace();
+            m_run->clipOf.clipped = op.clipped;
+            m_run->clipOf.clip = op.clip;
+            m_run->clipOf.clipId = op.clipId;
+            m_run->color = op.brush.color;
+            m_run->font = g.font;
+            m_run->first = g.place;
+            m_run->back = back;
         }
-        QGlyphRun run;
-        run.setRawFont(glyphs[i].font);
-        run.setGlyphIndexes(indexes);
-        run.setPositions(positions);
-        p.setTransform(first * base);
-        p.drawGlyphRun(QPointF(0, 0), run);
-        i = k;
+        m_run->indexes.push_back(g.index);
+        m_run->positions.push_back(m_run->back.map(QPointF(g.place.dx(), g.place.dy())));
     }
+}
+
+void DeviceDc::FlushGlyphs()
+{
+    if (!m_run)
+        return;
+    GlyphRun run = std::move(*m_run);
+    m_run.reset();
+    if (!m_painter || run.indexes.isEmpty())
+        return;
+    QPainter &p = Painter(run.clipOf);
+    p.save();
+    p.setPen(ToQColor(run.color));
+    QGlyphRun glyphs;
+    glyphs.setRawFont(run.font);
+    glyphs.setGlyphIndexes(run.indexes);
+    glyphs.setPositions(run.positions);
+    p.setTransform(run.first * p.transform());
+    p.drawGlyphRun(QPointF(0, 0), glyphs);
     p.restore();
+}
+
+void DeviceDc::FlushPending()
+{
+    Flush();
+    FlushGlyphs();
 }
 
 void DeviceDc::Draw(const DcOp &op)
 {
     if (!m_painter)
         return;
+    if (!KeepsAsGlyphs(op))
+        FlushGlyphs();
     if (op.kind == DcOp::Blit) {
         uint32_t t = (op.rop3 >> 16) & 0xFF;
         if (t == 0xAA)
@@ -142,9 +175,10 @@ void DeviceDc::Draw(const DcOp &op)
     }
     if (op.rop2 == R2_NOP)
         return;
-    if (op.glyphs && op.fill && op.rop2 == R2_COPYPEN && op.brush.style == BS_SOLID && DrawsGlyphs()) {
-        DrawGlyphs(op);
+    if (KeepsAsGlyphs(op)) {
+        QueueGlyphs(op);
         if (op.stroke) {
+            FlushGlyphs();
             DcOp outline = op;
             outline.fill = false;
             outline.glyphs.reset();
@@ -233,6 +267,8 @@ void DeviceDc::Flush()
 
 void DeviceDc::Render(const DcOp &op)
 {
+    if (!KeepsAsGlyphs(op))
+        FlushGlyphs();
     if (m_xorFirst) {
         if (!m_xorMask && IsMaskStep(op, *m_xorFirst)) {
             m_xorMask = op;

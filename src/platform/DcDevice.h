@@ -17,6 +17,7 @@
 #include "platform/Dc.h"
 
 #include <QPainter>
+#include <QRawFont>
 
 #include <memory>
 #include <optional>
@@ -40,6 +41,10 @@ public:
     bool NewPage();
     // Draws what is pending and ends painting (also done by the destructor).
     void End();
+    // Draws what is held back: glyphs of one run are gathered until another
+    // kind of op, another font, colour, turn or clip comes. Call it before
+    // drawing on the painter directly while the context lives.
+    void FlushPending();
 
 protected:
     void Render(const DcOp &op) override;
@@ -49,8 +54,10 @@ protected:
 private:
     QPainter &Painter(const DcOp &op);
     void Draw(const DcOp &op);
-    // Text ops on devices that keep text as text.
-    void DrawGlyphs(const DcOp &op);
+    // Text ops on devices that keep text as text: gathered into m_run.
+    bool KeepsAsGlyphs(const DcOp &op) const;
+    void QueueGlyphs(const DcOp &op);
+    void FlushGlyphs();
     void Flush();
 
     QPaintDevice *m_device = nullptr;
@@ -60,4 +67,16 @@ private:
     uint64_t m_painterClipId = ~uint64_t(0);
     std::optional<DcOp> m_xorFirst;
     std::optional<DcOp> m_xorMask;
+
+    // The glyph run being gathered: glyphs sharing font, colour, turn and
+    // scale (the first glyph's map) and clip, placed in the first one's frame.
+    struct GlyphRun {
+        DcOp clipOf; // the clip of the run's first op (only the clip is used)
+        COLORREF color = 0;
+        QRawFont font;
+        QTransform first, back;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+    };
+    std::optional<GlyphRun> m_run;
 };

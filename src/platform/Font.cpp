@@ -668,9 +668,8 @@ bool isUprightInVertical(char32_t ch)
     if (ch < 0x80)
         return false;
     if (ch <= 0xFFFF) {
-        std::optional<std::string> b = codepage::fromUnicode(QString(QChar(char16_t(ch))));
-        if (b)
-            return b->size() == 2;
+        if (const int n = codepage::encodedLength(char16_t(ch)))
+            return n == 2;
     }
     // Outside the code page: the wide characters of East Asian scripts.
     return (ch >= 0x1100 && ch <= 0x115F) || (ch >= 0x2E80 && ch <= 0xA4CF) || (ch >= 0xAC00 && ch <= 0xD7A3) ||

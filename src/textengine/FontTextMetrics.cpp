@@ -5,12 +5,22 @@
 
 #include <cstdlib>
 #include <list>
+#include <memory>
 #include <unordered_map>
 
 namespace {
 
+// Advances already measured with one font, by character code and direction.
+using AdvanceMap = std::unordered_map<uint32_t, double>;
+
 struct MeasureFont : TextMeasureFont {
     Font font;
+    std::shared_ptr<AdvanceMap> advances;
+};
+
+struct CachedFont {
+    Font font;
+    std::shared_ptr<AdvanceMap> advances = std::make_shared<AdvanceMap>();
 };
 
 std::string specKey(const TextFontSpec &s)
@@ -32,10 +42,10 @@ struct FontTextMetrics::Cache {
     static constexpr size_t kMaxFonts = 64;
     std::map<std::string, TextFaceInfo> faces;
     bool facesLoaded = false;
-    std::list<std::pair<std::string, Font>> lru;
-    std::unordered_map<std::string, std::list<std::pair<std::string, Font>>::iterator> index;
+    std::list<std::pair<std::string, CachedFont>> lru;
+    std::unordered_map<std::string, std::list<std::pair<std::string, CachedFont>>::iterator> index;
 
-    Font get(const TextFontSpec &spec)
+    CachedFont get(const TextFontSpec &spec)
     {
         std::string key = specKey(spec);
         auto it = index.find(key);
@@ -56,7 +66,7 @@ struct FontTextMetrics::Cache {
         lf.lfQuality = PROOF_QUALITY;
         lf.lfPitchAndFamily = spec.pitchAndFamily;
         lf.setFaceName(spec.faceName);
-        Font font = Font::create(lf);
+        CachedFont font{Font::create(lf)};
         lru.emplace_front(key, font);
         index[key] = lru.begin();
         if (lru.size() > kMaxFonts) {
@@ -92,11 +102,12 @@ std::optional<TextFaceInfo> FontTextMetrics::FindFace(const std::string &faceNam
 
 std::unique_ptr<TextMeasureFont> FontTextMetrics::CreateFont(const TextFontSpec &spec)
 {
-    Font font = m_cache->get(spec);
-    if (font.isNull())
+    CachedFont font = m_cache->get(spec);
+    if (font.font.isNull())
         return nullptr;
     auto f = std::make_unique<MeasureFont>();
-    f->font = font;
+    f->font = std::move(font.font);
+    f->advances = std::move(font.advances);
     return f;
 }
 
@@ -106,10 +117,19 @@ double FontTextMetrics::GlyphAdvance(TextMeasureFont *font, uint16_t code, bool 
     // fallback widths.
     if (!font)
         return 0;
+    MeasureFont &f = *static_cast<MeasureFont *>(font);
+    const uint32_t key = uint32_t(code) << 1 | (vertical ? 1 : 0);
+    if (f.advances) {
+        auto it = f.advances->find(key);
+        if (it != f.advances->end())
+            return it->second;
+    }
     GLYPHMETRICS gm;
-    if (!static_cast<MeasureFont *>(font)->font.GetGlyphMetrics(code, gm))
-        return 0;
-    return std::abs(vertical ? gm.gmCellIncY : gm.gmCellIncX);
+    const double advance =
+        f.font.GetGlyphMetrics(code, gm) ? std::abs(vertical ? gm.gmCellIncY : gm.gmCellIncX) : 0.0;
+    if (f.advances)
+        f.advances->emplace(key, advance);
+    return advance;
 }
 
 TextFontMetrics FontTextMetrics::GetTextMetrics(TextMeasureFont *font)

@@ -3,6 +3,7 @@
 #include "platform/Codepage.h"
 
 #include <cmath>
+#include <new>
 
 using textrec::loadLE;
 using textrec::storeLE;
@@ -120,4 +121,50 @@ bool UnpackTextBlock(const uint8_t *data, size_t size, TEXTBUFF &b)
     b.nStyles = uint16_t(s);
     b.nLines = uint16_t(l);
     return true;
+}
+
+namespace {
+
+// Freed edit buffers kept for reuse on this thread. Buffers freed after the
+// stock itself is gone (by objects that outlive it at exit) are deleted.
+thread_local bool t_stockGone = false;
+
+struct TextBuffStock {
+    static constexpr size_t kKeep = 4;
+    std::vector<TEXTBUFF *> free;
+    ~TextBuffStock()
+    {
+        t_stockGone = true;
+        for (TEXTBUFF *b : free)
+            delete b;
+    }
+};
+
+thread_local TextBuffStock t_stock;
+
+} // namespace
+
+void TextBuffRelease::operator()(TEXTBUFF *b) const noexcept
+{
+    if (!b)
+        return;
+    if (!t_stockGone && t_stock.free.size() < TextBuffStock::kKeep) {
+        try {
+            t_stock.free.push_back(b);
+            return;
+        } catch (...) {
+        }
+    }
+    delete b;
+}
+
+TextBuffPtr NewTextBuff()
+{
+    if (!t_stockGone && !t_stock.free.empty()) {
+        TEXTBUFF *b = t_stock.free.back();
+        t_stock.free.pop_back();
+        b->~TEXTBUFF();
+        return TextBuffPtr(new (b) TEXTBUFF());
+    }
+    return TextBuffPtr(new (std::nothrow) TEXTBUFF());
 }

@@ -52,6 +52,16 @@ struct TEXTBUFF {
     const TEXTSTYLE &StyleOf(int i) const { return styles[styleIndex[size_t(i)]]; }
 };
 
+// Edit buffers are large (about 200 KB) and unpacked for every drawing and
+// measuring of a text: a few freed ones are kept per thread and handed out
+// again, cleared, instead of coming from fresh pages each time.
+struct TextBuffRelease {
+    void operator()(TEXTBUFF *b) const noexcept;
+};
+using TextBuffPtr = std::unique_ptr<TEXTBUFF, TextBuffRelease>;
+// A cleared buffer (as TEXTBUFF() makes it), or null when memory is out.
+TextBuffPtr NewTextBuff();
+
 // Start of a character of advance a after one of advance prevA that ends at
 // e, with the spacing s in percent of the mean of the two advances; with the
 // floor, no character starts before the middle of its predecessor.

@@ -37,7 +37,7 @@ int CTextEngine::UnpackEditBuffer()
 {
     if (m_pBuff)
         return 0;
-    std::unique_ptr<TEXTBUFF> buff(new (std::nothrow) TEXTBUFF());
+    TextBuffPtr buff = NewTextBuff();
     if (!buff)
         return 0;
     // A block that was installed has been checked; should it still be

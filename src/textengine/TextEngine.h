@@ -262,5 +262,5 @@ private:
     void InsertLineAfter(int line, int firstByte);
 
     std::vector<uint8_t> m_textBlock;
-    std::unique_ptr<TEXTBUFF> m_pBuff;
+    TextBuffPtr m_pBuff;
 };

@@ -262,11 +262,15 @@ TEST(BackGround, EffectImageFollowsEveryAdjustment)
         [](IMAGEEFFECT &e) { e.SetMosaic(8); },
     };
     for (const auto &edit : edits) {
+        // Held here, so that a new image cannot come to the freed one's address.
         CDIB *before = bg->GetEffectImage();
+        ASSERT_NE(before, nullptr);
+        ++before->m_useCount;
         edit(bg->m_effect);
         bg->RefreshEffectImage();
         EXPECT_NE(bg->GetEffectImage(), before);
         EXPECT_NE(bg->GetEffectImage(), nullptr);
+        ReleaseDib(before);
     }
     bg->m_effect = IMAGEEFFECT();
     bg->RefreshEffectImage();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 TEST(Codepage, RoundTripsJapaneseAndKeepsWindowsMappings)
 {
     struct Case {
@@ -60,4 +62,30 @@ TEST(Codepage, LeadBytes)
                                    0),
               2u);
     EXPECT_EQ(codepage::charLength("\x93", 0), 1u);
+}
+
+// The table decoding must give exactly what iconv gives: every byte, every
+// two-byte sequence, a lead byte at the end, and random byte strings; the
+// encoded length of every UTF-16 unit is what the encoder makes of it.
+TEST(Codepage, TableDecodingMatchesIconv)
+{
+    for (int b = 0; b < 256; ++b) {
+        const std::string one(1, char(b));
+        ASSERT_EQ(codepage::toUnicode(one), codepage::toUnicodeByIconv(one)) << b;
+        for (int t = 0; t < 256; ++t) {
+            const std::string two{char(b), char(t)};
+            ASSERT_EQ(codepage::toUnicode(two), codepage::toUnicodeByIconv(two)) << b << ' ' << t;
+        }
+    }
+    for (uint32_t u = 0; u < 0x10000; ++u) {
+        const std::optional<std::string> b = codepage::fromUnicode(QString(QChar(char16_t(u))));
+        ASSERT_EQ(codepage::encodedLength(char16_t(u)), b ? int(b->size()) : 0) << u;
+    }
+    std::mt19937 rng(932);
+    for (int n = 0; n < 2000; ++n) {
+        std::string s(1 + rng() % 40, '\0');
+        for (char &c : s)
+            c = char(rng() % 4 == 0 ? 0x20 + rng() % 0x60 : 0x80 + rng() % 0x80);
+        ASSERT_EQ(codepage::toUnicode(s), codepage::toUnicodeByIconv(s)) << n;
+    }
 }
