@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <unordered_map>
 #include <optional>
 
 using fonts::detail::Engine;
@@ -127,12 +129,29 @@ struct Font::Data {
         Affine transform;   // design units to font units, y up
         double advance = 0; // along the line, font units
     };
+    // The glyph of a character, made once and kept (a font draws and
+    // measures the same few characters over and over).
     Glyph glyph(char32_t ch, bool upright) const;
+    Glyph makeGlyph(char32_t ch, bool upright) const;
+    mutable std::mutex memoMutex;
+    mutable std::unordered_map<uint64_t, Glyph> memo;
+    static constexpr size_t kMemoSize = 4096;
     void metricsOf(const Glyph &g, GLYPHMETRICS &gm) const;
     void outlineOf(const Glyph &g, NativeOutline &out) const;
 };
 
 Font::Data::Glyph Font::Data::glyph(char32_t ch, bool upright) const
+{
+    const uint64_t key = uint64_t(ch) << 1 | (upright ? 1 : 0);
+    std::lock_guard lock(memoMutex);
+    if (auto it = memo.find(key); it != memo.end())
+        return it->second;
+    if (memo.size() >= kMemoSize)
+        memo.clear();
+    return memo.emplace(key, makeGlyph(ch, upright)).first->second;
+}
+
+Font::Data::Glyph Font::Data::makeGlyph(char32_t ch, bool upright) const
 {
     Glyph g;
     g.upright = vertical && upright;
