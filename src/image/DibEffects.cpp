@@ -187,10 +187,11 @@ std::unique_ptr<CDIB> ApplyImageEffects(const CDIB *source, IMAGEEFFECT *effect,
     const bool monotone = effect->Monotone() != 0;
     const COLORREF tint = effect->Tint();
 
+    // The tone table comes from the picture as copied, before any step.
+    const ToneTable tone = BuildToneTable(*dib, contrast, brightness, gamma);
     // The key colours follow the tone and tint, so that they keep matching
     // the pixels they were picked from.
     if (effect->TransparencyOn()) {
-        ToneTable tone = BuildToneTable(*dib, contrast, brightness, gamma);
         for (int i = 0; i < IMAGEEFFECT::kKeyColors; ++i) {
             COLORREF key = effect->KeyColor(i);
             if (key == IMAGEEFFECT::kUnusedKey)
@@ -201,11 +202,8 @@ std::unique_ptr<CDIB> ApplyImageEffects(const CDIB *source, IMAGEEFFECT *effect,
             effect->SetKeyColor(i, key);
         }
     }
-    if (dib->GetBitCount() == 8 || dib->GetBitCount() == 24) {
-        ToneTable tone = BuildToneTable(*dib, contrast, brightness, gamma);
-        if (!IsIdentity(tone))
-            ApplyToneTable(*dib, tone);
-    }
+    if ((dib->GetBitCount() == 8 || dib->GetBitCount() == 24) && !IsIdentity(tone))
+        ApplyToneTable(*dib, tone);
     if (const int blur = effect->Blur(); blur >= 1)
         GaussianBlur(*dib, blur < 50 ? 0.5 : blur < 75 ? 1.0 : 5.0);
     if (monotone)

@@ -1,6 +1,8 @@
 // Mirroring, quarter turns and free rotation of packed DIBs.
 #include "image/DIB.h"
 
+#include "platform/Parallel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -191,13 +193,12 @@ MemBlock RotateDibBitsAny(CDIB &dib, const MemBlock &bits, const IntRect &rect, 
     if (!out)
         return {};
     uint8_t *db = out.data() + d.bitsOffset;
-    // Every pixel starts as the background; 1- and 4-bit rows repeat the
-    // index in every bit or nibble.
+    // What lies outside the turned picture is the background; 1- and 4-bit
+    // rows repeat the index in every bit or nibble.
     const int fill = s.bitCount == 24  ? bgByte
                      : s.bitCount == 8 ? bgIndex
                      : s.bitCount == 4 ? (bgIndex & 0x0F) * 0x11
                                        : ((bgIndex & 1) ? 0xFF : 0x00);
-    std::memset(db, fill, d.rowBytes * size_t(H));
     const uint8_t *sb = bits.data() + s.bitsOffset;
     const double cs = dib.m_rotationCos, sn = dib.m_rotationSin;
     // Working coordinates scaled back to the source, once per column and row.
@@ -206,34 +207,82 @@ MemBlock RotateDibBitsAny(CDIB &dib, const MemBlock &bits, const IntRect &rect, 
         colMap[size_t(k)] = std::min(MulDivRound(k, w, ww), w - 1);
     for (int k = 0; k < wh; ++k)
         rowMap[size_t(k)] = std::min(MulDivRound(k, h, wh), h - 1);
-    // 5. Inverse mapping, nearest neighbour, rows in stored order, in tiles
-    // so that the slanted walk through the source stays in the cache.
-    constexpr int kTile = 64;
-    for (int r0 = 0; r0 < H; r0 += kTile) {
-        const int r1 = std::min(r0 + kTile, H);
-        for (int i0 = 0; i0 < W; i0 += kTile) {
-            const int i1 = std::min(i0 + kTile, W);
-            for (int row = r0; row < r1; ++row) {
-                uint8_t *dst = db + size_t(row) * d.rowBytes;
-                const double dy = row + box.top - ch;
-                for (int i = i0; i < i1; ++i) {
+    const bool mirror = (flags & DIB_MIRROR) != 0, flip = (flags & DIB_FLIP) != 0;
+    const bool direct = ww == w && wh == h && !mirror && !flip;
+    // Inverse mapping, nearest neighbour, rows in stored order. Pixel i of a
+    // row maps to fx = dx * cs - dy * sn + cw and fy = dx * sn + dy * cs + ch
+    // (dx = i + box.left - cw); both are monotonic in i even as rounded, so
+    // the pixels that land inside the working picture form one span, found
+    // by bisection with the very same test. Truncation toward zero keeps
+    // (-1, 0) on the first pixel.
+    auto span = [&](double dysn, double dycs, int &lo, int &hi) {
+        lo = hi = 0;
+        // Each of the four bounds holds on a prefix or a suffix of the row;
+        // the span is where all four hold, so test the bounds one by one.
+        const auto bound = [&](int k, int i) {
+            const double dx = i + box.left - cw;
+            const double fx = dx * cs - dysn + cw;
+            const double fy = dx * sn + dycs + ch;
+            return k == 0 ? fx > -1.0 : k == 1 ? fy > -1.0 : k == 2 ? fx < ww : fy < wh;
+        };
+        int a = 0, b = W;
+        for (int k = 0; k < 4 && a < b; ++k) {
+            const bool first = bound(k, a), last = bound(k, b - 1);
+            if (first && last)
+                continue;
+            if (!first && !last) {
+                a = b;
+                break;
+            }
+            // Bisection for the first pixel where the bound changes.
+            int l = a, r = b - 1;
+            while (r - l > 1) {
+                const int m = l + (r - l) / 2;
+                (bound(k, m) == first ? l : r) = m;
+            }
+            if (first)
+                b = r;
+            else
+                a = r;
+        }
+        if (a < b) {
+            lo = a;
+            hi = b;
+        }
+    };
+    const size_t pixelBytes = s.bitCount / 8;
+    ParallelFor(H, ParallelGrain(H, 16), [&](int r0, int r1) {
+        for (int row = r0; row < r1; ++row) {
+            uint8_t *dst = db + size_t(row) * d.rowBytes;
+            const double dy = row + box.top - ch;
+            const double dysn = dy * sn, dycs = dy * cs;
+            int lo, hi;
+            span(dysn, dycs, lo, hi);
+            if (pixelBytes == 0) {
+                std::memset(dst, fill, d.rowBytes);
+            } else {
+                std::memset(dst, fill, size_t(lo) * pixelBytes);
+                std::memset(dst + size_t(hi) * pixelBytes, fill, d.rowBytes - size_t(hi) * pixelBytes);
+            }
+            if (direct && s.bitCount == 24) {
+                for (int i = lo; i < hi; ++i) {
                     const double dx = i + box.left - cw;
-                    const double fx = dx * cs - dy * sn + cw;
-                    const double fy = dx * sn + dy * cs + ch;
-                    // Truncation toward zero keeps (-1, 0) on the first pixel.
-                    if (fx > -1.0 && fy > -1.0 && fx < ww && fy < wh) {
-                        int col = int(fx), srow = int(fy);
-                        if (flags & DIB_MIRROR)
-                            col = ww - col - 1;
-                        if (flags & DIB_FLIP)
-                            srow = wh - srow - 1;
-                        CopyPixel(sb + size_t(rowMap[size_t(srow)]) * s.rowBytes, colMap[size_t(col)], dst, i,
-                                  s.bitCount);
-                    }
+                    const int col = int(dx * cs - dysn + cw), srow = int(dx * sn + dycs + ch);
+                    std::memcpy(dst + 3 * size_t(i), sb + size_t(srow) * s.rowBytes + 3 * size_t(col), 3);
                 }
+                continue;
+            }
+            for (int i = lo; i < hi; ++i) {
+                const double dx = i + box.left - cw;
+                int col = int(dx * cs - dysn + cw), srow = int(dx * sn + dycs + ch);
+                if (mirror)
+                    col = ww - col - 1;
+                if (flip)
+                    srow = wh - srow - 1;
+                CopyPixel(sb + size_t(rowMap[size_t(srow)]) * s.rowBytes, colMap[size_t(col)], dst, i, s.bitCount);
             }
         }
-    }
+    });
     return out;
 }
 

@@ -18,6 +18,20 @@ public:
         m_state = m_state * 214013u + 2531011u;
         return int((m_state >> 16) & 0x7FFF);
     }
+    // Moves on as n draws would, in about log2(n) steps.
+    void Discard(uint64_t n)
+    {
+        uint32_t mul = 1, add = 0, a = 214013u, c = 2531011u;
+        for (; n; n >>= 1) {
+            if (n & 1) {
+                mul *= a;
+                add = add * a + c;
+            }
+            c *= a + 1;
+            a *= a;
+        }
+        m_state = m_state * mul + add;
+    }
 
 private:
     uint32_t m_state;

@@ -1,12 +1,20 @@
 #include "image/PixelKernels.h"
 
+#include "platform/Parallel.h"
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <numbers>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -99,13 +107,60 @@ std::array<std::array<uint8_t, 3>, 256> BuildColorizeTable(int tintRed, int tint
     return t;
 }
 
+void ForRowChunks(const PixelRows &px, const std::function<void(int, int)> &f)
+{
+    if (px.empty())
+        return;
+    // Chunks of at least 256 KB, so that small pictures stay on one thread.
+    const int minRows = std::max(1, int((256 << 10) / (size_t(px.width) * 3 + 1)));
+    ParallelFor(px.height, ParallelGrain(px.height, minRows), f);
+}
+
+namespace {
+
+// Counts into four tables in turn, so that runs of equal lightness do not
+// wait on one counter.
+void CountLightnessRow(const uint8_t *p, int width, uint32_t (*h)[256])
+{
+    int x = 0;
+#if defined(__SSE2__)
+    // Five pixels from each 16 bytes: the maximum and minimum of the bytes
+    // at i, i + 1 and i + 2 land at i = 0, 3, 6, 9 and 12.
+    const __m128i one = _mm_set1_epi8(1);
+    for (; 3 * x + 16 <= 3 * width; x += 5, p += 15) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i a = _mm_srli_si128(v, 1), b = _mm_srli_si128(v, 2);
+        const __m128i mx = _mm_max_epu8(v, _mm_max_epu8(a, b));
+        const __m128i mn = _mm_min_epu8(v, _mm_min_epu8(a, b));
+        // floor((mx + mn) / 2): the rounded-up average less the odd bit.
+        const __m128i l = _mm_sub_epi8(_mm_avg_epu8(mx, mn), _mm_and_si128(_mm_xor_si128(mx, mn), one));
+        const uint64_t lo = uint64_t(_mm_cvtsi128_si64(l));
+        const uint64_t hi = uint64_t(_mm_cvtsi128_si64(_mm_srli_si128(l, 8)));
+        ++h[0][lo & 0xFF];
+        ++h[1][(lo >> 24) & 0xFF];
+        ++h[2][(lo >> 48) & 0xFF];
+        ++h[3][(hi >> 8) & 0xFF];
+        ++h[0][(hi >> 32) & 0xFF];
+    }
+#endif
+    for (; x < width; ++x, p += 3)
+        ++h[x & 3][Lightness(p[2], p[1], p[0])];
+}
+
+} // namespace
+
 void CountLightness24(const PixelRows &px, int64_t counts[256])
 {
-    for (int y = 0; y < px.height; ++y) {
-        const uint8_t *p = px.row(y);
-        for (int x = 0; x < px.width; ++x, p += 3)
-            ++counts[Lightness(p[2], p[1], p[0])];
-    }
+    std::mutex lock;
+    ForRowChunks(px, [&](int y0, int y1) {
+        // A chunk holds fewer than 2^32 pixels: pictures are far smaller.
+        uint32_t h[4][256] = {};
+        for (int y = y0; y < y1; ++y)
+            CountLightnessRow(px.row(y), px.width, h);
+        std::lock_guard<std::mutex> guard(lock);
+        for (int i = 0; i < 256; ++i)
+            counts[i] += int64_t(h[0][i]) + h[1][i] + h[2][i] + h[3][i];
+    });
 }
 
 int MedianFromHistogram(const int64_t counts[256], int64_t threshold)
@@ -168,37 +223,97 @@ ToneTable UniformToneTable(const std::array<uint8_t, 256> &t)
 
 void ApplyToneTable24(const PixelRows &px, const ToneTable &t)
 {
+    if (px.empty())
+        return;
     const uint8_t *tr = t.data(), *tg = t.data() + 256, *tb = t.data() + 512;
-    for (int y = 0; y < px.height; ++y) {
-        uint8_t *p = px.row(y);
-        for (int x = 0; x < px.width; ++x, p += 3) {
-            p[0] = tb[p[0]];
-            p[1] = tg[p[1]];
-            p[2] = tr[p[2]];
-        }
+    const size_t n = size_t(px.width) * 3;
+    if (!std::equal(tr, tr + 256, tg) || !std::equal(tr, tr + 256, tb)) {
+        ForRowChunks(px, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                uint8_t *p = px.row(y);
+                for (int x = 0; x < px.width; ++x, p += 3) {
+                    p[0] = tb[p[0]];
+                    p[1] = tg[p[1]];
+                    p[2] = tr[p[2]];
+                }
+            }
+        });
+        return;
     }
+    // One table for every byte of a row.
+    bool negative = true;
+    for (int i = 0; i < 256 && negative; ++i)
+        negative = tr[i] == 255 - i;
+    if (negative) {
+        ForRowChunks(px, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                uint8_t *p = px.row(y);
+                size_t i = 0;
+                for (; i + 8 <= n; i += 8) {
+                    uint64_t v;
+                    std::memcpy(&v, p + i, 8);
+                    v = ~v;
+                    std::memcpy(p + i, &v, 8);
+                }
+                for (; i < n; ++i)
+                    p[i] = uint8_t(~p[i]);
+            }
+        });
+        return;
+    }
+    // Large pictures go two bytes a lookup through a table of byte pairs
+    // (128 KB, which the second-level cache holds).
+    std::unique_ptr<uint16_t[]> pairs;
+    if constexpr (std::endian::native == std::endian::little)
+        if (n * size_t(px.height) >= (size_t(1) << 20))
+            pairs.reset(new (std::nothrow) uint16_t[65536]);
+    if (pairs)
+        for (int i = 0; i < 65536; ++i)
+            pairs[i] = uint16_t(tr[i & 0xFF] | (tr[i >> 8] << 8));
+    ForRowChunks(px, [&](int y0, int y1) {
+        const uint16_t *pt = pairs.get();
+        for (int y = y0; y < y1; ++y) {
+            uint8_t *p = px.row(y);
+            size_t i = 0;
+            if (pt) {
+                for (; i + 8 <= n; i += 8) {
+                    uint64_t v;
+                    std::memcpy(&v, p + i, 8);
+                    const uint64_t r = uint64_t(pt[v & 0xFFFF]) | (uint64_t(pt[(v >> 16) & 0xFFFF]) << 16) |
+                                       (uint64_t(pt[(v >> 32) & 0xFFFF]) << 32) | (uint64_t(pt[v >> 48]) << 48);
+                    std::memcpy(p + i, &r, 8);
+                }
+            }
+            for (; i < n; ++i)
+                p[i] = tr[p[i]];
+        }
+    });
 }
 
 void Colorize24(const PixelRows &px, const std::array<std::array<uint8_t, 3>, 256> &table)
 {
-    for (int y = 0; y < px.height; ++y) {
-        uint8_t *p = px.row(y);
-        for (int x = 0; x < px.width; ++x, p += 3) {
-            const auto &e = table[Lightness(p[2], p[1], p[0])];
-            p[0] = e[2];
-            p[1] = e[1];
-            p[2] = e[0];
+    ForRowChunks(px, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            uint8_t *p = px.row(y);
+            for (int x = 0; x < px.width; ++x, p += 3) {
+                const auto &e = table[Lightness(p[2], p[1], p[0])];
+                p[0] = e[2];
+                p[1] = e[1];
+                p[2] = e[0];
+            }
         }
-    }
+    });
 }
 
 void ToGreyByLightness24(const PixelRows &px)
 {
-    for (int y = 0; y < px.height; ++y) {
-        uint8_t *p = px.row(y);
-        for (int x = 0; x < px.width; ++x, p += 3)
-            p[0] = p[1] = p[2] = uint8_t(Lightness(p[2], p[1], p[0]));
-    }
+    ForRowChunks(px, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            uint8_t *p = px.row(y);
+            for (int x = 0; x < px.width; ++x, p += 3)
+                p[0] = p[1] = p[2] = uint8_t(Lightness(p[2], p[1], p[0]));
+        }
+    });
 }
 
 void ApplyToneTableToColors(uint8_t *entries, int count, const ToneTable &t)
@@ -394,47 +509,63 @@ void ResamplePixels(const PixelRows &src, const PixelRows &dst, int bitCount)
         xs[i] = std::min(int(i * xStep + 0.5), src.width - 1);
     const int bytes = bitCount == 8 ? 1 : bitCount == 32 ? 4 : bitCount == 1 || bitCount == 4 ? 0 : 3;
     const size_t dstRowBytes = bytes ? size_t(dst.width) * bytes : (size_t(dst.width) * bitCount + 7) / 8;
-    int lastSource = -1;
-    for (int j = 0; j < dst.height; ++j) {
-        const int sy = std::min(int(j * yStep + 0.5), src.height - 1);
-        uint8_t *out = dst.row(j);
-        if (sy == lastSource) {
-            std::memcpy(out, dst.row(j - 1), dstRowBytes);
-            continue;
-        }
-        lastSource = sy;
-        const uint8_t *in = src.row(sy);
-        switch (bytes) {
-        case 1:
-            for (int i = 0; i < dst.width; ++i)
-                out[i] = in[xs[i]];
-            break;
-        case 3:
-            for (int i = 0; i < dst.width; ++i) {
-                const uint8_t *p = in + 3 * size_t(xs[i]);
-                out[3 * i] = p[0];
-                out[3 * i + 1] = p[1];
-                out[3 * i + 2] = p[2];
+    // xs rises, so the pixels that have a source pixel after theirs come first.
+    int wide = 0;
+    while (wide < dst.width - 1 && xs[size_t(wide)] < src.width - 1)
+        ++wide;
+    ForRowChunks(dst, [&](int j0, int j1) {
+        int lastSource = -1;
+        for (int j = j0; j < j1; ++j) {
+            const int sy = std::min(int(j * yStep + 0.5), src.height - 1);
+            uint8_t *out = dst.row(j);
+            if (sy == lastSource) {
+                std::memcpy(out, dst.row(j - 1), dstRowBytes);
+                continue;
             }
-            break;
-        case 4:
-            for (int i = 0; i < dst.width; ++i)
-                std::memcpy(out + 4 * size_t(i), in + 4 * size_t(xs[i]), 4);
-            break;
-        default:
-            for (int i = 0; i < dst.width; ++i) {
-                int v = bitCount == 1 ? (in[xs[i] >> 3] >> (7 - (xs[i] & 7))) & 1
-                        : (xs[i] & 1) ? in[xs[i] >> 1] & 0x0F
-                                      : in[xs[i] >> 1] >> 4;
-                if (bitCount == 1) {
-                    uint8_t bit = uint8_t(0x80 >> (i & 7));
-                    out[i >> 3] = v ? (out[i >> 3] | bit) : (out[i >> 3] & ~bit);
-                } else if (i & 1) {
-                    out[i >> 1] = uint8_t((out[i >> 1] & 0xF0) | v);
-                } else {
-                    out[i >> 1] = uint8_t((out[i >> 1] & 0x0F) | (v << 4));
+            lastSource = sy;
+            const uint8_t *in = src.row(sy);
+            switch (bytes) {
+            case 1:
+                for (int i = 0; i < dst.width; ++i)
+                    out[i] = in[xs[i]];
+                break;
+            case 3: {
+                // Four bytes a pixel while both the source pixel and the output
+                // pixel have another after them in their rows; the fourth byte
+                // is written again by the next pixel.
+                int i = 0;
+                for (; i < wide; ++i) {
+                    uint32_t v;
+                    std::memcpy(&v, in + 3 * size_t(xs[i]), 4);
+                    std::memcpy(out + 3 * size_t(i), &v, 4);
+                }
+                for (; i < dst.width; ++i) {
+                    const uint8_t *p = in + 3 * size_t(xs[i]);
+                    out[3 * i] = p[0];
+                    out[3 * i + 1] = p[1];
+                    out[3 * i + 2] = p[2];
+                }
+                break;
+            }
+            case 4:
+                for (int i = 0; i < dst.width; ++i)
+                    std::memcpy(out + 4 * size_t(i), in + 4 * size_t(xs[i]), 4);
+                break;
+            default:
+                for (int i = 0; i < dst.width; ++i) {
+                    int v = bitCount == 1 ? (in[xs[i] >> 3] >> (7 - (xs[i] & 7))) & 1
+                            : (xs[i] & 1) ? in[xs[i] >> 1] & 0x0F
+                                          : in[xs[i] >> 1] >> 4;
+                    if (bitCount == 1) {
+                        uint8_t bit = uint8_t(0x80 >> (i & 7));
+                        out[i >> 3] = v ? (out[i >> 3] | bit) : (out[i >> 3] & ~bit);
+                    } else if (i & 1) {
+                        out[i >> 1] = uint8_t((out[i >> 1] & 0xF0) | v);
+                    } else {
+                        out[i >> 1] = uint8_t((out[i >> 1] & 0x0F) | (v << 4));
+                    }
                 }
             }
         }
-    }
+    });
 }

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 struct PixelRows {
     uint8_t *base = nullptr; // row 0
@@ -25,6 +26,10 @@ struct PixelRows {
     uint8_t *row(int y) const { return base + ptrdiff_t(y) * stride; }
     bool empty() const { return base == nullptr || width <= 0 || height <= 0; }
 };
+
+// Calls f(y0, y1) over chunks of the rows, on the worker threads when the
+// picture is large enough to gain from them.
+void ForRowChunks(const PixelRows &px, const std::function<void(int, int)> &f);
 
 // Three 256-entry tables: red, then green, then blue.
 using ToneTable = std::array<uint8_t, 768>;

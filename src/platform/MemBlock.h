@@ -1,10 +1,11 @@
 #pragma once
-// An owned block of bytes, zero-filled when made. Pictures, masks and
-// off-screen bitmaps are held and handed between routines in this form; a
-// routine that makes a block returns it and the caller owns it. An empty
-// block stands for "none": allocation failures give an empty block rather
-// than an exception, so callers can fall back (draw without a cache, refuse
-// the picture) instead of unwinding.
+// An owned block of bytes, zero-filled when made (unless asked otherwise).
+// Pictures, masks and off-screen bitmaps are held and handed between
+// routines in this form; a routine that makes a block returns it and the
+// caller owns it. An empty block stands for "none": allocation failures give
+// an empty block rather than an exception, so callers can fall back (draw
+// without a cache, refuse the picture) instead of unwinding. Large freed
+// blocks are kept for reuse by later ones, which saves mapping fresh pages.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,9 @@ public:
     // A zero-filled block of n bytes; empty when n is 0, above kMaxBytes or
     // the memory cannot be had.
     static MemBlock Alloc(size_t n);
+    // A block of n bytes whose contents are not set, for a caller that
+    // writes every byte before anything reads them.
+    static MemBlock AllocForOverwrite(size_t n);
     // A byte copy of the first n bytes of data (empty on failure).
     static MemBlock FromBytes(const void *data, size_t n);
 
