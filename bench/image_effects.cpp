@@ -4,17 +4,16 @@
 #include "image/DibAdjust.h"
 #include "image/DibEffects.h"
 
+#include "BenchPhoto.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 
 namespace {
 
 constexpr int kWidth = 4000, kHeight = 3000;
 
-// Smooth gradients with some grain, so that histograms, edges and the
-// quadrant filter see something like a photo.
 const CDIB &Photo()
 {
     static CDIB *photo = [] {
@@ -23,18 +22,7 @@ const CDIB &Photo()
         dib->Attach(bits);
         PixelRows rows;
         GetPixelRows24(*dib, rows);
-        uint32_t grain = 12345;
-        for (int y = 0; y < kHeight; ++y) {
-            uint8_t *p = rows.row(y);
-            for (int x = 0; x < kWidth; ++x, p += 3) {
-                grain = grain * 1103515245u + 12345u;
-                const int n = int((grain >> 16) & 15) - 8;
-                const double fx = x / double(kWidth), fy = y / double(kHeight);
-                p[0] = uint8_t(std::clamp(int(128 + 100 * std::sin(6 * fx + 2 * fy)) + n, 0, 255));
-                p[1] = uint8_t(std::clamp(int(255 * fy) + n, 0, 255));
-                p[2] = uint8_t(std::clamp(int(200 * fx * fy + 40) + n, 0, 255));
-            }
-        }
+        bench::FillPhoto(rows);
         return dib;
     }();
     return *photo;

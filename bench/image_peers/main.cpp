@@ -13,6 +13,8 @@
 #include "image/DibEffects.h"
 #include "platform/Parallel.h"
 
+#include "../BenchPhoto.h"
+
 #include <Magick++.h>
 #include <magick/resource.h>
 
@@ -30,25 +32,13 @@ namespace {
 
 constexpr int kWidth = 4000, kHeight = 3000;
 
-// Smooth gradients with grain, as in the effects benchmark.
 void MakePhoto(CDIB &dib)
 {
     MemBlock bits = CreateBlank24BitBits(kWidth, kHeight);
     dib.Attach(bits);
     PixelRows rows;
     GetPixelRows24(dib, rows);
-    uint32_t grain = 12345;
-    for (int y = 0; y < kHeight; ++y) {
-        uint8_t *p = rows.row(y);
-        for (int x = 0; x < kWidth; ++x, p += 3) {
-            grain = grain * 1103515245u + 12345u;
-            const int n = int((grain >> 16) & 15) - 8;
-            const double fx = x / double(kWidth), fy = y / double(kHeight);
-            p[0] = uint8_t(std::clamp(int(128 + 100 * std::sin(6 * fx + 2 * fy)) + n, 0, 255));
-            p[1] = uint8_t(std::clamp(int(255 * fy) + n, 0, 255));
-            p[2] = uint8_t(std::clamp(int(200 * fx * fy + 40) + n, 0, 255));
-        }
-    }
+    bench::FillPhoto(rows);
 }
 
 std::string LoadAverage()
