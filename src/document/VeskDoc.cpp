@@ -29,6 +29,7 @@ CVeskDoc::CVeskDoc()
     LoadDefaultAttributes();
     RegisterFileCommands();
     RegisterDataFileCommands();
+    RegisterOleCommands();
     DocServices::Get().SetCurrentDocument(this);
 }
 

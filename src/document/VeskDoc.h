@@ -285,6 +285,10 @@ private:
     // Asks for a name and writes a file of the mode (layout or data).
     void SavePartFile(const QString &filter, const QString &extension, int mode);
     void RegisterDataFileCommands();
+    // The container commands of embedded objects (insert, paste link, links,
+    // convert, the object's verbs): they need object servers, which this
+    // system does not have, and say so.
+    void RegisterOleCommands();
     // The label a page shows first and the side it is on; -1 when the page
     // is on neither side.
     int PageIndex(const CLbPage *page, bool &front) const;

@@ -4,6 +4,8 @@
 #include "document/DocServices.h"
 #include "document/VeskDoc.h"
 #include "platform/Messages.h"
+#include "parts/LbOLEParts.h"
+#include "platform/ui/CommandIds.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/View.h"
 
@@ -30,6 +32,13 @@ void CVeskDoc::RegisterFileCommands()
 {
     OnCommand(ID_SAVE_LAYOUT_FILE, [this](unsigned) { OnSaveLayoutFile(); });
     OnCommand(ID_SAVE_GENERIC_DATA, [this](unsigned) { OnSaveGenericData(); });
+}
+
+void CVeskDoc::RegisterOleCommands()
+{
+    for (unsigned id : {ui::ID_EDIT_PASTE_LINK, ui::ID_OLE_INSERT_NEW, ui::ID_OLE_EDIT_LINKS, ui::ID_OLE_EDIT_CONVERT})
+        OnCommand(id, [](unsigned) { ShowOleNotAvailable(); });
+    OnCommandRange(ui::ID_OLE_VERB_FIRST, ui::ID_OLE_VERB_LAST, [](unsigned) { ShowOleNotAvailable(); });
 }
 
 bool CVeskDoc::OnOpenDocument(const QString &path)
