@@ -74,7 +74,9 @@ void CLbOLEParts::Serialize(Archive &ar)
     }
     ar >> m_cxExtent >> m_cyExtent;
     // Parts that shared one item were written with one copy of it and
-    // references to it; such a reference shares the item again.
+    // references to it; such a reference shares the item again. Documents
+    // are read with shared objects refused, and so they are again after the
+    // item.
     struct SharedScope {
         Archive &ar;
         explicit SharedScope(Archive &a) : ar(a) { ar.setSharedObjectsAllowed(true); }
