@@ -79,7 +79,8 @@ void Draw(Dc &dc, int)
         {"EMF の表示", cfbytes::PresentationStream(P::kEnhMetafile, 1, 4000, 3000, drawing), "Drawing", 0},
         {"WMF 30° 回転 (外接矩形に表示)", cfbytes::PresentationStream(P::kMetafilePict, 1, 5000, 3500, chart),
          "Chart", 30},
-        {"表示データなし (名前付きの枠)", {}, "Microsoft Excel Chart", 0},
+        // The name is 表計算グラフ in code page 932.
+        {"表示データなし (名前付きの枠)", {}, "\x95\x5c\x8c\x76\x8e\x5a\x83\x4f\x83\x89\x83\x74", 0},
         {"表示データなし (名前なし)", {}, "", 0},
     };
     int i = 0;
