@@ -325,6 +325,16 @@ int CLbEventDefine::GetFieldRole(int)
     return 0;
 }
 
+int CLbEventDefine::GetFieldMaxLength(int)
+{
+    return -1;
+}
+
+std::string CLbEventDefine::GetDocumentFolder()
+{
+    return {};
+}
+
 bool CLbEventDefine::GetNumberingValue(int, const std::string &, const std::string &, std::string &)
 {
     return false;

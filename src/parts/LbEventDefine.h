@@ -92,6 +92,12 @@ public:
     // the column's type; empty with a null answer in the base.
     virtual const std::string *GetFieldValue(const void *field, int &type, int &extra);
     virtual int GetFieldRole(int column);
+    // The greatest byte length of a merge column's cells over all records;
+    // -1 when the host has no merge data.
+    virtual int GetFieldMaxLength(int column);
+    // The folder of the document being drawn (UTF-8), that paths in merge
+    // records start from; empty without a document file.
+    virtual std::string GetDocumentFolder();
     // The numbering value of the label being drawn (printing: the label
     // being printed) from a start value and a step, as text; false and
     // nothing written without a view.

@@ -20,6 +20,8 @@ std::string FieldString(const uint8_t *at, size_t size)
     return std::string(p, strnlen(p, size));
 }
 
+} // namespace
+
 // The installed face of that name: the first record of that name in the
 // installed list, as the font choosers list them. The list is taken once
 // (asking for it copies every family).
@@ -37,7 +39,6 @@ std::optional<LOGFONT> FindInstalledFace(const std::string &name)
     return it->second;
 }
 
-} // namespace
 
 // --- The block ------------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -114,6 +115,11 @@ ARTTEXTPARAM NewArtTextParam();
 // Characters of a code page 932 string, a lead byte and the byte after it
 // counting as one.
 int CountMbcsChars(std::string_view cp932);
+
+// The installed face of that name (code page 932): the first record of that
+// name in the installed list, as the font choosers list them; none when the
+// face is not installed.
+std::optional<LOGFONT> FindInstalledFace(const std::string &name);
 // The code of the character at pos (byte, or lead * 256 + trail) and its
 // length in bytes; 0 at the end.
 uint32_t ArtCharCode(std::string_view text, size_t pos, int &length);

@@ -161,6 +161,19 @@ int64_t FloorDiv(int64_t a, int64_t b)
 
 } // namespace
 
+bool CDateEdit::JapaneseEra(int year, int month, int day, std::string &name, int &eraYear)
+{
+    const Era *era = EraOf(year, month, day);
+    if (!era) {
+        name.clear();
+        eraYear = year;
+        return false;
+    }
+    name = codepage::fromUtf8(era->name).value_or("");
+    eraYear = year - era->year + 1;
+    return true;
+}
+
 const int32_t *CDateEdit::FormatTokens(int format)
 {
     if (format < 0 || format >= kFormatCount)

@@ -51,6 +51,9 @@ public:
     // Moves a date and time by a number of minutes (may be negative) on the
     // civil calendar; the weekday is set as DayOfWeek gives it.
     static void AddMinutes(DateTime &time, int64_t minutes);
+    // The Japanese era of a date (month 1-12): its name (code page 932) and
+    // the year within it. False for a date before the first era (Meiji).
+    static bool JapaneseEra(int year, int month, int day, std::string &name, int &eraYear);
     // The current local date and time (the application's clock).
     static DateTime Now();
     // A date and time from its parts (month 1-12) with its weekday.

@@ -2,6 +2,8 @@
 // creation, click modes, guide-line drags and merge values.
 #include "view/VeskEvent.h"
 
+#include <QFileInfo>
+
 #include "document/VeskDoc.h"
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
@@ -549,6 +551,28 @@ int CVeskEvent::GetFieldRole(int column)
         if (title == kRoleTitles[i])
             return i + 1;
     return 0;
+}
+
+int CVeskEvent::GetFieldMaxLength(int column)
+{
+    if (!m_pView || column < 0 || column >= merge::kColumns)
+        return -1;
+    CVeskDoc *doc = m_pView->GetDocument();
+    if (!doc)
+        return -1;
+    size_t longest = 0;
+    for (const auto &record : doc->Records)
+        if (record && size_t(column) < record->cells.size())
+            longest = std::max(longest, record->cells[size_t(column)].size());
+    return int(std::min<size_t>(longest, size_t(INT32_MAX)));
+}
+
+std::string CVeskEvent::GetDocumentFolder()
+{
+    CVeskDoc *doc = m_pView ? m_pView->GetDocument() : nullptr;
+    if (!doc || doc->GetPathName().isEmpty())
+        return {};
+    return QFileInfo(doc->GetPathName()).absolutePath().toStdString();
 }
 
 uint16_t CVeskEvent::GetDocumentWord(int flag)

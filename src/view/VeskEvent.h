@@ -45,6 +45,8 @@ public:
     void SetToolCursorAlt(CLbToolContext *tool, CLbPage *page, int keyFlags, double x, double y) override;
     const std::string *GetFieldValue(const void *field, int &type, int &extra) override;
     int GetFieldRole(int column) override;
+    int GetFieldMaxLength(int column) override;
+    std::string GetDocumentFolder() override;
     void SetAutoScrollTimer(int on) override;
     void DragScroll(CPointD &anchor, double x, double y) override;
     uint16_t GetDocumentWord(int flag) override;
