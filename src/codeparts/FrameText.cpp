@@ -266,7 +266,7 @@ int CLbFrameParts::BuildLines(Dc *dc, int formatted, std::vector<std::string> &l
     if (n > 1) {
         lineSpacing = (H - n * D) * 100.0 / (D * (n - 1));
         lineSpacing = std::clamp(lineSpacing, -100.0, 400.0);
-        lineSpacing = std::min(lineSpacing, double(m_style.LineSpacing()));
+        lineSpacing = std::min(lineSpacing, double(std::clamp(m_style.LineSpacing(), -100, 400)));
     }
     double height = std::min(D, H);
     if (n > 1)
@@ -283,7 +283,9 @@ int CLbFrameParts::BuildLines(Dc *dc, int formatted, std::vector<std::string> &l
     for (const std::string &line : lines)
         measured.push_back(fonts.Measure(line, height));
 
-    double spacing = m_style.CharSpacing();
+    // Settings no page can make are kept to what the layout can place.
+    const double startSpacing = std::clamp(m_style.CharSpacing(), -100, 1000);
+    double spacing = startSpacing;
     double width = m_style.CharWidth();
     for (const MeasuredLine &m : measured) {
         double result;
@@ -302,7 +304,7 @@ int CLbFrameParts::BuildLines(Dc *dc, int formatted, std::vector<std::string> &l
         }
         width = std::min(width, result);
     }
-    spacing = m_style.CharSpacing();
+    spacing = startSpacing;
     for (const MeasuredLine &m : measured) {
         double result;
         if (LineWidth(m, spacing, width) <= L) {

@@ -300,7 +300,9 @@ void CLbFrameParts::Serialize(Archive &ar)
     m_nDataMode = 0;
     if (schema >= 2)
         ar >> m_nDataMode;
-    ar >> m_nKind >> m_nColumn >> m_strValue >> m_wSavedFlips >> m_dSavedAngle >> m_dUnitsPerInch;
+    ar >> m_nKind >> m_nColumn;
+    ar.ReadString(m_strValue, kMaxValueBytes);
+    ar >> m_wSavedFlips >> m_dSavedAngle >> m_dUnitsPerInch;
     ar >> m_rcFrame.left >> m_rcFrame.top >> m_rcFrame.right >> m_rcFrame.bottom;
     ar >> m_rcRotated.left >> m_rcRotated.top >> m_rcRotated.right >> m_rcRotated.bottom;
     ar >> m_dCharWidthValue >> m_dMaxFontSize >> m_dCharSpacingValue;
@@ -321,9 +323,10 @@ void CLbFrameParts::Serialize(Archive &ar)
         ar >> m_bHalfToFull;
     if (schema >= 2) {
         ar >> m_nNumberFormat >> m_bKanjiNumbers1 >> m_bKanjiNumbers2 >> m_bKeepHorizontalDigits >> m_bConvertHyphen;
-        ar >> m_strHyphenText;
+        ar.ReadString(m_strHyphenText, kMaxHyphenBytes);
         for (int32_t &v : m_nPostcodeBoxes)
             ar >> v;
+        ClampPostcodeBoxes();
         uint32_t colour = 0;
         ar >> colour >> m_nPositionOption;
         m_crBoxColour = colour;
@@ -350,6 +353,17 @@ void CLbFrameParts::Serialize(Archive &ar)
     }
     SerializeBarcode(ar);
 
+    // Values no editing makes are damage: they fall back to the defaults
+    // rather than feed the layout arithmetic.
+    if (!(m_dUnitsPerInch > 0 && m_dUnitsPerInch <= 100000))
+        m_dUnitsPerInch = 254.0;
+    if (!(m_dMaxFontSize >= 0 && m_dMaxFontSize <= kMaxFontTenths))
+        m_dMaxFontSize = 140.0;
+    if (!(m_dCharWidthValue >= 0 && m_dCharWidthValue <= 1000))
+        m_dCharWidthValue = 100.0;
+    if (!(m_dCharSpacingValue >= -1000 && m_dCharSpacingValue <= 1000))
+        m_dCharSpacingValue = 10.0;
+
     if (m_nKind == kStoredImageWithout)
         m_nKind = kImage;
     if (m_nKind == kImage) {
@@ -364,6 +378,17 @@ void CLbFrameParts::Serialize(Archive &ar)
             m_bImageIsMetafile = 0;
         }
     }
+}
+
+void CLbFrameParts::ClampPostcodeBoxes()
+{
+    auto &f = m_nPostcodeBoxes;
+    f[0] = std::clamp(f[0], 5, 500);
+    f[1] = std::clamp(f[1], 5, 1000);
+    f[2] = std::clamp(f[2], 5, 500);
+    f[3] = std::clamp(f[3], 5, 500);
+    f[4] = std::clamp(f[4], 5, 1000);
+    f[5] = std::clamp(f[5], 5, 200);
 }
 
 void CLbFrameParts::LoadOldImageEffect(Archive &ar, uint32_t schema)
@@ -498,7 +523,7 @@ void CLbFrameParts::FitToContent(double *maxSize, Dc *)
         return;
     double w = 340, h = 190;
     if (m_nKind == kText) {
-        if (m_nDataMode == 1 && m_pFitHost && m_pFitHost->GetFieldRole(m_nColumn) == kPostcode) {
+        if (m_nDataMode == 1 && m_nRole == kPostcode) {
             const CSizeD e = PostcodeBoxExtent();
             m_rcNatural = CRectD(0, 0, e.cx, e.cy);
         } else {
@@ -526,7 +551,10 @@ void CLbFrameParts::FitToContent(double *maxSize, Dc *)
             }
         }
     }
-    m_pPoints[1] = {m_pPoints[0].x + std::max(10.0, w), m_pPoints[0].y + std::max(10.0, h)};
+    // A content never reaches beyond the workspace.
+    w = std::clamp(std::isfinite(w) ? w : 10.0, 10.0, kMaxStoredCoord);
+    h = std::clamp(std::isfinite(h) ? h : 10.0, 10.0, kMaxStoredCoord);
+    m_pPoints[1] = {m_pPoints[0].x + w, m_pPoints[0].y + h};
     RecalcGeometry();
     ResetTextStyle(PointsBox());
 }

@@ -102,6 +102,11 @@ public:
     };
     // Merge records hold 64 cells.
     static constexpr int kMaxColumns = 64;
+    // Longest value and hyphen text a stored frame may hold.
+    static constexpr size_t kMaxValueBytes = 65535;
+    static constexpr size_t kMaxHyphenBytes = 64;
+    // Largest maximum character size a stored frame may hold (tenths of a point).
+    static constexpr double kMaxFontTenths = 100000;
     static constexpr std::array<int32_t, 6> kDefaultPostcodeBoxes = {60, 70, 15, 60, 68, 85};
     static constexpr COLORREF kDefaultBoxColour = 0x002040F0;
 
@@ -117,12 +122,12 @@ public:
     void Rotate(double degrees, const CPointD *pivot) override;
     void SetAngle(double degrees) override;
     void MakeSquare() override;
-    // maxSize: width and height, or null. The host, where the caller has
-    // one, comes through SetFitHost (the design view's placing tool calls
-    // this with a device context only).
+    // maxSize: width and height, or null. The column's role is the one the
+    // host gave at the last fetch (UpdateFromRecord).
     void FitToContent(double *maxSize, Dc *dc) override;
     bool CanFitToContent() override { return false; }
-    bool ScalesFreely() override { return false; }
+    bool CanFlip() override { return false; }
+    bool HasOutlineShape() override { return false; }
     CLbParts *Clone(int extra = 0) override;
     // Font requests of the format tool bar and the font replacement dialog
     // (codes 1 to 6, 15, 16). Code 1 in GetProperty: out is a
@@ -240,6 +245,8 @@ private:
     // Barcode defaults for the first barcode value of the frame.
     void InitBarcodeDefaults(int kind);
     void LoadOldImageEffect(Archive &ar, uint32_t schema);
+    // Postcode box measures within the limits the refit keeps.
+    void ClampPostcodeBoxes();
     void SerializeBarcode(Archive &ar);
     // Asks the host for the column's cell: the value (empty without one),
     // the column type (-1 when the host gave none) and the data mode.
@@ -263,12 +270,6 @@ private:
     int m_nRole = kNoRole;
     // What the host showed at the last drawing, for the cache key.
     std::string m_strHostState;
-    // The host handed to FitToContent by the caller, for the postcode role.
-    CLbEventDefine *m_pFitHost = nullptr;
-
-public:
-    // FitToContent asks this host for the column's role (null: no role).
-    void SetFitHost(CLbEventDefine *host) { m_pFitHost = host; }
 };
 
 // The merge frame's render-cache key: the rectangle's key and what the
