@@ -81,9 +81,14 @@ TEST(FrameAddress, PostcodeDigitsGoIntoTheirBoxes)
     EXPECT_EQ(BoxOutlines(*screen, CLbFrameParts::kDefaultBoxColour), 7);
 
     // A frame too narrow for boxes shows the value as text.
+    // (The first drawing in address data snaps the frame to the boxes.)
     auto narrow = Frame(0, {0, 0, 40, 95});
+    auto first = Recorder();
+    narrow->DrawDirect(first.get(), &host);
+    narrow->SetRectPoints({0, 0}, {40, 95});
     auto dc = Recorder();
     narrow->DrawDirect(dc.get(), &host);
+    EXPECT_FALSE(TextOps(*dc).empty());
     EXPECT_EQ(BoxOutlines(*dc, CLbFrameParts::kDefaultBoxColour), 0);
 }
 
