@@ -69,22 +69,6 @@ int CountChars(const std::string &s)
     return int(frametext::Chars(s).size());
 }
 
-LOGFONT CompletedJapanese(const LOGFONT &record)
-{
-    std::string face = record.faceName();
-    if (!face.empty() && face[0] == '@')
-        face.erase(0, 1);
-    LOGFONT lf = record;
-    if (const auto entry = FindInstalledFace(face)) {
-        lf.lfCharSet = entry->lfCharSet;
-        lf.lfPitchAndFamily = entry->lfPitchAndFamily;
-        std::memcpy(lf.lfFaceName, entry->lfFaceName, sizeof lf.lfFaceName);
-    } else {
-        lf.setFaceName(face);
-    }
-    return lf;
-}
-
 Font MakeFont(LOGFONT lf, int height, int width, bool verticalForm)
 {
     std::string face = lf.faceName();
@@ -97,20 +81,6 @@ Font MakeFont(LOGFONT lf, int height, int width, bool verticalForm)
     lf.lfUnderline = 0;
     lf.lfStrikeOut = 0;
     return Font::create(lf);
-}
-
-// Turns run coordinates (along, across) into the frame's own for vertical
-// writing: the first column at the right edge, runs going down.
-void ApplyVertical(Dc &dc, double frameWidth)
-{
-    XFORM x;
-    x.eM11 = 0;
-    x.eM12 = 1;
-    x.eM21 = -1;
-    x.eM22 = 0;
-    x.eDx = frameWidth;
-    x.eDy = 0;
-    dc.ModifyWorldTransform(x, MWT_LEFTMULTIPLY);
 }
 
 // A band of trunc(size * 0.05) lines (at least 1) of 1 unit, 1 unit apart,
@@ -239,7 +209,7 @@ void CLbFrameParts::DrawPostcode(Dc *dc, CLbEventDefine *host)
             digits += c;
     if (digits.empty())
         return;
-    LOGFONT jp = CompletedJapanese(m_style.JapaneseFont());
+    LOGFONT jp = frametext::Completed(m_style.JapaneseFont());
     jp.lfItalic = 0;
     const int e = std::max(1, int(m_nPostcodeBoxes[5] * 80 / 100));
     const Font cell = MakeFont(jp, e, 0, false);
@@ -324,11 +294,11 @@ void CLbFrameParts::DrawName(Dc *dc)
     if (size <= 0)
         return;
 
-    const Font font = MakeFont(CompletedJapanese(m_style.JapaneseFont()), -size, 0, vertical);
+    const Font font = MakeFont(frametext::Completed(m_style.JapaneseFont()), -size, 0, vertical);
     if (font.isNull())
         return;
     if (vertical)
-        ApplyVertical(*dc, W);
+        frametext::ApplyVertical(*dc, W);
     dc->SelectFont(font);
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(m_style.TextColour());
@@ -448,7 +418,7 @@ void CLbFrameParts::DrawAddress(Dc *dc, int line)
     if (size <= 0)
         return;
     layout = {10, 5, double(size), double(size)};
-    const LOGFONT jp = CompletedJapanese(m_style.JapaneseFont());
+    const LOGFONT jp = frametext::Completed(m_style.JapaneseFont());
     const Font lineFont = MakeFont(jp, -size, 0, vertical);
     if (lineFont.isNull())
         return;
@@ -508,7 +478,7 @@ void CLbFrameParts::DrawAddress(Dc *dc, int line)
             }
             const int saved = dc->SaveDC();
             if (vertical)
-                ApplyVertical(*dc, W);
+                frametext::ApplyVertical(*dc, W);
             dc->SelectFont(lineFont);
             dc->TextOut(TruncCoord(along), TruncCoord(offset), runs[k][r]);
             dc->RestoreDC(saved);
@@ -516,7 +486,7 @@ void CLbFrameParts::DrawAddress(Dc *dc, int line)
         if (underline) {
             const int saved = dc->SaveDC();
             if (vertical)
-                ApplyVertical(*dc, W);
+                frametext::ApplyVertical(*dc, W);
             DrawRule(*dc, first, last, offset + size, size, m_style.TextColour());
             dc->RestoreDC(saved);
         }

@@ -33,6 +33,13 @@ private:
 
 // Code page 932 helpers of the frame layouts.
 namespace frametext {
+// The font record completed from the installed-font list: the installed
+// face's name, character set and pitch with the record's own height, width,
+// weight, italic and underline; a leading "@" is dropped.
+LOGFONT Completed(const LOGFONT &record);
+// Turns run coordinates (along, across) into the frame's own for vertical
+// writing: the first line at the right edge, runs going down.
+void ApplyVertical(Dc &dc, double frameWidth);
 // Byte length of the character at s[i] (1 or 2).
 int CharLen(const std::string &s, size_t i);
 // A character is Western when it is one byte that is neither a lead byte nor

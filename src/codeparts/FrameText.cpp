@@ -87,26 +87,6 @@ std::vector<std::string> Chars(const std::string &s)
     return out;
 }
 
-} // namespace frametext
-
-namespace {
-
-using frametext::CharLen;
-using frametext::IsWestern;
-
-bool FaceEqualIgnoringCase(const std::string &a, const std::string &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-// The record completed from the installed-font list: the installed entry's
-// face, character set and pitch, with the frame's own height, width, weight,
-// italic and underline.
 LOGFONT Completed(const LOGFONT &record)
 {
     std::string face = record.faceName();
@@ -121,6 +101,36 @@ LOGFONT Completed(const LOGFONT &record)
         lf.setFaceName(face);
     }
     return lf;
+}
+
+void ApplyVertical(Dc &dc, double frameWidth)
+{
+    XFORM x;
+    x.eM11 = 0;
+    x.eM12 = 1;
+    x.eM21 = -1;
+    x.eM22 = 0;
+    x.eDx = frameWidth;
+    x.eDy = 0;
+    dc.ModifyWorldTransform(x, MWT_LEFTMULTIPLY);
+}
+
+} // namespace frametext
+
+namespace {
+
+using frametext::CharLen;
+using frametext::Completed;
+using frametext::IsWestern;
+
+bool FaceEqualIgnoringCase(const std::string &a, const std::string &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
 }
 
 // Splits at every CR LF; the last piece is a line too.
@@ -343,17 +353,8 @@ void CLbFrameParts::DrawPlainText(Dc *dc, int formatted)
     if (!ft.Valid())
         return;
     const double L = vertical ? ft.Height() : ft.Width();
-    if (vertical) {
-        // Lines run down the frame, the first at its right edge.
-        XFORM x;
-        x.eM11 = 0;
-        x.eM12 = 1;
-        x.eM21 = -1;
-        x.eM22 = 0;
-        x.eDx = ft.Width();
-        x.eDy = 0;
-        dc->ModifyWorldTransform(x, MWT_LEFTMULTIPLY);
-    }
+    if (vertical)
+        frametext::ApplyVertical(*dc, ft.Width());
 
     FrameFonts fonts;
     fonts.japanese = Completed(m_style.JapaneseFont());
