@@ -1,6 +1,7 @@
 #include "app/ChildFrame.h"
 
 #include "platform/Profile.h"
+#include "platform/ui/Application.h"
 #include "view/VeskView.h"
 #include "view/ViewServices.h"
 
@@ -44,6 +45,21 @@ void CChildFrame::SetView(ui::View *view, QWidget *content)
     m_wndHorRuler->setVisible(m_bShowRuler != 0);
     m_wndVerRuler->setVisible(m_bShowRuler != 0);
     m_pDesignView->onViewChanged = [this] { UpdateRulers(); };
+    // The mouse's place: coordinates in the status bar's first pane, the
+    // cursor marks on the rulers.
+    m_pDesignView->onStatusText = [](const QString &text) {
+        if (ui::Application *app = ui::Application::Get())
+            if (ui::MainFrame *main = app->GetMainWnd())
+                main->SetPaneText(1, text);
+    };
+    m_pDesignView->onMouseTracked = [this](int x, int y) {
+        if (!m_bShowRuler)
+            return;
+        if (m_wndHorRuler && m_wndHorRuler->CursorMark() != x)
+            m_wndHorRuler->XorCursorMark(x);
+        if (m_wndVerRuler && m_wndVerRuler->CursorMark() != y)
+            m_wndVerRuler->XorCursorMark(y);
+    };
     ui::ChildFrame::SetView(view, box);
 }
 

@@ -55,6 +55,8 @@ public:
     int m_nAcrossMm = 0;
 
     bool IsHorizontal() const { return m_bHorizontal; }
+    // Where the cursor mark stands (view client pixels), -1 when none.
+    int CursorMark() const { return m_nMark; }
     int RepaintCount() const { return m_nRepaints; }
 
 protected:

@@ -192,26 +192,10 @@ int CLbPointTool::Commit(CLbPage *page)
     int added = 0;
     if (m_pPart && page) {
         m_pHost->PushUndo();
-        const std::vector<CLbParts *> old(page->GetSelection().begin(), page->GetSelection().end());
-        for (CLbParts *p : old) {
-            page->Deselect(p);
-            AppServices::Get().AddPartToObjectList(p);
-            p->Invalidate(m_pHost, 1);
-        }
-        CLbParts *copy = m_pPart->Clone(0);
-        if (copy && page->AddPart(copy)) {
-            page->Select(copy, 0);
-            AppServices::Get().AddPartToObjectList(copy);
-            added = 1;
-        } else {
-            delete copy;
-            copy = nullptr;
-        }
+        CLbParts *copy = AddCopyToLabel(page, m_pPart, true);
+        added = copy ? 1 : 0;
+        // The part serves for the next one.
         m_pPart->RemoveLastPoint(1);
-        if (copy)
-            copy->Invalidate(m_pHost, 1);
-        m_pHost->UpdateAllViews(3, nullptr);
-        m_pHost->SetModified();
         RequestSwitchAfterCreate(page, copy);
     }
     m_nState = 0;

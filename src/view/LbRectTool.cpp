@@ -1,13 +1,11 @@
 #include "view/LbRectTool.h"
 
-#include "parts/AppServices.h"
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
 #include "view/LbToolSet.h"
 #include "view/VeskEvent.h"
 
 #include <cmath>
-#include <vector>
 
 int CLbRectTool::HandleFromDelta(int handleCount, double dx, double dy)
 {
@@ -136,14 +134,7 @@ void CLbRectTool::OnLButtonUp(CLbPage *page, int flags, CPointD point)
         if (after) {
             // The frame stands; the next press places the arc's end.
             DrawFeedback();
-            if (outline) {
-                m_pPart->MoveHandle(m_pHost, m_nHandle, offset.x, offset.y);
-            } else {
-                CPointD opposite;
-                double sx = 1, sy = 1;
-                ScaleFactorsFor(m_pPart, m_pHost, m_nHandle, offset, opposite, sx, sy);
-                m_pPart->Scale(m_pHost, sx, sy, opposite);
-            }
+            ApplyHandleDrag(m_pPart, m_nHandle, offset, outline);
             m_nHandle = -1;
             m_pHost->ClampPoint(point);
             currentPoint = point;
@@ -155,40 +146,16 @@ void CLbRectTool::OnLButtonUp(CLbPage *page, int flags, CPointD point)
         }
         DrawFeedback();
         m_pHost->PushUndo();
-        if (before) {
+        if (before)
             m_pPart->MoveHandle(m_pHost, -1, currentPoint.x, currentPoint.y);
-        } else if (m_pPart->IsFreehand()) {
-            // The points are already in place.
-        } else if (outline) {
-            m_pPart->MoveHandle(m_pHost, m_nHandle, offset.x, offset.y);
-        } else {
-            CPointD opposite;
-            double sx = 1, sy = 1;
-            ScaleFactorsFor(m_pPart, m_pHost, m_nHandle, offset, opposite, sx, sy);
-            m_pPart->Scale(m_pHost, sx, sy, opposite);
-        }
+        else if (!m_pPart->IsFreehand()) // a freehand line's points are in place
+            ApplyHandleDrag(m_pPart, m_nHandle, offset, outline);
         if (page) {
-            const std::vector<CLbParts *> old(page->GetSelection().begin(), page->GetSelection().end());
-            for (CLbParts *p : old) {
-                page->Deselect(p);
-                AppServices::Get().AddPartToObjectList(p);
-                p->Invalidate(m_pHost, 1);
-            }
-            CLbParts *copy = m_pPart->Clone(0);
-            if (copy && page->AddPart(copy)) {
-                if (!copy->IsText()) {
-                    page->Select(copy, 0);
-                    AppServices::Get().AddPartToObjectList(copy);
-                }
-                m_pPart->ResetShapePoints();
-                copy->Invalidate(m_pHost, 1);
-                m_pHost->UpdateAllViews(3, nullptr);
-                m_pHost->SetModified();
+            // A text goes into editing rather than being selected.
+            CLbParts *copy = AddCopyToLabel(page, m_pPart, !m_pPart->IsText());
+            m_pPart->ResetShapePoints();
+            if (copy)
                 RequestSwitchAfterCreate(page, copy);
-            } else {
-                delete copy;
-                m_pPart->ResetShapePoints();
-            }
         }
         m_bTail = false;
     }

@@ -408,14 +408,10 @@ void CLbSelectTool::OnLButtonUp(CLbPage *page, int flags, CPointD point)
             DrawHandleFeedback(offset);
         m_pHost->PushUndo();
         m_pPart->Invalidate(m_pHost, 1);
-        if (DragsHandleOutline()) {
-            m_pPart->MoveHandle(m_pHost, m_nHandle, RoundUnits(offset.x), RoundUnits(offset.y));
-        } else {
-            CPointD opposite;
-            double sx = 1, sy = 1;
-            ScaleFactorsFor(m_pPart, m_pHost, m_nHandle, offset, opposite, sx, sy);
-            m_pPart->Scale(m_pHost, sx, sy, opposite);
-        }
+        if (DragsHandleOutline())
+            ApplyHandleDrag(m_pPart, m_nHandle, CPointD(RoundUnits(offset.x), RoundUnits(offset.y)), true);
+        else
+            ApplyHandleDrag(m_pPart, m_nHandle, offset, false);
         m_pPart->Invalidate(m_pHost, 1);
         m_pHost->SetModified();
         break;

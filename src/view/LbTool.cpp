@@ -1,10 +1,13 @@
 #include "view/LbTool.h"
 
+#include "parts/AppServices.h"
+#include "parts/LbPage.h"
 #include "parts/LbParts.h"
 #include "view/LbToolSet.h"
 #include "view/VeskEvent.h"
 
 #include <cmath>
+#include <vector>
 
 void CLbTool::OnLButtonDown(CLbPage *, int, CPointD) {}
 void CLbTool::OnMouseMove(CLbPage *, int, CPointD) {}
@@ -75,6 +78,41 @@ void CLbTool::EndCapture(int oldState)
     if (oldState != 0)
         m_pHost->ReleaseCapture();
     m_pHost->SetAutoScrollTimer(0);
+}
+
+void CLbTool::ApplyHandleDrag(CLbParts *part, int handle, const CPointD &offset, bool moveHandle)
+{
+    if (moveHandle) {
+        part->MoveHandle(m_pHost, handle, offset.x, offset.y);
+        return;
+    }
+    CPointD opposite;
+    double sx = 1, sy = 1;
+    ScaleFactorsFor(part, m_pHost, handle, offset, opposite, sx, sy);
+    part->Scale(m_pHost, sx, sy, opposite);
+}
+
+CLbParts *CLbTool::AddCopyToLabel(CLbPage *page, CLbParts *part, bool select)
+{
+    const std::vector<CLbParts *> old(page->GetSelection().begin(), page->GetSelection().end());
+    for (CLbParts *p : old) {
+        page->Deselect(p);
+        AppServices::Get().AddPartToObjectList(p);
+        p->Invalidate(m_pHost, 1);
+    }
+    CLbParts *copy = part->Clone(0);
+    if (!copy || !page->AddPart(copy)) {
+        delete copy;
+        return nullptr;
+    }
+    if (select) {
+        page->Select(copy, 0);
+        AppServices::Get().AddPartToObjectList(copy);
+    }
+    copy->Invalidate(m_pHost, 1);
+    m_pHost->UpdateAllViews(3, nullptr);
+    m_pHost->SetModified();
+    return copy;
 }
 
 double RoundUnits(double v)

@@ -78,6 +78,14 @@ protected:
     void SetCursor(CLbPage *page, int flags, const CPointD &point);
     // Releases the capture and stops the scroll timer.
     void EndCapture(int oldState);
+    // Applies a drag of handle by offset to part: the handle moved itself
+    // (point editing, the corner radius, lines) or the part scaled about
+    // the opposite handle.
+    void ApplyHandleDrag(CLbParts *part, int handle, const CPointD &offset, bool moveHandle);
+    // A copy of part added to the label in place of the selection (selected
+    // and listed when select), drawn, and the document marked modified.
+    // Null when no copy could be added.
+    CLbParts *AddCopyToLabel(CLbPage *page, CLbParts *part, bool select);
 };
 
 // The handle opposite to handle of part and the factors that carry the

@@ -105,6 +105,22 @@ TEST_F(DesignWindow, RulersShowTheLabelInMillimetres)
     EXPECT_EQ(h.m_nZeroPos, zero - 30);
 }
 
+TEST_F(DesignWindow, TheMouseOverTheViewShowsInTheStatusBarAndOnTheRulers)
+{
+    app->MainFrame()->ExecuteCommand(CChildFrame::ID_SHOW_RULER);
+    app->MainFrame()->SetRulerOrigin(0);
+    QApplication::processEvents();
+    const CRectD label = view->CurrentLabelRect();
+    const IntPoint corner = view->LPtoDP({int(label.left) + 103, int(label.top) + 251});
+    QTest::mouseMove(view, QPoint(corner.x, corner.y));
+    const QString shown = app->MainFrame()->GetPaneText(1);
+    EXPECT_TRUE(shown.startsWith("  10 ,   25") || shown.startsWith("  10 ,   24") ||
+                shown.startsWith("   9 ,   25"))
+        << shown.toStdString();
+    EXPECT_EQ(frame->m_wndHorRuler->CursorMark(), corner.x);
+    EXPECT_EQ(frame->m_wndVerRuler->CursorMark(), corner.y);
+}
+
 TEST_F(DesignWindow, ClickOnTheRulerDragsANewGuideLine)
 {
     app->MainFrame()->ExecuteCommand(CChildFrame::ID_SHOW_RULER);

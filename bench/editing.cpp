@@ -1,0 +1,174 @@
+// Editing by hand: the undo snapshot of a label holding a 20-megapixel
+// photo (time, and memory grown per snapshot, against copying the picture
+// with QImage), and one mouse-move step of dragging 500 selected parts
+// (erasing and drawing their outlines, against QPainter drawing the same
+// 500 outlines twice on a picture of the view's size).
+
+#include "../tests/support/SampleLayout.h"
+#include "BenchSupport.h"
+#include "image/PictureFiles.h"
+#include "parts/LbImageParts.h"
+#include "platform/Profile.h"
+#include "view/VeskView.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// Resident memory in bytes.
+double Resident()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
+struct Scene {
+    Profile profile;
+    CVeskDoc *doc = nullptr;
+    CVeskView *view = nullptr;
+
+    explicit Scene(int parts)
+    {
+        bench::EnsureApplication();
+        Profile::setApp(&profile);
+        doc = new CVeskDoc;
+        doc->m_bAutoDelete = false;
+        sample::MakeTwelveLabels(*doc, 0);
+        view = new CVeskView;
+        doc->AddView(view);
+        view->resize(1024, 768);
+        view->show();
+        QApplication::sendPostedEvents();
+        view->OnInitialUpdate();
+        if (parts > 0)
+            sample::FillPage(*view->CurPage, parts, 0);
+        view->UpdateWindow();
+    }
+    ~Scene()
+    {
+        delete view;
+        delete doc;
+        Profile::setApp(nullptr);
+    }
+};
+
+// 5472 x 3648, about 20 megapixels.
+const QImage &Photo()
+{
+    static const QImage photo = [] {
+        QImage img(5472, 3648, QImage::Format_RGB888);
+        for (int y = 0; y < img.height(); ++y) {
+            uchar *row = img.scanLine(y);
+            for (int x = 0; x < img.width(); ++x) {
+                row[3 * x] = uchar(x);
+                row[3 * x + 1] = uchar(y);
+                row[3 * x + 2] = uchar(x ^ y);
+            }
+        }
+        return img;
+    }();
+    return photo;
+}
+
+void BM_UndoSnapshotWithPhoto(benchmark::State &state)
+{
+    Scene scene(0);
+    auto *part = new CLbImageParts(CRectD(-400, -200, 400, 200));
+    MemBlock bits = PackedDibFromImage(Photo(), nullptr);
+    if (!part->SetPackedDib(bits)) {
+        state.SkipWithError("picture not taken");
+        return;
+    }
+    scene.view->CurPage->AddPart(part);
+    double snapshot = 0, copy = 0, grown = 0;
+    for (auto _ : state) {
+        const double before = Resident();
+        const auto t0 = Clock::now();
+        scene.view->Host.PushUndo();
+        const auto t1 = Clock::now();
+        grown += Resident() - before;
+        QImage copied = Photo().copy();
+        benchmark::DoNotOptimize(copied.bits());
+        const auto t2 = Clock::now();
+        snapshot += Seconds(t0, t1);
+        copy += Seconds(t1, t2);
+    }
+    const double n = double(state.iterations());
+    state.counters["snapshot_ms"] = 1000 * snapshot / n;
+    state.counters["qimage_copy_ms"] = 1000 * copy / n;
+    state.counters["snapshot_vs_copy"] = copy > 0 ? snapshot / copy : 0;
+    state.counters["grown_kb_per_snapshot"] = grown / n / 1024;
+    state.counters["picture_kb"] = double(Photo().sizeInBytes()) / 1024;
+}
+BENCHMARK(BM_UndoSnapshotWithPhoto)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same outlines with QPainter: 500 rectangle outlines drawn twice.
+void OutlinesBaseline(QImage &img, const std::vector<QRectF> &boxes)
+{
+    QPainter p(&img);
+    p.setPen(QPen(Qt::black, 0, Qt::DotLine));
+    for (int pass = 0; pass < 2; ++pass)
+        for (const QRectF &r : boxes)
+            p.drawRect(r);
+}
+
+void BM_DragStepWith500Selected(benchmark::State &state)
+{
+    Scene scene(500);
+    CVeskView *view = scene.view;
+    CLbPage *page = view->CurPage;
+    std::vector<QRectF> boxes;
+    for (CLbParts *p : page->GetParts()) {
+        page->Select(p, 0);
+        CPointD c[4];
+        p->GetBoundPolygon(c, 0);
+        CRectD r;
+        GetBoundingRectD(4, c, r);
+        const CPointD a = view->LPtoDPExact({r.left, r.top}), b = view->LPtoDPExact({r.right, r.bottom});
+        boxes.emplace_back(QPointF(a.x, a.y), QPointF(b.x, b.y));
+    }
+    view->UpdateWindow();
+    // Press on a selected part; the steps move back and forth from there.
+    CLbParts *grabbed = page->GetParts().front();
+    CPointD c[4];
+    grabbed->GetBoundPolygon(c, 0);
+    const CPointD at = view->LPtoDPExact({(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2});
+    view->OnLButtonDown(mk::LButton, at);
+    QImage bare(view->size(), QImage::Format_RGB32);
+    bare.fill(Qt::white);
+    double step = 0, qt = 0;
+    int dx = 3;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        view->OnMouseMove(mk::LButton, CPointD(at.x + dx, at.y + dx));
+        const auto t1 = Clock::now();
+        OutlinesBaseline(bare, boxes);
+        const auto t2 = Clock::now();
+        dx = dx == 3 ? 9 : 3;
+        step += Seconds(t0, t1);
+        qt += Seconds(t1, t2);
+    }
+    view->OnLButtonUp(mk::LButton, CPointD(at.x + dx, at.y + dx));
+    const double n = double(state.iterations());
+    state.counters["step_ms"] = 1000 * step / n;
+    state.counters["qt_ms"] = 1000 * qt / n;
+    state.counters["step_vs_qt"] = qt > 0 ? step / qt : 0;
+}
+BENCHMARK(BM_DragStepWith500Selected)->Unit(benchmark::kMillisecond);
+
+} // namespace
