@@ -53,6 +53,8 @@ public:
     // A double click on the selection edits the part or opens its
     // properties ("DClickType"; Ctrl swaps the two).
     void OnDoubleClick(CLbPage *page, int keyFlags) override;
+    // Text edited in place gets an edit pane over the part, inside the view.
+    const RuntimeClass *GetTextViewClass() override;
 
     // Snapping, in the order ClampPoint tries them; each answers whether it
     // moved the point.
@@ -154,6 +156,7 @@ private:
     std::list<std::unique_ptr<CLbPage>> m_redo;
     std::unique_ptr<CLbPage> m_pPendingSnapshot;
     std::unique_ptr<CLbParts> m_pPendingPart;
+    std::unique_ptr<RuntimeClass> m_pTextViewClass;
 
     void DrawHandlesFramed(Dc *dc, CLbParts *part, int erase);
     void DrawHandlesClassic(Dc *dc, CLbParts *part);

@@ -6,15 +6,14 @@
 #include "parts/AppServices.h"
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
-#include "platform/Archive.h"
 #include "platform/ui/Frames.h"
 #include "platform/Profile.h"
 #include "textparts/LbDateParts.h"
 #include "textparts/LbTextParts.h"
+#include "textparts/TextEditPane.h"
 #include "textparts/table/LbHyouParts.h"
 #include "view/VeskView.h"
 
-#include <QBuffer>
 #include <QMetaObject>
 #include <QScrollBar>
 
@@ -27,20 +26,25 @@ namespace {
 // The most label copies a history keeps, whatever the settings say.
 constexpr int kMaxUndoDepth = 16;
 
-QByteArray StoredForm(CLbParts *part)
+// The edit pane over a text part edited in place in the design view: the
+// part's editing begins with the pane and ends with it.
+class DesignTextPane : public CTextEditPane
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    try {
-        Archive ar(&buffer, Archive::Store);
-        part->Serialize(ar);
-        ar.Flush();
-    } catch (const std::exception &) {
-        return {};
+public:
+    using CTextEditPane::CTextEditPane;
+    ~DesignTextPane() override
+    {
+        if (CLbTextParts *part = Part())
+            part->EndEdit();
     }
-    return bytes;
-}
+    bool CreateEditWindow(CLbTextParts *part, CLbEventDefine *host, const IntRect &rect) override
+    {
+        if (!CTextEditPane::CreateEditWindow(part, host, rect))
+            return false;
+        part->BeginEdit(this);
+        return true;
+    }
+};
 } // namespace
 
 CVeskEvent::~CVeskEvent()
@@ -178,15 +182,39 @@ void CVeskEvent::DiscardPendingSnapshot()
 
 bool CVeskEvent::SameEditedPart(CLbParts *part, CLbParts *copy)
 {
-    // Text parts compare by their stored form: text, styles, layout and
-    // frame alike.
-    if (!dynamic_cast<CLbTextParts *>(part) || !dynamic_cast<CLbTextParts *>(copy))
+    // What editing can change: the text with its styles, the layout and the
+    // face and shadow gradations (not the frame, which editing refits).
+    auto *a = dynamic_cast<CLbTextParts *>(part);
+    auto *b = dynamic_cast<CLbTextParts *>(copy);
+    if (!a || !b)
         return false;
-    const QByteArray a = StoredForm(part), b = StoredForm(copy);
-    return !a.isEmpty() && a == b;
+    auto block = [](CLbTextParts *t) {
+        const bool unpacked = t->IsUnpacked();
+        if (unpacked)
+            t->PackEditBuffer();
+        std::vector<uint8_t> bytes = t->TextBlock();
+        if (unpacked)
+            t->UnpackEditBuffer();
+        return bytes;
+    };
+    return a->m_nReserved == b->m_nReserved && a->m_dUnitsPerInch == b->m_dUnitsPerInch &&
+           a->m_layout == b->m_layout && a->m_fillGrad == b->m_fillGrad && a->m_shadowGrad == b->m_shadowGrad &&
+           a->m_nReservedFlag == b->m_nReservedFlag && a->m_wOutlineOnly == b->m_wOutlineOnly && block(a) == block(b);
 }
 
 // --- around an edit ---
+
+const RuntimeClass *CVeskEvent::GetTextViewClass()
+{
+    if (!m_pView)
+        return nullptr;
+    if (!m_pTextViewClass) {
+        CVeskView *view = m_pView;
+        m_pTextViewClass = std::make_unique<RuntimeClass>(
+            RuntimeClass{"CTextEditPane", 0, nullptr, [view]() -> CObject * { return new DesignTextPane(view); }});
+    }
+    return m_pTextViewClass.get();
+}
 
 void CVeskEvent::OnDoubleClick(CLbPage *page, int keyFlags)
 {

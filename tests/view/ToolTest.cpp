@@ -2,6 +2,7 @@
 // and key events (click and Shift-click selection, rubber band, moves and
 // Ctrl copies, handle drags, turning, nudges, scrolling, drawing and
 // building parts) and the tool set's switching rules.
+#include "../textparts/TextPartTestSupport.h"
 #include "ViewFixture.h"
 #include "parts/LbFigParts.h"
 #include "parts/LbLineParts.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <cmath>
 
@@ -513,6 +515,44 @@ TEST_F(ToolFixture, ToolSetSwitchesOnlyAfterAButtonMessageOrEsc)
     set.SetTool(view->CurPage, CLbToolSet::Point, sample::Figure(0, 10, 10, 50, 50, 0));
     EXPECT_EQ(set.m_bPlacing, 0);
     EXPECT_EQ(Box(set.m_point.m_pPart).left, 10);
+}
+
+TEST_F(ToolFixture, TextEditedInPlaceIsOneUndoStepAndAClickOutsideOnlyEndsTheEditing)
+{
+    OpenUnitZoom();
+    CLbTextParts *text = TextPart("abc").release();
+    view->CurPage->AddPart(text);
+    CLbParts *fig = AddFigure(-300, -100, -200, 0);
+    Click(250, 50);
+    ASSERT_TRUE(Page().IsSelected(text));
+    DoubleClick(250, 50);
+    ASSERT_EQ(Page().m_pInPlaceEditPart, text);
+    auto *pane = dynamic_cast<CTextEditPane *>(text->EditWindow());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->parentWidget(), view);
+    QTest::keyClick(pane, Qt::Key_End);
+    QTest::keyClicks(pane, "xy");
+    EXPECT_EQ(text->GetText(), "abcxy");
+    // The press on the other part only ends the editing.
+    Click(-250, -50);
+    EXPECT_EQ(Page().m_pInPlaceEditPart, nullptr);
+    EXPECT_FALSE(Page().IsSelected(fig));
+    EXPECT_EQ(view->Host.UndoCount(), 1u);
+    EXPECT_TRUE(doc->IsModified());
+    Click(-250, -50);
+    EXPECT_TRUE(Page().IsSelected(fig));
+    view->OnCmdMsg(57643, nullptr);
+    auto *back = dynamic_cast<CLbTextParts *>(Page().GetParts().back());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetText(), "abc");
+
+    // Edited without a change, the label takes no snapshot.
+    Click(250, 50);
+    DoubleClick(250, 50);
+    ASSERT_NE(Page().m_pInPlaceEditPart, nullptr);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Page().m_pInPlaceEditPart, nullptr);
+    EXPECT_EQ(view->Host.UndoCount(), 0u);
 }
 
 TEST_F(ToolFixture, SheetViewPicksWalksAndCopiesLabels)
