@@ -268,13 +268,14 @@ bool CVeskPrintApp::RunShellCommand()
     case CommandLineInfo::FileOpen:
         return OpenDocumentFile(QFileInfo(m_cmdInfo.fileName).absoluteFilePath()) != nullptr;
     case CommandLineInfo::FilePrint:
-    case CommandLineInfo::FilePrintTo:
-        // Printing comes with the printing subsystem; until then the file
-        // opens and the program says that it cannot print it.
-        if (!OpenDocumentFile(QFileInfo(m_cmdInfo.fileName).absoluteFilePath()))
-            return false;
-        messageBox(QStringLiteral("このバージョンでは印刷できません。"), MB_OK | MB_ICONEXCLAMATION, DialogParent());
+    case CommandLineInfo::FilePrintTo: {
+        // The print verbs print without a window and end the program.
+        m_pMainFrame->hide();
+        const bool ok = PrintFromCommandLine(
+            m_cmdInfo.fileName, m_cmdInfo.shellCommand == CommandLineInfo::FilePrintTo ? m_cmdInfo.printerName : QString());
+        QTimer::singleShot(0, qApp, [ok]() { QCoreApplication::exit(ok ? 0 : 1); });
         return true;
+    }
     default:
         return true;
     }

@@ -7,6 +7,7 @@
 #include "foundation/FontList.h"
 #include "foundation/HolidayTable.h"
 #include "parts/AppServices.h"
+#include "platform/print/Printers.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WindowPlacement.h"
 #include "sheets/FormData.h"
@@ -89,6 +90,22 @@ public:
     // The paper lists of the program folder; false (after message 42037)
     // when the maker's list cannot be read.
     bool LoadSheetLists(SheetStore &store);
+
+    // Printer routines (PrinterRoutines.cpp): the printer's paper id for a
+    // sheet type, the printer's media name for a paper id (a sheet of its
+    // own size by its size in 0.1 mm), the duplex mode a document prints
+    // with, the crop-mark margins (turned a quarter for a turned sheet),
+    // the job options of a document, and the print verbs.
+    static int PaperIdOfSheetType(int type);
+    static QString MediaNameOfPaper(int paperId, double width, double height);
+    static int DuplexForDocument(const CVeskDoc &doc);
+    void GetTomboMargins(double out[4], bool rotate) const;
+    printing::JobOptions JobOptionsForDocument(const CVeskDoc &doc) const;
+    // Opens the file and prints it (printer empty: the default printer);
+    // false after a message when it could not.
+    bool PrintFromCommandLine(const QString &file, const QString &printer);
+    // The program's printer setting: paper source, media type, duplex.
+    printing::JobOptions m_printerOptions;
 
     // The active layout document of the main frame, or null.
     CVeskDoc *ActiveLayoutDocument() const;
@@ -189,6 +206,7 @@ private:
         int RulerOrigin() override;
         int HandleFrameView() override { return m_app.m_bHandleFrameView; }
         void ShowZoom(double percent) override;
+        void SetPrintJobActive(bool active) override { m_app.m_bPrinting = active; }
 
     private:
         CVeskPrintApp &m_app;

@@ -7,8 +7,10 @@
 
 #include "document/DataFile.h"
 #include "document/MergeRecord.h"
+#include "document/SheetDraw.h"
 #include "foundation/AttributeRecords.h"
 #include "platform/Archive.h"
+#include "platform/DcRegion.h"
 #include "platform/ui/Document.h"
 #include "sheets/FormData.h"
 #include "textengine/TextRecords.h"
@@ -269,11 +271,68 @@ public:
     // that lie in the clip box and, on paper, that print; in LABEL_DESIGN on
     // the screen, the handles of the selected parts.
     void DrawLabel(Dc &dc, CLbPage *page, CLbEventDefine *host, int mode) const;
-    // Every label of a side at its place on the sheet, which is centred on
-    // the origin; labelDrawn (when given) is told of each label as it is
-    // drawn, before its parts, with its number and whether it prints.
-    void DrawSheet(Dc &dc, bool front, CLbEventDefine *host,
-                   const std::function<void(int label, bool prints)> &labelDrawn) const;
+    // One label of a side at its place on the sheet.
+    struct SheetLabel {
+        int index = -1;     // label slot on the side
+        int blockIndex = 0; // slot inside its block
+        int block = 0;
+        const FORMDATA_LABEL *shape = nullptr;
+        const FORMDATA_FIXED *fixed = nullptr;
+        const FORMDATA_FREE *free = nullptr;
+        double x = 0, y = 0, w = 0, h = 0; // top left from the paper's corner
+        CLbPage *page = nullptr;
+    };
+    // The labels of a side in drawing order with their pages (taken in turn
+    // from pages, one per block with the same layout); too few pages raise
+    // std::invalid_argument.
+    std::vector<SheetLabel> SheetLabels(int side, std::vector<std::unique_ptr<CLbPage>> &pages) const;
+    // Every label of a side (1 front, 0 back) at its place on the sheet,
+    // which is centred on the origin, for the screen, the preview and the
+    // printer: with its record, its label selection and start label, drawn
+    // directly or through bands, advancing the view's print position; then
+    // the header and footer. The document's label selection, start label and
+    // print marks are as they were when it returns, also by an exception.
+    void DrawSheet(int side, Dc &dc, CLbEventDefine *host, SheetDrawView *view,
+                   std::vector<std::unique_ptr<CLbPage>> &pages, bool framesOnly);
+    // A label at its place on the sheet (label null: the whole sheet) in a
+    // mode: 0 frame filled grey on screen and guides, 1 frame and guides,
+    // 2 contents then frame and guides, 4 contents only at the current origin.
+    void DrawLabelOnSheet(Dc &dc, CLbPage *page, int mode, CLbEventDefine *host, SheetDrawView *view,
+                          const SheetLabel *label, int highlight) const;
+    void DrawLabelContents(Dc &dc, CLbPage *page, int mode, CLbEventDefine *host, SheetDrawView *view,
+                           double margin) const;
+    // The label's frame in a style (0 none, 1 solid, 2 dotted, 3 corners);
+    // a negative highlight draws it white, a positive one that many screen
+    // pixels wide.
+    void DrawLabelFrameStyled(Dc &dc, const SheetLabel *label, int highlight, int style, const Brush *brush,
+                              bool previewDrawing) const;
+    // The clip of one label on the sheet (with the bleed margin, the
+    // neighbours cut out); intersected with the clip in the preview.
+    void SelectLabelClipOnSheet(Dc &dc, const SheetLabel &label, const std::vector<SheetLabel> &all, bool preview,
+                                double margin) const;
+    // The region of a label shape centred on the origin, in device units.
+    static Region BuildLabelRegion(const Dc &dc, int shape, double hole, double margin, double w, double h,
+                                   double radius);
+    // Bands of banded printer output: the count for a label of width x
+    // height pixels (computed in 64 bits), whether a page is drawn through
+    // bands, and the bands of one label.
+    static int64_t BandCount(int64_t width, int64_t height, int bytesPerPixel);
+    static bool UseBandedOutput(const CLbPage *page, const Dc &dc, const SheetDrawView *view);
+    static int GetPrintResolution(int setting);
+    void DrawLabelBands(Dc &dc, CLbPage *page, CLbEventDefine *host, SheetDrawView *view, const SheetLabel *label,
+                        bool contents) const;
+    // Header and footer of a printed sheet (page count 0 counts as 1).
+    void DrawHeaderFooter(Dc &dc, int pageIndex, int pageCount, const CPointD *offset,
+                          const OutputMetrics &metrics) const;
+    // Tiled printing of a one-label sheet.
+    int GetTileFactor(const TilePrintSettings &tiles) const;
+    // Scales the window extent and sets the origin for the current tile
+    // (pageNumber given: the printer's page, which chooses the tile); false
+    // when nothing applies.
+    bool ApplyTiledPrintTransform(IntSize &ext, IntPoint &origin, bool printing, TilePrintSettings &tiles,
+                                  const OutputMetrics &metrics, bool direct, const int *pageNumber) const;
+    bool GetTileRect(const TilePrintSettings &tiles, IntRect &out) const;
+    void DrawTileMarks(Dc &dc, SheetDrawView &view) const;
 
     static constexpr uint32_t kFileVersion = 0xF00;
     // Gives a page background the rectangle of its label; set by the page

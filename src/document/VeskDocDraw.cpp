@@ -171,32 +171,3 @@ void CVeskDoc::DrawLabel(Dc &dc, CLbPage *page, CLbEventDefine *host, int mode) 
         for (CLbParts *part : page->GetSelection())
             part->DrawHandles(&dc, host, 0, 0);
 }
-
-void CVeskDoc::DrawSheet(Dc &dc, bool front, CLbEventDefine *host,
-                         const std::function<void(int label, bool prints)> &labelDrawn) const
-{
-    auto *self = const_cast<CVeskDoc *>(this);
-    const int labels = LabelCount();
-    const double halfW = Sheet.width / 2, halfH = Sheet.height / 2;
-    const int savedSide = self->ActiveSide;
-    self->ActiveSide = front ? 1 : 0;
-    for (int n = 0; n < labels; ++n) {
-        CLbPage *page = self->GetLabelPage(n);
-        CRectD r(0, 0, Sheet.width, Sheet.height);
-        if (Sheet.layoutKind == 1 || Sheet.layoutKind == 2)
-            if (!Sheet.GetLabelRect(r, front, n))
-                continue;
-        const bool prints = size_t(n) >= PrintMarks.size() || PrintMarks[size_t(n)] != 0;
-        if (labelDrawn)
-            labelDrawn(n, prints);
-        if (!page)
-            continue;
-        const int cx = TruncInt((r.left + r.right) / 2 - halfW);
-        const int cy = TruncInt((r.top + r.bottom) / 2 - halfH);
-        const int saved = dc.SaveDC();
-        dc.OffsetWindowOrg(-cx, -cy);
-        DrawLabel(dc, page, host, LABEL_SHEET);
-        dc.RestoreDC(saved);
-    }
-    self->ActiveSide = savedSide;
-}

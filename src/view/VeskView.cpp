@@ -282,56 +282,6 @@ void CVeskView::LoadGuides()
     read("GuidelineV", VertGuides);
 }
 
-// --- records ---
-
-int CVeskView::CountNumberingLabels() const
-{
-    CVeskDoc *doc = GetDocument();
-    if (!doc || doc->Sheet.layoutKind == 0)
-        return 1;
-    return std::max(1, doc->LabelCount());
-}
-
-int CVeskView::RecordIndexOfSlot(int page, int slot) const
-{
-    CVeskDoc *doc = GetDocument();
-    if (!doc || slot < 0 || page < 0)
-        return -1;
-    const auto &marks = doc->PrintMarks;
-    auto marked = [&](int s) { return size_t(s) >= marks.size() || marks[size_t(s)] != 0; };
-    if (!marked(slot))
-        return -1;
-    // The screen shows the records in order, every record: count the
-    // marked slotCount of the earlier pages and of this page before the slot.
-    const int slotCount = doc->Sheet.layoutKind == 0 ? 1 : doc->LabelCount();
-    int k = 0;
-    for (int s = 0; s < slotCount; ++s)
-        k += marked(s) ? 1 : 0;
-    const int start = doc->StartLabel;
-    int before = 0;
-    if (page > 0) {
-        if (start > 0) {
-            int m = 0;
-            for (int s = start; s < slotCount; ++s)
-                m += marked(s) ? 1 : 0;
-            before = m + k * (page - 1);
-        } else {
-            before = page * k;
-        }
-    } else if (start > 0) {
-        if (slot < start)
-            return -1;
-        int n = 0;
-        for (int s = start; s <= slot; ++s)
-            n += marked(s) ? 1 : 0;
-        return n - 1;
-    }
-    int n = 0;
-    for (int s = 0; s < slot; ++s)
-        n += marked(s) ? 1 : 0;
-    return before + n;
-}
-
 // --- the window services ---
 
 const Dc &CVeskView::MappingDc() const

@@ -6,10 +6,12 @@
 // units (0.1 mm, origin at the label's centre, y down) to the window, and
 // owns the host object through which the parts talk back to it.
 
+#include "document/SheetDraw.h"
 #include "parts/HostWindow.h"
 #include "platform/DcRecording.h"
 #include "platform/ui/ScrollView.h"
 #include "view/LbToolSet.h"
+#include "view/RecordMap.h"
 #include "view/VeskEvent.h"
 
 #include <optional>
@@ -18,13 +20,8 @@
 class CLbPage;
 class CVeskDoc;
 class QTimer;
-
-// The label being drawn, for merge values and numbering.
-struct LabelCounters {
-    int PageIndex = 0;
-    int LabelCount = 0;
-    int NumberBase = 0;
-};
+class ViewSheetDraw;
+struct CPrintInfo;
 
 // The guide line being dragged.
 struct GuideDragRecord {
@@ -97,9 +94,27 @@ public:
     // The current label's rectangle centred on the origin.
     CRectD CurrentLabelRect() const;
 
-    // Records and labels.
+    // Print hooks (VeskViewPrint.cpp): the job's start, the copy passes
+    // before every page (the page after the last ends a pass), the end, and
+    // the tiled-print transform of a page.
+    void OnBeginPrinting(Dc &dc, CPrintInfo &info);
+    void OnPreparePrintPage(CPrintInfo &info);
+    void OnEndPrinting(Dc &dc, CPrintInfo &info);
+    void ApplyTiledPrint(Dc &dc, int pageNumber);
+
+    // Records and labels (VeskViewRecords.cpp).
     int RecordIndexOfSlot(int page, int slot) const;
+    int PageOfRecord(int record) const;
+    // Pages a print run needs: the record pages, or the chosen tiles of a
+    // tiled print, twice over when both sides print.
+    int PageCount() const;
     int CountNumberingLabels() const;
+    // Makes the label that shows record r current (the data window follows
+    // the records with it); false when no label shows it.
+    bool ShowRecordLabel(int record);
+    // The record map of the document as it stands; while a paint or a print
+    // page draws, the one built when it began.
+    const RecordMap &Records() const;
     void SaveGuides();
     void LoadGuides();
     void SetCurrentLabel(int label);
@@ -204,6 +219,9 @@ public:
     // The kind of the current tool (0 select, 1 rectangle, 2 point, 3
     // rotate, 4 scroll).
     int CurrentToolKind() const { return ToolSet.m_nType; }
+    // The print job's view of the sheet drawing while a job prints (its
+    // options and the problems it collects); null otherwise.
+    ViewSheetDraw *PrintDrawing = nullptr;
     // Called once the window's picture was drawn: the rulers follow.
     std::function<void()> onViewChanged;
 
@@ -247,10 +265,32 @@ private:
     void MappingChanged() { m_bMapValid = false; }
 
     mutable RecordingDc m_mapDc{1, 1, kScreenDpi};
+    mutable RecordMap m_records;
+    // Set while a paint or a printed page draws: the map stays as built.
+    int m_nRecordsPinned = 0;
+    friend class PinnedRecords;
     mutable bool m_bMapValid = false;
     bool m_bCapture = false;
     int m_nScrollTimer = 0;
     int m_nPaints = 0;
     IntRect m_lastPaintBox;
     bool m_bInitialised = false;
+};
+
+// Keeps the view's record map as it is now until it goes out of scope (a
+// paint or a printed page asks for every label's record).
+class PinnedRecords
+{
+public:
+    explicit PinnedRecords(const CVeskView &view) : m_view(const_cast<CVeskView &>(view))
+    {
+        m_view.Records();
+        ++m_view.m_nRecordsPinned;
+    }
+    ~PinnedRecords() { --m_view.m_nRecordsPinned; }
+    PinnedRecords(const PinnedRecords &) = delete;
+    PinnedRecords &operator=(const PinnedRecords &) = delete;
+
+private:
+    CVeskView &m_view;
 };

@@ -10,6 +10,7 @@
 #include "parts/LbPage.h"
 #include "platform/Dc.h"
 #include "view/ViewServices.h"
+#include "view/ViewSheetDraw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,12 +122,13 @@ void CVeskView::DrawView(Dc &dc, int side)
         std::optional<ScreenMergeSwitches> forced;
         if (!printing)
             forced.emplace(doc);
+        const PinnedRecords pinned(*this);
         if (printing || SheetView) {
-            doc->DrawSheet(dc, side != 0, &Host, [&](int, bool prints) {
-                ++counters.LabelCount;
-                if (doc->ContinuousNumbering && (prints || doc->CountUnprintedLabels))
-                    ++counters.NumberBase;
-            });
+            std::optional<ViewSheetDraw> own;
+            ViewSheetDraw *drawing = printing ? PrintDrawing : nullptr;
+            if (!drawing)
+                drawing = &own.emplace(*this);
+            doc->DrawSheet(side, dc, &Host, drawing, side != 0 ? doc->FrontPages : doc->BackPages, false);
         } else {
             counters.LabelCount = CurLabel;
             doc->DrawLabel(dc, CurPage, &Host, CVeskDoc::LABEL_DESIGN);

@@ -19,6 +19,12 @@ int ViewServices::RulerOrigin()
     return Profile::app().GetProfileInt("Settings", "DisplayRulerPos", 0);
 }
 
+TilePrintSettings &ViewServices::TileSettings()
+{
+    static TilePrintSettings settings;
+    return settings;
+}
+
 ViewServices &ViewServices::Get()
 {
     return g_installed ? *g_installed : g_default;

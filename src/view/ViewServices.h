@@ -5,6 +5,8 @@
 // installs its own at start-up; until then (and in tests that install
 // nothing) the defaults below stand in.
 
+#include "document/SheetDraw.h"
+
 #include <cstdint>
 
 // The printable area of the current printer, in 0.1 mm.
@@ -30,7 +32,9 @@ public:
     virtual CropMargins GetCropMargins(bool portrait) { return {}; }
     virtual PrintableArea GetPrintableArea() { return {}; }
     virtual bool IsBrotherDriver() { return false; }
-    virtual bool IsTiledPrinting() { return false; }
+    virtual bool IsTiledPrinting() { return TileSettings().on; }
+    // The application's tiled-print settings (the defaults: tiling off).
+    virtual TilePrintSettings &TileSettings();
     // The print options' label preview is drawing a sheet.
     virtual bool IsLabelPreviewDrawing() { return false; }
     // Where the rulers count from: 0 top left, 1 top right, 2 centre, 3
@@ -38,6 +42,8 @@ public:
     virtual int RulerOrigin();
     // Selection handles: non-zero the framed style, 0 the classic one.
     virtual int HandleFrameView() { return 1; }
+    // A print job runs (the application's printing flag).
+    virtual void SetPrintJobActive(bool /*active*/) {}
     // The zoom bar shows the zoom of the active view.
     virtual void ShowZoom(double /*percent*/) {}
 

@@ -1,0 +1,117 @@
+// Records, pages and labels of the design view: which record each label
+// slot of a printed page shows, how many pages a run needs, and following
+// the data window's current record.
+#include "view/VeskView.h"
+
+#include "codeparts/LbNumberingParts.h"
+#include "document/VeskDoc.h"
+#include "parts/LbPage.h"
+#include "view/ViewServices.h"
+
+#include <algorithm>
+
+const RecordMap &CVeskView::Records() const
+{
+    // Outside a paint or a printed page the document may have changed in
+    // any way since the last question: build the map again (linear in the
+    // records and slots, no walk over pages).
+    if (!m_nRecordsPinned) {
+        if (CVeskDoc *doc = GetDocument())
+            m_records = RecordMap(RecordMap::FromDocument(*doc));
+        else
+            m_records = RecordMap();
+    }
+    return m_records;
+}
+
+int CVeskView::RecordIndexOfSlot(int page, int slot) const
+{
+    return Records().RecordIndexOfSlot(page, slot);
+}
+
+int CVeskView::PageOfRecord(int record) const
+{
+    return Records().PageOfRecord(record);
+}
+
+int CVeskView::PageCount() const
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc)
+        return 1;
+    int pages = Records().PageCount();
+    const TilePrintSettings &tiles = ViewServices::Get().TileSettings();
+    if (tiles.on && doc->PrintSides != 2)
+        pages = std::max(1, tiles.ChosenTiles());
+    if (doc->PrintSides == 2)
+        pages *= 2;
+    return pages;
+}
+
+int CVeskView::CountNumberingLabels() const
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc || doc->Sheet.layoutKind == 0)
+        return 1;
+    if (doc->Sheet.layoutKind == 1 && doc->SameLayout)
+        return doc->LabelCount();
+    auto holdsNumbering = [](const CLbPage *page) {
+        if (!page)
+            return false;
+        for (CLbParts *part : page->GetParts())
+            if (dynamic_cast<CLbNumberingParts *>(part))
+                return true;
+        return false;
+    };
+    int n = 0;
+    const int labels = doc->LabelCount();
+    const int savedSide = doc->ActiveSide;
+    doc->ActiveSide = 1;
+    for (int label = 0; label < labels; ++label)
+        n += holdsNumbering(doc->GetLabelPage(label)) ? 1 : 0;
+    doc->ActiveSide = savedSide;
+    return n;
+}
+
+bool CVeskView::ShowRecordLabel(int record)
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc || record < 0)
+        return false;
+    // The screen shows the records in order, every record.
+    const int32_t continuous = doc->ContinuousMerge;
+    const uint16_t choice = doc->MergeRecordChoice, order = doc->MergeOrder;
+    doc->ContinuousMerge = 1;
+    doc->MergeRecordChoice = 0;
+    doc->MergeOrder = 0;
+    const RecordMap map(RecordMap::FromDocument(*doc));
+    doc->ContinuousMerge = continuous;
+    doc->MergeRecordChoice = choice;
+    doc->MergeOrder = order;
+
+    const int pages = map.PageCount();
+    const int page = map.PageOfRecord(record);
+    bool shown = false;
+    if (page < pages)
+        for (int slot = 0; slot < map.GetSettings().slotCount; ++slot) {
+            if (map.RecordIndexOfSlot(page, slot) != record)
+                continue;
+            CLbPage *labelPage = doc->GetLabelPage(slot);
+            if (!labelPage)
+                continue;
+            if (!(CurLabel == slot && ScreenCounters.PageIndex == page && CurPage == labelPage)) {
+                ScreenCounters.PageIndex = page;
+                CurPage = labelPage;
+                CurLabel = slot;
+                InvalidateRect(nullptr, true);
+            }
+            shown = true;
+            break;
+        }
+    if (ScreenCounters.PageIndex >= pages) {
+        ScreenCounters.PageIndex = pages - 1;
+        InvalidateRect(nullptr, true);
+        shown = true;
+    }
+    return shown;
+}

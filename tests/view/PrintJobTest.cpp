@@ -1,0 +1,336 @@
+// Printing a layout with merge records: a 12-label sheet to PDF read back
+// with pdftotext and pdftoppm, start label and label selection, copy
+// passes, banded against direct output, tiles, and what the sheet drawing
+// puts back.
+#include "ViewFixture.h"
+
+#include "../support/PdfTools.h"
+
+#include "document/HeaderFooter.h"
+#include "parts/LbImageParts.h"
+#include "platform/DcRaster.h"
+#include "platform/Font.h"
+#include "view/ViewPrintJob.h"
+#include "view/ViewServices.h"
+#include "view/ViewSheetDraw.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+namespace {
+
+// A figure that writes the merge value of column 0 of the label being
+// drawn, as a merge frame does, so the records can be read back.
+class MergeTextPart : public CLbFigParts
+{
+public:
+    void Draw(Dc *dc, DRAWOPTIONS *host) override
+    {
+        const int32_t request[3] = {0, 0, dc->IsPrinting() ? 1 : 0};
+        int type = 0, extra = 0;
+        const std::string *value = host ? host->GetFieldValue(request, type, extra) : nullptr;
+        if (!value || value->empty())
+            return;
+        LOGFONT lf;
+        lf.lfHeight = -50;
+        std::strcpy(lf.lfFaceName, "IPAGothic");
+        dc->SelectFont(Font::create(lf));
+        dc->SetBkMode(TRANSPARENT);
+        dc->SetTextAlign(TA_LEFT | TA_TOP);
+        dc->TextOut(-300, -60, *value);
+    }
+};
+
+struct PrintJobTest : ViewFixture {
+    QTemporaryDir dir;
+
+    void Prepare(int records)
+    {
+        Open(0);
+        for (auto &page : doc->FrontPages) {
+            auto *part = new MergeTextPart;
+            part->AddPoint({-400, -150});
+            part->MoveHandle(nullptr, 4, 800, 300);
+            page->AddPart(part);
+        }
+        for (int i = 0; i < records; ++i) {
+            auto rec = doc->NewDataRecord(true);
+            rec->cells[0] = "REC" + std::string(i + 1 < 10 ? "0" : "") + std::to_string(i + 1);
+            rec->check = 1;
+            doc->Records.push_back(rec);
+        }
+        view->PrintFrame = 1;
+    }
+    QString Pdf(const char *name) { return dir.filePath(name); }
+    // The text inside label n (2 columns of 6) of a page, in PDF points.
+    QString LabelText(const QString &pdf, int page, int n)
+    {
+        const double mm = 72 / 25.4;
+        const double x = (n % 2 == 0 ? 18.6 : 105.0) * mm, y = (21.5 + 42.3 * (n / 2)) * mm;
+        return pdftools::Run("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), "-r", "72", "-x",
+                                 QString::number(int(x) + 1), "-y", QString::number(int(y) + 1), "-W",
+                                 QString::number(int(86.4 * mm) - 2), "-H", QString::number(int(42.3 * mm) - 2), pdf,
+                                 "-"})
+            .trimmed();
+    }
+    int Pages(const QString &pdf) { return pdftools::Pages(pdf); }
+    QImage Render(const QString &pdf, int page, int dpi)
+    {
+        const QString base = dir.filePath(QStringLiteral("page%1").arg(page));
+        pdftools::Run("pdftoppm", {"-f", QString::number(page), "-l", QString::number(page), "-r", QString::number(dpi),
+                         "-singlefile", "-png", pdf, base});
+        return QImage(base + ".png");
+    }
+};
+
+bool Dark(QRgb c)
+{
+    return qGray(c) < 128;
+}
+
+} // namespace
+
+TEST_F(PrintJobTest, TwelveLabelsTenRecords)
+{
+    Prepare(10);
+    PrintJobResult result;
+    ASSERT_TRUE(PrintViewToPdf(*view, Pdf("a.pdf"), 1, &result)) << result.error.toStdString();
+    EXPECT_EQ(result.pages, 1);
+    EXPECT_EQ(Pages(Pdf("a.pdf")), 1);
+    for (int n = 0; n < 12; ++n) {
+        const QString expected = n < 10 ? QStringLiteral("REC%1").arg(n + 1, 2, 10, QLatin1Char('0')) : QString();
+        EXPECT_EQ(LabelText(Pdf("a.pdf"), 1, n), expected) << n;
+    }
+    // Twelve frames: each label's top edge is drawn at its middle.
+    const QImage img = Render(Pdf("a.pdf"), 1, 100);
+    ASSERT_FALSE(img.isNull());
+    const double px = 100 / 25.4;
+    for (int n = 0; n < 12; ++n) {
+        const int x = int(((n % 2 == 0 ? 18.6 : 105.0) + 43.2) * px);
+        const int y = int((21.5 + 42.3 * (n / 2)) * px);
+        bool edge = false;
+        for (int dy = -2; dy <= 2; ++dy)
+            edge = edge || Dark(img.pixel(x, y + dy));
+        EXPECT_TRUE(edge) << "frame of label " << n;
+    }
+    // The document's switches are as they were.
+    EXPECT_EQ(doc->StartLabel, -1);
+    EXPECT_EQ(doc->LabelSelection, 0);
+}
+
+TEST_F(PrintJobTest, StartLabelAndSelection)
+{
+    Prepare(10);
+    doc->StartLabel = 3;
+    doc->LabelSelection = 1;
+    doc->PrintMarks.assign(12, 1);
+    doc->PrintMarks[5] = 0;
+    const std::vector<uint32_t> marks = doc->PrintMarks;
+    PrintJobResult result;
+    ASSERT_TRUE(PrintViewToPdf(*view, Pdf("b.pdf"), 1, &result));
+    // 11 marked slots, 8 of them from the start label: two pages.
+    ASSERT_EQ(Pages(Pdf("b.pdf")), 2);
+    const char *page1[12] = {"", "", "", "REC01", "REC02", "", "REC03", "REC04", "REC05", "REC06", "REC07", "REC08"};
+    for (int n = 0; n < 12; ++n)
+        EXPECT_EQ(LabelText(Pdf("b.pdf"), 1, n), QString::fromLatin1(page1[n])) << n;
+    EXPECT_EQ(LabelText(Pdf("b.pdf"), 2, 0), "REC09");
+    EXPECT_EQ(LabelText(Pdf("b.pdf"), 2, 1), "REC10");
+    EXPECT_EQ(LabelText(Pdf("b.pdf"), 2, 2), "");
+    // The unprinted label has no frame either (its right edge touches no
+    // other label); the one above it has.
+    const QImage img = Render(Pdf("b.pdf"), 1, 100);
+    const double px = 100 / 25.4;
+    auto rightEdge = [&](int row) {
+        bool dark = false;
+        for (int dx = -2; dx <= 2; ++dx)
+            dark = dark || Dark(img.pixel(int(191.4 * px) + dx, int((21.5 + 42.3 * row + 21.0) * px)));
+        return dark;
+    };
+    EXPECT_FALSE(rightEdge(2));
+    EXPECT_TRUE(rightEdge(1));
+    EXPECT_EQ(doc->PrintMarks, marks);
+    EXPECT_EQ(doc->StartLabel, 3);
+}
+
+TEST_F(PrintJobTest, CopyPassesRepeatThePages)
+{
+    Prepare(20); // two pages
+    PrintJobResult result;
+    ASSERT_TRUE(PrintViewToPdf(*view, Pdf("c.pdf"), 3, &result));
+    ASSERT_EQ(Pages(Pdf("c.pdf")), 6);
+    for (int page : {1, 3, 5}) {
+        EXPECT_EQ(LabelText(Pdf("c.pdf"), page, 0), "REC01") << page;
+        EXPECT_EQ(LabelText(Pdf("c.pdf"), page + 1, 0), "REC13") << page;
+    }
+}
+
+TEST_F(PrintJobTest, NumberingAcrossCopies)
+{
+    Prepare(12);
+    doc->ContinuousNumbering = 1;
+    for (int continueOnCopies : {1, 0}) {
+        doc->ContinueOnCopies = continueOnCopies;
+        std::vector<int> bases;
+        view->CopyPasses = 2;
+        CPrintInfo info;
+        RasterDc dc(10, 10);
+        dc.SetPrinting(true);
+        view->OnBeginPrinting(dc, info);
+        EXPECT_EQ(info.maxPage, 2);
+        for (info.currentPage = 1;; ++info.currentPage) {
+            view->OnPreparePrintPage(info);
+            if (!info.continuePrinting)
+                break;
+            bases.push_back(view->PrintCounters.NumberBase);
+            view->PrintCounters.NumberBase += 12; // one sheet numbered
+        }
+        view->OnEndPrinting(dc, info);
+        EXPECT_EQ(bases, (continueOnCopies ? std::vector<int>{0, 12} : std::vector<int>{0, 0}));
+    }
+}
+
+TEST_F(PrintJobTest, MissingPictureIsReported)
+{
+    Prepare(2);
+    auto *image = new CLbImageParts(CRectD(-100, -100, 100, 100));
+    doc->FrontPages[1]->AddPart(image);
+    PrintJobResult result;
+    ASSERT_TRUE(PrintViewToPdf(*view, Pdf("d.pdf"), 1, &result));
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0].label, 1);
+    EXPECT_EQ(result.problems[0].what, "picture");
+    EXPECT_TRUE(PrintProblemsText(result.problems).contains(QStringLiteral("ラベル 2")));
+}
+
+TEST_F(PrintJobTest, ScreenDrawingPutsTheSelectionBackOnAnException)
+{
+    Prepare(0);
+    doc->LabelSelection = 1;
+    doc->StartLabel = 4;
+    doc->PrintMarks.assign(12, 0);
+    std::vector<std::unique_ptr<CLbPage>> rest; // too few pages
+    for (size_t i = 1; i < doc->FrontPages.size(); ++i)
+        rest.push_back(std::move(doc->FrontPages[i]));
+    doc->FrontPages.resize(1);
+    RasterDc dc(100, 100);
+    ViewSheetDraw drawing(*view);
+    EXPECT_THROW(doc->DrawSheet(1, dc, &view->Host, &drawing, doc->FrontPages, false), std::invalid_argument);
+    EXPECT_EQ(doc->LabelSelection, 1);
+    EXPECT_EQ(doc->StartLabel, 4);
+    EXPECT_EQ(doc->PrintMarks, std::vector<uint32_t>(12, 0));
+    for (auto &page : rest)
+        doc->FrontPages.push_back(std::move(page));
+}
+
+namespace {
+
+// A one-label A4 sheet with parts spread over it, drawn as a printer at
+// 300 dpi would get it, directly or through bands.
+QImage DrawOnPrinter(CVeskView &view, CVeskDoc &doc, bool direct)
+{
+    RasterDc dc(2480, 3508, 300, 300);
+    dc.SetPrinting(true);
+    view.OnPrepareDC(dc);
+    ViewSheetDraw drawing(view);
+    drawing.m_options.direct = direct;
+    doc.DrawSheet(1, dc, &view.Host, &drawing, doc.FrontPages, false);
+    dc.End();
+    return dc.Image().copy();
+}
+
+bool Near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) < 64 && std::abs(qGreen(a) - qGreen(b)) < 64 &&
+           std::abs(qBlue(a) - qBlue(b)) < 64;
+}
+
+} // namespace
+
+TEST_F(PrintJobTest, BandedMatchesDirectWithinAPixel)
+{
+    Open(0);
+    doc->ChangePaper(FORMDATA(), 1, 1, false);
+    ASSERT_EQ(doc->Sheet.layoutKind, 0);
+    CLbPage &page = *doc->FrontPages[0];
+    // Parts over the whole sheet, so they cross the band edges.
+    for (int i = 0; i < 40; ++i) {
+        const double x = -1000 + (i % 5) * 400, y = -1400 + (i / 5) * 350;
+        page.AddPart(sample::Figure(i % 3, x, y, x + 300, y + 280, RGB(40 * (i % 6), 120, 200)));
+        page.AddPart(sample::Line(x, y + 300, x + 350, y - 20));
+    }
+    view->CurPage = &page;
+    EXPECT_GT(CVeskDoc::BandCount(2480, 3508, 3), 1);
+    const QImage direct = DrawOnPrinter(*view, *doc, true);
+    const QImage banded = DrawOnPrinter(*view, *doc, false);
+    ASSERT_EQ(direct.size(), banded.size());
+    int64_t differing = 0, unmatched = 0, inked = 0;
+    for (int y = 0; y < direct.height(); ++y)
+        for (int x = 0; x < direct.width(); ++x) {
+            const QRgb a = direct.pixel(x, y);
+            inked += qGray(a) < 250 ? 1 : 0;
+            if (Near(a, banded.pixel(x, y)))
+                continue;
+            ++differing;
+            // An edge one pixel over: the colour is found next door, in
+            // one picture or the other.
+            auto nearby = [&](const QImage &img, QRgb c) {
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx >= 0 && ny >= 0 && nx < img.width() && ny < img.height() && Near(c, img.pixel(nx, ny)))
+                            return true;
+                    }
+                return false;
+            };
+            if (!nearby(banded, a) && !nearby(direct, banded.pixel(x, y)))
+                ++unmatched;
+        }
+    EXPECT_GT(inked, 100000);
+    EXPECT_EQ(unmatched, 0) << differing << " pixels differ";
+}
+
+TEST_F(PrintJobTest, TilesPrintInOrder)
+{
+    Open(0);
+    doc->ChangePaper(FORMDATA(), 1, 1, false);
+    view->CurPage = doc->FrontPages[0].get();
+    TilePrintSettings &tiles = ViewServices::Get().TileSettings();
+    const TilePrintSettings saved = tiles;
+    tiles = TilePrintSettings();
+    tiles.on = true;
+    tiles.columns = 2;
+    tiles.rows = 3;
+    for (int c = 0; c < 2; ++c)
+        for (int r = 0; r < 3; ++r)
+            tiles.cells[size_t(c * 6 + r)] = 1;
+    tiles.cells[size_t(1 * 6 + 1)] = 0; // the middle right tile is left out
+    EXPECT_EQ(view->PageCount(), 5);
+    OutputMetrics metrics;
+    metrics.valid = true;
+    metrics.width = 2000;
+    metrics.height = 2870;
+    const std::pair<int, int> order[5] = {{0, 0}, {1, 0}, {0, 1}, {0, 2}, {1, 2}};
+    IntRect previous;
+    for (int page = 1; page <= 5; ++page) {
+        IntSize ext{254, 254};
+        IntPoint origin;
+        // Banded output scales in the bands: the page only chooses the tile.
+        EXPECT_FALSE(doc->ApplyTiledPrintTransform(ext, origin, true, tiles, metrics, false, &page));
+        EXPECT_EQ(tiles.column, order[page - 1].first) << page;
+        EXPECT_EQ(tiles.row, order[page - 1].second) << page;
+        IntRect r;
+        ASSERT_TRUE(doc->GetTileRect(tiles, r));
+        if (page > 1) // each piece lies right of or below the one before
+            EXPECT_TRUE(r.top > previous.top || (r.top == previous.top && r.left > previous.left)) << page;
+        previous = r;
+    }
+    // With direct output the transform scales the page by the tile factor.
+    int first = 1;
+    IntSize ext{254, 254};
+    IntPoint origin;
+    EXPECT_TRUE(doc->ApplyTiledPrintTransform(ext, origin, true, tiles, metrics, true, &first));
+    EXPECT_LT(ext.cx, 254); // two tiles across: the sheet is drawn larger
+    tiles = saved;
+}
