@@ -1,0 +1,188 @@
+// Printing merged address labels to a PDF file, the program's headline job:
+// an A4 sheet of 12 labels with four merge frames on every label (a
+// postcode, an address of two Japanese lines, a name with its title and a
+// company) and N records, printed through the same code as the print
+// command (the design view's print hooks, the sheet drawing, the frames).
+// The same run draws the same strings with a bare QPainter::drawText on a
+// QPdfWriter, and prints both times, their ratio and the peak memory.
+//
+//   bench_merge_print [--large] [N ...]   (default: 1000 10000; --large adds 100000)
+#include "../tests/support/SampleLayout.h"
+#include "codeparts/LbFrameParts.h"
+#include "document/VeskDoc.h"
+#include "parts/LbPage.h"
+#include "platform/Codepage.h"
+#include "platform/Messages.h"
+#include "platform/Profile.h"
+#include "view/VeskView.h"
+#include "view/ViewPrintJob.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPerSheet = 12;
+constexpr int kLabelW = 864, kLabelH = 423; // 0.1 mm
+constexpr int kLeft = 186, kTop = 215;
+
+struct Field {
+    int x, y, w, h; // from the label's top left corner, 0.1 mm
+    int size;       // 1/10 pt, the bare run's font size
+};
+// Postcode, address (two lines), name with title, company.
+constexpr std::array<Field, 4> kFields = {{
+    {40, 20, 400, 50, 90},
+    {40, 80, 780, 110, 100},
+    {40, 200, 780, 90, 140},
+    {40, 320, 780, 60, 90},
+}};
+
+const char *kSurnames[] = {"山田", "佐藤", "鈴木", "高橋", "田中", "渡辺", "伊藤", "中村"};
+const char *kGiven[] = {"太郎", "花子", "一郎", "美咲", "健太", "由美", "翔", "さくら"};
+const char *kTowns[] = {"東京都千代田区丸の内", "大阪府大阪市北区梅田", "愛知県名古屋市中村区名駅",
+                        "福岡県福岡市博多区博多駅前", "北海道札幌市中央区北一条西"};
+const char *kCompanies[] = {"株式会社ベスク商事", "有限会社さくら印刷", "合同会社青空工房", "ミドリ電機株式会社"};
+
+// The four fields of record i (UTF-8).
+std::array<std::string, 4> Record(int i)
+{
+    char number[64];
+    std::snprintf(number, sizeof number, "%d丁目%d番%d号", 1 + i % 9, 1 + i % 23, 1 + i % 17);
+    char post[32];
+    std::snprintf(post, sizeof post, "〒%03d-%04d", 100 + i % 900, i % 10000);
+    return {post, std::string(kTowns[i % 5]) + number + "\nサンプルマンション" + std::to_string(100 + i % 900) + "号室",
+            std::string(kSurnames[i % 8]) + " " + kGiven[(i / 8) % 8] + " 様", kCompanies[i % 4]};
+}
+
+long PeakKiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// The document: the sheet of 12 labels, four frames a label, n records.
+void BuildDocument(CVeskDoc &doc, int records)
+{
+    sample::MakeTwelveLabels(doc, 0);
+    for (auto &page : doc.FrontPages)
+        for (size_t f = 0; f < kFields.size(); ++f) {
+            auto *frame = new CLbFrameParts;
+            const double l = kFields[f].x - kLabelW / 2.0, t = kFields[f].y - kLabelH / 2.0;
+            frame->SetRectPoints({l, t}, {l + kFields[f].w, t + kFields[f].h});
+            frame->m_nColumn = int(f);
+            page->AddPart(frame);
+        }
+    doc.Records.clear();
+    doc.Records.reserve(size_t(records));
+    for (int i = 0; i < records; ++i) {
+        auto rec = doc.NewDataRecord(true);
+        const auto fields = Record(i);
+        for (size_t f = 0; f < fields.size(); ++f)
+            rec->cells[f] = codepage::fromUtf8(fields[f]).value_or(std::string());
+        rec->check = 1;
+        doc.Records.push_back(std::move(rec));
+    }
+}
+
+// The print command's way: the view's print hooks over a PDF file.
+double Ours(const QString &file, CVeskView &view)
+{
+    const auto start = Clock::now();
+    printing::JobOptions options;
+    PrintJobResult result;
+    if (!PrintViewToPrinter(view, file, options, &result)) {
+        std::fprintf(stderr, "print failed: %s\n", result.error.toLocal8Bit().constData());
+        std::exit(1);
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The bare Qt way: the same strings with QPainter::drawText.
+double Bare(const QString &file, int labels)
+{
+    const auto start = Clock::now();
+    QPdfWriter pdf(file);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setResolution(600);
+    QPainter p(&pdf);
+    const double scale = 600.0 / 254.0;
+    p.scale(scale, scale);
+    for (int i = 0; i < labels; ++i) {
+        if (i > 0 && i % kPerSheet == 0)
+            pdf.newPage();
+        const int slot = i % kPerSheet;
+        const int lx = kLeft + (slot % 2) * kLabelW, ly = kTop + (slot / 2) * kLabelH;
+        const auto texts = Record(i);
+        for (size_t f = 0; f < kFields.size(); ++f) {
+            QFont font("IPAMincho");
+            font.setPixelSize(int(kFields[f].size * 254.0 / 720.0 + 0.5)); // logical units
+            p.setFont(font);
+            p.drawText(QRectF(lx + kFields[f].x, ly + kFields[f].y, kFields[f].w, kFields[f].h),
+                       Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8(texts[f].c_str()));
+        }
+    }
+    p.end();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    std::vector<int> counts;
+    bool large = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--large") == 0)
+            large = true;
+        else
+            counts.push_back(std::max(1, std::atoi(argv[i])));
+    }
+    if (counts.empty())
+        counts = {1000, 10000};
+    if (large)
+        counts.push_back(100000);
+    QTemporaryDir dir;
+    Profile profile(dir.filePath("profile.ini"));
+    Profile::setApp(&profile);
+    MessageRecorder messages;
+    for (int n : counts) {
+        auto *doc = new CVeskDoc;
+        doc->m_bAutoDelete = false;
+        BuildDocument(*doc, n);
+        auto *view = new CVeskView;
+        doc->AddView(view);
+        view->resize(800, 600);
+        view->OnInitialUpdate();
+        const double bare = Bare(dir.filePath("bare.pdf"), n);
+        const long afterBare = PeakKiB();
+        const double ours = Ours(dir.filePath("ours.pdf"), *view);
+        const long afterOurs = PeakKiB();
+        std::printf("%6d labels: print command %.3f s, bare drawText %.3f s, ratio %.2f; peak memory %ld KiB "
+                    "(after bare %ld KiB)\n",
+                    n, ours, bare, ours / bare, afterOurs, afterBare);
+        std::fflush(stdout);
+        delete view;
+        delete doc;
+    }
+    Profile::setApp(nullptr);
+    return 0;
+}
