@@ -132,7 +132,7 @@ void DeviceDc::FlushGlyphs()
 {
     if (!m_run)
         return;
-    GlyphRun run = std::move(*m_run);
+    DeviceGlyphRun run = std::move(*m_run);
     m_run.reset();
     if (!m_painter || run.indexes.isEmpty())
         return;

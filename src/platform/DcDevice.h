@@ -25,6 +25,18 @@
 class QPaintDevice;
 class QPagedPaintDevice;
 
+// The glyph run a device context is gathering: glyphs sharing font, colour,
+// turn and scale (the first glyph's map) and clip, placed in the first one's
+// frame.
+struct DeviceGlyphRun {
+    DcOp clipOf; // the clip of the run's first op (only the clip is used)
+    COLORREF color = 0;
+    QRawFont font;
+    QTransform first, back;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+};
+
 class DeviceDc : public Dc
 {
 public:
@@ -68,15 +80,5 @@ private:
     std::optional<DcOp> m_xorFirst;
     std::optional<DcOp> m_xorMask;
 
-    // The glyph run being gathered: glyphs sharing font, colour, turn and
-    // scale (the first glyph's map) and clip, placed in the first one's frame.
-    struct GlyphRun {
-        DcOp clipOf; // the clip of the run's first op (only the clip is used)
-        COLORREF color = 0;
-        QRawFont font;
-        QTransform first, back;
-        QList<quint32> indexes;
-        QList<QPointF> positions;
-    };
-    std::optional<GlyphRun> m_run;
+    std::optional<DeviceGlyphRun> m_run;
 };
