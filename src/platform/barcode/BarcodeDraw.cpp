@@ -108,7 +108,8 @@ ModuleWidths BarModuleWidths(int type, double narrowMm, double ratio, bool snap,
 Font TextLineFont(const std::string &faceCp932, int sizeTenthsPt)
 {
     LOGFONT lf;
-    lf.lfHeight = -(254 * sizeTenthsPt / 720);
+    // A stored size far out of range gives the largest font, not an overflow.
+    lf.lfHeight = -int(std::clamp<long long>(254LL * sizeTenthsPt / 720, -32767, 32767));
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = SHIFTJIS_CHARSET;
     lf.lfQuality = PROOF_QUALITY;
