@@ -17,6 +17,8 @@
 #include "view/VeskView.h"
 #include "view/ViewPrintJob.h"
 
+#include "AddressLabels.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -36,9 +38,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kPerSheet = 12;
-constexpr int kLabelW = 864, kLabelH = 423; // 0.1 mm
-constexpr int kLeft = 186, kTop = 215;
+using bench::kLabelH;
+using bench::kLabelW;
+using bench::kLeft;
+using bench::kPerSheet;
+using bench::kTop;
+using bench::PeakKiB;
 
 struct Field {
     int x, y, w, h; // from the label's top left corner, 0.1 mm
@@ -52,28 +57,10 @@ constexpr std::array<Field, 4> kFields = {{
     {40, 320, 780, 60, 90},
 }};
 
-const char *kSurnames[] = {"山田", "佐藤", "鈴木", "高橋", "田中", "渡辺", "伊藤", "中村"};
-const char *kGiven[] = {"太郎", "花子", "一郎", "美咲", "健太", "由美", "翔", "さくら"};
-const char *kTowns[] = {"東京都千代田区丸の内", "大阪府大阪市北区梅田", "愛知県名古屋市中村区名駅",
-                        "福岡県福岡市博多区博多駅前", "北海道札幌市中央区北一条西"};
-const char *kCompanies[] = {"株式会社ベスク商事", "有限会社さくら印刷", "合同会社青空工房", "ミドリ電機株式会社"};
-
-// The four fields of record i (UTF-8).
 std::array<std::string, 4> Record(int i)
 {
-    char number[64];
-    std::snprintf(number, sizeof number, "%d丁目%d番%d号", 1 + i % 9, 1 + i % 23, 1 + i % 17);
-    char post[32];
-    std::snprintf(post, sizeof post, "〒%03d-%04d", 100 + i % 900, i % 10000);
-    return {post, std::string(kTowns[i % 5]) + number + "\nサンプルマンション" + std::to_string(100 + i % 900) + "号室",
-            std::string(kSurnames[i % 8]) + " " + kGiven[(i / 8) % 8] + " 様", kCompanies[i % 4]};
-}
-
-long PeakKiB()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
+    const bench::AddressTexts t = bench::AddressLabel(i);
+    return {t.postcode, t.address, t.name, t.company};
 }
 
 // The document: the sheet of 12 labels, four frames a label, n records.

@@ -1,0 +1,46 @@
+#pragma once
+// The generated address labels the printing benchmarks draw: an A4 sheet of
+// 12 labels (2 x 6), and for label i a name with its title, a two-line
+// Japanese address, a postcode and a company (UTF-8).
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <string>
+
+namespace bench {
+
+constexpr int kPerSheet = 12;
+constexpr int kLabelW = 864, kLabelH = 423; // 0.1 mm
+constexpr int kLeft = 186, kTop = 215;      // first label's top left, 0.1 mm
+
+struct AddressTexts {
+    std::string name, address, postcode, company;
+};
+
+inline AddressTexts AddressLabel(int i)
+{
+    static const char *surnames[] = {"山田", "佐藤", "鈴木", "高橋", "田中", "渡辺", "伊藤", "中村"};
+    static const char *given[] = {"太郎", "花子", "一郎", "美咲", "健太", "由美", "翔", "さくら"};
+    static const char *towns[] = {"東京都千代田区丸の内", "大阪府大阪市北区梅田", "愛知県名古屋市中村区名駅",
+                                  "福岡県福岡市博多区博多駅前", "北海道札幌市中央区北一条西"};
+    static const char *companies[] = {"株式会社ベスク商事", "有限会社さくら印刷", "合同会社青空工房",
+                                      "ミドリ電機株式会社"};
+    char number[64];
+    std::snprintf(number, sizeof number, "%d丁目%d番%d号", 1 + i % 9, 1 + i % 23, 1 + i % 17);
+    char post[32];
+    std::snprintf(post, sizeof post, "〒%03d-%04d", 100 + i % 900, i % 10000);
+    return {std::string(surnames[i % 8]) + " " + given[(i / 8) % 8] + " 様",
+            std::string(towns[i % 5]) + number + "\nサンプルマンション" + std::to_string(100 + i % 900) + "号室",
+            post, companies[i % 4]};
+}
+
+// Peak resident memory of the process so far.
+inline long PeakKiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+} // namespace bench
