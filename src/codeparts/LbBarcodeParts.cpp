@@ -151,12 +151,24 @@ void CLbBarcodeParts::FitHeight(Dc *dc, int boxH, double sy)
     const int start = ToHundredths(ParseDecimal(m_strBarHeight) * sy);
     const int h = FitSteps(start, kMinHeight, kMaxHeight, boxH, heightAt);
     m_strBarHeight = FormatHundredths(h);
-    // Even the lowest bars are too high: the text line gives way.
-    if (h == kMinHeight && m_bTextLine) {
-        while (m_nFontSize > kMinFontSize && SymbolSizeWith(dc, pm).cy > boxH) {
-            --m_nFontSize;
+    // Even the lowest bars are too high: the text line gives way, to the
+    // largest size that fits (not below 1 point). The symbol grows with the
+    // text size, so halving finds the same size as stepping down, and a size
+    // stored far out of range costs a few fonts instead of one per tenth.
+    if (h == kMinHeight && m_bTextLine && m_nFontSize > kMinFontSize && SymbolSizeWith(dc, pm).cy > boxH) {
+        auto fitsAt = [&](int size) {
+            m_nFontSize = size;
             pm = metrics();
+            return SymbolSizeWith(dc, pm).cy <= boxH;
+        };
+        int lo = kMinFontSize, hi = m_nFontSize; // hi is too large
+        if (fitsAt(lo)) {
+            while (hi - lo > 1) {
+                const int mid = lo + (hi - lo) / 2;
+                (fitsAt(mid) ? lo : hi) = mid;
+            }
         }
+        m_nFontSize = lo;
     }
 }
 

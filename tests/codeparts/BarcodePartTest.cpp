@@ -124,6 +124,20 @@ TEST(BarcodePart, FitToBoxFindsTheLargestSymbolThatFits)
     EXPECT_EQ(p->m_nFontSize, 10);
     EXPECT_EQ(p->m_bNotFit, 1);
     EXPECT_EQ(p->m_nBoxHeight, 0);
+
+    // The text gives way to the largest size that fits, from a stored size
+    // of any magnitude.
+    for (int stored : {100, 5000, 2000000000}) {
+        p->m_strBarHeight = "1.0";
+        p->m_nFontSize = stored;
+        p->FitToBox(nullptr, {natural.cx, 20});
+        const int size = p->m_nFontSize;
+        EXPECT_EQ(p->m_strBarHeight, "0.10");
+        EXPECT_GT(size, 10) << stored;
+        EXPECT_LE(p->CalcSymbolSize(nullptr).cy, 20) << stored;
+        p->m_nFontSize = size + 1;
+        EXPECT_GT(p->CalcSymbolSize(nullptr).cy, 20) << stored;
+    }
 }
 
 TEST(BarcodePart, SymbolsThatCannotBeMadeShowOnScreenAndFailInPrint)
