@@ -118,8 +118,14 @@ std::array<QPixmap, 5> LoadButtonImages(unsigned commandId, const std::array<uns
             f.setPixelSize(11);
             p.setFont(f);
             const QRect box(left + side + 3, shift, size.width() - left - side - 4, size.height());
-            p.drawText(box, Qt::AlignVCenter | Qt::AlignLeft,
-                       QFontMetrics(f).elidedText(label, Qt::ElideRight, box.width()));
+            // A caption a little too long is drawn narrower; only a much
+            // longer one loses its end.
+            const QFontMetrics fm(f);
+            const double squeeze = std::clamp(double(box.width()) / std::max(fm.horizontalAdvance(label), 1), 0.55, 1.0);
+            p.translate(box.left(), 0);
+            p.scale(squeeze, 1);
+            const QRect text(0, box.top(), int(box.width() / squeeze), box.height());
+            p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, fm.elidedText(label, Qt::ElideRight, text.width()));
         }
         out[size_t(state)] = QPixmap::fromImage(img);
     }
