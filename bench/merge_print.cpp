@@ -4,7 +4,8 @@
 // company) and N records, printed through the same code as the print
 // command (the design view's print hooks, the sheet drawing, the frames).
 // The same run draws the same strings with a bare QPainter::drawText on a
-// QPdfWriter, and prints both times, their ratio and the peak memory.
+// QPdfWriter, and prints both times, their ratio and the peak memory, after
+// one untimed sheet.
 //
 //   bench_merge_print [--large] [N ...]   (default: 1000 10000; --large adds 100000)
 #include "../tests/support/SampleLayout.h"
@@ -151,7 +152,11 @@ int main(int argc, char **argv)
     Profile profile(dir.filePath("profile.ini"));
     Profile::setApp(&profile);
     MessageRecorder messages;
-    for (int n : counts) {
+    // One untimed sheet first: reading the fonts and filling the glyph caches
+    // happen once in a run and are no part of either time.
+    counts.insert(counts.begin(), kPerSheet);
+    for (size_t run = 0; run < counts.size(); ++run) {
+        const int n = counts[run];
         auto *doc = new CVeskDoc;
         doc->m_bAutoDelete = false;
         BuildDocument(*doc, n);
@@ -163,9 +168,10 @@ int main(int argc, char **argv)
         const long afterBare = PeakKiB();
         const double ours = Ours(dir.filePath("ours.pdf"), *view);
         const long afterOurs = PeakKiB();
-        std::printf("%6d labels: print command %.3f s, bare drawText %.3f s, ratio %.2f; peak memory %ld KiB "
-                    "(after bare %ld KiB)\n",
-                    n, ours, bare, ours / bare, afterOurs, afterBare);
+        if (run > 0)
+            std::printf("%6d labels: print command %.3f s, bare drawText %.3f s, ratio %.2f; peak memory %ld KiB "
+                        "(after bare %ld KiB)\n",
+                        n, ours, bare, ours / bare, afterOurs, afterBare);
         std::fflush(stdout);
         delete view;
         delete doc;
