@@ -20,9 +20,9 @@ bool IsValidDate(int year, int month, int day)
 
 // Eras of 400 years (146,097 days) with March as the first month, so that
 // the leap day ends its year.
-int64_t DaysFromCivil(int year, int month, int day)
+int64_t DaysFromCivil(int64_t year, int month, int64_t day)
 {
-    const int64_t y = int64_t(year) - (month <= 2 ? 1 : 0);
+    const int64_t y = year - (month <= 2 ? 1 : 0);
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
     const int64_t yoe = y - era * 400;
     const int64_t mp = (month + 9) % 12;

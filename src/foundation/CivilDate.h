@@ -16,9 +16,10 @@ bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);
 // True for a month of 1 to 12 and a day that the month has.
 bool IsValidDate(int year, int month, int day);
-// Days since 1970-01-01 (negative before it). The date is taken as it is:
-// callers pass valid dates.
-int64_t DaysFromCivil(int year, int month, int day);
+// Days since 1970-01-01 (negative before it). The month must be 1 to 12;
+// a day outside the month counts on from its first day (0 is the day
+// before it), so callers may add days to the day of the month.
+int64_t DaysFromCivil(int64_t year, int month, int64_t day);
 CivilDate CivilFromDays(int64_t days);
 // 0 Sunday to 6 Saturday.
 int WeekdayOf(int year, int month, int day);

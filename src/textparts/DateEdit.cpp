@@ -1,5 +1,7 @@
 #include "textparts/DateEdit.h"
 
+#include "foundation/CivilDate.h"
+
 #include "platform/Codepage.h"
 
 #include "parts/AppServices.h"
@@ -248,39 +250,25 @@ std::string CDateEdit::FormatDate(const DateTime &time, int format)
 
 bool CDateEdit::IsLeapYear(int year)
 {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return ::IsLeapYear(year);
 }
 
 int CDateEdit::DaysInMonth(int month, int year)
 {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12)
-        return 0;
-    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+    return ::DaysInMonth(year, month);
 }
 
 int64_t CDateEdit::DaysFromCivil(int64_t year, int month, int64_t day)
 {
-    // Howard Hinnant's days_from_civil, from the month's first day on.
-    year -= month <= 2;
-    const int64_t era = FloorDiv(year, 400);
-    const int64_t yoe = year - era * 400;
-    const int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468 + (day - 1);
+    return ::DaysFromCivil(year, month, day);
 }
 
 void CDateEdit::CivilFromDays(int64_t days, int &year, int &month, int &day)
 {
-    days += 719468;
-    const int64_t era = FloorDiv(days, 146097);
-    const int64_t doe = days - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    day = int(doy - (153 * mp + 2) / 5 + 1);
-    month = int(mp < 10 ? mp + 3 : mp - 9);
-    year = int(yoe + era * 400 + (month <= 2));
+    const CivilDate d = ::CivilFromDays(days);
+    year = d.year;
+    month = d.month;
+    day = d.day;
 }
 
 namespace {
