@@ -804,14 +804,36 @@ bool CFDC::DrawCutFoldBezier(const CPointD *points, int count)
 namespace {
 constexpr int kFlattenCap = 8192;
 
+// The steps one Bezier segment is cut into at the tolerance (at least 6),
+// 1 for a segment whose controls sit on its ends.
+int SegmentSteps(const CPointD *seg, double tol)
+{
+    const CPointD &P0 = seg[0], &P1 = seg[1], &P2 = seg[2], &P3 = seg[3];
+    if (P1 == P0 && P2 == P3)
+        return 1;
+    const double Mx = Trunc((P0.x + 3 * P1.x + 3 * P2.x + P3.x) / 8);
+    const double My = Trunc((P0.y + 3 * P1.y + 3 * P2.y + P3.y) / 8);
+    const double L = Trunc(std::fabs(Mx - P0.x) + std::fabs(My - P0.y) + std::fabs(Mx - P3.x) + std::fabs(My - P3.y));
+    return L <= 2 ? 2 : int(std::clamp<int64_t>(Trunc64(L / tol), 2, 2048));
+}
+
 // Flattens a poly-Bezier at six device pixels into flat; the number of
 // points, or 0 when it could not be flattened (the caller then draws the
-// control polygon).
+// control polygon). The buffer holds what the first tolerance gives, up to
+// the cap: a curve of a few dozen points does not clear a block of thousands.
 int FlattenForDrawing(const Dc *dc, int count, const CPointD *points, std::vector<CPointD> &flat)
 {
+    const double tol = LogicalOfPixels(dc, 6, false);
+    int64_t need = kFlattenCap;
+    if (points && count >= 4 && tol > 0) {
+        need = 1;
+        for (int s = 0; s < (count - 1) / 3 && need < kFlattenCap; ++s)
+            need += SegmentSteps(points + 3 * s, std::max(tol, 6.0));
+    }
+    const int cap = int(std::min<int64_t>(need, kFlattenCap));
     try {
-        flat.resize(kFlattenCap);
-        return FlattenBezier(LogicalOfPixels(dc, 6, false), flat.data(), count, points, kFlattenCap);
+        flat.resize(cap);
+        return FlattenBezier(tol, flat.data(), count, points, cap);
     } catch (const std::bad_alloc &) {
         return 0;
     }
@@ -872,17 +894,13 @@ int FlattenBezierTol(const CPointD *in, CPointD *out, int segments, double tol, 
     int count = 1;
     for (int s = 0; s < segments; ++s) {
         const CPointD &P0 = in[3 * s], &P1 = in[3 * s + 1], &P2 = in[3 * s + 2], &P3 = in[3 * s + 3];
-        if (P1 == P0 && P2 == P3) {
+        const int steps = SegmentSteps(in + 3 * s, tol);
+        if (steps == 1) {
             if (count >= cap)
                 return -s;
             out[count++] = P3;
             continue;
         }
-        const double Mx = Trunc((P0.x + 3 * P1.x + 3 * P2.x + P3.x) / 8);
-        const double My = Trunc((P0.y + 3 * P1.y + 3 * P2.y + P3.y) / 8);
-        const double L =
-            Trunc(std::fabs(Mx - P0.x) + std::fabs(My - P0.y) + std::fabs(Mx - P3.x) + std::fabs(My - P3.y));
-        int steps = L <= 2 ? 2 : std::clamp<int64_t>(Trunc64(L / tol), 2, 2048);
         const double Ax = P3.x - P0.x + 3 * (P1.x - P2.x), Ay = P3.y - P0.y + 3 * (P1.y - P2.y);
         const double Bx = 3 * (P0.x - 2 * P1.x + P2.x), By = 3 * (P0.y - 2 * P1.y + P2.y);
         const double Cx = 3 * (P1.x - P0.x), Cy = 3 * (P1.y - P0.y);

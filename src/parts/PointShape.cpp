@@ -99,22 +99,24 @@ void DrawDotted(Dc *dc, const std::function<void(CLbFDC &)> &draw)
 {
     if (!dc)
         return;
+    // White exclusive-or turns the pixels over, whatever raster operation
+    // the context was given: the host's tracking context has a black pen in
+    // not-xor, where white would leave every pixel as it was.
+    const int rop = dc->SetROP2(R2_XORPEN);
     CLbFDC fdc(dc);
     PENPARAM pen;
     pen.nLineType = 2;
     pen.crColor = RGB(255, 255, 255);
     SetFdcDrawParams(&pen, nullptr, nullptr, &fdc, nullptr, 0);
     draw(fdc);
+    dc->SetROP2(rop);
 }
 
 void TrackDotted(CLbEventDefine *host, const std::function<void(CLbFDC &)> &draw)
 {
     auto dc = host ? host->GetTrackingDC() : nullptr;
-    if (!dc)
-        return;
-    const int rop = dc->SetROP2(R2_XORPEN);
-    DrawDotted(dc.get(), draw);
-    dc->SetROP2(rop);
+    if (dc)
+        DrawDotted(dc.get(), draw);
 }
 
 FILLPARAM DrawnFill(const FILLPARAM &fill, Dc *dc)

@@ -32,6 +32,7 @@ double OutlineMargin(const VectorLook &look, bool open, const CRectD &box, doubl
 // Draws on the host's tracking context in exclusive-or with a dotted white
 // line, no heads and no fill.
 void TrackDotted(CLbEventDefine *host, const std::function<void(CLbFDC &)> &draw);
+// The same on the given context (its raster operation is put back after).
 void DrawDotted(Dc *dc, const std::function<void(CLbFDC &)> &draw);
 // A fill as the body draws it: the gradient angle against the context and
 // the picture size of the screen.

@@ -632,6 +632,7 @@ bool Dc::PolyPolygon(const IntPoint *pts, const int *counts, int polys)
             return false;
         op.counts.push_back(counts[i]);
         QPolygonF poly;
+        poly.reserve(counts[i]);
         for (int j = 0; j < counts[i]; ++j) {
             IntPoint d = ToDevice(pts[at + j].x, pts[at + j].y);
             op.points.push_back(d);

@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <memory>
+#include <vector>
 
 class RasterDc : public Dc
 {
@@ -36,6 +37,9 @@ protected:
 private:
     QPainter &Painter(const DcOp &op);
     void RenderRop2(const DcOp &op);
+    // Combines the layer's pixels (from its top left, with its stride) over
+    // the area of the picture, clearing them.
+    void CombineLayer(const DcOp &op, const IntRect &area, QRgb *layer, qsizetype layerStride);
     void RenderRop3(const DcOp &op);
     IntRect Area(const DcOp &op) const;
 
@@ -44,4 +48,11 @@ private:
     int m_dpiX, m_dpiY;
     std::unique_ptr<QPainter> m_painter;
     uint64_t m_painterClipId = ~uint64_t(0);
+    // The pixels of the layer a raster operation of a pen or brush is painted
+    // into, reused by every such op; all zero between ops.
+    std::vector<QRgb> m_layer;
+    // The same for ops that lie wholly inside the picture unclipped, with a
+    // painter that stays on it.
+    QImage m_block;
+    std::unique_ptr<QPainter> m_blockPainter;
 };

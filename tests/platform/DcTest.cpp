@@ -2,6 +2,7 @@
 #include "platform/DcClient.h"
 #include "platform/DcDevice.h"
 #include "platform/DcRaster.h"
+#include "platform/DcPaint.h"
 #include "platform/DcRecording.h"
 
 #include <QPainter>
@@ -9,6 +10,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
 
 namespace {
 
@@ -257,6 +261,153 @@ TEST(DcClient, ExclusiveOrOutlineErasesItselfAndReportsWhatChanged)
     ASSERT_EQ(changed.size(), 4u);
     EXPECT_LE(changed[0].left, 10);
     EXPECT_GE(changed[0].right, 40);
+}
+
+namespace {
+
+// A raster operation drawn the plain way: a fresh transparent layer of the
+// op's area, painted, then every pixel it covers combined with the picture.
+void FreshLayerRop2(QImage &img, const DcOp &op)
+{
+    using namespace dcpaint;
+    IntRect a = Intersect(Bounds(op), {0, 0, img.width(), img.height()});
+    if (op.clipped && !a.IsRectEmpty()) {
+        const QRectF cb = op.clip.controlPointRect();
+        a = Intersect(a, {int(std::floor(cb.left())), int(std::floor(cb.top())), int(std::ceil(cb.right())) + 1,
+                          int(std::ceil(cb.bottom())) + 1});
+    }
+    if (a.IsRectEmpty())
+        return;
+    QImage layer(a.Width(), a.Height(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(0);
+    {
+        QPainter lp(&layer);
+        lp.translate(-a.left, -a.top);
+        ApplyClip(lp, op);
+        Paint(lp, op);
+    }
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) {
+            const QRgb s = layer.pixel(x, y);
+            if (qAlpha(s) < 128)
+                continue;
+            const QRgb d = img.pixel(a.left + x, a.top + y);
+            img.setPixel(a.left + x, a.top + y, 0xFF000000u | Rop2(op.rop2, s & 0xFFFFFF, d & 0xFFFFFF));
+        }
+}
+
+QImage Noise(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    std::mt19937 rng(7);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, 0xFF000000u | (rng() & 0xFFFFFF));
+    return img;
+}
+
+// Lines, dotted and dashed rectangles, ellipses, round rectangles, polylines
+// (crossing themselves, folding back at sharp angles) and polygons; cosmetic,
+// dashed on an opaque background and wide pens, null, solid and hatched
+// brushes; unclipped, clipped to a rectangle or to an ellipse; inside the
+// picture and across its edges. Only operations that undo themselves when
+// `inverting`.
+void DrawRopShapes(Dc &dc, int w, int h, bool inverting)
+{
+    std::mt19937 rng(11);
+    auto coord = [&](int extent) { return int(rng() % unsigned(extent + 80)) - 40; };
+    const Pen pens[] = {Pen::Create(PS_DOT, 0, RGB(255, 255, 255)), Pen::Create(PS_SOLID, 0, RGB(200, 30, 90)),
+                        Pen::Create(PS_DASH, 0, RGB(0, 0, 0)), Pen::Create(PS_DASHDOT, 0, RGB(20, 140, 250)),
+                        Pen::Geometric(PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, 5, RGB(90, 90, 10))};
+    const Brush brushes[] = {Brush::Null(), Brush::Solid(RGB(200, 30, 90)), Brush::Solid(RGB(10, 250, 120)),
+                             Brush::Hatch(HS_CROSS, RGB(255, 255, 0))};
+    const int allRops[] = {R2_XORPEN, R2_NOTXORPEN, R2_NOT, R2_MASKPEN, R2_MERGEPENNOT, R2_NOTCOPYPEN};
+    const int selfUndoing[] = {R2_XORPEN, R2_NOTXORPEN, R2_NOT};
+    const Region oval = Region::FromEllipse({w / 5, h / 6, w * 4 / 5, h * 5 / 6});
+    for (int i = 0; i < 150; ++i) {
+        dc.SelectPen(pens[i % 5]);
+        dc.SelectBrush(brushes[(i / 5) % 4]);
+        dc.SetBkMode((i / 3) % 2 ? OPAQUE : TRANSPARENT);
+        dc.SetBkColor(RGB(0, 200, 0));
+        dc.SetROP2(inverting ? selfUndoing[i % 3] : allRops[(i / 2) % 6]);
+        switch ((i / 7) % 3) {
+        case 0:
+            dc.SelectClipRgn(nullptr);
+            break;
+        case 1:
+            dc.SelectClipRgn(nullptr);
+            dc.IntersectClipRect(w / 4, h / 5, w * 3 / 4, h * 4 / 5);
+            break;
+        default:
+            dc.SelectClipRgn(&oval);
+            break;
+        }
+        const int x0 = coord(w), y0 = coord(h), x1 = coord(w), y1 = coord(h);
+        switch (i % 6) {
+        case 0:
+            dc.MoveTo(x0, y0);
+            dc.LineTo(x1, y1);
+            break;
+        case 1:
+            dc.Rectangle(x0, y0, x1, y1);
+            break;
+        case 2:
+            dc.Ellipse(x0, y0, x1, y1);
+            break;
+        case 3:
+            dc.RoundRect(x0, y0, x1, y1, 24, 18);
+            break;
+        default: {
+            std::vector<IntPoint> pts{{x0, y0}, {x1, y1}};
+            const int more = int(rng() % 7);
+            for (int k = 0; k < more; ++k)
+                pts.push_back(k % 3 == 2 ? IntPoint{pts[pts.size() - 2].x + 3, pts[pts.size() - 2].y + 1}
+                                         : IntPoint{coord(w), coord(h)});
+            if (i % 6 == 4)
+                dc.Polyline(pts.data(), int(pts.size()));
+            else
+                dc.Polygon(pts.data(), int(pts.size()));
+            break;
+        }
+        }
+    }
+    dc.SelectClipRgn(nullptr);
+}
+
+} // namespace
+
+TEST(DcRaster, RasterOperationsOfPensAndBrushesLayTheSamePixelsAsAFreshLayer)
+{
+    const int w = 240, h = 160;
+    const QImage ground = Noise(w, h);
+    for (bool inverting : {false, true}) {
+        SCOPED_TRACE(inverting ? "inverting" : "all operations");
+        RecordingDc recorded(w, h);
+        DrawRopShapes(recorded, w, h, inverting);
+        QImage expected = ground.copy();
+        for (const DcOp &op : recorded.ops)
+            FreshLayerRop2(expected, op);
+
+        QImage drawn = ground.copy();
+        {
+            RasterDc dc(&drawn);
+            DrawRopShapes(dc, w, h, inverting);
+        }
+        int differ = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                differ += drawn.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differ, 0);
+        EXPECT_NE(drawn, ground);
+        if (inverting) {
+            // The same shapes again take everything away.
+            {
+                RasterDc dc(&drawn);
+                DrawRopShapes(dc, w, h, true);
+            }
+            EXPECT_EQ(drawn, ground);
+        }
+    }
 }
 
 TEST(DcDevice, MaskAndClipSequencesShowThePictureWithoutReadBack)

@@ -173,6 +173,33 @@ TEST_F(ToolFixture, MoveIsUndoneAndRedoneAndANullMoveChangesNothing)
     (void)a;
 }
 
+TEST_F(ToolFixture, TheMoveOutlineOfAFigureShowsAndTheNextStepTakesItAway)
+{
+    OpenUnitZoom();
+    AddFigure(-300, -100, -200, 0);
+    Click(-250, -50);
+    view->UpdateWindow();
+    const QImage start = view->Mirror().Image().copy();
+    // Pixels changed near the outline's top edge (three rows about y),
+    // between x0 and x1; one unit is one pixel.
+    auto changedNearTop = [&](double y, double x0, double x1) {
+        const QImage &img = view->Mirror().Image();
+        const QPointF a = Device(x0, y), b = Device(x1, y);
+        int n = 0;
+        for (int py = int(a.y()) - 1; py <= int(a.y()) + 1; ++py)
+            for (int px = int(a.x()); px < int(b.x()); ++px)
+                n += img.pixel(px, py) != start.pixel(px, py);
+        return n;
+    };
+    Press(-250, -50);
+    Move(-130, -50);
+    EXPECT_GT(changedNearTop(-100, -170, -90), 20);
+    Move(-10, -50);
+    EXPECT_EQ(changedNearTop(-100, -170, -90), 0);
+    EXPECT_GT(changedNearTop(-100, -50, 30), 20);
+    Key(Qt::Key_Escape);
+}
+
 TEST_F(ToolFixture, CtrlDragCopiesTheUnlockedPartsAndSelectsTheCopies)
 {
     OpenUnitZoom();
