@@ -5,7 +5,9 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace bench {
@@ -42,5 +44,28 @@ inline long PeakKiB()
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
 }
+
+// Wall-clock and processor time of one run: on a shared machine the
+// processor time of the two sides compares more steadily.
+struct Times {
+    double wall = 0, cpu = 0;
+};
+
+inline double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct Stopwatch {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point wall = Clock::now();
+    double cpu = CpuSeconds();
+    Times elapsed() const
+    {
+        return {std::chrono::duration<double>(Clock::now() - wall).count(), CpuSeconds() - cpu};
+    }
+};
 
 } // namespace bench

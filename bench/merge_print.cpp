@@ -7,7 +7,11 @@
 // QPdfWriter, and prints both times, their ratio and the peak memory, after
 // one untimed sheet.
 //
-//   bench_merge_print [--large] [N ...]   (default: 1000 10000; --large adds 100000)
+//   bench_merge_print [--large] [--keep DIR] [--only ours|bare] [N ...]
+//   (default: 1000 10000; --large adds 100000)
+//
+// --keep writes the two PDF files into DIR for a look; --only runs one side
+// (for a profiler).
 #include "../tests/support/SampleLayout.h"
 #include "codeparts/LbFrameParts.h"
 #include "document/VeskDoc.h"
@@ -21,6 +25,7 @@
 #include "AddressLabels.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -28,7 +33,6 @@
 #include <sys/resource.h>
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,14 +41,14 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 using bench::kLabelH;
 using bench::kLabelW;
 using bench::kLeft;
 using bench::kPerSheet;
 using bench::kTop;
 using bench::PeakKiB;
+using bench::Stopwatch;
+using bench::Times;
 
 struct Field {
     int x, y, w, h; // from the label's top left corner, 0.1 mm
@@ -89,22 +93,22 @@ void BuildDocument(CVeskDoc &doc, int records)
 }
 
 // The print command's way: the view's print hooks over a PDF file.
-double Ours(const QString &file, CVeskView &view)
+Times Ours(const QString &file, CVeskView &view)
 {
-    const auto start = Clock::now();
+    const Stopwatch watch;
     printing::JobOptions options;
     PrintJobResult result;
     if (!PrintViewToPrinter(view, file, options, &result)) {
         std::fprintf(stderr, "print failed: %s\n", result.error.toLocal8Bit().constData());
         std::exit(1);
     }
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return watch.elapsed();
 }
 
 // The bare Qt way: the same strings with QPainter::drawText.
-double Bare(const QString &file, int labels)
+Times Bare(const QString &file, int labels)
 {
-    const auto start = Clock::now();
+    const Stopwatch watch;
     QPdfWriter pdf(file);
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -127,7 +131,7 @@ double Bare(const QString &file, int labels)
         }
     }
     p.end();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return watch.elapsed();
 }
 
 } // namespace
@@ -138,9 +142,15 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     std::vector<int> counts;
     bool large = false;
+    std::string only;
+    QString keep;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--large") == 0)
             large = true;
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
+        else if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc)
+            keep = QString::fromLocal8Bit(argv[++i]);
         else
             counts.push_back(std::max(1, std::atoi(argv[i])));
     }
@@ -148,7 +158,8 @@ int main(int argc, char **argv)
         counts = {1000, 10000};
     if (large)
         counts.push_back(100000);
-    QTemporaryDir dir;
+    QTemporaryDir temp;
+    const QDir dir(keep.isEmpty() ? temp.path() : keep);
     Profile profile(dir.filePath("profile.ini"));
     Profile::setApp(&profile);
     MessageRecorder messages;
@@ -164,14 +175,15 @@ int main(int argc, char **argv)
         doc->AddView(view);
         view->resize(800, 600);
         view->OnInitialUpdate();
-        const double bare = Bare(dir.filePath("bare.pdf"), n);
+        const Times bare = only == "ours" ? Times{} : Bare(dir.filePath("bare.pdf"), n);
         const long afterBare = PeakKiB();
-        const double ours = Ours(dir.filePath("ours.pdf"), *view);
+        const Times ours = only == "bare" ? Times{} : Ours(dir.filePath("ours.pdf"), *view);
         const long afterOurs = PeakKiB();
         if (run > 0)
-            std::printf("%6d labels: print command %.3f s, bare drawText %.3f s, ratio %.2f; peak memory %ld KiB "
-                        "(after bare %ld KiB)\n",
-                        n, ours, bare, ours / bare, afterOurs, afterBare);
+            std::printf("%6d labels: print command %.3f s (cpu %.3f s), bare drawText %.3f s (cpu %.3f s), ratio %.2f "
+                        "(cpu %.2f); peak memory %ld KiB (after bare %ld KiB)\n",
+                        n, ours.wall, ours.cpu, bare.wall, bare.cpu, ours.wall / bare.wall, ours.cpu / bare.cpu,
+                        afterOurs, afterBare);
         std::fflush(stdout);
         delete view;
         delete doc;

@@ -26,16 +26,12 @@
 #include <sys/resource.h>
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 using bench::kLabelH;
 using bench::kLabelW;
@@ -43,6 +39,8 @@ using bench::kLeft;
 using bench::kPerSheet;
 using bench::kTop;
 using bench::PeakKiB;
+using bench::Stopwatch;
+using bench::Times;
 
 struct Field {
     int x, y, w, h; // inside the label, 0.1 mm
@@ -60,29 +58,6 @@ std::array<std::string, 4> Record(int i)
     const bench::AddressTexts t = bench::AddressLabel(i);
     return {t.name, t.address, t.postcode, t.company};
 }
-
-// Wall-clock and processor time of one run: on a shared machine the
-// processor time of the two sides compares more steadily.
-struct Times {
-    double wall = 0, cpu = 0;
-};
-
-double CpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-struct Stopwatch {
-    Clock::time_point wall = Clock::now();
-    double cpu = CpuSeconds();
-    Times elapsed() const
-    {
-        return {std::chrono::duration<double>(Clock::now() - wall).count(), CpuSeconds() - cpu};
-    }
-};
-
 
 void Setup(QPdfWriter &pdf)
 {

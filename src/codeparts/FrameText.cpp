@@ -405,20 +405,33 @@ void CLbFrameParts::DrawPlainText(Dc *dc, int formatted)
         }
         const double across = double(i) * pitch;
         double advance = 0, first = 0, last = 0, bottom = 0;
+        // The characters of one font go to the context together.
+        std::vector<Dc::TextPiece> pieces;
+        const Font *piecesFont = nullptr;
+        auto drawPieces = [&] {
+            if (pieces.empty())
+                return;
+            dc->SelectFont(*piecesFont);
+            dc->PolyTextOut(pieces);
+            pieces.clear();
+        };
         for (size_t k = 0; k < count; ++k) {
             const Font &font = drawFont(m.western[k]);
             if (font.isNull())
                 continue;
-            dc->SelectFont(font);
+            if (piecesFont && !(font == *piecesFont))
+                drawPieces();
+            piecesFont = &font;
             const IntSize ext = font.GetTextExtent(m.chars[k]);
             const double along = alignment == 3 ? double(k) * step : alignOffset + advance * (1 + layout.charSpacing / 100.0);
-            dc->TextOut(TruncCoord(along), TruncCoord(across), m.chars[k]);
+            pieces.push_back({TruncCoord(along), TruncCoord(across), m.chars[k]});
             if (k == 0)
                 first = along;
             last = along + ext.cx;
             bottom = std::max(bottom, across + ext.cy);
             advance += m.advance[k] * w / 100.0;
         }
+        drawPieces();
         if (underline && layout.fontHeight >= 20) {
             const int lines5 = std::max(1, int(layout.fontHeight * 0.05));
             const double centre = bottom - 5;

@@ -977,33 +977,49 @@ bool Dc::TextOutW(int x, int y, const QString &text)
     if (m_s.font.isNull())
         return false;
     const TEXTMETRIC tm = m_s.font.GetTextMetrics();
-    const double w = m_s.font.GetTextExtentW(text).cx;
     // The reference point moves along and across the escapement.
     const double esc = m_s.font.logFont().lfEscapement * std::numbers::pi / 1800.0;
     const double ca = std::cos(esc), sa = std::sin(esc);
     double along = 0, down = 0;
     int ha = m_s.textAlign & 6, va = m_s.textAlign & 24;
-    if (ha == TA_CENTER)
-        along = -w / 2;
-    else if (ha == TA_RIGHT)
-        along = -w;
     if (va == TA_BOTTOM)
         down = -tm.tmDescent;
     else if (va != TA_BASELINE)
         down = tm.tmAscent;
     // y grows downward: "along" turns counter-clockwise on the screen.
     auto at = [&](double a, double d) { return QPointF(x + a * ca + d * sa, y - a * sa + d * ca); };
+    // Devices that keep text as text get the glyphs, and the text's box
+    // stands in for the outlines nobody fills. Text aligned on its left
+    // starts where it is, so one pass over the glyphs also gives the width.
+    const bool keepsGlyphs = DrawsGlyphs() && m_pathState != PathState::Open;
+    std::shared_ptr<std::vector<QtGlyph>> run;
+    double w = 0;
+    if (keepsGlyphs && ha == TA_LEFT) {
+        run = std::make_shared<std::vector<QtGlyph>>();
+        const QPointF origin = at(0, down);
+        int extent = 0;
+        if (m_s.font.qtGlyphs(text, origin.x(), origin.y(), *run, &extent))
+            w = extent;
+        else
+            w = m_s.font.GetTextExtentW(text).cx;
+        if (run->empty())
+            run.reset();
+    } else {
+        w = m_s.font.GetTextExtentW(text).cx;
+        if (ha == TA_CENTER)
+            along = -w / 2;
+        else if (ha == TA_RIGHT)
+            along = -w;
+        if (keepsGlyphs) {
+            run = std::make_shared<std::vector<QtGlyph>>();
+            const QPointF origin = at(along, down);
+            if (!m_s.font.qtGlyphs(text, origin.x(), origin.y(), *run) || run->empty())
+                run.reset();
+        }
+    }
     const QPointF base = at(along, down);
     const QPolygonF box{at(along, down - tm.tmAscent), at(along + w, down - tm.tmAscent),
                         at(along + w, down + tm.tmDescent), at(along, down + tm.tmDescent)};
-    // Devices that keep text as text get the glyphs, and the text's box
-    // stands in for the outlines nobody fills.
-    std::shared_ptr<std::vector<QtGlyph>> run;
-    if (DrawsGlyphs() && m_pathState != PathState::Open) {
-        run = std::make_shared<std::vector<QtGlyph>>();
-        if (!m_s.font.qtGlyphs(text, base.x(), base.y(), *run) || run->empty())
-            run.reset();
-    }
     QPainterPath glyphs;
     if (run) {
         glyphs.addPolygon(box);
@@ -1035,6 +1051,76 @@ bool Dc::TextOutW(int x, int y, const QString &text)
     op.glyphs = std::move(run);
     op.rect = DeviceBounds(op.fillArea.boundingRect());
     return Emit(op, op.fillArea);
+}
+
+bool Dc::PolyTextOut(const std::vector<TextPiece> &pieces)
+{
+    // The pieces go as one drawing only where that draws exactly what one
+    // TextOut a piece draws: glyphs kept as text, no background box, the
+    // pieces placed by their left ends, the plain copy mode.
+    const bool together = DrawsGlyphs() && m_pathState != PathState::Open && m_s.bkMode != OPAQUE &&
+                          (m_s.textAlign & 6) == TA_LEFT && m_s.rop2 == R2_COPYPEN && !m_s.font.isNull();
+    if (!together) {
+        bool ok = true;
+        for (const TextPiece &p : pieces)
+            ok = TextOut(p.x, p.y, p.cp932) && ok;
+        return ok;
+    }
+    const TEXTMETRIC tm = m_s.font.GetTextMetrics();
+    const double esc = m_s.font.logFont().lfEscapement * std::numbers::pi / 1800.0;
+    const double ca = std::cos(esc), sa = std::sin(esc);
+    const int va = m_s.textAlign & 24;
+    const double down = va == TA_BOTTOM ? -tm.tmDescent : va != TA_BASELINE ? tm.tmAscent : 0;
+
+    auto run = std::make_shared<std::vector<QtGlyph>>();
+    QPainterPath boxes;
+    QString text;
+    IntPoint first;
+    std::vector<QtGlyph> glyphs;
+    auto send = [&] {
+        if (run->empty())
+            return;
+        DcOp op = MakeOp(DcOp::Text, false, true);
+        op.fill = true;
+        op.brush = Brush::Solid(m_s.textColor);
+        op.text = text;
+        op.points = {first};
+        op.fillArea = m_xform.map(boxes);
+        op.fillArea.setFillRule(Qt::WindingFill);
+        op.glyphs = std::move(run);
+        op.rect = DeviceBounds(op.fillArea.boundingRect());
+        Emit(op, op.fillArea);
+        run = std::make_shared<std::vector<QtGlyph>>();
+        boxes = QPainterPath();
+        text.clear();
+    };
+    for (const TextPiece &p : pieces) {
+        const QString piece = codepage::toUnicode(p.cp932);
+        if (piece.isEmpty())
+            continue;
+        auto at = [&](double a, double d) { return QPointF(p.x + a * ca + d * sa, p.y - a * sa + d * ca); };
+        const QPointF origin = at(0, down);
+        int w = 0;
+        if (!m_s.font.qtGlyphs(piece, origin.x(), origin.y(), glyphs, &w) || glyphs.empty()) {
+            // Drawn as an outline, or nothing to keep as glyphs: as TextOut
+            // draws it, after what came before.
+            send();
+            TextOutW(p.x, p.y, piece);
+            continue;
+        }
+        if (run->empty())
+            first = ToDevice(p.x, p.y);
+        for (QtGlyph &g : glyphs) {
+            g.place *= m_xform;
+            run->push_back(std::move(g));
+        }
+        boxes.addPolygon(QPolygonF{at(0, down - tm.tmAscent), at(w, down - tm.tmAscent), at(w, down + tm.tmDescent),
+                                   at(0, down + tm.tmDescent)});
+        boxes.closeSubpath();
+        text += piece;
+    }
+    send();
+    return true;
 }
 
 bool Dc::DrawDevicePath(const QPainterPath &devicePath, bool stroke, bool fill)

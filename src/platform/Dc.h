@@ -258,6 +258,14 @@ public:
     // written without a font.
     bool TextOut(int x, int y, std::string_view cp932);
     bool TextOutW(int x, int y, const QString &text);
+    // Several texts (code page 932), each drawn as TextOut draws it at its
+    // own point, in order. Devices that keep text as text take the glyphs of
+    // consecutive pieces as one drawing, which spares the work per piece.
+    struct TextPiece {
+        int x = 0, y = 0;
+        std::string_view cp932;
+    };
+    bool PolyTextOut(const std::vector<TextPiece> &pieces);
 
     // --- Regions and clipping (regions are in device units) -------------
     bool FillRgn(const Region &rgn, const Brush &brush);

@@ -9,6 +9,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include <mutex>
 #include <unordered_map>
 #include <optional>
+#include <type_traits>
 
 using fonts::detail::Engine;
 using fonts::detail::FontFace;
@@ -136,6 +139,9 @@ struct Font::Data {
     mutable std::mutex memoMutex;
     mutable std::unordered_map<uint64_t, Glyph> memo;
     static constexpr size_t kMemoSize = 4096;
+    // Qt's face for this one, once looked up (engine lock held).
+    mutable bool qtFaceKnown = false;
+    mutable const QRawFont *qtFace = nullptr;
     void metricsOf(const Glyph &g, GLYPHMETRICS &gm) const;
     void outlineOf(const Glyph &g, NativeOutline &out) const;
 };
@@ -328,7 +334,7 @@ void Font::Data::outlineOf(const Glyph &g, NativeOutline &out) const
 namespace {
 
 // The Unicode character of a code page 932 code, or U+FFFD.
-char32_t unicodeOf(uint32_t code)
+char32_t decodeCode(uint32_t code)
 {
     std::string bytes;
     if (code > 0xFF)
@@ -342,9 +348,78 @@ char32_t unicodeOf(uint32_t code)
     return char32_t(ucs.front());
 }
 
+// The same, remembered per code: every measured and drawn character asks.
+// 0 marks a code not decoded yet (only code 0 decodes to U+0000, and it is
+// asked again each time, harmlessly).
+char32_t unicodeOf(uint32_t code)
+{
+    static std::array<std::atomic<char32_t>, 0x10000> known{};
+    std::atomic<char32_t> &slot = known[code & 0xFFFF];
+    char32_t ch = slot.load(std::memory_order_relaxed);
+    if (ch == 0) {
+        ch = decodeCode(code & 0xFFFF);
+        slot.store(ch, std::memory_order_relaxed);
+    }
+    return ch;
+}
+
+// Fonts made from the same description share their data, so that the glyphs
+// one of them has made serve all: texts make their fonts anew at every
+// drawing. Bounded; a full cache starts again.
+class FontCache
+{
+public:
+    std::shared_ptr<const Font::Data> find(const LOGFONT &lf)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_fonts.find(key(lf));
+        return it == m_fonts.end() ? nullptr : it->second;
+    }
+    void keep(const LOGFONT &lf, std::shared_ptr<const Font::Data> d)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_fonts.size() >= kLimit)
+            m_fonts.clear();
+        m_fonts.emplace(key(lf), std::move(d));
+    }
+    void clear()
+    {
+        std::lock_guard lock(m_mutex);
+        m_fonts.clear();
+    }
+
+private:
+    static constexpr size_t kLimit = 256;
+    static std::string key(const LOGFONT &lf)
+    {
+        static_assert(std::has_unique_object_representations_v<LOGFONT>);
+        return std::string(reinterpret_cast<const char *>(&lf), sizeof lf);
+    }
+    std::mutex m_mutex;
+    std::unordered_map<std::string, std::shared_ptr<const Font::Data>> m_fonts;
+};
+
+FontCache &fontCache()
+{
+    static FontCache cache;
+    return cache;
+}
+
 } // namespace
 
 Font Font::create(const LOGFONT &lfIn)
+{
+    LOGFONT wanted = lfIn;
+    wanted.lfFaceName[LF_FACESIZE - 1] = '\0';
+    if (auto known = fontCache().find(wanted))
+        return Font(std::move(known));
+    Font made = make(wanted);
+    if (made.m_d)
+        fontCache().keep(wanted, made.m_d);
+    return made;
+}
+
+Font Font::make(const LOGFONT &lfIn)
 {
     auto d = std::make_shared<Data>();
     d->lf = lfIn;
@@ -611,7 +686,7 @@ bool Font::qtGlyph(uint32_t code, QtGlyph &out) const
     return true;
 }
 
-bool Font::qtGlyphs(const QString &text, double x, double y, std::vector<QtGlyph> &out) const
+bool Font::qtGlyphs(const QString &text, double x, double y, std::vector<QtGlyph> &out, int *extent) const
 {
     out.clear();
     const QRawFont *face = QtFace();
@@ -619,6 +694,7 @@ bool Font::qtGlyphs(const QString &text, double x, double y, std::vector<QtGlyph
         return false;
     std::lock_guard lock(Engine::instance().mutex());
     double along = 0;
+    long long sum = 0;
     for (uint ch : text.toUcs4()) {
         const Data::Glyph g = m_d->glyph(char32_t(ch), fonts::isUprightInVertical(char32_t(ch)));
         if (g.shape && !g.shape->contourEnds.empty()) {
@@ -630,7 +706,10 @@ bool Font::qtGlyphs(const QString &text, double x, double y, std::vector<QtGlyph
                                   QTransform(1, 0, 0, -1, 0, 0) * QTransform(t.a, t.b, t.c, t.d, t.e, t.f) * place});
         }
         along += std::round(g.advance);
+        sum += std::lround(g.advance);
     }
+    if (extent)
+        *extent = int(std::clamp<long long>(sum, 0, INT_MAX));
     return true;
 }
 
@@ -640,7 +719,11 @@ const QRawFont *Font::QtFace() const
     if (!m_d || m_d->bold || !qobject_cast<const QGuiApplication *>(app) || QThread::currentThread() != app->thread())
         return nullptr;
     std::lock_guard lock(Engine::instance().mutex());
-    return QtFaceOf(m_d->face->info());
+    if (!m_d->qtFaceKnown) {
+        m_d->qtFace = QtFaceOf(m_d->face->info());
+        m_d->qtFaceKnown = true;
+    }
+    return m_d->qtFace;
 }
 
 QString Font::faceFile() const
@@ -659,6 +742,7 @@ namespace fonts {
 
 void clearGlyphCache()
 {
+    fontCache().clear();
     Engine::instance().clearGlyphCache();
 }
 

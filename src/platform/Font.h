@@ -230,6 +230,7 @@ public:
     // Makes the font the LOGFONT describes. The face name resolves through the
     // alias table, then through fontconfig; a null font only when no usable
     // face is installed at all. A leading "@" asks for the vertical form.
+    // Fonts of the same description share their glyphs (and compare equal).
     static Font create(const LOGFONT &lf);
 
     bool isNull() const { return !m_d; }
@@ -277,7 +278,8 @@ public:
     // The same for a text placed as textPath(text, x, y) places it: each
     // glyph's map then goes to that path's frame (y down). Characters
     // without outline are left out; false when a glyph cannot be drawn so.
-    bool qtGlyphs(const QString &text, double x, double y, std::vector<QtGlyph> &out) const;
+    // extent, when given, receives what GetTextExtentW gives as its width.
+    bool qtGlyphs(const QString &text, double x, double y, std::vector<QtGlyph> &out, int *extent = nullptr) const;
 
     // Identity of the face for drawing through Qt: the font file and the face
     // index inside it, and the em height. Empty for a null font.
@@ -290,6 +292,7 @@ public:
 
 private:
     explicit Font(std::shared_ptr<const Data> d) : m_d(std::move(d)) {}
+    static Font make(const LOGFONT &lf);
     // Qt's face that is this font's face; null when there is none or the
     // glyphs are not the face's own (synthetic bold).
     const QRawFont *QtFace() const;

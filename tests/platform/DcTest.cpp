@@ -5,6 +5,7 @@
 #include "platform/DcPaint.h"
 #include "platform/DcRecording.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -595,6 +596,92 @@ TEST(DcDevice, PdfTextStaysTextWhereTheOutlinesWouldBe)
         }
     EXPECT_GT(inked, 2000);
     EXPECT_LT(differ, inked / 100);
+}
+
+namespace {
+
+// The page content streams of a PDF file, inflated.
+std::vector<QByteArray> PdfStreams(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = f.readAll();
+    std::vector<QByteArray> out;
+    for (qsizetype at = all.indexOf("stream\n"); at >= 0; at = all.indexOf("stream\n", at)) {
+        at += 7;
+        const qsizetype end = all.indexOf("endstream", at);
+        if (end < 0)
+            break;
+        QByteArray packed = all.mid(at, end - at);
+        packed.prepend(QByteArray("\x00\x10\x00\x00", 4)); // a size hint for qUncompress
+        out.push_back(qUncompress(packed));
+        at = end;
+    }
+    return out;
+}
+
+} // namespace
+
+// Pieces drawn together make the very page that a TextOut a piece makes:
+// turned and vertical fonts, a blank piece (it ends the glyphs gathered so
+// far), and the modes that draw piece by piece.
+TEST(DcDevice, PiecesTogetherMakeThePageTextOutMakes)
+{
+    struct Case {
+        const char *face;
+        int escapement;
+        int bkMode;
+        int align;
+    } cases[] = {
+        {"ＭＳ 明朝", 0, TRANSPARENT, TA_TOP | TA_LEFT},
+        {"ＭＳ ゴシック", 300, TRANSPARENT, TA_BASELINE | TA_LEFT},
+        {"@ＭＳ ゴシック", 2700, TRANSPARENT, TA_TOP | TA_LEFT},
+        {"ＭＳ 明朝", 0, OPAQUE, TA_TOP | TA_LEFT},
+        {"ＭＳ 明朝", 0, TRANSPARENT, TA_TOP | TA_CENTER},
+    };
+    const std::vector<std::string> texts = {"山", "田", " ", "太", "郎", "A", "様", ""};
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        std::vector<std::string> cp932;
+        std::vector<Dc::TextPiece> pieces;
+        for (const std::string &t : texts)
+            cp932.push_back(codepage::fromUtf8(t).value());
+        for (size_t k = 0; k < cp932.size(); ++k)
+            pieces.push_back({100 + int(k) * 53, 200 + int(k % 2) * 7, cp932[k]});
+        auto page = [&](const QString &name, bool together) {
+            const QString file = dir.filePath(name);
+            {
+                QPdfWriter pdf(file);
+                pdf.setResolution(600);
+                DeviceDc dc(&pdf);
+                dc.SetMapMode(MM_ANISOTROPIC);
+                dc.SetWindowExt(254, 254);
+                dc.SetViewportExt(600, 600);
+                dc.SetBkMode(c.bkMode);
+                dc.SetTextAlign(c.align);
+                LOGFONT lf;
+                lf.lfHeight = -50;
+                lf.lfEscapement = lf.lfOrientation = c.escapement;
+                lf.lfCharSet = SHIFTJIS_CHARSET;
+                lf.setFaceName(codepage::fromUtf8(c.face).value());
+                dc.SelectFont(Font::create(lf));
+                dc.Rectangle(10, 10, 20, 20);
+                if (together) {
+                    EXPECT_TRUE(dc.PolyTextOut(pieces));
+                } else {
+                    for (const Dc::TextPiece &p : pieces)
+                        EXPECT_TRUE(dc.TextOut(p.x, p.y, p.cp932));
+                }
+                dc.Rectangle(30, 30, 40, 40);
+            }
+            return PdfStreams(file);
+        };
+        const auto apart = page("apart.pdf", false), together = page("together.pdf", true);
+        ASSERT_FALSE(apart.empty()) << c.face;
+        EXPECT_EQ(apart, together) << c.face << " " << c.escapement << " " << c.bkMode << " " << c.align;
+        EXPECT_TRUE(apart.front().contains("Tj")) << c.face;
+    }
 }
 
 TEST(DcRecording, KeepsDeviceGeometryAndState)

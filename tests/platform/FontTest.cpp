@@ -327,6 +327,22 @@ TEST(Font, GlyphCacheGivesTheSameOutlines)
     EXPECT_EQ(allPoints(cold.outline), allPoints(warm.outline));
 }
 
+// Fonts of one description are one font; any field that differs makes
+// another, and a font stays sound when the shared ones are forgotten.
+TEST(Font, SameDescriptionSameFont)
+{
+    const Font a = makeFont("ＭＳ 明朝", -120), b = makeFont("ＭＳ 明朝", -120);
+    EXPECT_TRUE(a == b);
+    EXPECT_FALSE(a == makeFont("ＭＳ 明朝", -121));
+    EXPECT_FALSE(a == makeFont("ＭＳ ゴシック", -120));
+    EXPECT_FALSE(a == makeFont("ＭＳ 明朝", -120, 0, FW_BOLD));
+    EXPECT_FALSE(a == makeFont("ＭＳ 明朝", -120, 0, FW_NORMAL, 40));
+    const IntSize before = a.GetTextExtent(codepage::fromUtf8("山田様").value());
+    fonts::clearGlyphCache();
+    EXPECT_FALSE(a == makeFont("ＭＳ 明朝", -120));
+    EXPECT_EQ(a.GetTextExtent(codepage::fromUtf8("山田様").value()), before);
+}
+
 TEST(Font, NullFontAnswersNothing)
 {
     Font none;
