@@ -16,6 +16,7 @@
 #include "codeparts/LbFrameParts.h"
 #include "document/VeskDoc.h"
 #include "parts/LbPage.h"
+#include "platform/Allocator.h"
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
@@ -85,8 +86,12 @@ void BuildDocument(CVeskDoc &doc, int records)
     for (int i = 0; i < records; ++i) {
         auto rec = doc.NewDataRecord(true);
         const auto fields = Record(i);
-        for (size_t f = 0; f < fields.size(); ++f)
-            rec->cells[f] = codepage::fromUtf8(fields[f]).value_or(std::string());
+        for (size_t f = 0; f < fields.size(); ++f) {
+            // A line break in a record is CR LF, as data files hold it.
+            QString text = QString::fromUtf8(fields[f].c_str());
+            text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+            rec->cells[f] = codepage::fromUtf8(text.toStdString()).value_or(std::string());
+        }
         rec->check = 1;
         doc.Records.push_back(std::move(rec));
     }
@@ -138,6 +143,8 @@ Times Bare(const QString &file, int labels)
 
 int main(int argc, char **argv)
 {
+    // The allocator as the program sets it, for both sides alike.
+    allocator::keepWorkingMemory();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     std::vector<int> counts;

@@ -11,6 +11,7 @@
 // (for a profiler). Both sides draw one sheet untimed first, so that reading
 // the installed fonts, once per program, is not counted.
 #include "../tests/textengine/TextFixtures.h"
+#include "platform/Allocator.h"
 #include "platform/DcDevice.h"
 #include "textengine/FontTextMetrics.h"
 #include "textengine/TextRender.h"
@@ -137,6 +138,8 @@ Times Bare(const QString &file, int labels)
 
 int main(int argc, char **argv)
 {
+    // The allocator as the program sets it, for both sides alike.
+    allocator::keepWorkingMemory();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     std::vector<int> counts;

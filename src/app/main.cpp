@@ -1,6 +1,7 @@
 #include "app/VeskPrintApp.h"
 #include "app/Version.h"
 #include "data/ImportItemDlg.h"
+#include "platform/Allocator.h"
 #include "platform/FontAliases.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char **argv)
 {
+    allocator::keepWorkingMemory();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("vesk %s\n", app::versionString());

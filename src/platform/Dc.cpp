@@ -1073,7 +1073,7 @@ bool Dc::PolyTextOut(const std::vector<TextPiece> &pieces)
     const double down = va == TA_BOTTOM ? -tm.tmDescent : va != TA_BASELINE ? tm.tmAscent : 0;
 
     auto run = std::make_shared<std::vector<QtGlyph>>();
-    QPainterPath boxes;
+    QRectF boxes; // in device units: the glyphs are kept, so their boxes stand in for them only as bounds
     QString text;
     IntPoint first;
     std::vector<QtGlyph> glyphs;
@@ -1085,13 +1085,13 @@ bool Dc::PolyTextOut(const std::vector<TextPiece> &pieces)
         op.brush = Brush::Solid(m_s.textColor);
         op.text = text;
         op.points = {first};
-        op.fillArea = m_xform.map(boxes);
+        op.fillArea.addRect(boxes);
         op.fillArea.setFillRule(Qt::WindingFill);
         op.glyphs = std::move(run);
-        op.rect = DeviceBounds(op.fillArea.boundingRect());
+        op.rect = DeviceBounds(boxes);
         Emit(op, op.fillArea);
         run = std::make_shared<std::vector<QtGlyph>>();
-        boxes = QPainterPath();
+        boxes = QRectF();
         text.clear();
     };
     for (const TextPiece &p : pieces) {
@@ -1101,22 +1101,24 @@ bool Dc::PolyTextOut(const std::vector<TextPiece> &pieces)
         auto at = [&](double a, double d) { return QPointF(p.x + a * ca + d * sa, p.y - a * sa + d * ca); };
         const QPointF origin = at(0, down);
         int w = 0;
-        if (!m_s.font.qtGlyphs(piece, origin.x(), origin.y(), glyphs, &w) || glyphs.empty()) {
-            // Drawn as an outline, or nothing to keep as glyphs: as TextOut
-            // draws it, after what came before.
+        if (!m_s.font.qtGlyphs(piece, origin.x(), origin.y(), glyphs, &w)) {
+            // Drawn as an outline: as TextOut draws it, after what came before.
             send();
             TextOutW(p.x, p.y, piece);
             continue;
         }
+        if (glyphs.empty())
+            continue; // blanks: no ink, and no box in transparent mode
+
         if (run->empty())
             first = ToDevice(p.x, p.y);
         for (QtGlyph &g : glyphs) {
             g.place *= m_xform;
             run->push_back(std::move(g));
         }
-        boxes.addPolygon(QPolygonF{at(0, down - tm.tmAscent), at(w, down - tm.tmAscent), at(w, down + tm.tmDescent),
-                                   at(0, down + tm.tmDescent)});
-        boxes.closeSubpath();
+        const QPolygonF box = m_xform.map(QPolygonF{at(0, down - tm.tmAscent), at(w, down - tm.tmAscent),
+                                                     at(w, down + tm.tmDescent), at(0, down + tm.tmDescent)});
+        boxes |= box.boundingRect();
         text += piece;
     }
     send();

@@ -260,7 +260,8 @@ public:
     bool TextOutW(int x, int y, const QString &text);
     // Several texts (code page 932), each drawn as TextOut draws it at its
     // own point, in order. Devices that keep text as text take the glyphs of
-    // consecutive pieces as one drawing, which spares the work per piece.
+    // consecutive pieces as one drawing, which spares the work per piece;
+    // there a piece without ink (blanks, in transparent mode) is passed over.
     struct TextPiece {
         int x = 0, y = 0;
         std::string_view cp932;

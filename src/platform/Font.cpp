@@ -139,9 +139,12 @@ struct Font::Data {
     mutable std::mutex memoMutex;
     mutable std::unordered_map<uint64_t, Glyph> memo;
     static constexpr size_t kMemoSize = 4096;
-    // Qt's face for this one, once looked up (engine lock held).
+    // Qt's face for this one at the em height, once looked up (engine lock
+    // held). Glyphs drawn at the em height are placed in the units the text
+    // was laid out in, which keeps a PDF file's numbers short.
     mutable bool qtFaceKnown = false;
-    mutable const QRawFont *qtFace = nullptr;
+    mutable std::optional<QRawFont> qtFace;
+    double qtScale() const { return double(face->info().unitsPerEm) / em; }
     void metricsOf(const Glyph &g, GLYPHMETRICS &gm) const;
     void outlineOf(const Glyph &g, NativeOutline &out) const;
 };
@@ -682,7 +685,8 @@ bool Font::qtGlyph(uint32_t code, QtGlyph &out) const
     if (!g.shape || g.shape->contourEnds.empty())
         return false;
     const Affine &t = g.transform;
-    out = QtGlyph{*face, g.index, QTransform(1, 0, 0, -1, 0, 0) * QTransform(t.a, t.b, t.c, t.d, t.e, t.f)};
+    const double k = m_d->qtScale();
+    out = QtGlyph{*face, g.index, QTransform(k, 0, 0, -k, 0, 0) * QTransform(t.a, t.b, t.c, t.d, t.e, t.f)};
     return true;
 }
 
@@ -695,6 +699,7 @@ bool Font::qtGlyphs(const QString &text, double x, double y, std::vector<QtGlyph
     std::lock_guard lock(Engine::instance().mutex());
     double along = 0;
     long long sum = 0;
+    const double k = m_d->qtScale();
     for (uint ch : text.toUcs4()) {
         const Data::Glyph g = m_d->glyph(char32_t(ch), fonts::isUprightInVertical(char32_t(ch)));
         if (g.shape && !g.shape->contourEnds.empty()) {
@@ -703,7 +708,7 @@ bool Font::qtGlyphs(const QString &text, double x, double y, std::vector<QtGlyph
             const Affine &t = g.transform;
             const QTransform place(1, 0, 0, -1, x + along * m_d->cosE, y - along * m_d->sinE);
             out.push_back(QtGlyph{*face, g.index,
-                                  QTransform(1, 0, 0, -1, 0, 0) * QTransform(t.a, t.b, t.c, t.d, t.e, t.f) * place});
+                                  QTransform(k, 0, 0, -k, 0, 0) * QTransform(t.a, t.b, t.c, t.d, t.e, t.f) * place});
         }
         along += std::round(g.advance);
         sum += std::lround(g.advance);
@@ -720,10 +725,15 @@ const QRawFont *Font::QtFace() const
         return nullptr;
     std::lock_guard lock(Engine::instance().mutex());
     if (!m_d->qtFaceKnown) {
-        m_d->qtFace = QtFaceOf(m_d->face->info());
+        if (const QRawFont *face = QtFaceOf(m_d->face->info())) {
+            m_d->qtFace = *face;
+            m_d->qtFace->setPixelSize(m_d->em);
+            if (!m_d->qtFace->isValid())
+                m_d->qtFace.reset();
+        }
         m_d->qtFaceKnown = true;
     }
-    return m_d->qtFace;
+    return m_d->qtFace ? &*m_d->qtFace : nullptr;
 }
 
 QString Font::faceFile() const

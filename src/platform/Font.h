@@ -215,7 +215,7 @@ struct PlacedGlyph {
 // (PDF files, printers) text drawn this way stays text: the face is embedded
 // once and each glyph costs a few bytes instead of its whole outline.
 struct QtGlyph {
-    QRawFont font;      // the face, its pixel size the face's units per em
+    QRawFont font;      // the face, its pixel size the font's em height
     uint32_t index = 0; // glyph in the face
     QTransform place;   // from the painter's glyph frame (y down) to where the glyph goes
 };

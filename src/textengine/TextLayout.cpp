@@ -95,6 +95,11 @@ void CTextEngine::MeasureChars(TextMetricsProvider *dc)
     dc = Measurer(dc);
     TEXTBUFF &b = *m_pBuff;
     const int n = b.nBytes;
+    // The font of the last character serves the next one of the same style
+    // and class.
+    std::unique_ptr<TextMeasureFont> font;
+    int fontStyle = -1;
+    bool fontJapanese = false;
     for (int i = 0; i < n;) {
         const TEXTSTYLE &style = b.StyleOf(i);
         const uint8_t c = b.text[size_t(i)];
@@ -105,7 +110,11 @@ void CTextEngine::MeasureChars(TextMetricsProvider *dc)
         if (c == '\n') {
             adv = 0;
         } else if (dc) {
-            std::unique_ptr<TextMeasureFont> font = CreateStyleFont(dc, style, japanese, 0.0);
+            if (b.styleIndex[size_t(i)] != fontStyle || japanese != fontJapanese) {
+                font = CreateStyleFont(dc, style, japanese, 0.0);
+                fontStyle = b.styleIndex[size_t(i)];
+                fontJapanese = japanese;
+            }
             uint16_t code = len == 2 ? uint16_t(c << 8 | b.text[size_t(i) + 1]) : c;
             adv = std::fabs(dc->GlyphAdvance(font.get(), code, IsVertical()));
             if (!std::isfinite(adv))

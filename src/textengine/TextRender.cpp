@@ -415,6 +415,15 @@ bool CTextRenderer::RenderTextPass(Dc &dc, bool fill, bool shadow, const TEXTSTY
         }
     };
 
+    // Characters drawn as text in the selected font and colours wait here,
+    // to go to the context together, until anything else is drawn or set.
+    std::vector<Dc::TextPiece> pieces;
+    auto drawPieces = [&] {
+        if (!pieces.empty())
+            dc.PolyTextOut(pieces);
+        pieces.clear();
+    };
+
     for (int line = 0; line < b.nLines; ++line) {
         const TEXTLINE &l = b.lines[size_t(line)];
         const std::pair<double, double> start = LineStart(line);
@@ -427,6 +436,7 @@ bool CTextRenderer::RenderTextPass(Dc &dc, bool fill, bool shadow, const TEXTSTY
             if (shadow && !s.get<uint16_t>(ts::Shadow))
                 return true;
             if (c.style != curStyle || c.japanese != curJp || !font) {
+                drawPieces();
                 curStyle = c.style;
                 curJp = c.japanese;
                 font = &StyleFont(s, c.japanese, geom.angle);
@@ -450,6 +460,7 @@ bool CTextRenderer::RenderTextPass(Dc &dc, bool fill, bool shadow, const TEXTSTY
             if (geom.angle != 0)
                 RotatePoint(geom.angle, geom.halfWidth, geom.halfHeight, p);
             if (shadow && s.get<int32_t>(ts::ShadVignette) != 0 && s.get<int32_t>(ts::ShadFill) != 0) {
+                drawPieces();
                 if (!m_bBlurredShadowsDrawn) {
                     const bool edge = s.get<uint16_t>(ts::Outline) != 0 && s.get<int32_t>(ts::ShadHutiWidth) == 1;
                     RingPen rp = SetRingPen(s, true, dc);
@@ -461,6 +472,7 @@ bool CTextRenderer::RenderTextPass(Dc &dc, bool fill, bool shadow, const TEXTSTY
                                           p.y, geom);
                 }
             } else if (glyphPath || transparent) {
+                drawPieces();
                 if (useRing) {
                     // The rings' pen draws only the outline: the glyph's own
                     // fill (and in a shadow its inside) goes first.
@@ -471,11 +483,13 @@ bool CTextRenderer::RenderTextPass(Dc &dc, bool fill, bool shadow, const TEXTSTY
                     DrawGlyphPath(dc, *font, c.code, s, nullptr, p.x, p.y, geom);
                 }
             } else {
-                dc.TextOut(Round(p.x), Round(p.y),
-                           std::string_view(reinterpret_cast<const char *>(&b.text[size_t(c.byte)]), size_t(c.len)));
+                pieces.push_back({Round(p.x), Round(p.y),
+                                  std::string_view(reinterpret_cast<const char *>(&b.text[size_t(c.byte)]),
+                                                   size_t(c.len))});
             }
             return true;
         });
+        drawPieces();
         if (!shadow && any && haveRef)
             DrawLineUnderlines(dc, line, &geom, ref);
     }

@@ -623,9 +623,9 @@ std::vector<QByteArray> PdfStreams(const QString &file)
 
 } // namespace
 
-// Pieces drawn together make the very page that a TextOut a piece makes:
-// turned and vertical fonts, a blank piece (it ends the glyphs gathered so
-// far), and the modes that draw piece by piece.
+// Pieces drawn together make the very page that a TextOut a piece makes, for
+// turned and vertical fonts and the modes that draw piece by piece; a blank
+// piece adds nothing to the page.
 TEST(DcDevice, PiecesTogetherMakeThePageTextOutMakes)
 {
     struct Case {
@@ -640,47 +640,52 @@ TEST(DcDevice, PiecesTogetherMakeThePageTextOutMakes)
         {"ＭＳ 明朝", 0, OPAQUE, TA_TOP | TA_LEFT},
         {"ＭＳ 明朝", 0, TRANSPARENT, TA_TOP | TA_CENTER},
     };
-    const std::vector<std::string> texts = {"山", "田", " ", "太", "郎", "A", "様", ""};
     QTemporaryDir dir;
-    for (const Case &c : cases) {
+    auto page = [&](const Case &c, const std::vector<const char *> &texts, bool together) {
         std::vector<std::string> cp932;
-        std::vector<Dc::TextPiece> pieces;
-        for (const std::string &t : texts)
+        for (const char *t : texts)
             cp932.push_back(codepage::fromUtf8(t).value());
+        std::vector<Dc::TextPiece> pieces;
         for (size_t k = 0; k < cp932.size(); ++k)
-            pieces.push_back({100 + int(k) * 53, 200 + int(k % 2) * 7, cp932[k]});
-        auto page = [&](const QString &name, bool together) {
-            const QString file = dir.filePath(name);
-            {
-                QPdfWriter pdf(file);
-                pdf.setResolution(600);
-                DeviceDc dc(&pdf);
-                dc.SetMapMode(MM_ANISOTROPIC);
-                dc.SetWindowExt(254, 254);
-                dc.SetViewportExt(600, 600);
-                dc.SetBkMode(c.bkMode);
-                dc.SetTextAlign(c.align);
-                LOGFONT lf;
-                lf.lfHeight = -50;
-                lf.lfEscapement = lf.lfOrientation = c.escapement;
-                lf.lfCharSet = SHIFTJIS_CHARSET;
-                lf.setFaceName(codepage::fromUtf8(c.face).value());
-                dc.SelectFont(Font::create(lf));
-                dc.Rectangle(10, 10, 20, 20);
-                if (together) {
-                    EXPECT_TRUE(dc.PolyTextOut(pieces));
-                } else {
-                    for (const Dc::TextPiece &p : pieces)
-                        EXPECT_TRUE(dc.TextOut(p.x, p.y, p.cp932));
-                }
-                dc.Rectangle(30, 30, 40, 40);
+            if (!cp932[k].empty() || together)
+                pieces.push_back({100 + int(k) * 53, 200 + int(k % 2) * 7, cp932[k]});
+        const QString file = dir.filePath("t.pdf");
+        {
+            QPdfWriter pdf(file);
+            pdf.setResolution(600);
+            DeviceDc dc(&pdf);
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(254, 254);
+            dc.SetViewportExt(600, 600);
+            dc.SetBkMode(c.bkMode);
+            dc.SetTextAlign(c.align);
+            LOGFONT lf;
+            lf.lfHeight = -50;
+            lf.lfEscapement = lf.lfOrientation = c.escapement;
+            lf.lfCharSet = SHIFTJIS_CHARSET;
+            lf.setFaceName(codepage::fromUtf8(c.face).value());
+            dc.SelectFont(Font::create(lf));
+            dc.Rectangle(10, 10, 20, 20);
+            if (together) {
+                EXPECT_TRUE(dc.PolyTextOut(pieces));
+            } else {
+                for (const Dc::TextPiece &p : pieces)
+                    EXPECT_TRUE(dc.TextOut(p.x, p.y, p.cp932));
             }
-            return PdfStreams(file);
-        };
-        const auto apart = page("apart.pdf", false), together = page("together.pdf", true);
-        ASSERT_FALSE(apart.empty()) << c.face;
-        EXPECT_EQ(apart, together) << c.face << " " << c.escapement << " " << c.bkMode << " " << c.align;
-        EXPECT_TRUE(apart.front().contains("Tj")) << c.face;
+            dc.Rectangle(30, 30, 40, 40);
+        }
+        return PdfStreams(file);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.escapement) + " " + std::to_string(c.bkMode) +
+                     " " + std::to_string(c.align));
+        const auto apart = page(c, {"山", "田", "太", "郎", "A", "様", ""}, false);
+        ASSERT_FALSE(apart.empty());
+        EXPECT_TRUE(apart.front().contains("Tj"));
+        EXPECT_EQ(apart, page(c, {"山", "田", "太", "郎", "A", "様", ""}, true));
+        if (c.bkMode == TRANSPARENT && (c.align & 6) == TA_LEFT)
+            EXPECT_EQ(page(c, {"山", "田", " ", "太", "郎", "A", "様"}, true),
+                      page(c, {"山", "田", "", "太", "郎", "A", "様"}, true));
     }
 }
 
