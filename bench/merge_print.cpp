@@ -8,12 +8,14 @@
 // one untimed sheet.
 //
 //   bench_merge_print [--large] [--keep DIR] [--only ours|bare] [N ...]
-//   (default: 1000 10000; --large adds 100000)
+//   (default: 1000 10000; --large adds 100000, four passes over 25000 records:
+//   a document holds at most 32767)
 //
 // --keep writes the two PDF files into DIR for a look; --only runs one side
 // (for a profiler).
 #include "../tests/support/SampleLayout.h"
 #include "codeparts/LbFrameParts.h"
+#include "document/MergeRecord.h"
 #include "document/VeskDoc.h"
 #include "parts/LbPage.h"
 #include "platform/Allocator.h"
@@ -97,11 +99,28 @@ void BuildDocument(CVeskDoc &doc, int records)
     }
 }
 
+// A document holds at most kMaxRecords records: more labels than that are
+// the same records printed in several passes (n = records x passes).
+struct Run {
+    int records = 0, passes = 1;
+};
+
+Run RunOf(int labels)
+{
+    Run r{labels, 1};
+    while (r.records > merge::kMaxRecords || r.passes * r.records != labels) {
+        ++r.passes;
+        r.records = (labels + r.passes - 1) / r.passes;
+    }
+    return r;
+}
+
 // The print command's way: the view's print hooks over a PDF file.
-Times Ours(const QString &file, CVeskView &view)
+Times Ours(const QString &file, CVeskView &view, const Run &run)
 {
     const Stopwatch watch;
     printing::JobOptions options;
+    options.copies = run.passes;
     PrintJobResult result;
     if (!PrintViewToPrinter(view, file, options, &result)) {
         std::fprintf(stderr, "print failed: %s\n", result.error.toLocal8Bit().constData());
@@ -111,7 +130,7 @@ Times Ours(const QString &file, CVeskView &view)
 }
 
 // The bare Qt way: the same strings with QPainter::drawText.
-Times Bare(const QString &file, int labels)
+Times Bare(const QString &file, const Run &run)
 {
     const Stopwatch watch;
     QPdfWriter pdf(file);
@@ -121,8 +140,10 @@ Times Bare(const QString &file, int labels)
     QPainter p(&pdf);
     const double scale = 600.0 / 254.0;
     p.scale(scale, scale);
-    for (int i = 0; i < labels; ++i) {
-        if (i > 0 && i % kPerSheet == 0)
+    for (int k = 0; k < run.passes * run.records; ++k) {
+        // Every pass starts on a page of its own.
+        const int i = k % run.records;
+        if (k > 0 && i % kPerSheet == 0)
             pdf.newPage();
         const int slot = i % kPerSheet;
         const int lx = kLeft + (slot % 2) * kLabelW, ly = kTop + (slot / 2) * kLabelH;
@@ -177,14 +198,15 @@ int main(int argc, char **argv)
         const int n = counts[run];
         auto *doc = new CVeskDoc;
         doc->m_bAutoDelete = false;
-        BuildDocument(*doc, n);
+        const Run r = RunOf(n);
+        BuildDocument(*doc, r.records);
         auto *view = new CVeskView;
         doc->AddView(view);
         view->resize(800, 600);
         view->OnInitialUpdate();
-        const Times bare = only == "ours" ? Times{} : Bare(dir.filePath("bare.pdf"), n);
+        const Times bare = only == "ours" ? Times{} : Bare(dir.filePath("bare.pdf"), r);
         const long afterBare = PeakKiB();
-        const Times ours = only == "bare" ? Times{} : Ours(dir.filePath("ours.pdf"), *view);
+        const Times ours = only == "bare" ? Times{} : Ours(dir.filePath("ours.pdf"), *view, r);
         const long afterOurs = PeakKiB();
         if (run > 0)
             std::printf("%6d labels: print command %.3f s (cpu %.3f s), bare drawText %.3f s (cpu %.3f s), ratio %.2f "
