@@ -80,6 +80,11 @@ bool CTextRenderer::ShadowBitmap(Dc &dc, const CRectD &boxD, double margin, int 
     device.NormalizeRect();
     if (lw <= 1 || lh <= 1 || device.Width() <= 1 || device.Height() <= 1)
         return false;
+    // A shadow wholly off the drawing surface shows nothing: it is not made
+    // (a huge character far off the page would cost a full-size blur).
+    const IntSize surface = dc.DeviceSize();
+    if (device.right <= 0 || device.bottom <= 0 || device.left >= surface.cx || device.top >= surface.cy)
+        return false;
 
     int w = device.Width(), h = device.Height(), factor = 1;
     if (!dc.IsPrinting()) {
