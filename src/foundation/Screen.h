@@ -98,7 +98,9 @@ public:
     std::unique_ptr<CMemory> BlendWithMask(const CMemory *background, const CMemory *image = nullptr,
                                            const CMemory *mask = nullptr) const;
     // Picture and mask held at 1/k of the device size, magnified k times.
-    std::unique_ptr<CMemory> BlendWithMaskZoomed(const CMemory *background, int k) const;
+    // (ox, oy), from 0 to k - 1, shift the zoomed picture left and up: output
+    // pixel (x, y) takes picture pixel ((x + ox) / k, (y + oy) / k).
+    std::unique_ptr<CMemory> BlendWithMaskZoomed(const CMemory *background, int k, int ox = 0, int oy = 0) const;
 
     // --- softening the mask ---
     bool ErodeMask(int amount, int passes);

@@ -181,16 +181,16 @@ std::unique_ptr<CMemory> CScreen::BlendWithMask(const CMemory *background, const
     return out;
 }
 
-std::unique_ptr<CMemory> CScreen::BlendWithMaskZoomed(const CMemory *background, int k) const
+std::unique_ptr<CMemory> CScreen::BlendWithMaskZoomed(const CMemory *background, int k, int ox, int oy) const
 {
     DibLayout il, ml, bl;
-    if (k < 1 || !m_image || !m_mask || !GetDibLayout(m_image->Block(), il) || !GetDibLayout(m_mask->Block(), ml))
+    if (k < 1 || ox < 0 || oy < 0 || ox >= k || oy >= k || !m_image || !m_mask || !GetDibLayout(m_image->Block(), il) || !GetDibLayout(m_mask->Block(), ml))
         return nullptr;
     if (il.bitCount != 24 || ml.bitCount != 8 || ml.width != il.width || ml.height != il.height)
         return nullptr;
     if (background && (!GetDibLayout(background->Block(), bl) || bl.bitCount != 24))
         return nullptr;
-    int64_t zw = int64_t(il.width) * k, zh = int64_t(il.height) * k;
+    int64_t zw = int64_t(il.width) * k - ox, zh = int64_t(il.height) * k - oy;
     int ow = background ? bl.width : int(std::min<int64_t>(zw, kMaxDibSide + int64_t(1)));
     int oh = background ? bl.height : int(std::min<int64_t>(zh, kMaxDibSide + int64_t(1)));
     auto out = std::make_unique<CMemory>(CreateBlank24BitBits(ow, oh));
@@ -204,11 +204,11 @@ std::unique_ptr<CMemory> CScreen::BlendWithMaskZoomed(const CMemory *background,
             std::memcpy(o, br, size_t(3) * ow);
             continue;
         }
-        const uint8_t *ir = il.row(m_image->GetData(), y / k);
-        const uint8_t *mr = ml.row(m_mask->GetData(), y / k);
+        const uint8_t *ir = il.row(m_image->GetData(), (y + oy) / k);
+        const uint8_t *mr = ml.row(m_mask->GetData(), (y + oy) / k);
         int inside = int(std::min<int64_t>(zw, ow));
         for (int x = 0; x < inside; ++x) {
-            int sx = x / k;
+            int sx = (x + ox) / k;
             int m = mr[sx];
             const uint8_t *ip = ir + 3 * sx;
             uint8_t *op = o + 3 * x;

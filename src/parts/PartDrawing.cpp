@@ -492,23 +492,35 @@ void ComposeOffscreen(Dc &dc, const CScreen &image, const IntRect &device, int f
     clip.NormalizeRect();
     IntRect r{std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, fullW), std::min(clip.bottom, fullH)};
     if (!r.IsRectEmpty()) {
+        // The device pixels under the clip (r, from 0 on) are read back and
+        // blended at their own size: the picture's pixels that cover them,
+        // magnified, start ox, oy device pixels before r.
+        IntRect underDevice = r;
+        underDevice.OffsetRect(device.left, device.top);
+        CScreen background;
+        const bool readBack = CaptureDevice(dc, underDevice, background);
+        const int ox = r.left % factor, oy = r.top % factor;
         if (factor > 1) {
             auto up = [factor](int v) { return v >= 0 ? v + factor - v % factor : v + (-v) % factor; };
-            r = {FloorTo(r.left, factor), FloorTo(r.top, factor), up(r.right), up(r.bottom)};
+            const IntRect grid{FloorTo(r.left, factor), FloorTo(r.top, factor), up(r.right), up(r.bottom)};
+            if (!readBack)
+                r = grid;
+            else
+                r.left = grid.left, r.top = grid.top; // the picture's pixels from the grid on
         }
-        IntRect sub{r.left / factor, r.top / factor, r.right / factor, r.bottom / factor};
+        IntRect sub{r.left / factor, r.top / factor, (r.right + factor - 1) / factor, (r.bottom + factor - 1) / factor};
         CScreen piece;
         const CScreen *src = &image;
         if (factor > 1 || r != IntRect{0, 0, fullW, fullH}) {
             image.CopyRectTo(piece, sub.left, sub.top, sub.Width(), sub.Height());
             src = &piece;
         }
-        IntRect underDevice = r;
-        underDevice.OffsetRect(device.left, device.top);
-        CScreen background;
-        if (CaptureDevice(dc, underDevice, background)) {
-            std::unique_ptr<CMemory> blended = factor > 1 ? src->BlendWithMaskZoomed(background.Image(), factor)
-                                                          : src->BlendWithMask(background.Image());
+        if (readBack) {
+            r = underDevice;
+            r.OffsetRect(-device.left, -device.top);
+            std::unique_ptr<CMemory> blended = factor > 1
+                                                   ? src->BlendWithMaskZoomed(background.Image(), factor, ox, oy)
+                                                   : src->BlendWithMask(background.Image());
             if (blended && blended->GetData())
                 DrawPacked(dc, r, *blended, r.Width(), r.Height());
         } else {

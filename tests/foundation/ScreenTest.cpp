@@ -228,6 +228,16 @@ TEST(Screen, BlendFormula)
     EXPECT_EQ(l.width, 12);
     EXPECT_EQ(l.height, 3);
     EXPECT_EQ(PixelAt(*zoomedWhite, 11, 2), PixelAt(*overWhite, 3, 0));
+    // Shifted by one device pixel: each pixel takes the picture's pixel one
+    // device pixel on, over its own background.
+    auto shifted = s.BlendWithMaskZoomed(bigBg.get(), 2, 1, 0);
+    ASSERT_TRUE(shifted);
+    for (int x = 0; x < 7; ++x) {
+        int m = masks[(x + 1) / 2];
+        EXPECT_EQ(PixelAt(*shifted, x, 0) & 0xFF, uint32_t((100 * m + x * (256 - m)) >> 8)) << x;
+    }
+    EXPECT_EQ(PixelAt(*shifted, 7, 0), 7u); // past the picture: the background
+    EXPECT_FALSE(s.BlendWithMaskZoomed(bigBg.get(), 2, 2, 0));
 }
 
 TEST(Screen, ErodeMask)

@@ -6,6 +6,7 @@
 #include "parts/LbGroupParts.h"
 #include "parts/LbPage.h"
 #include "parts/LbRectParts.h"
+#include "parts/OffscreenCompose.h"
 #include "parts/StockParamParts.h"
 #include "platform/DcRaster.h"
 #include "platform/DcRecording.h"
@@ -337,4 +338,43 @@ TEST(Drawing, GroupDrawsTheChildrenInsideTheClipOnScreen)
     printer.IntersectClipRect(0, 0, 100, 100);
     group.Draw(&printer, nullptr);
     EXPECT_EQ(far->renders, 1);
+}
+
+TEST(OffscreenCompose, AClippedMagnifiedRenderingLaysTheSamePixelsInsideTheClip)
+{
+    // A 10 x 10 rendering with a graded picture and mask, held at a quarter
+    // of its 40 x 40 device size.
+    CScreen image;
+    ASSERT_TRUE(image.CreateBlank({10, 10}, true));
+    DibLayout il, ml;
+    ASSERT_TRUE(GetDibLayout(image.Image()->Block(), il) && GetDibLayout(image.Mask()->Block(), ml));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            uint8_t *p = il.row(image.Image()->GetData(), y) + 3 * x;
+            p[0] = uint8_t(x * 25), p[1] = uint8_t(y * 25), p[2] = 200;
+            ml.row(image.Mask()->GetData(), y)[x] = uint8_t((x + y) * 13);
+        }
+    const IntRect device{10, 10, 50, 50};
+    auto ground = [](RasterDc &dc) {
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x)
+                dc.Image().setPixel(x, y, qRgb(x * 4, y * 4, 90));
+    };
+    RasterDc whole(60, 60), clipped(60, 60);
+    ground(whole);
+    ground(clipped);
+    ComposeOffscreen(whole, image, device, 4);
+    // A clip that starts and ends off the magnification's grid.
+    clipped.IntersectClipRect(23, 27, 45, 41);
+    ComposeOffscreen(clipped, image, device, 4);
+    whole.End();
+    clipped.End();
+    RasterDc untouched(60, 60);
+    ground(untouched);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const bool inside = x >= 23 && x < 45 && y >= 27 && y < 41;
+            const QRgb want = inside ? whole.Image().pixel(x, y) : untouched.Image().pixel(x, y);
+            ASSERT_EQ(clipped.Image().pixel(x, y), want) << x << ", " << y;
+        }
 }
