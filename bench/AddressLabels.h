@@ -3,8 +3,13 @@
 // 12 labels (2 x 6), and for label i a name with its title, a two-line
 // Japanese address, a postcode and a company (UTF-8).
 
+#include <QFont>
+#include <QPainter>
+#include <QString>
+
 #include <sys/resource.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -15,6 +20,28 @@ namespace bench {
 constexpr int kPerSheet = 12;
 constexpr int kLabelW = 864, kLabelH = 423; // 0.1 mm
 constexpr int kLeft = 186, kTop = 215;      // first label's top left, 0.1 mm
+
+// A text box of a label: its place inside the label and its font size.
+struct Field {
+    int x, y, w, h; // from the label's top left corner, 0.1 mm
+    int size;       // 1/10 pt, the bare run's font size
+};
+
+// The bare Qt way of one label: the four texts with QPainter::drawText, on a
+// painter scaled to 0.1 mm, at label place i of its sheet.
+inline void DrawBareLabel(QPainter &p, int i, const std::array<std::string, 4> &texts,
+                          const std::array<Field, 4> &fields)
+{
+    const int slot = i % kPerSheet;
+    const int lx = kLeft + (slot % 2) * kLabelW, ly = kTop + (slot / 2) * kLabelH;
+    for (size_t f = 0; f < fields.size(); ++f) {
+        QFont font("IPAMincho");
+        font.setPixelSize(int(fields[f].size * 254.0 / 720.0 + 0.5)); // logical units
+        p.setFont(font);
+        p.drawText(QRectF(lx + fields[f].x, ly + fields[f].y, fields[f].w, fields[f].h), Qt::AlignLeft | Qt::AlignTop,
+                   QString::fromUtf8(texts[f].c_str()));
+    }
+}
 
 struct AddressTexts {
     std::string name, address, postcode, company;

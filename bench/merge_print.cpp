@@ -53,10 +53,7 @@ using bench::PeakKiB;
 using bench::Stopwatch;
 using bench::Times;
 
-struct Field {
-    int x, y, w, h; // from the label's top left corner, 0.1 mm
-    int size;       // 1/10 pt, the bare run's font size
-};
+using bench::Field;
 // Postcode, address (two lines), name with title, company.
 constexpr std::array<Field, 4> kFields = {{
     {40, 20, 400, 50, 90},
@@ -145,16 +142,7 @@ Times Bare(const QString &file, const Run &run)
         const int i = k % run.records;
         if (k > 0 && i % kPerSheet == 0)
             pdf.newPage();
-        const int slot = i % kPerSheet;
-        const int lx = kLeft + (slot % 2) * kLabelW, ly = kTop + (slot / 2) * kLabelH;
-        const auto texts = Record(i);
-        for (size_t f = 0; f < kFields.size(); ++f) {
-            QFont font("IPAMincho");
-            font.setPixelSize(int(kFields[f].size * 254.0 / 720.0 + 0.5)); // logical units
-            p.setFont(font);
-            p.drawText(QRectF(lx + kFields[f].x, ly + kFields[f].y, kFields[f].w, kFields[f].h),
-                       Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8(texts[f].c_str()));
-        }
+        bench::DrawBareLabel(p, i, Record(i), kFields);
     }
     p.end();
     return watch.elapsed();

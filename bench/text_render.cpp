@@ -43,10 +43,7 @@ using bench::PeakKiB;
 using bench::Stopwatch;
 using bench::Times;
 
-struct Field {
-    int x, y, w, h; // inside the label, 0.1 mm
-    int size;       // 1/10 pt
-};
+using bench::Field;
 constexpr std::array<Field, 4> kFields = {{
     {40, 20, 780, 60, 140},  // name
     {40, 100, 780, 90, 100}, // address, two lines
@@ -119,16 +116,7 @@ Times Bare(const QString &file, int labels)
     for (int i = 0; i < labels; ++i) {
         if (i > 0 && i % kPerSheet == 0)
             pdf.newPage();
-        const int slot = i % kPerSheet;
-        const int lx = kLeft + (slot % 2) * kLabelW, ly = kTop + (slot / 2) * kLabelH;
-        const auto texts = Record(i);
-        for (size_t f = 0; f < kFields.size(); ++f) {
-            QFont font("IPAMincho");
-            font.setPixelSize(int(kFields[f].size * 254.0 / 720.0 + 0.5)); // logical units
-            p.setFont(font);
-            p.drawText(QRectF(lx + kFields[f].x, ly + kFields[f].y, kFields[f].w, kFields[f].h),
-                       Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8(texts[f].c_str()));
-        }
+        bench::DrawBareLabel(p, i, Record(i), kFields);
     }
     p.end();
     return watch.elapsed();
