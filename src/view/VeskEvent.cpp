@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include "codeparts/LbNumberingParts.h"
 #include "document/VeskDoc.h"
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
@@ -573,6 +574,23 @@ std::string CVeskEvent::GetDocumentFolder()
     if (!doc || doc->GetPathName().isEmpty())
         return {};
     return QFileInfo(doc->GetPathName()).absolutePath().toStdString();
+}
+
+bool CVeskEvent::GetNumberingValue(int printing, const std::string &start, const std::string &step,
+                                   std::string &out)
+{
+    if (!m_pView)
+        return false;
+    const LabelCounters &c = printing ? m_pView->PrintCounters : m_pView->ScreenCounters;
+    int64_t n = c.NumberBase;
+    // The print options' preview shows one sheet: its labels number as the
+    // first sheet's do.
+    if (ViewServices::Get().IsLabelPreviewDrawing() && m_pView->SheetView) {
+        CVeskDoc *doc = m_pView->GetDocument();
+        n %= std::max(1, doc ? doc->LabelCount() : 1);
+    }
+    out = CLbNumberingParts::NumberingValueText(start, step, n);
+    return true;
 }
 
 uint16_t CVeskEvent::GetDocumentWord(int flag)

@@ -47,6 +47,10 @@ public:
     int GetFieldRole(int column) override;
     int GetFieldMaxLength(int column) override;
     std::string GetDocumentFolder() override;
+    // start + step x the numbering base of the label being drawn (the print
+    // counters while printing, the screen counters otherwise).
+    bool GetNumberingValue(int printing, const std::string &start, const std::string &step,
+                           std::string &out) override;
     void SetAutoScrollTimer(int on) override;
     void DragScroll(CPointD &anchor, double x, double y) override;
     uint16_t GetDocumentWord(int flag) override;

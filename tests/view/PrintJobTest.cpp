@@ -6,9 +6,11 @@
 
 #include "../support/PdfTools.h"
 
+#include "codeparts/LbNumberingParts.h"
 #include "document/HeaderFooter.h"
 #include "parts/LbImageParts.h"
 #include "platform/DcRaster.h"
+#include "platform/DcRecording.h"
 #include "platform/Font.h"
 #include "view/ViewPrintJob.h"
 #include "view/ViewServices.h"
@@ -189,6 +191,47 @@ TEST_F(PrintJobTest, NumberingAcrossCopies)
         view->OnEndPrinting(dc, info);
         EXPECT_EQ(bases, (continueOnCopies ? std::vector<int>{0, 12} : std::vector<int>{0, 0}));
     }
+}
+
+// Every label of a sheet carries a numbering part from 7 by 5: the design
+// view's host numbers the labels one after another on the screen's sheet
+// view and on paper.
+TEST_F(PrintJobTest, NumberingPartsCountOnAcrossTheLabels)
+{
+    Prepare(0);
+    doc->ContinuousNumbering = 1;
+    for (auto &page : doc->FrontPages) {
+        auto *part = new CLbNumberingParts;
+        part->m_strFormat = "No.0###";
+        part->m_strStart = "7";
+        part->m_strStep = "5";
+        part->m_font.SetFaceName("IPAGothic");
+        part->m_font.set<uint16_t>(NUMFONTPARAM::Size, 140);
+        part->AddPoint({-300, -60});
+        const IntSize s = part->PrepareInsert(nullptr);
+        part->m_nBoxWidth = s.cx;
+        part->m_nBoxHeight = s.cy;
+        part->FitToContent(nullptr, nullptr);
+        page->AddPart(part);
+    }
+    auto expected = [](int label) { return QStringLiteral("No.%1").arg(7 + 5 * label, 3, 10, QLatin1Char('0')); };
+
+    view->ToggleSheetView();
+    RecordingDc screen(2000, 3000, 96, false);
+    view->OnPrepareDC(screen);
+    view->OnDraw(screen);
+    QString shown;
+    for (const DcOp &op : screen.ops)
+        if (op.kind == DcOp::Text)
+            shown += op.text;
+    QString all;
+    for (int n = 0; n < 12; ++n)
+        all += expected(n);
+    EXPECT_EQ(shown.toStdString(), all.toStdString());
+
+    ASSERT_TRUE(PrintViewToPdf(*view, Pdf("n.pdf"), 1));
+    for (int n = 0; n < 12; ++n)
+        EXPECT_EQ(LabelText(Pdf("n.pdf"), 1, n).toStdString(), expected(n).toStdString()) << n;
 }
 
 TEST_F(PrintJobTest, MissingPictureIsReported)
