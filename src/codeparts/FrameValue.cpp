@@ -53,7 +53,12 @@ void CLbFrameParts::ReleaseImageSlot(int forPrint)
 void CLbFrameParts::InitBarcodeDefaults(int kind)
 {
     CLbBarcodeParts &b = m_barcode;
-    if (!b.FaceName().empty())
+    // The embedded barcode comes with a face from its constructor, so the
+    // face alone does not tell a frame that never showed a barcode: its
+    // sizes and ratio are empty too (also in frames read from files).
+    const bool unset = b.FaceName().empty() ||
+                       (b.m_strBarHeight.empty() && b.m_strNarrow.empty() && b.m_strRatio.empty());
+    if (!unset)
         return;
     b.SetFaceName(kMinchoFace);
     b.m_bCheckDigit = kind == 8 ? 0 : 1;

@@ -953,6 +953,9 @@ void CLbFrameParts::DrawBarcodeValue(Dc *dc)
     }
     m_barcode.m_nType = type;
     m_barcode.m_strData = v;
+    // A frame read from a file with the value it shows never went through
+    // SetValue: it may still lack its barcode settings.
+    InitBarcodeDefaults(m_nKind);
     const CRectD box = PointsBox();
     m_barcode.FitToBox(dc, {TruncCoord(box.Width()), TruncCoord(box.Height())});
     if (m_barcode.m_bNotFit) {

@@ -8,6 +8,7 @@
 #include "parts/PartsTestSupport.h"
 #include "platform/Archive.h"
 #include "platform/barcode/BarcodeEncode.h"
+#include "support/Zbar.h"
 
 #include <QDir>
 #include <QFile>
@@ -325,6 +326,49 @@ TEST(FramePart, UpdateFromRecordSetsTheNaturalSize)
     const IntSize symbol = b->m_barcode.CalcSymbolSize(nullptr);
     EXPECT_DOUBLE_EQ(b->m_rcNatural.Width(), symbol.cx + int(symbol.cx / 3.33));
     EXPECT_DOUBLE_EQ(b->m_rcNatural.Height(), symbol.cy);
+}
+
+// --- barcodes -----------------------------------------------------------------------
+
+// A frame of each barcode kind, new or read from a file with empty barcode
+// settings, draws the symbol of its cell (never the cell as text).
+TEST(FramePart, EveryBarcodeKindDrawsItsSymbol)
+{
+    struct Case {
+        int kind;
+        const char *cell;
+        const char *decoded;
+    } cases[] = {
+        {2, "4901234", "EAN-8:49012347"},
+        {3, "490123456789", "EAN-13:4901234567894"},
+        {4, "VESK-39", "CODE-39:VESK-39C"},
+        {5, "Vesk 128", "CODE-128:Vesk 128"},
+        {6, "03600029145", "EAN-13:0036000291452"},
+        {7, "042100", "UPC-E:00421001"},
+        {8, "A123456B", "Codabar:A123456B"},
+        {9, "1234567", "I2/5:12345670"},
+    };
+    for (const Case &c : cases) {
+        for (bool stored : {false, true}) {
+            SCOPED_TRACE(std::string(c.cell) + (stored ? " stored" : " new"));
+            FrameTestHost host;
+            host.m_bNoFrames = 1;
+            host.types[6] = c.kind;
+            host.data[0][6] = c.cell;
+            auto f = Frame(6, {0, 0, 500, 250});
+            if (stored) {
+                // Saved while showing the cell, before any barcode setting.
+                f->m_nKind = c.kind;
+                f->m_strValue = c.cell;
+                f = Load(Store(*f));
+                ASSERT_TRUE(f);
+            }
+            auto dc = Sheet(600, 350);
+            f->DrawDirect(dc.get(), &host);
+            dc->End();
+            EXPECT_EQ(ZbarDecode(dc->Image(), {"-Supce.enable=1"}), std::vector<std::string>{c.decoded});
+        }
+    }
 }
 
 // --- pictures named by records ---------------------------------------------------
