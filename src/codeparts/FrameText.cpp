@@ -609,7 +609,8 @@ std::string FormatNumberText(const std::string &text, int format)
             out += ',';
         out += integer[k];
     }
-    return prefix + out;
+    // The lines after the number are shown as they are.
+    return prefix + out + text.substr(s.size());
 }
 
 std::string CLbFrameParts::ApplyNumberFormat(const std::string &text) const
