@@ -318,19 +318,28 @@ void DigitsToHalfWidth(std::string &s)
 
 void ReplaceDashes(std::string &s, const char *separator)
 {
-    static const std::string dashes[] = {sj("ー"), sj("―"), sj("‐"), sj("－")};
-    const std::string sep = separator ? std::string(separator) : dashes[2];
-    for (size_t i = 0; i + 2 <= s.size();) {
+    static const std::string dashes[] = {sj("―"), sj("‐"), sj("－")};
+    static const std::string longVowel = sj("ー");
+    const std::string sep = separator ? std::string(separator) : dashes[1];
+    auto numeral = [&](size_t i) { return numeralAt(s, i) || tenAt(s, i); };
+    std::string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    for (; i + 2 <= s.size(); i += 2) {
         bool dash = false;
         for (const std::string &d : dashes)
             dash |= s.compare(i, 2, d) == 0;
-        if (dash) {
-            s.replace(i, 2, sep);
-            i += sep.size();
-        } else {
-            i += 2;
-        }
+        // The long-vowel mark stands for a dash only between numerals (１ー２);
+        // in a katakana word (ルーブル) it is part of the word.
+        if (!dash && s.compare(i, 2, longVowel) == 0)
+            dash = i >= 2 && numeral(i - 2) && numeral(i + 2);
+        if (dash)
+            out += sep;
+        else
+            out.append(s, i, 2);
     }
+    out.append(s, i, std::string::npos);
+    s = std::move(out);
 }
 
 void EraseLineBreaks(std::string &s)

@@ -45,8 +45,8 @@ void DigitsToKanji(std::string &s);
 // Every full-width digit becomes its single-byte digit.
 void DigitsToHalfWidth(std::string &s);
 
-// Every dash-like character (ー, ―, ‐, －) becomes separator; ‐ when separator
-// is null. The long-vowel mark counts as a dash here, in katakana too.
+// Every dash (―, ‐, －) becomes separator; ‐ when separator is null. The
+// long-vowel mark ー counts as a dash only between two numerals.
 void ReplaceDashes(std::string &s, const char *separator = nullptr);
 
 // Removes every CR LF pair from number; before and rest are copies and stay

@@ -92,9 +92,10 @@ TEST(AddressText, DigitAndDashRewriting)
     s = sj("１０２号");
     DigitsToKanji(s);
     EXPECT_EQ(u8(s), "一〇二号");
-    s = sj("１－２ーコーポ―３‐４");
+    // The long-vowel mark is a dash between numerals only.
+    s = sj("１－２ーコーポ―３‐４ー５ー六メゾン・ド・ルーブルー");
     ReplaceDashes(s);
-    EXPECT_EQ(u8(s), "１‐２‐コ‐ポ‐３‐４");
+    EXPECT_EQ(u8(s), "１‐２ーコーポ‐３‐４‐５‐六メゾン・ド・ルーブルー");
     s = sj("１－２");
     ReplaceDashes(s, "-");
     EXPECT_EQ(u8(s), "１-２");
