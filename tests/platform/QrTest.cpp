@@ -107,21 +107,42 @@ TEST(QrMaker, ZbarReadsEveryLevelKanjiAndTurn)
     }
 }
 
-TEST(QrMaker, HalfWidthKanaAndVendorCharactersKeepTheirBytes)
+TEST(QrMaker, HalfWidthKanaStayShiftJis)
 {
-    // Half-width katakana and the circled digits of code page 932 go in
-    // byte mode; zbar takes such bytes for Latin-1, so compare the bytes.
+    // Half-width katakana are Shift-JIS characters: byte mode with the
+    // kanji beside them in kanji mode, read back as written.
     QrMaker m;
     m.SetLevel(3);
     m.SetVersion(10);
     m.SetQuietZone(4);
     m.SetRotation(3);
-    const std::string data = Sjis("ﾊﾝｶｸｶﾅ と 漢字 ①");
-    m.SetText(data);
-    const std::vector<std::string> got = ZbarDecode(DrawAt600(m));
-    ASSERT_EQ(got.size(), 1u);
-    const QString text = QString::fromUtf8(got[0]).mid(8);
-    EXPECT_EQ(text.toLatin1().toStdString(), data);
+    m.SetText(Sjis("ﾊﾝｶｸｶﾅ と 漢字"));
+    EXPECT_EQ(ZbarDecode(DrawAt600(m)), std::vector<std::string>{"QR-Code:ﾊﾝｶｸｶﾅ と 漢字"});
+}
+
+TEST(QrMaker, CharactersOutsideJis0208ComeBackExactly)
+{
+    // Vendor characters of code page 932 (NEC row 13, the IBM extensions)
+    // and the text around them read back as written.
+    const char *texts[] = {"髙橋", "山﨑 様", "①②③", "㈱サンプル 東京都千代田区", "ﾊﾝｶｸ ① 漢字 ABC 123"};
+    int level = 0;
+    for (const char *t : texts) {
+        SCOPED_TRACE(t);
+        QrMaker m;
+        m.SetLevel(level++ % 4);
+        m.SetVersion(1);
+        m.SetQuietZone(4);
+        m.SetText(Sjis(t));
+        int r = 0;
+        const QImage img = DrawAt600(m, &r);
+        ASSERT_EQ(r, 1);
+        EXPECT_EQ(ZbarDecode(img), std::vector<std::string>{std::string("QR-Code:") + t});
+    }
+    // More than version 1 holds: the version grows as for any text.
+    QrMaker m;
+    m.SetText(Sjis("髙") + std::string(60, 'x'));
+    EXPECT_EQ(m.Generate(), 0);
+    EXPECT_GT(m.Version(), 1);
 }
 
 TEST(QrMaker, FailureDrawsNothingAndKeepsTheCode)

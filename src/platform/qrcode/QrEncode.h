@@ -3,6 +3,9 @@
 // QR (M1 to M4), the four error-correction levels, and kanji mode on the code
 // page 932 bytes of the text (libqrencode's kanji mode reads Shift-JIS, which
 // code page 932 extends; characters outside its kanji rows go in byte mode).
+// A model 2 text with a character outside JIS X 0208 (vendor characters such
+// as ① or 髙) goes in UTF-8 behind its ECI designator instead, which readers
+// decode exactly; Micro QR has no ECI and keeps the Shift-JIS bytes.
 // Model 1 cannot be made here.
 
 #include <cstdint>
