@@ -170,6 +170,50 @@ TEST(CalendarParts, LayoutsRuleAndFillAsTheySay)
     EXPECT_EQ(r.Count(kBlack, 150, 280, 200, 330), 0);
 }
 
+// Underlined fonts draw their line under the title, the weekday names and
+// the days; the others do not.
+TEST(CalendarParts, UnderlineFollowsEachFont)
+{
+    // The longest horizontal run of a colour in a rectangle, and the width
+    // its ink spans.
+    auto measure = [](Drawn &d, COLORREF c, int l, int t, int r, int b, int &span) {
+        int longest = 0, left = r, right = l - 1;
+        for (int y = t; y < b; ++y)
+            for (int x = l, run = 0; x < r; ++x) {
+                const bool ink = d.dc.GetPixel(x, y) == c;
+                run = ink ? run + 1 : 0;
+                longest = std::max(longest, run);
+                if (ink) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        span = right - left + 1;
+        return longest;
+    };
+    struct Area {
+        const char *what;
+        int l, t, r, b;
+    } areas[] = {
+        {"title", 0, 0, 700, 80},
+        {"weekday", 104, 82, 197, 130}, // 月
+        {"day", 404, 434, 497, 530},    // the 21st
+    };
+    auto cal = Calendar(2024, 3);
+    Drawn plain(*cal);
+    cal->m_param.titleFont.bUnderline = cal->m_param.weekFont.bUnderline = cal->m_param.dayFont.bUnderline = 1;
+    Drawn lined(*cal);
+    for (const Area &a : areas) {
+        SCOPED_TRACE(a.what);
+        int span = 0, linedSpan = 0;
+        const int without = measure(plain, kBlack, a.l, a.t, a.r, a.b, span);
+        const int with = measure(lined, kBlack, a.l, a.t, a.r, a.b, linedSpan);
+        ASSERT_GT(span, 5);
+        EXPECT_LT(without, span * 9 / 10);
+        EXPECT_GE(with, span * 9 / 10);
+    }
+}
+
 TEST(CalendarParts, DamagedRecordsDrawNothingAndNeverLoad)
 {
     for (auto [year, month] : {std::pair{2024, 13}, {2024, 0}, {1899, 5}}) {

@@ -61,13 +61,28 @@ std::string DefaultFace()
     return codepage::fromUtf8("ＭＳ 明朝").value_or("");
 }
 
+// A line of text at its top left corner, underlined when the font asks for
+// it: the device context draws glyphs only, so the line comes from the
+// face's own underline position and thickness.
+void TextLine(Dc *dc, int x, int y, const QString &text)
+{
+    dc->TextOutW(x, y, text);
+    const Font &font = dc->GetFont();
+    if (font.isNull() || !font.logFont().lfUnderline)
+        return;
+    const FontLineMetrics lm = font.GetLineMetrics();
+    const int top = y + font.GetTextMetrics().tmAscent - lm.underlinePosition;
+    const int width = font.GetTextExtentW(text).cx;
+    dc->FillRect({x, top, x + width, top + std::max(1, lm.underlineThickness)}, Brush::Solid(dc->GetTextColor()));
+}
+
 // Text of one line centred in a rectangle, or only across it (top-aligned).
 void DrawCentred(Dc *dc, const QString &text, int l, int t, int r, int b, bool vertically)
 {
     const IntSize size = dc->GetFont().isNull() ? IntSize{0, 0} : dc->GetFont().GetTextExtentW(text);
     const int x = l + (r - l - size.cx) / 2;
     const int y = vertically ? t + (b - t - size.cy) / 2 : t;
-    dc->TextOutW(x, y, text);
+    TextLine(dc, x, y, text);
 }
 
 void HLine(Dc *dc, int x1, int x2, int y)
@@ -394,7 +409,7 @@ bool CLbCalendarParts::DrawCalendar(Dc *dc, int left, int top, int right, int bo
         const QString text = QString::asprintf("%2d", d);
         const int l = left + col * cw + 2, t = rowTop + 2, r = left + (col + 1) * cw;
         if (topLeft)
-            dc->TextOutW(l, t, text);
+            TextLine(dc, l, t, text);
         else
             DrawCentred(dc, text, l, t, r, rowBottom, true);
         if (d < days && ++col > 6) {
