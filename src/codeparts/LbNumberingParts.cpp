@@ -209,6 +209,9 @@ int CLbNumberingParts::FormatNumber(const std::string &value)
     std::string number;
     if (d == 0 && intDigits >= 16) {
         number = value; // kept exactly: a double would lose digits
+        // Zero fill as printf's "%0*" does it: the width counts the sign.
+        if (zero && int(number.size()) < n)
+            number.insert(number[0] == '-' ? 1 : 0, size_t(n) - number.size(), '0');
     } else {
         const double v = std::strtod(value.c_str(), nullptr);
         if (zero)
@@ -661,11 +664,12 @@ void CLbNumberingParts::DrawAsText(Dc *dc)
     }
     if ((m_font.StyleBits() & 4) && !chars.empty()) {
         const double fontHeight = double(m_font.FontSize()) * 254.0 / 720.0;
-        const double t = std::trunc(fontHeight * 0.06);
+        // 6% of the font height, and never thinner than a layout unit: the
+        // polygon leaves out its bottom edge, so it spans the whole band.
+        const double t = std::max(1.0, std::trunc(fontHeight * 0.06));
         const double y0 = (s.cy + tm.tmAscent) / 2.0;
         const double end = x - m_nSpacing;
-        const CPointD q[4] = {place(m_nOffset, y0), place(end, y0), place(end, y0 + std::max(1.0, t) - 1),
-                              place(m_nOffset, y0 + std::max(1.0, t) - 1)};
+        const CPointD q[4] = {place(m_nOffset, y0), place(end, y0), place(end, y0 + t), place(m_nOffset, y0 + t)};
         IntPoint pts[4];
         for (int i = 0; i < 4; ++i)
             pts[i] = TruncPoint(q[i]);

@@ -45,6 +45,10 @@ TEST(NumberingPart, Formats)
         {"#", "12345678901234567", "1", "1", "12345678901234567", 3},
         {"#,###,###,###,###,###", "12345678901234567", "1", "1", "12,345,678,901,234,567", 16},
         {"A0#######B", "42", "1", "1", "A0000042B", 9},
+        // Zero fill holds for values too long for a double as well.
+        {"0####################", "1234567890123456", "1", "1", "00001234567890123456", 20},
+        {"0####################", "-1234567890123456", "1", "1", "-0001234567890123456", 20},
+        {"0###,###,###,###,###,###", "1234567890123456", "1", "1", "001,234,567,890,123,456", 18},
         // Without "#" the number shows plainly and the pattern is cleared.
         {"none", "42", "1", "1", "42", 3},
     };
@@ -127,6 +131,44 @@ TEST(NumberingPart, DrawsTheNumberOfEachLabel)
     auto dc = Sheet(600, 300);
     p->Draw(dc.get(), &host);
     EXPECT_GT(DarkPixels(dc->Image()), 200);
+}
+
+// The underline runs under the whole number at every size, the small ones
+// (a band of one layout unit) included.
+TEST(NumberingPart, UnderlineSpansTheNumberAtEverySize)
+{
+    for (int size : {60, 90, 240}) {
+        SCOPED_TRACE(size);
+        auto p = TextNumbering();
+        p->m_font.set<uint16_t>(NUMFONTPARAM::Size, uint16_t(size));
+        const IntSize s = p->PrepareInsert(nullptr);
+        p->m_nBoxWidth = s.cx;
+        p->m_nBoxHeight = s.cy;
+        p->FitToContent(nullptr, nullptr);
+        auto plain = Sheet(600, 300);
+        p->Draw(plain.get(), nullptr);
+        p->m_font.set<uint16_t>(NUMFONTPARAM::Style, 4);
+        auto underlined = Sheet(600, 300);
+        p->Draw(underlined.get(), nullptr);
+        plain->End();
+        underlined->End();
+        const QImage a = plain->Image(), b = underlined->Image();
+        int left = a.width(), right = -1, longest = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            int run = 0;
+            for (int x = 0; x < a.width(); ++x) {
+                if (qGray(a.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+                run = qGray(b.pixel(x, y)) < 128 && qGray(a.pixel(x, y)) >= 128 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        ASSERT_GT(right, left);
+        // A glyph gap may break the added ink, the band itself does not.
+        EXPECT_GE(longest, (right - left) * 8 / 10);
+    }
 }
 
 TEST(NumberingPart, HalfTurnWithBothFlipsIsTheIdentity)
