@@ -10,6 +10,8 @@ pkg_check_modules(POPPLER_QT6 REQUIRED IMPORTED_TARGET poppler-qt6)
 pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 pkg_check_modules(SANE REQUIRED IMPORTED_TARGET sane-backends)
 pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
+# The lock keys of the status bar, on X11 sessions.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 find_package(Cups REQUIRED)
 find_package(GTest REQUIRED)
 if(VESK_BENCH)

@@ -49,6 +49,7 @@ private:
 bool CVeskPrintApp::LoadSheetLists(SheetStore &store)
 {
     QDir::setCurrent(m_strExecFolder);
+    store.cacheFolder = m_folders.cache.toLocal8Bit().toStdString();
     if (!LoadAllSheetLists(store, m_strExecFolder.toStdString())) {
         messageBox(IDS_SHEETLIST_UNREADABLE, MB_OK | MB_ICONEXCLAMATION, DialogParent());
         return false;

@@ -32,7 +32,7 @@ CMainFrame::CMainFrame(CVeskPrintApp &app)
     : m_wndEditBar(this), m_wndStdBar(this), m_wndZoomBar(this), m_wndLayoutBar(this), m_wndBasicBar(this),
       m_wndFontBar(this), m_wndTextAlignBar(this), m_wndFigureEditBar(this), m_app(app)
 {
-    setWindowTitle(strings::text(strings::kAppTitle));
+    SetBaseTitle(strings::text(strings::kAppTitle));
     setWindowIcon(QIcon(QStringLiteral(":/icons/vesk.svg")));
     Profile &profile = app.GetProfile();
     m_bUseSmallImage = profile.GetProfileInt("Config", "UseSmallImage", 0);

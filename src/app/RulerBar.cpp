@@ -164,10 +164,13 @@ void CRulerBar::paintEvent(QPaintEvent *)
             if (m_bHorizontal) {
                 p.drawText(pos + off + 3, 3 + fm.ascent(), text);
             } else {
+                // Turned a quarter clockwise and placed after its tick, as
+                // the horizontal ruler places its numbers: the text never
+                // runs over the tick it names.
                 p.save();
-                p.translate(1 + fm.ascent(), pos + off - 2);
-                p.rotate(-90);
-                p.drawText(-fm.horizontalAdvance(text), 0, text);
+                p.translate(1 + fm.descent(), pos + off + 3);
+                p.rotate(90);
+                p.drawText(0, 0, text);
                 p.restore();
             }
         };

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <cmath>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
@@ -203,6 +204,30 @@ void CFontBar::CreateButtons()
         {32879, {3394, 3395, 3396, 3393, 3392}, 3176}, {32878, {3389, 3390, 3391, 3388, 3387}, 3176},
     };
     BuildButtons(pos, img, QSize(25, 24));
+}
+
+void CFontBar::ShowFaces(const QString &japanese, const QString &latin, double points)
+{
+    if (!m_faceJapanese)
+        return;
+    auto show = [](QComboBox *box, const QString &face) {
+        if (face.isEmpty())
+            return;
+        int index = box->findText(face);
+        if (index < 0) {
+            box->insertItem(0, face);
+            index = 0;
+        }
+        box->setCurrentIndex(index);
+    };
+    show(m_faceJapanese, japanese);
+    // The Latin box's first entry means "the same face as the Japanese".
+    if (latin == japanese)
+        m_faceLatin->setCurrentIndex(0);
+    else
+        show(m_faceLatin, latin);
+    if (points > 0)
+        m_size->setEditText(QString::number(std::round(points * 10.0) / 10.0));
 }
 
 // --------------------------------------------------------- text alignment

@@ -69,6 +69,11 @@ public:
     QComboBox *m_size = nullptr;         // 1153
     CColorToolButton *m_textColor = nullptr; // 1150
 
+    // Shows the faces and size that new text gets: a face that is not
+    // installed (a document's Windows name, drawn through an alias) is shown
+    // by its own name at the top of the list, as the user chose it.
+    void ShowFaces(const QString &japanese, const QString &latin, double points);
+
 protected:
     void CreateButtons() override;
 };

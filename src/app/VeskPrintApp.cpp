@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/SplashWnd.h"
 #include "document/VeskDoc.h"
+#include "image/DIB.h"
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTimer>
@@ -202,9 +204,18 @@ bool CVeskPrintApp::CreateMainFrame()
         QString dataHome = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
         if (dataHome.isEmpty())
             dataHome = QDir::home().filePath(QStringLiteral(".local/share"));
-        QString docs = QDir::home().filePath(QStringLiteral("Documents"));
+        // The documents folder as the desktop names it (xdg-user-dirs: a
+        // Japanese desktop's ドキュメント), else the home folder.
+        QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (docs.isEmpty() || !QFileInfo(docs).isDir())
+            docs = QDir::homePath();
         m_folders = UserFolders::Make(dataHome, docs, m_strExecFolder, strings::text(strings::kAppTitle));
     }
+    // Caches go to the user's cache folder, never beside the shipped data:
+    // an installed program cannot write there.
+    if (m_folders.cache.isEmpty())
+        m_folders.cache =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(QStringLiteral("vesk"));
 
     m_dTomboTop = ProfileDouble(profile, "top", "25.0");
     m_dTomboLeft = ProfileDouble(profile, "left", "10.0");
@@ -229,7 +240,31 @@ bool CVeskPrintApp::CreateMainFrame()
     m_strDefaultFolder = codepage::toUnicode(profile.GetProfileString("Config", "DefaultFolder"));
     m_strLastFileFolder = codepage::toUnicode(profile.GetProfileString("Config", "LastFileFolder"));
     LoadSaveTextDefaults(profile, m_textDefaults, false);
+    ShowTextDefaultsOnFontBar();
     return true;
+}
+
+std::unique_ptr<CDIB> CVeskPrintApp::RenderThumbnail(CVeskDoc &doc)
+{
+    // From the document's first design view; a document without one (the
+    // print verbs) is saved without a picture.
+    for (ui::View *view : doc.GetViews())
+        if (auto *design = dynamic_cast<CVeskView *>(view))
+            return design->MakeSheetThumbnail();
+    return nullptr;
+}
+
+void CVeskPrintApp::ShowTextDefaultsOnFontBar()
+{
+    if (!m_pMainFrame)
+        return;
+    const TEXTSTYLE &style = m_textDefaults.style;
+    // Sizes are kept in tenths of a point (unit 0) or tenths of a millimetre.
+    double points = style.Size() / 10.0;
+    if (style.SizeUnit() == 1)
+        points = style.Size() * 72.0 / 254.0;
+    m_pMainFrame->m_wndFontBar.ShowFaces(codepage::toUnicode(style.JpnFace()), codepage::toUnicode(style.EngFace()),
+                                         points);
 }
 
 bool CVeskPrintApp::InitInstance()
@@ -306,7 +341,9 @@ QString CVeskPrintApp::GetInitialFileFolder() const
         return m_strDefaultFolder;
     if (!m_strLastFileFolder.isEmpty())
         return m_strLastFileFolder;
-    return m_folders.userData;
+    // The user's documents folder, not the hidden data folder where the
+    // program keeps its own files.
+    return m_folders.documents.isEmpty() ? m_folders.userData : m_folders.documents;
 }
 
 void CVeskPrintApp::RememberFileFolder(const QString &path)

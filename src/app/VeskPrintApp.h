@@ -51,6 +51,7 @@ struct UserFolders {
     QString userData;  // layouts and palettes
     QString parts;     // "部品"
     QString gradation; // "グラデーション"
+    QString cache;     // caches of the shipped data (the paper lists' caches)
     static UserFolders Make(const QString &dataHome, const QString &documents, const QString &execFolder,
                             const QString &title);
 };
@@ -71,8 +72,10 @@ public:
     int ExitInstance() override;
 
     // Where file dialogs start: the default folder, else the last one used,
-    // else the user data folder.
+    // else the user's documents folder.
     QString GetInitialFileFolder() const;
+    // The font bar shows the faces and size new text gets.
+    void ShowTextDefaultsOnFontBar();
     void RememberFileFolder(const QString &path) override;
     // The desk colour around the sheet (COLORREF).
     uint32_t GetSheetColor(bool front) const;
@@ -116,6 +119,7 @@ public:
     const CFontList *InstalledFonts() override { return &m_fontList; }
     void SetCurrentDocument(CVeskDoc *doc) override { m_pCurrentDoc = doc; }
     void DocumentDestroyed(CVeskDoc *doc) override;
+    std::unique_ptr<CDIB> RenderThumbnail(CVeskDoc &doc) override;
     bool PromptSaveFileName(QString &name, const QString &filter, const QString &defaultExtension) override;
     bool WizardRunning() override { return m_bWizardRunning; }
     QString InitialFileFolder() override { return GetInitialFileFolder(); }

@@ -1,4 +1,5 @@
 #include "document/DataFile.h"
+#include "platform/FileErrors.h"
 
 #include "foundation/StringHelpers.h"
 #include "platform/Codepage.h"
@@ -218,7 +219,7 @@ bool ReadDataFile(const QString &path, DataText &out, QString &error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+        error = fileerrors::describe(file);
         return false;
     }
     if (file.size() > kMaxFileBytes) {
@@ -227,7 +228,7 @@ bool ReadDataFile(const QString &path, DataText &out, QString &error)
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
+        error = fileerrors::describe(file);
         return false;
     }
     return DecodeDataText(std::string_view(bytes.constData(), size_t(bytes.size())), out, error);

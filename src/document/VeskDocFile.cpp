@@ -6,6 +6,7 @@
 // only then does the document take over what the mode carries: a damaged or
 // refused file leaves the open document exactly as it was.
 #include "document/DocFileHeader.h"
+#include "platform/FileErrors.h"
 #include "document/DocServices.h"
 #include "document/VeskDoc.h"
 #include "foundation/FontList.h"
@@ -390,7 +391,7 @@ bool CVeskDoc::LoadFile(const QString &path, int mode)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        messageBox(QStringLiteral("%1 を開けません。\n%2").arg(path, file.errorString()), MB_OK | MB_ICONEXCLAMATION);
+        messageBox(QStringLiteral("%1 を開けません。\n%2").arg(path, fileerrors::describe(file)), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     return LoadFile(file, mode, path);

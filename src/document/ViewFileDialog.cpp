@@ -4,10 +4,13 @@
 #include "image/DIB.h"
 #include "image/PCD.h"
 #include "image/PictureFiles.h"
+#include "image/WMF.h"
 
 #include <QApplication>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -138,6 +141,28 @@ QStringList CViewFileDialog::NameFilters(const QString &filter)
     return out;
 }
 
+int CViewFileDialog::LoadMetafilePreview(const QString &path, QImage &picture)
+{
+    CWMF wmf;
+    if (wmf.LoadFile(path) != CWMF::kOk || wmf.UnitsPerInch() == 0)
+        return NoPreview;
+    // The picture at screen resolution, as large as it would stand on the
+    // screen, but never more than the preview could show of it.
+    constexpr int64_t kScreenDpi = 96, kLongestSide = 1024;
+    const int64_t w = std::llabs(int64_t(wmf.Bounds().right) - wmf.Bounds().left + 1);
+    const int64_t h = std::llabs(int64_t(wmf.Bounds().bottom) - wmf.Bounds().top + 1);
+    const int64_t longest = std::max<int64_t>({w, h, 1});
+    int64_t dpi = kScreenDpi;
+    if (longest * dpi / wmf.UnitsPerInch() > kLongestSide)
+        dpi = std::max<int64_t>(1, kLongestSide * wmf.UnitsPerInch() / longest);
+    MemBlock bits;
+    CDIB dib;
+    if (wmf.RenderToDib(int(dpi), int(dpi), bits) != CWMF::kOk || dib.Attach(bits) != 0)
+        return NoPreview;
+    picture = ImageOfDib(dib);
+    return picture.isNull() ? NoPreview : Metafile;
+}
+
 int CViewFileDialog::LoadPreview(const QString &path, Mode mode, QImage &picture)
 {
     picture = QImage();
@@ -146,9 +171,8 @@ int CViewFileDialog::LoadPreview(const QString &path, Mode mode, QImage &picture
         return NoPreview;
     const QString ext = path.right(4).toUpper();
     if (mode == ImageMode) {
-        // Metafiles have no reader here.
         if (ext == QLatin1String(".WMF") || ext == QLatin1String(".EMF"))
-            return NoPreview;
+            return LoadMetafilePreview(path, picture);
         CDIB dib;
         if (ext == QLatin1String(".PCD")) {
             // Photo CD pictures preview at 384 x 256 in full colour.
@@ -204,7 +228,7 @@ int CViewFileDialog::EnsurePreview()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_nKind = LoadPreview(m_strCurrentPath, m_nMode, m_preview);
         QApplication::restoreOverrideCursor();
-        if (m_nKind == Image)
+        if (m_nKind == Image || m_nKind == Metafile)
             m_info->setText(QStringLiteral("%1 × %2").arg(m_preview.width()).arg(m_preview.height()));
     }
     return m_nKind;

@@ -33,6 +33,8 @@ public:
 
     // The preview of a file: its kind, and for pictures the picture.
     static int LoadPreview(const QString &path, Mode mode, QImage &picture);
+    // A metafile's picture, rendered as it would stand on the screen.
+    static int LoadMetafilePreview(const QString &path, QImage &picture);
     // The image filter built in image mode.
     static QString ImageFilter();
     // Qt's name filters of a "name|patterns||" filter.

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -80,6 +81,17 @@ std::string SheetListCacheName(const std::string &fileName)
     return fileName.substr(0, start) + name.substr(0, name.size() - 3) + "VLB";
 }
 
+std::string SheetListCachePath(const std::string &fileName, const std::string &cacheFolder)
+{
+    const std::string beside = SheetListCacheName(fileName);
+    if (beside.empty() || cacheFolder.empty())
+        return beside;
+    const QString folder = QString::fromLocal8Bit(cacheFolder.c_str());
+    if (!QDir().mkpath(folder))
+        return {};
+    return SheetListPath(cacheFolder, beside.substr(nameStart(beside)));
+}
+
 bool IsSameSheet(const FORMDATA &a, const FORMDATA &b)
 {
     if (a.groupName != b.groupName || a.productName != b.productName)
@@ -143,9 +155,9 @@ bool ReadSheetListCacheFile(const std::string &cachePath, SheetPtrList &out, uin
     return readCache(cachePath, nullptr, out, version);
 }
 
-bool LoadSheetListCache(const std::string &fileName, SheetPtrList &dest, bool replace)
+bool LoadSheetListCache(const std::string &fileName, SheetPtrList &dest, bool replace, const std::string &cacheFolder)
 {
-    const std::string cacheName = SheetListCacheName(fileName);
+    const std::string cacheName = SheetListCachePath(fileName, cacheFolder);
     if (cacheName.empty() || !QFile::exists(QString::fromLocal8Bit(cacheName.c_str())))
         return false;
     SheetPtrList loaded;
@@ -156,9 +168,10 @@ bool LoadSheetListCache(const std::string &fileName, SheetPtrList &dest, bool re
     return true;
 }
 
-bool SaveSheetListCache(const SheetPtrList &records, const std::string &fileName, uint16_t version)
+bool SaveSheetListCache(const SheetPtrList &records, const std::string &fileName, uint16_t version,
+                        const std::string &cacheFolder)
 {
-    const std::string cacheName = SheetListCacheName(fileName);
+    const std::string cacheName = SheetListCachePath(fileName, cacheFolder);
     if (cacheName.empty() || records.size() > size_t(kMaxCacheRecords))
         return false;
     QSaveFile file(QString::fromLocal8Bit(cacheName.c_str()));
@@ -252,7 +265,7 @@ bool LoadSheetList(SheetStore &store, const std::string &fileName, bool clear, b
     // Replacing deletes records that search results may point at.
     if (replace)
         store.results.clear();
-    if (LoadSheetListCache(fileName, store.sheets, replace))
+    if (LoadSheetListCache(fileName, store.sheets, replace, store.cacheFolder))
         return finish(true);
 
     SheetPtrList loaded;
@@ -261,7 +274,7 @@ bool LoadSheetList(SheetStore &store, const std::string &fileName, bool clear, b
         return finish(false);
     store.listVersion = version;
     if (!loaded.empty())
-        SaveSheetListCache(loaded, fileName, store.listVersion);
+        SaveSheetListCache(loaded, fileName, store.listVersion, store.cacheFolder);
     const bool any = !loaded.empty();
     // Replacing applies whether the list came from its cache or its text,
     // so an update list means the same on the first start as on later ones.

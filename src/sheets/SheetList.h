@@ -18,6 +18,10 @@ struct SheetStore {
     SheetPtrList sheets;
     std::vector<FORMDATA *> results;
     uint16_t listVersion = kSheetListVersion;
+    // Where the lists' caches are kept (empty: beside each list). The
+    // program keeps them in the user's cache folder: the shipped lists may
+    // stand where it cannot write.
+    std::string cacheFolder;
 
     static constexpr uint16_t kSheetListVersion = 3328; // "13.0"
 };
@@ -54,7 +58,9 @@ bool LoadSheetList(SheetStore &store, const std::string &fileName, bool clear, b
 
 // Reads the cache beside a list file into dest. False (and dest unchanged)
 // when there is no cache, it is damaged, or it was written from another text.
-bool LoadSheetListCache(const std::string &fileName, SheetPtrList &dest, bool replace);
+// With cacheFolder, the cache of that name in that folder instead.
+bool LoadSheetListCache(const std::string &fileName, SheetPtrList &dest, bool replace,
+                        const std::string &cacheFolder = {});
 
 // Reads a cache file by its own name, whatever text it belongs to. False
 // when it is damaged; version receives the version it holds.
@@ -65,11 +71,15 @@ bool ReadSheetListCache(QIODevice &device, const std::string *textName, SheetPtr
 
 // Writes the cache beside a list file. False when it cannot be written or
 // the list is one that is never cached.
-bool SaveSheetListCache(const SheetPtrList &records, const std::string &fileName, uint16_t version);
+bool SaveSheetListCache(const SheetPtrList &records, const std::string &fileName, uint16_t version,
+                        const std::string &cacheFolder = {});
 
 // The name of the cache of a list file ("VLB" in place of "VLI", the file
 // name in upper case), or empty for a list that is never cached.
 std::string SheetListCacheName(const std::string &fileName);
+// The same name in cacheFolder (empty: beside the list); the folder is made
+// when it is missing.
+std::string SheetListCachePath(const std::string &fileName, const std::string &cacheFolder);
 
 // Reads the records of a list text (no cache involved). False when the file
 // cannot be read or its version is not 13.0; version receives what was read.

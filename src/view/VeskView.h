@@ -9,15 +9,19 @@
 #include "document/SheetDraw.h"
 #include "parts/HostWindow.h"
 #include "platform/DcRecording.h"
+#include "platform/MemBlock.h"
 #include "platform/ui/ScrollView.h"
 #include "view/LbToolSet.h"
 #include "view/RecordMap.h"
 #include "view/VeskEvent.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
+class CDIB;
 class CLbPage;
+class CLbParts;
 class CVeskDoc;
 class QTimer;
 class ViewSheetDraw;
@@ -63,6 +67,18 @@ public:
     // The grid step multiplier: the pitch is multiplied while it would lie
     // closer than 10 pixels (at most 10 times).
     static int GridStepMultiplier(double pitchPixels, bool skip);
+
+    // Pictures of the layout (VeskViewImage.cpp). RenderToDib draws box (layout
+    // units, boxWidth x boxHeight) into a packed 24-bit bitmap of cx x cy
+    // pixels with a 4-pixel margin on every side: with parts, those parts of
+    // the current label on white; without, the view as it shows (paper,
+    // frames, the labels) on the desk colour. Empty on failure.
+    MemBlock RenderToDib(const std::vector<CLbParts *> *parts, int cx, int cy, int boxWidth, int boxHeight,
+                         const IntRect &box);
+    // The whole front of the sheet, its longer side 128 pixels at most (one
+    // pixel per 0.1 mm for smaller sheets), for the document file; null on
+    // failure.
+    std::unique_ptr<CDIB> MakeSheetThumbnail();
 
     // Coordinates and zoom (VeskViewZoom.cpp).
     double CurrentZoomPercent() const;

@@ -6,15 +6,21 @@
 #include "app/SplashWnd.h"
 #include "app/VeskPrintApp.h"
 #include "document/VeskDoc.h"
+#include "document/ViewFileDialog.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/DocTemplate.h"
+#include "sheets/SheetList.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -153,6 +159,7 @@ struct AppFixture : ::testing::Test {
         app = std::make_unique<CVeskPrintApp>(profile, info);
         app->m_strExecFolder = tmp.filePath("prog");
         app->m_folders = UserFolders::Make(tmp.filePath("share"), tmp.filePath("docs"), app->m_strExecFolder, "Vesk");
+        app->m_folders.cache = tmp.filePath("cache");
         app->fileDialogHook = [this](bool open, const QString &, QString &name) {
             if (open || saveAnswers.isEmpty())
                 return false;
@@ -177,6 +184,120 @@ struct AppFixture : ::testing::Test {
     CVeskDoc *Active() { return app->ActiveLayoutDocument(); }
     QString Path(const char *name) { return tmp.filePath(name); }
 };
+
+TEST_F(AppFixture, FileDialogsStartInTheDocumentsFolder)
+{
+    Start();
+    // Nothing chosen yet: the documents folder, never the hidden data folder.
+    EXPECT_EQ(app->GetInitialFileFolder(), tmp.filePath("docs"));
+    app->RememberFileFolder(tmp.filePath("elsewhere/a.vpf"));
+    EXPECT_EQ(app->GetInitialFileFolder(), tmp.filePath("elsewhere"));
+}
+
+TEST_F(AppFixture, PaperListCacheGoesToTheCacheFolder)
+{
+    Start();
+    SheetStore store;
+    ASSERT_TRUE(app->LoadSheetLists(store));
+    EXPECT_FALSE(store.sheets.empty());
+    // The program folder may be read-only (an installed copy): nothing is
+    // written beside the shipped list, and the next start reads the cache.
+    EXPECT_FALSE(QFileInfo::exists(Path("prog/VESK15.VLB")));
+    EXPECT_TRUE(QFileInfo::exists(Path("cache/VESK15.VLB")));
+    SheetStore again;
+    again.cacheFolder = Path("cache").toStdString();
+    SheetPtrList cached;
+    EXPECT_TRUE(LoadSheetListCache(Path("prog/Vesk15.VLI").toStdString(), cached, false, again.cacheFolder));
+    EXPECT_EQ(cached.size(), store.sheets.size());
+}
+
+TEST_F(AppFixture, SavedDocumentsCarryAPictureOfTheSheet)
+{
+    Start();
+    app->OnFileNewA4();
+    CVeskDoc *doc = Active();
+    ASSERT_NE(doc, nullptr);
+    saveAnswers << Path("pictured.VPF");
+    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(ui::ID_FILE_SAVE));
+    QImage picture;
+    ASSERT_EQ(CViewFileDialog::LoadPreview(Path("pictured.VPF"), CViewFileDialog::DocumentMode, picture),
+              CViewFileDialog::Image)
+        << "the open dialog would show no picture";
+    // The longer side is 128 pixels and a margin of 4 on every side.
+    const int W = int(doc->Sheet.width), H = int(doc->Sheet.height);
+    EXPECT_EQ(std::max(picture.width(), picture.height()), 136);
+    EXPECT_NEAR(double(picture.width()) / picture.height(), double(W + 40) / (H + 40), 0.1);
+    // White paper in the middle, the desk colour in the margin.
+    EXPECT_EQ(picture.pixel(picture.width() / 2, picture.height() / 2) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(picture.pixel(1, 1) & 0xFFFFFF, app->GetSheetColor(true) & 0xFFFFFF);
+}
+
+TEST_F(AppFixture, MainWindowTitleNamesTheActiveDocument)
+{
+    Start();
+    const QString base = app->MainFrame()->windowTitle();
+    app->OnFileNewA4();
+    CVeskDoc *doc = Active();
+    ASSERT_NE(doc, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(app->MainFrame()->windowTitle(), base + " - " + doc->GetTitle());
+    saveAnswers << Path("named.VPF");
+    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(ui::ID_FILE_SAVE));
+    EXPECT_EQ(app->MainFrame()->windowTitle(), base + " - named.VPF");
+    // Maximised and restored, the title stays the same.
+    QMdiSubWindow *child = app->MainFrame()->MdiClient()->subWindowList().value(0);
+    ASSERT_NE(child, nullptr);
+    child->showMaximized();
+    QApplication::processEvents();
+    EXPECT_EQ(app->MainFrame()->windowTitle(), base + " - named.VPF");
+    child->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(app->MainFrame()->windowTitle(), base + " - named.VPF");
+    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(ui::ID_FILE_CLOSE));
+    QApplication::processEvents();
+    EXPECT_EQ(app->MainFrame()->windowTitle(), base);
+}
+
+TEST_F(AppFixture, MaximisedLayoutWindowFillsTheWorkspace)
+{
+    profile.WriteProfileInt("Config", "OpenType", 1);
+    profile.WriteProfileInt("Config", "OpenFull", 1);
+    Start();
+    app->OnFileNewA4();
+    QApplication::processEvents();
+    QMdiArea *area = app->MainFrame()->MdiClient();
+    QMdiSubWindow *child = area->subWindowList().value(0);
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->isMaximized());
+    // No title strip of its own above the window's contents: its buttons
+    // stand in the menu bar.
+    EXPECT_EQ(child->widget()->mapTo(area->viewport(), QPoint(0, 0)).y(), 0);
+    EXPECT_NE(app->MainFrame()->menuBar()->cornerWidget(Qt::TopRightCorner), nullptr);
+}
+
+TEST_F(AppFixture, EveryToolButtonHasAPictureOfItsOwn)
+{
+    Start();
+    int buttons = 0;
+    for (CToolButtonBar *bar : app->MainFrame()->Bars())
+        for (CToolButton *b : bar->Buttons()) {
+            const QString id = b->objectName().mid(2);
+            ASSERT_TRUE(b->objectName().startsWith("id"));
+            ++buttons;
+            // Without a drawing the button would show the letters of its tip.
+            EXPECT_TRUE(QFile::exists(":/icons/" + id + ".svg")) << id.toStdString();
+        }
+    EXPECT_GT(buttons, 60);
+}
+
+TEST_F(AppFixture, FontBarShowsTheFaceNewTextGets)
+{
+    Start();
+    const CFontBar &bar = app->MainFrame()->m_wndFontBar;
+    EXPECT_EQ(bar.m_faceJapanese->currentText(), QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(bar.m_faceLatin->currentIndex(), 0); // the same face as the Japanese
+    EXPECT_EQ(bar.m_size->currentText(), QStringLiteral("14"));
+}
 
 TEST_F(AppFixture, StartCommandFollowsTheOpeningSettings)
 {

@@ -38,6 +38,7 @@ struct DesignWindow : ::testing::Test {
         app = std::make_unique<CVeskPrintApp>(profile, info);
         app->m_strExecFolder = tmp.filePath("prog");
         app->m_folders = UserFolders::Make(tmp.filePath("share"), tmp.filePath("docs"), app->m_strExecFolder, "Vesk");
+        app->m_folders.cache = tmp.filePath("cache");
         ASSERT_TRUE(app->InitInstance());
         app->MainFrame()->resize(1200, 900);
         app->MainFrame()->show();
@@ -103,6 +104,38 @@ TEST_F(DesignWindow, RulersShowTheLabelInMillimetres)
     const int zero = h.m_nZeroPos;
     view->ScrollToPosition({view->GetScrollPosition().x + 30, view->GetScrollPosition().y});
     EXPECT_EQ(h.m_nZeroPos, zero - 30);
+}
+
+TEST_F(DesignWindow, VerticalRulerNumbersStandBesideTheirTicks)
+{
+    app->MainFrame()->ExecuteCommand(CChildFrame::ID_SHOW_RULER);
+    QApplication::processEvents();
+    frame->UpdateRulers();
+    CRulerBar &v = *frame->m_wndVerRuler;
+    const QImage shot = v.grab().toImage();
+    const RulerTicks t = CRulerBar::ChooseTicks(v.m_nAlongPixels, v.m_nAlongMm, v.m_nAcrossMm);
+    const int off = v.m_nDrawOffsetY;
+    // The numbers stand in the columns left of the finer ticks; no number
+    // may cover the rows right around the long tick it names.
+    auto inkNear = [&](int row) {
+        for (int x = 1; x < 7; ++x)
+            if (row >= 0 && row < shot.height() && qGray(shot.pixel(x, row)) < 96)
+                return true;
+        return false;
+    };
+    int checked = 0;
+    for (int pos : CRulerBar::TickPositions(v.m_nZeroPos, v.m_nAlongPixels, v.m_nAlongMm, t.longStep, 0, shot.height())) {
+        const int y = pos + off;
+        if (y < 12 || y > shot.height() - 30)
+            continue;
+        ++checked;
+        EXPECT_FALSE(inkNear(y + 1) || inkNear(y + 2)) << "a number runs across its tick at " << y;
+        bool labelled = false;
+        for (int row = y + 3; row < y + 20; ++row)
+            labelled = labelled || inkNear(row);
+        EXPECT_TRUE(labelled) << "no number after the tick at " << y;
+    }
+    EXPECT_GT(checked, 2);
 }
 
 TEST_F(DesignWindow, TheMouseOverTheViewShowsInTheStatusBarAndOnTheRulers)

@@ -6,6 +6,7 @@
 #include "image/DIB.h"
 #include "image/PictureFiles.h"
 #include "platform/Messages.h"
+#include "support/MetafileBytes.h"
 #include "support/PhotoCdPack.h"
 
 #include <QCheckBox>
@@ -65,6 +66,16 @@ TEST(ViewFileDialog, PreviewOfEachKindOfFile)
     pcd.write(testpcd::MakePack([](int, int, int) { return testpcd::Ycc{100, 156, 137}; }, 0, 0, 2));
     pcd.close();
 
+    // A placeable metafile one inch by half an inch, filled red.
+    mfbytes::Wmf wmf;
+    wmf.objects = 1;
+    wmf.Window(0, 0, 1440, 720).Brush(0, 0x0000FF).Select(0).Polygon({{0, 0}, {1440, 0}, {1440, 720}, {0, 720}});
+    const std::vector<uint8_t> wmfBytes = wmf.Bytes(1440, 0, 0, 1440, 720);
+    QFile chart(path("chart.WMF"));
+    ASSERT_TRUE(chart.open(QIODevice::WriteOnly));
+    chart.write(reinterpret_cast<const char *>(wmfBytes.data()), qint64(wmfBytes.size()));
+    chart.close();
+
     using D = CViewFileDialog;
     struct Case {
         const char *name;
@@ -81,6 +92,8 @@ TEST(ViewFileDialog, PreviewOfEachKindOfFile)
         {"missing.VPF", D::DocumentMode, D::NoPreview, {}},
         {"photo.PNG", D::ImageMode, D::Image, {40, 30}},
         {"photo.PCD", D::ImageMode, D::Image, {384, 256}},
+        {"chart.WMF", D::ImageMode, D::Metafile, {96, 48}}, // as large as on a 96-dpi screen
+        {"chart.WMF", D::DocumentMode, D::NoPreview, {}},
         {"photo.png", D::DocumentMode, D::NoPreview, {}},
         {"plain.VPF", D::ImageMode, D::NoPreview, {}},
     };
@@ -88,8 +101,12 @@ TEST(ViewFileDialog, PreviewOfEachKindOfFile)
         SCOPED_TRACE(c.name);
         QImage picture;
         EXPECT_EQ(D::LoadPreview(path(c.name), c.mode, picture), c.kind);
-        if (c.size.isValid())
+        if (c.size.isValid()) {
             EXPECT_EQ(picture.size(), c.size);
+            if (c.kind == D::Metafile) {
+                EXPECT_EQ(picture.pixel(48, 24) & 0xFFFFFF, 0xFF0000u);
+            }
+        }
         else
             EXPECT_TRUE(picture.isNull());
     }

@@ -1,6 +1,8 @@
 // The application framework: command routing and states, menus from
 // resources, idle updates, documents and their frames, property sheets,
 // placements and the recent-file list in the profile, the screen mirror.
+#include "platform/File.h"
+#include "platform/FileErrors.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/ui/Application.h"
@@ -24,6 +26,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -302,10 +305,10 @@ TEST(UiFramework, SavingReplacesTheFileOnlyWhenTheWholeFileWasWritten)
         path,
         [](QIODevice &d) {
             d.write("half");
-            throw std::runtime_error("disk full");
+            throw FileException(FileException::diskFull, 28, QString());
         },
         &error));
-    EXPECT_EQ(error, QStringLiteral("disk full"));
+    EXPECT_EQ(error, QStringLiteral("ディスクの空き容量が不足しています。"));
     QFile check(path);
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), QByteArray("old"));
@@ -314,8 +317,28 @@ TEST(UiFramework, SavingReplacesTheFileOnlyWhenTheWholeFileWasWritten)
     EXPECT_TRUE(Document::WriteFileSafely(path, [](QIODevice &d) { d.write("new"); }));
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), QByteArray("new"));
-    // A folder that does not exist fails without a crash.
-    EXPECT_FALSE(Document::WriteFileSafely(dir.filePath(QStringLiteral("no/such/x")), [](QIODevice &) {}));
+    // A folder that does not exist fails without a crash, and says why in
+    // the program's own words.
+    EXPECT_FALSE(Document::WriteFileSafely(dir.filePath(QStringLiteral("no/such/x")), [](QIODevice &) {}, &error));
+    EXPECT_EQ(error, QStringLiteral("フォルダーが見つからないか、名前が正しくありません。"));
+}
+
+TEST(UiFramework, FileErrorsAreToldInJapanese)
+{
+    // A full disk, as the system reports it on a real write.
+    QFile full(QStringLiteral("/dev/full"));
+    if (full.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        EXPECT_EQ(full.write("x", 1), -1);
+        EXPECT_EQ(fileerrors::describe(full), QStringLiteral("ディスクの空き容量が不足しています。"));
+    }
+    QTemporaryDir dir;
+    QFile missing(dir.filePath(QStringLiteral("none.vpf")));
+    EXPECT_FALSE(missing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fileerrors::describe(missing), QStringLiteral("ファイルが見つかりません。"));
+    // No cause reads as English.
+    for (int cause = 0; cause <= FileException::endOfFile; ++cause)
+        EXPECT_FALSE(fileerrors::describeCause(cause).contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+            << cause;
 }
 
 namespace {
@@ -471,7 +494,10 @@ TEST(UiFramework, StatusBarPanesFollowTheirUpdateHandlers)
     });
     f.app.OnIdle(0);
     EXPECT_EQ(f.main->GetPaneText(f.main->CommandToIndex(3100)), QStringLiteral("3/10"));
-    EXPECT_EQ(f.main->GetPaneText(f.main->CommandToIndex(ID_INDICATOR_CAPS)), QStringLiteral("CAP"));
+    // The offscreen platform cannot tell the lock keys: CAP stays blank
+    // rather than lit whatever the keyboard holds.
+    EXPECT_EQ(f.main->GetPaneText(f.main->CommandToIndex(ID_INDICATOR_CAPS)), QString());
+    EXPECT_EQ(f.main->GetPaneText(f.main->CommandToIndex(ID_INDICATOR_KANA)), QString());
     f.main->SetMessageText(QStringLiteral("作業中"));
     EXPECT_EQ(f.main->GetPaneText(0), QStringLiteral("作業中"));
     f.main->SetMessageText(QString());

@@ -1,4 +1,5 @@
 #include "platform/spreadsheet/SheetReader.h"
+#include "platform/FileErrors.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -398,7 +399,7 @@ bool ReadFirstSheet(const QString &path, Rows &rows, QString &error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+        error = fileerrors::describe(file);
         return false;
     }
     const QByteArray head = file.peek(4);

@@ -1,4 +1,6 @@
 #include "platform/ui/Document.h"
+#include "platform/File.h"
+#include "platform/FileErrors.h"
 
 #include "platform/Messages.h"
 #include "platform/ui/Application.h"
@@ -184,26 +186,36 @@ bool Document::WriteFileSafely(const QString &path, const std::function<void(QIO
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = file.errorString();
+            *error = fileerrors::describe(file);
         return false;
     }
     try {
         write(file);
-    } catch (const std::exception &e) {
+    } catch (const FileException &e) {
         file.cancelWriting();
         if (error)
-            *error = QString::fromLocal8Bit(e.what());
+            *error = fileerrors::describeCause(e.m_cause);
+        return false;
+    } catch (const std::exception &) {
+        file.cancelWriting();
+        // The device says why, where it failed; other failures have no
+        // words for the user beyond that the file was not written.
+        if (error) {
+            *error = fileerrors::describe(file);
+            if (error->isEmpty())
+                *error = fileerrors::describeCause(FileException::genericException);
+        }
         return false;
     }
     if (file.error() != QFileDevice::NoError) {
         if (error)
-            *error = file.errorString();
+            *error = fileerrors::describe(file);
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
         if (error)
-            *error = file.errorString();
+            *error = fileerrors::describe(file);
         return false;
     }
     return true;

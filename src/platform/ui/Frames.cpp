@@ -1,4 +1,5 @@
 #include "platform/ui/Frames.h"
+#include "platform/LockKeys.h"
 
 #include "platform/Profile.h"
 #include "platform/Strings.h"
@@ -93,6 +94,8 @@ void ChildFrame::OnUpdateFrameTitle()
     Document *doc = m_pDocument ? m_pDocument : GetActiveDocument();
     if (doc)
         setWindowTitle(doc->GetTitle());
+    if (MainFrame *main = GetMainFrame())
+        main->UpdateFrameTitle();
 }
 
 void ChildFrame::closeEvent(QCloseEvent *event)
@@ -156,10 +159,12 @@ MainFrame::MainFrame(QWidget *parent) : QMainWindow(parent), m_pMdiArea(new QMdi
         ui.Enable();
         ui.SetCheck(statusBar()->isVisible());
     });
-    // The keyboard indicators are shown as enabled; a desktop session gives
-    // no reliable way to read the lock keys' state.
+    // CAP and NUM light with their lock keys where the display server tells
+    // their state; elsewhere they stay blank instead of showing a guess.
     OnUpdateRange(ID_INDICATOR_EXT, ID_INDICATOR_KANA, [](CmdUI &ui) {
-        ui.Enable(ui.m_nID == ID_INDICATOR_CAPS || ui.m_nID == ID_INDICATOR_NUM);
+        const std::optional<lockkeys::State> keys =
+            ui.m_nID == ID_INDICATOR_CAPS || ui.m_nID == ID_INDICATOR_NUM ? lockkeys::current() : std::nullopt;
+        ui.Enable(keys && (ui.m_nID == ID_INDICATOR_CAPS ? keys->capsLock : keys->numLock));
     });
 }
 
@@ -303,7 +308,18 @@ void MainFrame::BuildMenuBar(unsigned resourceId)
     auto menu = LoadMenu(resourceId);
     if (!menu)
         return;
-    QMenuBar *bar = new QMenuBar(this);
+    // One menu bar for the frame's life, filled anew: a maximised document
+    // window keeps its buttons in the bar's corner, and a new bar would lose
+    // them (the window then shows an empty title strip of its own).
+    auto *bar = qobject_cast<QMenuBar *>(menuWidget());
+    if (bar) {
+        bar->clear();
+        for (QMenu *old : bar->findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
+            old->deleteLater();
+    } else {
+        bar = new QMenuBar(this);
+        setMenuBar(bar);
+    }
     for (const MenuItem &top : menu->children) {
         if (top.kind == MenuItem::Popup) {
             QMenu *m = bar->addMenu(top.text);
@@ -315,7 +331,6 @@ void MainFrame::BuildMenuBar(unsigned resourceId)
             QObject::connect(a, &QAction::triggered, this, [this, id]() { ExecuteCommand(id); });
         }
     }
-    setMenuBar(bar);
     m_nShownMenu = resourceId;
 }
 
@@ -518,6 +533,7 @@ void MainFrame::OnChildFrameDestroyed(ChildFrame *frame)
     m_children.erase(std::remove(m_children.begin(), m_children.end(), frame), m_children.end());
     if (m_pLastActive == frame)
         m_pLastActive = nullptr;
+    UpdateFrameTitle();
 }
 
 std::vector<ChildFrame *> MainFrame::ChildFrames() const
@@ -527,6 +543,40 @@ std::vector<ChildFrame *> MainFrame::ChildFrames() const
         if (ChildFrame *c = FindChild(w))
             out.insert(out.begin(), c);
     return out;
+}
+
+void MainFrame::SetBaseTitle(const QString &title)
+{
+    m_strBaseTitle = title;
+    UpdateFrameTitle();
+}
+
+QString MainFrame::FrameTitle() const
+{
+    const ChildFrame *child = m_pLastActive;
+    if (!child)
+        child = MDIGetActive();
+    Document *doc = child ? child->GetActiveDocument() : nullptr;
+    if (!doc || doc->GetTitle().isEmpty())
+        return m_strBaseTitle;
+    return m_strBaseTitle + QStringLiteral(" - ") + doc->GetTitle();
+}
+
+void MainFrame::UpdateFrameTitle()
+{
+    if (!m_strBaseTitle.isEmpty() && windowTitle() != FrameTitle())
+        setWindowTitle(FrameTitle());
+}
+
+bool MainFrame::event(QEvent *event)
+{
+    const bool done = QMainWindow::event(event);
+    // A maximised document window writes its own name into the main
+    // window's title, and puts back what it found when restored: the title
+    // follows the active document instead.
+    if (event->type() == QEvent::WindowTitleChange)
+        UpdateFrameTitle();
+    return done;
 }
 
 void MainFrame::OnSubWindowActivated(QMdiSubWindow *window)
@@ -540,6 +590,7 @@ void MainFrame::OnSubWindowActivated(QMdiSubWindow *window)
             v->OnActivateView(true, v, m_pLastActive ? m_pLastActive->GetActiveView() : nullptr);
     m_pLastActive = child;
     OnUpdateFrameMenu();
+    UpdateFrameTitle();
 }
 
 void MainFrame::OnDropFiles(const QStringList &paths)

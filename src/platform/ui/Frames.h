@@ -164,7 +164,15 @@ public:
     // Files dropped on the window; the default opens each one.
     virtual void OnDropFiles(const QStringList &paths);
 
+    // The window's title: the program's name, and the name of the active
+    // document after it ("Vesk - 名称未設定1"), whether its window is
+    // maximised or not.
+    void SetBaseTitle(const QString &title);
+    void UpdateFrameTitle();
+    QString FrameTitle() const;
+
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -189,6 +197,7 @@ private:
     std::vector<QShortcut *> m_shortcuts;
     ChildFrame *m_pLastActive = nullptr;
     std::vector<ChildFrame *> m_children;
+    QString m_strBaseTitle;
 };
 
 } // namespace ui
