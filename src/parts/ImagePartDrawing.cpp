@@ -205,25 +205,10 @@ const CDIB *CLbImageParts::PictureForDrawing(Dc *dc, IMAGEEFFECT &record, std::u
 
 CDIB *CLbImageParts::DrawCopy(const CDIB *source, const IMAGEEFFECT &record, IntSize deviceSize, bool cacheable)
 {
-    const DrawCopyKey key{source, source->GetBits().data(), record.Mosaic(), deviceSize};
-    if (cacheable && m_drawCopy && key == m_drawCopyKey)
-        return m_drawCopy.get();
-    m_drawCopy.reset();
-    m_drawCopyKey = {};
-    auto copy = source->Clone();
-    if (!copy)
-        return nullptr;
-    if (record.Mosaic() > 0 && copy->ConvertTo24Bit())
-        Mosaic(*copy, record.Mosaic());
-    // The screen never shows more pixels than the picture covers there, so
-    // a large picture is drawn from a copy of the size it is shown at.
-    if (deviceSize.cx > 0 && deviceSize.cy > 0 &&
-        int64_t(deviceSize.cx) * deviceSize.cy < int64_t(copy->GetWidth()) * copy->GetHeight())
-        Resize(*copy, std::min(deviceSize.cx, copy->GetWidth()), std::min(deviceSize.cy, copy->GetHeight()));
-    copy->m_maskDrawnByCaller = 1;
-    m_drawCopy = std::move(copy);
-    m_drawCopyKey = cacheable ? key : DrawCopyKey{};
-    return m_drawCopy.get();
+    CDIB *copy = m_drawCopy.Get(*source, record.Mosaic(), deviceSize, cacheable);
+    if (copy)
+        copy->m_maskDrawnByCaller = 1;
+    return copy;
 }
 
 void CLbImageParts::DrawPicture(Dc *dc, DRAWOPTIONS *options, bool blackBackground, bool forMask)
@@ -262,10 +247,8 @@ void CLbImageParts::DrawPicture(Dc *dc, DRAWOPTIONS *options, bool blackBackgrou
         return;
     copy->DrawWithEffect(*dc, blackBackground, &record, m_wFlip, printing, false, printPath, 0, dest,
                          GetDrawingAngle());
-    if (printCopy || printing) {
-        m_drawCopy.reset();
-        m_drawCopyKey = {};
-    }
+    if (printCopy || printing)
+        m_drawCopy.Clear();
 }
 
 void CLbImageParts::DrawCachePass(Dc *dc, DRAWOPTIONS *options, bool blackPass)
