@@ -70,6 +70,8 @@ void CLbImageParts::ReleaseImages()
     ReleaseDib(m_pEffectImage);
     ReleaseItem(m_pItem);
     m_drawCopy.Clear();
+    ReleaseItem(m_pShadowItem);
+    m_pShadowPart.reset();
     FreeRenderCache();
 }
 

@@ -128,7 +128,14 @@ private:
     // The picture as the screen draws it.
     ReducedPicture m_drawCopy;
 
-};
+    // The drop shadow's picture (the outline in the shadow colour), kept
+    // while the colour and the picture it is cut from (by version) stay.
+    CLbImageItem *ShadowItem();
+    struct ShadowItemKey {
+        COLORREF colour = 0;
+        uint64_t source = 0;
+        bool operator==(const ShadowItemKey &) const = default;
+    };
     CLbImageItem *m_pShadowItem = nullptr;
     ShadowItemKey m_shadowItemKey;
     // The copy of the part that drew the shadow at the last screen paint,

@@ -493,3 +493,35 @@ TEST(ImagePartDrawing, ShadowFollowsThePictureFlippedAndTurned)
         EXPECT_LT(misplaced, shadow / 50);
     }
 }
+
+TEST(ImagePartDrawing, KeptShadowFollowsColourAndPlace)
+{
+    // The shadow's picture and rendering are kept between screen paints: a
+    // new colour or place shows at the next paint all the same.
+    ImageServicesScope services;
+    auto part = PartWith(CRectD(20, 20, 160, 120), SolidBits(14, 10, 0xFF0000));
+    IMAGESHADOW s;
+    s.nOn = 1;
+    s.crColor = RGB(0, 0, 0);
+    s.nOffsetX = 10;
+    s.nOffsetY = 10;
+    s.nBlur = 2;
+    part->SetShadow(s);
+    // The shadow reaches 14 past the picture on the right: probe its middle.
+    auto shadowAt = [&](int x) {
+        Canvas c;
+        part->Draw(&c.dc, nullptr);
+        return QColor(c.at(x, 80));
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        const QColor dark = shadowAt(167);
+        EXPECT_LT(dark.red() + dark.green() + dark.blue(), 120);
+    }
+    s.crColor = RGB(0, 200, 0);
+    part->SetShadow(s);
+    const QColor green = shadowAt(167);
+    EXPECT_GT(green.green(), green.red() + 100);
+    part->Move(20, 0);
+    EXPECT_EQ(shadowAt(187), green);
+    EXPECT_GT(shadowAt(167).red(), 200); // the picture itself now
+}
