@@ -3,12 +3,14 @@
 // with QImage), sixteen undo steps of that label (memory held afterwards,
 // in pictures' worth), one mouse-move step of dragging 500 selected parts
 // (erasing and drawing their outlines, against QPainter drawing the same
-// 500 outlines twice on a picture of the view's size).
+// 500 outlines twice on a picture of the view's size), and a polyline built
+// point by point (against appending the points to a std::vector).
 
 #include "../tests/support/SampleLayout.h"
 #include "BenchSupport.h"
 #include "image/PictureFiles.h"
 #include "parts/LbImageParts.h"
+#include "parts/LbPolyParts.h"
 #include "platform/Profile.h"
 #include "view/VeskView.h"
 
@@ -213,5 +215,33 @@ void BM_DragStepWith500Selected(benchmark::State &state)
     state.counters["step_vs_qt"] = qt > 0 ? step / qt : 0;
 }
 BENCHMARK(BM_DragStepWith500Selected)->Unit(benchmark::kMillisecond);
+
+// A polyline of N points added one by one, against appending the same
+// points to a std::vector: the time per point stays flat as N grows.
+void BM_PolylinePointByPoint(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    double ours = 0, vector = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        CLbPolyParts poly;
+        for (int i = 0; i < n; ++i)
+            poly.AddPoint({double(i % 1000), double(i / 1000)});
+        benchmark::DoNotOptimize(poly.PointArray());
+        const auto t1 = Clock::now();
+        std::vector<CPointD> points;
+        for (int i = 0; i < n; ++i)
+            points.push_back({double(i % 1000), double(i / 1000)});
+        benchmark::DoNotOptimize(points.data());
+        const auto t2 = Clock::now();
+        ours += Seconds(t0, t1);
+        vector += Seconds(t1, t2);
+    }
+    const double runs = double(state.iterations());
+    state.counters["ns_per_point"] = 1e9 * ours / runs / n;
+    state.counters["vector_ns_per_point"] = 1e9 * vector / runs / n;
+    state.counters["ratio"] = vector > 0 ? ours / vector : 0;
+}
+BENCHMARK(BM_PolylinePointByPoint)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
