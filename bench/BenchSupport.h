@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -45,6 +46,23 @@ inline std::string DataFolderWith(const char *file)
 inline std::string ShippedList()
 {
     return (std::filesystem::path(DataFolderWith("Vesk15.VLI")) / "Vesk15.VLI").string();
+}
+
+// Repaint figures: n runs of ours, then n runs of the baseline, timed
+// apart; the seconds of each side are added to the totals.
+template <class Ours, class Baseline>
+void TimeBoth(int n, Ours &&ours, Baseline &&baseline, double &oursTotal, double &baselineTotal)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    for (int i = 0; i < n; ++i)
+        ours();
+    const auto t1 = Clock::now();
+    for (int i = 0; i < n; ++i)
+        baseline();
+    const auto t2 = Clock::now();
+    oursTotal += std::chrono::duration<double>(t1 - t0).count();
+    baselineTotal += std::chrono::duration<double>(t2 - t1).count();
 }
 
 } // namespace bench

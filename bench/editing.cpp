@@ -1,13 +1,16 @@
 // Editing by hand: the undo snapshot of a label holding a 20-megapixel
 // photo (time, and memory grown per snapshot, against copying the picture
-// with QImage), and one mouse-move step of dragging 500 selected parts
+// with QImage), sixteen undo steps of that label (memory held afterwards,
+// in pictures' worth), one mouse-move step of dragging 500 selected parts
 // (erasing and drawing their outlines, against QPainter drawing the same
-// 500 outlines twice on a picture of the view's size).
+// 500 outlines twice on a picture of the view's size), and a polyline built
+// point by point (against appending the points to a std::vector).
 
 #include "../tests/support/SampleLayout.h"
 #include "BenchSupport.h"
 #include "image/PictureFiles.h"
 #include "parts/LbImageParts.h"
+#include "parts/LbPolyParts.h"
 #include "platform/Profile.h"
 #include "view/VeskView.h"
 
@@ -42,10 +45,12 @@ struct Scene {
     CVeskDoc *doc = nullptr;
     CVeskView *view = nullptr;
 
-    explicit Scene(int parts)
+    explicit Scene(int parts, int undoDepth = -1)
     {
         bench::EnsureApplication();
         Profile::setApp(&profile);
+        if (undoDepth >= 0)
+            profile.WriteProfileInt("Config", "Undo", undoDepth);
         doc = new CVeskDoc;
         doc->m_bAutoDelete = false;
         sample::MakeTwelveLabels(*doc, 0);
@@ -85,16 +90,25 @@ const QImage &Photo()
     return photo;
 }
 
-void BM_UndoSnapshotWithPhoto(benchmark::State &state)
+// The photo as a part of the scene's label; false when it is not taken.
+bool AddPhotoPart(Scene &scene, benchmark::State &state)
 {
-    Scene scene(0);
     auto *part = new CLbImageParts(CRectD(-400, -200, 400, 200));
     MemBlock bits = PackedDibFromImage(Photo(), nullptr);
     if (!part->SetPackedDib(bits)) {
+        delete part;
         state.SkipWithError("picture not taken");
-        return;
+        return false;
     }
     scene.view->CurPage->AddPart(part);
+    return true;
+}
+
+void BM_UndoSnapshotWithPhoto(benchmark::State &state)
+{
+    Scene scene(0);
+    if (!AddPhotoPart(scene, state))
+        return;
     double snapshot = 0, copy = 0, grown = 0;
     for (auto _ : state) {
         const double before = Resident();
@@ -116,6 +130,37 @@ void BM_UndoSnapshotWithPhoto(benchmark::State &state)
     state.counters["picture_kb"] = double(Photo().sizeInBytes()) / 1024;
 }
 BENCHMARK(BM_UndoSnapshotWithPhoto)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Sixteen edits of the label with the photo (a snapshot, then the part
+// moved), then sixteen undo steps: the memory the process holds afterwards
+// beyond what it held before the undo steps, and in pictures' worth.
+void BM_UndoStepsWithPhoto(benchmark::State &state)
+{
+    constexpr int kSteps = 16;
+    double grown = 0, undo = 0;
+    for (auto _ : state) {
+        Scene scene(0, kSteps);
+        if (!AddPhotoPart(scene, state))
+            return;
+        for (int i = 0; i < kSteps; ++i) {
+            scene.view->Host.PushUndo();
+            scene.view->CurPage->GetParts().front()->Move(5, 0);
+        }
+        const double before = Resident();
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kSteps; ++i)
+            scene.view->Host.Undo();
+        const auto t1 = Clock::now();
+        grown += Resident() - before;
+        undo += Seconds(t0, t1);
+    }
+    const double n = double(state.iterations());
+    const double picture = double(Photo().sizeInBytes());
+    state.counters["grown_mb_after_16_undos"] = grown / n / (1024 * 1024);
+    state.counters["pictures_held"] = grown / n / picture;
+    state.counters["undo_ms"] = 1000 * undo / n / kSteps;
+}
+BENCHMARK(BM_UndoStepsWithPhoto)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same outlines with QPainter: 500 rectangle outlines drawn twice.
 void OutlinesBaseline(QImage &img, const std::vector<QRectF> &boxes)
@@ -170,5 +215,33 @@ void BM_DragStepWith500Selected(benchmark::State &state)
     state.counters["step_vs_qt"] = qt > 0 ? step / qt : 0;
 }
 BENCHMARK(BM_DragStepWith500Selected)->Unit(benchmark::kMillisecond);
+
+// A polyline of N points added one by one, against appending the same
+// points to a std::vector: the time per point stays flat as N grows.
+void BM_PolylinePointByPoint(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    double ours = 0, vector = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        CLbPolyParts poly;
+        for (int i = 0; i < n; ++i)
+            poly.AddPoint({double(i % 1000), double(i / 1000)});
+        benchmark::DoNotOptimize(poly.PointArray());
+        const auto t1 = Clock::now();
+        std::vector<CPointD> points;
+        for (int i = 0; i < n; ++i)
+            points.push_back({double(i % 1000), double(i / 1000)});
+        benchmark::DoNotOptimize(points.data());
+        const auto t2 = Clock::now();
+        ours += Seconds(t0, t1);
+        vector += Seconds(t1, t2);
+    }
+    const double runs = double(state.iterations());
+    state.counters["ns_per_point"] = 1e9 * ours / runs / n;
+    state.counters["vector_ns_per_point"] = 1e9 * vector / runs / n;
+    state.counters["ratio"] = vector > 0 ? ours / vector : 0;
+}
+BENCHMARK(BM_PolylinePointByPoint)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

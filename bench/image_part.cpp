@@ -2,9 +2,15 @@
 // effect, at 100 % on a 96-dpi screen: 100 repaints per iteration. The
 // baseline is the bare Qt way: the whole photo stretched into the same
 // rectangle by QPainter on every paint.
+//
+// Also: a postcard whose background is the photo, whole and tiled 4 x 4
+// (against QPainter stretching the photo into each tile), and the photo
+// part with a blurred drop shadow (against the same part without it).
 
+#include "BenchSupport.h"
 #include "image/DIB.h"
 #include "image/PictureFiles.h"
+#include "parts/LbBackGround.h"
 #include "parts/LbImageParts.h"
 #include "platform/DcRaster.h"
 
@@ -93,5 +99,102 @@ void BM_RepaintPhotoPart(benchmark::State &state)
     state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
 }
 BENCHMARK(BM_RepaintPhotoPart)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A postcard (100 x 148 mm) at 100 % on a 96-dpi screen, its centre at the
+// middle of the device.
+void MapPostcard(Dc &dc)
+{
+    MapLabel(dc);
+    dc.SetViewportOrg(200, 290);
+}
+
+// The background photo, whole (argument 1) or tiled 4 x 4 (argument 4).
+void BM_RepaintPhotoBackground(benchmark::State &state)
+{
+    App();
+    constexpr int kBackgroundRepaints = 3;
+    const int tiles = int(state.range(0));
+    CLbBackGround bg;
+    bg.SetRect(CRectD(-500, -740, 500, 740));
+    auto *item = new CLbImageItem;
+    MemBlock bits = PackedDibFromImage(Photo(), nullptr);
+    if (!LoadPackedDibIntoItem(bits, item) || !bg.SetImageItem(item)) {
+        state.SkipWithError("picture not taken");
+        return;
+    }
+    if (tiles > 1) {
+        bg.m_fill.SetTiling(1);
+        bg.m_fill.SetTileSize(1);
+    }
+    RasterDc dc(400, 580, 96, 96);
+    MapPostcard(dc);
+    QImage screen(400, 580, QImage::Format_RGB32);
+    const int side = tiles > 1 ? 4 : 1;
+    const double cw = 378.0 / side, ch = 559.0 / side;
+    double ours = 0, baseline = 0;
+    for (auto _ : state) {
+        bench::TimeBoth(
+            kBackgroundRepaints,
+            [&] {
+                dc.FillRect({-500, -740, 500, 740}, Brush::Solid(RGB(255, 255, 255)));
+                bg.DrawBackground(&dc, nullptr);
+                dc.End();
+            },
+            [&] {
+                QPainter p(&screen);
+                p.fillRect(screen.rect(), Qt::white);
+                for (int y = 0; y < side; ++y)
+                    for (int x = 0; x < side; ++x) {
+                        p.save();
+                        const QRectF cell(11 + x * cw, 10 + y * ch, cw, ch);
+                        p.setClipRect(cell);
+                        // Covering the cell, as the fit mode does.
+                        const double w = ch * 4 / 3;
+                        p.drawImage(QRectF(cell.center().x() - w / 2, cell.top(), w, ch), Photo());
+                        p.restore();
+                    }
+            },
+            ours, baseline);
+    }
+    const double n = double(state.iterations()) * kBackgroundRepaints;
+    state.counters["ms_per_repaint"] = 1000 * ours / n;
+    state.counters["baseline_ms_per_repaint"] = 1000 * baseline / n;
+    state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
+}
+BENCHMARK(BM_RepaintPhotoBackground)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The photo part with a drop shadow blurred by 5, against the same part
+// without a shadow.
+void BM_RepaintPhotoPartWithShadow(benchmark::State &state)
+{
+    App();
+    constexpr int kShadowRepaints = 20;
+    auto part = std::make_unique<CLbImageParts>(CRectD(20, 20, 800, 600));
+    MemBlock bits = PackedDibFromImage(Photo(), nullptr);
+    part->SetPackedDib(bits);
+    std::unique_ptr<CLbImageParts> bare(static_cast<CLbImageParts *>(part->Clone(1)));
+    IMAGESHADOW shadow;
+    shadow.nOn = 1;
+    shadow.crColor = RGB(60, 60, 60);
+    shadow.nOffsetX = 5;
+    shadow.nOffsetY = 5;
+    shadow.nBlur = 5;
+    part->SetShadow(shadow);
+    RasterDc dc(341, 227, 96, 96);
+    MapLabel(dc);
+    auto repaint = [&](CLbImageParts &drawn) {
+        dc.FillRect({0, 0, 900, 600}, Brush::Solid(RGB(255, 255, 255)));
+        drawn.Draw(&dc, nullptr);
+        dc.End();
+    };
+    double ours = 0, baseline = 0;
+    for (auto _ : state)
+        bench::TimeBoth(kShadowRepaints, [&] { repaint(*part); }, [&] { repaint(*bare); }, ours, baseline);
+    const double n = double(state.iterations()) * kShadowRepaints;
+    state.counters["ms_per_repaint"] = 1000 * ours / n;
+    state.counters["no_shadow_ms_per_repaint"] = 1000 * baseline / n;
+    state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
+}
+BENCHMARK(BM_RepaintPhotoPartWithShadow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -760,7 +760,10 @@ std::string CLbFrameParts::CacheContent() const
     add(m_nPostcodeBoxes.data(), sizeof(int32_t) * m_nPostcodeBoxes.size());
     add(&m_crBoxColour, sizeof m_crBoxColour);
     add(m_imageEffect.data(), 200); // the fields a frame's picture uses
-    const void *pictures[3] = {m_pScreenImage.get(), m_pPrintImage.get(), m_pMetafile.get()};
+    // Pictures by version: a picture read again can land where the old one was.
+    const uint64_t pictures[3] = {m_pScreenImage ? m_pScreenImage->GetVersion() : 0,
+                                  m_pPrintImage ? m_pPrintImage->GetVersion() : 0,
+                                  m_pMetafile ? m_pMetafile->GetVersion() : 0};
     add(pictures, sizeof pictures);
     if (IsBarcodeKind(m_nKind))
         addString(m_barcode.CacheContent());

@@ -1169,25 +1169,27 @@ public:
                 std::fill(std::begin(seg.delta), std::end(seg.delta), 0);
             }
         }
+        PlanTable();
     }
 
+    // The colour at d, the same as Exact: from the table of steps where a
+    // step holds one colour all through, else worked out.
     QRgb At(double d) const
     {
-        // The percentage by a multiplication; only where that lands next to
-        // a whole percent, where rounding could tip it, by the division.
-        int pct = 0;
-        if (m_total != 0) {
-            const double e = d * m_percentPerUnit;
-            if (e > 0.5 && e < 100.5) {
-                pct = int(e);
-                const double frac = e - pct;
-                if (frac < 1e-9 || frac > 1 - 1e-9)
-                    pct = std::clamp(Trunc(d * 100 / m_total), 0, 100);
-            } else {
-                pct = std::clamp(Trunc(d * 100 / m_total), 0, 100);
-            }
+        if (!(d >= 0 && d < m_total) || m_table.empty())
+            return d >= m_total && !m_table.empty() ? m_last : Exact(d);
+        const size_t k = std::min(size_t(d * m_stepsPerUnit), m_table.size() - 1);
+        QRgb c = m_table[k];
+        if (c == kUnknown) {
+            c = StepColour(k);
+            m_table[k] = c;
         }
-        const Segment &seg = m_segment[pct];
+        return c == kMixed ? Exact(d) : c;
+    }
+
+    QRgb Exact(double d) const
+    {
+        const Segment &seg = m_segment[Percent(d)];
         double u = (d - seg.from) * seg.perSpan;
         u = u > 0 ? (u < 1 ? u : 1) : 0; // NaN counts as 0
         // u lies in [0, 1], so the products are small and truncate plainly.
@@ -1196,15 +1198,69 @@ public:
     }
 
 private:
+    // The percentage by a multiplication; only where that lands next to a
+    // whole percent, where rounding could tip it, by the division.
+    int Percent(double d) const
+    {
+        if (m_total == 0)
+            return 0;
+        const double e = d * m_percentPerUnit;
+        if (e > 0.5 && e < 100.5) {
+            const int pct = int(e);
+            const double frac = e - pct;
+            if (frac < 1e-9 || frac > 1 - 1e-9)
+                return std::clamp(Trunc(d * 100 / m_total), 0, 100);
+            return pct;
+        }
+        return std::clamp(Trunc(d * 100 / m_total), 0, 100);
+    }
+
     struct Segment {
         double from = 0;
         double perSpan = 0; // 0 for a stop of no width
         int rgb[3] = {};
         int delta[3] = {};
     };
+
+    // Along d the percent and, within a percent, every channel move one
+    // way only, so a step with the same percent and colour at both ends
+    // (taken a little beyond them, for the rounding of d times the scale)
+    // has that colour all through. Steps are made small enough that few steps see a
+    // channel change; those few are worked out per pixel. (From the total
+    // on, the colour is the last stop's.)
+    void PlanTable()
+    {
+        if (!(m_total > 0) || !std::isfinite(m_total))
+            return;
+        double slope = 0; // levels per unit at most
+        for (const Segment &seg : m_segment)
+            for (int c = 0; c < 3; ++c)
+                slope = std::max(slope, std::fabs(seg.perSpan * seg.delta[c]));
+        constexpr double kMaxSteps = 1 << 16;
+        const double steps = std::min(std::ceil(m_total * slope * 16) + 1, kMaxSteps);
+        if (!(steps >= 1))
+            return;
+        m_stepsPerUnit = steps / m_total;
+        m_table.assign(size_t(steps), kUnknown);
+        m_last = Exact(m_total);
+    }
+
+    QRgb StepColour(size_t k) const
+    {
+        const double from = (double(k) - 1e-6) / m_stepsPerUnit, to = (double(k) + 1 + 1e-6) / m_stepsPerUnit;
+        const QRgb c = Exact(from);
+        return Percent(from) == Percent(to) && c == Exact(to) ? c : kMixed;
+    }
+
+    // Table entries that are no colour: colours are opaque.
+    static constexpr QRgb kUnknown = 0, kMixed = 1;
+
     double m_total;
     double m_percentPerUnit = 0;
     Segment m_segment[101];
+    mutable std::vector<QRgb> m_table;
+    double m_stepsPerUnit = 0;
+    QRgb m_last = 0;
 };
 
 // The arc tangent near k / 256 (k = 0 to 256) as the first terms of its
@@ -1350,15 +1406,25 @@ QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l
             ups[i] = -(i - C.y);
         }
         const std::vector<double> invDxs = Reciprocals(dxs), invUps = Reciprocals(ups);
+        std::vector<double> measure(N);
         for (int y = 0; y < N; ++y) {
             QRgb *row = rowOf(y);
             const double dy = y - C.y;
+            if (type == 1) {
+                // Distances a row at a time, in loops the compiler can run
+                // several pixels at once through.
+                for (int x = 0; x < N; ++x)
+                    measure[size_t(x)] = dxs[size_t(x)] * dxs[size_t(x)] + dy * dy;
+                for (int x = 0; x < N; ++x)
+                    measure[size_t(x)] = std::sqrt(measure[size_t(x)]);
+                for (int x = 0; x < N; ++x)
+                    row[x] = ramp.At(measure[size_t(x)]);
+                continue;
+            }
             for (int x = 0; x < N; ++x) {
                 const double dx = dxs[x];
                 double v;
-                if (type == 1) {
-                    v = std::sqrt(dx * dx + dy * dy);
-                } else if (type == 2) {
+                if (type == 2) {
                     if (beta == 0)
                         v = std::max(std::fabs(dx), std::fabs(dy));
                     else
@@ -1385,13 +1451,19 @@ QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l
             k = 1; // a zero range would divide by zero
         const double q = (32767 - p1 * 32767 / 100 + 1) / k;
         const GradientRamp ramp(*this, k);
+        // The colour of each of the 32,768 random values, worked out when it
+        // first comes up (0 marks one not yet known: colours are opaque).
+        std::vector<QRgb> colours(0x8000);
         uint32_t seed = uint32_t(N * N);
         for (int y = 0; y < N; ++y) {
             QRgb *row = rowOf(y);
             for (int x = 0; x < N; ++x) {
                 seed = seed * 214013u + 2531011u;
                 const int rnd = int((seed >> 16) & 0x7FFF);
-                row[x] = ramp.At(Trunc(q == 0 ? 0 : rnd / q + 0.5));
+                QRgb &c = colours[size_t(rnd)];
+                if (c == 0)
+                    c = ramp.At(Trunc(q == 0 ? 0 : rnd / q + 0.5));
+                row[x] = c;
             }
         }
     } else if (type >= 5 && type <= 13) {
@@ -1409,11 +1481,24 @@ QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l
         // unturned, so u and v are the column's and the row's coordinates.
         const std::vector<double> invXs = turnPlane ? std::vector<double>() : Reciprocals(xs);
         const std::vector<double> invYs = turnPlane ? std::vector<double>() : Reciprocals(ys);
+        // The polar types take each pixel's angle and distance from the
+        // centre, worked out a row at a time ahead of the colours.
+        const bool polar = type == 9 || type == 10 || type == 11 || type == 13;
+        std::vector<double> angles(polar ? N : 0), radii(polar ? N : 0);
         int col = 0, line = 0;
         auto rows = [&](auto value) {
             for (line = 0; line < N; ++line) {
                 QRgb *row = rowOf(line);
                 const double Y = ys[line];
+                if (polar) {
+                    for (int i = 0; i < N; ++i)
+                        radii[size_t(i)] = xs[size_t(i)] * xs[size_t(i)] + Y * Y;
+                    for (int i = 0; i < N; ++i)
+                        radii[size_t(i)] = std::sqrt(radii[size_t(i)]);
+                    for (int i = 0; i < N; ++i)
+                        angles[size_t(i)] = GradientAtan2(Y, xs[size_t(i)], invYs[size_t(line)], invXs[size_t(i)]) +
+                                            f + 2 * kPi;
+                }
                 for (col = 0; col < N; ++col) {
                     const double X = xs[col];
                     double u = X, v = Y;
@@ -1425,7 +1510,8 @@ QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l
                 }
             }
         };
-        auto theta = [&](double u, double v) { return GradientAtan2(v, u, invYs[line], invXs[col]) + f + 2 * kPi; };
+        auto theta = [&](double, double) { return angles[size_t(col)]; };
+        auto radius = [&](double, double) { return radii[size_t(col)]; };
         switch (type) {
         case 5:
             rows([&](double u, double v) {
@@ -1471,7 +1557,7 @@ QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l
             const double perBand = 1 / (c * kPi);
             rows([&](double u, double v) {
                 const double th = theta(u, v);
-                const double z = 4 * kPi * std::sqrt(u * u + v * v);
+                const double z = 4 * kPi * radius(u, v);
                 const int64_t n = Trunc64(z * perBand);
                 if (n % 2 == 0)
                     return saw ? 5000 - 5000 * SawtoothWaveStep(z - th + kPi / 2)
@@ -1483,7 +1569,7 @@ QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l
         case 10:
             rows([&](double u, double v) {
                 const double th = theta(u, v);
-                const double z = kPi * std::sqrt(u * u + v * v);
+                const double z = kPi * radius(u, v);
                 return 5000 + 2500 * (W(2 * z + th) + W(4 * z - th));
             });
             break;
@@ -1491,7 +1577,7 @@ QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l
             const double c = Trunc(p2 / 5);
             rows([&](double u, double v) {
                 const double th = theta(u, v);
-                const double rho = std::sqrt(u * u + v * v);
+                const double rho = radius(u, v);
                 return saw ? 5000 + 5000 * SawtoothWaveStep(c * th + 4 * kPi * rho + 3 * kPi / 2)
                            : 5000 - 5000 * TriangleWaveStep(c * th + 4 * kPi * rho + kPi / 2);
             });
@@ -1516,7 +1602,7 @@ QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l
         default: { // 13
             const double turn = (p2 / 50) * kPi;
             rows([&](double u, double v) {
-                const double rho = std::sqrt(u * u + v * v);
+                const double rho = radius(u, v);
                 const int64_t k = Trunc64(rho / 1.4142136 * 5) % 5;
                 // The general normalisation, inline: far turns by fmod first.
                 double a = k * turn + theta(u, v);

@@ -1,5 +1,6 @@
 #include "image/DIB.h"
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -13,15 +14,33 @@ bool ValidMask(const DIBMASK &mask, DibLayout &l)
     return GetDibLayout(mask.hBits, l) && l.bitCount == 8;
 }
 
+std::atomic<uint64_t> g_lastVersion{0};
+
 } // namespace
+
+uint64_t NewPictureVersion()
+{
+    return g_lastVersion.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+CDIB::CDIB()
+{
+    Touch();
+}
 
 CDIB::~CDIB()
 {
     Empty();
 }
 
+void CDIB::Touch()
+{
+    m_version = NewPictureVersion();
+}
+
 void CDIB::Empty()
 {
+    Touch();
     m_bits.reset();
     m_mask.Clear();
     m_size = 0;
@@ -43,6 +62,7 @@ int CDIB::Attach(MemBlock &bits, DIBMASK *mask)
         return IMG_DAMAGED;
     l.header.biSizeImage = uint32_t(l.rowBytes * size_t(l.height));
     l.header.Write(bits.data());
+    Touch();
     m_bits = std::move(bits);
     m_size = uint32_t(l.packedSize);
     m_width = l.width;
@@ -60,6 +80,7 @@ int CDIB::Attach(MemBlock &bits, DIBMASK *mask)
 
 MemBlock CDIB::Detach(DIBMASK *maskOut)
 {
+    Touch();
     MemBlock bits = std::move(m_bits);
     m_size = 0;
     m_width = 0;
@@ -73,6 +94,7 @@ MemBlock CDIB::Detach(DIBMASK *maskOut)
 
 void CDIB::SetMask(DIBMASK &&mask)
 {
+    Touch();
     m_mask.Clear();
     DibLayout ml;
     if (!mask.IsEmpty() && ValidMask(mask, ml)) {
@@ -86,6 +108,7 @@ void CDIB::SetMask(DIBMASK &&mask)
 
 DIBMASK CDIB::TakeMask()
 {
+    Touch();
     DIBMASK out;
     out.hBits = std::move(m_mask.hBits);
     out.size = m_mask.size;

@@ -5,6 +5,7 @@
 // are held; compressed pixels never are.
 
 #include "foundation/DibBits.h"
+#include "image/PictureVersion.h"
 #include "platform/Archive.h"
 #include "platform/MemBlock.h"
 #include "platform/Types.h"
@@ -54,7 +55,7 @@ class CDIB : public CObject
 {
     VESK_DECLARE_SERIAL(CDIB)
 public:
-    CDIB() = default;
+    CDIB();
     ~CDIB() override;
     CDIB(const CDIB &) = delete;
     CDIB &operator=(const CDIB &) = delete;
@@ -116,7 +117,14 @@ public:
 
     bool IsEmpty() const { return m_bits.isNull(); }
     const MemBlock &GetBits() const { return m_bits; }
-    uint8_t *GetBitsData() { return m_bits.data(); }
+    // Writable pixels: the picture counts as changed.
+    uint8_t *GetBitsData()
+    {
+        Touch();
+        return m_bits.data();
+    }
+    // Changes with every change of the pixels or the mask (NewPictureVersion).
+    uint64_t GetVersion() const { return m_version; }
     const DIBMASK &GetMask() const { return m_mask; }
     // Replaces the mask (the old one is freed).
     void SetMask(DIBMASK &&mask);
@@ -134,7 +142,10 @@ public:
     uint32_t m_maskDrawnByCaller = 0;
 
 private:
+    void Touch();
+
     MemBlock m_bits;
+    uint64_t m_version = 0;
     uint32_t m_size = 0;
     int32_t m_width = 0;
     int32_t m_height = 0;

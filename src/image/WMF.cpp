@@ -29,6 +29,7 @@ CWMF::~CWMF() = default;
 
 void CWMF::Empty()
 {
+    m_version = NewPictureVersion();
     m_bits.reset();
     m_isEnhanced = 0;
     m_bounds = {};
@@ -55,6 +56,7 @@ void CWMF::Set(int enhanced, const IntRect &bounds, int width, int height, uint1
     m_unitsPerInch = unitsPerInch;
     m_size = uint32_t(bits.size());
     m_bits = std::move(bits);
+    m_version = NewPictureVersion();
 }
 
 int CWMF::LoadFile(const QString &path)
@@ -192,6 +194,7 @@ bool CWMF::Copy(const CWMF &other)
     m_unitsPerInch = other.m_unitsPerInch;
     m_size = other.m_size;
     m_bits = std::move(bits);
+    m_version = NewPictureVersion();
     return true;
 }
 

@@ -4,6 +4,7 @@
 // bytes, with its frame and resolution. Metafile parts and the picture
 // loaders hold, play, store and rasterise pictures through it.
 
+#include "image/PictureVersion.h"
 #include "platform/Archive.h"
 #include "platform/DcTypes.h"
 #include "platform/MemBlock.h"
@@ -55,7 +56,14 @@ public:
     uint16_t UnitsPerInch() const { return m_unitsPerInch; }
     uint32_t Size() const { return m_size; }
     const MemBlock &Bits() const { return m_bits; }
-    MemBlock &Bits() { return m_bits; }
+    // Writable bytes: the picture counts as changed.
+    MemBlock &Bits()
+    {
+        m_version = NewPictureVersion();
+        return m_bits;
+    }
+    // Changes with every change of the picture (NewPictureVersion).
+    uint64_t GetVersion() const { return m_version; }
     // Sets every field; the holder takes the block (size = its size).
     void Set(int enhanced, const IntRect &bounds, int width, int height, uint16_t unitsPerInch, MemBlock bits);
 
@@ -72,4 +80,5 @@ private:
     uint16_t m_unitsPerInch = 100;
     uint32_t m_size = 0;
     MemBlock m_bits;
+    uint64_t m_version = NewPictureVersion();
 };

@@ -271,9 +271,22 @@ void CLbBackGround::DrawImageFill(Dc *dc, DRAWOPTIONS *options, const CRectD &r,
     // A damaged window of 0 % shows nothing.
     if (ImageWindowIsEmpty(record))
         return;
-    CDIB &draw = const_cast<CDIB &>(*source);
     const bool printPath = options && options->m_bPrintInvert;
     const double aspect = double(picture->GetWidth()) / picture->GetHeight();
+    // The screen draws a large picture from a copy of the size it is shown
+    // at, kept between paints; printers get the whole picture.
+    auto drawn = [&](int w, int h) -> CDIB & {
+        IntSize size{w, h};
+        dc->LPtoDP(size);
+        size = {std::abs(size.cx), std::abs(size.cy)};
+        if (forMask || dc->IsPrinting() || !ReducedPicture::Reduces(*source, size))
+            return const_cast<CDIB &>(*source);
+        CDIB *copy = m_screenPicture.Get(*source, 0, size, true);
+        if (!copy)
+            return const_cast<CDIB &>(*source);
+        copy->m_maskDrawnByCaller = source->m_maskDrawnByCaller;
+        return *copy;
+    };
     const bool window = m_nFitMode == FIT_WINDOW || m_fill.Tiling() || record.DieCutShape() != 0 ||
                         record.WindowWidth() != 100 || record.WindowHeight() != 100 ||
                         record.WindowOffsetX() != 0 || record.WindowOffsetY() != 0;
@@ -305,9 +318,10 @@ void CLbBackGround::DrawImageFill(Dc *dc, DRAWOPTIONS *options, const CRectD &r,
             break;
         }
         const int saved = dc->SaveDC();
-        const IntRect clip = TruncRect(r);
+        const IntRect clip = TruncRect(r), dest = TruncRect(placed);
         dc->IntersectClipRect(clip.left, clip.top, clip.right, clip.bottom);
-        draw.DrawWithEffect(*dc, false, &record, 0, dc->IsPrinting(), true, printPath, 0, TruncRect(placed), 0);
+        drawn(dest.Width(), dest.Height())
+            .DrawWithEffect(*dc, false, &record, 0, dc->IsPrinting(), true, printPath, 0, dest, 0);
         dc->RestoreDC(saved);
         return;
     }
@@ -321,6 +335,7 @@ void CLbBackGround::DrawImageFill(Dc *dc, DRAWOPTIONS *options, const CRectD &r,
     const int ox = (cw - w) / 2 - MulDiv(w, record.WindowOffsetX(), 100);
     const int oy = (ch - h) / 2 - MulDiv(h, record.WindowOffsetY(), 100);
     const double rotation = record.CropRotation();
+    CDIB &draw = drawn(w, h);
     ForEachCell(r, tiles, m_fill.AlternateRows() != 0, [&](int x, int y, int cellW, int cellH) {
         const int saved = dc->SaveDC();
         dc->IntersectClipRect(x, y, x + cellW, y + cellH);

@@ -7,6 +7,7 @@
 #include "image/DibDraw.h"
 #include "image/DibEffects.h"
 #include "parts/AppServices.h"
+#include "parts/ImageStockParams.h"
 #include "parts/LbImageParts.h"
 #include "parts/PartGeometry.h"
 #include "platform/DcRaster.h"
@@ -205,25 +206,10 @@ const CDIB *CLbImageParts::PictureForDrawing(Dc *dc, IMAGEEFFECT &record, std::u
 
 CDIB *CLbImageParts::DrawCopy(const CDIB *source, const IMAGEEFFECT &record, IntSize deviceSize, bool cacheable)
 {
-    const DrawCopyKey key{source, source->GetBits().data(), record.Mosaic(), deviceSize};
-    if (cacheable && m_drawCopy && key == m_drawCopyKey)
-        return m_drawCopy.get();
-    m_drawCopy.reset();
-    m_drawCopyKey = {};
-    auto copy = source->Clone();
-    if (!copy)
-        return nullptr;
-    if (record.Mosaic() > 0 && copy->ConvertTo24Bit())
-        Mosaic(*copy, record.Mosaic());
-    // The screen never shows more pixels than the picture covers there, so
-    // a large picture is drawn from a copy of the size it is shown at.
-    if (deviceSize.cx > 0 && deviceSize.cy > 0 &&
-        int64_t(deviceSize.cx) * deviceSize.cy < int64_t(copy->GetWidth()) * copy->GetHeight())
-        Resize(*copy, std::min(deviceSize.cx, copy->GetWidth()), std::min(deviceSize.cy, copy->GetHeight()));
-    copy->m_maskDrawnByCaller = 1;
-    m_drawCopy = std::move(copy);
-    m_drawCopyKey = cacheable ? key : DrawCopyKey{};
-    return m_drawCopy.get();
+    CDIB *copy = m_drawCopy.Get(*source, record.Mosaic(), deviceSize, cacheable);
+    if (copy)
+        copy->m_maskDrawnByCaller = 1;
+    return copy;
 }
 
 void CLbImageParts::DrawPicture(Dc *dc, DRAWOPTIONS *options, bool blackBackground, bool forMask)
@@ -262,10 +248,8 @@ void CLbImageParts::DrawPicture(Dc *dc, DRAWOPTIONS *options, bool blackBackgrou
         return;
     copy->DrawWithEffect(*dc, blackBackground, &record, m_wFlip, printing, false, printPath, 0, dest,
                          GetDrawingAngle());
-    if (printCopy || printing) {
-        m_drawCopy.reset();
-        m_drawCopyKey = {};
-    }
+    if (printCopy || printing)
+        m_drawCopy.Clear();
 }
 
 void CLbImageParts::DrawCachePass(Dc *dc, DRAWOPTIONS *options, bool blackPass)
@@ -295,46 +279,78 @@ void CLbImageParts::DrawCachedPrePass(Dc *dc, DRAWOPTIONS *options)
 
 // --- the shadow ---
 
+CLbImageItem *CLbImageParts::ShadowItem()
+{
+    const CDIB *source = m_pSmallImage && !m_pSmallImage->GetMask().IsEmpty() ? m_pSmallImage : GetImageDib();
+    const ShadowItemKey key{m_shadow.crColor & 0xFFFFFF, PictureVersion(source)};
+    if (m_pShadowItem && key == m_shadowItemKey)
+        return m_pShadowItem;
+    ReleaseItem(m_pShadowItem);
+    m_shadowItemKey = {};
+    auto picture = ShadowPicture(key.colour, source ? &source->GetMask() : nullptr);
+    if (!picture)
+        return nullptr;
+    DIBMASK mask;
+    MemBlock bits = picture->Detach(&mask);
+    auto *item = new CLbImageItem;
+    item->m_useCount = 1;
+    item->m_nKind = 1;
+    item->m_pDib = new CDIB;
+    item->m_pDib->m_useCount = 1;
+    if (item->m_pDib->Attach(bits, mask.IsEmpty() ? nullptr : &mask) != IMG_OK) {
+        ReleaseItem(item);
+        return nullptr;
+    }
+    m_pShadowItem = item;
+    m_shadowItemKey = key;
+    return item;
+}
+
 void CLbImageParts::DrawShadow(Dc *dc, DRAWOPTIONS *options)
 {
     if (!m_pItem)
         return;
-    std::unique_ptr<CLbImageParts> clone(static_cast<CLbImageParts *>(Clone(1)));
-    BLOCKEFFECT effect = clone->GetBlockEffect();
+    CLbImageItem *item = ShadowItem();
+    if (!item)
+        return;
+    // The shadow is a copy of the part holding the picture's outline in one
+    // colour: no tone, effect or key colour of the picture applies to it.
+    std::unique_ptr<CLbImageParts> shadow(new CLbImageParts(*this));
+    BLOCKEFFECT effect = shadow->GetBlockEffect();
     effect.nBlur = std::clamp(m_shadow.nBlur, 0, 10);
-    clone->SetBlockEffect(effect);
-    // The shadow is the picture's outline in one colour: no tone, effect or
-    // key colour of the picture applies to it.
+    shadow->SetBlockEffect(effect);
     IMAGEEFFECT record = MaskDrawingRecord(m_effect);
     record.SetSpecialEffect(0);
     record.SetDieCutOption(0);
     if (m_effect.BorderOn())
         record.SetBorderColor(m_shadow.crColor);
-    clone->m_effect = record;
-    clone->m_shadow.nOn = 0;
-    clone->m_bLock = 0;
-    const CDIB *source = m_pSmallImage && !m_pSmallImage->GetMask().IsEmpty() ? m_pSmallImage : GetImageDib();
-    if (auto picture = ShadowPicture(m_shadow.crColor & 0xFFFFFF, source ? &source->GetMask() : nullptr)) {
-        DIBMASK mask;
-        MemBlock bits = picture->Detach(&mask);
-        auto *item = new CLbImageItem;
-        item->m_useCount = 1;
-        item->m_nKind = 1;
-        item->m_pDib = new CDIB;
-        item->m_pDib->m_useCount = 1;
-        if (item->m_pDib->Attach(bits, mask.IsEmpty() ? nullptr : &mask) == IMG_OK) {
-            clone->SetImageItem(item);
-        }
-        ReleaseItem(item);
+    shadow->m_effect = record;
+    shadow->m_shadow.nOn = 0;
+    shadow->m_bLock = 0;
+    AddRefItem(item);
+    shadow->m_pItem = item;
+    // The screen's shadow of the last paint hands over what it made (its
+    // render-cache key still decides whether the rendering fits).
+    const bool screen = !dc->IsPrinting();
+    if (screen && m_pShadowPart) {
+        CLbImageParts &last = *m_pShadowPart;
+        if (PictureVersion(last.GetImageDib()) == PictureVersion(item->m_pDib))
+            std::swap(shadow->m_pSmallImage, last.m_pSmallImage);
+        std::swap(shadow->m_drawImage.m_pImage, last.m_drawImage.m_pImage);
+        std::swap(shadow->m_drawImage.m_pKey, last.m_drawImage.m_pKey);
+        std::swap(shadow->m_drawCopy, last.m_drawCopy);
     }
+    shadow->UpdateEffectImage();
     // Placed like the picture itself (drawing angle and crop shift alike),
     // moved by the offsets.
     const CRectD box = PointsBox();
-    clone->Move(m_shadow.nOffsetX * box.Width() / 100.0, m_shadow.nOffsetY * box.Height() / 100.0);
-    if (clone->UseRenderCache(dc, options))
-        clone->DrawCached(dc, options, clone.get());
+    shadow->Move(m_shadow.nOffsetX * box.Width() / 100.0, m_shadow.nOffsetY * box.Height() / 100.0);
+    if (shadow->UseRenderCache(dc, options))
+        shadow->DrawCached(dc, options, shadow.get());
     else
-        clone->DrawCachePass(dc, options, false);
+        shadow->DrawCachePass(dc, options, false);
+    if (screen)
+        m_pShadowPart = std::move(shadow);
 }
 
 // --- off-screen rendering ---

@@ -12,12 +12,24 @@ bool SameShadow(const IMAGESHADOW &a, const IMAGESHADOW &b)
 }
 } // namespace
 
+uint64_t PictureVersion(const CDIB *picture)
+{
+    return picture ? picture->GetVersion() : 0;
+}
+
+namespace {
+std::array<uint64_t, 3> PicturesOf(const CLbImageParts &image)
+{
+    return {PictureVersion(image.GetImageDib()), PictureVersion(image.GetEffectImage()),
+            PictureVersion(image.GetSmallImage())};
+}
+} // namespace
+
 bool CStockParamImageParts::Store(CLbParts *part, const IntSize &deviceSize)
 {
     CStockParamRectParts::Store(part, deviceSize);
     auto *image = static_cast<CLbImageParts *>(part);
-    item = image->GetImageItem();
-    picture = image->GetImageDib();
+    pictures = PicturesOf(*image);
     effect = image->GetEffect();
     shadow = image->GetShadow();
     return true;
@@ -28,8 +40,7 @@ bool CStockParamImageParts::IsSame(CLbParts *part, const IntSize &deviceSize)
     if (!CStockParamRectParts::IsSame(part, deviceSize))
         return false;
     auto *image = static_cast<CLbImageParts *>(part);
-    return item == image->GetImageItem() && picture == image->GetImageDib() && SameShadow(shadow, image->GetShadow()) &&
-           effect == image->GetEffect();
+    return pictures == PicturesOf(*image) && SameShadow(shadow, image->GetShadow()) && effect == image->GetEffect();
 }
 
 namespace {
@@ -38,10 +49,10 @@ BackgroundKeyFields FieldsOf(CLbBackGround &bg)
     BackgroundKeyFields f;
     std::memcpy(f.fill.data(), bg.m_fill.data(), f.fill.size());
     f.effect = bg.m_effect;
-    f.image = bg.GetImageItem();
-    f.picture = bg.GetImage();
+    const CLbImageItem *frameItem = bg.GetFrameImageItem();
+    f.pictures = {PictureVersion(bg.GetImage()), PictureVersion(bg.GetEffectImage()),
+                  PictureVersion(frameItem ? frameItem->m_pDib : nullptr)};
     std::memcpy(f.frame.data(), bg.m_frame.data(), f.frame.size());
-    f.frameImage = bg.GetFrameImageItem();
     f.frameOn = bg.m_bFrameOn;
     f.edgeMode = bg.m_nCdEdgeMode;
     f.fitMode = bg.m_nFitMode;

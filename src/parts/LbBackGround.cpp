@@ -182,6 +182,7 @@ void CLbBackGround::ReleaseImages(bool withFrameImage)
     ReleaseDib(m_pEffectImage);
     if (withFrameImage)
         ReleaseItem(m_pFrameImage);
+    m_screenPicture.Clear();
     FreeRenderCache();
 }
 

@@ -7,6 +7,7 @@
 #include "image/ImageEffect.h"
 #include "parts/LbImageItem.h"
 #include "parts/LbRectParts.h"
+#include "parts/ReducedPicture.h"
 
 #include <array>
 #include <cstring>
@@ -212,6 +213,8 @@ private:
     // The live record the effect image was built from.
     IMAGEEFFECT m_builtFrom;
     CDIB *m_pEffectImage = nullptr;
+    // The picture as the screen draws it.
+    ReducedPicture m_screenPicture;
 };
 
 // The label outline as a device region (regions are in device units).

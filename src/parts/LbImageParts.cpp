@@ -69,8 +69,9 @@ void CLbImageParts::ReleaseImages()
     ReleaseDib(m_pSmallImage);
     ReleaseDib(m_pEffectImage);
     ReleaseItem(m_pItem);
-    m_drawCopy.reset();
-    m_drawCopyKey = {};
+    m_drawCopy.Clear();
+    ReleaseItem(m_pShadowItem);
+    m_pShadowPart.reset();
     FreeRenderCache();
 }
 

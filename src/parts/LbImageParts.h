@@ -9,6 +9,7 @@
 #include "image/ImageEffect.h"
 #include "parts/LbImageItem.h"
 #include "parts/LbRectParts.h"
+#include "parts/ReducedPicture.h"
 
 #include <array>
 #include <memory>
@@ -124,14 +125,20 @@ private:
     std::array<int32_t, 6> m_legacyShadow{};
     IMAGESHADOW m_shadow;
 
-    // Drawing copy and what it was made from.
-    struct DrawCopyKey {
-        const CDIB *source = nullptr;
-        const uint8_t *bits = nullptr;
-        int32_t mosaic = 0;
-        IntSize size;
-        bool operator==(const DrawCopyKey &) const = default;
+    // The picture as the screen draws it.
+    ReducedPicture m_drawCopy;
+
+    // The drop shadow's picture (the outline in the shadow colour), kept
+    // while the colour and the picture it is cut from (by version) stay.
+    CLbImageItem *ShadowItem();
+    struct ShadowItemKey {
+        COLORREF colour = 0;
+        uint64_t source = 0;
+        bool operator==(const ShadowItemKey &) const = default;
     };
-    std::unique_ptr<CDIB> m_drawCopy;
-    DrawCopyKey m_drawCopyKey;
+    CLbImageItem *m_pShadowItem = nullptr;
+    ShadowItemKey m_shadowItemKey;
+    // The copy of the part that drew the shadow at the last screen paint,
+    // with its renderings.
+    std::unique_ptr<CLbImageParts> m_pShadowPart;
 };

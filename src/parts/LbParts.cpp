@@ -36,12 +36,14 @@ void CLbParts::ResizePoints(uint32_t n, const CPointD *from)
 {
     m_pPoints.reset();
     m_nPoints = 0;
+    m_nPointCapacity = 0;
     if (n == 0)
         return;
     m_pPoints = std::make_unique<CPointD[]>(n);
     if (from)
         std::copy(from, from + n, m_pPoints.get());
     m_nPoints = n;
+    m_nPointCapacity = n;
 }
 
 CRectD CLbParts::PointsBox() const
@@ -84,6 +86,7 @@ void CLbParts::Serialize(Archive &ar)
         }
         m_pPoints = std::move(pts);
         m_nPoints = count;
+        m_nPointCapacity = count;
     }
     int32_t lock = 0;
     ar >> lock;
@@ -193,12 +196,17 @@ void CLbParts::DragHandleContent(CLbEventDefine *, int, int &, CPointD &, int, i
 
 void CLbParts::AddPoint(CPointD point)
 {
-    auto pts = std::make_unique<CPointD[]>(m_nPoints + 1);
-    if (m_pPoints)
-        std::copy(m_pPoints.get(), m_pPoints.get() + m_nPoints, pts.get());
-    pts[m_nPoints] = point;
-    m_pPoints = std::move(pts);
-    ++m_nPoints;
+    // The array grows by half its size at a time, so that a line built
+    // point by point costs linear time.
+    if (m_nPoints == m_nPointCapacity) {
+        const uint32_t capacity = std::max<uint32_t>(8, m_nPoints + m_nPoints / 2);
+        auto pts = std::make_unique_for_overwrite<CPointD[]>(capacity);
+        if (m_pPoints)
+            std::copy(m_pPoints.get(), m_pPoints.get() + m_nPoints, pts.get());
+        m_pPoints = std::move(pts);
+        m_nPointCapacity = capacity;
+    }
+    m_pPoints[m_nPoints++] = point;
 }
 
 void CLbParts::RemoveLastPoint(int all)

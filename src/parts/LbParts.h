@@ -212,6 +212,8 @@ protected:
 
     uint32_t m_nPoints = 0;
     std::unique_ptr<CPointD[]> m_pPoints;
+    // Points the array holds room for (AddPoint grows it ahead).
+    uint32_t m_nPointCapacity = 0;
     int m_bLock = 0;
     int m_bNotPrint = 0;
     uint16_t m_wFlags = 0;

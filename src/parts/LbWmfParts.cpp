@@ -157,6 +157,13 @@ void CLbWmfParts::DrawDirect(Dc *dc, DRAWOPTIONS *options)
     dc->RestoreDC(saved);
 }
 
+namespace {
+uint64_t MetafileVersion(const CWMF *metafile)
+{
+    return metafile ? metafile->GetVersion() : 0;
+}
+} // namespace
+
 CStockParamParts *CLbWmfParts::CreateStockParam()
 {
     return new CStockParamWmfParts;
@@ -165,14 +172,14 @@ CStockParamParts *CLbWmfParts::CreateStockParam()
 bool CStockParamWmfParts::Store(CLbParts *part, const IntSize &deviceSize)
 {
     CStockParamRectParts::Store(part, deviceSize);
-    metafile = static_cast<CLbWmfParts *>(part)->GetMetafile();
+    metafile = MetafileVersion(static_cast<CLbWmfParts *>(part)->GetMetafile());
     return true;
 }
 
 bool CStockParamWmfParts::IsSame(CLbParts *part, const IntSize &deviceSize)
 {
     return CStockParamRectParts::IsSame(part, deviceSize) &&
-           metafile == static_cast<CLbWmfParts *>(part)->GetMetafile();
+           metafile == MetafileVersion(static_cast<CLbWmfParts *>(part)->GetMetafile());
 }
 
 // --- break-up ---

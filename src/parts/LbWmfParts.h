@@ -60,12 +60,12 @@ private:
     std::unique_ptr<CWMF> m_pWmf;
 };
 
-// Render-cache key of metafile parts: the picture by identity.
+// Render-cache key of metafile parts: the picture by its version.
 class CStockParamWmfParts : public CStockParamRectParts
 {
 public:
     bool IsSame(CLbParts *part, const IntSize &deviceSize) override;
     bool Store(CLbParts *part, const IntSize &deviceSize) override;
 
-    const CWMF *metafile = nullptr;
+    uint64_t metafile = 0;
 };

@@ -1,5 +1,6 @@
 #include "textparts/LbTextParts.h"
 
+#include "foundation/Screen.h"
 #include "parts/AppServices.h"
 #include "parts/LbPage.h"
 #include "platform/Dc.h"
@@ -629,6 +630,7 @@ void CLbTextParts::DrawDirect(Dc *dc, DRAWOPTIONS *options)
             renderer.m_shadowGrad = shadowGrad;
             renderer.m_effect = GetBlockEffect();
             renderer.m_bBlurredShadowsDrawn = m_bBlurredShadowsDrawn;
+            renderer.m_pShadowCache = ShadowKeep(*dc);
             renderer.RenderText(*dc, {f.Width() / 2, f.Height() / 2, m_dAngle * std::numbers::pi / 180.0,
                                       uint32_t(m_wFlip)});
         }
@@ -665,6 +667,7 @@ void CLbTextParts::DrawCachedPrePass(Dc *dc, DRAWOPTIONS *)
         renderer.m_fillGrad = m_fillGrad;
         renderer.m_shadowGrad = m_shadowGrad;
         renderer.m_effect = GetBlockEffect();
+        renderer.m_pShadowCache = ShadowKeep(*dc);
         renderer.DrawBlurredShadowsOutsideCache(*dc, {f.Width() / 2, f.Height() / 2,
                                                       m_dAngle * std::numbers::pi / 180.0, uint32_t(m_wFlip)});
         dc->RestoreDC(saved);
@@ -675,6 +678,36 @@ void CLbTextParts::DrawCachedPrePass(Dc *dc, DRAWOPTIONS *)
 }
 
 // ---- Render-cache key ------------------------------------------------------------------
+
+TextShadowCache *CLbTextParts::ShadowKeep(const Dc &dc)
+{
+    // Printers get a shadow of their own resolution each time.
+    if (dc.IsPrinting())
+        return nullptr;
+    if (!m_pShadowKeep)
+        m_pShadowKeep = std::make_unique<CTextShadowKeep>(*this);
+    return m_pShadowKeep.get();
+}
+
+CTextShadowKeep::CTextShadowKeep(CLbTextParts &part) : m_part(part) {}
+CTextShadowKeep::~CTextShadowKeep() = default;
+
+bool CTextShadowKeep::GetValidCache(const IntSize &deviceSize, CScreen &out)
+{
+    return m_image && m_key && m_key->IsSame(&m_part, deviceSize) && out.CopyFrom(*m_image);
+}
+
+void CTextShadowKeep::BuildCache(const IntSize &deviceSize, const CScreen &shadow)
+{
+    m_image.reset();
+    m_key.reset();
+    auto image = std::make_unique<CScreen>();
+    auto key = std::make_unique<CStockParamTextParts>();
+    if (!image->CopyFrom(shadow) || !key->Store(&m_part, deviceSize))
+        return;
+    m_image = std::move(image);
+    m_key = std::move(key);
+}
 
 CStockParamParts *CLbTextParts::CreateStockParam()
 {

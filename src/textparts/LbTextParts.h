@@ -19,6 +19,7 @@
 #include <vector>
 
 class CTextEditWindow;
+class CTextShadowKeep;
 
 // The box drawn around a text: a figure whose frame follows the text's.
 class CTextFrameFig : public CLbFigParts
@@ -107,6 +108,9 @@ public:
     void DrawDirect(Dc *dc, DRAWOPTIONS *options) override;
     CStockParamParts *CreateStockParam() override;
     void AfterDraw() override { m_bBlurredShadowsDrawn = false; }
+    // Where the renderer keeps the blurred gradient shadow for a drawing on
+    // dc (none when printing).
+    TextShadowCache *ShadowKeep(const Dc &dc);
     void DrawCachedPrePass(Dc *dc, DRAWOPTIONS *options) override;
 
     // ---- In-place editing through the host's edit window --------------------
@@ -220,6 +224,8 @@ public:
     int m_nRememberedHandle = -1;
     void *m_pRenderOption = nullptr;
     bool m_bBlurredShadowsDrawn = false;
+    // The blurred gradient shadow as the screen last showed it.
+    std::unique_ptr<CTextShadowKeep> m_pShadowKeep;
     CTextFrameFig m_frameFig;
     double m_dMarginX = 0.0, m_dMarginY = 0.0;
     int32_t m_bSnug = 0;
@@ -275,4 +281,21 @@ public:
     TEXTLAYOUT layout;
     TEXTGRAD fillGrad, shadowGrad;
     uint16_t outlineOnly = 0;
+};
+
+// The blurred gradient shadow of a text as the screen last showed it, kept
+// while the part would draw it the same: while the part's render-cache key
+// still holds for the shadow's bitmap size.
+class CTextShadowKeep : public TextShadowCache
+{
+public:
+    explicit CTextShadowKeep(CLbTextParts &part);
+    ~CTextShadowKeep() override;
+    bool GetValidCache(const IntSize &deviceSize, CScreen &out) override;
+    void BuildCache(const IntSize &deviceSize, const CScreen &shadow) override;
+
+private:
+    CLbTextParts &m_part;
+    std::unique_ptr<CScreen> m_image;
+    std::unique_ptr<CStockParamTextParts> m_key;
 };

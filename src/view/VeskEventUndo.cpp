@@ -104,7 +104,10 @@ void CVeskEvent::PutBack(std::list<std::unique_ptr<CLbPage>> &list)
 {
     if (list.empty() || !m_pView || !m_pView->CurPage)
         return;
-    CopyLabel(*m_pView->CurPage, *list.back(), 0);
+    // The label put back shares the snapshot's pictures by their use count:
+    // pictures are never changed in place (a change makes a new one), and a
+    // copy per step would hold a large photo many times over.
+    CopyLabel(*m_pView->CurPage, *list.back(), 1);
     list.pop_back();
 }
 

@@ -352,6 +352,43 @@ TEST(BackGroundDrawing, PictureByFitModeAndWindow)
     EXPECT_EQ(z.at(100, 100), kGround);
 }
 
+TEST(BackGroundDrawing, ScreenCopyOfALargePictureFollowsAdjustmentsAndTiles)
+{
+    // A picture larger than its place on the screen is drawn from a copy of
+    // that size, kept between paints; an adjustment shows at the next one.
+    ServicesScope services;
+    auto bg = Background(CRectD(50, 50, 150, 150));
+    bg->SetImageItem(Picture(800, 400));
+    bg->m_nFitMode = FIT_HEIGHT;
+    for (int pass = 0; pass < 2; ++pass) {
+        Canvas c;
+        bg->DrawBackground(&c.dc, nullptr);
+        EXPECT_EQ(c.at(95, 100), 0xFF0000u);
+        EXPECT_EQ(c.at(105, 100), 0x00FF00u);
+    }
+    for (int brightness : {-60, 40, -20}) {
+        SCOPED_TRACE(brightness);
+        bg->m_effect.SetBrightness(brightness);
+        bg->RefreshEffectImage();
+        ASSERT_NE(bg->GetEffectImage(), nullptr);
+        const COLORREF red = bg->GetEffectImage()->GetPixelColor(10, 10);
+        Canvas c;
+        bg->DrawBackground(&c.dc, nullptr);
+        EXPECT_EQ(c.at(95, 100), uint32_t(GetRValue(red)) << 16 | GetGValue(red) << 8 | GetBValue(red));
+    }
+    // Tiled 2 x 2: every cell shows the picture's middle.
+    bg->m_effect = IMAGEEFFECT();
+    bg->RefreshEffectImage();
+    bg->m_fill.SetTiling(1);
+    Canvas t;
+    bg->DrawBackground(&t.dc, nullptr);
+    for (int cy : {75, 125})
+        for (int cx : {75, 125}) {
+            EXPECT_EQ(t.at(cx - 5, cy), 0xFF0000u);
+            EXPECT_EQ(t.at(cx + 5, cy), 0x00FF00u);
+        }
+}
+
 TEST(BackGroundDrawing, FrameRingAndHoleClip)
 {
     ServicesScope services;

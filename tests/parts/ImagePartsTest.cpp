@@ -365,6 +365,34 @@ TEST(ImagePartDrawing, PictureFillsItsRectangleAndWindow)
     EXPECT_EQ(empty.at(70, 50), 0x0000C8u);
 }
 
+TEST(ImagePartDrawing, EveryAdjustmentShowsAtTheNextDrawing)
+{
+    // Each adjustment builds the adjusted picture anew, often where the one
+    // it replaces was, block and all: what is drawn is still the new one.
+    ImageServicesScope services;
+    auto part = PartWith(CRectD(20, 20, 120, 80), SolidBits(40, 24, 0x808080));
+    struct Step {
+        int brightness, contrast, monotone;
+    };
+    uint32_t previous = 0x808080;
+    for (const Step s : {Step{40, 0, 0}, Step{-40, 0, 0}, Step{0, 60, 0}, Step{30, 0, 1}, Step{0, 0, 0}}) {
+        SCOPED_TRACE(::testing::Message() << s.brightness << " " << s.contrast << " " << s.monotone);
+        IMAGEEFFECT e;
+        e.SetBrightness(s.brightness);
+        e.SetContrast(s.contrast);
+        e.SetMonotone(s.monotone);
+        part->SetEffect(e);
+        const CDIB *adjusted = part->GetEffectImage() ? part->GetEffectImage() : part->GetImageDib();
+        const COLORREF want = adjusted->GetPixelColor(20, 12);
+        Canvas c;
+        part->Draw(&c.dc, nullptr);
+        const uint32_t shown = c.at(70, 50);
+        EXPECT_EQ(shown, uint32_t(GetRValue(want)) << 16 | GetGValue(want) << 8 | GetBValue(want));
+        EXPECT_NE(shown, previous);
+        previous = shown;
+    }
+}
+
 TEST(ImagePartDrawing, MaskGoesThroughTheRenderCache)
 {
     ImageServicesScope services;
@@ -464,4 +492,36 @@ TEST(ImagePartDrawing, ShadowFollowsThePictureFlippedAndTurned)
         EXPECT_GT(shadow, 500);
         EXPECT_LT(misplaced, shadow / 50);
     }
+}
+
+TEST(ImagePartDrawing, KeptShadowFollowsColourAndPlace)
+{
+    // The shadow's picture and rendering are kept between screen paints: a
+    // new colour or place shows at the next paint all the same.
+    ImageServicesScope services;
+    auto part = PartWith(CRectD(20, 20, 160, 120), SolidBits(14, 10, 0xFF0000));
+    IMAGESHADOW s;
+    s.nOn = 1;
+    s.crColor = RGB(0, 0, 0);
+    s.nOffsetX = 10;
+    s.nOffsetY = 10;
+    s.nBlur = 2;
+    part->SetShadow(s);
+    // The shadow reaches 14 past the picture on the right: probe its middle.
+    auto shadowAt = [&](int x) {
+        Canvas c;
+        part->Draw(&c.dc, nullptr);
+        return QColor(c.at(x, 80));
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        const QColor dark = shadowAt(167);
+        EXPECT_LT(dark.red() + dark.green() + dark.blue(), 120);
+    }
+    s.crColor = RGB(0, 200, 0);
+    part->SetShadow(s);
+    const QColor green = shadowAt(167);
+    EXPECT_GT(green.green(), green.red() + 100);
+    part->Move(20, 0);
+    EXPECT_EQ(shadowAt(187), green);
+    EXPECT_GT(shadowAt(167).red(), 200); // the picture itself now
 }

@@ -175,6 +175,20 @@ TEST(PartBase, PointEditing)
     EXPECT_EQ(q.PointArray()[0], CPointD(10, 0));
     q.Flip(nullptr, 0);
     EXPECT_EQ(q.PointArray()[0], CPointD(10, 4));
+    // Points added one by one past the room kept ahead stay in order, also
+    // after the last one is taken back; a copy holds them and grows alike.
+    CLbParts many;
+    for (int i = 0; i < 100; ++i)
+        many.AddPoint({double(i), 0});
+    many.RemoveLastPoint(0);
+    many.AddPoint({-1, -1});
+    CLbParts copy(many);
+    copy.AddPoint({-2, -2});
+    ASSERT_EQ(copy.GetPointCount(), 101u);
+    for (int i = 0; i < 99; ++i)
+        EXPECT_EQ(copy.PointArray()[i], CPointD(i, 0));
+    EXPECT_EQ(copy.PointArray()[99], CPointD(-1, -1));
+    EXPECT_EQ(copy.PointArray()[100], CPointD(-2, -2));
 }
 
 TEST(PartBase, LockedPartIgnoresEveryEdit)

@@ -4,6 +4,7 @@
 #include "parts/LbPolyParts.h"
 #include "parts/LbWmfParts.h"
 #include "PartsTestSupport.h"
+#include "platform/DcRaster.h"
 #include "platform/DcRecording.h"
 #include "support/MetafileBytes.h"
 
@@ -192,4 +193,34 @@ TEST(WmfParts, GeometryPropertiesAndArchive)
     auto *c = static_cast<CLbWmfParts *>(clone.get());
     EXPECT_NE(c->GetMetafile(), part->GetMetafile());
     EXPECT_EQ(c->GetMetafile()->Size(), part->GetMetafile()->Size());
+}
+
+TEST(WmfParts, RenderCacheShowsAPictureLoadedIntoTheSameHolder)
+{
+    // Transparency draws through the render cache; a picture loaded into
+    // the holder the part already has is a new picture all the same.
+    auto filled = [](COLORREF colour) {
+        Wmf w;
+        w.objects = 1;
+        w.Window(0, 0, 100, 100).Brush(0, colour).Select(0).Polygon({{-10, -10}, {110, -10}, {110, 110}, {-10, 110}});
+        return w.Bytes();
+    };
+    auto part = Part(filled(RGB(255, 0, 0)), 100, 100);
+    BLOCKEFFECT effect = part->GetBlockEffect();
+    effect.nTransparency = 10;
+    part->SetBlockEffect(effect);
+    auto centre = [&] {
+        RasterDc dc(120, 120);
+        dc.FillRect({0, 0, 120, 120}, Brush::Solid(RGB(255, 255, 255)));
+        part->Draw(&dc, nullptr);
+        dc.End();
+        return QColor(dc.Image().pixel(50, 50));
+    };
+    const QColor red = centre();
+    EXPECT_GT(red.red(), 200);
+    EXPECT_LT(red.blue(), 60);
+    ASSERT_EQ(part->EnsureMetafile().LoadWindowsBytes(filled(RGB(0, 0, 255))), CWMF::kOk);
+    const QColor blue = centre();
+    EXPECT_GT(blue.blue(), 200);
+    EXPECT_LT(blue.red(), 60);
 }

@@ -318,6 +318,65 @@ TEST(TextPart, DrawsAndKeepsOutlineOnlyPartsOffPaper)
     EXPECT_FALSE(p->IsUnpacked());
 }
 
+TEST(TextPart, KeptBlurredShadowFollowsGradientAndPlace)
+{
+    // The blurred gradient shadow is kept between screen paints: a new
+    // gradient or a new place shows at the next paint all the same.
+    auto p = std::make_unique<CLbTextParts>();
+    TEXTSTYLE &s = p->m_insertStyle;
+    s.set<int32_t>(ts::FontSizeUnit, 0);
+    s.SetSize(360);
+    s.set<uint32_t>(ts::FaceColor, RGB(255, 0, 0));
+    s.set<uint16_t>(ts::Shadow, 1);
+    s.set<int16_t>(ts::ShadHorzOffset, 30);
+    s.set<int16_t>(ts::ShadVertOffset, 30);
+    s.set<int32_t>(ts::ShadFill, 1);
+    s.set<int32_t>(ts::ShadVignette, 8);
+    p->SetTextFrame({20, 20, 220, 170});
+    p->ReplaceText(Sjis("■"));
+    auto gradient = [](COLORREF c) {
+        TEXTGRAD g;
+        g.set<uint16_t>(0, 1);
+        g.set<int32_t>(44, 2);
+        g.set<int32_t>(52, 100);
+        g.set<uint32_t>(80, c);
+        g.set<uint32_t>(84, c);
+        return g;
+    };
+    // How many pixels show the colour, and their mean x.
+    auto paint = [&](COLORREF c) {
+        RasterDc dc(400, 200);
+        dc.FillRect({0, 0, 400, 200}, Brush::Solid(RGB(255, 255, 255)));
+        p->Draw(&dc, nullptr);
+        dc.End();
+        int n = 0;
+        double sx = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const QRgb q = dc.Image().pixel(x, y);
+                if (std::abs(qRed(q) - int(GetRValue(c))) < 40 && std::abs(qGreen(q) - int(GetGValue(c))) < 40 &&
+                    std::abs(qBlue(q) - int(GetBValue(c))) < 40) {
+                    ++n;
+                    sx += x;
+                }
+            }
+        return std::pair{n, n ? sx / n : 0.0};
+    };
+    const COLORREF green = RGB(0, 160, 0), blue = RGB(0, 0, 255);
+    p->m_shadowGrad = gradient(green);
+    const auto first = paint(green);
+    EXPECT_GT(first.first, 200);
+    EXPECT_EQ(paint(green).first, first.first); // the kept shadow
+    p->m_shadowGrad = gradient(blue);
+    EXPECT_EQ(paint(green).first, 0);
+    const auto moved = [&] {
+        p->Move(100, 0);
+        return paint(blue);
+    }();
+    EXPECT_GT(moved.first, 200);
+    EXPECT_NEAR(moved.second - first.second, 100, 3);
+}
+
 // ---- In-place editing ----------------------------------------------------------------------
 
 struct Editing : ::testing::Test {

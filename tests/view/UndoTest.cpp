@@ -131,6 +131,7 @@ TEST_F(UndoFixture, SnapshotsSharePicturesByTheirUseCount)
     view->CurPage->AddPart(image);
     CLbImageItem *item = image->GetImageItem();
     ASSERT_NE(item, nullptr);
+    const uint8_t *block = item->m_pDib->GetBits().data();
     const int before = item->m_useCount;
     view->Host.PushUndo();
     EXPECT_EQ(item->m_useCount, before + 1);
@@ -142,6 +143,10 @@ TEST_F(UndoFixture, SnapshotsSharePicturesByTheirUseCount)
     EXPECT_EQ(restored->PointArray()[0].x, 0);
     ASSERT_NE(restored->GetImageItem(), nullptr);
     EXPECT_EQ(restored->GetImageItem()->m_pDib->GetWidth(), 400);
+    // The label put back shares the picture's block too; the redo snapshot
+    // holds it once more.
+    EXPECT_EQ(restored->GetImageItem()->m_pDib->GetBits().data(), block);
+    EXPECT_EQ(restored->GetImageItem()->m_useCount, 2);
 }
 
 } // namespace
