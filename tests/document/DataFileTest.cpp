@@ -393,6 +393,21 @@ TEST_F(DataCommands, ImportTellsWhatItLeftOutOrCouldNotRead)
     EXPECT_FALSE(state.m_enabled);
 }
 
+TEST_F(DataCommands, DamagedWorkbookLeavesTheTable)
+{
+    auto parts = testzip::WorkbookParts({"<t>x</t>"}, "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>");
+    std::erase_if(parts, [](const testzip::Entry &e) { return e.name == "xl/_rels/workbook.xml.rels"; });
+    WriteBytes(Path("bad.xlsx"), testzip::Build(parts));
+    services.openPath = Path("bad.xlsx");
+    CVeskDoc doc;
+    SetRecords(doc, {{"keep"}});
+    EXPECT_FALSE(doc.OnImportData());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("読み込みができませんでした")));
+    EXPECT_EQ(Cells(doc), (Records{{"keep"}}));
+    EXPECT_TRUE(services.seen.path.isEmpty()); // the import dialog never came up
+}
+
 TEST_F(DataCommands, ExportReportsAFailedWrite)
 {
     CVeskDoc doc;
