@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -87,6 +88,8 @@ void BM_StartToIdle(benchmark::State &state)
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath("prog"));
     QFile::copy(QString::fromStdString(bench::ShippedList()), dir.filePath("prog/Vesk15.VLI"));
+    QFile::link(QFileInfo(QString::fromStdString(bench::DataFolderWith("ZIPDIC.IDX") + "/ZIPDIC.IDX")).absoluteFilePath(),
+                dir.filePath("prog/ZIPDIC.IDX"));
     Profile profile;
     // A new layout on the paper used last is the start command.
     profile.WriteProfileInt("Config", "OpeningType", 1);

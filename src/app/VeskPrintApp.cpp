@@ -217,6 +217,11 @@ bool CVeskPrintApp::CreateMainFrame()
         m_folders.cache =
             QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(QStringLiteral("vesk"));
 
+    // Without the dictionary the address searches find nothing, which is no
+    // reason not to start.
+    if (!m_zipQuery.IsOpen() && !OpenZipDictionary(m_zipQuery, m_strExecFolder.toStdString()))
+        messageBox(QStringLiteral("郵便番号辞書の初期化ができませんでした"), MB_OK);
+
     m_dTomboTop = ProfileDouble(profile, "top", "25.0");
     m_dTomboLeft = ProfileDouble(profile, "left", "10.0");
     m_dTomboRight = ProfileDouble(profile, "right", "10.0");
@@ -330,6 +335,7 @@ void CVeskPrintApp::PostStartCommand()
 int CVeskPrintApp::ExitInstance()
 {
     QDir::setCurrent(m_strExecFolder);
+    MultiDB_Close(m_zipQuery);
     if (m_pMainFrame)
         LoadSaveTextDefaults(GetProfile(), m_textDefaults, true);
     return ui::Application::ExitInstance();

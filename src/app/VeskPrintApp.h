@@ -7,6 +7,7 @@
 #include "foundation/FontList.h"
 #include "foundation/HolidayTable.h"
 #include "parts/AppServices.h"
+#include "platform/postal/ZipQuery.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WindowPlacement.h"
@@ -156,6 +157,9 @@ public:
     bool m_bFirstStart = true;
     bool m_bWizardRunning = false;
     bool m_bPrinting = false;
+    // The postal-code dictionary of the program folder, opened when the main
+    // window is made and closed at exit; the address searches use it.
+    ZIPQUERY m_zipQuery;
     // The attributes new text parts start with: read from the settings when
     // the main window is made, written back when the program ends.
     TextDefaults m_textDefaults;

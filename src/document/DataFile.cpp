@@ -7,6 +7,7 @@
 #include "platform/ui/Document.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <stdexcept>
@@ -16,6 +17,44 @@ namespace datafile {
 namespace {
 
 constexpr char kQuote = '"';
+
+// Where the quoted field that opens at pos has its closing quote (a quote
+// that is not one of a doubled pair); npos when it has none.
+size_t ClosingQuote(std::string_view text, size_t pos)
+{
+    for (size_t i = pos + 1; i < text.size(); ++i) {
+        if (text[i] != kQuote)
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == kQuote)
+            ++i;
+        else
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+// The end of the line of a quoted field at pos when its quote is taken to
+// be unclosed, else npos. A quoted field may span lines, but only when its
+// closing quote ends it (a separator, a line end or the end of the text
+// follows): a stray quote must not swallow the lines after it up to
+// whatever quote comes next. A NUL separator stands for either of the two.
+size_t UnclosedQuoteLineEnd(std::string_view text, size_t pos, char sep)
+{
+    if (text[pos] != kQuote)
+        return std::string_view::npos;
+    // Each search ends at the closing quote, so that a line of many quoted
+    // fields is not searched to its end for every one of them.
+    const size_t close = ClosingQuote(text, pos);
+    const size_t eol = text.substr(0, close).find_first_of("\r\n", pos);
+    if (eol == std::string_view::npos)
+        return std::string_view::npos;
+    if (close != std::string_view::npos) {
+        const char after = close + 1 < text.size() ? text[close + 1] : '\n';
+        if (after == sep || after == '\r' || after == '\n' || (sep == '\0' && (after == ',' || after == '\t')))
+            return std::string_view::npos;
+    }
+    return eol;
+}
 
 // Separators, quotes and line ends are all below 0x40, where no trail byte of
 // a double-byte character lies, so a byte scan finds them without decoding.
@@ -43,13 +82,28 @@ char ChooseSeparator(std::string_view text)
                 break;
             fieldStart = true;
         } else if (fieldStart && c == kQuote) {
-            quoted = true;
+            // The rest of the line of an unclosed quote is one field.
+            const size_t eol = UnclosedQuoteLineEnd(text, i, '\0');
+            if (eol != std::string_view::npos)
+                i = eol - 1;
+            else
+                quoted = true;
             fieldStart = false;
         } else {
             fieldStart = c == ',';
         }
     }
     return ',';
+}
+
+// Past the line end (CR, LF or CR LF) at pos.
+size_t SkipLineEnd(std::string_view text, size_t pos)
+{
+    if (pos < text.size() && text[pos] == '\r')
+        ++pos;
+    else if (pos < text.size() && text[pos] == '\n')
+        return pos + 1;
+    return pos < text.size() && text[pos] == '\n' ? pos + 1 : pos;
 }
 
 // Where a byte of the text ended up: the record and field holding it.
@@ -72,13 +126,16 @@ size_t ReadRecord(std::string_view text, size_t pos, char sep, std::vector<std::
         if (c == '\r')
             return pos + 1 < text.size() && text[pos + 1] == '\n' ? pos + 2 : pos + 1;
         bool wasCut = false;
-        const size_t next = ParseCsvField(field, text, pos, sep, kCellMax, &wasCut);
+        const size_t eol = UnclosedQuoteLineEnd(text, pos, sep);
+        const size_t next = ParseCsvField(field, text.substr(0, eol), pos, sep, kCellMax, &wasCut);
         if (probe.offset >= pos && probe.offset < next) {
             probe.record = record;
             probe.field = int(fields.size());
         }
         fields.push_back(field);
         cut += wasCut ? 1 : 0;
+        if (eol != std::string_view::npos)
+            return SkipLineEnd(text, eol);
         const char end = text[next - 1];
         if (end == '\r')
             return next < text.size() && text[next] == '\n' ? next + 1 : next;
@@ -185,15 +242,31 @@ void ParseDataText(std::string_view text, DataText &out)
 bool DecodeDataText(std::string_view bytes, DataText &out, QString &error)
 {
     out = DataText();
+    // Spreadsheet programs write their "Unicode text" as UTF-16 with a
+    // byte-order mark.
+    const bool utf16le = bytes.substr(0, 2) == "\xFF\xFE";
+    const bool utf16be = bytes.substr(0, 2) == "\xFE\xFF";
     const bool bom = bytes.substr(0, 3) == "\xEF\xBB\xBF";
     if (bom)
         bytes.remove_prefix(3);
-    if (!bom && !IsUtf8(bytes)) {
+    if (!bom && !utf16le && !utf16be && !IsUtf8(bytes)) {
         ParseDataText(bytes, out);
         return true;
     }
     out.utf8 = true;
-    const QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    QString text;
+    if (utf16le || utf16be) {
+        bytes.remove_prefix(2);
+        QStringDecoder decoder(utf16le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                               QStringConverter::Flag::Stateless);
+        text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        if (bytes.size() % 2 != 0 || decoder.hasError()) {
+            error = QStringLiteral("UTF-16のテキストが途中で切れているか、壊れています。");
+            return false;
+        }
+    } else {
+        text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    }
     if (auto cp = codepage::fromUnicode(text)) {
         ParseDataText(*cp, out);
         out.utf8 = true;

@@ -2,11 +2,14 @@
 // Merge data files: comma- or tab-separated text, one record a line, read by
 // the data import and its column dialog and written by the data export.
 //
-// Reading takes code page 932 (the program's own), and UTF-8 with or without
-// a byte-order mark; UTF-8 text that code page 932 cannot hold is refused with
-// the record and field where it stands, never mangled. A quoted field may
-// hold separators, TABs and line ends. The separator is a TAB when a TAB
-// stands outside quotes in one of the first ten records, else the comma.
+// Reading takes code page 932 (the program's own), UTF-8 with or without
+// a byte-order mark, and UTF-16 (either byte order) with one; Unicode text
+// that code page 932 cannot hold is refused with the record and field where
+// it stands, never mangled. A quoted field may hold separators, TABs and
+// line ends, as long as its closing quote ends it; a quote that does not
+// close so ends its field at its own line end. The separator is a TAB when
+// a TAB stands outside quotes in one of the first ten records, else the
+// comma.
 //
 // Writing quotes every cell that holds a quote, a comma, a TAB or a line end,
 // so that reading gives back exactly what was written.
@@ -34,7 +37,7 @@ constexpr int kSeparatorProbeRecords = 10;
 
 struct DataText {
     char separator = ',';
-    bool utf8 = false;
+    bool utf8 = false; // the file was Unicode (UTF-8 or UTF-16)
     // The fields of each record, code page 932, each at most kCellMax bytes.
     std::vector<std::vector<std::string>> records;
     // Fields cut to kCellMax bytes.

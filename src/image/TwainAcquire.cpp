@@ -174,10 +174,21 @@ void TransferImage(TwainLink &link)
     progress.hide();
     link.imageTransferred = false;
     link.image.reset();
-    if (rc != scanner::SCAN_GOOD)
+    // The user's cancel (here or on the device) needs no word; anything
+    // else that ends the scan without a picture does.
+    if (rc == scanner::SCAN_CANCELLED)
         return;
+    if (rc != scanner::SCAN_GOOD) {
+        messageBox(rc == scanner::SCAN_NO_MEMORY      ? QStringLiteral("メモリが足りません")
+                   : rc == scanner::SCAN_BAD_PICTURE ? QStringLiteral("スキャナーの画像の形式には対応していません。")
+                                                     : QStringLiteral("スキャナーから画像を読み込めませんでした。"),
+                   MB_OK | MB_ICONEXCLAMATION, link.parent);
+        return;
+    }
     link.image = CopyNativeDib(native);
     link.imageTransferred = !link.image.isNull();
+    if (!link.imageTransferred)
+        messageBox(QStringLiteral("メモリが足りません"), MB_OK | MB_ICONEXCLAMATION, link.parent);
 }
 
 void CloseAll(TwainLink &link)

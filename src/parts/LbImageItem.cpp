@@ -2,6 +2,7 @@
 
 #include "image/PCD.h"
 #include "image/PictureFiles.h"
+#include "platform/File.h"
 
 #include <QFileInfo>
 
@@ -56,7 +57,7 @@ void CLbImageItem::Serialize(Archive &ar)
 
 bool LoadImageFileIntoItem(const QString &path, CLbImageItem *item, const PhotoCdChooser &chooser)
 {
-    if (!item)
+    if (!item || IsSpecialFile(path))
         return false;
     ReleaseDib(item->m_pDib);
     item->m_nKind = PICTURE_SOURCE_NONE;

@@ -7,6 +7,7 @@
 #include "parts/LbPage.h"
 #include "parts/LbPolyParts.h"
 #include "platform/Dc.h"
+#include "platform/File.h"
 #include "platform/metafile/Metafile.h"
 
 #include <algorithm>
@@ -104,7 +105,7 @@ bool CLbWmfParts::SetProperty(unsigned id, const void *, int *)
 bool CLbWmfParts::LoadMetafileFile(const QString &path)
 {
     m_pWmf = std::make_unique<CWMF>();
-    return m_pWmf->LoadFile(path) == CWMF::kOk;
+    return !IsSpecialFile(path) && m_pWmf->LoadFile(path) == CWMF::kOk;
 }
 
 bool CLbWmfParts::SetEnhMetafile(std::span<const uint8_t> emf)

@@ -96,6 +96,12 @@ File::~File()
     Abort();
 }
 
+bool IsSpecialFile(const QString &path)
+{
+    struct stat st;
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 bool File::Open(const QString &name, unsigned flags, FileException *error)
 {
     if (error)
@@ -130,8 +136,9 @@ bool File::Open(const QString &name, unsigned flags, FileException *error)
     }
     QByteArray path = QFile::encodeName(name);
     int fd;
+    // Without waiting: a pipe would block here until someone writes to it.
     do {
-        fd = ::open(path.constData(), oflags, 0666);
+        fd = ::open(path.constData(), oflags | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         int err = errno;
@@ -143,14 +150,18 @@ bool File::Open(const QString &name, unsigned flags, FileException *error)
             *error = FileException(cause, err, name);
         return false;
     }
-    // A folder opens for reading on this system but is no file to the caller.
+    // A folder opens for reading on this system but is no file to the caller;
+    // nor are pipes and sockets. Devices are read from by no one, and
+    // written to only by whoever names one on purpose.
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool ok = fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || ((flags & 3) == modeWrite && S_ISCHR(st.st_mode)));
+    if (!ok) {
         ::close(fd);
         if (error)
-            *error = FileException(FileException::accessDenied, EISDIR, name);
+            *error = FileException(FileException::accessDenied, S_ISDIR(st.st_mode) ? EISDIR : EINVAL, name);
         return false;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_fd = fd;
     m_openFlags = flags;
     m_strFileName = name;

@@ -49,6 +49,12 @@ public:
     QString m_strFileName;
 };
 
+// True when path names something that is there but is no regular file: a
+// device, a pipe, a socket or a folder. The program reads documents and
+// pictures only from regular files (opening a pipe waits for a writer) and
+// never replaces anything else with a file of its own.
+bool IsSpecialFile(const QString &path);
+
 // An unbuffered file over a descriptor. Read, Write and Seek raise
 // FileException; Open reports through its result and an optional record.
 class File
@@ -78,7 +84,8 @@ public:
     File &operator=(const File &) = delete;
 
     // Opens name with the given flags (sharing flags are accepted and have no
-    // effect). On failure answers false and fills error when given.
+    // effect); only a regular file opens, or a device for writing. On
+    // failure answers false and fills error when given.
     virtual bool Open(const QString &name, unsigned flags, FileException *error = nullptr);
     // Reads up to n bytes; fewer only at the end of the file.
     virtual size_t Read(void *buffer, size_t n);

@@ -180,6 +180,8 @@ void LoadSaveTextStyle(Profile &profile, const std::string &section, TEXTSTYLE &
     b.Word("TextDecoEng", s, ts::DecoEng, 0);
     b.Int("TextItalicStyle", s, ts::ItalicStyle, 0);
     b.Real("TextItalicAngle", s, ts::ItalicAngle, "14.0");
+    if (!store)
+        s.set<double>(ts::ItalicAngle, BoundedItalicAngle(s.get<double>(ts::ItalicAngle)));
     b.Int("TextDecoFill", s, ts::DecoFill, 1);
     b.Int("TextHatch", s, ts::Hatch, 0);
     b.Int("TextFaceColor", s, ts::FaceColor, 0);

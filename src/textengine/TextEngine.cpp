@@ -74,6 +74,11 @@ TextBlockError CTextEngine::LoadTextBlock(const uint8_t *data, size_t size)
                  l = textrec::loadLE<uint16_t>(data + 4);
     m_pBuff.reset();
     m_textBlock.assign(data, data + TextBlockSize(n, s, l));
+    uint8_t *styles = m_textBlock.data() + 6 + 2 * n;
+    for (size_t i = 0; i < s; ++i) {
+        uint8_t *angle = styles + i * TEXTSTYLE::size() + ts::ItalicAngle;
+        textrec::storeLE<double>(angle, BoundedItalicAngle(textrec::loadLE<double>(angle)));
+    }
     return TextBlockError::None;
 }
 

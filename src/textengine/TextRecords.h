@@ -8,7 +8,9 @@
 
 #include "platform/Types.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -101,7 +103,17 @@ constexpr size_t ringColor(int i)
 }
 constexpr int kRingCount = 10;
 constexpr size_t kFaceBytes = 32;
+// The steepest slant kept, in degrees either way (editing itself gives 14).
+constexpr double kMaxItalicAngle = 45.0;
 } // namespace ts
+
+// A slant angle read from outside brought within kMaxItalicAngle: near 90
+// degrees a character leans almost without end, and filling the shape it
+// makes takes minutes. Not a number: the default 14 degrees.
+inline double BoundedItalicAngle(double a)
+{
+    return std::isfinite(a) ? std::clamp(a, -ts::kMaxItalicAngle, ts::kMaxItalicAngle) : 14.0;
+}
 
 // One character style: 296 bytes.
 struct TEXTSTYLE : textrec::RawRecord<296> {

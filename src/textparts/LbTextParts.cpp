@@ -200,6 +200,7 @@ void CLbTextParts::Serialize(Archive &ar)
         ar >> m_bSnug;
         ar.ReadExact(m_insertStyle.data(), TEXTSTYLE::size());
     }
+    m_insertStyle.set<double>(ts::ItalicAngle, BoundedItalicAngle(m_insertStyle.get<double>(ts::ItalicAngle)));
     m_nCurStyle = -1;
     m_bEditing = false;
     m_bSelection = false;

@@ -7,6 +7,8 @@
 #include "app/VeskPrintApp.h"
 #include "document/VeskDoc.h"
 #include "document/ViewFileDialog.h"
+#include "data/AddressCompletion.h"
+#include "platform/Codepage.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/ui/CommandIds.h"
@@ -149,6 +151,7 @@ struct AppFixture : ::testing::Test {
     std::unique_ptr<CVeskPrintApp> app;
     QStringList saveAnswers; // names given to the save dialogs, in order
     int paperChoices = 0;
+    bool withDictionary = true; // the program folder holds the postal-code dictionary
 
     void Start(CommandLineInfo info = {}) { ASSERT_TRUE(TryStart(info)); }
     bool TryStart(CommandLineInfo info)
@@ -156,6 +159,8 @@ struct AppFixture : ::testing::Test {
         info.showSplash = false;
         QDir().mkpath(tmp.filePath("prog"));
         QFile::copy(VESK_SOURCE_DIR "/data/Vesk15.VLI", tmp.filePath("prog/Vesk15.VLI"));
+        if (withDictionary)
+            QFile::link(VESK_SOURCE_DIR "/data/ZIPDIC.IDX", tmp.filePath("prog/ZIPDIC.IDX"));
         app = std::make_unique<CVeskPrintApp>(profile, info);
         app->m_strExecFolder = tmp.filePath("prog");
         app->m_folders = UserFolders::Make(tmp.filePath("share"), tmp.filePath("docs"), app->m_strExecFolder, "Vesk");
@@ -318,6 +323,30 @@ TEST_F(AppFixture, StartCommandFollowsTheOpeningSettings)
         EXPECT_DOUBLE_EQ(app->m_dTomboLeft, 10.0);
         app.reset();
     }
+}
+
+TEST_F(AppFixture, PostalDictionaryOpensAtStartAndClosesAtExit)
+{
+    Start();
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    ASSERT_TRUE(app->m_zipQuery.IsOpen());
+    // The address lookup reaches it; a town whose name is the typed rest is
+    // the one found, not the buildings whose names begin with it.
+    std::string zip, address = *codepage::fromUtf8("東京都千代田区丸の内");
+    ASSERT_TRUE(LookupAddressDirect(app->m_zipQuery, profile, zip, address));
+    EXPECT_EQ(zip, "100-0005");
+    app->ExitInstance();
+    EXPECT_FALSE(app->m_zipQuery.IsOpen());
+    app.reset();
+
+    // Without it: a word, and the program starts all the same.
+    withDictionary = false;
+    QFile::remove(tmp.filePath("prog/ZIPDIC.IDX"));
+    Start();
+    EXPECT_FALSE(app->m_zipQuery.IsOpen());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("郵便番号辞書の初期化ができませんでした"));
+    EXPECT_TRUE(app->MainFrame()->isVisible());
 }
 
 TEST_F(AppFixture, NewSaveCloseOpenGivesTheSameDocument)

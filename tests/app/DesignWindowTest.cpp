@@ -33,6 +33,7 @@ struct DesignWindow : ::testing::Test {
         Profile::setApp(&profile);
         QDir().mkpath(tmp.filePath("prog"));
         QFile::copy(VESK_SOURCE_DIR "/data/Vesk15.VLI", tmp.filePath("prog/Vesk15.VLI"));
+        QFile::link(VESK_SOURCE_DIR "/data/ZIPDIC.IDX", tmp.filePath("prog/ZIPDIC.IDX"));
         CommandLineInfo info;
         info.showSplash = false;
         app = std::make_unique<CVeskPrintApp>(profile, info);

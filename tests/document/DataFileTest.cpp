@@ -29,6 +29,17 @@ void WriteBytes(const QString &path, const std::string &bytes)
     f.write(bytes.data(), qint64(bytes.size()));
 }
 
+// The text as UTF-16 with its byte-order mark.
+std::string Utf16(const char *utf8, bool littleEndian)
+{
+    std::string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const QChar c : QString::fromUtf8(utf8)) {
+        const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+        out += littleEndian ? std::string{lo, hi} : std::string{hi, lo};
+    }
+    return out;
+}
+
 std::string ReadBytes(const QString &path)
 {
     QFile f(path);
@@ -76,6 +87,10 @@ TEST(DataFile, ReadsSeparatorsQuotesAndLineEnds)
         {"doubled quote and text after the quotes", "\"say \"\"hi\"\"\",\"ab\"cd,e", ',',
          {{"say \"hi\"", "abcd", "e"}}},
         {"line ends inside quotes", "\"1\r\n2\",\"3\r4\",\"5\n6\"\n", ',', {{"1\r\n2", "3\r4", "5\n6"}}},
+        {"a quote that never closes ends at its line end", "a,\"b,c\r\nd\r\ne", ',', {{"a", "b,c"}, {"d"}, {"e"}}},
+        {"a stray quote is not closed by a later field's opening quote", "1,\"x\r\n2\n3,\"y\",z\r\n4\r\n", ',',
+         {{"1", "x"}, {"2"}, {"3", "y", "z"}, {"4"}}},
+        {"a stray quote hides no TAB of the lines after it", "\"a\tb\r\nc\td\r\n", '\t', {{"a\tb"}, {"c", "d"}}},
         {"bare CR, LF and CR LF end records", "a\rb\nc\r\nd", ',', {{"a"}, {"b"}, {"c"}, {"d"}}},
         {"empty line and trailing separators", "a,\r\n\r\n,\r\n", ',', {{"a", ""}, {}, {"", ""}}},
         {"end mark of old text files", "a,b\r\n\x1a", ',', {{"a", "b"}}},
@@ -117,6 +132,8 @@ TEST(DataFile, CharacterSets)
         {"code page 932", name + ",1\r\n", false},
         {"UTF-8", std::string("\xE5\xB1\xB1\xE7\x94\xB0\xE5\xA4\xAA\xE9\x83\x8E") + ",1\r\n", true},
         {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF\xE5\xB1\xB1\xE7\x94\xB0\xE5\xA4\xAA\xE9\x83\x8E,1\r\n", true},
+        {"UTF-16 little-endian", Utf16("山田太郎\t1\r\n", true), true},
+        {"UTF-16 big-endian", Utf16("山田太郎,1\r\n", false), true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,6 +151,13 @@ TEST(DataFile, CharacterSets)
     EXPECT_FALSE(datafile::DecodeDataText("a,b\n\"c\nd\",e,x\xED\x95\x9C\n", out, error));
     EXPECT_TRUE(error.contains(QStringLiteral("2行目の3番目の項目")) && error.contains(QStringLiteral("U+D55C")))
         << error.toStdString();
+    error.clear();
+    EXPECT_FALSE(datafile::DecodeDataText(Utf16("a\r\nb,한\r\n", true), out, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("2行目の2番目の項目"))) << error.toStdString();
+    // A UTF-16 file cut inside a character.
+    error.clear();
+    EXPECT_FALSE(datafile::DecodeDataText(Utf16("ab", true) + "c", out, error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 class DataFileIo : public ::testing::Test
@@ -391,6 +415,21 @@ TEST_F(DataCommands, ImportTellsWhatItLeftOutOrCouldNotRead)
     ui::CmdUI state(CVeskDoc::kImportDataCommand);
     doc.OnCmdMsg(CVeskDoc::kImportDataCommand, &state);
     EXPECT_FALSE(state.m_enabled);
+}
+
+TEST_F(DataCommands, DamagedWorkbookLeavesTheTable)
+{
+    auto parts = testzip::WorkbookParts({"<t>x</t>"}, "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>");
+    std::erase_if(parts, [](const testzip::Entry &e) { return e.name == "xl/_rels/workbook.xml.rels"; });
+    WriteBytes(Path("bad.xlsx"), testzip::Build(parts));
+    services.openPath = Path("bad.xlsx");
+    CVeskDoc doc;
+    SetRecords(doc, {{"keep"}});
+    EXPECT_FALSE(doc.OnImportData());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("読み込みができませんでした")));
+    EXPECT_EQ(Cells(doc), (Records{{"keep"}}));
+    EXPECT_TRUE(services.seen.path.isEmpty()); // the import dialog never came up
 }
 
 TEST_F(DataCommands, ExportReportsAFailedWrite)

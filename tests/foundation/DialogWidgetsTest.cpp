@@ -37,7 +37,8 @@ TEST(SpinEdit, TextReadsSnappedAndClamped)
     const struct {
         const char *text;
         double value;
-    } cases[] = {{"5.6", 6}, {"5.4", 5}, {"12", 10}, {"abc", 1}, {"", 1}, {"-3", 1}, {"7x", 7}};
+    } cases[] = {{"5.6", 6}, {"5.4", 5}, {"12", 10}, {"abc", 1}, {"", 1}, {"-3", 1}, {"7x", 7},
+                 {"nan", 1}, {"-nan", 1}, {"inf", 1}, {"1e999", 1}, {"-infinity", 1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         f.edit->setText(QString::fromLatin1(c.text));

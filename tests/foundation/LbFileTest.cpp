@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -114,6 +115,8 @@ TEST_F(LbFileTest, MisuseOfTheByteInterfaceRecordsOne)
 TEST_F(LbFileTest, FailuresComeBackAsCauseCodes)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("sub")));
+    // A pipe would block the reader until someone wrote to it.
+    ASSERT_EQ(mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
     struct Case {
         QString name;
         int cause;
@@ -122,6 +125,7 @@ TEST_F(LbFileTest, FailuresComeBackAsCauseCodes)
         {path("missing.bin"), FileException::fileNotFound},
         {path("no-such-folder/x.bin"), FileException::badPath},
         {path("sub"), FileException::accessDenied},
+        {path("pipe"), FileException::accessDenied},
         {QString(), FileException::badPath},
     };
     for (const auto &c : cases) {

@@ -2,10 +2,13 @@
 
 #include "image/PictureFiles.h"
 #include "platform/imageio/PictureFile.h"
+#include "platform/ui/Document.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace picture_fixtures;
 
@@ -120,6 +123,20 @@ TEST_F(PictureFiles, LargePdfPageIsScaledDownToFit)
     // A4 at 144 dpi is 1190 x 1684: scaled by 1123 / 1684.
     EXPECT_EQ(page.height(), 1123);
     EXPECT_NEAR(page.width(), 1190 * 1123 / 1684, 1);
+}
+
+// A pipe chosen as a picture is refused at once (reading it would wait for
+// a writer), and neither a picture nor a document saved onto it replaces it.
+TEST_F(PictureFiles, PipesAreNeitherReadNorReplaced)
+{
+    ASSERT_EQ(mkfifo(QFile::encodeName(Path("pipe.png")).constData(), 0600), 0);
+    EXPECT_EQ(Load(Path("pipe.png")).rc, IMG_BAD_FORMAT);
+    EXPECT_FALSE(WritePictureFile(Path("pipe.png"), TestPicture(false), "PNG"));
+    QString error;
+    EXPECT_FALSE(ui::Document::WriteFileSafely(Path("pipe.png"), [](QIODevice &d) { d.write("x"); }, &error));
+    EXPECT_FALSE(error.isEmpty());
+    const QFileInfo pipe(Path("pipe.png"));
+    EXPECT_TRUE(pipe.exists() && !pipe.isFile());
 }
 
 TEST_F(PictureFiles, DamagedAndForeignFilesAreRefused)

@@ -189,6 +189,45 @@ TEST(TwainAcquire, CancelledScansAndClosedSettingsGiveNothingAndNoMessage)
     });
 }
 
+TEST(TwainAcquire, RefusedPicturesAndFailingDevicesAreReported)
+{
+    testsane::RunCancellingInChild([&] {
+        testsane::UseTestBackend();
+        MessageRecorder messages;
+        TwainLink link;
+        const struct {
+            const char *name;
+            bool threePass;
+            const char *readStatus;
+            const char *message;
+        } cases[] = {
+            {"three frames of one colour each", true, "Default", "スキャナーの画像の形式には対応していません。"},
+            {"an I/O error while reading", false, "SANE_STATUS_IO_ERROR", "スキャナーから画像を読み込めませんでした。"},
+            {"cancelled on the device", false, "SANE_STATUS_CANCELLED", nullptr},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            link.settings = [&](scanner::ScanDevice &d) {
+                Settings(scanner::ScanDevice::Mode::Color, 20, 20)(d);
+                EXPECT_EQ(d.SetOption("three-pass", c.threePass), scanner::SCAN_GOOD);
+                EXPECT_EQ(d.SetOption("read-return-value", QString::fromLatin1(c.readStatus)), scanner::SCAN_GOOD);
+                return true;
+            };
+            messages.shown.clear();
+            MemBlock bits;
+            EXPECT_FALSE(AcquireTwainImage(link, bits));
+            EXPECT_TRUE(bits.isNull());
+            EXPECT_FALSE(link.managerOpen || link.sourceOpen);
+            if (c.message) {
+                ASSERT_EQ(messages.shown.size(), 1u);
+                EXPECT_EQ(messages.lastText(), QString::fromUtf8(c.message));
+            } else {
+                EXPECT_TRUE(messages.shown.empty());
+            }
+        }
+    });
+}
+
 TEST(TwainAcquire, ChoosingTheScanner)
 {
     testsane::UseTestBackend();

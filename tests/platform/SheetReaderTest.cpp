@@ -52,7 +52,27 @@ TEST(SheetReader, XlsFixture)
 
 TEST(SheetReader, DamagedContainersAreRefused)
 {
-    const std::string good = testzip::Workbook({"<t>a</t>"}, "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>");
+    // Parts that are damaged, missing or do not add up: the workbook must not
+    // be read from another sheet, nor with empty cells.
+    const auto parts = testzip::WorkbookParts({"<t>a</t>"}, "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>");
+    auto changed = [&](const char *name, auto change) {
+        auto copy = parts;
+        for (auto &e : copy)
+            if (e.name == name)
+                change(e);
+        std::erase_if(copy, [](const testzip::Entry &e) { return e.name.empty(); });
+        return testzip::Build(copy);
+    };
+    const auto drop = [](testzip::Entry &e) { e.name.clear(); };
+    const auto cut = [](testzip::Entry &e) { e.data.resize(e.data.size() - 12); };
+    const auto badCrc = [](testzip::Entry &e) { e.crcFlip = 0x100; };
+    const std::string good = testzip::Build(parts);
+    {
+        Rows rows;
+        QString error;
+        ASSERT_TRUE(spreadsheet::ReadXlsx(good, rows, error)) << error.toStdString();
+        ASSERT_EQ(rows, Rows(1, {U("a")}));
+    }
     std::string badDirectory = good;
     badDirectory[badDirectory.size() - 6] = char(0xFF); // central directory offset
     std::string farCells;
@@ -69,6 +89,15 @@ TEST(SheetReader, DamagedContainersAreRefused)
         {"sheet that is no XML", testzip::Build({{"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row>"}})},
         {"central directory beyond the end", badDirectory},
         {"a far cell in every row", testzip::Workbook({}, farCells)},
+        {"a row beyond the last a sheet has", testzip::Workbook({}, "<row r=\"1048577\"/>")},
+        {"no relationships", changed("xl/_rels/workbook.xml.rels", drop)},
+        {"relationships cut short", changed("xl/_rels/workbook.xml.rels", cut)},
+        {"relationships with a wrong checksum", changed("xl/_rels/workbook.xml.rels", badCrc)},
+        {"relationship to a missing part", changed("xl/worksheets/sheet2.xml", drop)},
+        {"workbook cut short", changed("xl/workbook.xml", cut)},
+        {"shared strings cut short", changed("xl/sharedStrings.xml", cut)},
+        {"shared strings with a wrong checksum", changed("xl/sharedStrings.xml", badCrc)},
+        {"stored sheet with a wrong checksum", changed("xl/worksheets/sheet2.xml", badCrc)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

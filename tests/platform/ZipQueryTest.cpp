@@ -213,6 +213,20 @@ TEST_F(ShippedDictionary, AddressPrefixSearch)
         EXPECT_GE(q->towns.size(), c.minTowns);
         EXPECT_TRUE(q->corps.empty()) << "an address search names no corporate code";
     }
+    // A town named exactly by the rest is the one found, not the buildings
+    // named after it; a shorter rest still lists them all.
+    for (const auto &[key, towns] : {std::pair{"東京都千代田区丸の内", 1}, std::pair{"東京都千代田区丸の", 2}}) {
+        SCOPED_TRACE(key);
+        q->ClearKeys();
+        q->addressKey = sj(key);
+        ASSERT_EQ(MultiDB_Search(*q), kZipOk);
+        if (towns == 1) {
+            ASSERT_EQ(q->towns.size(), 1u);
+            EXPECT_EQ(q->towns[0].zip, "100-0005");
+        } else {
+            EXPECT_GE(q->towns.size(), size_t(towns));
+        }
+    }
     // A town name alone finds the towns of that name anywhere.
     q->ClearKeys();
     q->addressKey = sj("丸の内");

@@ -14,6 +14,7 @@ struct Entry {
     std::string name;
     std::string data;
     bool deflate = true;
+    uint32_t crcFlip = 0; // bits turned in the stated checksum (a damaged part)
 };
 
 inline void Put(std::string &out, uint32_t v, int bytes)
@@ -42,7 +43,8 @@ inline std::string Build(const std::vector<Entry> &entries)
     std::string out, dir;
     for (const Entry &e : entries) {
         const std::string packed = e.deflate ? Deflate(e.data) : e.data;
-        const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef *>(e.data.data()), uInt(e.data.size())));
+        const uint32_t crc =
+            uint32_t(crc32(0, reinterpret_cast<const Bytef *>(e.data.data()), uInt(e.data.size()))) ^ e.crcFlip;
         const uint32_t local = uint32_t(out.size());
         Put(out, 0x04034b50, 4);
         Put(out, 20, 2);
@@ -88,9 +90,10 @@ inline std::string Build(const std::vector<Entry> &entries)
     return out;
 }
 
-// A workbook whose first sheet (reached through the workbook's
-// relationships) has the given sheet data, with the given shared strings.
-inline std::string Workbook(const std::vector<std::string> &shared, const std::string &sheetData)
+// The parts of a workbook whose first sheet (reached through the workbook's
+// relationships) has the given sheet data, with the given shared strings;
+// the first sheet is the last part, stored.
+inline std::vector<Entry> WorkbookParts(const std::vector<std::string> &shared, const std::string &sheetData)
 {
     std::string sst = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst "
                       "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
@@ -99,7 +102,7 @@ inline std::string Workbook(const std::vector<std::string> &shared, const std::s
     sst += "</sst>";
     const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
-    return Build({
+    return {
         {"[Content_Types].xml", "<Types/>", false},
         {"xl/workbook.xml",
          "<workbook " + ns + "><sheets><sheet name=\"First\" sheetId=\"1\" r:id=\"rId7\"/>"
@@ -113,7 +116,12 @@ inline std::string Workbook(const std::vector<std::string> &shared, const std::s
                                                           "</sheetData></worksheet>"},
         {"xl/worksheets/sheet2.xml", "<worksheet " + ns + "><sheetData>" + sheetData + "</sheetData></worksheet>",
          false},
-    });
+    };
+}
+
+inline std::string Workbook(const std::vector<std::string> &shared, const std::string &sheetData)
+{
+    return Build(WorkbookParts(shared, sheetData));
 }
 
 } // namespace testzip

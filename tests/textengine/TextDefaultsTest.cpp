@@ -78,4 +78,9 @@ TEST(TextDefaults, ValuesWrittenByHandAreReadLikeTheirFields)
     EXPECT_DOUBLE_EQ(d.style.get<double>(ts::ItalicAngle), 12.5);
     EXPECT_DOUBLE_EQ(d.gradation.Angle(), 0.0);
     EXPECT_EQ(d.layout.Align(), 2);
+
+    // A slant steeper than 45 degrees comes back at 45.
+    profile.WriteProfileString("TextStyle", "TextItalicAngle", "90");
+    LoadSaveTextDefaults(profile, d, false);
+    EXPECT_DOUBLE_EQ(d.style.get<double>(ts::ItalicAngle), 45.0);
 }

@@ -284,6 +284,28 @@ TEST(TextPart, OutlineHoldsSlantedText)
     EXPECT_EQ(slanted[0].x, plain[0].x);
 }
 
+// A slant stored steeper than 45 degrees (90 made drawing a filled text
+// take minutes) comes back at 45.
+TEST(TextPart, StoredSlantIsBoundedWhenRead)
+{
+    for (const auto &[stored, read] : {std::pair{90.0, 45.0}, std::pair{-1e300, -45.0}, std::pair{-30.0, -30.0}}) {
+        SCOPED_TRACE(stored);
+        auto p = TextPart("ab");
+        p->UnpackEditBuffer();
+        TEXTSTYLE &s = p->Buff()->styles[0];
+        s.set<uint16_t>(ts::Deco, 2);
+        s.set<int32_t>(ts::ItalicStyle, 1);
+        s.set<double>(ts::ItalicAngle, stored);
+        p->m_insertStyle = s;
+        p->PackEditBuffer();
+        auto q = LoadObject<CLbTextParts>(StoreObject(*p));
+        ASSERT_TRUE(q);
+        EXPECT_EQ(q->m_insertStyle.get<double>(ts::ItalicAngle), read);
+        q->UnpackEditBuffer();
+        EXPECT_EQ(q->Buff()->styles[0].get<double>(ts::ItalicAngle), read);
+    }
+}
+
 // ---- Drawing ------------------------------------------------------------------------------
 
 int DarkPixels(const QImage &img)

@@ -25,6 +25,7 @@ struct StartedApp {
         QDir().mkpath(tmp.filePath("prog"));
         QDir().mkpath(tmp.filePath("docs"));
         QFile::copy(QStringLiteral(VESK_SOURCE_DIR "/data/Vesk15.VLI"), tmp.filePath("prog/Vesk15.VLI"));
+        QFile::link(QStringLiteral(VESK_SOURCE_DIR "/data/ZIPDIC.IDX"), tmp.filePath("prog/ZIPDIC.IDX"));
         info.showSplash = false;
         app = std::make_unique<CVeskPrintApp>(profile, info);
         app->m_strExecFolder = tmp.filePath("prog");

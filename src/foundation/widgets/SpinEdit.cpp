@@ -25,11 +25,13 @@ int ControlNumber(const QWidget *w)
 }
 
 // The C library's strtod on the text: the leading number, 0 when there is
-// none.
+// none. "nan", "inf" and numbers beyond a double are no numbers here: they
+// would pass the range checks and reach the caller as they are.
 double LeadingNumber(const QString &text)
 {
     const QByteArray bytes = text.toLatin1();
-    return std::strtod(bytes.constData(), nullptr);
+    const double v = std::strtod(bytes.constData(), nullptr);
+    return std::isfinite(v) ? v : 0.0;
 }
 
 constexpr int kSpinWidth = 16;

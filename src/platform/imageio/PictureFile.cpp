@@ -1,5 +1,6 @@
 #include "platform/imageio/PictureFile.h"
 
+#include "platform/File.h"
 #include "platform/MemBlock.h"
 
 #include <QBuffer>
@@ -158,7 +159,7 @@ const char *QtFormatName(PictureFormat f)
 int ReadWholeFile(const QString &path, QByteArray &out)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (IsSpecialFile(path) || !file.open(QIODevice::ReadOnly))
         return PICTURE_READ_ERROR;
     if (file.size() > kMaxPictureFileBytes)
         return PICTURE_NO_MEMORY;
@@ -190,7 +191,7 @@ PictureFormat DetectPictureFormat(const QByteArray &head)
 PictureFormat DetectPictureFileFormat(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (IsSpecialFile(path) || !file.open(QIODevice::ReadOnly))
         return PictureFormat::Unknown;
     return DetectPictureFormat(file.read(1024));
 }
@@ -289,5 +290,5 @@ bool WritePicture(QIODevice &device, const QImage &image, const char *format, in
 bool WritePictureFile(const QString &path, const QImage &image, const char *format, int quality)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && WritePicture(file, image, format, quality);
+    return !IsSpecialFile(path) && file.open(QIODevice::WriteOnly) && WritePicture(file, image, format, quality);
 }

@@ -294,9 +294,11 @@ size_t findAligned(std::string_view hay, std::string_view needle, size_t from)
     return std::string_view::npos;
 }
 
-// Towns whose name begins with rest; when there is none, the towns whose
-// name the rest begins with (the rest goes on with a house number or a
-// building), the longest of them only.
+// The towns whose name is the rest; when there is none, those whose name
+// begins with it (the rest typed so far); when there is none either, the
+// towns whose name the rest begins with (the rest goes on with a house
+// number or a building), the longest of them only. A town named exactly
+// (丸の内) is not lost among the buildings named after it (丸の内ＪＰタワー).
 void matchTowns(const ZipIndex &x, Range towns, std::string_view rest, std::vector<uint32_t> &out)
 {
     if (rest.empty()) {
@@ -305,6 +307,11 @@ void matchTowns(const ZipIndex &x, Range towns, std::string_view rest, std::vect
         return;
     }
     const size_t before = out.size();
+    for (uint32_t t = towns.first; t < towns.last; ++t)
+        if (x.townName(t) == rest)
+            out.push_back(t);
+    if (out.size() != before)
+        return;
     for (uint32_t t = towns.first; t < towns.last; ++t)
         if (startsWith(x.townName(t), rest))
             out.push_back(t);

@@ -2,6 +2,7 @@
 #include "platform/FileErrors.h"
 
 #include <QFile>
+#include <QIODevice>
 #include <QXmlStreamReader>
 
 #include <freexl.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -17,6 +19,7 @@ namespace spreadsheet {
 namespace {
 
 const QString kDamaged = QStringLiteral("表計算ファイルが壊れているか、読み込めない形式です。");
+const QString kTooLarge = QStringLiteral("表計算ファイルが大きすぎます。");
 
 uint32_t Le(std::string_view b, size_t at, int bytes)
 {
@@ -58,6 +61,7 @@ public:
                 return false;
             Entry e;
             e.method = Le(bytes, at + 10, 2);
+            e.crc = Le(bytes, at + 16, 4);
             e.packed = Le(bytes, at + 20, 4);
             e.size = Le(bytes, at + 24, 4);
             const size_t nameLen = Le(bytes, at + 28, 2);
@@ -74,10 +78,14 @@ public:
 
     bool Has(const std::string &name) const { return m_entries.count(name) != 0; }
 
-    // The inflated part; false when it is missing, damaged or too large.
-    bool Read(const std::string &name, std::string &out) const
+    // Where the packed bytes of a part stand; false when the part is
+    // missing or its local header does not fit the container.
+    struct Part {
+        std::string_view packed;
+        uint32_t method = 0, size = 0, crc = 0;
+    };
+    bool Find(const std::string &name, Part &part) const
     {
-        out.clear();
         auto it = m_entries.find(name);
         if (it == m_entries.end())
             return false;
@@ -87,52 +95,117 @@ public:
         const size_t dataAt = size_t(e.local) + 30 + Le(m_bytes, e.local + 26, 2) + Le(m_bytes, e.local + 28, 2);
         if (dataAt > m_bytes.size() || m_bytes.size() - dataAt < e.packed || e.size > kMaxPartBytes)
             return false;
-        const std::string_view packed = m_bytes.substr(dataAt, e.packed);
-        if (e.method == 0) {
-            if (e.packed != e.size)
-                return false;
-            out.assign(packed);
-            return true;
-        }
-        if (e.method != 8)
+        if (e.method != 0 && e.method != 8)
             return false;
         // Deflate packs at most about 1:1032: a size beyond that is a lie.
-        if (e.size / 1032 > packed.size() + 1)
+        if (e.method == 0 ? e.packed != e.size : e.size / 1032 > e.packed + 1)
             return false;
-        z_stream z{};
-        if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
-            return false;
-        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.data()));
-        z.avail_in = uInt(packed.size());
-        // The output grows as it comes, so a stated size never allocates
-        // more than the stream really holds; one byte beyond the stated size
-        // shows a stream that is longer than it says.
-        int rc = Z_OK;
-        size_t have = 0;
-        while (rc == Z_OK && have <= e.size) {
-            out.resize(std::min<size_t>(size_t(e.size) + 1, std::max<size_t>(have * 2, 0x10000)));
-            z.next_out = reinterpret_cast<Bytef *>(out.data() + have);
-            z.avail_out = uInt(out.size() - have);
-            rc = inflate(&z, Z_NO_FLUSH);
-            have = out.size() - z.avail_out;
-        }
-        out.resize(have);
-        const bool whole = rc == Z_STREAM_END && z.total_out == e.size;
-        inflateEnd(&z);
-        return whole;
+        part = {m_bytes.substr(dataAt, e.packed), e.method, e.size, e.crc};
+        return true;
     }
 
 private:
     struct Entry {
-        uint32_t method = 0, packed = 0, size = 0, local = 0;
+        uint32_t method = 0, packed = 0, size = 0, local = 0, crc = 0;
     };
     std::string_view m_bytes;
     std::map<std::string, Entry> m_entries;
 };
 
-QByteArray Raw(const std::string &s)
+// One part of the container as the XML reader pulls it: inflated a block
+// at a time, so that a part that inflates to hundreds of megabytes never
+// stands in memory whole. The part must give exactly the stated size and
+// checksum; Whole() tells, once the reader is done, whether it did.
+class PartDevice : public QIODevice
 {
-    return QByteArray::fromRawData(s.data(), qsizetype(s.size()));
+public:
+    explicit PartDevice(const ZipArchive::Part &part) : m_part(part)
+    {
+        m_ok = part.method == 0 || inflateInit2(&m_z, -MAX_WBITS) == Z_OK;
+        m_zlib = m_ok && part.method == 8;
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    ~PartDevice() override
+    {
+        if (m_zlib)
+            inflateEnd(&m_z);
+    }
+    PartDevice(const PartDevice &) = delete;
+    PartDevice &operator=(const PartDevice &) = delete;
+
+    bool isSequential() const override { return true; }
+
+    // Reads what the XML reader left (a part may go on after its document)
+    // and answers whether the part was whole and undamaged.
+    bool Whole()
+    {
+        char sink[16384];
+        while (readData(sink, sizeof sink) > 0) {
+        }
+        return m_ok && m_ended;
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxlen) override
+    {
+        if (!m_ok || m_ended || maxlen <= 0)
+            return m_ok ? 0 : -1;
+        const uInt room = uInt(std::min<qint64>(maxlen, 1 << 20));
+        size_t got = 0;
+        if (m_part.method == 0) {
+            got = std::min<size_t>(room, m_part.packed.size() - m_packedAt);
+            std::memcpy(data, m_part.packed.data() + m_packedAt, got);
+            m_packedAt += got;
+            m_ended = m_packedAt == m_part.packed.size();
+        } else {
+            m_z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(m_part.packed.data() + m_packedAt));
+            m_z.avail_in = uInt(m_part.packed.size() - m_packedAt);
+            m_z.next_out = reinterpret_cast<Bytef *>(data);
+            m_z.avail_out = room;
+            // Goes on only while zlib takes input without giving output.
+            int rc;
+            do
+                rc = inflate(&m_z, Z_NO_FLUSH);
+            while (rc == Z_OK && m_z.avail_out == room && m_z.avail_in > 0);
+            m_packedAt = m_part.packed.size() - m_z.avail_in;
+            got = room - m_z.avail_out;
+            if (rc == Z_STREAM_END)
+                m_ended = true;
+            else if (rc != Z_OK || got == 0)
+                m_ok = false; // broken, or cut short
+        }
+        m_total += got;
+        m_crc = crc32(m_crc, reinterpret_cast<const Bytef *>(data), uInt(got));
+        if (m_total > m_part.size || (m_ended && (m_total != m_part.size || m_crc != m_part.crc)))
+            m_ok = false;
+        return m_ok ? qint64(got) : -1;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    ZipArchive::Part m_part;
+    z_stream m_z{};
+    bool m_zlib = false;
+    bool m_ok = false;
+    bool m_ended = false;
+    size_t m_packedAt = 0;
+    uint64_t m_total = 0;
+    uLong m_crc = crc32(0, nullptr, 0);
+};
+
+// Runs parse over the XML of a part; false when the part is missing,
+// damaged, not well-formed, or parse refuses it.
+template <class Parse> bool ReadPart(const ZipArchive &zip, const std::string &name, Parse parse)
+{
+    ZipArchive::Part part;
+    if (!zip.Find(name, part))
+        return false;
+    PartDevice device(part);
+    QXmlStreamReader xml(&device);
+    const bool parsed = parse(xml);
+    // A document that stopped early is damaged, whatever the reader made of
+    // it so far; one that ends well must still be the whole, intact part.
+    return parsed && !xml.hasError() && device.Whole();
 }
 
 // The text of a string item (<si>, <is>): its <t> elements, the runs' ones
@@ -155,48 +228,60 @@ QString ItemText(QXmlStreamReader &xml)
     return text;
 }
 
-std::vector<QString> SharedStrings(const std::string &part)
+// The shared strings; false when the part is damaged or holds more strings
+// than a sheet has cells (tooLarge set).
+bool ReadSharedStrings(const ZipArchive &zip, std::vector<QString> &strings, bool &tooLarge)
 {
-    std::vector<QString> strings;
-    QXmlStreamReader xml(Raw(part));
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("si"))
-            strings.push_back(ItemText(xml));
-    }
-    return strings;
+    return ReadPart(zip, "xl/sharedStrings.xml", [&](QXmlStreamReader &xml) {
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
+                if (strings.size() >= kMaxCells) {
+                    tooLarge = true;
+                    return false;
+                }
+                strings.push_back(ItemText(xml));
+            }
+        }
+        return true;
+    });
 }
 
-// The part name of the workbook's first sheet.
+// The part name of the workbook's first sheet, through the workbook and its
+// relationships; empty when they cannot be read or do not name a part that
+// is there.
 std::string FirstSheetPart(const ZipArchive &zip)
 {
-    std::string workbook, rels;
-    if (zip.Read("xl/workbook.xml", workbook) && zip.Read("xl/_rels/workbook.xml.rels", rels)) {
-        QString id;
-        QXmlStreamReader wb(Raw(workbook));
-        while (!wb.atEnd() && id.isEmpty()) {
+    QString id;
+    const bool workbook = ReadPart(zip, "xl/workbook.xml", [&](QXmlStreamReader &wb) {
+        while (!wb.atEnd()) {
             wb.readNext();
-            if (wb.isStartElement() && wb.name() == QLatin1String("sheet")) {
+            if (id.isEmpty() && wb.isStartElement() && wb.name() == QLatin1String("sheet")) {
                 for (const auto &a : wb.attributes())
                     if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty())
                         id = a.value().toString();
+                if (id.isEmpty())
+                    return false;
             }
         }
-        QXmlStreamReader rel(Raw(rels));
-        while (!rel.atEnd() && !id.isEmpty()) {
+        return !id.isEmpty();
+    });
+    if (!workbook)
+        return {};
+    std::string name;
+    const bool rels = ReadPart(zip, "xl/_rels/workbook.xml.rels", [&](QXmlStreamReader &rel) {
+        while (!rel.atEnd()) {
             rel.readNext();
-            if (rel.isStartElement() && rel.name() == QLatin1String("Relationship") &&
+            if (name.empty() && rel.isStartElement() && rel.name() == QLatin1String("Relationship") &&
                 rel.attributes().value(QLatin1String("Id")) == id) {
-                QString target = rel.attributes().value(QLatin1String("Target")).toString();
-                std::string name =
-                    target.startsWith(QLatin1Char('/')) ? target.mid(1).toStdString() : "xl/" + target.toStdString();
-                if (zip.Has(name))
-                    return name;
-                break;
+                const QString target = rel.attributes().value(QLatin1String("Target")).toString();
+                name = target.startsWith(QLatin1Char('/')) ? target.mid(1).toStdString()
+                                                           : "xl/" + target.toStdString();
             }
         }
-    }
-    return "xl/worksheets/sheet1.xml";
+        return true;
+    });
+    return rels && zip.Has(name) ? name : std::string();
 }
 
 // Column and row (zero-based) of a reference such as "AB12"; false when it
@@ -248,11 +333,8 @@ struct Sheet {
     }
 };
 
-const QString kTooLarge = QStringLiteral("表計算ファイルが大きすぎます。");
-
-bool ReadSheetPart(const std::string &part, const std::vector<QString> &shared, Sheet &sheet)
+bool ReadSheetPart(QXmlStreamReader &xml, const std::vector<QString> &shared, Sheet &sheet)
 {
-    QXmlStreamReader xml(Raw(part));
     int row = -1, column = -1;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -263,6 +345,12 @@ bool ReadSheetPart(const std::string &part, const std::vector<QString> &shared, 
             const int r = xml.attributes().value(QLatin1String("r")).toInt(&ok);
             row = ok && r > 0 ? r - 1 : row + 1;
             column = -1;
+            // No spreadsheet has more rows: what goes on is no sheet of one,
+            // and reading it to its end could take minutes.
+            if (row >= kMaxRows) {
+                sheet.tooLarge = true;
+                return false;
+            }
         } else if (xml.name() == QLatin1String("c")) {
             int r = row, c = column + 1;
             if (!ParseReference(xml.attributes().value(QLatin1String("r")), r, c)) {
@@ -304,7 +392,7 @@ bool ReadSheetPart(const std::string &part, const std::vector<QString> &shared, 
                 return false;
         }
     }
-    return !xml.hasError();
+    return true;
 }
 
 } // namespace
@@ -325,17 +413,16 @@ bool ReadXlsx(std::string_view bytes, Rows &rows, QString &error)
         error = kDamaged;
         return false;
     }
-    std::string part;
     std::vector<QString> shared;
-    if (zip.Has("xl/sharedStrings.xml")) {
-        if (!zip.Read("xl/sharedStrings.xml", part)) {
-            error = kDamaged;
-            return false;
-        }
-        shared = SharedStrings(part);
+    bool tooLarge = false;
+    if (zip.Has("xl/sharedStrings.xml") && !ReadSharedStrings(zip, shared, tooLarge)) {
+        error = tooLarge ? kTooLarge : kDamaged;
+        return false;
     }
     Sheet sheet{rows};
-    if (!zip.Read(FirstSheetPart(zip), part) || !ReadSheetPart(part, shared, sheet)) {
+    const std::string name = FirstSheetPart(zip);
+    if (name.empty() ||
+        !ReadPart(zip, name, [&](QXmlStreamReader &xml) { return ReadSheetPart(xml, shared, sheet); })) {
         rows.clear();
         error = sheet.tooLarge ? kTooLarge : kDamaged;
         return false;

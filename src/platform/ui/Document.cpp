@@ -2,6 +2,7 @@
 #include "platform/File.h"
 #include "platform/FileErrors.h"
 
+#include "platform/File.h"
 #include "platform/Messages.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CommandIds.h"
@@ -183,6 +184,13 @@ bool Document::OnCmdMsg(unsigned id, CmdUI *ui)
 
 bool Document::WriteFileSafely(const QString &path, const std::function<void(QIODevice &)> &write, QString *error)
 {
+    // Saving renames a new file into place: over a device or a pipe that
+    // would put a file where they were.
+    if (IsSpecialFile(path)) {
+        if (error)
+            *error = QStringLiteral("通常のファイルではないため、保存できません。");
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
