@@ -475,6 +475,8 @@ bool CTextEngine::EnsureFrameFitsFont()
 
 void CTextEngine::FitFrameToLines(bool force)
 {
+    if (!m_pBuff)
+        return;
     const TEXTBUFF &b = *m_pBuff;
     if (b.nLines == 0)
         return;
@@ -518,6 +520,8 @@ void CTextEngine::LayoutCharsAndFitFrame()
 
 void CTextEngine::GrowFrameToLongestLine()
 {
+    if (!m_pBuff)
+        return;
     const TEXTBUFF &b = *m_pBuff;
     double longest = 0;
     for (int i = 0; i < b.nLines; ++i)

@@ -88,10 +88,16 @@ void CLbTextParts::CalcHandleScale(double &sx, double &sy, double dx, double dy,
 
 void CLbTextParts::RefitAutoFit()
 {
+    // A text whose block cannot be unpacked has no lines to fit the frame to.
+    const int unpacked = UnpackEditBuffer();
+    if (!IsUnpacked())
+        return;
     ApplyAutoFit(Metrics());
     GrowFrameToLongestLine();
     if (m_layout.AutoFit() == 2 || m_layout.AutoFit() == 3)
         FitFrameToLines(true);
+    if (unpacked == 1)
+        PackEditBuffer();
 }
 
 void CLbTextParts::MoveHandle(CLbEventDefine *, int index, double dx, double dy)
