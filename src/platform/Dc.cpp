@@ -1237,9 +1237,21 @@ int Dc::ClipKind() const
 
 int Dc::SetClip(std::optional<Region> clip)
 {
+    if (m_systemClip) {
+        if (clip)
+            clip->Combine(*clip, *m_systemClip, RGN_AND);
+        else
+            clip = m_systemClip;
+    }
     m_s.clip = std::move(clip);
     m_s.clipId = ++m_clipCounter;
     return ClipKind();
+}
+
+void Dc::SetSystemClip(std::optional<Region> area)
+{
+    m_systemClip = std::move(area);
+    SetClip(m_s.clip);
 }
 
 int Dc::SelectClipRgn(const Region *rgn)
@@ -1296,9 +1308,9 @@ int Dc::OffsetClipRgn(int dx, int dy)
         s.cx = -s.cx;
     if (m_s.viewportExt.cy * m_s.windowExt.cy < 0)
         s.cy = -s.cy;
-    m_s.clip->Offset(s.cx, s.cy);
-    m_s.clipId = ++m_clipCounter;
-    return ClipKind();
+    Region moved = *m_s.clip;
+    moved.Offset(s.cx, s.cy);
+    return SetClip(std::move(moved));
 }
 
 int Dc::GetClipBox(IntRect &r) const

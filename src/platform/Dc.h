@@ -273,6 +273,11 @@ public:
     bool PaintRgn(const Region &rgn);
     bool FrameRgn(const Region &rgn, const Brush &brush, int w, int h);
     bool InvertRgn(const Region &rgn);
+    // The area a paint may touch at all (the part of a window being drawn
+    // again), in device units: every clip is taken inside it, and removing
+    // the clip goes back to it, so that no drawing leaves it. Set it before
+    // anything is drawn or saved; nullopt removes the limit.
+    void SetSystemClip(std::optional<Region> area);
     // nullptr removes the clip (with RGN_COPY). Answers the region kind.
     int SelectClipRgn(const Region *rgn);
     int ExtSelectClipRgn(const Region *rgn, int mode);
@@ -388,6 +393,7 @@ private:
     std::vector<State> m_stack;
     QTransform m_xform; // logical to device
     uint64_t m_clipCounter = 0;
+    std::optional<Region> m_systemClip;
     bool m_printing = false;
     // The open or closed path, in device units.
     enum class PathState { None, Open, Closed } m_pathState = PathState::None;
