@@ -517,6 +517,7 @@ DcOp Dc::MakeOp(DcOp::Kind kind, bool stroke, bool fill) const
         op.clip = m_s.clip->Path();
     }
     op.clipId = m_s.clipId;
+    op.smooth = kind == DcOp::Text && m_s.rop2 == R2_COPYPEN && SmoothText();
     // Cosmetic dashes are counted in screen pixels; finer devices (printers)
     // stretch them so that they stay visible.
     op.dashUnit = std::max(1.0, DpiX() / 96.0);
@@ -1127,7 +1128,18 @@ bool Dc::PolyTextOut(const std::vector<TextPiece> &pieces)
 
 bool Dc::DrawDevicePath(const QPainterPath &devicePath, bool stroke, bool fill)
 {
+    return DevicePathOp(devicePath, stroke, fill, false);
+}
+
+bool Dc::DrawDeviceTextPath(const QPainterPath &devicePath, bool stroke, bool fill)
+{
+    return DevicePathOp(devicePath, stroke, fill, m_s.rop2 == R2_COPYPEN && SmoothText());
+}
+
+bool Dc::DevicePathOp(const QPainterPath &devicePath, bool stroke, bool fill, bool smooth)
+{
     DcOp op = MakeOp(DcOp::StrokeAndFillPath, stroke, fill);
+    op.smooth = smooth;
     op.fillArea = devicePath;
     op.fillArea.setFillRule(m_s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     op.strokeLine = devicePath;

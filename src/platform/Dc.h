@@ -140,6 +140,11 @@ public:
     // --- Device ---------------------------------------------------------
     bool IsPrinting() const { return m_printing; }
     void SetPrinting(bool printing) { m_printing = printing; }
+    // Text in grey levels (anti-aliased) in the plain copy mode, so that a
+    // stroke thinner than a pixel still shows: for screens, whose text is
+    // small in pixels. Printers and files keep the device's own look.
+    void SetSmoothText(bool on) { m_smoothText = on; }
+    bool SmoothText() const { return m_smoothText && !m_printing; }
     int GetDeviceCaps(int index) const;
     // Device pixels of the drawing surface.
     virtual IntSize DeviceSize() const = 0;
@@ -316,6 +321,9 @@ public:
     // units. Inside a path bracket the path is added to the open path.
     // Filled with the brush (in the fill mode) and stroked with the pen.
     bool DrawDevicePath(const QPainterPath &devicePath, bool stroke, bool fill);
+    // Glyph outlines: as DrawDevicePath, in grey levels where the device
+    // smooths text.
+    bool DrawDeviceTextPath(const QPainterPath &devicePath, bool stroke, bool fill);
     // One glyph of a font: the outline (device units) drawn as
     // DrawDevicePath draws it in the winding fill mode, carrying the glyph
     // itself for devices that keep text as text (DrawsGlyphs()).
@@ -387,6 +395,7 @@ private:
     bool BlitOp(const QTransform &srcToDevice, const IntRect &destDevice, const QImage &img, const IntRect &src,
                 uint32_t rop);
     int SetClip(std::optional<Region> clip);
+    bool DevicePathOp(const QPainterPath &devicePath, bool stroke, bool fill, bool smooth);
     int ClipKind() const;
 
     State m_s;
@@ -395,6 +404,7 @@ private:
     uint64_t m_clipCounter = 0;
     std::optional<Region> m_systemClip;
     bool m_printing = false;
+    bool m_smoothText = false;
     // The open or closed path, in device units.
     enum class PathState { None, Open, Closed } m_pathState = PathState::None;
     QPainterPath m_path;

@@ -113,6 +113,7 @@ void View::RenderInvalid()
     // Drawing that selects a clip of its own still stays inside the area
     // being drawn again: outside it the mirror already shows the picture.
     dc.SetSystemClip(Region::FromRect({box.left(), box.top(), box.right() + 1, box.bottom() + 1}));
+    dc.SetSmoothText(true);
     OnPrepareDC(dc);
     OnDraw(dc);
     dc.End();
@@ -132,6 +133,7 @@ std::unique_ptr<ClientDc> View::GetClientDC()
     // Pending drawing first, so that feedback lands on what the window shows.
     RenderInvalid();
     auto dc = std::make_unique<ClientDc>(m_mirror);
+    dc->SetSmoothText(true);
     OnPrepareDC(*dc);
     return dc;
 }
