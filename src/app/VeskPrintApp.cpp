@@ -326,10 +326,24 @@ void CVeskPrintApp::PostStartCommand()
     if (m_nStartCommand == 0 || !m_pMainFrame)
         return;
     const unsigned id = m_nStartCommand;
+    m_bStartCommandPending = true;
     QTimer::singleShot(0, m_pMainFrame, [this, id]() {
+        m_bStartCommandPending = false;
         if (m_pMainFrame)
             m_pMainFrame->ExecuteCommand(id);
+        ScheduleIdle();
     });
+}
+
+bool CVeskPrintApp::OnIdle(long count)
+{
+    const bool more = ui::Application::OnIdle(count);
+    if (onStartedIdle && count == 0 && !m_bStartCommandPending && !CSplashWnd::Instance()) {
+        const std::function<void()> started = std::move(onStartedIdle);
+        onStartedIdle = nullptr;
+        started();
+    }
+    return more;
 }
 
 int CVeskPrintApp::ExitInstance()

@@ -71,6 +71,7 @@ public:
 
     bool InitInstance() override;
     int ExitInstance() override;
+    bool OnIdle(long count) override;
 
     // Where file dialogs start: the default folder, else the last one used,
     // else the user's documents folder.
@@ -167,6 +168,10 @@ public:
     const CommandLineInfo &CommandLine() const { return m_cmdInfo; }
     // Posts the start command (the splash window calls it as it closes).
     void PostStartCommand();
+    // Called once at the first idle pass with nothing of the start left to
+    // do (no splash window, no start command waiting): the start-up
+    // benchmark ends the program there.
+    std::function<void()> onStartedIdle;
     // The frame is made; tests build the application up to here only.
     bool CreateMainFrame();
     HolidayTable &Holidays() { return m_holidays; }
@@ -178,6 +183,7 @@ private:
 
     CommandLineInfo m_cmdInfo;
     CMainFrame *m_pMainFrame = nullptr;
+    bool m_bStartCommandPending = false;
     // The user's holidays, loaded when the main frame is made and again
     // whenever the holiday dialog is confirmed.
     HolidayTable m_holidays;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int main(int argc, char **argv)
@@ -48,6 +49,13 @@ int main(int argc, char **argv)
         vesk.importDialogHook = [](CVeskDoc &doc, datafile::ImportChoice &choice) {
             return RunImportItemDialog(doc, choice);
         };
+        // The start-up benchmark times a new process up to its first idle
+        // pass; it ends there at once, without the work of closing.
+        if (qEnvironmentVariableIsSet("VESK_EXIT_AT_IDLE"))
+            vesk.onStartedIdle = [] {
+                std::fflush(nullptr);
+                std::_Exit(0);
+            };
         code = vesk.Run();
     }
     Profile::setApp(nullptr);

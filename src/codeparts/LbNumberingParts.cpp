@@ -658,7 +658,7 @@ void CLbNumberingParts::DrawAsText(Dc *dc)
             }
             dc->SelectPen(Pen::Null());
             dc->SelectBrush(Brush::Solid(m_font.TextColor()));
-            dc->DrawDevicePath(path, false, true);
+            dc->DrawDeviceTextPath(path, false, true);
         }
         x += extent + m_nSpacing;
     }

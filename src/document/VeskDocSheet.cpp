@@ -37,6 +37,28 @@ int RoundInt(double v)
 
 constexpr int kBleed = 30;
 
+// Whether anything of a label can show inside the clip box (logical units,
+// origin at the sheet's centre): its box with its guide decorations, grown
+// by the bleed and by the widest frame the screen draws around it.
+bool LabelMeetsClip(Dc &dc, const CVeskDoc::SheetLabel &l, double sheetWidth, double sheetHeight,
+                    const IntRect &clip)
+{
+    double left = l.x, top = l.y, right = l.x + l.w, bottom = l.y + l.h;
+    if (l.shape)
+        for (const FORMDATA_DECO &d : l.shape->decos) {
+            left = std::min(left, l.x + std::min(d.x1, d.x2));
+            right = std::max(right, l.x + std::max(d.x1, d.x2));
+            top = std::min(top, l.y + std::min(d.y1, d.y2));
+            bottom = std::max(bottom, l.y + std::max(d.y1, d.y2));
+        }
+    IntSize frame{8, 8};
+    dc.DPtoLP(frame);
+    const double grow = kBleed + std::max(std::abs(frame.cx), std::abs(frame.cy));
+    const double dx = -sheetWidth / 2, dy = -sheetHeight / 2;
+    return !(right + dx + grow < clip.left || left + dx - grow > clip.right || bottom + dy + grow < clip.top ||
+             top + dy - grow > clip.bottom);
+}
+
 // Puts the document's label selection, start label and print marks back
 // when the side is done, whatever happens while it draws.
 class SelectionKeeper
@@ -520,6 +542,10 @@ void CVeskDoc::DrawSheet(int side, Dc &dc, CLbEventDefine *host, SheetDrawView *
         const int currentLabel = view ? view->CurrentLabel() : -1;
         const int marked = view ? view->FramesOnlyLabel() : -1;
         const bool sameLayout = Sheet.layoutKind == 1 && SameLayout;
+        // The screen draws again only what was invalid: labels wholly
+        // outside it are counted but not drawn.
+        IntRect clip;
+        const bool clipped = !printing && dc.GetClipBox(clip) != NULLREGION;
         for (const SheetLabel &l : labels) {
             const int index = l.index;
             int highlight = 0;
@@ -542,6 +568,10 @@ void CVeskDoc::DrawSheet(int side, Dc &dc, CLbEventDefine *host, SheetDrawView *
                 continue;
             }
             const bool excluded = LabelSelection && !markOf(index);
+            if (clipped && !LabelMeetsClip(dc, l, Sheet.width, Sheet.height, clip)) {
+                advance(excluded);
+                continue;
+            }
             if (UseBandedOutput(l.page, dc, view)) {
                 if (!excluded) {
                     DrawLabelBands(dc, l.page, host, view, &l, data && !framesOnly);

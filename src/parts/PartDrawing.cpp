@@ -434,6 +434,7 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
             if (band.Image().isNull())
                 throw DcResourceError("no memory for a band of an off-screen rendering");
             band.SetPrinting(dc->IsPrinting());
+            band.SetSmoothText(dc->SmoothText());
             band.SetMapMode(MM_ANISOTROPIC);
             band.SetViewportOrg(0, -offset);
             band.SetViewportExt(w, h);

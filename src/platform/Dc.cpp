@@ -517,6 +517,7 @@ DcOp Dc::MakeOp(DcOp::Kind kind, bool stroke, bool fill) const
         op.clip = m_s.clip->Path();
     }
     op.clipId = m_s.clipId;
+    op.smooth = kind == DcOp::Text && m_s.rop2 == R2_COPYPEN && SmoothText();
     // Cosmetic dashes are counted in screen pixels; finer devices (printers)
     // stretch them so that they stay visible.
     op.dashUnit = std::max(1.0, DpiX() / 96.0);
@@ -1127,7 +1128,18 @@ bool Dc::PolyTextOut(const std::vector<TextPiece> &pieces)
 
 bool Dc::DrawDevicePath(const QPainterPath &devicePath, bool stroke, bool fill)
 {
+    return DevicePathOp(devicePath, stroke, fill, false);
+}
+
+bool Dc::DrawDeviceTextPath(const QPainterPath &devicePath, bool stroke, bool fill)
+{
+    return DevicePathOp(devicePath, stroke, fill, m_s.rop2 == R2_COPYPEN && SmoothText());
+}
+
+bool Dc::DevicePathOp(const QPainterPath &devicePath, bool stroke, bool fill, bool smooth)
+{
     DcOp op = MakeOp(DcOp::StrokeAndFillPath, stroke, fill);
+    op.smooth = smooth;
     op.fillArea = devicePath;
     op.fillArea.setFillRule(m_s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     op.strokeLine = devicePath;
@@ -1237,9 +1249,21 @@ int Dc::ClipKind() const
 
 int Dc::SetClip(std::optional<Region> clip)
 {
+    if (m_systemClip) {
+        if (clip)
+            clip->Combine(*clip, *m_systemClip, RGN_AND);
+        else
+            clip = m_systemClip;
+    }
     m_s.clip = std::move(clip);
     m_s.clipId = ++m_clipCounter;
     return ClipKind();
+}
+
+void Dc::SetSystemClip(std::optional<Region> area)
+{
+    m_systemClip = std::move(area);
+    SetClip(m_s.clip);
 }
 
 int Dc::SelectClipRgn(const Region *rgn)
@@ -1296,9 +1320,9 @@ int Dc::OffsetClipRgn(int dx, int dy)
         s.cx = -s.cx;
     if (m_s.viewportExt.cy * m_s.windowExt.cy < 0)
         s.cy = -s.cy;
-    m_s.clip->Offset(s.cx, s.cy);
-    m_s.clipId = ++m_clipCounter;
-    return ClipKind();
+    Region moved = *m_s.clip;
+    moved.Offset(s.cx, s.cy);
+    return SetClip(std::move(moved));
 }
 
 int Dc::GetClipBox(IntRect &r) const

@@ -140,6 +140,11 @@ public:
     // --- Device ---------------------------------------------------------
     bool IsPrinting() const { return m_printing; }
     void SetPrinting(bool printing) { m_printing = printing; }
+    // Text in grey levels (anti-aliased) in the plain copy mode, so that a
+    // stroke thinner than a pixel still shows: for screens, whose text is
+    // small in pixels. Printers and files keep the device's own look.
+    void SetSmoothText(bool on) { m_smoothText = on; }
+    bool SmoothText() const { return m_smoothText && !m_printing; }
     int GetDeviceCaps(int index) const;
     // Device pixels of the drawing surface.
     virtual IntSize DeviceSize() const = 0;
@@ -273,6 +278,11 @@ public:
     bool PaintRgn(const Region &rgn);
     bool FrameRgn(const Region &rgn, const Brush &brush, int w, int h);
     bool InvertRgn(const Region &rgn);
+    // The area a paint may touch at all (the part of a window being drawn
+    // again), in device units: every clip is taken inside it, and removing
+    // the clip goes back to it, so that no drawing leaves it. Set it before
+    // anything is drawn or saved; nullopt removes the limit.
+    void SetSystemClip(std::optional<Region> area);
     // nullptr removes the clip (with RGN_COPY). Answers the region kind.
     int SelectClipRgn(const Region *rgn);
     int ExtSelectClipRgn(const Region *rgn, int mode);
@@ -311,6 +321,9 @@ public:
     // units. Inside a path bracket the path is added to the open path.
     // Filled with the brush (in the fill mode) and stroked with the pen.
     bool DrawDevicePath(const QPainterPath &devicePath, bool stroke, bool fill);
+    // Glyph outlines: as DrawDevicePath, in grey levels where the device
+    // smooths text.
+    bool DrawDeviceTextPath(const QPainterPath &devicePath, bool stroke, bool fill);
     // One glyph of a font: the outline (device units) drawn as
     // DrawDevicePath draws it in the winding fill mode, carrying the glyph
     // itself for devices that keep text as text (DrawsGlyphs()).
@@ -382,13 +395,16 @@ private:
     bool BlitOp(const QTransform &srcToDevice, const IntRect &destDevice, const QImage &img, const IntRect &src,
                 uint32_t rop);
     int SetClip(std::optional<Region> clip);
+    bool DevicePathOp(const QPainterPath &devicePath, bool stroke, bool fill, bool smooth);
     int ClipKind() const;
 
     State m_s;
     std::vector<State> m_stack;
     QTransform m_xform; // logical to device
     uint64_t m_clipCounter = 0;
+    std::optional<Region> m_systemClip;
     bool m_printing = false;
+    bool m_smoothText = false;
     // The open or closed path, in device units.
     enum class PathState { None, Open, Closed } m_pathState = PathState::None;
     QPainterPath m_path;

@@ -307,6 +307,9 @@ namespace fonts {
 // Computed once; refreshInstalledFamilies() computes it anew.
 std::vector<ENUMLOGFONT> installedFamilies();
 void refreshInstalledFamilies();
+// The file under the XDG cache folder that keeps what the list needs of each
+// face, so that a start opens no font file that has not changed.
+QString familyCacheFile();
 
 // True when the face name (code page 932, with or without "@") resolves to an
 // installed face.

@@ -130,7 +130,7 @@ void FillAndStrokeOutline(Dc &dc, const ArtOutlineBuffer &o)
             at += o.counts[contour];
         }
         if (!path.isEmpty())
-            dc.DrawDevicePath(path, true, true);
+            dc.DrawDeviceTextPath(path, true, true);
     }
 }
 

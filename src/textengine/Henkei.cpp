@@ -341,7 +341,7 @@ void CHenkei::DirectPass(Dc &dc, const CPointD &centre)
             AddBezierContour(path, toDevice, c.data(), int(c.size()));
         }
         if (!path.isEmpty())
-            dc.DrawDevicePath(path, true, true);
+            dc.DrawDeviceTextPath(path, true, true);
         return true;
     });
 }

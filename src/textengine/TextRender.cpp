@@ -260,7 +260,7 @@ bool CTextRenderer::DrawGlyphPath(Dc &dc, const Font &font, uint32_t code, const
             return dc.DrawDeviceGlyph(path, std::move(glyph));
         }
         const int oldMode = dc.SetPolyFillMode(WINDING);
-        dc.DrawDevicePath(path, true, true);
+        dc.DrawDeviceTextPath(path, true, true);
         dc.SetPolyFillMode(oldMode);
         return true;
     }

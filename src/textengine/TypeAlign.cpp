@@ -614,7 +614,7 @@ void CTypeAlign::DirectPass(Dc &dc, const std::vector<Placement> &places, const 
             AddBezierContour(collect ? *collect : path, toDevice, pts.data(), int(pts.size()));
         }
         if (!collect && !path.isEmpty())
-            dc.DrawDevicePath(path, true, true);
+            dc.DrawDeviceTextPath(path, true, true);
     }
 }
 

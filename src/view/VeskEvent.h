@@ -93,6 +93,8 @@ public:
     static int HandleCursorShape(int n, int i);
     // The cursor a program cursor id stands for (321 to 335).
     static QCursor ProgramCursor(int id);
+    // The cursor of a handle of part while it is dragged.
+    QCursor HandleDragCursor(CLbParts *part, int index, bool shift);
 
     // --- undo and redo of whole labels (VeskEventUndo.cpp) ---
     // A copy of the current label goes on the undo list (the document is

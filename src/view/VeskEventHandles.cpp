@@ -11,8 +11,11 @@
 #include "parts/LbParts.h"
 #include "parts/LbPolyParts.h"
 #include "parts/LbRectParts.h"
+#include "textparts/LbTextParts.h"
 #include "platform/Dc.h"
 #include "platform/DcRegion.h"
+#include "view/LbSelectTool.h"
+#include "view/LbToolSet.h"
 #include "view/VeskView.h"
 #include "view/ViewServices.h"
 
@@ -315,24 +318,44 @@ void CVeskEvent::RefreshHandleFrames(CLbPage *page)
 
 // --- cursors ---
 
-void CVeskEvent::SetToolCursor(CLbToolContext *tool, CLbPage *, int, double, double)
+void CVeskEvent::SetToolCursor(CLbToolContext *context, CLbPage *, int keyFlags, double, double)
 {
-    if (!m_pView || !tool)
+    if (!m_pView || !context)
         return;
+    // The contexts that reach the view's host are the view's own tools.
+    const auto *tool = static_cast<const CLbTool *>(context);
+    CLbParts *part = tool->m_pPart;
     switch (tool->toolKind) {
+    case 0:
+        if (!part) {
+            if (tool->m_nState == CLbSelectTool::Idle || tool->m_nState == CLbSelectTool::Band)
+                SetCursor(QCursor(Qt::ArrowCursor));
+        } else if (tool->m_nState == CLbSelectTool::Handle) {
+            SetCursor(HandleDragCursor(part, tool->m_nHandle, (keyFlags & mk::Shift) != 0));
+        } else if (tool->m_nState == CLbSelectTool::Moving) {
+            // Copying a dragged selection is always allowed here.
+            SetCursor(ProgramCursor((keyFlags & mk::Control) ? 335 : 334));
+        }
+        break;
     case 1:
-        SetCursor(ProgramCursor(321));
+        if (part)
+            SetCursor(dynamic_cast<CLbTextParts *>(part) ? QCursor(Qt::IBeamCursor) : ProgramCursor(321));
         break;
     case 2:
-        if (m_pView->ClickMode == 1)
+        if (part) {
+            const bool placing = tool->m_pToolSet && tool->m_pToolSet->m_bPlacing;
+            SetCursor(placing ? QCursor(Qt::SizeAllCursor) : ProgramCursor(321));
+        } else if (m_pView->ClickMode == 1) {
             SetCursor(ProgramCursor(327));
-        else if (m_pView->ClickMode == 2)
+        } else if (m_pView->ClickMode == 2) {
             SetCursor(ProgramCursor(328));
-        else if (m_pView->ClickMode >= 3)
+        } else if (m_pView->ClickMode >= 3 && m_pView->ClickMode <= 5) {
             SetCursor(QCursor(Qt::CrossCursor));
+        }
         break;
     case 3:
-        SetCursor(ProgramCursor(323));
+        if (part)
+            SetCursor(ProgramCursor(323));
         break;
     case 4:
         SetCursor(ProgramCursor(m_pView->HasCapture() ? 330 : 331));
@@ -340,6 +363,23 @@ void CVeskEvent::SetToolCursor(CLbToolContext *tool, CLbPage *, int, double, dou
     default:
         break;
     }
+}
+
+QCursor CVeskEvent::HandleDragCursor(CLbParts *part, int index, bool shift)
+{
+    const int n = part->GetHandleCount(this);
+    const HandleRole role = RolesOf(part, n, m_pView->PointEditMode != 0);
+    const QCursor handle(Qt::CursorShape(HandleCursorShape(n, index)));
+    if (m_pView->PointEditMode) {
+        if (index == role.rotation)
+            return shift ? QCursor(Qt::CrossCursor) : ProgramCursor(323);
+        return QCursor(Qt::CrossCursor);
+    }
+    if (index == role.rotation)
+        return shift ? handle : ProgramCursor(323);
+    if (!dynamic_cast<CLbRectParts *>(part))
+        return QCursor(Qt::CrossCursor);
+    return handle;
 }
 
 void CVeskEvent::SetToolCursorAlt(CLbToolContext *tool, CLbPage *page, int keyFlags, double x, double y)

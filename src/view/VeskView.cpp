@@ -396,10 +396,18 @@ void CVeskView::focusInEvent(QFocusEvent *event)
 void CVeskView::wheelEvent(QWheelEvent *event)
 {
     const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
-    const int n = delta / 120;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     event->accept();
+    // Parts of a notch add up until a whole one is there; what is left waits
+    // for the next turn the same way.
+    const int kind = ctrl && !SheetView ? 2 : shift ? 1 : 0;
+    if (kind != m_nWheelKind || (m_nWheelRest != 0 && (m_nWheelRest > 0) != (delta > 0)))
+        m_nWheelRest = 0;
+    m_nWheelKind = kind;
+    m_nWheelRest += delta;
+    const int n = m_nWheelRest / 120;
+    m_nWheelRest -= n * 120;
     if (ctrl && !SheetView) {
         const CPointD c = ClientCenter();
         for (int i = 0; i < std::abs(n); ++i)

@@ -290,6 +290,11 @@ private:
     int m_nScrollTimer = 0;
     int m_nPaints = 0;
     IntRect m_lastPaintBox;
+    // The part of a wheel notch not acted on yet (fine wheels and touchpads
+    // send parts of notches), and what it was turned for: 0 scrolling down
+    // the page, 1 sideways, 2 zooming.
+    int m_nWheelRest = 0;
+    int m_nWheelKind = 0;
     bool m_bInitialised = false;
 };
 

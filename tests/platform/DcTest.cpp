@@ -736,3 +736,58 @@ TEST(DcPackedDib, DecodesCheckedBitmaps)
     put32(4, 0x7FFFFFFF);
     EXPECT_TRUE(DecodePackedDib(dib).isNull());
 }
+
+namespace {
+
+// The horizontal strokes of 日 in the middle column of its ink, on a white
+// surface, at an em height of size pixels.
+int StrokesOfHi(RasterDc &dc, int size)
+{
+    LOGFONT lf;
+    lf.lfHeight = -size;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    lf.setFaceName(codepage::fromUtf8("ＭＳ 明朝").value());
+    dc.SelectFont(Font::create(lf));
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.TextOut(4, 4, codepage::fromUtf8("日").value());
+    dc.End();
+    const QImage &img = dc.Image();
+    auto ink = [&](int x, int y) { return qGray(img.pixel(x, y)) < 230; };
+    int left = img.width(), right = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (ink(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    if (right < left)
+        return 0;
+    const int x = (left + right) / 2;
+    int runs = 0;
+    for (int y = 0; y < img.height(); ++y)
+        if (ink(x, y) && (y == 0 || !ink(x, y - 1)))
+            ++runs;
+    return runs;
+}
+
+} // namespace
+
+TEST(DcText, SmallTextOnScreenKeepsEveryStrokeAndPrintingStaysSharp)
+{
+    for (int size = 8; size <= 16; ++size) {
+        RasterDc screen(size + 8, size + 8);
+        screen.SetSmoothText(true);
+        EXPECT_EQ(StrokesOfHi(screen, size), 3) << size << " pixels";
+    }
+    // Printing keeps the device's own look: no grey levels.
+    RasterDc band(20, 20);
+    band.SetPrinting(true);
+    band.SetSmoothText(true);
+    StrokesOfHi(band, 12);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const int g = qGray(band.Image().pixel(x, y));
+            ASSERT_TRUE(g == 0 || g == 255) << x << "," << y;
+        }
+}

@@ -6,6 +6,7 @@
 #include "platform/Font.h"
 #include "platform/FontAliases.h"
 
+#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <cmath>
 #include <cstdio>
@@ -396,6 +399,71 @@ TEST(FontFamilies, HoldTheJapaneseFacesAndTheAliases)
     EXPECT_NE(find("ＭＳ 明朝")->elfLogFont.lfPitchAndFamily & 3, find("ＭＳ Ｐ明朝")->elfLogFont.lfPitchAndFamily & 3);
     for (const ENUMLOGFONT &e : list)
         EXPECT_NE(e.elfLogFont.lfFaceName[0], '@');
+}
+
+TEST(FontFamilies, FaceFactsAreKeptWhileTheFontFileIsUnchanged)
+{
+    QTemporaryDir dir;
+    const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", dir.path().toLocal8Bit());
+    const QString path = fonts::familyCacheFile();
+    ASSERT_TRUE(path.startsWith(dir.path()));
+    auto facts = [] {
+        fonts::refreshInstalledFamilies();
+        std::map<std::string, std::pair<int, int>> m;
+        for (const ENUMLOGFONT &e : fonts::installedFamilies())
+            m[e.elfLogFont.faceName()] = {e.elfLogFont.lfCharSet, e.elfLogFont.lfPitchAndFamily};
+        return m;
+    };
+    auto readCache = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    auto writeCache = [&](const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    const auto fresh = facts();
+    const QByteArray written = readCache();
+    ASSERT_TRUE(written.startsWith("vesk font facts 1\n"));
+    EXPECT_EQ(facts(), fresh);
+
+    // A kept line whose stamp matches is believed: the face is not opened.
+    const std::string mincho = cp932("IPA明朝");
+    ASSERT_EQ(fresh.at(mincho).first, SHIFTJIS_CHARSET);
+    QList<QByteArray> lines = written.split('\n');
+    bool found = false;
+    for (QByteArray &line : lines)
+        if (line.endsWith("/ipam.ttf")) {
+            QList<QByteArray> f = line.split(' ');
+            ASSERT_GE(f.size(), 7);
+            f[4] = "0"; // not Japanese
+            line = f.join(' ');
+            found = true;
+        }
+    ASSERT_TRUE(found);
+    writeCache(lines.join('\n'));
+    EXPECT_EQ(facts().at(mincho).first, ANSI_CHARSET);
+    // Another time or size of the file: the face is read again.
+    for (QByteArray &line : lines)
+        if (line.endsWith("/ipam.ttf"))
+            line.prepend("1");
+    writeCache(lines.join('\n'));
+    EXPECT_EQ(facts(), fresh);
+
+    // Damaged files change nothing and are written anew.
+    for (const QByteArray &bad : {QByteArray("vesk font facts 9\n1 2 0 1 1 18 /x.ttf\n"),
+                                  QByteArray("vesk font facts 1\n-5 x 0 1 1 18 /usr/share/fonts\n1 2 3\n"),
+                                  written.left(written.size() - 7), QByteArray(4096, '\xff')}) {
+        writeCache(bad);
+        EXPECT_EQ(facts(), fresh);
+        EXPECT_EQ(readCache(), written);
+    }
+    qputenv("XDG_CACHE_HOME", oldCache);
+    if (oldCache.isEmpty())
+        qunsetenv("XDG_CACHE_HOME");
+    fonts::refreshInstalledFamilies();
 }
 
 TEST(FontAliases, QtAndFontconfigDrawTheSameFaces)

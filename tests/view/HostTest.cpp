@@ -224,7 +224,8 @@ TEST(HostHandles, RolesAndCursorsByHandleCount)
     EXPECT_EQ(CVeskEvent::HandleCursorShape(4, 3), Qt::SizeBDiagCursor);
     EXPECT_EQ(CVeskEvent::HandleCursorShape(2, 0), Qt::CrossCursor);
     // The program's own cursors are pictures, not the stand-in cross.
-    EXPECT_EQ(CVeskEvent::ProgramCursor(323).shape(), Qt::BitmapCursor);
+    for (int id : {321, 322, 323, 324, 325, 326, 327, 328, 330, 331, 334, 335})
+        EXPECT_EQ(CVeskEvent::ProgramCursor(id).shape(), Qt::BitmapCursor) << id;
 }
 
 TEST_F(HostFixture, GuideDroppedInsideMovesAndOutsideGoes)

@@ -627,3 +627,74 @@ TEST_F(ToolFixture, StatusBarCountsWholeMillimetresFromTheRulersOrigin)
 }
 
 } // namespace
+
+TEST_F(ToolFixture, TheCursorFollowsTheGestureAndTheHoveredHandle)
+{
+    OpenUnitZoom();
+    CLbFigParts *fig = AddFigure(-100, -50, 100, 50);
+    Click(0, 0);
+    ASSERT_TRUE(Page().IsSelected(fig));
+    auto is = [&](const QCursor &c) { return view->cursor() == c; };
+    auto handle = [&](int index) {
+        CPointD p;
+        fig->GetHandlePoint(p, &view->Host, index);
+        return p;
+    };
+    const QCursor arrow(Qt::ArrowCursor);
+
+    // Hovering: the resize arrow of each handle, the turning cursor on the
+    // rotation handle, the arrow elsewhere.
+    struct Hover {
+        int handle;
+        QCursor cursor;
+    };
+    for (const Hover &h : {Hover{0, QCursor(Qt::SizeFDiagCursor)}, Hover{3, QCursor(Qt::SizeHorCursor)},
+                           Hover{2, CVeskEvent::ProgramCursor(323)}}) {
+        Move(handle(h.handle).x, handle(h.handle).y, {}, Qt::NoButton);
+        EXPECT_TRUE(is(h.cursor)) << "handle " << h.handle;
+    }
+    Move(300, 200, {}, Qt::NoButton);
+    EXPECT_TRUE(is(arrow));
+
+    // Moving, copying with Ctrl, and back to the arrow at the drop.
+    Press(0, 0);
+    Move(20, 10);
+    EXPECT_TRUE(is(CVeskEvent::ProgramCursor(334)));
+    Move(30, 10, Qt::ControlModifier);
+    EXPECT_TRUE(is(CVeskEvent::ProgramCursor(335)));
+    Release(30, 10);
+    EXPECT_TRUE(is(arrow));
+
+    // A handle drag keeps the handle's resize arrow.
+    const CPointD corner = handle(6);
+    Press(corner.x, corner.y);
+    Move(corner.x + 20, corner.y + 20);
+    EXPECT_TRUE(is(QCursor(Qt::SizeBDiagCursor)));
+    Release(corner.x + 20, corner.y + 20);
+
+    // Drawing text shows the I-beam, other frames the drawing cross.
+    view->ToolSet.SetTool(view->CurPage, CLbToolSet::Rect, TextPart(Sjis("文字")).release());
+    Press(-200, -150);
+    Move(-150, -120);
+    EXPECT_TRUE(is(QCursor(Qt::IBeamCursor)));
+    Key(Qt::Key_Escape);
+    auto *frame = new CLbFigParts();
+    frame->SetKind(CLbFigParts::RECTANGLE);
+    view->ToolSet.SetTool(view->CurPage, CLbToolSet::Rect, frame);
+    Press(-200, -150);
+    Move(-150, -120);
+    EXPECT_TRUE(is(CVeskEvent::ProgramCursor(321)));
+    Key(Qt::Key_Escape);
+
+    // Building point by point, and placing a finished part.
+    view->ToolSet.SetTool(view->CurPage, CLbToolSet::Point, new CLbPolyParts());
+    Click(-200, -150);
+    Move(-150, -120, {}, Qt::NoButton);
+    EXPECT_TRUE(is(CVeskEvent::ProgramCursor(321)));
+    Key(Qt::Key_Escape);
+    const CPointD at(-200, -100);
+    view->ToolSet.SetTool(view->CurPage, CLbToolSet::Point, sample::Figure(CLbFigParts::ELLIPSE, 0, 0, 80, 40, 0),
+                          &at, nullptr, 1);
+    Move(-150, -80, {}, Qt::NoButton);
+    EXPECT_TRUE(is(QCursor(Qt::SizeAllCursor)));
+}

@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -185,6 +187,76 @@ TEST_F(ViewFixture, ScrollingDrawsOnlyWhatCameIntoView)
     for (int x : {100, 300, 500})
         for (int y : {100, 300})
             EXPECT_EQ(after.pixel(x - 16, y), before.pixel(x, y));
+}
+
+TEST_F(ViewFixture, ScrollingKeepsTheGuideLinesWhole)
+{
+    Open(0);
+    view->SetFixedZoom(5);
+    view->GuideType = 0;
+    view->VertGuides = {0};
+    view->InvalidateRect(nullptr, true);
+    view->UpdateWindow();
+    const IntRect c = view->GetClientRect();
+    for (int step = 0; step < 3; ++step) {
+        const IntPoint pos = view->GetScrollPosition();
+        view->ScrollToPosition({pos.x, pos.y + 16});
+        view->UpdateWindow();
+    }
+    ASSERT_GT(view->GetScrollPosition().y, 0);
+    // The strip above the bottom scroll bar came into view and was drawn,
+    // not brought up from under the bar.
+    const int x = view->LPtoDP({0, 0}).x;
+    const QImage &img = view->Mirror().Image();
+    for (int y = 0; y < c.bottom; ++y)
+        ASSERT_EQ(img.pixel(x, y), Rgb(view->GuideColor)) << "row " << y;
+}
+
+TEST_F(ViewFixture, WheelTurnsBelowOneNotchAddUp)
+{
+    Open(0);
+    view->SetFixedZoom(5);
+    view->UpdateWindow();
+    auto turn = [&](int delta, Qt::KeyboardModifiers mods = {}) {
+        const QPointF at(100, 100);
+        QWheelEvent e(at, view->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase,
+                      false);
+        QApplication::sendEvent(view, &e);
+    };
+    const int step = view->ScrollBar(1)->singleStep();
+    const int start = view->GetScrollPosition().y;
+    turn(-40);
+    turn(-40);
+    EXPECT_EQ(view->GetScrollPosition().y, start);
+    turn(-40); // a whole notch: three lines
+    EXPECT_EQ(view->GetScrollPosition().y, start + 3 * step);
+    // Turning back starts afresh: the rest of the other way is dropped.
+    turn(-60);
+    turn(60);
+    EXPECT_EQ(view->GetScrollPosition().y, start + 3 * step);
+    turn(60);
+    EXPECT_EQ(view->GetScrollPosition().y, start);
+}
+
+TEST_F(ViewFixture, APartialPaintOfTheSheetStaysInsideItsArea)
+{
+    Open(30);
+    view->ToggleSheetView();
+    view->UpdateWindow();
+    QImage &img = view->Mirror().Image();
+    img.fill(qRgb(255, 0, 255));
+    const IntRect area{300, 200, 340, 260};
+    view->InvalidateRect(&area, true);
+    view->UpdateWindow();
+    int outside = 0, inside = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const bool in = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+            if ((img.pixel(x, y) == qRgb(255, 0, 255)) == in)
+                ++(in ? inside : outside);
+        }
+    EXPECT_EQ(outside, 0) << "pixels drawn outside the area";
+    EXPECT_EQ(inside, 0) << "pixels of the area left undrawn";
 }
 
 TEST_F(ViewFixture, SheetViewShowsEveryLabel)

@@ -97,7 +97,7 @@ void ScrollView::OnBarMoved()
         return;
     const int dx = m_shown.x - now.x, dy = m_shown.y - now.y;
     m_shown = now;
-    ScrollMirror(dx, dy);
+    ScrollMirror(dx, dy, GetClientRect());
     OnScrolled();
 }
 

@@ -78,25 +78,28 @@ void View::InvalidateRegion(const QRegion &region)
     update(area);
 }
 
-void View::ScrollMirror(int dx, int dy)
+void View::ScrollMirror(int dx, int dy, const IntRect &shown)
 {
     if (dx == 0 && dy == 0)
         return;
-    QImage &img = m_mirror.Image();
-    if (std::abs(dx) >= img.width() || std::abs(dy) >= img.height()) {
+    const QRect area = QRect(shown.left, shown.top, shown.Width(), shown.Height()) & rect();
+    if (std::abs(dx) >= area.width() || std::abs(dy) >= area.height()) {
         m_invalid = QRegion(rect());
         update();
         return;
     }
-    const QImage copy = img.copy();
+    // Only the area's pixels move: what lies under the scroll bars was never
+    // drawn for the window and must not come into view.
+    QImage &img = m_mirror.Image();
+    const QImage copy = img.copy(area);
     {
         QPainter p(&img);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(dx, dy, copy);
+        p.setClipRect(area);
+        p.drawImage(area.topLeft() + QPoint(dx, dy), copy);
     }
-    m_invalid.translate(dx, dy);
-    m_invalid += QRegion(rect()) - QRegion(rect().translated(dx, dy));
-    m_invalid &= rect();
+    const QRegion moved = (m_invalid & area).translated(dx, dy) & area;
+    m_invalid = (m_invalid - area) + moved + (QRegion(area) - QRegion(area.translated(dx, dy)));
     update();
 }
 
@@ -107,7 +110,10 @@ void View::RenderInvalid()
     const QRect box = m_invalid.boundingRect();
     m_invalid = QRegion();
     RasterDc dc(&m_mirror.Image());
-    dc.IntersectClipRect(box.left(), box.top(), box.right() + 1, box.bottom() + 1);
+    // Drawing that selects a clip of its own still stays inside the area
+    // being drawn again: outside it the mirror already shows the picture.
+    dc.SetSystemClip(Region::FromRect({box.left(), box.top(), box.right() + 1, box.bottom() + 1}));
+    dc.SetSmoothText(true);
     OnPrepareDC(dc);
     OnDraw(dc);
     dc.End();
@@ -127,6 +133,7 @@ std::unique_ptr<ClientDc> View::GetClientDC()
     // Pending drawing first, so that feedback lands on what the window shows.
     RenderInvalid();
     auto dc = std::make_unique<ClientDc>(m_mirror);
+    dc->SetSmoothText(true);
     OnPrepareDC(*dc);
     return dc;
 }

@@ -64,10 +64,11 @@ public:
     bool OnCmdMsg(unsigned id, CmdUI *ui) override;
 
 protected:
-    // The window's picture moved by (dx, dy) device pixels (a scroll): the
-    // mirror's pixels and the areas still to draw move with it, and only the
-    // strips that came into view are drawn again.
-    void ScrollMirror(int dx, int dy);
+    // The picture shown in the area (device pixels) moved by (dx, dy) (a
+    // scroll): the mirror's pixels there and the areas still to draw move
+    // with it, and only the strips of the area that came into view are
+    // drawn again.
+    void ScrollMirror(int dx, int dy, const IntRect &shown);
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
