@@ -11,9 +11,14 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,24 +38,45 @@ struct PrintVerbTest : ::testing::Test {
     }
     void TearDown() override { Profile::setApp(nullptr); }
 
-    int RunVesk(const QStringList &args, const QString &cupsServer = QString())
+    // The program's exit code, -1 when it did not end in time or crashed.
+    // With a display (a private X server), message boxes could really show.
+    int RunVesk(const QStringList &args, const QString &cupsServer = QString(), QString *errors = nullptr,
+                bool onDisplay = false, int timeoutMs = 120000)
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_QPA_PLATFORM", onDisplay ? "xcb" : "offscreen");
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         env.insert("XDG_DATA_HOME", dir.filePath("data"));
         env.insert("HOME", dir.path());
         if (!cupsServer.isEmpty())
             env.insert("CUPS_SERVER", cupsServer);
         p.setProcessEnvironment(env);
-        p.start(QCoreApplication::applicationDirPath() + "/vesk", QStringList{"--no-splash"} + args);
-        if (!p.waitForFinished(120000)) {
+        const QString vesk = QCoreApplication::applicationDirPath() + "/vesk";
+        const QStringList vArgs = QStringList{"--no-splash"} + args;
+        if (onDisplay) {
+            // What the X libraries keep till the end is not this test's
+            // business.
+            const QString asan = env.value("ASAN_OPTIONS");
+            env.insert("ASAN_OPTIONS", asan.isEmpty() ? "detect_leaks=0" : asan + ":detect_leaks=0");
+            p.setProcessEnvironment(env);
+            // A group of its own, so that the X server and the program end
+            // with it when it hangs.
+            p.setChildProcessModifier([] { ::setpgid(0, 0); });
+            p.start("xvfb-run", QStringList{"-a", vesk} + vArgs);
+        } else {
+            p.start(vesk, vArgs);
+        }
+        const bool ended = p.waitForFinished(timeoutMs);
+        if (!ended) {
+            if (onDisplay && p.processId() > 0)
+                ::kill(-pid_t(p.processId()), SIGKILL);
             p.kill();
             p.waitForFinished();
-            return -1;
         }
-        return p.exitCode();
+        if (errors)
+            *errors = QString::fromLocal8Bit(p.readAllStandardError());
+        return ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 };
 
@@ -80,4 +106,39 @@ TEST_F(PrintVerbTest, PrintToDefaultPrinter)
     EXPECT_TRUE(cupsd.ControlFile(1).contains("iso_a4_210x297mm"));
     // A printer that does not exist: the program says so and fails.
     EXPECT_NE(RunVesk({"--print-to", document, "no_such_printer"}, cupsd.Socket()), 0);
+}
+
+TEST_F(PrintVerbTest, FilesThatCannotBeOpenedAreToldOnTheErrorOutput)
+{
+    // A sheet whose last label has no page: the file is damaged.
+    CVeskDoc doc;
+    doc.m_bAutoDelete = false;
+    sample::MakeTwelveLabels(doc, 1);
+    doc.FrontPages.pop_back();
+    doc.BackPages.pop_back();
+    const QString fewerPages = dir.filePath("fewer.VPF");
+    ASSERT_TRUE(doc.SaveFile(fewerPages, DOCMODE_DOCUMENT));
+    const QString garbage = dir.filePath("garbage.VPF");
+    ASSERT_TRUE(pdftools::Save(garbage, QByteArray(300, 'x')));
+
+    // On a display a message box would wait for a click that never comes.
+    const bool display = !QStandardPaths::findExecutable("xvfb-run").isEmpty();
+    struct Case {
+        const char *name;
+        QStringList args;
+    } cases[] = {
+        {"missing", {"--print-to", dir.filePath("none.VPF"), dir.filePath("a.pdf")}},
+        {"missing, default printer", {"--print", dir.filePath("none.VPF")}},
+        {"garbage", {"--print-to", garbage, dir.filePath("b.pdf")}},
+        {"fewer pages than labels", {"--print-to", fewerPages, dir.filePath("c.pdf")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString errors;
+        EXPECT_EQ(RunVesk(c.args, QString(), &errors, display, 60000), 1);
+        EXPECT_TRUE(errors.contains(QStringLiteral("vesk: Veskのファイルでないか、ファイルが壊れています。")))
+            << errors.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath("a.pdf")) || QFile::exists(dir.filePath("b.pdf")) ||
+                     QFile::exists(dir.filePath("c.pdf")));
+    }
 }
