@@ -108,6 +108,65 @@ TEST_F(PrintVerbTest, PrintToDefaultPrinter)
     EXPECT_NE(RunVesk({"--print-to", document, "no_such_printer"}, cupsd.Socket()), 0);
 }
 
+namespace {
+
+// The box of a word on the first page, in points, from pdftotext; empty
+// when the word is not there.
+QRectF WordBox(const QString &pdf, const QString &word)
+{
+    const QString html = pdftools::Run("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    const QRegularExpression re(QStringLiteral("<word xMin=\"(-?[\\d.]+)\" yMin=\"(-?[\\d.]+)\" "
+                                               "xMax=\"(-?[\\d.]+)\" yMax=\"(-?[\\d.]+)\">%1</word>")
+                                    .arg(word));
+    const QRegularExpressionMatch m = re.match(html);
+    if (!m.hasMatch())
+        return {};
+    return QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                  QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+}
+
+} // namespace
+
+TEST_F(PrintVerbTest, HeaderAndFooterKeepToThePrintableArea)
+{
+    // The queue's A4 prints from 10 points on the left to 35 points short
+    // of the right edge; a PDF file prints on the whole page.
+    CVeskDoc doc;
+    doc.m_bAutoDelete = false;
+    sample::MakeTwelveLabels(doc, 0);
+    doc.HeaderPosition = 1;
+    doc.HeaderText = "HEADERMARK";
+    doc.FooterPosition = 3;
+    doc.FooterText = "FOOTERMARK";
+    ASSERT_TRUE(doc.SaveFile(document, DOCMODE_DOCUMENT));
+
+    PrivateCupsd cupsd;
+    ASSERT_TRUE(cupsd.Start("vesk_margins", VESK_FIXTURES "/print/margins.ppd"));
+    ASSERT_EQ(RunVesk({"--print", document}, cupsd.Socket()), 0);
+    const QByteArray spooled = cupsd.WaitForOutput();
+    ASSERT_FALSE(spooled.isEmpty());
+    const QString printed = dir.filePath("spooled.pdf");
+    ASSERT_TRUE(pdftools::Save(printed, spooled));
+    const QString file = dir.filePath("file.pdf");
+    ASSERT_EQ(RunVesk({"--print-to", document, file}), 0);
+
+    const QRectF header = WordBox(printed, "HEADERMARK"), footer = WordBox(printed, "FOOTERMARK");
+    ASSERT_FALSE(header.isEmpty());
+    ASSERT_FALSE(footer.isEmpty());
+    EXPECT_GE(header.left(), 9.5);
+    EXPECT_LT(header.left(), 15);
+    EXPECT_LE(footer.right(), 560.5);
+    EXPECT_GT(footer.right(), 550);
+
+    const QRectF wholeHeader = WordBox(file, "HEADERMARK"), wholeFooter = WordBox(file, "FOOTERMARK");
+    ASSERT_FALSE(wholeHeader.isEmpty());
+    EXPECT_LT(wholeHeader.left(), 5);
+    EXPECT_GT(wholeFooter.right(), 585);
+    // Only across: the lines stay at their distances from the sheet's edges.
+    EXPECT_NEAR(header.top(), wholeHeader.top(), 0.5);
+    EXPECT_NEAR(footer.bottom(), wholeFooter.bottom(), 0.5);
+}
+
 TEST_F(PrintVerbTest, FilesThatCannotBeOpenedAreToldOnTheErrorOutput)
 {
     // A sheet whose last label has no page: the file is damaged.
