@@ -16,9 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/types.h>
-#include <unistd.h>
 
 namespace {
 
@@ -39,44 +36,69 @@ struct PrintVerbTest : ::testing::Test {
     void TearDown() override { Profile::setApp(nullptr); }
 
     // The program's exit code, -1 when it did not end in time or crashed.
-    // With a display (a private X server), message boxes could really show.
+    // On a display (an X server's), message boxes could really show.
     int RunVesk(const QStringList &args, const QString &cupsServer = QString(), QString *errors = nullptr,
-                bool onDisplay = false, int timeoutMs = 120000)
+                const QString &display = QString(), int timeoutMs = 120000)
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", onDisplay ? "xcb" : "offscreen");
+        env.insert("QT_QPA_PLATFORM", display.isEmpty() ? "offscreen" : "xcb");
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         env.insert("XDG_DATA_HOME", dir.filePath("data"));
         env.insert("HOME", dir.path());
         if (!cupsServer.isEmpty())
             env.insert("CUPS_SERVER", cupsServer);
-        p.setProcessEnvironment(env);
-        const QString vesk = QCoreApplication::applicationDirPath() + "/vesk";
-        const QStringList vArgs = QStringList{"--no-splash"} + args;
-        if (onDisplay) {
+        if (!display.isEmpty()) {
+            env.insert("DISPLAY", display);
+            env.remove("XAUTHORITY");
             // What the X libraries keep till the end is not this test's
             // business.
             const QString asan = env.value("ASAN_OPTIONS");
             env.insert("ASAN_OPTIONS", asan.isEmpty() ? "detect_leaks=0" : asan + ":detect_leaks=0");
-            p.setProcessEnvironment(env);
-            // A group of its own, so that the X server and the program end
-            // with it when it hangs.
-            p.setChildProcessModifier([] { ::setpgid(0, 0); });
-            p.start("xvfb-run", QStringList{"-a", vesk} + vArgs);
-        } else {
-            p.start(vesk, vArgs);
         }
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationDirPath() + "/vesk", QStringList{"--no-splash"} + args);
         const bool ended = p.waitForFinished(timeoutMs);
         if (!ended) {
-            if (onDisplay && p.processId() > 0)
-                ::kill(-pid_t(p.processId()), SIGKILL);
             p.kill();
             p.waitForFinished();
         }
         if (errors)
             *errors = QString::fromLocal8Bit(p.readAllStandardError());
         return ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+};
+
+// An X server of the test's own, on the first free display; no display
+// when Xvfb is not installed or does not start.
+struct PrivateDisplay {
+    QProcess server;
+    QString display;
+
+    PrivateDisplay()
+    {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+            return;
+        server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
+        if (!server.waitForStarted(10000))
+            return;
+        // It writes the number of the display it took once it takes clients.
+        QByteArray number;
+        for (int i = 0; i < 200 && !number.contains('\n') && server.state() == QProcess::Running; ++i) {
+            server.waitForReadyRead(50);
+            number += server.readAllStandardOutput();
+        }
+        if (number.contains('\n'))
+            display = ":" + QString::fromLatin1(number.trimmed());
+    }
+    ~PrivateDisplay()
+    {
+        if (server.state() != QProcess::NotRunning) {
+            server.terminate();
+            if (!server.waitForFinished(5000))
+                server.kill();
+            server.waitForFinished();
+        }
     }
 };
 
@@ -181,7 +203,7 @@ TEST_F(PrintVerbTest, FilesThatCannotBeOpenedAreToldOnTheErrorOutput)
     ASSERT_TRUE(pdftools::Save(garbage, QByteArray(300, 'x')));
 
     // On a display a message box would wait for a click that never comes.
-    const bool display = !QStandardPaths::findExecutable("xvfb-run").isEmpty();
+    const PrivateDisplay x;
     struct Case {
         const char *name;
         QStringList args;
@@ -194,7 +216,7 @@ TEST_F(PrintVerbTest, FilesThatCannotBeOpenedAreToldOnTheErrorOutput)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QString errors;
-        EXPECT_EQ(RunVesk(c.args, QString(), &errors, display, 60000), 1);
+        EXPECT_EQ(RunVesk(c.args, QString(), &errors, x.display, 60000), 1);
         EXPECT_TRUE(errors.contains(QStringLiteral("vesk: Veskのファイルでないか、ファイルが壊れています。")))
             << errors.toStdString();
         EXPECT_FALSE(QFile::exists(dir.filePath("a.pdf")) || QFile::exists(dir.filePath("b.pdf")) ||
