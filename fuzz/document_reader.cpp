@@ -47,6 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int label = 0;
     doc.FindLabelAtPoint(&centre, &label);
     doc.CountLabelsToPrint();
+    // The sheet drawing of both sides gives every label its page.
+    doc.SheetLabels(1, doc.FrontPages);
+    doc.SheetLabels(0, doc.BackPages);
 
     // Saved and read again, it must load.
     QByteArray out;

@@ -6,6 +6,7 @@
 
 #include "app/MainFrame.h"
 #include "document/VeskDoc.h"
+#include "platform/Messages.h"
 #include "platform/print/Printers.h"
 #include "view/VeskView.h"
 #include "view/ViewPrintJob.h"
@@ -117,6 +118,9 @@ printing::JobOptions CVeskPrintApp::JobOptionsForDocument(const CVeskDoc &doc) c
 
 bool CVeskPrintApp::PrintFromCommandLine(const QString &file, const QString &printer)
 {
+    // No window shows while the verbs print, and no one may be there to
+    // close one: a missing or damaged file is told on the error output.
+    const MessagesToErrorOutput console;
     auto *doc = dynamic_cast<CVeskDoc *>(OpenDocumentFile(QFileInfo(file).absoluteFilePath()));
     CVeskView *view = nullptr;
     if (doc)
@@ -127,8 +131,8 @@ bool CVeskPrintApp::PrintFromCommandLine(const QString &file, const QString &pri
         return false;
     PrintJobResult result;
     const bool ok = PrintViewToPrinter(*view, printer, JobOptionsForDocument(*doc), &result);
-    // No window shows while the verbs print: what went wrong goes to the
-    // error output, and the exit code tells a failed job.
+    // What went wrong goes to the error output, and the exit code tells a
+    // failed job.
     const QString text = ok ? PrintProblemsText(result.problems) : result.error;
     if (!text.isEmpty())
         std::fprintf(stderr, "vesk: %s\n", text.toLocal8Bit().constData());

@@ -299,17 +299,20 @@ public:
     // 2 contents then frame and guides, 4 contents only at the current origin.
     void DrawLabelOnSheet(Dc &dc, CLbPage *page, int mode, CLbEventDefine *host, SheetDrawView *view,
                           const SheetLabel *label, int highlight) const;
+    // The page's background (grown by the bleed margin, its frame along the
+    // label's shape when the label is given), its parts and handles.
     void DrawLabelContents(Dc &dc, CLbPage *page, int mode, CLbEventDefine *host, SheetDrawView *view,
-                           double margin) const;
+                           double margin, const SheetLabel *label = nullptr) const;
     // The label's frame in a style (0 none, 1 solid, 2 dotted, 3 corners);
     // a negative highlight draws it white, a positive one that many screen
     // pixels wide.
     void DrawLabelFrameStyled(Dc &dc, const SheetLabel *label, int highlight, int style, const Brush *brush,
                               bool previewDrawing) const;
     // The clip of one label on the sheet (with the bleed margin, the
-    // neighbours cut out); intersected with the clip in the preview.
+    // neighbours cut out); intersected with the clip in the preview. A sheet
+    // without labels printed in tiles is clipped to the tile being printed.
     void SelectLabelClipOnSheet(Dc &dc, const SheetLabel &label, const std::vector<SheetLabel> &all, bool preview,
-                                double margin) const;
+                                double margin, const IntRect *tile = nullptr) const;
     // The region of a label shape centred on the origin, in device units.
     static Region BuildLabelRegion(const Dc &dc, int shape, double hole, double margin, double w, double h,
                                    double radius);

@@ -111,6 +111,24 @@ void ReadPages(Archive &ar, CVeskDocData &into, std::vector<std::unique_ptr<CLbP
     }
 }
 
+// The pages the sheet drawing takes for the labels of a side: one per
+// label, or one per block when the blocks share their layout.
+size_t PagesNeeded(const FORMDATA &sheet, bool sameLayout, bool front)
+{
+    const FormDataSide &side = sheet.GetBlockList(front);
+    if (sheet.layoutKind == 1) {
+        if (sameLayout)
+            return side.fixed.size();
+        size_t labels = 0;
+        for (const FORMDATA_FIXED &b : side.fixed)
+            labels += b.columns.size() * b.rows.size();
+        return labels;
+    }
+    if (sheet.layoutKind == 2)
+        return side.free.size();
+    return 1;
+}
+
 // Sets the archive's document for the time of a read or write.
 struct DocumentScope {
     Archive &ar;
@@ -240,6 +258,11 @@ void CVeskDoc::SerializeFile(Archive &ar, int mode)
             for (size_t i = 0; i < s.FrontPages.size(); ++i)
                 s.BackPages.push_back(std::make_unique<CLbPage>(&s));
         }
+        // A label without a page could be neither shown nor printed; the
+        // back side may hold more labels than the front.
+        if (PagesNeeded(s.Sheet, s.SameLayout != 0, true) > s.FrontPages.size() ||
+            PagesNeeded(s.Sheet, s.SameLayout != 0, false) > s.BackPages.size())
+            throw ArchiveException(ArchiveException::BadCount, "fewer pages than labels");
     }
     if (data) {
         if (version >= kAddressFlagVersion)

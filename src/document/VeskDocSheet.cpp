@@ -197,7 +197,7 @@ Region CVeskDoc::BuildLabelRegion(const Dc &dc, int shape, double hole, double m
 }
 
 void CVeskDoc::SelectLabelClipOnSheet(Dc &dc, const SheetLabel &label, const std::vector<SheetLabel> &all,
-                                      bool preview, double margin) const
+                                      bool preview, double margin, const IntRect *tile) const
 {
     const int W = TruncInt(Sheet.width), H = TruncInt(Sheet.height);
     const IntPoint savedOrg = dc.GetWindowOrg();
@@ -208,7 +208,11 @@ void CVeskDoc::SelectLabelClipOnSheet(Dc &dc, const SheetLabel &label, const std
     if (Sheet.layoutKind == 0) {
         if (PrintSides != 2) {
             centreAt(0, 0, Sheet.width, Sheet.height);
-            Region rgn = BuildLabelRegion(dc, SHAPE_RECT, 0, margin, Sheet.width, Sheet.height, 0);
+            // A tile prints only its piece of the sheet: the rest of the
+            // enlarged sheet would run into the page's margins.
+            Region rgn = tile ? Region::FromRect(DeviceRect(dc, tile->left - margin, tile->top - margin,
+                                                            tile->right + margin, tile->bottom + margin))
+                              : BuildLabelRegion(dc, SHAPE_RECT, 0, margin, Sheet.width, Sheet.height, 0);
             dc.ExtSelectClipRgn(&rgn, RGN_COPY);
         }
         dc.SetWindowOrg(savedOrg.x, savedOrg.y);
@@ -295,8 +299,29 @@ void CVeskDoc::DrawLabelFrameStyled(Dc &dc, const SheetLabel *label, int highlig
     }
 }
 
+namespace {
+
+// The outline a background's frame ring follows for a label shape.
+int BackgroundShape(int labelShape)
+{
+    switch (labelShape) {
+    case SHAPE_ELLIPSE:
+        return 1;
+    case SHAPE_DISC:
+        return 3;
+    case SHAPE_CIRCLE_CLIP:
+        return 4;
+    case SHAPE_ROUNDRECT:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 void CVeskDoc::DrawLabelContents(Dc &dc, CLbPage *page, int mode, CLbEventDefine *host, SheetDrawView *view,
-                                 double margin) const
+                                 double margin, const SheetLabel *label) const
 {
     IntRect clip;
     if (dc.GetClipBox(clip) == NULLREGION || clip.IsRectEmpty())
@@ -310,8 +335,10 @@ void CVeskDoc::DrawLabelContents(Dc &dc, CLbPage *page, int mode, CLbEventDefine
     if (auto *bg = dynamic_cast<CLbBackGround *>(page->GetBackground()))
         if (!((printing || preview) && bg->IsNotPrinted()) && !(mode == 3 && !preview)) {
             const DcStateKeeper keep(dc);
-            (void)margin;
-            bg->DrawBackground(&dc, host);
+            // With a bleed margin the background runs on past the label's
+            // edge, as far as the label's clip lets it.
+            const int shape = label && label->shape ? BackgroundShape(label->shape->shape) : 0;
+            bg->DrawBackground(&dc, host, nullptr, shape, RoundInt(margin));
         }
     const auto &parts = page->GetParts();
     auto visible = [&](CLbParts *part) {
@@ -377,7 +404,7 @@ void CVeskDoc::DrawLabelOnSheet(Dc &dc, CLbPage *page, int mode, CLbEventDefine 
     if (mode != 4)
         dc.SetWindowOrg(savedOrg.x - TruncInt(-W / 2 + x + w * 0.5), savedOrg.y - TruncInt(-H / 2 + y + h * 0.5));
     if (page && mode >= 2) {
-        DrawLabelContents(dc, page, mode, host, view, margin);
+        DrawLabelContents(dc, page, mode, host, view, margin, label);
         if (Sheet.layoutKind == 0 && host && view) {
             const LabelCounters &c = view->Counters(printing);
             DrawHeaderFooter(dc, c.PageIndex, view->PageCount(), nullptr, view->Metrics());
@@ -468,7 +495,9 @@ void CVeskDoc::DrawLabelBands(Dc &dc, CLbPage *page, CLbEventDefine *host, Sheet
                 if (!rgn.IsEmpty())
                     band.ExtSelectClipRgn(&rgn, RGN_COPY);
             }
-            DrawLabelOnSheet(band, page, 4, host, view, nullptr, 0);
+            // At the band's own origin (mode 4): the label only tells the
+            // background its shape.
+            DrawLabelOnSheet(band, page, 4, host, view, label, 0);
         } else {
             DrawLabelOnSheet(band, page, 1, host, view, nullptr, 0);
         }
@@ -522,14 +551,22 @@ void CVeskDoc::DrawSheet(int side, Dc &dc, CLbEventDefine *host, SheetDrawView *
     if (Sheet.layoutKind == 0) {
         if (!pages.empty()) {
             CLbPage *page = pages.front().get();
+            IntRect tileRect;
+            const bool tiled = printing && view && GetTileRect(view->TileSettings(), tileRect);
+            const SheetLabel whole;
             if (UseBandedOutput(page, dc, view)) {
-                DrawLabelBands(dc, page, host, view, nullptr, true);
+                {
+                    const DcStateKeeper keep(dc);
+                    if (tiled)
+                        SelectLabelClipOnSheet(dc, whole, {}, preview, opt.bleed ? kBleed : 0, &tileRect);
+                    DrawLabelBands(dc, page, host, view, nullptr, true);
+                }
                 page->FreeRenderCaches();
                 DrawLabelOnSheet(dc, page, 1, host, view, nullptr, 0);
             } else {
                 const DcStateKeeper keep(dc);
-                SheetLabel whole;
-                SelectLabelClipOnSheet(dc, whole, {}, preview, opt.bleed && !screen ? kBleed : 0);
+                SelectLabelClipOnSheet(dc, whole, {}, preview, opt.bleed && !screen ? kBleed : 0,
+                                       tiled ? &tileRect : nullptr);
                 DrawLabelOnSheet(dc, page, 2, host, view, nullptr, 0);
             }
             if (host && (printing || preview) && !opt.plotterJob && opt.printGuides)

@@ -154,6 +154,23 @@ void DeviceDc::FlushPending()
     FlushGlyphs();
 }
 
+namespace {
+
+// A copy of the picture in which every pixel of the colour is transparent.
+QImage WithoutNeutralPixels(const QImage &image, QRgb neutral)
+{
+    QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(argb.scanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if ((row[x] & 0xFFFFFF) == neutral)
+                row[x] = 0;
+    }
+    return argb;
+}
+
+} // namespace
+
 void DeviceDc::Draw(const DcOp &op)
 {
     if (!m_painter)
@@ -168,6 +185,15 @@ void DeviceDc::Draw(const DcOp &op)
             return;
         if (t == 0x55 || t == 0x5A) {
             // Inverting the destination cannot be shown: nothing drawn.
+            return;
+        }
+        if ((t == 0x88 || t == 0xEE) && !op.image.isNull()) {
+            // AND with white and OR with black leave the destination as it
+            // is: those pixels are left out. So a picture's key colours,
+            // drawn as "mask AND, cut-out picture OR", stay transparent.
+            DcOp shown = op;
+            shown.image = WithoutNeutralPixels(op.image, t == 0x88 ? 0xFFFFFFu : 0u);
+            Paint(Painter(shown), shown);
             return;
         }
         Paint(Painter(op), op);
@@ -221,10 +247,12 @@ bool IsBlit(const DcOp &op, uint32_t rop)
     return op.kind == DcOp::Blit && op.rop3 == rop;
 }
 
+// The same picture at the same place; a picture decoded afresh for each
+// blit is the same when its pixels are.
 bool SameImage(const DcOp &a, const DcOp &b)
 {
-    return a.image.cacheKey() == b.image.cacheKey() && a.rect == b.rect && a.srcRect == b.srcRect &&
-           a.imageToDevice == b.imageToDevice;
+    return a.rect == b.rect && a.srcRect == b.srcRect && a.imageToDevice == b.imageToDevice &&
+           (a.image.cacheKey() == b.image.cacheKey() || a.image == b.image);
 }
 
 // A mask step of the sequence: AND with a picture, or black painted over the

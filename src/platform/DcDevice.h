@@ -9,6 +9,9 @@
 //    black;
 //  - the sequence "picture XOR, black through a clip, picture XOR" (a picture
 //    through a clip path) becomes the picture drawn inside that clip;
+//  - a picture ANDed in leaves out its white pixels and a picture ORed in
+//    its black ones (there they change nothing), so a mask AND followed by
+//    a cut-out picture OR shows the picture with its holes;
 //  - R2_NOP draws nothing, R2_BLACK and R2_WHITE draw black and white,
 //    R2_NOTCOPYPEN the inverted colour, and every other operation draws as a
 //    plain copy.

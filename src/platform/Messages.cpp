@@ -116,6 +116,14 @@ int MessageRecorder::answer(const MessageBoxRequest &request)
     return request.defaultResult();
 }
 
+MessagesToErrorOutput::MessagesToErrorOutput()
+{
+    m_recorder.responder = [](const MessageBoxRequest &request) {
+        std::fprintf(stderr, "vesk: %s\n", request.text.toLocal8Bit().constData());
+        return request.defaultResult();
+    };
+}
+
 int messageBox(const QString &text, unsigned type, QWidget *parent, const QString &caption)
 {
     MessageBoxRequest request{text, caption.isEmpty() ? strings::text(strings::kAppTitle) : caption, type};

@@ -90,3 +90,16 @@ public:
 private:
     MessageRecorder *m_previous;
 };
+
+// While it lives, no message box is shown: its text goes to the error
+// output, prefixed with the program's name, and the box answers with its
+// default button. For work that runs where nobody is there to press one
+// (the print verbs of the command line); like a recorder, the newest wins.
+class MessagesToErrorOutput
+{
+public:
+    MessagesToErrorOutput();
+
+private:
+    MessageRecorder m_recorder;
+};

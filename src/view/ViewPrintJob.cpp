@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 
 PrintTarget PrintTargetFor(const CVeskView &view)
 {
@@ -26,7 +27,51 @@ PrintTarget PrintTargetFor(const CVeskView &view)
     return t;
 }
 
-bool RunPrintJob(CVeskView &view, DeviceDc &dc, int copies, PrintJobResult &result)
+OutputMetrics PrintableAreaOf(const printing::PrinterCaps &caps, const QString &media, double sheetWidth,
+                              double sheetHeight)
+{
+    const printing::PaperInfo *paper = nullptr;
+    auto find = [&](auto match) {
+        for (const printing::PaperInfo &p : caps.papers)
+            if (!paper && p.width > 0 && p.length > 0 && match(p))
+                paper = &p;
+    };
+    if (!media.isEmpty())
+        find([&](const printing::PaperInfo &p) { return p.name == media; });
+    // Within a millimetre: the paper lists round their sizes.
+    auto near = [](double a, double b) { return std::abs(a - b) <= 10; };
+    find([&](const printing::PaperInfo &p) {
+        return (near(p.width, sheetWidth) && near(p.length, sheetHeight)) ||
+               (near(p.width, sheetHeight) && near(p.length, sheetWidth));
+    });
+    if (!caps.defaultPaper.isEmpty())
+        find([&](const printing::PaperInfo &p) { return p.name == caps.defaultPaper; });
+    OutputMetrics m;
+    if (!paper)
+        return m;
+    int left = paper->left, top = paper->top, right = paper->right, bottom = paper->bottom;
+    int width = paper->width, length = paper->length;
+    if ((sheetWidth > sheetHeight) != (width > length)) {
+        // The page turned a quarter to the left onto the paper: its top
+        // lies along the paper's left edge, its left along the bottom.
+        const int l = left, t = top, r = right, b = bottom;
+        left = b;
+        top = l;
+        right = t;
+        bottom = r;
+        std::swap(width, length);
+    }
+    if (width - left - right <= 0 || length - top - bottom <= 0)
+        return m;
+    m.valid = true;
+    m.offsetX = left;
+    m.offsetY = top;
+    m.width = width - left - right;
+    m.height = length - top - bottom;
+    return m;
+}
+
+bool RunPrintJob(CVeskView &view, DeviceDc &dc, int copies, PrintJobResult &result, const OutputMetrics *printable)
 {
     CVeskDoc *doc = view.GetDocument();
     if (!doc || !view.CurPage) {
@@ -44,6 +89,15 @@ bool RunPrintJob(CVeskView &view, DeviceDc &dc, int copies, PrintJobResult &resu
         drawing.m_metrics.offsetY = int(int64_t(254) * dc.GetDeviceCaps(PHYSICALOFFSETY) / dpiY);
         drawing.m_metrics.width = int(int64_t(254) * dc.GetDeviceCaps(HORZRES) / dpiX);
         drawing.m_metrics.height = int(int64_t(254) * dc.GetDeviceCaps(VERTRES) / dpiY);
+    }
+    // A printer prints the page on its paper only inside its printable
+    // area: header and footer (and tiles) keep to it.
+    if (printable && printable->valid) {
+        drawing.m_metrics.valid = true;
+        drawing.m_metrics.offsetX = printable->offsetX;
+        drawing.m_metrics.offsetY = printable->offsetY;
+        drawing.m_metrics.width = printable->width;
+        drawing.m_metrics.height = printable->height;
     }
     // PDF files and printer jobs (which go out as PDF) keep shapes and text
     // as vectors: bands would turn every label into a picture. Bands serve
@@ -92,7 +146,8 @@ bool RunPrintJob(CVeskView &view, DeviceDc &dc, int copies, PrintJobResult &resu
     return true;
 }
 
-bool PrintViewToPdf(CVeskView &view, const QString &path, int copies, PrintJobResult *out, int dpi)
+bool PrintViewToPdf(CVeskView &view, const QString &path, int copies, PrintJobResult *out, int dpi,
+                    const OutputMetrics *printable)
 {
     PrintJobResult local;
     PrintJobResult &result = out ? *out : local;
@@ -112,7 +167,7 @@ bool PrintViewToPdf(CVeskView &view, const QString &path, int copies, PrintJobRe
         pdf.setPageSize(QPageSize(QSizeF(target.widthMm, target.heightMm), QPageSize::Millimeter, QString(),
                                   QPageSize::ExactMatch));
         DeviceDc dc(&pdf);
-        ok = RunPrintJob(view, dc, copies, result);
+        ok = RunPrintJob(view, dc, copies, result, printable);
     }
     if (!ok) {
         file.cancelWriting();
@@ -166,7 +221,10 @@ bool PrintViewToPrinter(CVeskView &view, const QString &printer, const printing:
     const QString pdf = dir.filePath(QStringLiteral("job.pdf"));
     // Copies are passes of the page loop, so numbering can run on across
     // them; the printer gets one copy of the whole job.
-    if (!PrintViewToPdf(view, pdf, options.copies, &result, std::max(caps.dpiX, caps.dpiY)))
+    OutputMetrics printable;
+    if (CVeskDoc *doc = view.GetDocument())
+        printable = PrintableAreaOf(caps, options.media, doc->Sheet.width, doc->Sheet.height);
+    if (!PrintViewToPdf(view, pdf, options.copies, &result, std::max(caps.dpiX, caps.dpiY), &printable))
         return false;
     printing::JobOptions job = options;
     job.copies = 1;

@@ -43,8 +43,17 @@ PrintTarget PrintTargetFor(const CVeskView &view);
 
 // Prints the view's document to a PDF file (through a temporary beside it,
 // so a failed job keeps an old file). copies: passes over all pages.
+// printable: the printable area of the paper the pages go to (0.1 mm);
+// without it the whole page prints.
 bool PrintViewToPdf(CVeskView &view, const QString &path, int copies, PrintJobResult *result = nullptr,
-                    int dpi = 600);
+                    int dpi = 600, const OutputMetrics *printable = nullptr);
+
+// The printable area (0.1 mm) a printer gives a page of the sheet's size
+// (0.1 mm): its paper of that media name, else of that size either way
+// round, else its default paper; turned with the page when the page lies
+// across the paper. Not valid when the printer names no paper.
+OutputMetrics PrintableAreaOf(const printing::PrinterCaps &caps, const QString &media, double sheetWidth,
+                              double sheetHeight);
 
 // Prints the view's document on a printer of the system: the pages are
 // made as a PDF at the printer's resolution and sent as one job with the
@@ -53,8 +62,10 @@ bool PrintViewToPdf(CVeskView &view, const QString &path, int copies, PrintJobRe
 bool PrintViewToPrinter(CVeskView &view, const QString &printer, const printing::JobOptions &options,
                         PrintJobResult *result = nullptr);
 
-// Runs the print hooks and the page loop over any paged device context.
-bool RunPrintJob(CVeskView &view, DeviceDc &dc, int copies, PrintJobResult &result);
+// Runs the print hooks and the page loop over any paged device context
+// (printable as for PrintViewToPdf).
+bool RunPrintJob(CVeskView &view, DeviceDc &dc, int copies, PrintJobResult &result,
+                 const OutputMetrics *printable = nullptr);
 
 // The message that tells which labels printed without their symbol or
 // picture (empty when there were none).

@@ -11,9 +11,11 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
 
 namespace {
 
@@ -33,24 +35,70 @@ struct PrintVerbTest : ::testing::Test {
     }
     void TearDown() override { Profile::setApp(nullptr); }
 
-    int RunVesk(const QStringList &args, const QString &cupsServer = QString())
+    // The program's exit code, -1 when it did not end in time or crashed.
+    // On a display (an X server's), message boxes could really show.
+    int RunVesk(const QStringList &args, const QString &cupsServer = QString(), QString *errors = nullptr,
+                const QString &display = QString(), int timeoutMs = 120000)
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_QPA_PLATFORM", display.isEmpty() ? "offscreen" : "xcb");
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         env.insert("XDG_DATA_HOME", dir.filePath("data"));
         env.insert("HOME", dir.path());
         if (!cupsServer.isEmpty())
             env.insert("CUPS_SERVER", cupsServer);
+        if (!display.isEmpty()) {
+            env.insert("DISPLAY", display);
+            env.remove("XAUTHORITY");
+            // What the X libraries keep till the end is not this test's
+            // business.
+            const QString asan = env.value("ASAN_OPTIONS");
+            env.insert("ASAN_OPTIONS", asan.isEmpty() ? "detect_leaks=0" : asan + ":detect_leaks=0");
+        }
         p.setProcessEnvironment(env);
         p.start(QCoreApplication::applicationDirPath() + "/vesk", QStringList{"--no-splash"} + args);
-        if (!p.waitForFinished(120000)) {
+        const bool ended = p.waitForFinished(timeoutMs);
+        if (!ended) {
             p.kill();
             p.waitForFinished();
-            return -1;
         }
-        return p.exitCode();
+        if (errors)
+            *errors = QString::fromLocal8Bit(p.readAllStandardError());
+        return ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+};
+
+// An X server of the test's own, on the first free display; no display
+// when Xvfb is not installed or does not start.
+struct PrivateDisplay {
+    QProcess server;
+    QString display;
+
+    PrivateDisplay()
+    {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+            return;
+        server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
+        if (!server.waitForStarted(10000))
+            return;
+        // It writes the number of the display it took once it takes clients.
+        QByteArray number;
+        for (int i = 0; i < 200 && !number.contains('\n') && server.state() == QProcess::Running; ++i) {
+            server.waitForReadyRead(50);
+            number += server.readAllStandardOutput();
+        }
+        if (number.contains('\n'))
+            display = ":" + QString::fromLatin1(number.trimmed());
+    }
+    ~PrivateDisplay()
+    {
+        if (server.state() != QProcess::NotRunning) {
+            server.terminate();
+            if (!server.waitForFinished(5000))
+                server.kill();
+            server.waitForFinished();
+        }
     }
 };
 
@@ -80,4 +128,98 @@ TEST_F(PrintVerbTest, PrintToDefaultPrinter)
     EXPECT_TRUE(cupsd.ControlFile(1).contains("iso_a4_210x297mm"));
     // A printer that does not exist: the program says so and fails.
     EXPECT_NE(RunVesk({"--print-to", document, "no_such_printer"}, cupsd.Socket()), 0);
+}
+
+namespace {
+
+// The box of a word on the first page, in points, from pdftotext; empty
+// when the word is not there.
+QRectF WordBox(const QString &pdf, const QString &word)
+{
+    const QString html = pdftools::Run("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    const QRegularExpression re(QStringLiteral("<word xMin=\"(-?[\\d.]+)\" yMin=\"(-?[\\d.]+)\" "
+                                               "xMax=\"(-?[\\d.]+)\" yMax=\"(-?[\\d.]+)\">%1</word>")
+                                    .arg(word));
+    const QRegularExpressionMatch m = re.match(html);
+    if (!m.hasMatch())
+        return {};
+    return QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                  QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+}
+
+} // namespace
+
+TEST_F(PrintVerbTest, HeaderAndFooterKeepToThePrintableArea)
+{
+    // The queue's A4 prints from 10 points on the left to 35 points short
+    // of the right edge; a PDF file prints on the whole page.
+    CVeskDoc doc;
+    doc.m_bAutoDelete = false;
+    sample::MakeTwelveLabels(doc, 0);
+    doc.HeaderPosition = 1;
+    doc.HeaderText = "HEADERMARK";
+    doc.FooterPosition = 3;
+    doc.FooterText = "FOOTERMARK";
+    ASSERT_TRUE(doc.SaveFile(document, DOCMODE_DOCUMENT));
+
+    PrivateCupsd cupsd;
+    ASSERT_TRUE(cupsd.Start("vesk_margins", VESK_FIXTURES "/print/margins.ppd"));
+    ASSERT_EQ(RunVesk({"--print", document}, cupsd.Socket()), 0);
+    const QByteArray spooled = cupsd.WaitForOutput();
+    ASSERT_FALSE(spooled.isEmpty());
+    const QString printed = dir.filePath("spooled.pdf");
+    ASSERT_TRUE(pdftools::Save(printed, spooled));
+    const QString file = dir.filePath("file.pdf");
+    ASSERT_EQ(RunVesk({"--print-to", document, file}), 0);
+
+    const QRectF header = WordBox(printed, "HEADERMARK"), footer = WordBox(printed, "FOOTERMARK");
+    ASSERT_FALSE(header.isEmpty());
+    ASSERT_FALSE(footer.isEmpty());
+    EXPECT_GE(header.left(), 9.5);
+    EXPECT_LT(header.left(), 15);
+    EXPECT_LE(footer.right(), 560.5);
+    EXPECT_GT(footer.right(), 550);
+
+    const QRectF wholeHeader = WordBox(file, "HEADERMARK"), wholeFooter = WordBox(file, "FOOTERMARK");
+    ASSERT_FALSE(wholeHeader.isEmpty());
+    EXPECT_LT(wholeHeader.left(), 5);
+    EXPECT_GT(wholeFooter.right(), 585);
+    // Only across: the lines stay at their distances from the sheet's edges.
+    EXPECT_NEAR(header.top(), wholeHeader.top(), 0.5);
+    EXPECT_NEAR(footer.bottom(), wholeFooter.bottom(), 0.5);
+}
+
+TEST_F(PrintVerbTest, FilesThatCannotBeOpenedAreToldOnTheErrorOutput)
+{
+    // A sheet whose last label has no page: the file is damaged.
+    CVeskDoc doc;
+    doc.m_bAutoDelete = false;
+    sample::MakeTwelveLabels(doc, 1);
+    doc.FrontPages.pop_back();
+    doc.BackPages.pop_back();
+    const QString fewerPages = dir.filePath("fewer.VPF");
+    ASSERT_TRUE(doc.SaveFile(fewerPages, DOCMODE_DOCUMENT));
+    const QString garbage = dir.filePath("garbage.VPF");
+    ASSERT_TRUE(pdftools::Save(garbage, QByteArray(300, 'x')));
+
+    // On a display a message box would wait for a click that never comes.
+    const PrivateDisplay x;
+    struct Case {
+        const char *name;
+        QStringList args;
+    } cases[] = {
+        {"missing", {"--print-to", dir.filePath("none.VPF"), dir.filePath("a.pdf")}},
+        {"missing, default printer", {"--print", dir.filePath("none.VPF")}},
+        {"garbage", {"--print-to", garbage, dir.filePath("b.pdf")}},
+        {"fewer pages than labels", {"--print-to", fewerPages, dir.filePath("c.pdf")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString errors;
+        EXPECT_EQ(RunVesk(c.args, QString(), &errors, x.display, 60000), 1);
+        EXPECT_TRUE(errors.contains(QStringLiteral("vesk: Veskのファイルでないか、ファイルが壊れています。")))
+            << errors.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath("a.pdf")) || QFile::exists(dir.filePath("b.pdf")) ||
+                     QFile::exists(dir.filePath("c.pdf")));
+    }
 }

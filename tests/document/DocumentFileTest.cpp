@@ -51,6 +51,8 @@ struct FileSpec {
     uint32_t mappings = 1;
     int32_t labelSelection = 1;
     std::string header = "header";
+    FORMDATA sheet;
+    int32_t sameLayout = 1;
 };
 
 const char *ModeSignature(int mode)
@@ -75,9 +77,9 @@ QByteArray Build(const FileSpec &f)
                 ar.Write(f.thumb.constData(), size_t(f.thumb.size()));
             }
             ar << uint32_t(1) << std::string("IPAGothic");
-            FORMDATA sheet;
+            FORMDATA sheet = f.sheet;
             sheet.Serialize(ar);
-            ar << int32_t(0) << int32_t(1); // landscape, same layout
+            ar << int32_t(0) << f.sameLayout; // landscape
             if (f.version >= 0x701)
                 ar << f.backSide;
             auto pages = [&](uint32_t n) {
@@ -132,6 +134,45 @@ QByteArray Build(const FileSpec &f)
             // The reserved bytes are left out: the reader must not need them.
         }
     });
+}
+
+// A sheet of fixed grids (columns x rows each), or of free labels when
+// free is set; back gives the back side its own grids.
+FORMDATA GridSheet(std::vector<std::pair<int, int>> grids, std::vector<std::pair<int, int>> back = {},
+                   int freeLabels = 0)
+{
+    FORMDATA sheet;
+    auto side = [](FormDataSide &into, const std::vector<std::pair<int, int>> &list) {
+        for (auto [columns, rows] : list) {
+            FORMDATA_FIXED b;
+            b.labelWidth = 300;
+            b.labelHeight = 200;
+            for (int c = 0; c < columns; ++c)
+                b.columns.push_back(100 + 350 * c);
+            for (int r = 0; r < rows; ++r)
+                b.rows.push_back(100 + 250 * r + 1000 * double(into.fixed.size()));
+            into.fixed.push_back(b);
+        }
+    };
+    if (freeLabels > 0) {
+        sheet.layoutKind = 2;
+        for (int i = 0; i < freeLabels; ++i) {
+            FORMDATA_FREE f;
+            f.x = 100 + 350 * i;
+            f.y = 100;
+            f.labelWidth = 300;
+            f.labelHeight = 200;
+            sheet.front.free.push_back(f);
+        }
+        return sheet;
+    }
+    sheet.layoutKind = 1;
+    side(sheet.front, grids);
+    if (!back.empty()) {
+        sheet.backDefined = 1;
+        side(sheet.back, back);
+    }
+    return sheet;
 }
 
 // A document with something in every section, to see what a load replaces.
@@ -399,6 +440,20 @@ TEST(VeskDocFile, RefusedFilesLeaveTheDocumentAsItWas)
     strangeThumb.thumbKind = 3;
     FileSpec badSignature;
     badSignature.signature = "Vesk for Windowz";
+    // Labels the pages do not cover: a 2 x 2 grid with a page per label,
+    // two blocks sharing pages, free labels, and a back side with more
+    // labels than the front.
+    FileSpec gridShort, blocksShort, freeShort, backShort;
+    gridShort.sheet = GridSheet({{2, 2}});
+    gridShort.sameLayout = 0;
+    gridShort.frontPages = gridShort.backPages = 3;
+    blocksShort.sheet = GridSheet({{2, 2}, {1, 3}});
+    blocksShort.frontPages = blocksShort.backPages = 1;
+    freeShort.sheet = GridSheet({}, {}, 3);
+    freeShort.frontPages = freeShort.backPages = 2;
+    backShort.sheet = GridSheet({{2, 1}}, {{3, 1}});
+    backShort.sameLayout = 0;
+    backShort.frontPages = backShort.backPages = 2;
     std::vector<Case> cases = {
         {"a data file opened as a document", Save(source, DOCMODE_DATA), DOCMODE_DOCUMENT, kBadFile},
         {"a document opened as a data file", good, DOCMODE_DATA, kBadFile},
@@ -406,6 +461,16 @@ TEST(VeskDocFile, RefusedFilesLeaveTheDocumentAsItWas)
         {"another signature", Build(badSignature), DOCMODE_DOCUMENT, kBadFile},
         {"front and back page counts differ", Build(unequal), DOCMODE_DOCUMENT, kBadFile},
         {"no pages", Build(noPages), DOCMODE_DOCUMENT, kBadFile},
+        {"fewer pages than grid labels", Build(gridShort), DOCMODE_DOCUMENT, kBadFile},
+        {"fewer pages than shared blocks", Build(blocksShort), DOCMODE_DOCUMENT, kBadFile},
+        {"fewer pages than free labels", Build(freeShort), DOCMODE_DOCUMENT, kBadFile},
+        {"a back side with more labels than pages", Build(backShort), DOCMODE_DOCUMENT, kBadFile},
+        {"a layout file with fewer pages than labels", Build([&] {
+             FileSpec f = gridShort;
+             f.mode = DOCMODE_LAYOUT;
+             return f;
+         }()),
+         DOCMODE_LAYOUT, kBadFile},
         {"a newer version is refused before its thumbnail is read", Build(newerWithGarbage), DOCMODE_DOCUMENT, kNewer},
         {"an unknown thumbnail kind", Build(strangeThumb), DOCMODE_DOCUMENT, kBadFile},
         {"empty", QByteArray(), DOCMODE_DOCUMENT, kBadFile},
@@ -431,6 +496,37 @@ TEST(VeskDocFile, RefusedFilesLeaveTheDocumentAsItWas)
         EXPECT_EQ(doc.Sheet.productName, "before");
         EXPECT_EQ(doc.HeaderText, "before");
         EXPECT_EQ(doc.fileVersion, 0xF00u);
+    }
+}
+
+TEST(VeskDocFile, EveryLabelOfBothSidesHasItsPage)
+{
+    // Exactly as many pages as the drawing takes (or more) load, and both
+    // sides give each label a page.
+    struct Case {
+        const char *name;
+        FORMDATA sheet;
+        int32_t sameLayout;
+        uint32_t pages;
+        size_t frontLabels, backLabels;
+    } cases[] = {
+        {"a page per label", GridSheet({{2, 2}}), 0, 4, 4, 4},
+        {"a page per block", GridSheet({{2, 2}, {1, 3}}), 1, 2, 7, 7},
+        {"free labels", GridSheet({}, {}, 3), 0, 3, 3, 3},
+        {"more labels on the back", GridSheet({{2, 1}}, {{3, 1}}), 0, 3, 2, 3},
+        {"more pages than labels", GridSheet({{1, 1}}), 0, 2, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FileSpec f;
+        f.sheet = c.sheet;
+        f.sameLayout = c.sameLayout;
+        f.frontPages = f.backPages = c.pages;
+        CVeskDoc doc;
+        MessageRecorder rec;
+        ASSERT_TRUE(Load(doc, Build(f), DOCMODE_DOCUMENT)) << rec.lastText().toStdString();
+        EXPECT_EQ(doc.SheetLabels(1, doc.FrontPages).size(), c.frontLabels);
+        EXPECT_EQ(doc.SheetLabels(0, doc.BackPages).size(), c.backLabels);
     }
 }
 
@@ -590,4 +686,9 @@ TEST(VeskDocFile, WritesFuzzSeeds)
     FileSpec data;
     data.mode = DOCMODE_DATA;
     write("data-built", DOCMODE_DATA, Build(data));
+    FileSpec fewerPages;
+    fewerPages.sheet = GridSheet({{2, 1}}, {{3, 1}});
+    fewerPages.sameLayout = 0;
+    fewerPages.frontPages = fewerPages.backPages = 2;
+    write("fewer-pages-than-labels", DOCMODE_DOCUMENT, Build(fewerPages));
 }

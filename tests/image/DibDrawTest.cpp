@@ -1,14 +1,22 @@
 // Drawing pictures on a raster device: plain and through the mask, mirrored
 // and turned, cut to a die-cut shape on the screen and through the printer
-// sequence, key colours, the washed-out preview and the border.
+// sequence, key colours (also on a PDF page), the washed-out preview and
+// the border.
 #include "DibFixtures.h"
 #include "image/DIB.h"
 #include "image/DibDraw.h"
 #include "image/ImageEffect.h"
+#include "platform/DcDevice.h"
 #include "platform/DcRaster.h"
+
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -33,6 +41,18 @@ std::unique_ptr<CDIB> Quad()
     auto dib = std::make_unique<CDIB>();
     MemBlock b = fixtures::MakeDib(2, 2, 24, {}, [](int x, int y) -> uint32_t {
         return y == 0 ? (x == 0 ? kRed : kGreen) : kWhite;
+    });
+    dib->Attach(b);
+    return dib;
+}
+
+// The same quarters at 40 x 40 pixels, for devices that smooth a picture
+// they enlarge.
+std::unique_ptr<CDIB> BigQuad()
+{
+    auto dib = std::make_unique<CDIB>();
+    MemBlock b = fixtures::MakeDib(40, 40, 24, {}, [](int x, int y) -> uint32_t {
+        return y < 20 ? (x < 20 ? kRed : kGreen) : kWhite;
     });
     dib->Attach(b);
     return dib;
@@ -124,26 +144,44 @@ TEST(DibDraw, DieCutOnScreenAndThroughThePrinterSequence)
     EXPECT_EQ(t.at(21, 21), kBlue);
 }
 
+namespace {
+
+struct KeyCase {
+    COLORREF key0, key1;
+    int tolerance;
+    uint32_t whiteShows, greenShows;
+};
+const KeyCase kKeyCases[] = {
+    {RGB(255, 255, 255), IMAGEEFFECT::kUnusedKey, 0, kBlue, kGreen},
+    {RGB(0, 255, 0), IMAGEEFFECT::kUnusedKey, 0, kWhite, kBlue}, // unused keys are not white
+    {RGB(0, 255, 0), RGB(255, 255, 255), 0, kBlue, kBlue},
+    {RGB(10, 240, 5), IMAGEEFFECT::kUnusedKey, 15, kWhite, kBlue},
+    {RGB(100, 150, 100), IMAGEEFFECT::kUnusedKey, 150, kWhite, kGreen}, // 150 counts as 100
+};
+
+IMAGEEFFECT KeyEffect(const KeyCase &k)
+{
+    IMAGEEFFECT e;
+    e.SetTransparencyOn(1);
+    e.SetKeyColor(0, k.key0);
+    e.SetKeyColor(1, k.key1);
+    e.SetTolerance(k.tolerance);
+    return e;
+}
+
+bool Near(uint32_t a, uint32_t b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 3;
+}
+
+} // namespace
+
 TEST(DibDraw, KeyColoursAreTransparent)
 {
-    struct Case {
-        COLORREF key0, key1;
-        int tolerance;
-        uint32_t whiteShows, greenShows;
-    } cases[] = {
-        {RGB(255, 255, 255), IMAGEEFFECT::kUnusedKey, 0, kBlue, kGreen},
-        {RGB(0, 255, 0), IMAGEEFFECT::kUnusedKey, 0, kWhite, kBlue}, // unused keys are not white
-        {RGB(0, 255, 0), RGB(255, 255, 255), 0, kBlue, kBlue},
-        {RGB(10, 240, 5), IMAGEEFFECT::kUnusedKey, 15, kWhite, kBlue},
-        {RGB(100, 150, 100), IMAGEEFFECT::kUnusedKey, 150, kWhite, kGreen}, // 150 counts as 100
-    };
-    for (const Case &k : cases) {
+    for (const KeyCase &k : kKeyCases) {
         SCOPED_TRACE(k.tolerance);
-        IMAGEEFFECT e;
-        e.SetTransparencyOn(1);
-        e.SetKeyColor(0, k.key0);
-        e.SetKeyColor(1, k.key1);
-        e.SetTolerance(k.tolerance);
+        const IMAGEEFFECT e = KeyEffect(k);
         for (bool printer : {false, true}) {
             Canvas c;
             c.dc.SetPrinting(printer);
@@ -154,6 +192,50 @@ TEST(DibDraw, KeyColoursAreTransparent)
             EXPECT_EQ(c.at(5, 5), kRed);
         }
     }
+}
+
+TEST(DibDraw, KeyColoursAreTransparentOnAPdfPage)
+{
+    // A PDF page keeps no pixels to combine with: each case on a ground of
+    // its own, by the screen's blits (top row) and the printer's sequence
+    // (bottom row), read back through poppler at the page's resolution.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("keys.pdf");
+    constexpr int kDpi = 100, kStep = 50;
+    const int n = int(std::size(kKeyCases));
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(kDpi);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setPageSize(QPageSize(QSizeF(n * kStep * 25.4 / kDpi + 5, 2 * kStep * 25.4 / kDpi + 5),
+                                     QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        DeviceDc dc(&writer);
+        dc.FillRect({0, 0, n * kStep, 2 * kStep}, Brush::Solid(kGround));
+        for (int i = 0; i < n; ++i) {
+            const IMAGEEFFECT e = KeyEffect(kKeyCases[i]);
+            for (int printPath = 0; printPath < 2; ++printPath) {
+                auto q = BigQuad();
+                const int x = i * kStep, y = printPath * kStep;
+                q->DrawWithEffect(dc, false, &e, 0, false, false, printPath != 0, 0, {x, y, x + 40, y + 40}, 0);
+            }
+        }
+    }
+    QProcess render;
+    render.start("pdftoppm", {"-r", QString::number(kDpi), "-singlefile", "-png", pdf, dir.filePath("keys")});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    const QImage page(dir.filePath("keys.png"));
+    ASSERT_FALSE(page.isNull());
+    for (int i = 0; i < n; ++i)
+        for (int printPath = 0; printPath < 2; ++printPath) {
+            SCOPED_TRACE(i * 10 + printPath);
+            const KeyCase &k = kKeyCases[i];
+            const int x = i * kStep, y = printPath * kStep;
+            auto at = [&](int dx, int dy) { return page.pixel(x + dx, y + dy) & 0xFFFFFF; };
+            EXPECT_TRUE(Near(at(10, 30), k.whiteShows)) << std::hex << at(10, 30);
+            EXPECT_TRUE(Near(at(30, 10), k.greenShows)) << std::hex << at(30, 10);
+            EXPECT_TRUE(Near(at(10, 10), kRed)) << std::hex << at(10, 10);
+            EXPECT_TRUE(Near(at(45, 45), kBlue)) << std::hex << at(45, 45);
+        }
 }
 
 TEST(DibDraw, WashedOutOutsideTheShapeAndBorder)

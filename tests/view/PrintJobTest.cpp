@@ -1,13 +1,14 @@
 // Printing a layout with merge records: a 12-label sheet to PDF read back
 // with pdftotext and pdftoppm, start label and label selection, copy
-// passes, banded against direct output, tiles, and what the sheet drawing
-// puts back.
+// passes, banded against direct output, tiles, backgrounds in the bleed,
+// and what the sheet drawing puts back.
 #include "ViewFixture.h"
 
 #include "../support/PdfTools.h"
 
 #include "codeparts/LbNumberingParts.h"
 #include "document/HeaderFooter.h"
+#include "parts/LbBackGround.h"
 #include "parts/LbImageParts.h"
 #include "platform/DcRaster.h"
 #include "platform/DcRecording.h"
@@ -19,7 +20,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -376,4 +379,97 @@ TEST_F(PrintJobTest, TilesPrintInOrder)
     EXPECT_TRUE(doc->ApplyTiledPrintTransform(ext, origin, true, tiles, metrics, true, &first));
     EXPECT_LT(ext.cx, 254); // two tiles across: the sheet is drawn larger
     tiles = saved;
+}
+
+TEST_F(PrintJobTest, BackgroundsBleedInTheLabelsShape)
+{
+    // Elliptic labels with a red background in a blue frame ring, printed
+    // with a bleed margin of 3 mm.
+    Open(0);
+    for (FORMDATA_FIXED &b : doc->Sheet.front.fixed)
+        b.shape = SHAPE_ELLIPSE;
+    auto *bg = new CLbBackGround;
+    bg->SetRect(CRectD(-432, -211.5, 432, 211.5));
+    bg->m_fill.SetColor(RGB(255, 0, 0));
+    bg->m_bFrameOn = 1;
+    bg->m_frame.SetWidth(15);
+    bg->m_frame.SetColor(RGB(0, 0, 255));
+    doc->FrontPages[0]->SetBackground(bg);
+    view->CurPage = doc->FrontPages[0].get();
+    view->PrintFrame = 0;
+    view->PrintOverlap = 1;
+    PrintJobResult result;
+    ASSERT_TRUE(PrintViewToPdf(*view, Pdf("bleed.pdf"), 1, &result)) << result.error.toStdString();
+    const QImage img = Render(Pdf("bleed.pdf"), 1, 200);
+    ASSERT_FALSE(img.isNull());
+    // Label 0 is an ellipse of 43.2 x 21.15 mm half-axes about (61.8, 42.65)
+    // mm; its ring lies 1.7 to 3.2 mm outside, cut at 3 mm.
+    const double px = 200 / 25.4, cx = 61.8, cy = 42.65, a = 43.2, b = 21.15;
+    auto at = [&](double xMm, double yMm) { return img.pixel(int(xMm * px), int(yMm * px)) & 0xFFFFFF; };
+    const double diagonal = std::sqrt(0.5);
+    struct Probe {
+        const char *where;
+        double x, y;
+        uint32_t colour;
+    } probes[] = {
+        {"inside", cx - a + 5, cy, 0xFF0000},
+        {"1 mm out at the left", cx - a - 1, cy, 0xFF0000},
+        {"in the ring at the left", cx - a - 2.4, cy, 0x0000FF},
+        {"in the ring on the diagonal", cx - (a + 2.4) * diagonal, cy - (b + 2.4) * diagonal, 0x0000FF},
+        {"beyond the bleed at the left", cx - a - 4, cy, 0xFFFFFF},
+        {"the corner of the label's box", cx - a + 1, cy - b + 1, 0xFFFFFF},
+    };
+    for (const Probe &p : probes) {
+        const uint32_t c = at(p.x, p.y);
+        EXPECT_TRUE(std::abs(qRed(c) - qRed(p.colour)) < 40 && std::abs(qGreen(c) - qGreen(p.colour)) < 40 &&
+                    std::abs(qBlue(c) - qBlue(p.colour)) < 40)
+            << p.where << ": " << std::hex << c;
+    }
+}
+
+TEST_F(PrintJobTest, TilesPrintOnlyTheirPiece)
+{
+    // A red sheet in 2 x 2 tiles: each page shows its quarter enlarged and
+    // nothing of the next quarter in the page's margins.
+    Open(0);
+    doc->ChangePaper(FORMDATA(), 1, 1, false);
+    auto *bg = new CLbBackGround;
+    bg->SetRect(CRectD(-1050, -1485, 1050, 1485));
+    bg->m_fill.SetColor(RGB(255, 0, 0));
+    doc->FrontPages[0]->SetBackground(bg);
+    view->CurPage = doc->FrontPages[0].get();
+    view->PrintFrame = 0;
+    view->PrintTonbo = 0;
+    TilePrintSettings &tiles = ViewServices::Get().TileSettings();
+    const TilePrintSettings saved = tiles;
+    tiles = TilePrintSettings();
+    tiles.on = true;
+    tiles.columns = tiles.rows = 2;
+    for (int c = 0; c < 2; ++c)
+        for (int r = 0; r < 2; ++r)
+            tiles.cells[size_t(c * 6 + r)] = 1;
+    PrintJobResult result;
+    const bool printed = PrintViewToPdf(*view, Pdf("tiles.pdf"), 1, &result);
+    tiles = saved;
+    ASSERT_TRUE(printed) << result.error.toStdString();
+    ASSERT_EQ(Pages(Pdf("tiles.pdf")), 4);
+    const double px = 100 / 25.4;
+    // The piece fills the page but for 9 mm all round.
+    struct Probe {
+        int page;
+        double x, y;
+        bool red;
+    } probes[] = {
+        {1, 105, 148, true}, {1, 206, 148, false}, {1, 105, 294, false}, {1, 4, 148, false},
+        {4, 105, 148, true}, {4, 4, 148, false},   {4, 105, 4, false},   {4, 206, 148, false},
+    };
+    std::map<int, QImage> pages;
+    for (const Probe &p : probes) {
+        if (!pages.count(p.page))
+            pages[p.page] = Render(Pdf("tiles.pdf"), p.page, 100);
+        const QImage &img = pages[p.page];
+        ASSERT_FALSE(img.isNull());
+        const QRgb c = img.pixel(int(p.x * px), int(p.y * px));
+        EXPECT_EQ(qRed(c) > 200 && qGreen(c) < 60, p.red) << p.page << " " << p.x << "," << p.y << std::hex << " " << c;
+    }
 }
