@@ -206,7 +206,7 @@ void CWMF::Play(Dc &dc, const IntRect &rect) const
     if (m_isEnhanced)
         metafile::PlayEmf(dc, bits, rect);
     else
-        metafile::PlayWmf(dc, bits, m_bounds, rect);
+        metafile::PlayWmf(dc, bits, m_bounds, rect, m_unitsPerInch);
 }
 
 int CWMF::RenderToDib(int dpiX, int dpiY, MemBlock &out) const

@@ -1546,6 +1546,17 @@ bool Dc::StretchDIBits(int x, int y, int w, int h, int xs, int ys, int ws, int h
 {
     if (!dcpaint::UsesSource(rop))
         return PatBlt(x, y, w, h, rop);
+    return StretchImage(x, y, w, h, xs, ys, ws, hs, img, rop, false);
+}
+
+bool Dc::AlphaBlend(int x, int y, int w, int h, int xs, int ys, int ws, int hs, const QImage &img)
+{
+    return StretchImage(x, y, w, h, xs, ys, ws, hs, img, SRCCOPY, true);
+}
+
+bool Dc::StretchImage(int x, int y, int w, int h, int xs, int ys, int ws, int hs, const QImage &img, uint32_t rop,
+                      bool blend)
+{
     if (img.isNull() || ws == 0 || hs == 0 || w == 0 || h == 0)
         return false;
     // Edges beyond the integer range (from damaged pictures) are refused.
@@ -1556,7 +1567,7 @@ bool Dc::StretchDIBits(int x, int y, int w, int h, int xs, int ys, int ws, int h
     // A device that cannot be read back blends a picture with alpha itself
     // (how off-screen renderings with a mask reach printers and PDF files);
     // elsewhere pictures are copied as they are.
-    const bool keepAlpha = img.hasAlphaChannel() && !ReadBackImage();
+    const bool keepAlpha = img.hasAlphaChannel() && (blend || !ReadBackImage());
     QImage pic = img.format() == QImage::Format_RGB32 ? img
                  : keepAlpha                          ? img.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                                                       : img.convertToFormat(QImage::Format_RGB32);
@@ -1601,7 +1612,7 @@ bool Dc::StretchPackedDib(int x, int y, int w, int h, int xs, int ys, int ws, in
 
 // --- Packed bitmaps ----------------------------------------------------------------
 
-QImage DecodePackedDib(std::span<const uint8_t> dib)
+QImage DecodePackedDib(std::span<const uint8_t> dib, bool withAlpha)
 {
     if (dib.size() < 40)
         return {};
@@ -1662,7 +1673,11 @@ QImage DecodePackedDib(std::span<const uint8_t> dib)
         uint32_t c = (v >> shift) & m;
         return int(c * 255 / m);
     };
-    QImage img(w, int(ah), QImage::Format_RGB32);
+    // Only plain 32-bit rows have a fourth byte to be the alpha channel.
+    const bool alpha = withAlpha && bpp == 32 && compression == 0;
+    QImage img(w, int(ah), alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (img.isNull())
+        return {};
     for (int64_t row = 0; row < ah; ++row) {
         const uint8_t *src = p + bitsOffset + stride * (topDown ? row : ah - 1 - row);
         QRgb *dst = reinterpret_cast<QRgb *>(img.scanLine(int(row)));
@@ -1687,7 +1702,15 @@ QImage DecodePackedDib(std::span<const uint8_t> dib)
                 break;
             case 32: {
                 uint32_t v = Read32(src + 4 * x);
-                dst[x] = qRgb(channel(v, rmask), channel(v, gmask), channel(v, bmask));
+                if (alpha) {
+                    // Premultiplied already; a colour above its alpha is
+                    // not one, and is held to it.
+                    const int a = int(v >> 24);
+                    dst[x] = qRgba(std::min(channel(v, rmask), a), std::min(channel(v, gmask), a),
+                                   std::min(channel(v, bmask), a), a);
+                } else {
+                    dst[x] = qRgb(channel(v, rmask), channel(v, gmask), channel(v, bmask));
+                }
                 break;
             }
             }

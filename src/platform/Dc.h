@@ -349,6 +349,10 @@ public:
     // is not such a bitmap.
     bool StretchPackedDib(int x, int y, int w, int h, int xs, int ys, int ws, int hs,
                           std::span<const uint8_t> packedDib, uint32_t rop);
+    // The rectangle of the picture stretched as StretchDIBits does, blended
+    // over what is there by its alpha channel (premultiplied colours) on
+    // every device.
+    bool AlphaBlend(int x, int y, int w, int h, int xs, int ys, int ws, int hs, const QImage &img);
 
 protected:
     virtual void Render(const DcOp &op) = 0;
@@ -392,6 +396,8 @@ private:
     bool ShapeOp(DcOp::Kind kind, int l, int t, int r, int b, const QPainterPath &logicalArea,
                  const QPainterPath &logicalOutline, bool closedOutline);
     QPainterPath ArcPath(int l, int t, int r, int b, int xs, int ys, int xe, int ye, int closeKind) const;
+    bool StretchImage(int x, int y, int w, int h, int xs, int ys, int ws, int hs, const QImage &img, uint32_t rop,
+                      bool blend);
     bool BlitOp(const QTransform &srcToDevice, const IntRect &destDevice, const QImage &img, const IntRect &src,
                 uint32_t rop);
     int SetClip(std::optional<Region> clip);
@@ -411,7 +417,8 @@ private:
 };
 
 // The packed device-independent bitmap as a picture; a null image when the
-// block is not one we can read (checked against its length).
-QImage DecodePackedDib(std::span<const uint8_t> packedDib);
+// block is not one we can read (checked against its length). withAlpha reads
+// the fourth byte of plain 32-bit rows as a premultiplied alpha channel.
+QImage DecodePackedDib(std::span<const uint8_t> packedDib, bool withAlpha = false);
 // Rounds the way device coordinates are rounded: halves go up.
 int DcRound(double v);

@@ -95,6 +95,14 @@ Region Region::FromPath(const QPainterPath &devicePath)
     return rgn;
 }
 
+Region Region::FromFigures(const QPainterPath &closedFigures)
+{
+    Region rgn;
+    rgn.m_path = closedFigures;
+    rgn.m_path.setFillRule(Qt::WindingFill);
+    return rgn;
+}
+
 int Region::Combine(const Region &a, const Region &b, int mode)
 {
     Region out;

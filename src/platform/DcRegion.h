@@ -21,6 +21,11 @@ public:
     static Region FromPolygon(const IntPoint *pts, int n, int fillMode);
     static Region FromPolyPolygon(const IntPoint *pts, const int *counts, int polys, int fillMode);
     static Region FromPath(const QPainterPath &devicePath);
+    // Closed figures that all turn the same way (rectangles, or rectangles
+    // mapped by one transform) as the union of their areas: taken as they
+    // are under the winding rule, in time linear in their number, where
+    // FromPath works them into one outline first.
+    static Region FromFigures(const QPainterPath &closedFigures);
 
     // *this becomes a combined with b by mode (RGN_AND, RGN_OR, RGN_XOR,
     // RGN_DIFF, RGN_COPY takes a); answers NULLREGION, SIMPLEREGION,

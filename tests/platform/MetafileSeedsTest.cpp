@@ -90,4 +90,40 @@ TEST(MetafileSeeds, WriteSeedCorpus)
         .Rec(40, {4})
         .Select(0x80000008u);
     write("picture.emf", e.Bytes(0, 0, 2000, 1000));
+
+    // A picture counting y upward with text and arcs, single-byte Western
+    // text, text before any font, blended and band-wise bitmaps and a clip
+    // region of many rectangles.
+    std::vector<std::array<int, 4>> runs;
+    for (int i = 0; i < 40; ++i)
+        runs.push_back({(i % 10) * 20, (i / 10) * 25, (i % 10) * 20 + 15, (i / 10) * 25 + 20});
+    Emf up;
+    up.handles = 3;
+    up.TextW(5, 5, QStringLiteral("default"))
+        .Rec(17, {MM_LOMETRIC})
+        .Font(1, -40, QStringLiteral("Arial"), 0)
+        .Select(1)
+        .TextA(100, -100, "\x80 \x93quoted\x94\x85")
+        .Rec(45, {500, uint32_t(-500), 700, uint32_t(-700), 800, uint32_t(-600), 600, uint32_t(-400)})
+        .Rec(47, {500, uint32_t(-500), 700, uint32_t(-700), 800, uint32_t(-600), 600, uint32_t(-400)})
+        .Rec(17, {MM_TEXT})
+        .AlphaBlend(10, 10, 40, 20, 0x01800000u, Dib32(2, 1, {0x80000080, 0xFF00FF00}))
+        .AlphaBlend(60, 10, 40, 20, 0x00800000u, Dib24(2, 2, 0xFF))
+        .SetDibits(10, 40, 0, 0, 2, 4, 1, 2, DibRows24(2, 4, {0xFF0000, 0x00FF00}))
+        .ClipRegion(runs)
+        .Rec(43, {0, 0, 200, 100});
+    write("y-up-blend.emf", up.Bytes(0, 0, 2000, 1000));
+
+    Wmf moved;
+    moved.objects = 1;
+    moved.Rec(0x020B, {100, 100})
+        .Text(120, 120, "default")
+        .Font(40, "Arial", 0)
+        .Select(0)
+        .Text(120, 200, "\x80\x85")
+        .Rec(0x0817, {300, 600, 500, 800, 600, 700, 400, 500});
+    write("window-origin.wmf", moved.Bytes(1440, 0, 0, 1000, 1000));
+    Wmf upWmf;
+    upWmf.Window(0, 1000, 1000, -1000).Text(100, 900, "up").Rec(0x0830, {600, 600, 400, 800, 300, 700, 500, 500});
+    write("y-up.wmf", upWmf.Bytes());
 }

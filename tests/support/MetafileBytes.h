@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -23,25 +26,50 @@ inline void Put32(std::vector<uint8_t> &b, uint32_t v)
         b.push_back(uint8_t((v >> (8 * i)) & 0xFF));
 }
 
+// The 40-byte header of a packed bitmap (height as given: positive is
+// bottom-up) without colour table.
+inline std::vector<uint8_t> DibHeader(int w, int height, int bits, uint32_t imageBytes)
+{
+    std::vector<uint8_t> b;
+    Put32(b, 40);
+    Put32(b, uint32_t(w));
+    Put32(b, uint32_t(height));
+    Put16(b, 1);
+    Put16(b, bits);
+    Put32(b, 0);
+    Put32(b, imageBytes);
+    Put32(b, 2835);
+    Put32(b, 2835);
+    Put32(b, 0);
+    Put32(b, 0);
+    return b;
+}
+
+// A packed 24-bit bitmap w pixels wide whose header says height; its rows,
+// in the order they are stored, each of one colour (0xBBGGRR).
+inline std::vector<uint8_t> DibRows24(int w, int height, const std::vector<uint32_t> &rows)
+{
+    const int row = (w * 3 + 3) & ~3;
+    std::vector<uint8_t> b = DibHeader(w, height, 24, uint32_t(row * int(rows.size())));
+    for (uint32_t color : rows)
+        for (int x = 0; x < row; ++x)
+            b.push_back(x < w * 3 ? uint8_t(color >> (8 * (x % 3 == 0 ? 2 : x % 3 == 1 ? 1 : 0))) : 0);
+    return b;
+}
+
 // A packed 24-bit bitmap of w x h pixels of one colour (0xBBGGRR).
 inline std::vector<uint8_t> Dib24(int w, int h, uint32_t color)
 {
-    std::vector<uint8_t> b;
-    const int row = (w * 3 + 3) & ~3;
-    Put32(b, 40);
-    Put32(b, uint32_t(w));
-    Put32(b, uint32_t(h));
-    Put16(b, 1);
-    Put16(b, 24);
-    Put32(b, 0);
-    Put32(b, uint32_t(row * h));
-    Put32(b, 2835);
-    Put32(b, 2835);
-    Put32(b, 0);
-    Put32(b, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < row; ++x)
-            b.push_back(x < w * 3 ? uint8_t(color >> (8 * (x % 3 == 0 ? 2 : x % 3 == 1 ? 1 : 0))) : 0);
+    return DibRows24(w, h, std::vector<uint32_t>(size_t(h), color));
+}
+
+// A packed 32-bit top-down bitmap of w x h pixels given row by row as
+// 0xAARRGGBB (premultiplied where the alpha counts).
+inline std::vector<uint8_t> Dib32(int w, int h, const std::vector<uint32_t> &argb)
+{
+    std::vector<uint8_t> b = DibHeader(w, -h, 32, uint32_t(w * h * 4));
+    for (uint32_t v : argb)
+        Put32(b, v);
     return b;
 }
 
@@ -203,9 +231,9 @@ struct Emf {
     }
     Emf &Polygon(std::initializer_list<std::pair<int, int>> pts) { return Points(3, pts); }
     Emf &PolyBezier(std::initializer_list<std::pair<int, int>> pts) { return Points(2, pts); }
-    Emf &Font(uint32_t ih, int height, const QString &face)
+    Emf &Font(uint32_t ih, int height, const QString &face, int charset = 128)
     {
-        std::vector<uint8_t> tail = {0, 0, 0, 128, 0, 0, 0, 0};
+        std::vector<uint8_t> tail = {0, 0, 0, uint8_t(charset), 0, 0, 0, 0};
         for (int i = 0; i < 32; ++i)
             Put16(tail, i < face.size() ? face[i].unicode() : 0);
         return Rec(82, {ih, I(height), 0, 0, 0, 400}, tail);
@@ -216,6 +244,47 @@ struct Emf {
         for (QChar c : s)
             Put16(tail, c.unicode());
         return Rec(84, {0, 0, 0, 0, 1, 0, 0, I(x), I(y), uint32_t(s.size()), 76, 0, 0, 0, 0, 0, 0}, tail);
+    }
+    Emf &TextA(int x, int y, const std::string &s)
+    {
+        return Rec(83, {0, 0, 0, 0, 1, 0, 0, I(x), I(y), uint32_t(s.size()), 76, 0, 0, 0, 0, 0, 0},
+                   std::vector<uint8_t>(s.begin(), s.end()));
+    }
+    // AlphaBlend of the whole of a packed bitmap with a 40-byte header (and
+    // no colour table) into (x, y, w, h); blend is the BLENDFUNCTION word.
+    Emf &AlphaBlend(int x, int y, int w, int h, uint32_t blend, const std::vector<uint8_t> &dib)
+    {
+        const int dw = int(Le32At(dib, 4)), dh = std::abs(int(Le32At(dib, 8)));
+        return Rec(114,
+                   {0, 0, 0, 0, I(x), I(y), I(w), I(h), blend, 0, 0, 0x3F800000u, 0, 0, 0x3F800000u, 0, 0, 0, 0,
+                    108, 40, 148, uint32_t(dib.size() - 40), I(dw), I(dh)},
+                   dib);
+    }
+    // SetDIBitsToDevice of the source rectangle (xs, ys, cx, cy) at (x, y);
+    // the bitmap holds the rows start..start+scans-1.
+    Emf &SetDibits(int x, int y, int xs, int ys, int cx, int cy, uint32_t start, uint32_t scans,
+                   const std::vector<uint8_t> &dib)
+    {
+        return Rec(80,
+                   {0, 0, 0, 0, I(x), I(y), I(xs), I(ys), I(cx), I(cy), 76, 40, 116, uint32_t(dib.size() - 40), 0,
+                    start, scans},
+                   dib);
+    }
+    // ExtSelectClipRgn of the rectangles {left, top, right, bottom} (mode 5:
+    // RGN_COPY).
+    Emf &ClipRegion(const std::vector<std::array<int, 4>> &rects, uint32_t mode = 5)
+    {
+        std::vector<uint8_t> rgn;
+        for (uint32_t v : {32u, 1u, uint32_t(rects.size()), uint32_t(rects.size() * 16), 0u, 0u, 0u, 0u})
+            Put32(rgn, v);
+        for (const auto &r : rects)
+            for (int v : r)
+                Put32(rgn, uint32_t(v));
+        return Rec(75, {uint32_t(rgn.size()), mode}, rgn);
+    }
+    static uint32_t Le32At(const std::vector<uint8_t> &b, size_t at)
+    {
+        return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
     }
     Emf &ClipRect(int l, int t, int r, int b) { return Rec(30, {I(l), I(t), I(r), I(b)}); }
     Emf &StretchDib(int x, int y, int dw, int dh, int w, int h, uint32_t color)

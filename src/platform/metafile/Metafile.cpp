@@ -104,10 +104,44 @@ struct Mapping {
     int mapMode = MM_TEXT;
     double winOrgX = 0, winOrgY = 0, winExtX = 1, winExtY = 1;
     double vpOrgX = 0, vpOrgY = 0, vpExtX = 1, vpExtY = 1;
-    bool windowSet = false;
+    // 16-bit metafiles: which of the window's origin and extent the records
+    // set (the frame stands in for the rest).
+    bool winOrgSet = false, winExtSet = false;
     QTransform world; // enhanced metafiles only
     bool ansiText = false;
+    bool fontSelected = false; // else texts use the device's default font
 };
+
+// Millimetres per logical unit of the metric mapping modes; 0 for the others.
+double MetricUnitMm(int mapMode)
+{
+    switch (mapMode) {
+    case MM_LOMETRIC: return 0.1;
+    case MM_HIMETRIC: return 0.01;
+    case MM_LOENGLISH: return 0.254;
+    case MM_HIENGLISH: return 0.0254;
+    case MM_TWIPS: return 25.4 / 1440;
+    default: return 0;
+    }
+}
+
+// Single-byte Western text as the Western Windows code page reads it: the
+// bytes 0x80 to 0x9F hold the euro sign, the curly quotes, the dashes and
+// the ellipsis; the five bytes it leaves undefined keep their own values.
+QString WesternText(std::string_view bytes)
+{
+    static constexpr char16_t k80[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString s;
+    s.resize(qsizetype(bytes.size()));
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        s[qsizetype(i)] = QChar(c >= 0x80 && c < 0xA0 ? k80[c - 0x80] : char16_t(c));
+    }
+    return s;
+}
 
 class Player
 {
@@ -144,7 +178,11 @@ public:
     PlayStats stats;
 
     // --- set-up ---
-    void SetWmfFrame(const IntRect &frame) { m_frame = frame; }
+    void SetWmfFrame(const IntRect &frame, int unitsPerInch)
+    {
+        m_frame = frame;
+        m_unitsPerInch = unitsPerInch;
+    }
     void SetEmf(const EmfHeader &h)
     {
         m_emf = h;
@@ -169,39 +207,53 @@ public:
     // --- state ---
     void Apply()
     {
-        QTransform t;
+        // logical -> (world) -> page -> the caller's logical units; the page
+        // part alone says whether the picture's mapping mirrors.
+        QTransform page;
         if (m_enhanced) {
-            t = m.world * PageToDevice() * m_outer;
+            m_pre = m.world;
+            const QTransform p = PageToDevice();
+            m_pageFlipX = p.m11() < 0;
+            m_pageFlipY = p.m22() < 0;
+            page = p * m_outer;
         } else {
-            double l = m_frame.left, tp = m_frame.top, w = m_frame.Width(), h = m_frame.Height();
-            if (m.windowSet) {
-                l = m.winOrgX;
-                tp = m.winOrgY;
-                w = m.winExtX;
-                h = m.winExtY;
-            }
+            m_pre = QTransform();
+            double l = 0, t = 0, w = 0, h = 0;
+            WmfWindow(l, t, w, h);
             if (w == 0 || h == 0) {
                 m_visible = false;
                 return;
             }
-            t = RectToRect(l, tp, w, h, m_dest);
+            m_wmfExtY = h;
+            m_pageFlipX = w < 0;
+            m_pageFlipY = h < 0;
+            page = RectToRect(l, t, w, h, m_dest);
         }
-        const QTransform full = t * m_callerWorld;
+        m_post = page * m_callerWorld;
+        const QTransform full = m_pre * m_post;
         m_visible = Finite(full) && full.isInvertible() && m_dc.SetWorldTransform(ToXform(full));
+    }
+
+    // The window of a 16-bit metafile: what its records set, the frame
+    // standing in for what they leave out (a window moved by its origin
+    // alone keeps the frame's size). The metric modes count y upward with
+    // their extent fixed: the frame's size then, turned up.
+    void WmfWindow(double &l, double &t, double &w, double &h) const
+    {
+        l = m.winOrgSet || m.winExtSet ? m.winOrgX : m_frame.left;
+        t = m.winOrgSet || m.winExtSet ? m.winOrgY : m_frame.top;
+        w = m.winExtSet ? m.winExtX : m_frame.Width();
+        h = m.winExtSet ? m.winExtY : m_frame.Height();
+        if (MetricUnitMm(m.mapMode) > 0) {
+            w = std::fabs(w);
+            h = -std::fabs(h);
+        }
     }
 
     // The enhanced metafile's page-to-reference-device mapping.
     QTransform PageToDevice() const
     {
-        double unitMm = 0; // millimetres per logical unit of the metric modes
-        switch (m.mapMode) {
-        case MM_LOMETRIC: unitMm = 0.1; break;
-        case MM_HIMETRIC: unitMm = 0.01; break;
-        case MM_LOENGLISH: unitMm = 0.254; break;
-        case MM_HIENGLISH: unitMm = 0.0254; break;
-        case MM_TWIPS: unitMm = 25.4 / 1440; break;
-        default: break;
-        }
+        const double unitMm = MetricUnitMm(m.mapMode);
         double sx = 1, sy = 1;
         if (unitMm > 0) {
             sx = unitMm * m_pxPerMmX;
@@ -229,7 +281,7 @@ public:
     {
         m.winOrgX = x;
         m.winOrgY = y;
-        m.windowSet = true;
+        m.winOrgSet = true;
         Apply();
     }
     void SetWindowExt(double x, double y)
@@ -238,7 +290,7 @@ public:
             return;
         m.winExtX = x;
         m.winExtY = y;
-        m.windowSet = true;
+        m.winExtSet = true;
         Apply();
     }
     void SetViewportOrg(double x, double y)
@@ -314,6 +366,7 @@ public:
         case Object::FontObj:
             m_dc.SelectFont(o.font);
             m.ansiText = o.ansiText;
+            m.fontSelected = true;
             break;
         default: break;
         }
@@ -379,21 +432,37 @@ public:
     bool Visible() const { return m_visible; }
     Dc &dc() { return m_dc; }
 
-    void Text(int x, int y, std::string_view bytes, const QString *wide)
+    // Text stands upright and runs left to right on the device whatever
+    // way the picture's mapping turns its axes (only a text recorded in the
+    // advanced graphics mode follows the mapping). Before the picture
+    // selects a font, text is written in the device's default font.
+    void Text(int x, int y, std::string_view bytes, const QString *wide, bool advanced = false)
     {
         if (m_dc.GetTextAlign() & 1) { // TA_UPDATECP
             const IntPoint cp = m_dc.GetCurrentPosition();
             x = cp.x;
             y = cp.y;
         }
-        if (wide)
-            m_dc.TextOutW(x, y, *wide);
-        else if (m.ansiText)
-            m_dc.TextOutW(x, y, QString::fromLatin1(bytes.data(), qsizetype(bytes.size())));
-        else
-            m_dc.TextOut(x, y, bytes);
+        const QString text = wide ? *wide : m.ansiText ? WesternText(bytes) : codepage::toUnicode(bytes);
+        const bool upright = !advanced && (m_pageFlipX || m_pageFlipY);
+        const int saved = m_dc.SaveDC();
+        if (!m.fontSelected)
+            m_dc.SelectFont(DefaultFont());
+        if (upright) {
+            // Mirrored about the reference point before the page mapping
+            // mirrors it back.
+            const QPointF q = m_pre.map(QPointF(x, y));
+            const double fx = m_pageFlipX ? -1 : 1, fy = m_pageFlipY ? -1 : 1;
+            const QTransform t = m_pre * QTransform(fx, 0, 0, fy, q.x() - fx * q.x(), q.y() - fy * q.y()) * m_post;
+            if (Finite(t) && m_dc.SetWorldTransform(ToXform(t)))
+                m_dc.TextOutW(x, y, text);
+        } else {
+            m_dc.TextOutW(x, y, text);
+        }
+        m_dc.RestoreDC(saved);
     }
-    void ExtText(int x, int y, uint32_t options, const IntRect *rect, std::string_view bytes, const QString *wide)
+    void ExtText(int x, int y, uint32_t options, const IntRect *rect, std::string_view bytes, const QString *wide,
+                 bool advanced = false)
     {
         constexpr uint32_t ETO_OPAQUE = 2, ETO_CLIPPED = 4;
         const int saved = m_dc.SaveDC();
@@ -401,8 +470,45 @@ public:
             m_dc.FillRect(*rect, Brush::Solid(m_dc.GetBkColor()));
         if (rect && (options & ETO_CLIPPED))
             m_dc.IntersectClipRect(rect->left, rect->top, rect->right, rect->bottom);
-        Text(x, y, bytes, wide);
+        Text(x, y, bytes, wide, advanced);
         m_dc.RestoreDC(saved);
+    }
+
+    // The default font of the device the picture was made for, its cell a
+    // sixth of an inch high there (16 pixels of a 96-dpi screen), in the
+    // picture's logical units of the moment.
+    Font DefaultFont() const
+    {
+        double perInchY = 0; // logical units per inch, vertically
+        if (m_enhanced) {
+            perInchY = 25.4 * m_pxPerMmY / std::fabs(PageToDevice().m22());
+        } else {
+            const double upi = m_unitsPerInch > 0 ? m_unitsPerInch : 96;
+            perInchY = m_frame.Height() != 0 ? upi * std::fabs(m_wmfExtY / m_frame.Height()) : upi;
+        }
+        LOGFONT lf;
+        lf.lfHeight = int(std::clamp(std::lround(perInchY / 6), 1L, 100000L));
+        lf.lfWeight = 400;
+        lf.lfCharSet = SHIFTJIS_CHARSET;
+        lf.setFaceName("\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e"); // the Japanese gothic face
+        return Font::create(lf);
+    }
+
+    // Arcs turn in the arc direction as the device sees it: a mapping that
+    // mirrors the picture does not turn them the other way (a world
+    // transform does).
+    enum class ArcKind { Arc, Pie, Chord };
+    void ArcFigure(ArcKind kind, const int (&a)[8])
+    {
+        const int dir = m_dc.GetArcDirection();
+        if (m_pageFlipX != m_pageFlipY)
+            m_dc.SetArcDirection(dir == AD_CLOCKWISE ? AD_COUNTERCLOCKWISE : AD_CLOCKWISE);
+        switch (kind) {
+        case ArcKind::Arc: m_dc.Arc(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]); break;
+        case ArcKind::Pie: m_dc.Pie(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]); break;
+        case ArcKind::Chord: m_dc.Chord(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]); break;
+        }
+        m_dc.SetArcDirection(dir);
     }
 
     // A packed DIB made of a header block and a bits block; empty when the
@@ -434,15 +540,82 @@ public:
         if (!m_dc.StretchPackedDib(x, y, w, h, xs, ys, ws, hs, dib, rop))
             ++stats.refused;
     }
+    // SetDIBitsToDevice: the source rectangle (x, y counted from the
+    // picture's first row: the bottom one of a bottom-up picture) drawn
+    // unstretched at (x, y) where the picture's rows start..start+scans-1,
+    // which the record holds, reach it.
+    void SetDibBand(int x, int y, int xs, int ys, int cx, int cy, uint32_t start, uint32_t scans,
+                    std::vector<uint8_t> &dib)
+    {
+        const int32_t fullHeight = DibHeight(dib);
+        if (cx < 0 || cy < 0 || fullHeight == 0 || scans > 65535 || start > uint32_t(INT32_MAX)) {
+            ++stats.refused;
+            return;
+        }
+        // The rows at hand are the whole picture as far as decoding goes.
+        const uint32_t bandHeight = fullHeight > 0 ? scans : uint32_t(-int32_t(scans));
+        for (int i = 0; i < 4; ++i)
+            dib[8 + size_t(i)] = uint8_t(bandHeight >> (8 * i));
+        const int64_t lo = std::max<int64_t>(ys, start), hi = std::min<int64_t>(int64_t(ys) + cy, int64_t(start) + scans);
+        if (cx == 0 || lo >= hi)
+            return; // nothing of the rectangle in these rows
+        const int64_t top = fullHeight > 0 ? int64_t(start) + scans - hi : lo - start; // in the band, from its top
+        const int64_t destY = fullHeight > 0 ? int64_t(y) + (int64_t(ys) + cy - hi) : int64_t(y) + (lo - ys);
+        if (destY < INT32_MIN || destY > INT32_MAX) {
+            ++stats.refused;
+            return;
+        }
+        const int h = int(hi - lo);
+        if (!m_dc.StretchPackedDib(x, int(destY), cx, h, xs, int(top), cx, h, dib, SRCCOPY))
+            ++stats.refused;
+    }
+    // AlphaBlend: the source rectangle (from the top) stretched over the
+    // destination and laid over it by the blend function's constant alpha
+    // and, with AC_SRC_ALPHA, the picture's own premultiplied alpha.
+    void AlphaBlendDib(int x, int y, int w, int h, int xs, int ys, int ws, int hs, std::span<const uint8_t> dib,
+                       uint32_t blend)
+    {
+        constexpr int AC_SRC_OVER = 0, AC_SRC_ALPHA = 1;
+        const int op = int(blend & 0xFF), constant = int((blend >> 16) & 0xFF), format = int(blend >> 24);
+        if (op != AC_SRC_OVER || w < 0 || h < 0 || ws < 0 || hs < 0) {
+            ++stats.refused;
+            return;
+        }
+        QImage img = DecodePackedDib(dib, (format & AC_SRC_ALPHA) != 0);
+        if (img.isNull()) {
+            ++stats.refused;
+            return;
+        }
+        // Only the source rectangle is weighed and drawn.
+        const int64_t l = std::max(xs, 0), t = std::max(ys, 0);
+        const int64_t r = std::min<int64_t>(int64_t(xs) + ws, img.width());
+        const int64_t b = std::min<int64_t>(int64_t(ys) + hs, img.height());
+        if (l >= r || t >= b || w == 0 || h == 0)
+            return;
+        const QRect part(int(l), int(t), int(r - l), int(b - t));
+        img = img.copy(part).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (constant < 255) {
+            for (int row = 0; row < img.height(); ++row) {
+                QRgb *p = reinterpret_cast<QRgb *>(img.scanLine(row));
+                for (int i = 0; i < img.width(); ++i) {
+                    auto k = [&](int c) { return (c * constant + 127) / 255; };
+                    p[i] = qRgba(k(qRed(p[i])), k(qGreen(p[i])), k(qBlue(p[i])), k(qAlpha(p[i])));
+                }
+            }
+        }
+        if (!m_dc.AlphaBlend(x, y, w, h, xs - part.left(), ys - part.top(), ws, hs, img))
+            ++stats.refused;
+    }
 
     void ResetClip()
     {
         m_dc.SelectClipRgn(m_callerClip ? &*m_callerClip : nullptr);
     }
-    // A region of the reference device (enhanced metafiles) in device units.
-    Region ReferenceRegion(const QPainterPath &ref) const
+    // Rectangles of the reference device (enhanced metafiles) as a region in
+    // device units.
+    Region ReferenceRegion(const QPainterPath &rects) const
     {
-        return Region::FromPath((m_outer * m_callerWorld * CallerMapping()).map(ref));
+        return Region::FromFigures((m_outer * m_callerWorld * CallerMapping()).map(rects));
     }
     // The caller's mapping alone (without its world transform).
     QTransform CallerMapping() const
@@ -485,7 +658,14 @@ private:
     IntRect m_frame{0, 0, 1, 1};
     EmfHeader m_emf;
     double m_pxPerMmX = 96 / 25.4, m_pxPerMmY = 96 / 25.4;
+    int m_unitsPerInch = 0;
     QTransform m_outer;
+    // The picture's transform of the moment: m_pre (its world transform)
+    // then m_post (its page mapping onto the destination and the caller's
+    // world transform); whether the page mapping mirrors each axis.
+    QTransform m_pre, m_post;
+    bool m_pageFlipX = false, m_pageFlipY = false;
+    double m_wmfExtY = 1; // the window's height (16-bit metafiles)
     QTransform m_callerWorld;
     QTransform m_callerToDevice;
     std::optional<Region> m_callerClip;
@@ -757,12 +937,10 @@ void PlayWmfRecord(Player &pl, const WmfRecord &r)
     case 0x0830: // Chord
         if (need(8)) {
             const int a[8] = {r.S(7), r.S(6), r.S(5), r.S(4), r.S(3), r.S(2), r.S(1), r.S(0)};
-            if (r.function == 0x0817)
-                dc.Arc(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
-            else if (r.function == 0x081A)
-                dc.Pie(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
-            else
-                dc.Chord(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+            pl.ArcFigure(r.function == 0x0817   ? Player::ArcKind::Arc
+                         : r.function == 0x081A ? Player::ArcKind::Pie
+                                                : Player::ArcKind::Chord,
+                         a);
         }
         return;
     case 0x041F: if (need(4)) dc.SetPixel(r.S(3), r.S(2), r.U32(0) & 0xFFFFFF); return; // SetPixel
@@ -854,11 +1032,12 @@ enum : uint32_t {
     EMR_LINETO = 54, EMR_ARCTO = 55, EMR_SETARCDIRECTION = 57, EMR_SETMITERLIMIT = 58, EMR_BEGINPATH = 59,
     EMR_ENDPATH = 60, EMR_CLOSEFIGURE = 61, EMR_FILLPATH = 62, EMR_STROKEANDFILLPATH = 63, EMR_STROKEPATH = 64,
     EMR_FLATTENPATH = 65, EMR_WIDENPATH = 66, EMR_SELECTCLIPPATH = 67, EMR_ABORTPATH = 68,
-    EMR_EXTSELECTCLIPRGN = 75, EMR_BITBLT = 76, EMR_STRETCHBLT = 77, EMR_STRETCHDIBITS = 81,
+    EMR_EXTSELECTCLIPRGN = 75, EMR_BITBLT = 76, EMR_STRETCHBLT = 77, EMR_SETDIBITSTODEVICE = 80,
+    EMR_STRETCHDIBITS = 81,
     EMR_EXTCREATEFONTINDIRECTW = 82, EMR_EXTTEXTOUTA = 83, EMR_EXTTEXTOUTW = 84, EMR_POLYBEZIER16 = 85,
     EMR_POLYGON16 = 86, EMR_POLYLINE16 = 87, EMR_POLYBEZIERTO16 = 88, EMR_POLYLINETO16 = 89,
     EMR_POLYPOLYLINE16 = 90, EMR_POLYPOLYGON16 = 91, EMR_CREATEMONOBRUSH = 93,
-    EMR_CREATEDIBPATTERNBRUSHPT = 94, EMR_EXTCREATEPEN = 95,
+    EMR_CREATEDIBPATTERNBRUSHPT = 94, EMR_EXTCREATEPEN = 95, EMR_ALPHABLEND = 114,
 };
 
 void PlayEmfRecord(Player &pl, uint32_t type, const Bytes &rec)
@@ -1021,13 +1200,19 @@ void PlayEmfRecord(Player &pl, uint32_t type, const Bytes &rec)
             const uint32_t n = rec.U32(16 + 8);
             if (n > (cb - 32) / 16)
                 return refuse();
+            // The rectangles, each turned the same way, are their union under
+            // the winding rule as they stand: a region of many rectangles
+            // costs no more than drawing them.
             QPainterPath ref;
+            ref.reserve(int(std::min<uint32_t>(n, 1u << 20)) * 5);
             for (uint32_t i = 0; i < n; ++i) {
                 const size_t o = 16 + 32 + size_t(i) * 16;
-                ref.addRect(QRectF(QPointF(rec.I32(o), rec.I32(o + 4)), QPointF(rec.I32(o + 8), rec.I32(o + 12))));
+                const QRectF r =
+                    QRectF(QPointF(rec.I32(o), rec.I32(o + 4)), QPointF(rec.I32(o + 8), rec.I32(o + 12))).normalized();
+                if (!r.isEmpty())
+                    ref.addRect(r);
             }
-            ref.setFillRule(Qt::WindingFill);
-            const Region rgn = pl.ReferenceRegion(ref.simplified());
+            const Region rgn = pl.ReferenceRegion(ref);
             pl.SelectClip(&rgn, int(mode));
         }
         return;
@@ -1068,12 +1253,10 @@ void PlayEmfRecord(Player &pl, uint32_t type, const Bytes &rec)
             int a[8];
             for (int i = 0; i < 8; ++i)
                 a[i] = rec.I32(8 + size_t(i) * 4);
-            if (type == EMR_CHORD)
-                dc.Chord(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
-            else if (type == EMR_PIE)
-                dc.Pie(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
-            else
-                dc.Arc(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+            pl.ArcFigure(type == EMR_CHORD ? Player::ArcKind::Chord
+                         : type == EMR_PIE ? Player::ArcKind::Pie
+                                           : Player::ArcKind::Arc,
+                         a);
         }
         return;
     case EMR_POLYBEZIER:
@@ -1126,16 +1309,17 @@ void PlayEmfRecord(Player &pl, uint32_t type, const Bytes &rec)
             const int x = rec.I32(36), y = rec.I32(40);
             const uint32_t n = rec.U32(44), off = rec.U32(48), options = rec.U32(52);
             const IntRect rc{rec.I32(56), rec.I32(60), rec.I32(64), rec.I32(68)};
+            const bool advanced = rec.U32(24) == GM_ADVANCED;
             if (type == EMR_EXTTEXTOUTW) {
                 if (off > size || n > (size - off) / 2)
                     return refuse();
                 const QString s = Utf16(rec, off, n);
-                pl.ExtText(x, y, options, &rc, {}, &s);
+                pl.ExtText(x, y, options, &rc, {}, &s, advanced);
             } else {
                 if (off > size || n > size - off)
                     return refuse();
                 std::string_view s(reinterpret_cast<const char *>(rec.b.data() + off), n);
-                pl.ExtText(x, y, options, &rc, s, nullptr);
+                pl.ExtText(x, y, options, &rc, s, nullptr, advanced);
             }
         }
         return;
@@ -1148,6 +1332,29 @@ void PlayEmfRecord(Player &pl, uint32_t type, const Bytes &rec)
                 return refuse();
             pl.StretchDib(rec.I32(24), rec.I32(28), rec.I32(72), rec.I32(76), rec.I32(32), rec.I32(36), rec.I32(40),
                           rec.I32(44), dib, rec.U32(68), true);
+        }
+        return;
+    case EMR_SETDIBITSTODEVICE:
+        // rclBounds, xDest, yDest, xSrc, ySrc, cxSrc, cySrc, offBmiSrc,
+        // cbBmiSrc, offBitsSrc, cbBitsSrc, iUsageSrc, iStartScan, cScans
+        if (fits(76)) {
+            auto dib = Player::JoinDib(rec, rec.U32(48), rec.U32(52), rec.U32(56), rec.U32(60));
+            if (dib.empty())
+                return refuse();
+            pl.SetDibBand(rec.I32(24), rec.I32(28), rec.I32(32), rec.I32(36), rec.I32(40), rec.I32(44), rec.U32(68),
+                          rec.U32(72), dib);
+        }
+        return;
+    case EMR_ALPHABLEND:
+        // rclBounds, xDest, yDest, cxDest, cyDest, blend function, xSrc,
+        // ySrc, xformSrc, crBkColorSrc, iUsageSrc, offBmiSrc, cbBmiSrc,
+        // offBitsSrc, cbBitsSrc, cxSrc, cySrc
+        if (fits(108)) {
+            const auto dib = Player::JoinDib(rec, rec.U32(84), rec.U32(88), rec.U32(92), rec.U32(96));
+            if (dib.empty())
+                return refuse();
+            pl.AlphaBlendDib(rec.I32(24), rec.I32(28), rec.I32(32), rec.I32(36), rec.I32(44), rec.I32(48),
+                             rec.I32(100), rec.I32(104), dib, rec.U32(40));
         }
         return;
     case EMR_BITBLT:
@@ -1249,7 +1456,7 @@ bool ParseEmfHeader(std::span<const uint8_t> bits, EmfHeader &out)
     return out.bytes >= headerSize;
 }
 
-PlayStats PlayWmf(Dc &dc, std::span<const uint8_t> bits, const IntRect &frame, const IntRect &dest)
+PlayStats PlayWmf(Dc &dc, std::span<const uint8_t> bits, const IntRect &frame, const IntRect &dest, int unitsPerInch)
 {
     WmfHeader h;
     if (!ParseWmfHeader(bits, h) || dest.Width() == 0 || dest.Height() == 0) {
@@ -1258,7 +1465,7 @@ PlayStats PlayWmf(Dc &dc, std::span<const uint8_t> bits, const IntRect &frame, c
         return s;
     }
     Player pl(dc, false, dest);
-    pl.SetWmfFrame(frame);
+    pl.SetWmfFrame(frame, unitsPerInch);
     pl.SetObjectCount(h.objects);
     pl.Apply();
     const bool clean = WalkWmfRecords(bits, [&](const WmfRecord &r) {

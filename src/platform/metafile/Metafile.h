@@ -94,8 +94,10 @@ struct PlayStats {
 };
 
 // Plays a 16-bit metafile: its window (the origin and extent its records
-// set, else frame, in metafile units) fills dest.
-PlayStats PlayWmf(Dc &dc, std::span<const uint8_t> bits, const IntRect &frame, const IntRect &dest);
+// set, else frame's, in metafile units) fills dest. unitsPerInch tells the
+// frame's units (0: unknown, taken as pixels of a 96-dpi screen).
+PlayStats PlayWmf(Dc &dc, std::span<const uint8_t> bits, const IntRect &frame, const IntRect &dest,
+                  int unitsPerInch = 0);
 // Plays an enhanced metafile: its picture frame fills dest.
 PlayStats PlayEmf(Dc &dc, std::span<const uint8_t> bits, const IntRect &dest);
 
