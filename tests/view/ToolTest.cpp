@@ -1,7 +1,8 @@
 // Editing by hand in the design view: gestures sent to the window as mouse
 // and key events (click and Shift-click selection, rubber band, moves and
 // Ctrl copies, handle drags, turning, nudges, scrolling, drawing and
-// building parts) and the tool set's switching rules.
+// building parts), the tool set's switching rules, and undo and redo held
+// back while a gesture still holds a part.
 #include "../textparts/TextPartTestSupport.h"
 #include "ViewFixture.h"
 #include "parts/LbFigParts.h"
@@ -276,6 +277,51 @@ TEST_F(ToolFixture, EscDuringAHandleDragLeavesThePartAsItWas)
     EXPECT_EQ(Box(fig).right, 200);
     EXPECT_EQ(view->Host.UndoCount(), 0u);
     EXPECT_FALSE(view->HasCapture());
+}
+
+TEST_F(ToolFixture, UndoAndRedoWaitUntilTheGestureHasLetGoOfItsPart)
+{
+    OpenUnitZoom();
+    AddFigure(0, 0, 200, 100);
+    Click(100, 50);
+    Drag(100, 50, 100, 60);
+    Drag(100, 60, 100, 70);
+    view->OnCmdMsg(57643, nullptr);
+    ASSERT_EQ(Box(Page().GetParts().front()).top, 10);
+    ASSERT_TRUE(view->Host.CanUndo() && view->Host.CanRedo());
+    auto enabled = [&](unsigned id) {
+        ui::CmdUI state(id);
+        view->OnCmdMsg(id, &state);
+        return state.m_enabled;
+    };
+    struct Case {
+        const char *gesture;
+        CPointD press, release;
+        double right, top;
+    };
+    // The right edge's handle, then the part itself.
+    for (const Case &c : {Case{"handle", {200, 60}, {300, 60}, 300, 10}, Case{"move", {100, 60}, {100, 100}, 300, 50}}) {
+        SCOPED_TRACE(c.gesture);
+        Press(c.press.x, c.press.y);
+        Move((c.press.x + c.release.x) / 2, (c.press.y + c.release.y) / 2);
+        EXPECT_FALSE(enabled(57643));
+        EXPECT_FALSE(enabled(57644));
+        for (unsigned command : {57643u, 57644u}) {
+            view->OnCmdMsg(command, nullptr);
+            ASSERT_EQ(Page().GetParts().size(), 1u);
+            ASSERT_EQ(Box(Page().GetParts().front()).top, 10) << "the label was replaced under the gesture";
+        }
+        Move(c.release.x, c.release.y);
+        Release(c.release.x, c.release.y);
+        EXPECT_EQ(Box(Page().GetParts().front()).right, c.right);
+        EXPECT_EQ(Box(Page().GetParts().front()).top, c.top);
+        EXPECT_TRUE(enabled(57643));
+        EXPECT_TRUE(enabled(57644));
+    }
+    // The drags are steps of their own: undo takes the move back first.
+    view->OnCmdMsg(57643, nullptr);
+    EXPECT_EQ(Box(Page().GetParts().front()).top, 10);
+    EXPECT_EQ(Box(Page().GetParts().front()).right, 300);
 }
 
 TEST(RotateTool, WholeDegreesRoundTheTenthsAwayFromZero)
