@@ -118,6 +118,7 @@ public:
     void DocumentDestroyed(CVeskDoc *doc) override;
     bool PromptSaveFileName(QString &name, const QString &filter, const QString &defaultExtension) override;
     bool WizardRunning() override { return m_bWizardRunning; }
+    void OpenCalledOff() override { m_bOpenCalledOff = true; }
     QString InitialFileFolder() override { return GetInitialFileFolder(); }
     bool RunImportDialog(CVeskDoc &doc, datafile::ImportChoice &choice) override
     {
@@ -151,6 +152,8 @@ public:
     bool m_bStartingUp = true;
     bool m_bFirstStart = true;
     bool m_bWizardRunning = false;
+    // Set when the user called off the document open under way.
+    bool m_bOpenCalledOff = false;
     bool m_bPrinting = false;
     // The attributes new text parts start with: read from the settings when
     // the main window is made, written back when the program ends.
