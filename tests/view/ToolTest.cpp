@@ -324,6 +324,32 @@ TEST_F(ToolFixture, UndoAndRedoWaitUntilTheGestureHasLetGoOfItsPart)
     EXPECT_EQ(Box(Page().GetParts().front()).right, 300);
 }
 
+TEST_F(ToolFixture, WithContinuousCreationOnlyBuiltPartsKeepThePointTool)
+{
+    OpenUnitZoom();
+    view->ContinuousCreate = 1;
+    // A finished part placed by a click: the select tool follows, and the
+    // next clicks make nothing.
+    const CPointD at(-200, -100);
+    view->ToolSet.SetTool(view->CurPage, CLbToolSet::Point,
+                          sample::Figure(CLbFigParts::ELLIPSE, 0, 0, 80, 40, RGB(250, 210, 120)), &at, nullptr, 1);
+    Click(100, 50);
+    ASSERT_EQ(Page().GetParts().size(), 1u);
+    EXPECT_EQ(view->CurrentToolKind(), CLbToolSet::Select);
+    EXPECT_EQ(view->ToolSet.m_point.m_pPart, nullptr);
+    DoubleClick(-300, 100);
+    EXPECT_EQ(Page().GetParts().size(), 1u);
+
+    // A polyline built point by point: the point tool stays for the next.
+    auto *proto = new CLbPolyParts();
+    view->ToolSet.SetTool(view->CurPage, CLbToolSet::Point, proto);
+    Click(-200, 150);
+    DoubleClick(0, 150);
+    ASSERT_EQ(Page().GetParts().size(), 2u);
+    EXPECT_EQ(view->CurrentToolKind(), CLbToolSet::Point);
+    EXPECT_EQ(view->ToolSet.m_point.m_pPart, proto);
+}
+
 TEST(RotateTool, WholeDegreesRoundTheTenthsAwayFromZero)
 {
     const std::pair<double, int> cases[] = {{12.96, 13}, {12.94, 12}, {-12.96, -13}, {-12.94, -12},
