@@ -9,6 +9,8 @@
 #include "parts/LbLineParts.h"
 #include "parts/LbPage.h"
 #include "parts/LbPolyParts.h"
+#include "textengine/ArtTextFixtures.h"
+#include "textparts/LbArtTextParts.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -322,6 +324,38 @@ TEST_F(ToolFixture, UndoAndRedoWaitUntilTheGestureHasLetGoOfItsPart)
     view->OnCmdMsg(57643, nullptr);
     EXPECT_EQ(Box(Page().GetParts().front()).top, 10);
     EXPECT_EQ(Box(Page().GetParts().front()).right, 300);
+}
+
+TEST_F(ToolFixture, ArtTextInPointEditingStopsAtItsSmallestFrameWhenDraggedByAHandle)
+{
+    OpenUnitZoom();
+    for (double angle : {0.0, 30.0}) {
+        SCOPED_TRACE(angle);
+        Page().RemoveAll();
+        auto *art = new CLbArtTextParts;
+        art->CreateFromParam(MeasuredArtParam("ABC", 1, 9), 254.0, {-150, -100});
+        art->SetAngle(angle);
+        Page().AddPart(art);
+        Page().Select(art, 0);
+        view->PointEditMode = 1;
+        // The frame before turning: the part's two points.
+        auto frame = [art] {
+            const CPointD *p = art->PointArray();
+            return CPointD(std::fabs(p[1].x - p[0].x), std::fabs(p[1].y - p[0].y));
+        };
+        const CPointD minimum = art->MinimumExtent();
+        ASSERT_GT(frame().x, minimum.x + 40);
+        // The bottom-right handle dragged almost onto the top-left one.
+        CPointD from, to;
+        art->GetHandlePoint(from, &view->Host, 4);
+        art->GetHandlePoint(to, &view->Host, 0);
+        const size_t steps = view->Host.UndoCount();
+        Drag(from.x, from.y, to.x + (from.x - to.x) / 20, to.y + (from.y - to.y) / 20);
+        ASSERT_EQ(view->Host.UndoCount(), steps + 1);
+        EXPECT_GE(frame().x, minimum.x - 1);
+        EXPECT_GE(frame().y, minimum.y - 1);
+        EXPECT_LT(frame().x, minimum.x + 20);
+    }
 }
 
 TEST_F(ToolFixture, WithContinuousCreationOnlyBuiltPartsKeepThePointTool)
