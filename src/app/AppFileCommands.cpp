@@ -204,6 +204,10 @@ ui::Document *CVeskPrintApp::OpenDocumentFile(const QString &path)
         return target;
     }
 
+    // A document open from this file comes to the front instead: read again,
+    // its window and the file would part ways when it saved its changes.
+    if (ui::Document *open = ActivateOpenDocument(*m_pLayoutTemplate, path))
+        return open;
     const QString ext = path.right(3).toUpper();
     if (!IsDocumentExtension(ext) ||
         (ext != QLatin1String("VP1") && ext != QLatin1String("VP2") && !HasDocFileSignature(path, DOCMODE_DOCUMENT))) {
@@ -212,9 +216,12 @@ ui::Document *CVeskPrintApp::OpenDocumentFile(const QString &path)
     }
     // The file is read into a document of its own first; the open layout is
     // closed only once the new one stands (the document's open does that).
+    m_bOpenCalledOff = false;
     ui::Document *doc = m_pLayoutTemplate->OpenDocumentFile(path);
     if (!doc) {
-        if (!m_bOpeningFromShell)
+        // A file that could not be read is followed by the paper choice; an
+        // open the user called off leaves everything as it was.
+        if (!m_bOpeningFromShell && !m_bOpenCalledOff)
             OnFileNew();
         return nullptr;
     }

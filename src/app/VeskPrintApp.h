@@ -124,6 +124,7 @@ public:
     std::unique_ptr<CDIB> RenderThumbnail(CVeskDoc &doc) override;
     bool PromptSaveFileName(QString &name, const QString &filter, const QString &defaultExtension) override;
     bool WizardRunning() override { return m_bWizardRunning; }
+    void OpenCalledOff() override { m_bOpenCalledOff = true; }
     QString InitialFileFolder() override { return GetInitialFileFolder(); }
     bool RunImportDialog(CVeskDoc &doc, datafile::ImportChoice &choice) override
     {
@@ -157,6 +158,8 @@ public:
     bool m_bStartingUp = true;
     bool m_bFirstStart = true;
     bool m_bWizardRunning = false;
+    // Set when the user called off the document open under way.
+    bool m_bOpenCalledOff = false;
     bool m_bPrinting = false;
     // The postal-code dictionary of the program folder, opened when the main
     // window is made and closed at exit; the address searches use it.

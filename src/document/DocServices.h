@@ -39,6 +39,9 @@ public:
     virtual bool WizardRunning() { return false; }
     // Fits the printer to the document's paper.
     virtual void SyncPrinterWithDocPaper(CVeskDoc &) {}
+    // A document read from its file was called off: the user cancelled the
+    // save question of a layout that was to close for it.
+    virtual void OpenCalledOff() {}
     // The whole sheet as a picture whose longer side is 128 pixels, from the
     // document's first design view; null when there is none.
     virtual std::unique_ptr<CDIB> RenderThumbnail(CVeskDoc &);

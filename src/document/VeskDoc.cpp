@@ -97,6 +97,7 @@ void CVeskDoc::BuildPages(bool turn)
     }
     if (turn && Portrait == 0)
         Sheet.Rotate90(Profile::app().GetProfileInt("Config", "LabelReverse", 0) != 0);
+    UpdateAllViews(nullptr, kHintPagesReplaced);
     FreePages();
     for (int i = 0; i < pages; ++i) {
         FrontPages.push_back(std::make_unique<CLbPage>(this));

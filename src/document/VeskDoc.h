@@ -338,6 +338,10 @@ public:
     void DrawTileMarks(Dc &dc, SheetDrawView &view) const;
 
     static constexpr uint32_t kFileVersion = 0xF00;
+    // The update hint the views get just before the page lists are replaced
+    // (a layout read in, the pages built anew): every page and part of the
+    // old lists is about to go, so nothing of them may be kept.
+    static constexpr long kHintPagesReplaced = 16;
     // Gives a page background the rectangle of its label; set by the page
     // background kind (the document does not know its geometry).
     static std::function<void(CLbParts &background, const CRectD &rect)> s_setBackgroundRect;

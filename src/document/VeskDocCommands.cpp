@@ -60,8 +60,10 @@ bool CVeskDoc::OnOpenDocument(const QString &path)
         for (ui::Document *other : std::vector<ui::Document *>(tmpl->GetDocuments())) {
             if (other == this)
                 continue;
-            if (!other->SaveModified())
+            if (!other->SaveModified()) {
+                DocServices::Get().OpenCalledOff();
                 return false;
+            }
             other->OnCloseDocument();
         }
     }

@@ -331,6 +331,7 @@ void CVeskDoc::SerializeFile(Archive &ar, int mode)
         Portrait = s.Portrait;
         SameLayout = s.SameLayout;
         BackSideEnabled = s.BackSideEnabled;
+        UpdateAllViews(nullptr, kHintPagesReplaced);
         FrontPages = std::move(s.FrontPages);
         BackPages = std::move(s.BackPages);
         for (auto *list : {&FrontPages, &BackPages})

@@ -185,8 +185,14 @@ void CLbImageParts::Serialize(Archive &ar)
     CLbRectParts::Serialize(ar);
     if (ar.IsStoring()) {
         StoreImageEffect(ar, m_effect);
-        if (m_pItem)
+        // The reader always expects an item: a part without a picture stores
+        // an empty one, so that it and everything after it read back.
+        if (m_pItem) {
             m_pItem->Serialize(ar);
+        } else {
+            CLbImageItem empty;
+            empty.Serialize(ar);
+        }
         StoreImageShadow(ar, m_shadow);
         return;
     }

@@ -207,6 +207,31 @@ size_t Archive::Read(void *data, size_t n)
     return done;
 }
 
+size_t Archive::Peek(void *data, size_t n)
+{
+    mustLoad();
+    n = std::min(n, m_buffer.size());
+    if (m_bufLen - m_bufPos < n) {
+        // The unread bytes move to the front and the rest of the buffer is
+        // filled behind them; the device stays where the buffer ends.
+        std::memmove(m_buffer.data(), m_buffer.data() + m_bufPos, m_bufLen - m_bufPos);
+        m_bufLen -= m_bufPos;
+        m_bufPos = 0;
+        while (m_bufLen < n) {
+            const qint64 got =
+                m_device->read(reinterpret_cast<char *>(m_buffer.data() + m_bufLen), qint64(m_buffer.size() - m_bufLen));
+            if (got < 0)
+                fail(ArchiveException::Io, "cannot read");
+            if (got == 0)
+                break;
+            m_bufLen += size_t(got);
+        }
+    }
+    n = std::min(n, m_bufLen - m_bufPos);
+    std::memcpy(data, m_buffer.data() + m_bufPos, n);
+    return n;
+}
+
 void Archive::loadRaw(void *data, size_t n)
 {
     if (Read(data, n) != n)

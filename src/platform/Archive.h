@@ -187,6 +187,9 @@ public:
     size_t Read(void *data, size_t n);
     // Reads exactly n bytes or raises EndOfFile.
     void ReadExact(void *data, size_t n);
+    // Copies up to n of the next bytes (n at most 4096) without consuming
+    // them; returns how many there were (fewer only at the end).
+    size_t Peek(void *data, size_t n);
     // Reads n bytes into a new buffer, after checking n against what remains
     // (EndOfFile, before anything is allocated, when the data is shorter).
     std::vector<uint8_t> ReadBytes(size_t n);

@@ -413,18 +413,43 @@ void CLbArtTextParts::MoveHandle(CLbEventDefine *host, int index, double dx, dou
     RefitEngine(host, sx, sy, PointsBox().CenterPoint());
 }
 
-void CLbArtTextParts::DragHandleContent(CLbEventDefine *host, int dragFlags, int &handle, CRectD &r)
+void CLbArtTextParts::DragHandleContent(CLbEventDefine *host, int dragFlags, int &handle, CPointD &offset, int,
+                                        int, int, int)
 {
     // Only while points are edited.
-    if (!host || !host->IsFineSelect(this))
+    if (!host || !host->IsFineSelect(this) || m_nPoints < 2)
         return;
     m_nDragFlags = dragFlags;
-    const int flips = (m_wFlip & 1) + ((m_wFlip & 2) >> 1);
-    if (flips == 1) {
+    // Into the frame the handle drag works in (the way MoveHandle takes
+    // it): one flip mirrors the handle, each flip its axis of the offset,
+    // and the offset is turned back by the angle.
+    const int flips = m_wFlip & (FLIP_HORIZONTAL | FLIP_VERTICAL);
+    if ((flips == FLIP_HORIZONTAL || flips == FLIP_VERTICAL) && handle >= 0 && handle <= 6)
         handle = 6 - handle;
-        if (handle < 0)
-            handle += 8;
-    }
+    CPointD d((flips & FLIP_HORIZONTAL) ? -offset.x : offset.x, (flips & FLIP_VERTICAL) ? -offset.y : offset.y);
+    TurnPoint(-m_dAngle, CPointD(0, 0), d);
+    const CRectD frame = PointsBox();
+    CRectD r = frame;
+    const bool left = handle == 0 || handle == 6 || handle == 7, right = handle >= 2 && handle <= 4;
+    const bool top = handle >= 0 && handle <= 2, bottom = handle >= 4 && handle <= 6;
+    if (left)
+        r.left += d.x;
+    if (right)
+        r.right += d.x;
+    if (top)
+        r.top += d.y;
+    if (bottom)
+        r.bottom += d.y;
+    KeepMinimumExtent(handle, r);
+    // The moved edges give the offset back, out of that frame again.
+    CPointD back(left ? r.left - frame.left : right ? r.right - frame.right : d.x,
+                 top ? r.top - frame.top : bottom ? r.bottom - frame.bottom : d.y);
+    TurnPoint(m_dAngle, CPointD(0, 0), back);
+    offset = CPointD((flips & FLIP_HORIZONTAL) ? -back.x : back.x, (flips & FLIP_VERTICAL) ? -back.y : back.y);
+}
+
+void CLbArtTextParts::KeepMinimumExtent(int handle, CRectD &r) const
+{
     const CPointD min = MinimumExtent();
     if (std::fabs(r.Width()) < min.x) {
         if (handle == 0 || handle == 6 || handle == 7)

@@ -65,10 +65,14 @@ public:
         COLORREF color = 0;
     };
     int SetAttribute(int kind, const AttrValue &value, const int mask[6] = nullptr);
-    // A handle drag of the frame: pushes the edge the handle moves out to
-    // the minimum extent. proposed is in the part's unturned frame.
-    void DragHandleContent(CLbEventDefine *host, int dragFlags, int &handle, CRectD &proposed);
-    using CLbRectParts::DragHandleContent;
+    // A handle drag of the frame while points are edited: the edge the
+    // handle moves stops at the minimum extent. The offset is the handle's
+    // move on the page; it comes back shortened where the edge stopped.
+    void DragHandleContent(CLbEventDefine *host, int dragFlags, int &handle, CPointD &offset, int w1, int w2,
+                           int w3, int w4) override;
+    // The same rule on a proposed frame in the part's unturned, unflipped
+    // frame, with the handle in that frame.
+    void KeepMinimumExtent(int handle, CRectD &proposed) const;
 
     // --- CLbParts ---
     void Serialize(Archive &ar) override;

@@ -42,6 +42,10 @@ public:
 
     CLbTool *ToolOfType(int type);
     CLbTool *Current() const { return m_pTool; }
+    // Whether the current tool is in the middle of a gesture (a drag, a
+    // turn, a click sub-mode): it may hold parts of the label until the
+    // button is released.
+    bool GestureUnderWay() const { return m_pTool && m_pTool->m_nState != 0; }
 
     int m_nType = 0;
     CLbTool *m_pTool = nullptr;

@@ -376,6 +376,10 @@ int CVeskEvent::GetToolAfterCreate(CLbToolContext *tool, CLbPage *page, CLbParts
     case 4:
         return 0;
     case 2:
+        // A placed part is finished: the select tool follows every placement
+        // (the point tool's part is emptied and would make a dot next).
+        if (m_pView && m_pView->ToolSet.m_bPlacing)
+            return 0;
         return continuous ? 2 : 0;
     default:
         if (part && page && part->IsText())

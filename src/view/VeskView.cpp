@@ -125,6 +125,10 @@ void CVeskView::OnInitialUpdate()
 
 void CVeskView::OnUpdate(ui::View *, long hint, void *hintObject)
 {
+    if (hint == CVeskDoc::kHintPagesReplaced) {
+        ForgetPages();
+        return;
+    }
     if (hint > 3)
         return;
     if (hint == 2) {
@@ -164,6 +168,22 @@ void CVeskView::OnActivateView(bool activate, ui::View *, ui::View *)
     if (activate && CurPage)
         ViewServices::Get().ShowZoom(CurrentZoomPercent());
     Activated = 1;
+}
+
+void CVeskView::ForgetPages()
+{
+    // Still on the old pages: editing and a gesture end while their parts
+    // are there. The copies of the old labels mean nothing on the new ones.
+    ToolSet.SetTool(CurPage, CLbToolSet::Select);
+    Host.ClearUndoHistory();
+    CurPage = nullptr;
+    CurLabel = 0;
+    PrevLabel = 0;
+    LabelSwitched = 0;
+    LabelJustPicked = 0;
+    HoverPage = nullptr;
+    PointEditMode = 0;
+    ui::View::InvalidateRect(nullptr, true);
 }
 
 void CVeskView::SetCurrentLabel(int label)

@@ -134,6 +134,10 @@ public:
     void SaveGuides();
     void LoadGuides();
     void SetCurrentLabel(int label);
+    // The document is about to replace its pages: the view lets go of every
+    // page and part it holds (editing, the tool's gesture, undo and redo)
+    // and shows the first label once the new pages are there.
+    void ForgetPages();
 
     // HostWindow.
     IntPoint LPtoDP(IntPoint p) const override;

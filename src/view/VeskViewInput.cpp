@@ -92,7 +92,11 @@ void CVeskView::RegisterEditCommands()
 {
     using ui::CmdUI;
     OnCommand(ID_ESCAPE, [this](unsigned) { OnEscape(); });
-    auto editable = [this] { return !SheetView && CurPage && !CurPage->m_pInPlaceEditPart; };
+    // Undo and redo put copies in place of the label's parts: never while a
+    // part is edited in place or a tool still holds one in a gesture.
+    auto editable = [this] {
+        return !SheetView && CurPage && !CurPage->m_pInPlaceEditPart && !ToolSet.GestureUnderWay();
+    };
     auto afterRestore = [this] {
         ui::View::InvalidateRect(nullptr, true);
         if (CVeskDoc *doc = GetDocument())

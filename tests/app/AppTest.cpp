@@ -442,11 +442,45 @@ TEST_F(AppFixture, RefusedFilesLeaveTheOpenDocumentAsItWas)
     EXPECT_EQ(paperChoices, 1);
 }
 
+TEST_F(AppFixture, OpeningWhileTheLayoutIsModifiedLosesNothing)
+{
+    Start();
+    app->OnFileNewA4();
+    CVeskDoc *doc = Active();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->DoSave(Path("mine.VPF")));
+    ASSERT_TRUE(QFile::copy(Path("mine.VPF"), Path("other.VPF")));
+    const QByteArray onDisk = ReadAll(Path("mine.VPF"));
+    const int32_t portrait = doc->Portrait;
+    doc->Portrait = !portrait;
+    doc->SetModifiedFlag(true);
+
+    // Its own file again: its window comes forward, unread and unsaved.
+    messages.shown.clear();
+    EXPECT_EQ(app->OpenDocumentFile(Path("mine.VPF")), doc);
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    EXPECT_EQ(Active(), doc);
+    EXPECT_EQ(doc->Portrait, !portrait);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(ReadAll(Path("mine.VPF")), onDisk);
+
+    // Another file, and the save question of this one cancelled: nothing
+    // opens and no paper choice follows.
+    messages.answers = {IDCANCEL};
+    EXPECT_EQ(app->OpenDocumentFile(Path("other.VPF")), nullptr);
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(paperChoices, 0);
+    EXPECT_EQ(Active(), doc);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(app->m_pLayoutTemplate->GetDocuments().size(), 1u);
+}
+
 TEST_F(AppFixture, OlderVersionOpensAsAModifiedUntitledCopy)
 {
     Start();
     app->OnFileNewA4();
-    ASSERT_TRUE(Active()->DoSave(Path("label.VPE")));
+    // Written as a file of its own: the open layout is not that file.
+    ASSERT_TRUE(Active()->SaveFile(Path("label.VPE"), DOCMODE_DOCUMENT));
     const QByteArray before = ReadAll(Path("label.VPE"));
     auto *doc = dynamic_cast<CVeskDoc *>(app->OpenDocumentFile(Path("label.VPE")));
     ASSERT_NE(doc, nullptr);

@@ -1,11 +1,13 @@
 // The layout window: a new layout opens in the design view between its
 // rulers and shows the sheet; the rulers' scales, zero points and guide
-// lines started from them.
+// lines started from them; a layout file read into it.
+#include "../support/SampleLayout.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/RulerBar.h"
 #include "app/VeskPrintApp.h"
 #include "document/VeskDoc.h"
+#include "parts/LbPage.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "view/VeskView.h"
@@ -174,6 +176,30 @@ TEST_F(DesignWindow, ClickOnTheRulerDragsANewGuideLine)
     QTest::mousePress(&h, Qt::LeftButton, {}, press);
     QTest::mouseRelease(&h, Qt::LeftButton, {}, press);
     EXPECT_EQ(view->HorzGuides.size(), 1u);
+}
+
+TEST_F(DesignWindow, ALayoutReadInStartsTheViewAfreshWithoutTheOldUndoSteps)
+{
+    view->CurPage->AddPart(sample::Figure(0, -100, -50, 100, 50, RGB(200, 200, 200)));
+    ASSERT_TRUE(Doc()->SaveFile(tmp.filePath("one.vlf"), DOCMODE_LAYOUT));
+    // Edits after it: two more parts, the second one undone.
+    for (int i = 0; i < 2; ++i) {
+        view->Host.PushUndo();
+        view->CurPage->AddPart(sample::Figure(1, -50, 60 + 30 * i, 50, 80 + 30 * i, RGB(0, 0, 255)));
+    }
+    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(57643));
+    ASSERT_TRUE(view->Host.CanUndo() && view->Host.CanRedo());
+
+    messages.answers = {IDNO};
+    ASSERT_EQ(app->OpenDocumentFile(tmp.filePath("one.vlf")), Doc());
+    EXPECT_EQ(view->CurLabel, 0);
+    ASSERT_EQ(view->CurPage, Doc()->GetLabelPage(0));
+    EXPECT_EQ(view->CurPage->GetParts().size(), 1u);
+    EXPECT_FALSE(view->Host.CanUndo());
+    EXPECT_FALSE(view->Host.CanRedo());
+    EXPECT_FALSE(app->MainFrame()->QueryCommand(57643).m_enabled);
+    EXPECT_FALSE(app->MainFrame()->ExecuteCommand(57644));
+    EXPECT_EQ(view->CurPage->GetParts().size(), 1u);
 }
 
 TEST(RulerScale, TicksFollowPixelsPerTenMillimetres)

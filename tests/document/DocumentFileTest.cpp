@@ -3,6 +3,7 @@
 #include "document/VeskDoc.h"
 #include "image/DIB.h"
 #include "parts/LbGroupParts.h"
+#include "parts/LbImageParts.h"
 #include "parts/LbPage.h"
 #include "parts/LbRectParts.h"
 #include "platform/Messages.h"
@@ -612,6 +613,36 @@ TEST(VeskDocFile, PartListsHoldOnlyPartsEachOnce)
                      }),
                      DOCMODE_DOCUMENT));
     EXPECT_EQ(doc.FrontPages[0]->GetParts().size(), 1u);
+}
+
+TEST(VeskDocFile, AnImagePartWithoutAPictureReadsBackWithThePartsAfterIt)
+{
+    QTemporaryDir dir;
+    CVeskDoc doc;
+    CLbPage &page = *doc.FrontPages[0];
+    page.AddPart(new CLbRectParts(CRectD{0, 0, 10, 10}));
+    page.AddPart(new CLbImageParts(CRectD{20, 20, 80, 60}));
+    page.AddPart(new CLbRectParts(CRectD{100, 100, 120, 130}));
+    // On a named file the picture is stored compressed, on memory plain.
+    const QString path = dir.filePath(QStringLiteral("a.VPF"));
+    ASSERT_TRUE(doc.SaveFile(path, DOCMODE_DOCUMENT));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    for (const QByteArray &bytes : {file.readAll(), Save(doc, DOCMODE_DOCUMENT)}) {
+        CVeskDoc back;
+        MessageRecorder rec;
+        ASSERT_TRUE(Load(back, bytes, DOCMODE_DOCUMENT)) << rec.lastText().toStdString();
+        const auto &parts = back.FrontPages[0]->GetParts();
+        ASSERT_EQ(parts.size(), 3u);
+        auto *image = dynamic_cast<CLbImageParts *>(*std::next(parts.begin()));
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(image->GetImageDib() == nullptr || image->GetImageDib()->IsEmpty());
+        CPointD corners[4];
+        parts.front()->GetBoundPolygon(corners, 0);
+        CRectD box;
+        GetBoundingRectD(4, corners, box);
+        EXPECT_EQ(box.right, 120);
+    }
 }
 
 TEST(VeskDocFile, SavingGoesThroughATemporaryAndOpeningClearsModified)

@@ -91,6 +91,43 @@ TEST(OleParts, PageWithAnObjectReadsAndWritesItByteForByte)
     EXPECT_TRUE(one.endsWith(tail.data));
 }
 
+TEST(OleParts, ItemsWithoutAnObjectOrWithALongerHeaderKeepThePageInStep)
+{
+    ArchiveDocument doc;
+    CLbPage page(&doc);
+    page.AddPart(new CLbRectParts(CRectD(0, 0, 10, 10)));
+    // Values before the storage longer than usual, zero where the usual
+    // ones end; then an item without an object, then one with its object.
+    std::vector<uint8_t> header(24, 7);
+    std::fill(header.begin() + 16, header.begin() + 20, 0);
+    auto *longer = new CLbOLEParts(CRectD(5, 5, 55, 35));
+    auto *item = new CLbCntrItem;
+    item->SetStoredBytes(header, Storage(DibPicture(5000, 3000, 0xFF0000)));
+    longer->SetItem(item);
+    page.AddPart(longer);
+    auto *empty = new CLbOLEParts(CRectD(0, 40, 50, 70));
+    empty->SetItem(new CLbCntrItem);
+    page.AddPart(empty);
+    page.AddPart(NewPart(CRectD(60, 5, 90, 35), Storage()));
+    page.AddPart(new CLbRectParts(CRectD(20, 20, 30, 30)));
+    const QByteArray stored = StoreBytes([&](Archive &ar) { page.Serialize(ar); }, &doc);
+
+    CLbPage back(&doc);
+    LoadBytes(stored, [&](Archive &ar) { back.Serialize(ar); }, &doc);
+    ASSERT_EQ(back.GetParts().size(), 5u);
+    std::vector<CLbOLEParts *> read;
+    for (CLbParts *p : back.GetParts())
+        if (auto *o = dynamic_cast<CLbOLEParts *>(p))
+            read.push_back(o);
+    ASSERT_EQ(read.size(), 3u);
+    // Front to back: the last one added first.
+    EXPECT_EQ(read[0]->GetItem()->StorageBytes(), Storage());
+    EXPECT_TRUE(read[1]->GetItem()->StorageBytes().empty());
+    EXPECT_EQ(read[2]->GetItem()->HeaderBytes(), header);
+    EXPECT_EQ(read[2]->GetItem()->StorageBytes(), item->StorageBytes());
+    EXPECT_EQ(StoreBytes([&](Archive &ar) { back.Serialize(ar); }, &doc), stored);
+}
+
 TEST(OleParts, SharedItemIsStoredOnceAndLivesUntilItsLastPart)
 {
     std::unique_ptr<CLbOLEParts> a(NewPart(CRectD(0, 0, 50, 50), Storage()));

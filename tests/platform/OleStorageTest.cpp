@@ -152,6 +152,38 @@ TEST(OleClientItem, ItemsWithoutAStorageOrCutShortAreRefused)
     EXPECT_EQ(back.GetItemState(), OleClientItem::kEmpty);
 }
 
+TEST(OleClientItem, WhatFollowsAnItemIsReadInStep)
+{
+    const auto storage = ObjectStorage({});
+    // A longer header whose bytes 16 to 19 are zero, where the usual
+    // header's storage length would be.
+    auto longHeader = cfbytes::ItemBytes(storage, 24);
+    cfbytes::Put32(longHeader, 16, 0);
+    auto usual = cfbytes::ItemBytes(storage);
+    std::vector<uint8_t> none(20, 0);
+    struct Case {
+        const char *name;
+        const std::vector<uint8_t> &bytes;
+        size_t header, storage;
+    };
+    for (const Case &c : {Case{"long header", longHeader, 24, storage.size()}, Case{"usual", usual, 16, storage.size()},
+                          Case{"no object", none, 16, 0}}) {
+        SCOPED_TRACE(c.name);
+        // What follows, which an item without an object must leave alone.
+        std::vector<uint8_t> bytes = c.bytes;
+        cfbytes::Append32(bytes, 0xC0FFEE);
+        bytes.resize(bytes.size() + 80, 0);
+        ArchiveOverBytes in(QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
+        TestItem item;
+        item.Serialize(*in.ar);
+        EXPECT_EQ(item.HeaderBytes().size(), c.header);
+        EXPECT_EQ(item.StorageBytes().size(), c.storage);
+        uint32_t marker = 0;
+        *in.ar >> marker;
+        EXPECT_EQ(marker, 0xC0FFEEu);
+    }
+}
+
 TEST(OleClientItem, PicksTheContentPictureAndTheTypeName)
 {
     const auto icon = cfbytes::PresentationStream(3, 4, 800, 800, std::vector<uint8_t>(40, 1));

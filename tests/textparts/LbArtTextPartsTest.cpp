@@ -200,15 +200,14 @@ TEST(LbArtTextParts, HandleDragsStopAtTheMinimumExtent)
                           Case{4, {100, 100, 110, 120}, {100, 100, 150, 150}},
                           Case{1, {100, 100, 300, 120}, {100, 70, 300, 120}},
                           Case{3, {100, 100, 300, 300}, {100, 100, 300, 300}}}) {
-        int handle = c.handle;
         CRectD r = c.proposed;
-        part->DragHandleContent(&host, 0, handle, r);
+        part->KeepMinimumExtent(c.handle, r);
         EXPECT_EQ(r, c.expected) << "handle " << c.handle;
     }
     // One flip mirrors the handle.
     part->SetFlipFlags(CLbRectParts::FLIP_HORIZONTAL);
     int handle = 0;
-    CRectD r{100, 100, 110, 120};
-    part->DragHandleContent(&host, 0, handle, r);
+    CPointD offset(5, 5);
+    part->DragHandleContent(&host, 0, handle, offset, 0, 0, 0, 0);
     EXPECT_EQ(handle, 6);
 }

@@ -1,13 +1,16 @@
 // Editing by hand in the design view: gestures sent to the window as mouse
 // and key events (click and Shift-click selection, rubber band, moves and
 // Ctrl copies, handle drags, turning, nudges, scrolling, drawing and
-// building parts) and the tool set's switching rules.
+// building parts), the tool set's switching rules, and undo and redo held
+// back while a gesture still holds a part.
 #include "../textparts/TextPartTestSupport.h"
 #include "ViewFixture.h"
 #include "parts/LbFigParts.h"
 #include "parts/LbLineParts.h"
 #include "parts/LbPage.h"
 #include "parts/LbPolyParts.h"
+#include "textengine/ArtTextFixtures.h"
+#include "textparts/LbArtTextParts.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -276,6 +279,109 @@ TEST_F(ToolFixture, EscDuringAHandleDragLeavesThePartAsItWas)
     EXPECT_EQ(Box(fig).right, 200);
     EXPECT_EQ(view->Host.UndoCount(), 0u);
     EXPECT_FALSE(view->HasCapture());
+}
+
+TEST_F(ToolFixture, UndoAndRedoWaitUntilTheGestureHasLetGoOfItsPart)
+{
+    OpenUnitZoom();
+    AddFigure(0, 0, 200, 100);
+    Click(100, 50);
+    Drag(100, 50, 100, 60);
+    Drag(100, 60, 100, 70);
+    view->OnCmdMsg(57643, nullptr);
+    ASSERT_EQ(Box(Page().GetParts().front()).top, 10);
+    ASSERT_TRUE(view->Host.CanUndo() && view->Host.CanRedo());
+    auto enabled = [&](unsigned id) {
+        ui::CmdUI state(id);
+        view->OnCmdMsg(id, &state);
+        return state.m_enabled;
+    };
+    struct Case {
+        const char *gesture;
+        CPointD press, release;
+        double right, top;
+    };
+    // The right edge's handle, then the part itself.
+    for (const Case &c : {Case{"handle", {200, 60}, {300, 60}, 300, 10}, Case{"move", {100, 60}, {100, 100}, 300, 50}}) {
+        SCOPED_TRACE(c.gesture);
+        Press(c.press.x, c.press.y);
+        Move((c.press.x + c.release.x) / 2, (c.press.y + c.release.y) / 2);
+        EXPECT_FALSE(enabled(57643));
+        EXPECT_FALSE(enabled(57644));
+        for (unsigned command : {57643u, 57644u}) {
+            view->OnCmdMsg(command, nullptr);
+            ASSERT_EQ(Page().GetParts().size(), 1u);
+            ASSERT_EQ(Box(Page().GetParts().front()).top, 10) << "the label was replaced under the gesture";
+        }
+        Move(c.release.x, c.release.y);
+        Release(c.release.x, c.release.y);
+        EXPECT_EQ(Box(Page().GetParts().front()).right, c.right);
+        EXPECT_EQ(Box(Page().GetParts().front()).top, c.top);
+        EXPECT_TRUE(enabled(57643));
+        EXPECT_TRUE(enabled(57644));
+    }
+    // The drags are steps of their own: undo takes the move back first.
+    view->OnCmdMsg(57643, nullptr);
+    EXPECT_EQ(Box(Page().GetParts().front()).top, 10);
+    EXPECT_EQ(Box(Page().GetParts().front()).right, 300);
+}
+
+TEST_F(ToolFixture, ArtTextInPointEditingStopsAtItsSmallestFrameWhenDraggedByAHandle)
+{
+    OpenUnitZoom();
+    for (double angle : {0.0, 30.0}) {
+        SCOPED_TRACE(angle);
+        Page().RemoveAll();
+        auto *art = new CLbArtTextParts;
+        art->CreateFromParam(MeasuredArtParam("ABC", 1, 9), 254.0, {-150, -100});
+        art->SetAngle(angle);
+        Page().AddPart(art);
+        Page().Select(art, 0);
+        view->PointEditMode = 1;
+        // The frame before turning: the part's two points.
+        auto frame = [art] {
+            const CPointD *p = art->PointArray();
+            return CPointD(std::fabs(p[1].x - p[0].x), std::fabs(p[1].y - p[0].y));
+        };
+        const CPointD minimum = art->MinimumExtent();
+        ASSERT_GT(frame().x, minimum.x + 40);
+        // The bottom-right handle dragged almost onto the top-left one.
+        CPointD from, to;
+        art->GetHandlePoint(from, &view->Host, 4);
+        art->GetHandlePoint(to, &view->Host, 0);
+        const size_t steps = view->Host.UndoCount();
+        Drag(from.x, from.y, to.x + (from.x - to.x) / 20, to.y + (from.y - to.y) / 20);
+        ASSERT_EQ(view->Host.UndoCount(), steps + 1);
+        EXPECT_GE(frame().x, minimum.x - 1);
+        EXPECT_GE(frame().y, minimum.y - 1);
+        EXPECT_LT(frame().x, minimum.x + 20);
+    }
+}
+
+TEST_F(ToolFixture, WithContinuousCreationOnlyBuiltPartsKeepThePointTool)
+{
+    OpenUnitZoom();
+    view->ContinuousCreate = 1;
+    // A finished part placed by a click: the select tool follows, and the
+    // next clicks make nothing.
+    const CPointD at(-200, -100);
+    view->ToolSet.SetTool(view->CurPage, CLbToolSet::Point,
+                          sample::Figure(CLbFigParts::ELLIPSE, 0, 0, 80, 40, RGB(250, 210, 120)), &at, nullptr, 1);
+    Click(100, 50);
+    ASSERT_EQ(Page().GetParts().size(), 1u);
+    EXPECT_EQ(view->CurrentToolKind(), CLbToolSet::Select);
+    EXPECT_EQ(view->ToolSet.m_point.m_pPart, nullptr);
+    DoubleClick(-300, 100);
+    EXPECT_EQ(Page().GetParts().size(), 1u);
+
+    // A polyline built point by point: the point tool stays for the next.
+    auto *proto = new CLbPolyParts();
+    view->ToolSet.SetTool(view->CurPage, CLbToolSet::Point, proto);
+    Click(-200, 150);
+    DoubleClick(0, 150);
+    ASSERT_EQ(Page().GetParts().size(), 2u);
+    EXPECT_EQ(view->CurrentToolKind(), CLbToolSet::Point);
+    EXPECT_EQ(view->ToolSet.m_point.m_pPart, proto);
 }
 
 TEST(RotateTool, WholeDegreesRoundTheTenthsAwayFromZero)

@@ -10,10 +10,9 @@ VESK_IMPLEMENT_DYNAMIC(OleClientItem, CObject)
 
 namespace {
 
-// What is read ahead to find the storage: the values before its length are
-// 16 bytes as written here, but a writer that put a few more before it is
-// still found. A storage is at least one 512-byte header long, so reading
-// ahead never passes its end.
+// What is looked at ahead to find the storage: the values before its length
+// are 16 bytes as written here, but a writer that put a few more before it
+// is still found. A storage is at least one 512-byte header long.
 constexpr size_t kFirstRead = OleClientItem::kDefaultHeaderBytes + 4;
 constexpr size_t kLookAhead = 72;
 constexpr uint32_t kMinStorageBytes = 512;
@@ -144,29 +143,36 @@ void OleClientItem::Serialize(Archive &ar)
         return;
     }
 
-    std::vector<uint8_t> ahead(kFirstRead);
-    ar.ReadExact(ahead.data(), ahead.size());
-    if (U32(ahead.data() + kDefaultHeaderBytes) == 0) {
-        // An item written without an object.
-        ahead.resize(kDefaultHeaderBytes);
-        SetStoredBytes(std::move(ahead), {});
-        return;
-    }
-    ahead.resize(kLookAhead);
-    const size_t got = kFirstRead + ar.Read(ahead.data() + kFirstRead, kLookAhead - kFirstRead);
-    ahead.resize(got);
-    for (size_t p = 4; p + sizeof CompoundFile::kSignature <= got; ++p) {
+    // The bytes ahead are only looked at: an item without an object is
+    // followed at once by what comes after it.
+    std::vector<uint8_t> ahead(kLookAhead);
+    ahead.resize(ar.Peek(ahead.data(), ahead.size()));
+    if (ahead.size() < kFirstRead)
+        throw ArchiveException(ArchiveException::EndOfFile, "embedded object: the item ends early");
+    // A storage found is taken first, so that a longer header with zeros
+    // where the storage length of the usual one stands is not mistaken for
+    // an item without an object.
+    for (size_t p = 4; p + sizeof CompoundFile::kSignature <= ahead.size(); ++p) {
         if (std::memcmp(ahead.data() + p, CompoundFile::kSignature, sizeof CompoundFile::kSignature) != 0)
             continue;
         const uint32_t size = U32(ahead.data() + p - 4);
-        const size_t have = got - p;
-        if (size < kMinStorageBytes || size < have || size > kMaxStorageBytes)
+        if (size < kMinStorageBytes || size > kMaxStorageBytes)
             continue;
-        std::vector<uint8_t> storage(ahead.begin() + p, ahead.end());
-        std::vector<uint8_t> rest = ar.ReadBytes(size - have);
-        storage.insert(storage.end(), rest.begin(), rest.end());
-        ahead.resize(p - 4);
-        SetStoredBytes(std::move(ahead), std::move(storage));
+        std::vector<uint8_t> header(p - 4);
+        ar.ReadExact(header.data(), header.size());
+        uint32_t stored = 0;
+        ar >> stored;
+        std::vector<uint8_t> storage = ar.ReadBytes(size);
+        SetStoredBytes(std::move(header), std::move(storage));
+        return;
+    }
+    if (U32(ahead.data() + kDefaultHeaderBytes) == 0) {
+        // An item written without an object.
+        std::vector<uint8_t> header(kDefaultHeaderBytes);
+        ar.ReadExact(header.data(), header.size());
+        uint32_t none = 0;
+        ar >> none;
+        SetStoredBytes(std::move(header), {});
         return;
     }
     throw ArchiveException(ArchiveException::BadValue, "embedded object: no storage found");

@@ -132,21 +132,28 @@ void Application::AddToRecentFileList(const QString &path)
     m_recent.Add(path);
 }
 
+Document *Application::ActivateOpenDocument(const DocTemplate &tmpl, const QString &path)
+{
+    Document *open = nullptr;
+    if (tmpl.MatchDocType(path, open) != DocTemplate::yesAlreadyOpen)
+        return nullptr;
+    // Bring its window to the front instead of reading it again.
+    if (m_pMainWnd)
+        for (ChildFrame *f : m_pMainWnd->ChildFrames())
+            if (f->GetDocument() == open)
+                m_pMainWnd->MdiClient()->setActiveSubWindow(f);
+    return open;
+}
+
 Document *Application::OpenDocumentFile(const QString &path)
 {
     DocTemplate *best = nullptr;
     DocTemplate::Confidence bestMatch = DocTemplate::noAttempt;
     for (const auto &t : m_templates) {
-        Document *open = nullptr;
-        DocTemplate::Confidence c = t->MatchDocType(path, open);
-        if (c == DocTemplate::yesAlreadyOpen) {
-            // Bring its window to the front instead of reading it again.
-            if (m_pMainWnd)
-                for (ChildFrame *f : m_pMainWnd->ChildFrames())
-                    if (f->GetDocument() == open)
-                        m_pMainWnd->MdiClient()->setActiveSubWindow(f);
+        if (Document *open = ActivateOpenDocument(*t, path))
             return open;
-        }
+        Document *none = nullptr;
+        const DocTemplate::Confidence c = t->MatchDocType(path, none);
         if (c > bestMatch) {
             bestMatch = c;
             best = t.get();

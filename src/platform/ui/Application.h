@@ -61,6 +61,9 @@ public:
     // Opens a file with the template that suits it best (an open document
     // with that file is activated instead); null when it fails.
     virtual Document *OpenDocumentFile(const QString &path);
+    // The document of tmpl already open from path, its window brought to the
+    // front; null when none is.
+    Document *ActivateOpenDocument(const DocTemplate &tmpl, const QString &path);
     // File New: a new document of the first template.
     virtual void OnFileNew();
     // File Open: asks for a file and opens it.
