@@ -92,7 +92,7 @@ void BM_StartToIdle(benchmark::State &state)
     profile.WriteProfileInt("Config", "OpeningType", 1);
     {
         SheetStore warm; // the cache is written by the first load
-        LoadAllSheetLists(warm, dir.filePath("prog").toStdString());
+        LoadAllSheetLists(warm, dir.filePath("prog").toStdString(), dir.filePath("prog").toStdString());
     }
     double app = 0, bare = 0;
     for (auto _ : state) {
