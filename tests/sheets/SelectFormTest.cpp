@@ -221,6 +221,10 @@ TEST(SelectForm, SearchTakesTheModelAsTyped)
     QString typed;
     SheetDialog::ModalResponder responder([&](SheetDialog &d) {
         auto &find = dynamic_cast<CFormFind &>(d);
+        // Typed as a person types: into the focused box of the active window.
+        find.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&find));
+        find.m_modelCombo->lineEdit()->setFocus();
         QTest::keyClicks(find.m_modelCombo->lineEdit(), QStringLiteral("2817"));
         QTest::keyClick(find.m_modelCombo->lineEdit(), Qt::Key_Return);
         typed = find.m_modelCombo->currentText();
