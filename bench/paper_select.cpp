@@ -67,7 +67,7 @@ void Open(benchmark::State &state, bool fromCache, bool withDialog)
     const Folder &folder = FolderOf(int(state.range(0)));
     {
         SheetStore warm; // the cache, when it is wanted, is there
-        LoadAllSheetLists(warm, folder.path);
+        LoadAllSheetLists(warm, folder.path, folder.path);
     }
     size_t lines = 0;
     for (auto _ : state) {
@@ -77,7 +77,7 @@ void Open(benchmark::State &state, bool fromCache, bool withDialog)
             state.ResumeTiming();
         }
         CSelectForm dlg;
-        if (!LoadAllSheetLists(dlg.m_store, folder.path))
+        if (!LoadAllSheetLists(dlg.m_store, folder.path, folder.path))
             state.SkipWithError("list not loaded");
         if (withDialog) {
             dlg.m_nSize = 3;
@@ -112,7 +112,7 @@ void BM_FilterByMaker(benchmark::State &state)
 {
     bench::EnsureApplication();
     CSelectForm dlg;
-    LoadAllSheetLists(dlg.m_store, FolderOf(int(state.range(0))).path);
+    LoadAllSheetLists(dlg.m_store, FolderOf(int(state.range(0))).path, FolderOf(int(state.range(0))).path);
     dlg.m_nSize = 3;
     dlg.show();
     for (auto _ : state)
@@ -126,7 +126,7 @@ void BM_Search(benchmark::State &state)
 {
     bench::EnsureApplication();
     SheetStore store;
-    LoadAllSheetLists(store, FolderOf(int(state.range(0))).path);
+    LoadAllSheetLists(store, FolderOf(int(state.range(0))).path, FolderOf(int(state.range(0))).path);
     FormFindValues byModel;
     byModel.model = "28";
     FormFindValues bySize;
@@ -146,7 +146,7 @@ void BM_SearchDialogOpen(benchmark::State &state)
 {
     bench::EnsureApplication();
     SheetStore store;
-    LoadAllSheetLists(store, FolderOf(int(state.range(0))).path);
+    LoadAllSheetLists(store, FolderOf(int(state.range(0))).path, FolderOf(int(state.range(0))).path);
     std::vector<FORMDATA *> all;
     for (auto &rec : store.sheets)
         all.push_back(rec.get());

@@ -36,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!WriteUserSheetFile(output, sheets))
         return 0;
     SheetPtrList back;
-    if (ReadUserSheetFile(output, back) != UserListState::Read || back.size() != sheets.size())
+    size_t damaged = 0;
+    if (ReadUserSheetFile(output, back, nullptr, &damaged) != UserListState::Read || back.size() != sheets.size() ||
+        damaged != 0)
         __builtin_trap();
     for (size_t i = 0; i < sheets.size(); ++i)
         if (back[i]->productName != sheets[i]->productName || back[i]->layoutKind != sheets[i]->layoutKind ||

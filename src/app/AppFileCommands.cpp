@@ -50,11 +50,16 @@ bool CVeskPrintApp::LoadSheetLists(SheetStore &store)
 {
     QDir::setCurrent(m_strExecFolder);
     store.cacheFolder = m_folders.cache.toLocal8Bit().toStdString();
-    if (!LoadAllSheetLists(store, m_strExecFolder.toStdString())) {
+    if (!LoadAllSheetLists(store, m_strExecFolder.toStdString(), UserSheetFolder().toStdString())) {
         messageBox(IDS_SHEETLIST_UNREADABLE, MB_OK | MB_ICONEXCLAMATION, DialogParent());
         return false;
     }
     return true;
+}
+
+QString CVeskPrintApp::UserSheetFolder() const
+{
+    return m_folders.appData;
 }
 
 bool CVeskPrintApp::CloseLayoutDocuments(bool force, CVeskDoc *except)
@@ -97,6 +102,7 @@ void CVeskPrintApp::OnFileNew()
             m_pCurrentDoc = active;
         }
         dlg.m_strListFolder = m_strExecFolder.toStdString();
+        dlg.m_strUserFolder = UserSheetFolder().toStdString();
         dlg.m_openFileCommand = [this, &dlg]() {
             dlg.EndDialog(2);
             OnFileOpen();

@@ -92,9 +92,13 @@ public:
     bool CloseLayoutDocuments(bool force, CVeskDoc *except);
     bool LoadLastPaper(FORMDATA &out, int &portrait, int &sameLayout);
     void SaveLastPaper(const FORMDATA &rec, int portrait, int sameLayout);
-    // The paper lists of the program folder; false (after message 42037)
-    // when the maker's list cannot be read.
+    // The paper lists of the program folder and the user's own sheets;
+    // false (after message 42037) when the maker's list cannot be read.
     bool LoadSheetLists(SheetStore &store);
+    // Where the user's own sheets are kept: the program's data folder of
+    // the user, never the program folder (an installed program cannot
+    // write there, and every user would share one list).
+    QString UserSheetFolder() const;
 
     // Printer routines (PrinterRoutines.cpp): the printer's paper id for a
     // sheet type, the printer's media name for a paper id (a sheet of its

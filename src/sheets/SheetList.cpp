@@ -201,9 +201,25 @@ bool ReadSheetListText(const std::string &fileName, SheetPtrList &out, uint16_t 
     return ParseSheetListLines(lines, out, version, feedback);
 }
 
-bool ParseSheetListLines(const std::vector<std::string> &lines, SheetPtrList &out, uint16_t &version,
-                         SheetLoadFeedback *feedback)
+namespace {
+// True when lines[from, to) hold a line of a record: anything but blanks,
+// comments, the end mark and an end-of-file character.
+bool holdsRecordLines(const std::vector<std::string> &lines, size_t from, size_t to)
 {
+    for (size_t i = from; i < to && i < lines.size(); ++i) {
+        const std::string_view s = listtext::stripLeading(lines[i]);
+        if (!s.empty() && s[0] != ';' && s[0] != '\x1a' && !listtext::startsWithKey(s, "END"))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool ParseSheetListLines(const std::vector<std::string> &lines, SheetPtrList &out, uint16_t &version,
+                         SheetLoadFeedback *feedback, size_t *damaged)
+{
+    if (damaged)
+        *damaged = 0;
     out.clear();
     size_t pos = 0;
     const auto found = listtext::findVersionLine(lines, pos);
@@ -217,9 +233,16 @@ bool ParseSheetListLines(const std::vector<std::string> &lines, SheetPtrList &ou
     int lineCounter = 0;
     int complete = 0;
     // Each call consumes at least one line, so this ends.
-    while (scratch.ParseTextRecord(lines, pos, lineCounter, complete) == 1) {
-        if (!complete)
+    for (bool more = true; more;) {
+        const size_t start = pos;
+        more = scratch.ParseTextRecord(lines, pos, lineCounter, complete) == 1;
+        if (!complete) {
+            // A record that was begun and not delivered: damaged, or cut
+            // short by the end mark.
+            if (damaged && holdsRecordLines(lines, start, pos))
+                ++*damaged;
             continue;
+        }
         out.push_back(std::make_unique<FORMDATA>(scratch));
         if (feedback) {
             char buf[64];
@@ -289,12 +312,25 @@ std::string SheetListPath(const std::string &folder, const std::string &name)
     return folder + '/' + name;
 }
 
-bool LoadAllSheetLists(SheetStore &store, const std::string &folder, SheetLoadFeedback *feedback)
+std::vector<std::string> UserSheetListPaths(const std::string &programFolder, const std::string &userFolder)
 {
-    if (!LoadSheetList(store, SheetListPath(folder, sheetlists::kMainList), true, false, feedback))
+    std::vector<std::string> paths{SheetListPath(userFolder, sheetlists::kUserList)};
+    // Earlier versions kept the user's list in the program folder.
+    const std::string old = SheetListPath(programFolder, sheetlists::kUserList);
+    if (old != paths.front())
+        paths.push_back(old);
+    paths.push_back(SheetListPath(programFolder, sheetlists::kDefaultList));
+    return paths;
+}
+
+bool LoadAllSheetLists(SheetStore &store, const std::string &programFolder, const std::string &userFolder,
+                       SheetLoadFeedback *feedback)
+{
+    if (!LoadSheetList(store, SheetListPath(programFolder, sheetlists::kMainList), true, false, feedback))
         return false;
-    LoadSheetList(store, SheetListPath(folder, sheetlists::kUpdateList), false, true, feedback);
-    if (!LoadSheetList(store, SheetListPath(folder, sheetlists::kUserList), false, false, feedback))
-        LoadSheetList(store, SheetListPath(folder, sheetlists::kDefaultList), false, false, feedback);
+    LoadSheetList(store, SheetListPath(programFolder, sheetlists::kUpdateList), false, true, feedback);
+    for (const std::string &path : UserSheetListPaths(programFolder, userFolder))
+        if (LoadSheetList(store, path, false, false, feedback))
+            break;
     return true;
 }

@@ -26,7 +26,8 @@ struct SheetStore {
     static constexpr uint16_t kSheetListVersion = 3328; // "13.0"
 };
 
-// Names of the list files in the program folder.
+// Names of the list files: the paper lists and the default user sheets in
+// the program folder, the user's own list in the user's data folder.
 namespace sheetlists {
 inline constexpr char kMainList[] = "Vesk15.VLI";
 inline constexpr char kUpdateList[] = "UPDATE.VLI";
@@ -86,9 +87,11 @@ std::string SheetListCachePath(const std::string &fileName, const std::string &c
 bool ReadSheetListText(const std::string &fileName, SheetPtrList &out, uint16_t &version,
                        SheetLoadFeedback *feedback = nullptr);
 
-// The same from lines already read.
+// The same from lines already read. damaged receives the number of records
+// that were begun but not delivered (a number that could not be read, a
+// record cut short, one past the limits).
 bool ParseSheetListLines(const std::vector<std::string> &lines, SheetPtrList &out, uint16_t &version,
-                         SheetLoadFeedback *feedback = nullptr);
+                         SheetLoadFeedback *feedback = nullptr, size_t *damaged = nullptr);
 
 // Writes records as a list text: the version line, each record followed by
 // an empty line, and "END".
@@ -103,7 +106,13 @@ void ClearSheetList(SheetStore &store);
 // A list file's path in folder (empty: the current folder).
 std::string SheetListPath(const std::string &folder, const std::string &name);
 
-// The main list, the update list, then the user's list (or the default user
-// sheets when that yields nothing), from folder. False when the main list
-// could not be loaded: the chooser is then not to open.
-bool LoadAllSheetLists(SheetStore &store, const std::string &folder, SheetLoadFeedback *feedback = nullptr);
+// Where the user sheets are read from, the first that yields a sheet: the
+// user's list in userFolder, one left in the program folder by an earlier
+// version, then the default user sheets shipped with the program.
+std::vector<std::string> UserSheetListPaths(const std::string &programFolder, const std::string &userFolder);
+
+// The main list and the update list from programFolder, then the user
+// sheets as UserSheetListPaths finds them. False when the main list could
+// not be loaded: the chooser is then not to open.
+bool LoadAllSheetLists(SheetStore &store, const std::string &programFolder, const std::string &userFolder,
+                       SheetLoadFeedback *feedback = nullptr);

@@ -1,7 +1,10 @@
 #include "sheets/UserSheetFile.h"
 #include "sheets/ListText.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 constexpr int kLinesAtATime = 1000;
@@ -24,16 +27,19 @@ QString qpath(const std::string &path)
 }
 } // namespace
 
-UserListState ReadUserSheetFile(const std::string &path, SheetPtrList &sheets, SheetLoadFeedback *feedback)
+UserListState ReadUserSheetFile(const std::string &path, SheetPtrList &sheets, SheetLoadFeedback *feedback,
+                                size_t *damaged)
 {
     sheets.clear();
+    if (damaged)
+        *damaged = 0;
     if (!QFile::exists(qpath(path)))
         return UserListState::Missing;
     std::vector<std::string> lines;
     if (!listtext::readLines(path, lines, kLinesAtATime, kMaxListBytes))
         return UserListState::Unreadable;
     uint16_t version = 0;
-    const bool ok = ParseSheetListLines(lines, sheets, version, feedback);
+    const bool ok = ParseSheetListLines(lines, sheets, version, feedback, damaged);
     if (feedback) {
         feedback->setStatus({});
         feedback->closeWait();
@@ -63,8 +69,11 @@ bool WriteUserSheetFile(const std::string &path, const SheetPtrList &sheets)
     }
     lines.emplace_back("END");
 
+    const QFileInfo info(qpath(path));
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
     // A copy, not a rename: the list stays in place should the write fail.
-    if (QFile::exists(qpath(path))) {
+    if (info.exists()) {
         const QString backup = qpath(UserSheetBackupName(path));
         QFile::remove(backup);
         QFile::copy(qpath(path), backup);
@@ -72,14 +81,55 @@ bool WriteUserSheetFile(const std::string &path, const SheetPtrList &sheets)
     return listtext::writeLines(path, lines);
 }
 
-UserSheetSource LoadUserSheetsForEditing(const std::string &folder, SheetLoadFeedback *feedback)
+std::string KeepUserSheetFileAside(const std::string &path)
+{
+    QFile original(qpath(path));
+    if (!original.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = original.readAll();
+    if (original.error() != QFileDevice::NoError)
+        return {};
+    for (int n = 1; n <= 100; ++n) {
+        const std::string aside = path + ".damaged" + (n > 1 ? std::to_string(n) : std::string());
+        QFile copy(qpath(aside));
+        if (copy.exists()) {
+            // The same file kept aside before (the manager was opened and
+            // left without saving): no second copy.
+            if (copy.open(QIODevice::ReadOnly) && copy.size() == bytes.size() && copy.readAll() == bytes)
+                return aside;
+            continue;
+        }
+        QSaveFile out(qpath(aside));
+        if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
+            return aside;
+        return {};
+    }
+    return {};
+}
+
+UserSheetSource LoadUserSheetsForEditing(const std::string &programFolder, const std::string &userFolder,
+                                         SheetLoadFeedback *feedback)
 {
     UserSheetSource source;
-    source.userState = ReadUserSheetFile(SheetListPath(folder, sheetlists::kUserList), source.sheets, feedback);
+    const std::vector<std::string> paths = UserSheetListPaths(programFolder, userFolder);
+    source.userState = ReadUserSheetFile(paths.front(), source.sheets, feedback, &source.damaged);
     source.writable = source.userState != UserListState::Unreadable;
+    // The next save writes over the list: the sheets it could not read go
+    // with the copy kept aside, or the list is not written at all.
+    if (source.damaged > 0) {
+        source.keptAside = KeepUserSheetFileAside(paths.front());
+        if (source.keptAside.empty())
+            source.writable = false;
+    }
     if (source.userState == UserListState::Read)
         return source;
-    if (ReadUserSheetFile(SheetListPath(folder, sheetlists::kDefaultList), source.sheets, feedback) != UserListState::Read)
-        source.nothingRead = true;
+    for (size_t i = 1; i < paths.size(); ++i) {
+        const UserListState state = ReadUserSheetFile(paths[i], source.sheets, feedback);
+        if (state == UserListState::Read)
+            return source;
+        if (state == UserListState::Unreadable)
+            source.fallbackUnreadable = true;
+    }
+    source.nothingRead = true;
     return source;
 }

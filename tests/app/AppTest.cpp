@@ -14,6 +14,7 @@
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/DocTemplate.h"
 #include "sheets/SheetList.h"
+#include "sheets/UserSheetFile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -381,6 +382,28 @@ TEST_F(AppFixture, NewSaveCloseOpenGivesTheSameDocument)
     // The recent-file list outlives the program.
     app->ExitInstance();
     EXPECT_EQ(QString::fromStdString(profile.GetProfileString("Recent File List", "File1")), Path("second.VPF"));
+}
+
+TEST_F(AppFixture, UserSheetsComeFromTheUsersDataFolder)
+{
+    Start();
+    const QString folder = app->UserSheetFolder();
+    EXPECT_TRUE(folder.startsWith(Path("share")));
+    // One user sheet in the user's folder, another where earlier versions
+    // kept it: the user's own list wins.
+    auto list = [](const char *product) {
+        SheetPtrList sheets;
+        sheets.push_back(std::make_unique<FORMDATA>());
+        sheets.back()->groupName = sheetnames::kUserSheetGroup;
+        sheets.back()->productName = product;
+        return sheets;
+    };
+    ASSERT_TRUE(WriteUserSheetFile(Path("prog/USER.VLI").toStdString(), list("OLD")));
+    ASSERT_TRUE(WriteUserSheetFile(QDir(folder).filePath("USER.VLI").toStdString(), list("MINE")));
+    SheetStore store;
+    ASSERT_TRUE(app->LoadSheetLists(store));
+    ASSERT_FALSE(store.sheets.empty());
+    EXPECT_EQ(store.sheets.back()->productName, "MINE");
 }
 
 TEST_F(AppFixture, FileOnTheCommandLineOpensAndNoStartCommandFollows)

@@ -220,6 +220,37 @@ TEST(LabelSetDlg, PresetsTypingLeavingAndSpins)
     EXPECT_EQ(child<QLineEdit>(dlg, 1245)->text(), QStringLiteral("80.0"));
 }
 
+TEST(LabelSetDlg, ANumberTooLargeForADiameterIsRefusedWithTheRange)
+{
+    MessageRecorder rec;
+    CLabelSetDlg dlg;
+    dlg.m_nInner = 430;
+    dlg.m_nOuter = 1160;
+    dlg.show();
+    QLineEdit *outer = child<QLineEdit>(dlg, 1245);
+    outer->selectAll();
+    QTest::keyClicks(outer, QStringLiteral("99999999999"));
+    EXPECT_TRUE(rec.shown.empty()); // nothing said while typing
+    dlg.OnKillFocusDiameter();
+    EXPECT_EQ(rec.lastText(), QStringLiteral("70.0 から 120.0 までの数値を入力してください。"));
+    EXPECT_EQ(dlg.m_nOuter, 1200);
+    EXPECT_EQ(outer->text(), QStringLiteral("120.0"));
+
+    // Straight to OK with Enter: refused there too, and the dialog stays.
+    QLineEdit *inner = child<QLineEdit>(dlg, 1052);
+    inner->selectAll();
+    QTest::keyClicks(inner, QStringLiteral("-1e300"));
+    rec.shown.clear();
+    dlg.OnOK();
+    EXPECT_EQ(rec.lastText(), QStringLiteral("15.0 から 50.0 までの数値を入力してください。"));
+    EXPECT_EQ(dlg.Result(), 0);
+    EXPECT_EQ(inner->text(), QStringLiteral("15.0"));
+    dlg.OnOK();
+    EXPECT_EQ(dlg.Result(), 1);
+    EXPECT_EQ(dlg.m_nInner, 150);
+    EXPECT_EQ(dlg.m_nOuter, 1200);
+}
+
 TEST(AskPaperChangeDlg, StartsWithScalingAndIsAskedOnlyWithParts)
 {
     CAskPaperChangeDlg dlg;

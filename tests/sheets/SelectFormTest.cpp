@@ -2,6 +2,7 @@
 #include "SheetFixtures.h"
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
+#include "sheets/UserSheetFile.h"
 #include "sheets/dialogs/FormFind.h"
 #include "sheets/dialogs/SelectForm.h"
 
@@ -9,8 +10,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -204,4 +209,101 @@ TEST(SelectForm, LandscapePictureTurnsByTheLabelReverseSetting)
     EXPECT_TRUE(darkAt(clockwise, 0.5 + 0.5 - 0.2 * 0.5, 0.25 + 0.2 * 0.5 * 0.5));
     EXPECT_FALSE(darkAt(anticlockwise, 0.5 + 0.5 - 0.2 * 0.5, 0.25 + 0.2 * 0.5 * 0.5));
     EXPECT_TRUE(darkAt(anticlockwise, 0.2 * 0.5, 0.75 - 0.2 * 0.5 * 0.5));
+}
+
+TEST(SelectForm, SearchTakesTheModelAsTyped)
+{
+    CSelectForm dlg;
+    loadShipped(dlg);
+    dlg.m_nSize = 3;
+    dlg.m_strMaker.clear();
+    dlg.show();
+    QString typed;
+    SheetDialog::ModalResponder responder([&](SheetDialog &d) {
+        auto &find = dynamic_cast<CFormFind &>(d);
+        // Typed as a person types: into the focused box of the active window.
+        find.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&find));
+        find.m_modelCombo->lineEdit()->setFocus();
+        QTest::keyClicks(find.m_modelCombo->lineEdit(), QStringLiteral("2817"));
+        QTest::keyClick(find.m_modelCombo->lineEdit(), Qt::Key_Return);
+        typed = find.m_modelCombo->currentText();
+        find.OnOK();
+    });
+    dlg.OnSearch();
+    EXPECT_EQ(typed, QStringLiteral("2817"));
+    EXPECT_EQ(dlg.m_store.results.size(), 9u); // 28171 to 28179
+}
+
+TEST(SelectForm, ReturningFromTheUserSheetsEndsTheSearchWithEveryMakerButton)
+{
+    QTemporaryDir dir;
+    CSelectForm dlg;
+    add(dlg, "タックシール", "コクヨ", "KJ-1");
+    add(dlg, "タックシール", "エーワン", "28171");
+    add(dlg, "ﾕｰｻﾞｰｼｰﾄ", "ﾕｰｻﾞｰｼｰﾄ", "MINE");
+    SheetPtrList mine;
+    mine.push_back(std::make_unique<FORMDATA>(*dlg.m_store.sheets.back()));
+    ASSERT_TRUE(WriteUserSheetFile(dir.filePath("USER.VLI").toStdString(), mine));
+    dlg.m_strListFolder = dlg.m_strUserFolder = dir.path().toStdString();
+    dlg.m_nSize = 3;
+    dlg.show();
+    MessageRecorder rec;
+    SheetDialog::ModalResponder responder([](SheetDialog &d) {
+        if (auto *find = dynamic_cast<CFormFind *>(&d)) {
+            find->m_modelCombo->setEditText(QStringLiteral("KJ"));
+            find->OnOK();
+        } else {
+            d.OnOK(); // the user-sheet manager saves its list
+        }
+    });
+    dlg.OnSearch();
+    ASSERT_EQ(dlg.m_bSearchActive, 1);
+    ASSERT_FALSE(child<QPushButton>(dlg, 1677)->isEnabled());
+
+    dlg.OnUserSheets();
+    EXPECT_EQ(dlg.m_bSearchActive, 0);
+    EXPECT_TRUE(dlg.m_store.results.empty());
+    for (int id : {1658, 1659, 1668, 1676, 1677})
+        EXPECT_TRUE(child<QPushButton>(dlg, id)->isEnabled()) << id;
+    child<QPushButton>(dlg, 1677)->click();
+    ASSERT_EQ(dlg.Lines().size(), 1u); // the user sheet, read back from the saved list
+    EXPECT_EQ(dlg.Lines()[0].rfind("MINE", 0), 0u);
+}
+
+TEST(SelectForm, OpenDesignsOrientationAndLayoutAreShownAndKept)
+{
+    // A tall sheet of two labels, for a design laid out landscape, a design
+    // per label.
+    CSelectForm dlg;
+    FORMDATA *fd = add(dlg, "タックシール", "エーワン", "TALL");
+    fd->unit = 0;
+    fd->width = 100;
+    fd->height = 200;
+    fd->layoutKind = 1;
+    fd->front.fixed = {makeGrid(SHAPE_RECT, 40, 40, {5, 55}, {5})};
+    dlg.m_nSize = 3;
+    dlg.m_strPaperName = "TALL";
+    dlg.m_bHasDocument = true;
+    dlg.m_bDocPortrait = 0;
+    dlg.m_bDocSameLayout = 0;
+    dlg.resize(900, 600);
+    dlg.show();
+    EXPECT_EQ(dlg.m_nOrientation, 1);
+    EXPECT_TRUE(child<QRadioButton>(dlg, 1251)->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(dlg, 1019)->isChecked());
+
+    // The picture shows the sheet turned: wider than it is high.
+    const QImage img = child<QWidget>(dlg, 1406)->grab().toImage();
+    QRect dark;
+    for (int y = 8; y < img.height() - 8; ++y)
+        for (int x = 8; x < img.width() - 8; ++x)
+            if (qGray(img.pixel(x, y)) < 128)
+                dark |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(dark.isEmpty());
+    EXPECT_GT(dark.width(), dark.height());
+
+    dlg.OnOK();
+    EXPECT_EQ(dlg.m_bResultPortrait, 0);
+    EXPECT_EQ(dlg.m_bResultSameLayout, 0);
 }

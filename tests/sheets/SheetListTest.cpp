@@ -156,7 +156,7 @@ TEST_F(SheetListFiles, UpdateListReplacesSameNamedSheets)
     // Twice: from the texts, then from the caches; both give the same.
     for (int round = 0; round < 2; ++round) {
         SheetStore store;
-        ASSERT_TRUE(LoadAllSheetLists(store, dir.path().toStdString()));
+        ASSERT_TRUE(LoadAllSheetLists(store, dir.path().toStdString(), dir.path().toStdString()));
         ASSERT_EQ(store.sheets.size(), 4u) << round;
         EXPECT_EQ(store.sheets[0]->front.fixed[0].labelWidth, 60);
         EXPECT_EQ(store.sheets[1]->front.fixed[0].labelWidth, 70);
@@ -166,27 +166,37 @@ TEST_F(SheetListFiles, UpdateListReplacesSameNamedSheets)
     }
 }
 
-TEST_F(SheetListFiles, DefaultUserSheetsOnlyWhenTheUserListYieldsNothing)
+TEST_F(SheetListFiles, UserSheetsFromTheUserFolderElseFromTheProgramFolder)
 {
+    // The program folder holds the lists, the user's sheets are elsewhere.
+    const std::string prog = dir.path().toStdString();
+    const std::string user = (dir.path() + "/user").toStdString();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(user)));
     writeList("Vesk15.VLI", two("A", "B"));
     std::vector<std::unique_ptr<FORMDATA>> def;
     def.push_back(sheet("U", "", "D1"));
     writeList("DEFAULT.VLI", std::move(def));
+    auto lastOf = [&] {
+        SheetStore store;
+        EXPECT_TRUE(LoadAllSheetLists(store, prog, user));
+        EXPECT_EQ(store.sheets.size(), 3u);
+        return store.sheets.empty() ? std::string() : store.sheets.back()->productName;
+    };
+    EXPECT_EQ(lastOf(), "D1");
 
-    SheetStore store;
-    ASSERT_TRUE(LoadAllSheetLists(store, dir.path().toStdString()));
-    EXPECT_EQ(store.sheets.size(), 3u);
+    // A list an earlier version saved in the program folder still counts.
+    std::vector<std::unique_ptr<FORMDATA>> old;
+    old.push_back(sheet("U", "", "OLD"));
+    writeList("USER.VLI", std::move(old));
+    EXPECT_EQ(lastOf(), "OLD");
 
-    std::vector<std::unique_ptr<FORMDATA>> user;
-    user.push_back(sheet("U", "", "U1"));
-    writeList("USER.VLI", std::move(user));
-    SheetStore withUser;
-    ASSERT_TRUE(LoadAllSheetLists(withUser, dir.path().toStdString()));
-    ASSERT_EQ(withUser.sheets.size(), 3u);
-    EXPECT_EQ(withUser.sheets[2]->productName, "U1");
+    SheetPtrList mine;
+    mine.push_back(sheet("U", "", "U1"));
+    ASSERT_TRUE(WriteSheetListText(user + "/USER.VLI", mine));
+    EXPECT_EQ(lastOf(), "U1");
 
     SheetStore none;
-    EXPECT_FALSE(LoadAllSheetLists(none, (dir.path() + "/nowhere").toStdString()));
+    EXPECT_FALSE(LoadAllSheetLists(none, (dir.path() + "/nowhere").toStdString(), user));
 }
 
 TEST_F(SheetListFiles, MediaTableTextAndCache)

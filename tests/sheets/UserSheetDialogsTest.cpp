@@ -8,6 +8,7 @@
 #include "sheets/dialogs/UserSheetSubline.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,7 +90,7 @@ TEST(UserSheet, ManagerFallsBackToTheDefaultsAndSavesThem)
         listed = manager.m_list->count();
         manager.OnOK();
     });
-    EXPECT_TRUE(RunUserSheetManager(nullptr, dir.path().toStdString()));
+    EXPECT_TRUE(RunUserSheetManager(nullptr, dir.path().toStdString(), dir.path().toStdString()));
     EXPECT_EQ(listed, 1);
     SheetPtrList back;
     ASSERT_EQ(ReadUserSheetFile(dir.filePath("USER.VLI").toStdString(), back), UserListState::Read);
@@ -109,7 +110,7 @@ TEST(UserSheet, AListThatCannotBeReadIsNeverWritten)
     const std::string before = readFile(user);
     MessageRecorder rec;
     SheetDialog::ModalResponder responder([](SheetDialog &d) { d.OnOK(); });
-    EXPECT_FALSE(RunUserSheetManager(nullptr, dir.path().toStdString()));
+    EXPECT_FALSE(RunUserSheetManager(nullptr, dir.path().toStdString(), dir.path().toStdString()));
     EXPECT_EQ(readFile(user), before);
     ASSERT_EQ(rec.shown.size(), 2u); // told at the start and on OK
 }
@@ -506,4 +507,195 @@ TEST(UserSheet, SheetCopiedFromTheMainListKeepsEveryFieldInMillimetres)
     EXPECT_EQ(editor.m_edit.unit, 0);
     EXPECT_EQ(editor.m_edit.width, 210);
     EXPECT_EQ(editor.m_edit.front.decos[0].y1, 148.5);
+}
+
+TEST(UserSheet, FirstStartOpensEmptyWithoutAWordAndSavesIntoTheUsersFolder)
+{
+    QTemporaryDir dir;
+    const QString prog = dir.filePath("prog"), user = dir.filePath("home/data/vesk");
+    ASSERT_TRUE(QDir().mkpath(prog));
+    MessageRecorder rec;
+    SheetDialog::ModalResponder responder([](SheetDialog &d) {
+        auto &manager = dynamic_cast<CUserSheet &>(d);
+        manager.ApplySheet(*userSheet("MINE"), 0);
+        manager.OnOK();
+    });
+    EXPECT_TRUE(RunUserSheetManager(nullptr, prog.toStdString(), user.toStdString()));
+    EXPECT_TRUE(rec.shown.empty());
+    EXPECT_FALSE(QFile::exists(prog + "/USER.VLI"));
+    SheetPtrList back;
+    ASSERT_EQ(ReadUserSheetFile((user + "/USER.VLI").toStdString(), back), UserListState::Read);
+    EXPECT_EQ(back[0]->productName, "MINE");
+
+    // A default list that is there and cannot be read is still reported.
+    QFile bad(prog + "/DEFAULT.VLI");
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("ID = 12.0\r\n");
+    bad.close();
+    QFile::remove(user + "/USER.VLI");
+    RunUserSheetManager(nullptr, prog.toStdString(), user.toStdString());
+    ASSERT_EQ(rec.shown.size(), 1u);
+    EXPECT_EQ(rec.lastText(), QStringLiteral("用紙情報が読み込めませんでした。"));
+}
+
+TEST(UserSheet, DamagedSheetsAreReportedAndTheirListKeptAside)
+{
+    QTemporaryDir dir;
+    const QString user = dir.filePath("USER.VLI");
+    SheetPtrList sheets;
+    sheets.push_back(userSheet("GOOD"));
+    sheets.push_back(userSheet("BROKEN"));
+    ASSERT_TRUE(WriteUserSheetFile(user.toStdString(), sheets));
+    std::string damaged = readFile(user);
+    const size_t size = damaged.find("SheetSize", damaged.find("BROKEN"));
+    ASSERT_NE(size, std::string::npos);
+    damaged.replace(size, 9, "SheetSize = x");
+    {
+        QFile f(user);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged.data(), qint64(damaged.size()));
+    }
+
+    MessageRecorder rec;
+    int listed = -1;
+    SheetDialog::ModalResponder responder([&](SheetDialog &d) {
+        listed = dynamic_cast<CUserSheet &>(d).m_list->count();
+        d.OnOK();
+    });
+    // Opened and left twice: one copy is kept, and the second opening finds
+    // the list whole again.
+    EXPECT_TRUE(RunUserSheetManager(nullptr, dir.path().toStdString(), dir.path().toStdString()));
+    EXPECT_EQ(listed, 1);
+    ASSERT_EQ(rec.shown.size(), 1u);
+    EXPECT_TRUE(rec.lastText().contains(QStringLiteral("読み込めない用紙が1件")));
+    EXPECT_TRUE(rec.lastText().contains(dir.filePath("USER.VLI.damaged")));
+    EXPECT_EQ(readFile(dir.filePath("USER.VLI.damaged")), damaged);
+    rec.shown.clear();
+    EXPECT_TRUE(RunUserSheetManager(nullptr, dir.path().toStdString(), dir.path().toStdString()));
+    EXPECT_TRUE(rec.shown.empty());
+    EXPECT_EQ(readFile(dir.filePath("USER.VLI.damaged")), damaged);
+    EXPECT_EQ(QDir(dir.path()).entryList({"USER.VLI.damaged*"}).size(), 1);
+}
+
+TEST(UserSheetEdit, WhatOKAcceptsReadsBackFromTheList)
+{
+    MessageRecorder rec;
+    const std::string longest(sheetlimits::kMaxName, 'N');
+    // At the limits: accepted, and read back from a saved list.
+    FORMDATA full = freeSheet({});
+    for (int i = 0; i < int(sheetlimits::kMaxBlocks); ++i)
+        full.front.free.push_back(freeSheet({{8.0 * (i % 25), 7.0 * (i / 25), 5, 5, 0}}).front.free[0]);
+    full.productName = longest;
+    CUserSheetEdit dlg;
+    dlg.m_edit = full;
+    dlg.show();
+    dlg.OnAddLabel();
+    EXPECT_EQ(rec.lastText(), QStringLiteral("1枚の用紙に作れるﾗﾍﾞﾙは1000枚までです。"));
+    EXPECT_EQ(dlg.m_edit.front.free.size(), sheetlimits::kMaxBlocks);
+    dlg.OnOK();
+    ASSERT_EQ(dlg.Result(), 1);
+    QTemporaryDir dir;
+    SheetPtrList saved, back;
+    saved.push_back(std::make_unique<FORMDATA>(dlg.m_edit));
+    ASSERT_TRUE(WriteUserSheetFile(dir.filePath("USER.VLI").toStdString(), saved));
+    ASSERT_EQ(ReadUserSheetFile(dir.filePath("USER.VLI").toStdString(), back), UserListState::Read);
+    EXPECT_EQ(back[0]->front.free.size(), sheetlimits::kMaxBlocks);
+    EXPECT_EQ(back[0]->productName, longest);
+
+    // Past them: refused with a message.
+    FORMDATA one = freeSheet({{0, 0, 50, 50, 0}});
+    one.productName = "P";
+    FORMDATA grids = one;
+    grids.layoutKind = 1;
+    grids.front.free.clear();
+    std::vector<double> at(100);
+    for (int i = 0; i < 100; ++i)
+        at[size_t(i)] = i * 2.0;
+    grids.front.fixed = {makeGrid(SHAPE_RECT, 1, 1, at, std::vector<double>(at.begin(), at.begin() + 50)),
+                         makeGrid(SHAPE_RECT, 1, 1, at, std::vector<double>(at.begin() + 50, at.end()))};
+    struct Case {
+        const char *what;
+        const FORMDATA &sheet;
+        QString maker, use;
+        const char *message;
+    } cases[] = {
+        {"a maker name one byte too long", one, QString::fromStdString(longest + "M"), {},
+         "ﾒｰｶｰ名が長すぎます。\n全角512文字（半角1024文字）までにしてください。"},
+        {"a use of full-width characters", one, {}, QString(513, QChar(0x3042)),
+         "用途が長すぎます。\n全角512文字（半角1024文字）までにしてください。"},
+        {"two grids of 10,000 labels opened as free labels", grids, {}, {},
+         "1枚の用紙に作れるﾗﾍﾞﾙは1000枚までです。\nﾗﾍﾞﾙを削除してください。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        CUserSheetEdit edit;
+        edit.m_edit = c.sheet;
+        edit.show();
+        if (!c.maker.isEmpty())
+            child<QLineEdit>(edit, 1636)->setText(c.maker);
+        if (!c.use.isEmpty())
+            child<QLineEdit>(edit, 1637)->setText(c.use);
+        rec.shown.clear();
+        edit.OnOK();
+        EXPECT_EQ(rec.lastText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(edit.Result(), 0);
+    }
+}
+
+TEST(UserSheetEdit, OKKeepsShapesAndHolesTheLabelKindsDoNotName)
+{
+    FORMDATA rounded = makeGridSheet(0, 210, 297, {makeGrid(SHAPE_ROUNDRECT, 36, 12, {27, 67}, {24, 40})});
+    rounded.front.fixed[0].cornerRadius = 2;
+    FORMDATA twoGrids = rounded;
+    twoGrids.front.fixed.push_back(twoGrids.front.fixed[0]);
+    twoGrids.front.fixed[1].rows = {100};
+    FORMDATA disc = makeGridSheet(0, 210, 297, {makeGrid(SHAPE_DISC, 116, 116, {47}, {20})});
+    disc.front.fixed[0].cdCaliber = 15;
+    FORMDATA clipped = makeGridSheet(0, 210, 297, {makeGrid(SHAPE_CIRCLE_CLIP, 50, 40, {10}, {10})});
+    for (FORMDATA *fd : {&rounded, &twoGrids, &disc, &clipped})
+        fd->productName = "COPY";
+
+    const struct {
+        const char *what;
+        const FORMDATA &sheet;
+    } cases[] = {{"rounded grid", rounded}, {"rounded grids as free labels", twoGrids},
+                 {"disc with its own hole", disc}, {"rectangle cut by a circle", clipped}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        CUserSheetEdit dlg;
+        dlg.m_edit = c.sheet;
+        dlg.m_bKeepAsNew = 1;
+        dlg.show();
+        dlg.OnOK();
+        ASSERT_EQ(dlg.Result(), 1);
+        const FORMDATA_LABEL &before = c.sheet.front.fixed[0];
+        const FORMDATA_LABEL &after = dlg.m_edit.layoutKind == 1 ? static_cast<const FORMDATA_LABEL &>(dlg.m_edit.front.fixed[0])
+                                                                 : dlg.m_edit.front.free[0];
+        EXPECT_EQ(after.shape, before.shape);
+        EXPECT_EQ(after.cornerRadius, before.cornerRadius);
+        EXPECT_EQ(after.cdCaliber, before.cdCaliber);
+    }
+
+    // Choosing another kind still makes a label of that kind.
+    CUserSheetEdit dlg;
+    dlg.m_edit = rounded;
+    dlg.show();
+    child<QComboBox>(dlg, 1248)->setCurrentIndex(1);
+    dlg.OnLabelKindChanged(1);
+    EXPECT_EQ(dlg.m_edit.front.fixed[0].shape, SHAPE_ELLIPSE);
+}
+
+TEST(UserSheetSubline, LongerGuideListsAreKeptWhole)
+{
+    CUserSheetSubline dlg;
+    dlg.m_dAreaWidth = 50;
+    dlg.m_dAreaHeight = 30;
+    for (int i = 0; i < 40; ++i)
+        dlg.m_guides.push_back({2, 0, double(i) * 0.5, 50, double(i) * 0.5, 0});
+    dlg.show();
+    EXPECT_EQ(child<QLabel>(dlg, 1243)->text(), QStringLiteral("補助線の切換え (1 / 40本目)"));
+    EXPECT_FALSE(enabled(dlg, 1002));
+    dlg.OnOK();
+    EXPECT_EQ(dlg.Result(), 1);
+    EXPECT_EQ(dlg.m_guides.size(), 40u);
 }

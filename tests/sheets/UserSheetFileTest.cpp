@@ -143,17 +143,26 @@ TEST(UserSheetFile, WhatIsReadAndWhetherItMayBeWritten)
         UserListState state;
         bool writable;
         size_t sheets; // the default list holds one sheet "P"
+        size_t damaged = 0;
     } cases[] = {
         {"good list", kSheetText, UserListState::Read, true, 1},
         {"no list", nullptr, UserListState::Missing, true, 1},
         {"empty file", "", UserListState::NoSheets, true, 1},
-        {"version but no sheet", "ID = 13.0\r\nEND\r\n", UserListState::NoSheets, true, 1},
+        {"version but no sheet", "ID = 13.0\r\n; note\r\n\r\nEND\r\n", UserListState::NoSheets, true, 1},
         {"trailing blank on the version", "ID = 13.0  \r\n\r\nGroupName = G\r\nCompanyName = C\r\n"
                                           "ProductName = U\r\nSheetSurfaces = 1\r\nSheetType = 0,0,2,0\r\n"
                                           "SheetSize = 210,297\r\n\r\nEND\r\n",
          UserListState::Read, true, 1},
         {"other version", "ID = 12.0\r\n\r\nGroupName = G\r\n", UserListState::Unreadable, false, 1},
         {"no version line", "GroupName = G\r\nCompanyName = C\r\n", UserListState::Unreadable, false, 1},
+        {"a sheet with a size that is no number", "ID = 13.0\r\n\r\nGroupName = G\r\nCompanyName = C\r\n"
+                                                  "ProductName = BAD\r\nSheetSurfaces = 1\r\nSheetType = 0,0,2,0\r\n"
+                                                  "SheetSize = x,297\r\n\r\nEND\r\n",
+         UserListState::NoSheets, true, 1, 1},
+        {"a sheet cut short by the end mark", "ID = 13.0\r\n\r\nGroupName = G\r\nCompanyName = C\r\n"
+                                              "ProductName = U\r\nSheetSurfaces = 1\r\nSheetType = 0,0,2,0\r\n"
+                                              "SheetSize = 210,297\r\n\r\nGroupName = G\r\nEND\r\n",
+         UserListState::Read, true, 1, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,15 +170,17 @@ TEST(UserSheetFile, WhatIsReadAndWhetherItMayBeWritten)
         writeText(pathIn(dir, "DEFAULT.VLI"), kSheetText);
         if (c.userText)
             writeText(pathIn(dir, "USER.VLI"), c.userText);
-        const UserSheetSource src = LoadUserSheetsForEditing(dir.path().toStdString());
+        const UserSheetSource src = LoadUserSheetsForEditing(dir.path().toStdString(), dir.path().toStdString());
         EXPECT_EQ(src.userState, c.state);
         EXPECT_EQ(src.writable, c.writable);
         EXPECT_FALSE(src.nothingRead);
         EXPECT_EQ(src.sheets.size(), c.sheets);
+        EXPECT_EQ(src.damaged, c.damaged);
+        EXPECT_EQ(src.keptAside.empty(), c.damaged == 0);
     }
 
     QTemporaryDir empty;
-    const UserSheetSource none = LoadUserSheetsForEditing(empty.path().toStdString());
+    const UserSheetSource none = LoadUserSheetsForEditing(empty.path().toStdString(), empty.path().toStdString());
     EXPECT_TRUE(none.nothingRead);
     EXPECT_TRUE(none.writable);
     EXPECT_TRUE(none.sheets.empty());

@@ -74,8 +74,16 @@ void ShootPaperDialogs(screenshots::Shooter &shoot)
         dlg.m_strMaker = dlg.MakerFilterText(0);
         dlg.m_nSize = 0;
         shoot.Save("paper-select", &dlg);
-        dlg.m_nOrientation = 1;
-        dlg.UpdateData(false);
+    }
+    {
+        // Opened for a design laid out landscape.
+        CSelectForm dlg;
+        for (auto &rec : store.sheets)
+            dlg.m_store.sheets.push_back(std::make_unique<FORMDATA>(*rec));
+        dlg.m_strMaker = dlg.MakerFilterText(0);
+        dlg.m_nSize = 0;
+        dlg.m_bHasDocument = true;
+        dlg.m_bDocPortrait = 0;
         shoot.Save("paper-select-landscape", &dlg);
     }
     // A user's list of three sheets: one label, a grid, free labels.

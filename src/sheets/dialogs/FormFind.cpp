@@ -4,6 +4,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -79,6 +80,12 @@ CFormFind::CFormFind(QWidget *parent) : SheetDialog(parent)
         auto *combo = named(new QComboBox(this), id);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        // A search takes the text as typed: names are offered below the box
+        // instead of being completed into it ("2817" must not become
+        // "28171"), and matched with case as the search matches them, so
+        // that Enter does not put an entry's case in place of the typed one.
+        combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
+        combo->completer()->setCaseSensitivity(Qt::CaseSensitive);
         combo->setMinimumWidth(240);
         return combo;
     };

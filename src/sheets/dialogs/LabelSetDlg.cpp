@@ -1,5 +1,7 @@
 #include "sheets/dialogs/LabelSetDlg.h"
 
+#include "platform/Messages.h"
+
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,6 +14,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 using namespace sheetdlg;
 
@@ -24,6 +29,21 @@ constexpr Preset kPresets[2] = {{430, 760}, {430, 1160}};
 QString diameterText(int tenths)
 {
     return fmt("%.1f", tenths / 10.0);
+}
+
+// A typed diameter in tenths of a millimetre, fractions of a tenth cut off;
+// nothing for a number too large to be held as one.
+std::optional<int> typedTenths(const QString &text)
+{
+    const double v = std::trunc(leadingDouble(text) * 10);
+    if (!(v >= double(std::numeric_limits<int>::min()) && v <= double(std::numeric_limits<int>::max())))
+        return std::nullopt;
+    return int(v);
+}
+
+QString rangeMessage(int lo, int hi)
+{
+    return QStringLiteral("%1 から %2 までの数値を入力してください。").arg(diameterText(lo), diameterText(hi));
 }
 } // namespace
 
@@ -119,8 +139,26 @@ void CLabelSetDlg::OnInitDialog()
 
 void CLabelSetDlg::OnOK()
 {
-    UpdateData(true);
+    // Enter leaves no edit: the texts are taken as leaving one takes them,
+    // so that the caller gets diameters inside their ranges.
+    if (!takeTexts())
+        return;
     EndDialog(1);
+}
+
+bool CLabelSetDlg::refuseHugeDiameter(bool outer)
+{
+    QLineEdit *edit = outer ? m_outerEdit : m_innerEdit;
+    if (typedTenths(edit->text()))
+        return true;
+    // The diameter keeps its last value, and the edit shows it again.
+    (outer ? m_strOuter : m_strInner) = diameterText(outer ? m_nOuter : m_nInner);
+    UpdateData(false);
+    messageBox(outer ? rangeMessage(kOuterMin, kOuterMax) : rangeMessage(kInnerMin, kInnerMax),
+               MB_OK | MB_ICONEXCLAMATION, this);
+    edit->setFocus();
+    edit->selectAll();
+    return false;
 }
 
 void CLabelSetDlg::ApplyPreset(int preset)
@@ -141,9 +179,12 @@ void CLabelSetDlg::ApplyPreset(int preset)
 void CLabelSetDlg::readTexts()
 {
     UpdateData(true);
-    // Fractions of a tenth are cut off.
-    m_nInner = int(leadingDouble(m_strInner) * 10);
-    m_nOuter = int(leadingDouble(m_strOuter) * 10);
+    // A number too large for a diameter is not taken; leaving the edit or
+    // OK says so.
+    if (const auto inner = typedTenths(m_strInner))
+        m_nInner = *inner;
+    if (const auto outer = typedTenths(m_strOuter))
+        m_nOuter = *outer;
 }
 
 void CLabelSetDlg::OnChangeDiameter()
@@ -160,6 +201,11 @@ void CLabelSetDlg::OnChangeDiameter()
 
 void CLabelSetDlg::OnKillFocusDiameter()
 {
+    takeTexts();
+}
+
+bool CLabelSetDlg::takeTexts()
+{
     readTexts();
     m_nInner = std::clamp(m_nInner, kInnerMin, kInnerMax);
     m_nOuter = std::clamp(m_nOuter, kOuterMin, kOuterMax);
@@ -167,6 +213,7 @@ void CLabelSetDlg::OnKillFocusDiameter()
     m_strInner = m_innerEdit->text();
     m_strOuter = m_outerEdit->text();
     UpdateData(false);
+    return refuseHugeDiameter(false) && refuseHugeDiameter(true);
 }
 
 void CLabelSetDlg::OnHScroll(bool outer)

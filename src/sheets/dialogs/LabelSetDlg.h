@@ -40,6 +40,12 @@ protected:
 private:
     void UpdateData(bool save);
     void readTexts();
+    // Reads both texts and limits the values to their ranges, as leaving an
+    // edit does; false when a number was refused.
+    bool takeTexts();
+    // True when the edit's number can be a diameter at all; else the range
+    // message, and the edit shows the diameter's value again.
+    bool refuseHugeDiameter(bool outer);
     QLineEdit *m_innerEdit, *m_outerEdit;
     QRadioButton *m_presets[3];
 };

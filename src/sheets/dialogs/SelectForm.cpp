@@ -329,6 +329,10 @@ void CSelectForm::OnInitDialog()
         }
     m_nSize = std::clamp(m_nSize, 0, 3);
     UpdateSheetControls();
+    // The open design's orientation and layout stand until the user picks
+    // another sheet: filling the list showed them, and showing the same
+    // sheet again must not put the sheet's own orientation in their place.
+    m_bFirstDisplayDone = 1;
     if (m_bSelectionMode)
         for (int id : {1617, 1360, 1251, 1399, 1019})
             findChild<QWidget *>(QStringLiteral("id%1").arg(id))->setEnabled(false);
@@ -401,12 +405,9 @@ void CSelectForm::UpdateSheetControls()
     const FORMDATA *fd = GetSelectedSheet();
     if (fd) {
         m_nOrientation = fd->landscape ? 1 : 0;
-        if (!m_bFirstDisplayDone) {
-            if (m_bHasDocument) {
-                m_nOrientation = m_bDocPortrait ? 0 : 1;
-                m_nLayout = m_bDocSameLayout ? 0 : 1;
-            }
-            m_bFirstDisplayDone = 1;
+        if (!m_bFirstDisplayDone && m_bHasDocument) {
+            m_nOrientation = m_bDocPortrait ? 0 : 1;
+            m_nLayout = m_bDocSameLayout ? 0 : 1;
         }
     }
     const bool layoutChoice = fd && fd->layoutKind == 1 && fd->GetLabelCount() >= 2 && !m_bSelectionMode;
@@ -494,9 +495,17 @@ void CSelectForm::UpdateMakerButtons()
         m_nMaker = first;
         m_strMaker = MakerFilterText(first);
     }
-    for (int i = 0; i < kMakerButtons; ++i)
-        m_makers->button(i)->setEnabled(i == kMakerAll || met[i]);
+    EnableMakerButtons(met);
     m_makers->button(m_nMaker)->setChecked(true);
+}
+
+void CSelectForm::EnableMakerButtons(const bool *met)
+{
+    // Search results offer the makers and kinds they hold; without a
+    // search every button is there, as when the dialog opened.
+    const bool searching = !m_store.results.empty();
+    for (int i = 0; i < kMakerButtons; ++i)
+        m_makers->button(i)->setEnabled(!searching || i == kMakerAll || (met && met[i]));
 }
 
 void CSelectForm::OnSearch()
@@ -564,16 +573,18 @@ void CSelectForm::OnUserSheets()
 {
     if (!isVisible())
         return;
-    if (!RunUserSheetManager(this, m_strListFolder))
+    if (!RunUserSheetManager(this, m_strListFolder, m_strUserFolder))
         return;
-    // The search results may point at the user sheets about to go.
+    // The search results may point at the user sheets about to go: the
+    // search ends, and the maker buttons show the whole list again.
     m_store.results.clear();
     m_bSearchActive = 0;
+    EnableMakerButtons(nullptr);
     auto &sheets = m_store.sheets;
     sheets.erase(std::remove_if(sheets.begin(), sheets.end(),
                                 [](const auto &rec) { return rec->groupName == sheetnames::kUserSheetGroup; }),
                  sheets.end());
-    LoadSheetList(m_store, SheetListPath(m_strListFolder, sheetlists::kUserList), false, false);
+    LoadSheetList(m_store, SheetListPath(m_strUserFolder, sheetlists::kUserList), false, false);
     FillSheetList();
     m_picture->update();
 }

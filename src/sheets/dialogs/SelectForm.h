@@ -48,8 +48,10 @@ public:
     // shown the first time a sheet is shown.
     bool m_bHasDocument = false;
     int m_bDocPortrait = 1, m_bDocSameLayout = 1;
-    // Where the paper lists are (the program folder).
+    // Where the paper lists are (the program folder), and where the user's
+    // own sheets are kept.
     std::string m_strListFolder;
+    std::string m_strUserFolder;
     // The application's command that opens a file.
     std::function<void()> m_openFileCommand;
 
@@ -84,6 +86,9 @@ public:
 private:
     const std::vector<FORMDATA *> &Source();
     void showDiameterGroup(bool cd);
+    // Enables the maker buttons as the search state has them: while
+    // searching, "すべて" and the categories met (met[i]); else all.
+    void EnableMakerButtons(const bool *met);
     void paintPicture(QPainter &painter, const QRect &rect);
 
     std::vector<FORMDATA *> m_all; // the sheet list as pointers, for searching

@@ -5,6 +5,7 @@
 #include "sheets/dialogs/SelectForm.h"
 #include "sheets/dialogs/UserSheetEdit.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -200,15 +201,12 @@ void CUserSheet::OnCancel()
 bool CUserSheet::ChooseReferenceSheet(FORMDATA &out)
 {
     CSelectForm chooser(this);
-    auto path = [this](const char *name) { return SheetListPath(m_strListFolder, name); };
     chooser.m_strListFolder = m_strListFolder;
-    if (!LoadSheetList(chooser.m_store, path(sheetlists::kMainList), true, false)) {
+    chooser.m_strUserFolder = m_strUserFolder;
+    if (!LoadAllSheetLists(chooser.m_store, m_strListFolder, m_strUserFolder)) {
         messageBox(42037, MB_OK | MB_ICONEXCLAMATION, this);
         return false;
     }
-    LoadSheetList(chooser.m_store, path(sheetlists::kUpdateList), false, true);
-    if (!LoadSheetList(chooser.m_store, path(sheetlists::kUserList), false, false))
-        LoadSheetList(chooser.m_store, path(sheetlists::kDefaultList), false, false);
     chooser.m_bSelectionMode = 1;
     chooser.m_nSize = 3;
     if (chooser.DoModal() != 1)
@@ -217,22 +215,33 @@ bool CUserSheet::ChooseReferenceSheet(FORMDATA &out)
     return true;
 }
 
-bool RunUserSheetManager(QWidget *parent, const std::string &folder)
+bool RunUserSheetManager(QWidget *parent, const std::string &programFolder, const std::string &userFolder)
 {
     if (!strings::has(42057)) {
         messageBox(QStringLiteral("Unknow user sheet file!!"), MB_OK, parent);
         return false;
     }
     CUserSheet manager(parent);
-    manager.m_strListFolder = folder;
-    UserSheetSource source = LoadUserSheetsForEditing(folder);
+    manager.m_strListFolder = programFolder;
+    manager.m_strUserFolder = userFolder;
+    UserSheetSource source = LoadUserSheetsForEditing(programFolder, userFolder);
     manager.m_sheets = std::move(source.sheets);
+    const QString userList = QString::fromLocal8Bit(sheetlists::kUserList);
     if (!source.writable)
         messageBox(QStringLiteral("ユーザーシートのファイル（%1）が読み込めませんでした。\n"
                                   "このファイルは上書きしません。")
-                       .arg(QString::fromLocal8Bit(sheetlists::kUserList)),
+                       .arg(userList),
                    MB_OK | MB_ICONEXCLAMATION, parent);
-    else if (source.nothingRead)
+    else if (source.damaged > 0)
+        messageBox(QStringLiteral("ユーザーシートのファイル（%1）に、壊れていて読み込めない用紙が%2件ありました。\n"
+                                  "元のファイルは %3 として残してあります。")
+                       .arg(userList)
+                       .arg(source.damaged)
+                       .arg(QDir::toNativeSeparators(QString::fromLocal8Bit(source.keptAside.c_str()))),
+                   MB_OK | MB_ICONEXCLAMATION, parent);
+    // No list at all is the first start: the manager opens empty without a
+    // word. A list that is there and cannot be read is worth one.
+    if (source.nothingRead && source.fallbackUnreadable)
         messageBox(42037, MB_OK | MB_ICONEXCLAMATION, parent);
     if (manager.DoModal() != 1)
         return false;
@@ -241,7 +250,7 @@ bool RunUserSheetManager(QWidget *parent, const std::string &folder)
                    MB_OK | MB_ICONEXCLAMATION, parent);
         return false;
     }
-    if (!manager.WriteSheetFile(SheetListPath(folder, strings::bytes(42057)))) {
+    if (!manager.WriteSheetFile(SheetListPath(userFolder, strings::bytes(42057)))) {
         messageBox(42039, MB_OK | MB_ICONEXCLAMATION, parent);
         return false;
     }

@@ -19,8 +19,10 @@ public:
     int m_nSelected = 0; // index of the selected sheet, -1 none
     int m_bModified = 0;
     SheetPtrList m_sheets;
-    // Where the paper lists are, to choose a sheet to copy from.
+    // Where the paper lists are (the program folder) and the user's own
+    // sheets, to choose a sheet to copy from.
     std::string m_strListFolder;
+    std::string m_strUserFolder;
 
     bool ReadSheetFile(const std::string &path);
     bool WriteSheetFile(const std::string &path) const;
@@ -50,6 +52,7 @@ private:
     PictureFrame *m_picture;
 };
 
-// Opens the manager on the user's list in folder and writes the list on
-// its OK. True when the list was written.
-bool RunUserSheetManager(QWidget *parent, const std::string &folder);
+// Opens the manager on the user's list in userFolder (or the sheets that
+// stand in for it, from programFolder) and writes the list into userFolder
+// on its OK. True when the list was written.
+bool RunUserSheetManager(QWidget *parent, const std::string &programFolder, const std::string &userFolder);

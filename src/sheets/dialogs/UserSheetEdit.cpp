@@ -247,12 +247,21 @@ void CUserSheetEdit::FormatValues(bool resetCounts, bool resetSize, bool resetMa
 
 void CUserSheetEdit::StoreLabelValues(bool clearGuides)
 {
-    const int shape = ShapeOfKind(m_nLabelKind);
+    // The label kinds name three shapes only. A label of a kind they do not
+    // name (a rounded rectangle, an outline, a rectangle cut by a circle)
+    // shows as a rectangle and keeps its own shape, and a disc keeps its own
+    // hole, until the user chooses another kind.
+    auto applyLabelKind = [this](FORMDATA_LABEL &label) {
+        if (KindOfShape(label.shape) == m_nLabelKind)
+            return;
+        label.shape = ShapeOfKind(m_nLabelKind);
+        label.cdCaliber = caliberOfKind(m_nLabelKind);
+    };
     if (m_nLayout == 1) {
         if (m_edit.front.fixed.empty())
             m_edit.front.fixed.emplace_back();
         FORMDATA_FIXED &block = m_edit.front.fixed.front();
-        block.shape = shape;
+        applyLabelKind(block);
         block.labelWidth = m_dLabelWidth;
         block.labelHeight = m_dLabelHeight;
         block.columns.clear();
@@ -265,17 +274,15 @@ void CUserSheetEdit::StoreLabelValues(bool clearGuides)
             block.rows.push_back(y);
         if (clearGuides)
             block.decos.clear();
-        block.cdCaliber = caliberOfKind(m_nLabelKind);
     } else if (m_nLayout == 2 && m_nCurrent >= 0 && size_t(m_nCurrent) < m_edit.front.free.size()) {
         FORMDATA_FREE &label = m_edit.front.free[size_t(m_nCurrent)];
-        label.shape = shape;
+        applyLabelKind(label);
         label.labelWidth = m_dLabelWidth;
         label.labelHeight = m_dLabelHeight;
         label.x = m_dLeft;
         label.y = m_dTop;
         if (clearGuides)
             label.decos.clear();
-        label.cdCaliber = caliberOfKind(m_nLabelKind);
     }
 }
 
@@ -649,9 +656,29 @@ void CUserSheetEdit::ResetLayout(int kind)
     redraw();
 }
 
+QString CUserSheetEdit::NameLimitText()
+{
+    return QStringLiteral("\n全角%1文字（半角%2文字）までにしてください。")
+        .arg(sheetlimits::kMaxName / 2)
+        .arg(sheetlimits::kMaxName);
+}
+
+bool CUserSheetEdit::FitsLabelLimit(size_t more)
+{
+    // Free labels are counted per side; a sheet opened from a large grid
+    // may already hold more than the list reader keeps.
+    const size_t count = std::max(m_edit.front.free.size(), m_edit.back.free.size());
+    if (count + more <= sheetlimits::kMaxBlocks)
+        return true;
+    messageBox(QStringLiteral("1枚の用紙に作れるﾗﾍﾞﾙは%1枚までです。").arg(sheetlimits::kMaxBlocks) +
+                   (more ? QString() : QStringLiteral("\nﾗﾍﾞﾙを削除してください。")),
+               MB_OK | MB_ICONEXCLAMATION, this);
+    return false;
+}
+
 void CUserSheetEdit::OnAddLabel()
 {
-    if (m_nLayout != 2)
+    if (m_nLayout != 2 || !FitsLabelLimit(1))
         return;
     UpdateData(true);
     m_edit.front.free.emplace_back();
@@ -743,12 +770,29 @@ bool CUserSheetEdit::ValidateFields()
         messageBox(QString::fromUtf8(text), MB_OK | MB_ICONEXCLAMATION, this);
         return false;
     };
-    // Names must be code page 932, as the list file holds them.
-    for (QLineEdit *edit : {m_makerEdit, m_productEdit, m_useEdit})
-        if (!codepage::canEncode(edit->text())) {
-            edit->setFocus();
+    // Names must be code page 932, as the list file holds them, and no
+    // longer than the list reader takes: a longer one would lose the sheet.
+    const struct {
+        QLineEdit *edit;
+        const char *tooLong;
+    } names[] = {
+        {m_makerEdit, "ﾒｰｶｰ名が長すぎます。"},
+        {m_productEdit, "用紙名（型番）が長すぎます。"},
+        {m_useEdit, "用途が長すぎます。"},
+    };
+    for (const auto &name : names) {
+        if (!codepage::canEncode(name.edit->text())) {
+            name.edit->setFocus();
             return fail("使用できない文字が含まれています。");
         }
+        if (b(name.edit->text()).size() > sheetlimits::kMaxName) {
+            name.edit->setFocus();
+            messageBox(QString::fromUtf8(name.tooLong) + NameLimitText(), MB_OK | MB_ICONEXCLAMATION, this);
+            return false;
+        }
+    }
+    if (!FitsLabelLimit(0))
+        return false;
     if (m_strProduct.empty())
         return fail("用紙名（型番）を入力してください。");
     if (m_edit.productName != m_strProduct)

@@ -68,6 +68,11 @@ public:
     void ResetLayout(int kind);
     void ConvertFixedToFree();
     bool ValidateFields();
+    // False, with a message, when more free labels would pass what the
+    // sheet list keeps of one sheet.
+    bool FitsLabelLimit(size_t more);
+    // The limit of a name's length, as the messages tell it.
+    static QString NameLimitText();
     bool CheckLabelPlacement();
     void UpdateData(bool save);
 

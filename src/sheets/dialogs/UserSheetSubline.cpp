@@ -154,8 +154,6 @@ void CUserSheetSubline::OnInitDialog()
 {
     const char *caption = m_bLabelMode ? "ﾗﾍﾞﾙの大きさ %.1f×%.1f (mm)" : "用紙の大きさ %.1f×%.1f (mm)";
     m_areaCaption->setText(QString::asprintf(caption, m_dAreaWidth, m_dAreaHeight));
-    if (m_guides.size() > size_t(kMaxGuides))
-        m_guides.resize(kMaxGuides);
     if (!m_guides.empty()) {
         m_nCurrent = 0;
         loadCurrent();

@@ -1,7 +1,8 @@
 #pragma once
 // The guide lines of one area (the whole sheet, a grid's label or a free
 // label): rectangles, ellipses and lines in millimetres from the area's
-// top-left corner, at most 32 of them.
+// top-left corner. Up to 32 can be added here; a sheet copied from a paper
+// list may bring more, and keeps them all.
 
 #include "sheets/FormData.h"
 #include "sheets/dialogs/DialogSupport.h"
