@@ -508,6 +508,8 @@ void CTextEngine::SetAlong(double extent)
 
 void CTextEngine::LayoutCharsAndFitFrame()
 {
+    if (!m_pBuff)
+        return;
     TEXTBUFF &b = *m_pBuff;
     double longest = 0;
     for (int i = 0; i < b.nLines; ++i) {

@@ -234,6 +234,8 @@ void CLbTextParts::MakeSquare()
     if (m_bLock || m_layout.Align() == 3 || GetPointCount() < 2)
         return;
     const int unpacked = UnpackEditBuffer();
+    if (!IsUnpacked())
+        return;
     const CRectD old = GetTextFrame();
     LayoutCharsAndFitFrame();
     FitFrameToLines(true);
