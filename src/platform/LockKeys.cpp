@@ -10,19 +10,14 @@ namespace lockkeys {
 namespace {
 
 // The indicator bit that an X server names "Caps Lock" or "Num Lock"; the
-// servers agree on the names, not always on the bits.
-bool indicatorOn(Display *display, unsigned state, const char *name)
+// servers agree on the names, not always on the bits. -1 when it has none.
+int indicatorIndex(Display *display, const char *name)
 {
     const Atom atom = XInternAtom(display, name, True);
-    if (atom == None)
-        return false;
     int index = -1;
-    Bool on = False;
-    if (!XkbGetNamedIndicator(display, atom, &index, &on, nullptr, nullptr))
-        return false;
-    if (index >= 0 && index < 32)
-        return (state >> index) & 1u;
-    return on;
+    if (atom == None || !XkbGetNamedIndicator(display, atom, &index, nullptr, nullptr, nullptr))
+        return -1;
+    return index >= 0 && index < 32 ? index : -1;
 }
 
 } // namespace
@@ -35,12 +30,21 @@ std::optional<State> current()
     Display *display = x11 ? x11->display() : nullptr;
     if (!display)
         return std::nullopt;
+    // The bits are looked up once per display: the state is read at every
+    // idle pass, the names cost round trips to the server.
+    static Display *known = nullptr;
+    static int caps = -1, num = -1;
+    if (known != display) {
+        known = display;
+        caps = indicatorIndex(display, "Caps Lock");
+        num = indicatorIndex(display, "Num Lock");
+    }
     unsigned state = 0;
     if (XkbGetIndicatorState(display, XkbUseCoreKbd, &state) != Success)
         return std::nullopt;
     State s;
-    s.capsLock = indicatorOn(display, state, "Caps Lock");
-    s.numLock = indicatorOn(display, state, "Num Lock");
+    s.capsLock = caps >= 0 && ((state >> caps) & 1u);
+    s.numLock = num >= 0 && ((state >> num) & 1u);
     return s;
 }
 

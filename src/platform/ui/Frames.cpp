@@ -162,8 +162,11 @@ MainFrame::MainFrame(QWidget *parent) : QMainWindow(parent), m_pMdiArea(new QMdi
     // CAP and NUM light with their lock keys where the display server tells
     // their state; elsewhere they stay blank instead of showing a guess.
     OnUpdateRange(ID_INDICATOR_EXT, ID_INDICATOR_KANA, [](CmdUI &ui) {
-        const std::optional<lockkeys::State> keys =
-            ui.m_nID == ID_INDICATOR_CAPS || ui.m_nID == ID_INDICATOR_NUM ? lockkeys::current() : std::nullopt;
+        if (ui.m_nID != ID_INDICATOR_CAPS && ui.m_nID != ID_INDICATOR_NUM) {
+            ui.Enable(false);
+            return;
+        }
+        const std::optional<lockkeys::State> keys = lockkeys::current();
         ui.Enable(keys && (ui.m_nID == ID_INDICATOR_CAPS ? keys->capsLock : keys->numLock));
     });
 }
