@@ -3,7 +3,8 @@
 // pass, where VESK_EXIT_AT_IDLE ends it.
 //  - BM_MainWindowToIdle: "vesk --no-splash", the empty main window.
 //  - BM_NewLayoutToIdle: "vesk" with its splash window, which stays for its
-//    fixed 1.2 s and then starts a new layout: idle with the layout open.
+//    fixed 1.2 s and then starts a new layout: idle with the layout open
+//    (the settings say to start without the start menu).
 // Settings, user data and caches live in a private folder for the run; the
 // first start fills the caches (font facts, paper lists) and is reported as
 // cold_ms, the iterations are warm starts.
@@ -12,6 +13,8 @@
 // window with a menu bar, a tool bar and a status bar, up to its first idle
 // pass; the ratio is printed as a counter.
 #include "BenchSupport.h"
+
+#include "platform/Profile.h"
 
 #include <QMainWindow>
 #include <QMenuBar>
@@ -110,9 +113,14 @@ std::vector<std::string> RunEnvironment(const QTemporaryDir &dir)
     return env;
 }
 
-void RunStart(benchmark::State &state, const std::vector<std::string> &programArgs)
+void RunStart(benchmark::State &state, const std::vector<std::string> &programArgs, bool withoutStartMenu = false)
 {
     QTemporaryDir dir;
+    if (withoutStartMenu) {
+        Profile settings(dir.filePath(QStringLiteral("config/PELOR SYSTEMS/Vesk.ini")));
+        settings.WriteProfileInt("Config", "OpeningType", 1);
+        settings.sync();
+    }
     const std::vector<std::string> env = RunEnvironment(dir);
     std::vector<std::string> args{VESK_PROGRAM};
     args.insert(args.end(), programArgs.begin(), programArgs.end());
@@ -139,7 +147,7 @@ BENCHMARK(BM_MainWindowToIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->
 
 void BM_NewLayoutToIdle(benchmark::State &state)
 {
-    RunStart(state, {});
+    RunStart(state, {}, true);
 }
 BENCHMARK(BM_NewLayoutToIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -50,6 +50,7 @@ CMainFrame::CMainFrame(CVeskPrintApp &app)
         ui.Enable();
         ui.SetRadio(int(ui.m_nID - ID_RULER_ORIGIN_FIRST) == m_nRulerOrigin);
     });
+    RegisterShellCommands();
 }
 
 CMainFrame::~CMainFrame() = default;

@@ -7,11 +7,13 @@
 #include "platform/ui/Frames.h"
 #include "platform/ui/WindowPlacement.h"
 
+#include <functional>
 #include <optional>
 
 class QDockWidget;
 class QListWidget;
 class CVeskPrintApp;
+class CVeskView;
 
 // Status bar panes: the message, two blank panes, kana and the lock keys.
 inline constexpr unsigned kStatusIndicators[] = {0, 32771, 32852, 59142, 59137, 59138, 59139};
@@ -48,6 +50,19 @@ public:
 
     std::vector<CToolButtonBar *> Bars() const;
 
+    // Further commands (MainFrameCommands.cpp): the environment settings
+    // (32861), the end of text editing (32802), the start menu's state and
+    // the postcard address program (33047).
+    void OnEnvironmentSettings();
+    // Runs the environment settings sheet; tests set this to drive it.
+    std::function<int(class CEnvSheet &sheet)> runEnvSheet;
+    void OnEndTextEdit();
+    void OnAddressTool();
+    // The design view of the active layout window, or null.
+    CVeskView *ActiveDesignView() const;
+    // A text is being edited in place in the active design view.
+    bool TextPaneActive() const;
+
     int m_nRulerOrigin = 0;
     bool m_bPlacementPending = false;
     CEditBar m_wndEditBar;
@@ -73,5 +88,6 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void RegisterShellCommands();
     CVeskPrintApp &m_app;
 };

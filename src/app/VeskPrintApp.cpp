@@ -111,8 +111,7 @@ CVeskPrintApp::CVeskPrintApp(Profile &profile, CommandLineInfo cmdInfo)
     m_pPreviousAppServices = AppServices::Install(&m_layoutServices);
     m_pPreviousViewServices = ViewServices::Install(&m_viewServices);
     OnCommand(ID_FILE_NEW_A4, [this](unsigned) { OnFileNewA4(); });
-    // The start menu is not there yet: its command starts a new layout.
-    OnCommand(ID_START_MENU, [this](unsigned) { OnFileNewA4(); });
+    RegisterShellCommands();
 }
 
 CVeskPrintApp::~CVeskPrintApp()

@@ -18,12 +18,16 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+
+#include <functional>
 
 #include <memory>
 #include <string>
 
 class CMainFrame;
 class CVeskDoc;
+struct FixedFileVersion;
 struct SheetStore;
 class QWidget;
 
@@ -99,6 +103,40 @@ public:
     // the user, never the program folder (an installed program cannot
     // write there, and every user would share one list).
     QString UserSheetFolder() const;
+
+    // The start menu, the wizard and the about box (AppShellCommands.cpp).
+    // The start menu's answer (or the paper selection's on a first start
+    // with "ToSheetInfo") goes to DispatchStartAnswer.
+    void OnStartMenu();
+    void DispatchStartAnswer(int answer);
+    // Runs the wizard sheet of a kind and adopts the document it builds;
+    // 0 when it did not run or its document could not be shown.
+    int RunWizard(int kind);
+    void OnAbout();
+    // The fixed version record of a program file; false when it has none.
+    static bool ReadFileVersion(const QString &modulePath, FixedFileVersion &out);
+    // User sheets, the supported-paper page and the web pages.
+    void OnUserSheetCreate();
+    void OnSaveUserSheets();
+    bool CanSaveUserSheets() const;
+    void OnImportUserSheets();
+    void OnSupportedPaperList();
+    void OnMakerWebPage();
+    void OnSellerWebPage();
+    // The folder browser (title, preselection); false on Cancel.
+    bool BrowseForFolder(const QString &title, QString &folder);
+    // Opens a page or file with the desktop's program for it; false (after
+    // message 42111) when that could not be started.
+    bool OpenWithDesktop(const QUrl &url);
+
+    // The wizard sheet, which lives above the application: set at start-up.
+    // It runs the sheet of a kind and answers its result (12325 finish, 2
+    // cancel, anything else back to the start menu) with the document it
+    // built, made by the layout template, when it finished.
+    std::function<int(int kind, CVeskDoc *&built)> wizardSheetHook;
+    // Tests answer the folder browser and see what the desktop would open.
+    std::function<bool(const QString &title, QString &folder)> folderDialogHook;
+    std::function<bool(const QUrl &url)> openUrlHook;
 
     // Printer routines (PrinterRoutines.cpp): the printer's paper id for a
     // sheet type, the printer's media name for a paper id (a sheet of its
@@ -185,6 +223,7 @@ public:
 
 private:
     bool RunShellCommand();
+    void RegisterShellCommands();
     // Messages of the file commands have the main window as parent.
     QWidget *DialogParent() const;
 

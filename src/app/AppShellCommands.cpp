@@ -1,0 +1,304 @@
+// The application's commands around the documents: the start menu and the
+// launch of the wizard, the about box, the user's own sheets saved to and
+// taken from a folder, the supported-paper page and the web pages.
+#include "app/AboutDlg.h"
+#include "app/FirstMenuDlg.h"
+#include "app/MainFrame.h"
+#include "app/Version.h"
+#include "app/VeskPrintApp.h"
+#include "document/VeskDoc.h"
+#include "platform/Codepage.h"
+#include "platform/Messages.h"
+#include "platform/Strings.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/DocTemplate.h"
+#include "sheets/dialogs/UserSheet.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTimer>
+
+namespace {
+
+constexpr unsigned ID_ABOUT = ui::ID_APP_ABOUT;
+constexpr unsigned ID_USER_SHEET_CREATE = 32864;
+constexpr unsigned ID_SAVE_USER_SHEETS = 32973;
+constexpr unsigned ID_IMPORT_USER_SHEETS = 32975;
+constexpr unsigned ID_SUPPORTED_PAPERS = 33021;
+constexpr unsigned ID_MAKER_WEB_PAGE = 32945;
+constexpr unsigned ID_SELLER_WEB_PAGE = 32944;
+constexpr unsigned ID_CENTRE_SHEET = 32937;
+
+constexpr unsigned IDS_DISCARD_OPEN_DATA = 42117;
+constexpr unsigned IDS_EMPTY_DOCUMENT_FAILED = 61700;
+constexpr unsigned IDS_BROWSER_FAILED = 42111;
+constexpr unsigned IDS_MAKER_PAGE = 42074;
+constexpr unsigned IDS_SELLER_PAGE = 42073;
+
+constexpr int kWizardFinish = 12325;
+constexpr int kWizardCancel = 2;
+
+// The answers the dispatch hands to the wizard.
+bool IsWizardKind(int answer)
+{
+    return answer == 115 || answer == 32954 || answer == 32956 || (answer >= 32959 && answer <= 32971) ||
+           answer == 32986;
+}
+
+// The name the saved and taken lists carry in a folder.
+const QString kSavedListName = QStringLiteral("user.vli");
+
+// The list file in a folder: a file named like it in any case (a list
+// copied from another computer may be in capitals), else the saved name.
+QString ListFileIn(const QString &folder)
+{
+    const QDir dir(folder);
+    const QStringList found = dir.entryList({kSavedListName}, QDir::Files | QDir::Hidden | QDir::System);
+    return dir.filePath(found.isEmpty() ? kSavedListName : found.front());
+}
+
+// Copies a file whole over another through a temporary beside it: a copy
+// that fails leaves the target as it was.
+bool CopyOver(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError || out.write(bytes) != bytes.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+} // namespace
+
+void CVeskPrintApp::RegisterShellCommands()
+{
+    OnCommand(ID_START_MENU, [this](unsigned) { OnStartMenu(); });
+    OnCommand(ID_ABOUT, [this](unsigned) { OnAbout(); });
+    OnCommand(ID_USER_SHEET_CREATE, [this](unsigned) { OnUserSheetCreate(); });
+    OnCommand(ID_SAVE_USER_SHEETS, [this](unsigned) { OnSaveUserSheets(); });
+    OnUpdate(ID_SAVE_USER_SHEETS, [this](ui::CmdUI &ui) { ui.Enable(CanSaveUserSheets()); });
+    OnCommand(ID_IMPORT_USER_SHEETS, [this](unsigned) { OnImportUserSheets(); });
+    OnCommand(ID_SUPPORTED_PAPERS, [this](unsigned) { OnSupportedPaperList(); });
+    OnCommand(ID_MAKER_WEB_PAGE, [this](unsigned) { OnMakerWebPage(); });
+    OnCommand(ID_SELLER_WEB_PAGE, [this](unsigned) { OnSellerWebPage(); });
+}
+
+// ------------------------------------------------------------- start menu
+
+void CVeskPrintApp::OnStartMenu()
+{
+    const int toSheetInfo = GetProfileInt("Config", "ToSheetInfo", 0);
+    int answer;
+    if (m_bFirstStart && toSheetInfo == 1) {
+        answer = CFirstMenuDlg::kNew;
+    } else {
+        CFirstMenuDlg dlg(DialogParent());
+        answer = dlg.DoModal();
+    }
+    m_bFirstStart = false;
+    DispatchStartAnswer(answer);
+}
+
+void CVeskPrintApp::DispatchStartAnswer(int answer)
+{
+    if (answer == CFirstMenuDlg::kNew || answer == 1) {
+        OnFileNew();
+    } else if (answer == CFirstMenuDlg::kOpen) {
+        OnFileOpen();
+    } else if (IsWizardKind(answer)) {
+        RunWizard(answer);
+    } else if (m_pMainFrame) {
+        // Posted, so that the menu is gone before the program ends.
+        QTimer::singleShot(0, m_pMainFrame, [this] {
+            if (m_pMainFrame)
+                m_pMainFrame->ExecuteCommand(ui::ID_APP_EXIT);
+        });
+    }
+}
+
+int CVeskPrintApp::RunWizard(int kind)
+{
+    if (CVeskDoc *open = ActiveLayoutDocument(); open && open->IsModified()) {
+        if (messageBox(IDS_DISCARD_OPEN_DATA, MB_YESNO | MB_ICONQUESTION, DialogParent()) != IDYES)
+            return 0;
+    }
+    if (!wizardSheetHook)
+        return 0;
+    QDir::setCurrent(m_strExecFolder);
+    CVeskDoc *built = nullptr;
+    m_bWizardRunning = true;
+    const int result = wizardSheetHook(kind, built);
+    m_bWizardRunning = false;
+
+    if (result == kWizardCancel) {
+        m_pNewFormData = nullptr;
+        return 1;
+    }
+    if (result != kWizardFinish) {
+        // The wizard's way back.
+        OnStartMenu();
+        return 1;
+    }
+    if (built) {
+        CloseLayoutDocuments(true, built);
+        // The document must outlive a frame that cannot be made.
+        const bool autoDelete = built->m_bAutoDelete;
+        built->m_bAutoDelete = false;
+        ui::ChildFrame *frame = m_pLayoutTemplate->CreateNewFrame(built);
+        built->m_bAutoDelete = autoDelete;
+        if (!frame) {
+            messageBox(IDS_EMPTY_DOCUMENT_FAILED, MB_OK | MB_ICONEXCLAMATION, DialogParent());
+            return 0;
+        }
+        m_pLayoutTemplate->SetDefaultTitle(built);
+        m_pLayoutTemplate->InitialUpdateFrame(frame, built);
+        built->SetModifiedFlag(true);
+        built->BackSideEnabled = 1;
+    }
+    if (m_pMainFrame)
+        QTimer::singleShot(0, m_pMainFrame, [this] {
+            if (m_pMainFrame)
+                m_pMainFrame->ExecuteCommand(ID_CENTRE_SHEET);
+        });
+    m_pNewFormData = nullptr;
+    return 1;
+}
+
+// -------------------------------------------------------------- about box
+
+bool CVeskPrintApp::ReadFileVersion(const QString &modulePath, FixedFileVersion &out)
+{
+    // Only this program carries a version record: the one it was built with.
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    if (modulePath.isEmpty() || QFileInfo(modulePath).canonicalFilePath() != self)
+        return false;
+    std::array<uint16_t, 4> v{};
+    const QStringList parts = QString::fromLatin1(app::versionString()).split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < parts.size() && i < 4; ++i)
+        v[size_t(i)] = uint16_t(parts[i].toUInt());
+    out = FixedFileVersion::Make(v, v);
+    return true;
+}
+
+void CVeskPrintApp::OnAbout()
+{
+    CAboutDlg dlg(DialogParent());
+    if (CVeskDoc *doc = ActiveLayoutDocument())
+        dlg.m_strPaper = QStringLiteral("用紙名 : %1 %2")
+                             .arg(codepage::toUnicode(doc->Sheet.companyName), codepage::toUnicode(doc->Sheet.productName));
+    FixedFileVersion version;
+    if (ReadFileVersion(QCoreApplication::applicationFilePath(), version))
+        dlg.m_strVersion = version.VersionText();
+    dlg.m_strCurFolder = QDir::currentPath();
+    dlg.m_strExecFolder = m_strExecFolder;
+    dlg.DoModal();
+}
+
+// ------------------------------------------------------------ user sheets
+
+void CVeskPrintApp::OnUserSheetCreate()
+{
+    // The manager reads the user's list (or what stands in for it) and
+    // writes it back on OK, with its own messages.
+    RunUserSheetManager(DialogParent(), m_strExecFolder.toStdString(), UserSheetFolder().toStdString());
+}
+
+bool CVeskPrintApp::CanSaveUserSheets() const
+{
+    return QFileInfo(QDir(UserSheetFolder()).filePath(strings::text(42057))).isFile();
+}
+
+void CVeskPrintApp::OnSaveUserSheets()
+{
+    QString folder;
+    if (!BrowseForFolder(QStringLiteral("退避フォルダの選択"), folder))
+        return;
+    const QString target = ListFileIn(folder);
+    const QString source = QDir(UserSheetFolder()).filePath(strings::text(42057));
+    if (QFileInfo::exists(target) &&
+        messageBox(QStringLiteral("すでにユーザーシートがあります。\n上書きしてよろしいですか？"), MB_YESNO | MB_ICONQUESTION,
+                   DialogParent()) != IDYES)
+        return;
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (CopyOver(source, target))
+        messageBox(QStringLiteral("%1 に %2 が保存されました。").arg(shown, kSavedListName), MB_OK | MB_ICONINFORMATION,
+                   DialogParent());
+    else
+        messageBox(QStringLiteral("%1 へ保存できませんでした。").arg(shown), MB_OK | MB_ICONEXCLAMATION, DialogParent());
+}
+
+void CVeskPrintApp::OnImportUserSheets()
+{
+    QString folder;
+    if (!BrowseForFolder(QStringLiteral("コピー元フォルダの選択"), folder))
+        return;
+    const QString source = ListFileIn(folder);
+    if (!QFileInfo(source).isFile()) {
+        messageBox(QStringLiteral("%1 に %2 がありませんでした。").arg(QDir::toNativeSeparators(folder), kSavedListName),
+                   MB_OK | MB_ICONEXCLAMATION, DialogParent());
+        return;
+    }
+    if (messageBox(QStringLiteral("ユーザーシートを上書きします。\nよろしいですか？"), MB_YESNO | MB_ICONQUESTION,
+                   DialogParent()) != IDYES)
+        return;
+    QDir().mkpath(UserSheetFolder());
+    if (!CopyOver(source, QDir(UserSheetFolder()).filePath(strings::text(42057))))
+        messageBox(QStringLiteral("ユーザーシートの上書きに失敗しました。"), MB_OK | MB_ICONEXCLAMATION, DialogParent());
+}
+
+bool CVeskPrintApp::BrowseForFolder(const QString &title, QString &folder)
+{
+    if (folderDialogHook)
+        return folderDialogHook(title, folder);
+    const QString chosen = QFileDialog::getExistingDirectory(DialogParent(), title, folder);
+    if (chosen.isEmpty())
+        return false;
+    folder = chosen;
+    return true;
+}
+
+// -------------------------------------------------------- pages to browse
+
+bool CVeskPrintApp::OpenWithDesktop(const QUrl &url)
+{
+    bool ok;
+    if (openUrlHook)
+        ok = openUrlHook(url);
+    else
+        ok = (!url.isLocalFile() || QFileInfo::exists(url.toLocalFile())) && QDesktopServices::openUrl(url);
+    if (!ok)
+        messageBox(IDS_BROWSER_FAILED, MB_OK | MB_ICONEXCLAMATION, DialogParent());
+    return ok;
+}
+
+void CVeskPrintApp::OnSupportedPaperList()
+{
+    const QString page = QDir(m_strExecFolder).filePath(QStringLiteral("対応用紙一覧.html"));
+    if (!QFileInfo::exists(page)) {
+        messageBox(IDS_BROWSER_FAILED, MB_OK | MB_ICONEXCLAMATION, DialogParent());
+        return;
+    }
+    OpenWithDesktop(QUrl::fromLocalFile(page));
+}
+
+void CVeskPrintApp::OnMakerWebPage()
+{
+    OpenWithDesktop(QUrl(strings::text(IDS_MAKER_PAGE)));
+}
+
+void CVeskPrintApp::OnSellerWebPage()
+{
+    OpenWithDesktop(QUrl(strings::text(IDS_SELLER_PAGE)));
+}
