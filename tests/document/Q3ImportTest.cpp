@@ -1,0 +1,372 @@
+// Documents of the oldest generations, converted from the loader's document
+// object: the sheet and its blocks, the records, and the objects by class.
+#include "codeparts/LbFrameParts.h"
+#include "document/Q3Import.h"
+#include "document/VeskDoc.h"
+#include "parts/LbBezierParts.h"
+#include "parts/LbFigParts.h"
+#include "parts/LbGroupParts.h"
+#include "parts/LbLineParts.h"
+#include "parts/LbPage.h"
+#include "parts/LbPolyParts.h"
+#include "platform/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+namespace {
+
+// One fixed block of 2 x 3 labels on an A4 sheet, with a line guide and
+// a guide of a kind that gives none.
+q3::Document FixedA4()
+{
+    q3::Document d;
+    d.sheet.groupName = "G";
+    d.sheet.productName = "P";
+    d.sheet.layoutKind = 1;
+    d.sheet.sheetType = 7;
+    d.sheet.sheetValue = 5;
+    d.sheet.width = 2100;
+    d.sheet.height = 2970;
+    q3::FixedBlock b;
+    b.labelWidth = 900;
+    b.labelHeight = 800;
+    b.columnCount = 2;
+    b.rowCount = 3;
+    b.columns = {100, 1100};
+    b.rows = {100, 1000, 1900};
+    b.guides[0] = {1, {1, 2, 3, 4}};
+    b.guides[1] = {9, {5, 6, 7, 8}};
+    d.sheet.blocks.push_back(b);
+    d.pages.resize(1);
+    return d;
+}
+
+template <typename T> T *Add(q3::Document &d, std::unique_ptr<T> o, size_t page = 0)
+{
+    T *raw = o.get();
+    d.pages[page].objects.push_back(std::move(o));
+    return raw;
+}
+
+std::unique_ptr<q3::Rect> MakeRect(int shape, int angle = 0, bool flipV = false)
+{
+    auto r = std::make_unique<q3::Rect>();
+    r->shape = int16_t(shape);
+    r->left = -100;
+    r->top = -50;
+    r->right = 100;
+    r->bottom = 50;
+    r->angle = int16_t(angle);
+    r->flipVertical = flipV;
+    r->roundX = r->roundY = 20;
+    return r;
+}
+
+TEST(Q3Import, SheetBlocksAndGuides)
+{
+    CVeskDoc doc;
+    const q3::Document old = FixedA4();
+    q3::ImportQ3Document(doc, old);
+    const FORMDATA &f = doc.Sheet;
+    EXPECT_EQ(f.groupName, "G");
+    EXPECT_EQ(f.productName, "P");
+    EXPECT_EQ(f.layoutKind, 1);
+    EXPECT_EQ(f.paperKind, 3); // types 3, 7 and 8 become 3
+    EXPECT_EQ(f.landscape, 5);
+    EXPECT_EQ(f.sheetOption, 999);
+    EXPECT_EQ(f.unit, 2);
+    ASSERT_EQ(f.front.fixed.size(), 1u);
+    const FORMDATA_FIXED &b = f.front.fixed[0];
+    EXPECT_EQ(b.columns, (std::vector<double>{100, 1100}));
+    EXPECT_EQ(b.rows, (std::vector<double>{100, 1000, 1900}));
+    EXPECT_EQ(b.labelOption, 999);
+    ASSERT_EQ(b.decos.size(), 1u);
+    EXPECT_EQ(b.decos[0], (FORMDATA_DECO{2, 1, 2, 3, 4, 0}));
+    // The back mirrors the front; one page per block with one layout.
+    EXPECT_EQ(f.back.fixed.size(), 1u);
+    EXPECT_EQ(doc.FrontPages.size(), 1u);
+    EXPECT_EQ(doc.BackPages.size(), 1u);
+    EXPECT_EQ(doc.Portrait, 1);
+    EXPECT_EQ(doc.SameLayout, 1);
+
+    struct Case {
+        int type, kind;
+    };
+    for (const Case c : {Case{1, 1}, Case{6, 6}, Case{8, 3}, Case{0, 0}, Case{9, 0}}) {
+        q3::Document o = FixedA4();
+        o.sheet.sheetType = c.type;
+        CVeskDoc d;
+        q3::ImportQ3Document(d, o);
+        EXPECT_EQ(d.Sheet.paperKind, c.kind) << c.type;
+    }
+}
+
+TEST(Q3Import, LandscapeSheetTurnsTheWayTheUserSet)
+{
+    q3::Document old;
+    old.sheet.layoutKind = 2;
+    old.sheet.width = 2100;
+    old.sheet.height = 2970;
+    old.sheet.landscape = 1;
+    old.sheet.freeLabels.push_back({400, 200, 100, 300, {}});
+    std::vector<CPointD> places;
+    for (int reverse : {0, 1}) {
+        Profile::app().WriteProfileInt("Config", "LabelReverse", reverse);
+        CVeskDoc doc;
+        q3::ImportQ3Document(doc, old);
+        EXPECT_EQ(doc.Portrait, 0);
+        EXPECT_EQ(doc.Sheet.width, 2970);
+        EXPECT_EQ(doc.Sheet.height, 2100);
+        ASSERT_EQ(doc.Sheet.front.free.size(), 1u);
+        places.push_back({doc.Sheet.front.free[0].x, doc.Sheet.front.free[0].y});
+    }
+    Profile::app().WriteProfileInt("Config", "LabelReverse", 0);
+    EXPECT_FALSE(places[0] == places[1]);
+}
+
+TEST(Q3Import, RecordsStopAtTheRecordLimit)
+{
+    q3::Document old = FixedA4();
+    old.records.resize(size_t(merge::kMaxRecords) + 3);
+    old.records[0][0] = "first";
+    old.records[0][63] = "last";
+    old.records.back()[0] = "beyond";
+    CVeskDoc doc;
+    q3::ImportQ3Document(doc, old);
+    ASSERT_EQ(doc.Records.size(), size_t(merge::kMaxRecords));
+    EXPECT_EQ(doc.Records[0]->cells.size(), 64u);
+    EXPECT_EQ(doc.Records[0]->cells[0], "first");
+    EXPECT_EQ(doc.Records[0]->cells[63], "last");
+}
+
+TEST(Q3Import, RectangleKindsBecomeLinesAndFigures)
+{
+    struct Case {
+        int shape, kind; // kind -1: a straight line
+        bool roundnessKept;
+    };
+    const Case cases[] = {{0, -1, false}, {1, 1, false}, {2, 1, true}, {3, 2, true},
+                          {4, 3, true},   {5, 4, true},  {7, 6, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shape);
+        q3::Document old = FixedA4();
+        Add(old, MakeRect(c.shape, 30));
+        CVeskDoc doc;
+        q3::ImportQ3Document(doc, old);
+        ASSERT_EQ(doc.FrontPages[0]->GetParts().size(), 1u);
+        CLbParts *part = doc.FrontPages[0]->GetParts().front();
+        EXPECT_EQ(part->GetPage(), doc.FrontPages[0].get());
+        if (c.kind < 0) {
+            EXPECT_NE(dynamic_cast<CLbLineParts *>(part), nullptr);
+            continue;
+        }
+        auto *fig = dynamic_cast<CLbFigParts *>(part);
+        ASSERT_NE(fig, nullptr);
+        EXPECT_EQ(fig->GetKind(), c.kind);
+        EXPECT_EQ(fig->GetShape().ptRound.x, c.roundnessKept ? 20 : 0);
+        if (c.shape != 3) {
+            EXPECT_DOUBLE_EQ(fig->GetAngle(), 30);
+        }
+    }
+}
+
+TEST(Q3Import, OldPolygonsTurnTheOtherWay)
+{
+    struct Case {
+        int angle;
+        bool flipV;
+        double expected;
+        bool quarterTurned;
+    };
+    const Case cases[] = {{30, false, 330, true}, {0, false, 0, false}, {0, true, 180, false}, {90, true, 90, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.angle + (c.flipV ? 1000 : 0));
+        q3::Document old = FixedA4();
+        Add(old, MakeRect(3, c.angle, c.flipV));
+        CVeskDoc doc;
+        q3::ImportQ3Document(doc, old);
+        auto *fig = dynamic_cast<CLbFigParts *>(doc.FrontPages[0]->GetParts().front());
+        ASSERT_NE(fig, nullptr);
+        EXPECT_DOUBLE_EQ(fig->GetAngle(), c.expected);
+        // The unturned box: 200 x 100, or 100 x 200 after the quarter turn.
+        const CPointD *p = fig->PointArray();
+        ASSERT_NE(p, nullptr);
+        EXPECT_DOUBLE_EQ(std::abs(p[1].x - p[0].x), c.quarterTurned ? 100 : 200);
+    }
+}
+
+TEST(Q3Import, AttributesFollowTheOldRecord)
+{
+    q3::Document old = FixedA4();
+    auto rect = MakeRect(0);
+    rect->attributes.penType = 2;
+    rect->attributes.penWidth = 7;
+    rect->attributes.arrowStart = 3;
+    rect->attributes.arrowEnd = 0;
+    rect->attributes.arrowAngleKind = 9;
+    rect->attributes.arrowAngle = 120;
+    rect->attributes.fillMode = 4;
+    rect->attributes.hatch = 5;
+    Add(old, std::move(rect));
+    CVeskDoc doc;
+    q3::ImportQ3Document(doc, old);
+    auto *line = dynamic_cast<CLbLineParts *>(doc.FrontPages[0]->GetParts().front());
+    ASSERT_NE(line, nullptr);
+    const VectorLook &look = line->Look();
+    EXPECT_EQ(look.pen.nLineType, 3);
+    EXPECT_DOUBLE_EQ(look.pen.dWidth, 7);
+    // The old start is the new end.
+    EXPECT_EQ(look.arrow.nEnds, 2);
+    EXPECT_EQ(look.arrow.nShape, 3);
+    EXPECT_EQ(look.arrow.nAngleIndex, 4);
+    EXPECT_EQ(look.arrow.nAngle, 80);
+    EXPECT_EQ(look.fill.nFillMode, 0);
+    EXPECT_EQ(look.fill.nHatch, 5);
+    EXPECT_EQ(look.fill.grad.nBitmapSize, 512);
+    EXPECT_EQ(look.fill.grad.nPositions[1], 100);
+}
+
+TEST(Q3Import, GroupsPolylinesCurvesAndUnknownClasses)
+{
+    q3::Document old = FixedA4();
+    // A group whose only child cannot be converted disappears.
+    auto empty = std::make_unique<q3::Group>();
+    empty->children.push_back(std::make_unique<q3::Poly>(false)); // no points
+    Add(old, std::move(empty));
+    auto group = std::make_unique<q3::Group>();
+    group->lock = 1;
+    auto free = std::make_unique<q3::Poly>(true);
+    free->points = {{0, 0}, {10, 10}, {20, 0}};
+    free->closed = 1;
+    group->children.push_back(std::move(free));
+    auto inner = std::make_unique<q3::Group>();
+    inner->children.push_back(MakeRect(4));
+    group->children.push_back(std::move(inner));
+    Add(old, std::move(group));
+    auto curve = std::make_unique<q3::Bezier>();
+    curve->segments = 2;
+    curve->points = {{0, 0}, {5, 5}}; // the rest is 0
+    Add(old, std::move(curve));
+    // A class the table does not know.
+    struct Other : q3::Object {
+        const char *ClassName() const override { return "CQ3Sound"; }
+    };
+    Add(old, std::make_unique<Other>());
+
+    CVeskDoc doc;
+    q3::ImportQ3Document(doc, old);
+    const auto &parts = doc.FrontPages[0]->GetParts();
+    ASSERT_EQ(parts.size(), 2u);
+    // Head first: the last old object is the front-most part.
+    auto *bezier = dynamic_cast<CLbBezierParts *>(parts.front());
+    ASSERT_NE(bezier, nullptr);
+    EXPECT_EQ(bezier->GetSegmentCount(), 2);
+    auto *g = dynamic_cast<CLbGroupParts *>(parts.back());
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->GetLockWord(), 1);
+    ASSERT_EQ(g->GetChildren().size(), 2u);
+    for (CLbParts *child : g->GetChildren())
+        EXPECT_EQ(child->GetParentGroup(), g);
+    auto *poly = dynamic_cast<CLbPolyParts *>(g->GetChildren().back());
+    ASSERT_NE(poly, nullptr);
+    EXPECT_TRUE(poly->IsFreehand());
+    EXPECT_TRUE(poly->IsClosed());
+}
+
+TEST(Q3Import, OnlyPagesThatTheNewSheetHasAreConverted)
+{
+    q3::Document old = FixedA4();
+    old.pages.resize(3);
+    Add(old, MakeRect(1), 0);
+    Add(old, MakeRect(1), 2);
+    CVeskDoc doc;
+    q3::ImportQ3Document(doc, old);
+    ASSERT_EQ(doc.FrontPages.size(), 1u);
+    EXPECT_EQ(doc.FrontPages[0]->GetParts().size(), 1u);
+    EXPECT_TRUE(doc.BackPages[0]->GetParts().empty());
+}
+
+TEST(Q3Import, BarcodeFrameSetsItsColumnType)
+{
+    q3::Document old = FixedA4();
+    old.fonts = {"Face0"};
+    auto box = std::make_unique<q3::BarcodeBox>();
+    box->column = 5;
+    box->kind = 4;
+    box->radians = std::numbers::pi / 2;
+    Add(old, std::move(box));
+    auto pour = std::make_unique<q3::PourBox>();
+    pour->column = 2;
+    pour->style[fts::Alignment] = 2;
+    Add(old, std::move(pour));
+    CVeskDoc doc;
+    q3::ImportQ3Document(doc, old);
+    EXPECT_EQ(doc.ColumnTypes[5], 6u);
+    EXPECT_EQ(doc.ColumnTypes[2], 0u);
+    const auto &parts = doc.FrontPages[0]->GetParts();
+    ASSERT_EQ(parts.size(), 2u);
+    auto *frame = dynamic_cast<CLbFrameParts *>(parts.back());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->m_nKind, 6);
+    EXPECT_EQ(frame->m_nColumn, 5);
+    EXPECT_NEAR(frame->GetAngle(), 90, 1e-9);
+    EXPECT_EQ(frame->m_style.JapaneseFont().faceName(), "Face0");
+    EXPECT_EQ(dynamic_cast<CLbFrameParts *>(parts.front())->m_style.Alignment(), 2);
+}
+
+// A loader over a document built by the test, counting its calls.
+struct FakeLoader : q3::Loader {
+    q3::Document doc;
+    bool reads = true;
+    int gets = 0, loads = 0, removes = 0;
+    q3::Document *GetQ3Doc() override
+    {
+        ++gets;
+        return &doc;
+    }
+    bool LoadQ3Doc(q3::Document *d, const QString &) override
+    {
+        ++loads;
+        EXPECT_EQ(d, &doc);
+        return reads;
+    }
+    void RemoveQ3Doc(q3::Document *d) override
+    {
+        ++removes;
+        EXPECT_EQ(d, &doc);
+    }
+};
+
+TEST(Q3Import, TheLoadersDocumentIsReleasedWhateverHappens)
+{
+    struct Case {
+        bool reads;
+        int column;
+        bool ok;
+    };
+    for (const Case c : {Case{true, 63, true}, Case{true, 64, false}, Case{false, 0, false}}) {
+        SCOPED_TRACE(c.column);
+        FakeLoader loader;
+        loader.reads = c.reads;
+        loader.doc = FixedA4();
+        auto box = std::make_unique<q3::BarcodeBox>();
+        box->column = int16_t(c.column);
+        Add(loader.doc, std::move(box));
+        CVeskDoc doc;
+        EXPECT_EQ(q3::ImportQ3File(doc, loader, "old.VP2"), c.ok);
+        EXPECT_EQ(loader.loads, 1);
+        EXPECT_EQ(loader.removes, 1);
+    }
+    // Straight to the conversion, the column outside the table is the
+    // class library's argument error.
+    q3::Document old = FixedA4();
+    auto box = std::make_unique<q3::BarcodeBox>();
+    box->column = 64;
+    Add(old, std::move(box));
+    CVeskDoc doc;
+    EXPECT_THROW(q3::ImportQ3Document(doc, old), std::invalid_argument);
+}
+
+} // namespace
