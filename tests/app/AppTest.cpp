@@ -1,6 +1,7 @@
 // The application: the command line, the user's folders, the start command,
 // window placements, and documents made, saved, closed and opened through
 // the application's commands.
+#include "TestApp.h"
 #include "app/FileKinds.h"
 #include "app/MainFrame.h"
 #include "app/SplashWnd.h"
@@ -157,15 +158,7 @@ struct AppFixture : ::testing::Test {
     void Start(CommandLineInfo info = {}) { ASSERT_TRUE(TryStart(info)); }
     bool TryStart(CommandLineInfo info)
     {
-        info.showSplash = false;
-        QDir().mkpath(tmp.filePath("prog"));
-        QFile::copy(VESK_SOURCE_DIR "/data/Vesk15.VLI", tmp.filePath("prog/Vesk15.VLI"));
-        if (withDictionary)
-            QFile::link(VESK_SOURCE_DIR "/data/ZIPDIC.IDX", tmp.filePath("prog/ZIPDIC.IDX"));
-        app = std::make_unique<CVeskPrintApp>(profile, info);
-        app->m_strExecFolder = tmp.filePath("prog");
-        app->m_folders = UserFolders::Make(tmp.filePath("share"), tmp.filePath("docs"), app->m_strExecFolder, "Vesk");
-        app->m_folders.cache = tmp.filePath("cache");
+        app = MakeTestApp(tmp, profile, info, withDictionary);
         app->fileDialogHook = [this](bool open, const QString &, QString &name) {
             if (open || saveAnswers.isEmpty())
                 return false;

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include "TestApp.h"
+
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -33,15 +35,7 @@ struct DesignWindow : ::testing::Test {
     void SetUp() override
     {
         Profile::setApp(&profile);
-        QDir().mkpath(tmp.filePath("prog"));
-        QFile::copy(VESK_SOURCE_DIR "/data/Vesk15.VLI", tmp.filePath("prog/Vesk15.VLI"));
-        QFile::link(VESK_SOURCE_DIR "/data/ZIPDIC.IDX", tmp.filePath("prog/ZIPDIC.IDX"));
-        CommandLineInfo info;
-        info.showSplash = false;
-        app = std::make_unique<CVeskPrintApp>(profile, info);
-        app->m_strExecFolder = tmp.filePath("prog");
-        app->m_folders = UserFolders::Make(tmp.filePath("share"), tmp.filePath("docs"), app->m_strExecFolder, "Vesk");
-        app->m_folders.cache = tmp.filePath("cache");
+        app = MakeTestApp(tmp, profile);
         ASSERT_TRUE(app->InitInstance());
         app->MainFrame()->resize(1200, 900);
         app->MainFrame()->show();

@@ -1,6 +1,7 @@
 // The shell around the documents: the start menu and the wizard launch, the
 // about box, the environment settings, the user-sheet and web-page commands
 // and the hand-over to the postcard address program.
+#include "TestApp.h"
 #include "app/AboutDlg.h"
 #include "app/AddressTool.h"
 #include "app/EnvSheet.h"
@@ -88,15 +89,7 @@ struct ShellFixture : ::testing::Test {
 
     void Start()
     {
-        QDir().mkpath(tmp.filePath("prog"));
-        QFile::copy(VESK_SOURCE_DIR "/data/Vesk15.VLI", tmp.filePath("prog/Vesk15.VLI"));
-        QFile::link(VESK_SOURCE_DIR "/data/ZIPDIC.IDX", tmp.filePath("prog/ZIPDIC.IDX"));
-        CommandLineInfo info;
-        info.showSplash = false;
-        app = std::make_unique<CVeskPrintApp>(profile, info);
-        app->m_strExecFolder = tmp.filePath("prog");
-        app->m_folders = UserFolders::Make(tmp.filePath("share"), tmp.filePath("docs"), app->m_strExecFolder, "Vesk");
-        app->m_folders.cache = tmp.filePath("cache");
+        app = MakeTestApp(tmp, profile);
         app->fileDialogHook = [this](bool open, const QString &, QString &) {
             openDialogs += open;
             return false;
@@ -602,16 +595,26 @@ QByteArray WaitForFile(const QString &path)
     return ReadAll(path);
 }
 
+// A modified layout of addresses; the address program is started and
+// "No" answers the question whether to save first.
+CVeskDoc *StartAddressProgramOnModifiedAddresses(ShellFixture &f)
+{
+    CVeskDoc *doc = f.NewLayout();
+    if (!doc)
+        return nullptr;
+    FillAddresses(*doc);
+    doc->SetModifiedFlag(true);
+    f.messages.answers = {IDNO};
+    EXPECT_TRUE(f.app->MainFrame()->ExecuteCommand(33047));
+    return doc;
+}
+
 TEST_F(ShellFixture, AddressProgramThatDoesNotStartKeepsTheEdits)
 {
     Start();
-    CVeskDoc *doc = NewLayout();
+    // No program there.
+    CVeskDoc *doc = StartAddressProgramOnModifiedAddresses(*this);
     ASSERT_NE(doc, nullptr);
-    FillAddresses(*doc);
-    doc->SetModifiedFlag(true);
-    // No program there; "No" to saving first.
-    messages.answers = {IDNO};
-    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(33047));
     ASSERT_GE(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[0].text, "はがき宛名印刷ツールを起動します。\n保存されていないデータがありますが、保存しますか？");
     EXPECT_EQ(messages.lastText(), strings::text(109));
@@ -623,12 +626,8 @@ TEST_F(ShellFixture, AddressProgramGetsTheDataFileAndTheDocumentCloses)
 {
     Start();
     InstallFakeAddressProgram(Path("prog"));
-    CVeskDoc *doc = NewLayout();
+    CVeskDoc *doc = StartAddressProgramOnModifiedAddresses(*this);
     ASSERT_NE(doc, nullptr);
-    FillAddresses(*doc);
-    doc->SetModifiedFlag(true);
-    messages.answers = {IDNO};
-    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(33047));
     const QStringList args = QString::fromUtf8(WaitForFile(Path("prog/args.txt"))).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(args.size(), 1);
     EXPECT_TRUE(args[0].startsWith("/Y" + QDir::tempPath()));
