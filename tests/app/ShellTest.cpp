@@ -15,6 +15,7 @@
 #include "platform/Strings.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/DocTemplate.h"
+#include "view/VeskView.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -420,6 +421,28 @@ TEST(EnvSheet, ControlsThatDependOnOthers)
     EXPECT_EQ(sheet.m_settings.openFull, 1);
 }
 
+TEST_F(ShellFixture, TheOpenLayoutTakesTheNewSettingsAtOnce)
+{
+    // The views read the profile the program installs.
+    Profile::setApp(&profile);
+    Start();
+    ASSERT_NE(NewLayout(), nullptr);
+    CVeskView *view = app->MainFrame()->ActiveDesignView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GridType, 0);
+    app->MainFrame()->runEnvSheet = [](CEnvSheet &sheet) {
+        sheet.show();
+        sheet.SetActivePage(0);
+        sheet.m_disp->m_gridType->setCurrentIndex(2);
+        sheet.m_disp->m_grid->SetColor(0x0000FF);
+        return sheet.PressOK() ? IDOK : IDCANCEL;
+    };
+    EXPECT_TRUE(app->MainFrame()->ExecuteCommand(32861));
+    EXPECT_EQ(view->GridType, 2);
+    EXPECT_EQ(view->GridColor, 0x0000FFu);
+    Profile::setApp(nullptr);
+}
+
 TEST_F(ShellFixture, DefaultFolderIsChosenWithoutItsTrailingSeparator)
 {
     Start();
@@ -527,6 +550,21 @@ TEST_F(ShellFixture, WebPagesAndThePaperListOpenOnTheDesktop)
     ASSERT_TRUE(frame->ExecuteCommand(33021));
     EXPECT_EQ(opened.last(), QUrl::fromLocalFile(Path("prog/対応用紙一覧.html")));
     EXPECT_EQ(messages.lastText(), strings::text(42111));
+}
+
+TEST_F(ShellFixture, OldestGenerationSaysItCannotBeReadAndKeepsTheLayout)
+{
+    Start();
+    CVeskDoc *doc = NewLayout();
+    ASSERT_NE(doc, nullptr);
+    {
+        QFile f(Path("old.VP2"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old bytes");
+    }
+    EXPECT_EQ(app->OpenDocumentFile(Path("old.VP2")), nullptr);
+    EXPECT_EQ(messages.shown.front().text, "旧バージョンのファイル（old.VP2）は読み込めません。");
+    EXPECT_EQ(app->ActiveLayoutDocument(), doc);
 }
 
 // ------------------------------------------------------- address program
