@@ -130,12 +130,13 @@ void CVeskPrintApp::DispatchStartAnswer(int answer)
 
 int CVeskPrintApp::RunWizard(int kind)
 {
+    // Without a wizard there is nothing to discard the open layout for.
+    if (!wizardSheetHook)
+        return 0;
     if (CVeskDoc *open = ActiveLayoutDocument(); open && open->IsModified()) {
         if (messageBox(IDS_DISCARD_OPEN_DATA, MB_YESNO | MB_ICONQUESTION, DialogParent()) != IDYES)
             return 0;
     }
-    if (!wizardSheetHook)
-        return 0;
     QDir::setCurrent(m_strExecFolder);
     CVeskDoc *built = nullptr;
     m_bWizardRunning = true;
