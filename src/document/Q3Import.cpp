@@ -8,6 +8,8 @@
 #include "parts/LbLineParts.h"
 #include "parts/LbPage.h"
 #include "parts/LbPolyParts.h"
+#include "textengine/TextBuff.h"
+#include "textparts/LbTextParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -314,6 +316,14 @@ CLbParts *ConvertPourBox(const PourBox &p)
     return frame;
 }
 
+// The face the font table gives, "ＭＳ 明朝" for an index outside it.
+std::string FaceOf(const Document &old, int index)
+{
+    if (index >= 0 && size_t(index) < old.fonts.size())
+        return old.fonts[size_t(index)];
+    return "\x82\x6c\x82\x72 \x96\xbe\x92\xa9";
+}
+
 CLbParts *ConvertBarcodeBox(const BarcodeBox &b, CVeskDoc &doc, const Document &old)
 {
     if (b.column < 0 || b.column >= CLbFrameParts::kMaxColumns)
@@ -325,11 +335,77 @@ CLbParts *ConvertBarcodeBox(const BarcodeBox &b, CVeskDoc &doc, const Document &
         doc.ColumnTypes[size_t(b.column)] = uint32_t(frame->m_nKind);
     }
     LOGFONT lf = frame->m_style.JapaneseFont();
-    const bool known = b.font >= 0 && size_t(b.font) < old.fonts.size();
-    lf.setFaceName(known ? std::string_view(old.fonts[size_t(b.font)]) : std::string_view("\x82\x6c\x82\x72 \x96\xbe\x92\xa9"));
+    lf.setFaceName(FaceOf(old, b.font));
     frame->m_style.SetJapaneseFont(lf);
     PlaceRect(*frame, b, Degrees(b.radians), BoxOf(b));
     return frame;
+}
+
+TEXTSTYLE ConvertTextStyle(const TextStyle &o, const Document &old)
+{
+    TEXTSTYLE s = DefaultTextStyle();
+    const std::string face = FaceOf(old, o.font);
+    s.SetJpnFace(face);
+    s.SetEngFace(face);
+    const uint16_t weight = uint16_t(o.flags & 3);
+    s.set<uint16_t>(ts::DecoJpn, weight);
+    s.set<uint16_t>(ts::DecoEng, weight);
+    s.set<uint16_t>(ts::Deco, uint16_t((o.flags & 4) ? 4 : 0));
+    s.set<int32_t>(ts::FontSizeUnit, o.sizeUnit);
+    s.SetSize(o.size);
+    s.set<double>(ts::ItalicAngle, 14.0);
+    s.set<uint32_t>(ts::FaceColor, o.faceColor);
+    s.set<uint32_t>(ts::BackColor, o.backColor);
+    s.set<uint32_t>(ts::MoreColor, o.moreColor);
+    s.set<uint16_t>(ts::Shadow, uint16_t(o.shadow == 6 ? o.shadowKind : 0));
+    TEXTSTYLE legacy = s;
+    legacy.set<int32_t>(ts::OldOutlineFlag, o.outlineFlag);
+    legacy.set<uint16_t>(ts::OldOutlineWidth, o.outlineWidth);
+    legacy.set<uint32_t>(ts::OldOutlineColor, o.outlineColor);
+    ConvertLegacyTextOutline(s, legacy);
+    return s;
+}
+
+CLbParts *ConvertText(const Text &t, const Document &old)
+{
+    const size_t n = t.chars.size();
+    if (n == 0 || n > size_t(TEXT_MAX_BYTES) || t.styleIndex.size() != n || t.styles.empty() ||
+        t.styles.size() > size_t(TEXT_MAX_STYLES) || t.lines.empty() || t.lines.size() > size_t(TEXT_MAX_LINES))
+        return nullptr;
+    TextBuffPtr buff = NewTextBuff();
+    if (!buff)
+        return nullptr;
+    buff->nBytes = uint16_t(n);
+    buff->nStyles = uint16_t(t.styles.size());
+    buff->nLines = uint16_t(t.lines.size());
+    std::copy(t.chars.begin(), t.chars.end(), buff->text.begin());
+    std::copy(t.styleIndex.begin(), t.styleIndex.end(), buff->styleIndex.begin());
+    for (size_t i = 0; i < t.styles.size(); ++i)
+        buff->styles[i] = ConvertTextStyle(t.styles[i], old);
+    for (size_t i = 0; i < t.lines.size(); ++i) {
+        const TextLine &o = t.lines[i];
+        TEXTLINE &l = buff->lines[i];
+        l.offset = o.offset;
+        l.position = o.position;
+        l.thickness = o.thickness;
+        l.length = o.length;
+        l.first = o.first;
+        l.count = o.count;
+        l.spacingMode = uint16_t(o.kind >= 0 && o.kind <= 5 ? o.kind : 0);
+        l.spacing = o.spacing;
+    }
+    // The block is checked as one read from a file: bad indexes or lines
+    // that do not cover the text drop the object.
+    const std::vector<uint8_t> block = PackTextBuff(*buff);
+    auto *part = new CLbTextParts;
+    if (part->LoadTextBlock(block.data(), block.size()) != TextBlockError::None) {
+        delete part;
+        return nullptr;
+    }
+    part->m_layout.SetDirection(t.direction ? 1 : 0);
+    part->m_layout.SetAlign(t.align >= 0 && t.align <= 3 ? t.align : 0);
+    PlaceRect(*part, t, t.angle, BoxOf(t));
+    return part;
 }
 
 CLbParts *Convert(const Object &o, CVeskDoc &doc, const Document &old, int depth);
@@ -384,6 +460,9 @@ CLbParts *Convert(const Object &o, CVeskDoc &doc, const Document &old, int depth
     } else if (cls == "CQ3PourBox") {
         if (const PourBox *p = As<PourBox>(o))
             return ConvertPourBox(*p);
+    } else if (cls == "CQ3Text") {
+        if (const Text *t = As<Text>(o))
+            return ConvertText(*t, old);
     } else if (cls == "CQ3BarcodeBox") {
         if (const BarcodeBox *b = As<BarcodeBox>(o))
             return ConvertBarcodeBox(*b, doc, old);

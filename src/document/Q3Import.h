@@ -142,6 +142,42 @@ public:
     double radians = 0;
 };
 
+// One character style of an old text.
+struct TextStyle {
+    int16_t font = 0;  // index in the font table
+    int16_t flags = 0; // 1 bold, 2 italic, 4 underline
+    uint16_t size = 105;
+    int32_t sizeUnit = 0;
+    uint32_t faceColor = 0, backColor = 0, moreColor = 0;
+    int16_t shadow = 0, shadowKind = 0; // shadow 6 switches it on
+    int32_t outlineFlag = 0;
+    uint16_t outlineWidth = 0; // 0.1 mm
+    uint32_t outlineColor = 0;
+};
+
+// One laid-out line of an old text.
+struct TextLine {
+    double offset = 0, position = 0, thickness = 0, length = 0;
+    uint16_t first = 0, count = 0;
+    int16_t kind = 0; // 0 to 5
+    double spacing = 0;
+};
+
+// "CQ3Text": its characters (code page 932, paragraphs ending in 0x0A), a
+// style index per byte, the styles and the lines; the rectangle of the
+// object is the text's own box.
+class Text : public Object
+{
+public:
+    const char *ClassName() const override { return "CQ3Text"; }
+    std::string chars;
+    std::vector<uint8_t> styleIndex;
+    std::vector<TextStyle> styles;
+    std::vector<TextLine> lines;
+    int32_t direction = 1; // 1 horizontal, 0 vertical
+    int32_t align = 0;
+};
+
 struct Page {
     std::vector<std::unique_ptr<Object>> objects; // drawing order, back first
 };

@@ -10,6 +10,8 @@
 #include "parts/LbPage.h"
 #include "parts/LbPolyParts.h"
 #include "platform/Profile.h"
+#include "textengine/TextBuff.h"
+#include "textparts/LbTextParts.h"
 
 #include <gtest/gtest.h>
 
@@ -314,6 +316,68 @@ TEST(Q3Import, BarcodeFrameSetsItsColumnType)
     EXPECT_NEAR(frame->GetAngle(), 90, 1e-9);
     EXPECT_EQ(frame->m_style.JapaneseFont().faceName(), "Face0");
     EXPECT_EQ(dynamic_cast<CLbFrameParts *>(parts.front())->m_style.Alignment(), 2);
+}
+
+TEST(Q3Import, TextsCarryTheirStylesAndLines)
+{
+    q3::Document old = FixedA4();
+    old.fonts = {"Face0"};
+    auto text = std::make_unique<q3::Text>();
+    text->left = 0;
+    text->top = 0;
+    text->right = 300;
+    text->bottom = 100;
+    text->chars = "AB\nC";
+    text->styleIndex = {0, 1, 1, 1};
+    q3::TextStyle plain, marked;
+    plain.font = 7; // outside the table
+    marked.font = 0;
+    marked.flags = 1 | 4;
+    marked.shadow = 6;
+    marked.shadowKind = 2;
+    marked.outlineFlag = 1;
+    marked.outlineWidth = 5;
+    text->styles = {plain, marked};
+    text->lines = {{0, 0, 50, 100, 0, 3, 5, 0}, {0, 60, 50, 40, 3, 1, 9, 0}};
+    text->direction = 0;
+    text->align = 2;
+    Add(old, std::move(text));
+    // Without characters, or with a style index per byte missing, there is
+    // no text.
+    auto empty = std::make_unique<q3::Text>();
+    empty->styles = {plain};
+    Add(old, std::move(empty));
+    auto broken = std::make_unique<q3::Text>();
+    broken->chars = "AB";
+    broken->styleIndex = {0, 3};
+    broken->styles = {plain};
+    broken->lines = {{0, 0, 0, 0, 0, 2, 0, 0}};
+    Add(old, std::move(broken));
+
+    CVeskDoc doc;
+    q3::ImportQ3Document(doc, old);
+    ASSERT_EQ(doc.FrontPages[0]->GetParts().size(), 1u);
+    auto *part = dynamic_cast<CLbTextParts *>(doc.FrontPages[0]->GetParts().front());
+    ASSERT_NE(part, nullptr);
+    EXPECT_TRUE(part->m_layout.IsVertical());
+    EXPECT_EQ(part->m_layout.Align(), 2);
+    ASSERT_EQ(part->UnpackEditBuffer(), 1);
+    const TEXTBUFF &b = *part->Buff();
+    ASSERT_EQ(b.nBytes, 4);
+    ASSERT_EQ(b.nStyles, 2);
+    EXPECT_EQ(b.styles[0].JpnFace(), "\x82\x6c\x82\x72 \x96\xbe\x92\xa9");
+    const TEXTSTYLE &s = b.styles[1];
+    EXPECT_EQ(s.JpnFace(), "Face0");
+    EXPECT_EQ(s.EngFace(), "Face0");
+    EXPECT_EQ(s.DecoJpn(), 1);
+    EXPECT_EQ(s.get<uint16_t>(ts::Deco), 4);
+    EXPECT_EQ(s.get<uint16_t>(ts::Shadow), 2);
+    EXPECT_EQ(b.styles[0].get<uint16_t>(ts::Shadow), 0);
+    EXPECT_EQ(s.get<uint16_t>(ts::Outline), 1);
+    EXPECT_EQ(b.lines[0].spacingMode, 5);
+    EXPECT_EQ(b.lines[1].spacingMode, 0);
+    EXPECT_EQ(b.lines[1].first, 3);
+    part->DiscardEditBuffer();
 }
 
 // A loader over a document built by the test, counting its calls.
