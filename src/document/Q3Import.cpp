@@ -5,6 +5,8 @@
 #include "parts/LbBezierParts.h"
 #include "parts/LbFigParts.h"
 #include "parts/LbGroupParts.h"
+#include "parts/LbImageParts.h"
+#include "platform/MemBlock.h"
 #include "parts/LbLineParts.h"
 #include "parts/LbPage.h"
 #include "parts/LbPolyParts.h"
@@ -300,6 +302,26 @@ CLbParts *ConvertBezier(const Bezier &b)
     return curve;
 }
 
+CLbParts *ConvertDib(const Dib &d)
+{
+    MemBlock bits = MemBlock::FromBytes(d.packedDib.data(), d.packedDib.size());
+    if (!bits)
+        return nullptr;
+    auto *image = new CLbImageParts;
+    IMAGEEFFECT effect = image->GetEffect();
+    effect.SetBrightness(std::clamp<int>(d.brightness, -100, 100));
+    effect.SetContrast(std::clamp<int>(d.contrast, -100, 100));
+    effect.SetSpecialEffect(d.effect >= 1 && d.effect <= 9 ? d.effect : 0);
+    image->SetEffect(effect);
+    // A picture the part cannot take drops the object.
+    if (!image->SetPackedDib(bits)) {
+        delete image;
+        return nullptr;
+    }
+    PlaceRect(*image, d, d.angle, BoxOf(d));
+    return image;
+}
+
 double Degrees(double radians)
 {
     return radians * 180.0 / std::numbers::pi;
@@ -460,6 +482,9 @@ CLbParts *Convert(const Object &o, CVeskDoc &doc, const Document &old, int depth
     } else if (cls == "CQ3PourBox") {
         if (const PourBox *p = As<PourBox>(o))
             return ConvertPourBox(*p);
+    } else if (cls == "CQ3DIB") {
+        if (const Dib *d = As<Dib>(o))
+            return ConvertDib(*d);
     } else if (cls == "CQ3Text") {
         if (const Text *t = As<Text>(o))
             return ConvertText(*t, old);

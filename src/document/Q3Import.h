@@ -142,6 +142,17 @@ public:
     double radians = 0;
 };
 
+// "CQ3DIB": a picture as a packed device-independent bitmap, with its
+// adjustment values.
+class Dib : public Object
+{
+public:
+    const char *ClassName() const override { return "CQ3DIB"; }
+    std::vector<uint8_t> packedDib;
+    int16_t brightness = 0, contrast = 0; // -100 to 100
+    int16_t effect = 0;                   // special effect 1 to 9
+};
+
 // One character style of an old text.
 struct TextStyle {
     int16_t font = 0;  // index in the font table

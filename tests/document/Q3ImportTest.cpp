@@ -10,6 +10,11 @@
 #include "parts/LbPage.h"
 #include "parts/LbPolyParts.h"
 #include "platform/Profile.h"
+#include "image/PictureFiles.h"
+#include "parts/LbImageParts.h"
+#include "platform/MemBlock.h"
+
+#include <QImage>
 #include "textengine/TextBuff.h"
 #include "textparts/LbTextParts.h"
 
@@ -378,6 +383,34 @@ TEST(Q3Import, TextsCarryTheirStylesAndLines)
     EXPECT_EQ(b.lines[1].spacingMode, 0);
     EXPECT_EQ(b.lines[1].first, 3);
     part->DiscardEditBuffer();
+}
+
+TEST(Q3Import, PicturesKeepTheirBitsAndAdjustments)
+{
+    q3::Document old = FixedA4();
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const MemBlock packed = PackedDibFromImage(picture, nullptr);
+    ASSERT_FALSE(packed.isNull());
+    auto dib = std::make_unique<q3::Dib>();
+    dib->right = 400;
+    dib->bottom = 300;
+    dib->packedDib.assign(packed.data(), packed.data() + packed.size());
+    dib->brightness = 20;
+    dib->effect = 12; // past the old effects
+    Add(old, std::move(dib));
+    auto broken = std::make_unique<q3::Dib>();
+    broken->packedDib = {1, 2, 3};
+    Add(old, std::move(broken));
+    CVeskDoc doc;
+    q3::ImportQ3Document(doc, old);
+    ASSERT_EQ(doc.FrontPages[0]->GetParts().size(), 1u);
+    auto *image = dynamic_cast<CLbImageParts *>(doc.FrontPages[0]->GetParts().front());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetEffect().Brightness(), 20);
+    EXPECT_EQ(image->GetEffect().SpecialEffect(), 0);
+    const CPointD *p = image->PointArray();
+    EXPECT_DOUBLE_EQ(p[1].x - p[0].x, 400);
 }
 
 // A loader over a document built by the test, counting its calls.
