@@ -10,6 +10,7 @@
 #include "parts/LbLineParts.h"
 #include "parts/LbPage.h"
 #include "parts/LbPolyParts.h"
+#include "parts/LbWmfParts.h"
 #include "textengine/TextBuff.h"
 #include "textparts/LbTextParts.h"
 
@@ -322,6 +323,21 @@ CLbParts *ConvertDib(const Dib &d)
     return image;
 }
 
+CLbParts *ConvertWmf(const Wmf &w)
+{
+    if (w.bits.empty() || w.bits.size() > MemBlock::kMaxBytes)
+        return nullptr;
+    auto *part = new CLbWmfParts;
+    part->EnsureMetafile();
+    if (!part->SetMetafileBits(w.bits.data(), uint32_t(w.bits.size()), w.boundsLeft, w.boundsTop, w.boundsRight,
+                               w.boundsBottom, w.width, w.height, w.unitsPerInch)) {
+        delete part;
+        return nullptr;
+    }
+    PlaceRect(*part, w, w.angle, BoxOf(w));
+    return part;
+}
+
 double Degrees(double radians)
 {
     return radians * 180.0 / std::numbers::pi;
@@ -485,6 +501,9 @@ CLbParts *Convert(const Object &o, CVeskDoc &doc, const Document &old, int depth
     } else if (cls == "CQ3DIB") {
         if (const Dib *d = As<Dib>(o))
             return ConvertDib(*d);
+    } else if (cls == "CQ3WMF") {
+        if (const Wmf *w = As<Wmf>(o))
+            return ConvertWmf(*w);
     } else if (cls == "CQ3Text") {
         if (const Text *t = As<Text>(o))
             return ConvertText(*t, old);

@@ -153,6 +153,17 @@ public:
     int16_t effect = 0;                   // special effect 1 to 9
 };
 
+// "CQ3WMF": a 16-bit metafile's bits with its header values.
+class Wmf : public Object
+{
+public:
+    const char *ClassName() const override { return "CQ3WMF"; }
+    std::vector<uint8_t> bits;
+    int16_t boundsLeft = 0, boundsTop = 0, boundsRight = 0, boundsBottom = 0;
+    int16_t width = 0, height = 0;
+    uint16_t unitsPerInch = 1440;
+};
+
 // One character style of an old text.
 struct TextStyle {
     int16_t font = 0;  // index in the font table

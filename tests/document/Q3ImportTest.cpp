@@ -12,6 +12,7 @@
 #include "platform/Profile.h"
 #include "image/PictureFiles.h"
 #include "parts/LbImageParts.h"
+#include "parts/LbWmfParts.h"
 #include "platform/MemBlock.h"
 
 #include <QImage>
@@ -385,7 +386,7 @@ TEST(Q3Import, TextsCarryTheirStylesAndLines)
     part->DiscardEditBuffer();
 }
 
-TEST(Q3Import, PicturesKeepTheirBitsAndAdjustments)
+TEST(Q3Import, PicturesAndMetafilesKeepTheirBits)
 {
     q3::Document old = FixedA4();
     QImage picture(4, 3, QImage::Format_RGB32);
@@ -402,10 +403,20 @@ TEST(Q3Import, PicturesKeepTheirBitsAndAdjustments)
     auto broken = std::make_unique<q3::Dib>();
     broken->packedDib = {1, 2, 3};
     Add(old, std::move(broken));
+    // A metafile keeps its bits; one without bits is dropped.
+    auto wmf = std::make_unique<q3::Wmf>();
+    wmf->bits = {1, 2, 3, 4};
+    wmf->right = 50;
+    wmf->bottom = 50;
+    Add(old, std::move(wmf));
+    Add(old, std::make_unique<q3::Wmf>());
     CVeskDoc doc;
     q3::ImportQ3Document(doc, old);
-    ASSERT_EQ(doc.FrontPages[0]->GetParts().size(), 1u);
-    auto *image = dynamic_cast<CLbImageParts *>(doc.FrontPages[0]->GetParts().front());
+    ASSERT_EQ(doc.FrontPages[0]->GetParts().size(), 2u);
+    auto *metafile = dynamic_cast<CLbWmfParts *>(doc.FrontPages[0]->GetParts().front());
+    ASSERT_NE(metafile, nullptr);
+    ASSERT_NE(metafile->GetMetafile(), nullptr);
+    auto *image = dynamic_cast<CLbImageParts *>(doc.FrontPages[0]->GetParts().back());
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetEffect().Brightness(), 20);
     EXPECT_EQ(image->GetEffect().SpecialEffect(), 0);
