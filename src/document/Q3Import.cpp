@@ -1,5 +1,6 @@
 #include "document/Q3Import.h"
 
+#include "codeparts/LbBarcodeParts.h"
 #include "codeparts/LbFrameParts.h"
 #include "document/VeskDoc.h"
 #include "parts/LbBezierParts.h"
@@ -379,6 +380,32 @@ CLbParts *ConvertBarcodeBox(const BarcodeBox &b, CVeskDoc &doc, const Document &
     return frame;
 }
 
+CLbParts *ConvertBarcode(const Barcode &b, const Document &old)
+{
+    auto *part = new CLbBarcodeParts;
+    part->m_nType = b.kind;
+    part->m_strData = b.data.substr(0, merge::kMaxCellBytes);
+    part->m_strBarHeight = b.barHeight.substr(0, 64);
+    part->m_strNarrow = b.narrow.substr(0, 64);
+    part->m_strRatio = b.ratio.substr(0, 64);
+    part->m_bCheckDigit = b.checkDigit;
+    part->m_bMargins = b.margins;
+    part->m_bTextLine = b.textLine;
+    part->m_nFontSize = b.fontSize;
+    part->m_bBearer = b.bearer;
+    part->SetFaceName(FaceOf(old, b.font));
+    // Only the old kind 3 carries special codes; any other kind starts clean.
+    if (b.kind == 3) {
+        part->m_nSpecialCount = std::clamp<int32_t>(b.specialCount, 0, CLbBarcodeParts::kMaxSpecialCodes);
+        std::copy(b.special.begin(), b.special.end(), part->m_nSpecial.begin());
+    } else {
+        part->m_nSpecialCount = 0;
+        part->m_nSpecial.fill(0);
+    }
+    PlaceRect(*part, b, b.angle, BoxOf(b));
+    return part;
+}
+
 TEXTSTYLE ConvertTextStyle(const TextStyle &o, const Document &old)
 {
     TEXTSTYLE s = DefaultTextStyle();
@@ -501,6 +528,9 @@ CLbParts *Convert(const Object &o, CVeskDoc &doc, const Document &old, int depth
     } else if (cls == "CQ3DIB") {
         if (const Dib *d = As<Dib>(o))
             return ConvertDib(*d);
+    } else if (cls == "CQ3Barcode") {
+        if (const Barcode *b = As<Barcode>(o))
+            return ConvertBarcode(*b, old);
     } else if (cls == "CQ3WMF") {
         if (const Wmf *w = As<Wmf>(o))
             return ConvertWmf(*w);

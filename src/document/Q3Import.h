@@ -153,6 +153,23 @@ public:
     int16_t effect = 0;                   // special effect 1 to 9
 };
 
+// "CQ3Barcode": a barcode of its own data.
+class Barcode : public Object
+{
+public:
+    const char *ClassName() const override { return "CQ3Barcode"; }
+    int32_t kind = 1;
+    std::string data, barHeight, narrow; // the three texts (code page 932)
+    int32_t checkDigit = 1, margins = 1, textLine = 1;
+    std::string ratio;
+    int32_t fontSize = 100;
+    int16_t font = 0; // index in the font table
+    int32_t bearer = 0;
+    // The 132-byte block of kind 3: the number of special codes and the codes.
+    int32_t specialCount = 0;
+    std::array<int32_t, 32> special{};
+};
+
 // "CQ3WMF": a 16-bit metafile's bits with its header values.
 class Wmf : public Object
 {

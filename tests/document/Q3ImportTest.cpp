@@ -1,5 +1,6 @@
 // Documents of the oldest generations, converted from the loader's document
 // object: the sheet and its blocks, the records, and the objects by class.
+#include "codeparts/LbBarcodeParts.h"
 #include "codeparts/LbFrameParts.h"
 #include "document/Q3Import.h"
 #include "document/VeskDoc.h"
@@ -422,6 +423,35 @@ TEST(Q3Import, PicturesAndMetafilesKeepTheirBits)
     EXPECT_EQ(image->GetEffect().SpecialEffect(), 0);
     const CPointD *p = image->PointArray();
     EXPECT_DOUBLE_EQ(p[1].x - p[0].x, 400);
+}
+
+TEST(Q3Import, BarcodesKeepSpecialCodesOnlyForTheirKind)
+{
+    q3::Document old = FixedA4();
+    old.fonts = {"Face0"};
+    for (int kind : {3, 4}) {
+        auto code = std::make_unique<q3::Barcode>();
+        code->kind = kind;
+        code->data = "12345";
+        code->specialCount = 2;
+        code->special[0] = 7;
+        code->right = 300;
+        code->bottom = 100;
+        Add(old, std::move(code));
+    }
+    CVeskDoc doc;
+    q3::ImportQ3Document(doc, old);
+    const auto &parts = doc.FrontPages[0]->GetParts();
+    ASSERT_EQ(parts.size(), 2u);
+    auto *kind3 = dynamic_cast<CLbBarcodeParts *>(parts.back());
+    auto *kind4 = dynamic_cast<CLbBarcodeParts *>(parts.front());
+    ASSERT_TRUE(kind3 && kind4);
+    EXPECT_EQ(kind3->m_strData, "12345");
+    EXPECT_EQ(kind3->FaceName(), "Face0");
+    EXPECT_EQ(kind3->m_nSpecialCount, 2);
+    EXPECT_EQ(kind3->m_nSpecial[0], 7);
+    EXPECT_EQ(kind4->m_nSpecialCount, 0);
+    EXPECT_EQ(kind4->m_nSpecial[0], 0);
 }
 
 // A loader over a document built by the test, counting its calls.
