@@ -17,6 +17,17 @@ elseif(VESK_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# vesk_light_code(<target>): with VESK_LIGHT_TEST_CODE, the target's own
+# sources are compiled without optimisation and with line tables only. Meant
+# for the sanitized check build: test, tool, benchmark and seed-replay programs
+# are thin drivers of the libraries, which keep the build type's flags, and
+# optimising their sources cost more than half of that build's compile time.
+function(vesk_light_code target)
+  if(VESK_LIGHT_TEST_CODE)
+    target_compile_options(${target} PRIVATE -O0 -g1)
+  endif()
+endfunction()
+
 find_program(VESK_MOLD mold)
 if(VESK_MOLD)
   add_link_options(-fuse-ld=mold)
@@ -93,6 +104,7 @@ function(vesk_add_tests folder)
   add_executable(${exe} ${sources} "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp")
   target_include_directories(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   target_compile_options(${exe} PRIVATE ${VESK_WARNINGS})
+  vesk_light_code(${exe})
   vesk_link_all(${exe})
   target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gmock Qt6::Widgets Qt6::Test)
   target_compile_definitions(${exe} PRIVATE
