@@ -110,6 +110,9 @@ CVeskPrintApp::CVeskPrintApp(Profile &profile, CommandLineInfo cmdInfo)
     m_pPreviousServices = DocServices::Install(this);
     m_pPreviousAppServices = AppServices::Install(&m_layoutServices);
     m_pPreviousViewServices = ViewServices::Install(&m_viewServices);
+    // Every kind opens at least its position page; the property-page
+    // libraries put their own sheets in place of these.
+    RegisterPositionOnlySheets(m_partSheets);
     OnCommand(ID_FILE_NEW_A4, [this](unsigned) { OnFileNewA4(); });
     // The start menu is not there yet: its command starts a new layout.
     OnCommand(ID_START_MENU, [this](unsigned) { OnFileNewA4(); });
@@ -211,6 +214,9 @@ bool CVeskPrintApp::CreateMainFrame()
             docs = QDir::homePath();
         m_folders = UserFolders::Make(dataHome, docs, m_strExecFolder, strings::text(strings::kAppTitle));
     }
+    // A missing or short palette file leaves the factory palette.
+    m_palette.Reset();
+    m_palette.Load(PaletteColors::StandingFile(m_folders.userData));
     // Caches go to the user's cache folder, never beside the shipped data:
     // an installed program cannot write there.
     if (m_folders.cache.isEmpty())
@@ -350,9 +356,22 @@ int CVeskPrintApp::ExitInstance()
 {
     QDir::setCurrent(m_strExecFolder);
     MultiDB_Close(m_zipQuery);
-    if (m_pMainFrame)
+    if (m_pMainFrame) {
         LoadSaveTextDefaults(GetProfile(), m_textDefaults, true);
+        SavePalette();
+    }
     return ui::Application::ExitInstance();
+}
+
+bool CVeskPrintApp::SavePalette()
+{
+    const QString path = PaletteColors::StandingFile(m_folders.userData);
+    QString error;
+    if (m_palette.Save(path, &error))
+        return true;
+    messageBox(QStringLiteral("パレットファイル %1 を保存できませんでした。\n%2").arg(path, error),
+               MB_OK | MB_ICONEXCLAMATION, DialogParent());
+    return false;
 }
 
 QString CVeskPrintApp::GetInitialFileFolder() const
