@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -74,17 +75,23 @@ CPositionPage::CPositionPage(QWidget *parent) : ui::PropertyPage(QStringLiteral(
     };
     auto arrows = [this](unsigned id) { return MakeArrows(this, id, [this, id](int s) { StepControl(id, s); }); };
     auto mm = [this] { return new QLabel(QStringLiteral("mm"), this); };
+    // A label with its access key, which moves the focus to its box.
+    auto label = [this](const char *text, QWidget *buddy) {
+        auto *l = new QLabel(QString::fromUtf8(text), this);
+        l->setBuddy(buddy);
+        return l;
+    };
 
     auto *layout = new QVBoxLayout(this);
     auto *posGroup = new QGroupBox(QStringLiteral("ﾌﾞﾛｯｸの座標"), this);
     auto *pos = new QGridLayout(posGroup);
     m_editX = edit(1129);
     m_editY = edit(1130);
-    pos->addWidget(new QLabel(QStringLiteral("X座標(&X)"), this), 0, 0);
+    pos->addWidget(label("X座標(&X)", m_editX), 0, 0);
     pos->addWidget(m_editX, 0, 1);
     pos->addWidget(arrows(1526), 0, 2);
     pos->addWidget(mm(), 0, 3);
-    pos->addWidget(new QLabel(QStringLiteral("Y座標(&Y)"), this), 1, 0);
+    pos->addWidget(label("Y座標(&Y)", m_editY), 1, 0);
     pos->addWidget(m_editY, 1, 1);
     pos->addWidget(arrows(1527), 1, 2);
     pos->addWidget(mm(), 1, 3);
@@ -106,12 +113,12 @@ CPositionPage::CPositionPage(QWidget *parent) : ui::PropertyPage(QStringLiteral(
         s->setFixedWidth(72);
         s->hide();
     }
-    size->addWidget(new QLabel(QStringLiteral("幅(&W)"), this), 0, 0);
+    size->addWidget(label("幅(&W)", m_editWidth), 0, 0);
     size->addWidget(m_editWidth, 0, 1);
     size->addWidget(m_staticWidth, 0, 1);
     size->addWidget(m_spinWidth, 0, 2);
     size->addWidget(mm(), 0, 3);
-    size->addWidget(new QLabel(QStringLiteral("高さ(&H)"), this), 1, 0);
+    size->addWidget(label("高さ(&H)", m_editHeight), 1, 0);
     size->addWidget(m_editHeight, 1, 1);
     size->addWidget(m_staticHeight, 1, 1);
     size->addWidget(m_spinHeight, 1, 2);
@@ -122,9 +129,9 @@ CPositionPage::CPositionPage(QWidget *parent) : ui::PropertyPage(QStringLiteral(
     QObject::connect(m_editHeight, &QLineEdit::textChanged, this, [this] { HeightEdited(); });
 
     auto *angle = new QGridLayout;
-    auto *angleLabel = new QLabel(QStringLiteral("ﾌﾞﾛｯｸの回転角度(&R)"), this);
-    ui::SetControlId(angleLabel, 1014);
     m_editAngle = edit(1106);
+    auto *angleLabel = label("ﾌﾞﾛｯｸの回転角度(&R)", m_editAngle);
+    ui::SetControlId(angleLabel, 1014);
     auto *degrees = new QLabel(QStringLiteral("度"), this);
     ui::SetControlId(degrees, 1539);
     angle->addWidget(angleLabel, 0, 0);
@@ -135,10 +142,15 @@ CPositionPage::CPositionPage(QWidget *parent) : ui::PropertyPage(QStringLiteral(
     ui::SetControlId(m_labelWizard, 1777);
     m_listWizard = new QComboBox(this);
     ui::SetControlId(m_listWizard, 1776);
-    angle->addWidget(m_labelWizard, 1, 0);
-    angle->addWidget(m_listWizard, 1, 1, 1, 3);
+    m_listWizard->setMinimumContentsLength(20);
+    m_listWizard->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     angle->setColumnStretch(4, 1);
     layout->addLayout(angle);
+    auto *wizard = new QHBoxLayout;
+    wizard->addWidget(m_labelWizard);
+    wizard->addWidget(m_listWizard);
+    wizard->addStretch();
+    layout->addLayout(wizard);
     m_checkNoPrint = new QCheckBox(QStringLiteral("印刷しない"), this);
     ui::SetControlId(m_checkNoPrint, 1275);
     QObject::connect(m_checkNoPrint, &QCheckBox::clicked, this, [this] { SetModified(); });
