@@ -125,8 +125,8 @@ CPositionPage::CPositionPage(QWidget *parent) : ui::PropertyPage(QStringLiteral(
     size->addWidget(mm(), 1, 3);
     size->setColumnStretch(4, 1);
     layout->addWidget(sizeGroup);
-    QObject::connect(m_editWidth, &QLineEdit::textChanged, this, [this] { WidthEdited(); });
-    QObject::connect(m_editHeight, &QLineEdit::textChanged, this, [this] { HeightEdited(); });
+    QObject::connect(m_editWidth, &QLineEdit::textChanged, this, [this] { SideEdited(true); });
+    QObject::connect(m_editHeight, &QLineEdit::textChanged, this, [this] { SideEdited(false); });
 
     auto *angle = new QGridLayout;
     m_editAngle = edit(1106);
@@ -265,41 +265,29 @@ void CPositionPage::StepControl(unsigned upDownId, int step)
     SetModified();
 }
 
-void CPositionPage::WidthEdited()
+void CPositionPage::SideEdited(bool width)
 {
     TakeControls();
-    if (!m_bKeepRatio || m_bHeightChanging) {
-        m_bHeightChanging = false;
+    // Each side's guard is set while it updates the other, whose own
+    // change then ends here: one edit, one update.
+    bool &updating = width ? m_bWidthChanging : m_bHeightChanging;
+    bool &updatedBy = width ? m_bHeightChanging : m_bWidthChanging;
+    if (!m_bKeepRatio || updatedBy) {
+        updatedBy = false;
         return;
     }
-    m_bWidthChanging = true;
-    const double w = ToNumber(m_strWidth);
-    const double h = m_dHeightRatio < m_dWidthRatio ? m_dHeightRatio * (w / m_dWidthRatio) : m_dHeightRatio * w;
-    const QString text = CompactTenths(h);
-    if (text != m_strHeight)
-        m_editHeight->setText(text);
+    updating = true;
+    const double typed = ToNumber(width ? m_strWidth : m_strHeight);
+    const double own = width ? m_dWidthRatio : m_dHeightRatio;
+    const double other = width ? m_dHeightRatio : m_dWidthRatio;
+    const QString text = CompactTenths(other < own ? other * (typed / own) : other * typed);
+    QLineEdit *edited = width ? m_editWidth : m_editHeight;
+    QLineEdit *follower = width ? m_editHeight : m_editWidth;
+    if (text != (width ? m_strHeight : m_strWidth))
+        follower->setText(text);
     else
-        m_bWidthChanging = false;
-    m_editWidth->setCursorPosition(int(m_editWidth->text().size()));
-    SetModified();
-}
-
-void CPositionPage::HeightEdited()
-{
-    TakeControls();
-    if (!m_bKeepRatio || m_bWidthChanging) {
-        m_bWidthChanging = false;
-        return;
-    }
-    m_bHeightChanging = true;
-    const double h = ToNumber(m_strHeight);
-    const double w = m_dWidthRatio < m_dHeightRatio ? m_dWidthRatio * (h / m_dHeightRatio) : m_dWidthRatio * h;
-    const QString text = CompactTenths(w);
-    if (text != m_strWidth)
-        m_editWidth->setText(text);
-    else
-        m_bHeightChanging = false;
-    m_editHeight->setCursorPosition(int(m_editHeight->text().size()));
+        updating = false;
+    edited->setCursorPosition(int(edited->text().size()));
     SetModified();
 }
 

@@ -72,8 +72,9 @@ public:
 private:
     void TakeControls();
     void PutControls();
-    void WidthEdited();
-    void HeightEdited();
+    // The width (or height) box changed: the other side follows while the
+    // proportion is kept.
+    void SideEdited(bool width);
 
     QLineEdit *m_editX, *m_editY, *m_editWidth, *m_editHeight, *m_editAngle;
     QLabel *m_staticWidth, *m_staticHeight;

@@ -136,18 +136,26 @@ void CPaletteConfigDlg::OnDefault()
     ShowReadouts();
 }
 
+bool CPaletteConfigDlg::AskPath(bool open, QString &path)
+{
+    if (choosePath)
+        return choosePath(open, path);
+    QFileDialog dialog(this, open ? QStringLiteral("ﾊﾟﾚｯﾄﾌｧｲﾙの読み込み") : QStringLiteral("ﾊﾟﾚｯﾄﾌｧｲﾙの保存"), m_userData,
+                       QString::fromUtf8(kFilter));
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("PAL"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    path = dialog.selectedFiles().front();
+    return true;
+}
+
 void CPaletteConfigDlg::OnLoad()
 {
     QString path;
-    if (choosePath) {
-        if (!choosePath(true, path))
-            return;
-    } else {
-        path = QFileDialog::getOpenFileName(this, QStringLiteral("ﾊﾟﾚｯﾄﾌｧｲﾙの読み込み"), m_userData,
-                                            QString::fromUtf8(kFilter));
-        if (path.isEmpty())
-            return;
-    }
+    if (!AskPath(true, path))
+        return;
     // A file too short to be a palette changes nothing.
     m_palette.Load(path);
     update();
@@ -156,17 +164,8 @@ void CPaletteConfigDlg::OnLoad()
 void CPaletteConfigDlg::OnSave()
 {
     QString path;
-    if (choosePath) {
-        if (!choosePath(false, path))
-            return;
-    } else {
-        QFileDialog dialog(this, QStringLiteral("ﾊﾟﾚｯﾄﾌｧｲﾙの保存"), m_userData, QString::fromUtf8(kFilter));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("PAL"));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return;
-        path = dialog.selectedFiles().front();
-    }
+    if (!AskPath(false, path))
+        return;
     QString error;
     if (!m_palette.Save(path, &error))
         messageBox(QStringLiteral("%1 を保存できませんでした。\n%2").arg(path, error), MB_OK | MB_ICONEXCLAMATION,

@@ -46,6 +46,8 @@ protected:
 
 private:
     void ShowReadouts();
+    // The file to load (open) or save into; false when none was chosen.
+    bool AskPath(bool open, QString &path);
 
     PaletteColors &m_palette;
     QString m_userData;
