@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/SplashWnd.h"
 #include "document/VeskDoc.h"
+#include "foundation/widgets/PaletteConfigDlg.h"
 #include "image/DIB.h"
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
@@ -113,6 +114,11 @@ CVeskPrintApp::CVeskPrintApp(Profile &profile, CommandLineInfo cmdInfo)
     // Every kind opens at least its position page; the property-page
     // libraries put their own sheets in place of these.
     RegisterPositionOnlySheets(m_partSheets);
+    // "パレットの設定(&P)...": what is changed stays, whichever button closes it.
+    OnCommand(ID_PALETTE_SETTINGS, [this](unsigned) {
+        CPaletteConfigDlg dialog(m_palette, m_folders.userData, DialogParent());
+        dialog.DoModal();
+    });
     OnCommand(ID_FILE_NEW_A4, [this](unsigned) { OnFileNewA4(); });
     // The start menu is not there yet: its command starts a new layout.
     OnCommand(ID_START_MENU, [this](unsigned) { OnFileNewA4(); });

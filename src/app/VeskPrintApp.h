@@ -65,6 +65,7 @@ public:
     // Commands of the application.
     static constexpr unsigned ID_FILE_NEW_A4 = 32807;
     static constexpr unsigned ID_START_MENU = 32972;
+    static constexpr unsigned ID_PALETTE_SETTINGS = 32862;
 
     CVeskPrintApp(Profile &profile, CommandLineInfo cmdInfo);
     ~CVeskPrintApp() override;

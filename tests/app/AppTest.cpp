@@ -9,6 +9,7 @@
 #include "document/ViewFileDialog.h"
 #include "data/AddressCompletion.h"
 #include "foundation/widgets/PaletteColors.h"
+#include "foundation/widgets/PaletteConfigDlg.h"
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
@@ -27,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -708,4 +710,26 @@ TEST_F(AppFixture, PaletteComesFromTheUsersDataFolderAndAFailedSaveAtExitSaysSo)
     EXPECT_TRUE(messages.lastText().contains("Vesk.pal")) << messages.lastText().toStdString();
     ASSERT_TRUE(back.Load(file));
     EXPECT_EQ(back[1], RGB(4, 5, 6));
+}
+
+TEST_F(AppFixture, ThePaletteSettingsKeepTheirChangesWhicheverButtonClosesThem)
+{
+    Start();
+    // The editor runs modally: change a cell and cancel once it shows.
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *editor = dynamic_cast<CPaletteConfigDlg *>(w); editor && editor->isVisible()) {
+                seen = true;
+                editor->chooseColor = [](QColor &c) {
+                    c = QColor(1, 2, 3);
+                    return true;
+                };
+                editor->OnChange();
+                editor->OnCancel();
+            }
+    });
+    app->OnCmdMsg(CVeskPrintApp::ID_PALETTE_SETTINGS, nullptr);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(app->Palette()[0], RGB(1, 2, 3));
 }
