@@ -4,7 +4,9 @@
 #include "foundation/widgets/PaletteDialog.h"
 #include "platform/Messages.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -223,6 +225,17 @@ TEST(PaletteEditor, CellsChangeGoBackToTheFactoryAndFiles)
     EXPECT_EQ(offered, QColor(Qt::black));
     EXPECT_EQ(palette[15], RGB(10, 20, 30));
     EXPECT_EQ(readouts(), "10,20,30");
+
+    // A double click selects the cell under it and opens the chooser for it.
+    const QPointF cell24 = grid + QPoint(5, 2 * 16 + 5);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick}) {
+        QMouseEvent e(type, cell24, editor.mapToGlobal(cell24), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+        QApplication::sendEvent(&editor, &e);
+    }
+    EXPECT_EQ(editor.m_nIndex, 24);
+    EXPECT_EQ(offered, QColor(0x60, 0x40, 0));
+    EXPECT_EQ(palette[24], RGB(10, 20, 30));
 
     QStringList paths;
     editor.choosePath = [&](bool, QString &path) {

@@ -283,3 +283,32 @@ TEST_F(Properties, AKindsOwnPagesComeFirstAndStoreBeforeTheSize)
     EXPECT_EQ(Box(fig).right, 100) << "this kind lays itself out";
     EXPECT_TRUE(fig->IsNotPrinted());
 }
+
+TEST_F(Properties, ATurnedPartTakesTheTypedSizeAndKeepsItsPlace)
+{
+    // Scaled about its turned box's top-left corner, or, with point editing,
+    // stretched by its bottom-right handle: either way it ends at the typed
+    // size, turned as before, where the page places it.
+    for (int pointEdit : {0, 1}) {
+        SCOPED_TRACE(pointEdit);
+        view->PointEditMode = pointEdit;
+        CLbFigParts *fig = AddFigure(-100, -50, 100, 50, 90);
+        services.answer = [&](ui::PropertySheet &sheet, CPositionPage &page) {
+            Type(page, 1128, "40.0");
+            Type(page, 1113, "20.0");
+            EXPECT_TRUE(sheet.PressOK());
+            return 1;
+        };
+        CPositionPage before;
+        view->FillPositionPage(before, fig);
+        view->ShowPartProperties(fig);
+        CPositionPage after;
+        view->FillPositionPage(after, fig);
+        EXPECT_EQ(after.m_strWidth, "40.0");
+        EXPECT_EQ(after.m_strHeight, "20.0");
+        EXPECT_EQ(after.m_strAngle, before.m_strAngle);
+        EXPECT_EQ(after.m_strX, before.m_strX);
+        EXPECT_EQ(after.m_strY, before.m_strY);
+        view->CurPage->RemovePart(fig, true);
+    }
+}
