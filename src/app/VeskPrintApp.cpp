@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/SplashWnd.h"
 #include "document/VeskDoc.h"
+#include "foundation/widgets/PaletteConfigDlg.h"
 #include "image/DIB.h"
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
@@ -110,6 +111,14 @@ CVeskPrintApp::CVeskPrintApp(Profile &profile, CommandLineInfo cmdInfo)
     m_pPreviousServices = DocServices::Install(this);
     m_pPreviousAppServices = AppServices::Install(&m_layoutServices);
     m_pPreviousViewServices = ViewServices::Install(&m_viewServices);
+    // Every kind opens at least its position page; the property-page
+    // libraries put their own sheets in place of these.
+    RegisterPositionOnlySheets(m_partSheets);
+    // "パレットの設定(&P)...": what is changed stays, whichever button closes it.
+    OnCommand(ID_PALETTE_SETTINGS, [this](unsigned) {
+        CPaletteConfigDlg dialog(m_palette, m_folders.userData, DialogParent());
+        dialog.DoModal();
+    });
     OnCommand(ID_FILE_NEW_A4, [this](unsigned) { OnFileNewA4(); });
     RegisterShellCommands();
 }
@@ -210,6 +219,9 @@ bool CVeskPrintApp::CreateMainFrame()
             docs = QDir::homePath();
         m_folders = UserFolders::Make(dataHome, docs, m_strExecFolder, strings::text(strings::kAppTitle));
     }
+    // A missing or short palette file leaves the factory palette.
+    m_palette.Reset();
+    m_palette.Load(PaletteColors::StandingFile(m_folders.userData));
     // Caches go to the user's cache folder, never beside the shipped data:
     // an installed program cannot write there.
     if (m_folders.cache.isEmpty())
@@ -349,9 +361,22 @@ int CVeskPrintApp::ExitInstance()
 {
     QDir::setCurrent(m_strExecFolder);
     MultiDB_Close(m_zipQuery);
-    if (m_pMainFrame)
+    if (m_pMainFrame) {
         LoadSaveTextDefaults(GetProfile(), m_textDefaults, true);
+        SavePalette();
+    }
     return ui::Application::ExitInstance();
+}
+
+bool CVeskPrintApp::SavePalette()
+{
+    const QString path = PaletteColors::StandingFile(m_folders.userData);
+    QString error;
+    if (m_palette.Save(path, &error))
+        return true;
+    messageBox(QStringLiteral("パレットファイル %1 を保存できませんでした。\n%2").arg(path, error),
+               MB_OK | MB_ICONEXCLAMATION, DialogParent());
+    return false;
 }
 
 QString CVeskPrintApp::GetInitialFileFolder() const

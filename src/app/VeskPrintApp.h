@@ -6,6 +6,7 @@
 #include "document/DocServices.h"
 #include "foundation/FontList.h"
 #include "foundation/HolidayTable.h"
+#include "foundation/widgets/PaletteColors.h"
 #include "parts/AppServices.h"
 #include "platform/postal/ZipQuery.h"
 #include "platform/print/Printers.h"
@@ -14,6 +15,7 @@
 #include "sheets/FormData.h"
 #include "textengine/FontTextMetrics.h"
 #include "textengine/TextDefaults.h"
+#include "view/PartSheetRegistry.h"
 #include "view/ViewServices.h"
 
 #include <QString>
@@ -67,6 +69,7 @@ public:
     // Commands of the application.
     static constexpr unsigned ID_FILE_NEW_A4 = 32807;
     static constexpr unsigned ID_START_MENU = 32972;
+    static constexpr unsigned ID_PALETTE_SETTINGS = 32862;
 
     CVeskPrintApp(Profile &profile, CommandLineInfo cmdInfo);
     ~CVeskPrintApp() override;
@@ -220,6 +223,16 @@ public:
     // The frame is made; tests build the application up to here only.
     bool CreateMainFrame();
     HolidayTable &Holidays() { return m_holidays; }
+    // The colours of the palette pop-up: the factory palette, then Vesk.pal
+    // of the user's data folder when the main frame is made; written back
+    // at exit.
+    PaletteColors &Palette() { return m_palette; }
+    // Writes the palette to Vesk.pal; false after a message when it could
+    // not (the old file is kept).
+    bool SavePalette();
+    // Which property sheet each part kind opens; the libraries of property
+    // pages register their kinds here at start-up.
+    PartSheetRegistry &PartSheets() { return m_partSheets; }
 
 private:
     bool RunShellCommand();
@@ -233,6 +246,8 @@ private:
     // The user's holidays, loaded when the main frame is made and again
     // whenever the holiday dialog is confirmed.
     HolidayTable m_holidays;
+    PaletteColors m_palette;
+    PartSheetRegistry m_partSheets;
     DocServices *m_pPreviousServices = nullptr;
 
     // What the layout objects ask of the application: the profile, the
@@ -267,6 +282,8 @@ private:
         int HandleFrameView() override { return m_app.m_bHandleFrameView; }
         void ShowZoom(double percent) override;
         void SetPrintJobActive(bool active) override { m_app.m_bPrinting = active; }
+        const PartSheetRegistry &PartSheets() override { return m_app.m_partSheets; }
+        PaletteColors &Palette() override { return m_app.m_palette; }
 
     private:
         CVeskPrintApp &m_app;

@@ -109,6 +109,9 @@ public:
     size_t UndoCount() const { return m_undo.size(); }
     size_t RedoCount() const { return m_redo.size(); }
     void ClearUndoHistory();
+    // The newest copy replaces the label and is forgotten, with no redo
+    // step: an edit called off after it had already been applied.
+    void TakeBackLastStep();
     // In-place text editing: the label is copied when it begins and the
     // copy goes on the undo list only when the text changed.
     void TakePendingSnapshot(CLbParts *part);

@@ -143,6 +143,11 @@ void CVeskEvent::Redo()
     PutBack(m_redo);
 }
 
+void CVeskEvent::TakeBackLastStep()
+{
+    PutBack(m_undo);
+}
+
 void CVeskEvent::ClearUndoHistory()
 {
     m_undo.clear();

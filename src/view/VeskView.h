@@ -21,6 +21,7 @@
 
 class CDIB;
 class CLbPage;
+class CPositionPage;
 class CLbParts;
 class CVeskDoc;
 class QTimer;
@@ -138,6 +139,23 @@ public:
     // page and part it holds (editing, the tool's gesture, undo and redo)
     // and shows the first label once the new pages are there.
     void ForgetPages();
+
+    // Part properties (VeskViewProperties.cpp). The part's property sheet
+    // from the registry of sheets, the position page last; OK applies it as
+    // one undo step, Apply applies it and keeps the sheet open, Cancel
+    // leaves the label as it was before the sheet opened.
+    void ShowPartProperties(CLbParts *part);
+    // The position page's values of a part: its rotated box's top-left from
+    // the label's top-left corner, its unturned size and its angle, all
+    // "%.1f".
+    void FillPositionPage(CPositionPage &page, CLbParts *part);
+    // The typed size, angle and position into the part, each only when it
+    // differs from what the part has.
+    void ApplyPositionPage(const CPositionPage &page, CLbParts *part, bool applySize);
+    // Moves the part so that the top-left corner of rect (null: its own
+    // box, turned by its angle) lies x and y millimetres from the label's
+    // top-left corner; nothing when it lies there already, to 0.1 mm.
+    void MovePartToText(const QString &x, const QString &y, const CRectD *rect, CLbParts *part);
 
     // HostWindow.
     IntPoint LPtoDP(IntPoint p) const override;
@@ -269,6 +287,7 @@ protected:
 private:
     void RegisterCommands();
     void RegisterEditCommands();
+    void RegisterPropertyCommands();
     // Input helpers (VeskViewInput.cpp).
     CPointD ToLayout(CPointD client);
     void RefreshModifiers();

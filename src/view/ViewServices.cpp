@@ -1,6 +1,9 @@
 #include "view/ViewServices.h"
 
+#include "foundation/widgets/PaletteColors.h"
 #include "platform/Profile.h"
+#include "platform/ui/PropertySheet.h"
+#include "view/PartSheetRegistry.h"
 
 namespace {
 ViewServices g_default;
@@ -23,6 +26,27 @@ TilePrintSettings &ViewServices::TileSettings()
 {
     static TilePrintSettings settings;
     return settings;
+}
+
+const PartSheetRegistry &ViewServices::PartSheets()
+{
+    static const PartSheetRegistry registry = [] {
+        PartSheetRegistry r;
+        RegisterPositionOnlySheets(r);
+        return r;
+    }();
+    return registry;
+}
+
+PaletteColors &ViewServices::Palette()
+{
+    static PaletteColors palette;
+    return palette;
+}
+
+int ViewServices::RunPropertySheet(ui::PropertySheet &sheet)
+{
+    return sheet.DoModal();
 }
 
 ViewServices &ViewServices::Get()

@@ -9,6 +9,12 @@
 
 #include <cstdint>
 
+struct PaletteColors;
+class PartSheetRegistry;
+namespace ui {
+class PropertySheet;
+}
+
 // The printable area of the current printer, in 0.1 mm.
 struct PrintableArea {
     bool valid = false;
@@ -46,6 +52,15 @@ public:
     virtual void SetPrintJobActive(bool /*active*/) {}
     // The zoom bar shows the zoom of the active view.
     virtual void ShowZoom(double /*percent*/) {}
+
+    // The property sheets of the part kinds (the defaults: every kind with
+    // the position page alone).
+    virtual const PartSheetRegistry &PartSheets();
+    // The colours of the palette pop-up.
+    virtual PaletteColors &Palette();
+    // Runs a part's property sheet modally: IDOK or IDCANCEL. Tests answer
+    // it instead of a person.
+    virtual int RunPropertySheet(ui::PropertySheet &sheet);
 
     // The installed services (never null).
     static ViewServices &Get();

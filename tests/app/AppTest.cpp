@@ -9,6 +9,8 @@
 #include "document/VeskDoc.h"
 #include "document/ViewFileDialog.h"
 #include "data/AddressCompletion.h"
+#include "foundation/widgets/PaletteColors.h"
+#include "foundation/widgets/PaletteConfigDlg.h"
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
@@ -27,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -669,3 +672,57 @@ TEST_F(AppFixture, LayoutServicesAndTextDefaultsComeWithTheApplication)
 }
 
 } // namespace
+
+TEST_F(AppFixture, PaletteComesFromTheUsersDataFolderAndAFailedSaveAtExitSaysSo)
+{
+    const QString folder =
+        UserFolders::Make(tmp.filePath("share"), tmp.filePath("docs"), tmp.filePath("prog"), "Vesk").userData;
+    const QString file = PaletteColors::StandingFile(folder);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    PaletteColors mine;
+    mine[0] = RGB(1, 2, 3);
+    ASSERT_TRUE(mine.Save(file));
+
+    Start();
+    EXPECT_EQ(app->Palette()[0], RGB(1, 2, 3));
+    app->Palette()[1] = RGB(4, 5, 6);
+    app->ExitInstance();
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    PaletteColors back;
+    ASSERT_TRUE(back.Load(file));
+    EXPECT_EQ(back[1], RGB(4, 5, 6));
+    app.reset();
+
+    // The folder cannot be written any more: the exit says so and the old
+    // file stays as it was.
+    Start();
+    app->Palette()[1] = RGB(7, 8, 9);
+    app->m_folders.userData = tmp.filePath("gone/away");
+    app->ExitInstance();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.lastText().contains("Vesk.pal")) << messages.lastText().toStdString();
+    ASSERT_TRUE(back.Load(file));
+    EXPECT_EQ(back[1], RGB(4, 5, 6));
+}
+
+TEST_F(AppFixture, ThePaletteSettingsKeepTheirChangesWhicheverButtonClosesThem)
+{
+    Start();
+    // The editor runs modally: change a cell and cancel once it shows.
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *editor = dynamic_cast<CPaletteConfigDlg *>(w); editor && editor->isVisible()) {
+                seen = true;
+                editor->chooseColor = [](QColor &c) {
+                    c = QColor(1, 2, 3);
+                    return true;
+                };
+                editor->OnChange();
+                editor->OnCancel();
+            }
+    });
+    app->OnCmdMsg(CVeskPrintApp::ID_PALETTE_SETTINGS, nullptr);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(app->Palette()[0], RGB(1, 2, 3));
+}

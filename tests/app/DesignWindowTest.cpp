@@ -10,12 +10,16 @@
 #include "parts/LbPage.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
+#include "platform/ui/PropertySheet.h"
+#include "view/PositionPage.h"
 #include "view/VeskView.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <QTemporaryDir>
 #include "TestApp.h"
 
@@ -221,3 +225,32 @@ TEST(RulerScale, TicksFollowPixelsPerTenMillimetres)
 }
 
 } // namespace
+
+TEST_F(DesignWindow, DoubleClickingAPartOpensItsSheetAndOKIsOneStep)
+{
+    auto *fig = sample::Figure(CLbFigParts::RECTANGLE, -100, -50, 100, 50, RGB(200, 220, 255));
+    view->CurPage->AddPart(fig);
+    view->CurPage->Select(fig, 0);
+    QString caption;
+    int pages = 0;
+    // The sheet runs modally: answer it once it shows.
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *sheet = dynamic_cast<ui::PropertySheet *>(w);
+            if (!sheet || !sheet->isVisible())
+                continue;
+            caption = sheet->windowTitle();
+            pages = sheet->GetPageCount();
+            if (auto *page = dynamic_cast<CPositionPage *>(sheet->GetPage(pages - 1)))
+                ui::FindControl<QLineEdit>(page, 1106)->setText("90");
+            if (!sheet->PressOK())
+                sheet->PressCancel();
+        }
+    });
+    const IntPoint at = view->LPtoDP({0, 0});
+    view->OnLButtonDblClk(0, CPointD{double(at.x), double(at.y)});
+    EXPECT_EQ(caption, QStringLiteral("図形の設定"));
+    EXPECT_EQ(pages, 1);
+    EXPECT_DOUBLE_EQ(fig->GetAngle(), 270);
+    EXPECT_EQ(view->Host.UndoCount(), 1u);
+}

@@ -159,7 +159,7 @@ bool PropertySheet::ApplyAll()
         p->m_modified = false;
     }
     PageModified();
-    return true;
+    return OnPagesApplied();
 }
 
 bool PropertySheet::PressOK()

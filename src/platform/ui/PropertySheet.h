@@ -94,6 +94,11 @@ public:
     // A page's modified state changed.
     void PageModified();
 
+protected:
+    // OK and Apply, after every set-up page took its values: what the
+    // sheet as a whole does with them; false keeps the sheet open.
+    virtual bool OnPagesApplied() { return true; }
+
 private:
     void InitPage(PropertyPage *page);
     bool ApplyAll();

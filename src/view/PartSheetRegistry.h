@@ -1,0 +1,77 @@
+#pragma once
+// Which property sheet a part gets: one entry per part class, with the
+// sheet's caption and a maker of the class's own pages. The design view
+// looks a part up by its class, walking to the base class while a class has
+// no entry of its own, adds the position page after the kind's pages, and
+// applies OK and Apply to the part in one sequence (VeskViewProperties.cpp).
+// The application owns the registry; each library of property pages
+// registers its kinds from one function at start-up, replacing the
+// position-only entries of RegisterPositionOnlySheets.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+class CLbParts;
+class CPositionPage;
+class CVeskView;
+struct PaletteColors;
+struct RuntimeClass;
+
+namespace ui {
+class PropertySheet;
+}
+
+// The pages one part kind adds to its sheet, alive while the sheet runs.
+class PartSheetPages
+{
+public:
+    virtual ~PartSheetPages() = default;
+    // Adds the kind's pages to the sheet; they are loaded from the part
+    // here or in their OnInitDialog.
+    virtual void AddPages(ui::PropertySheet &sheet) = 0;
+    // OK and Apply: the kind's own values go into the part. Runs after the
+    // do-not-print flag and before the size, angle and position steps.
+    virtual void Store(CLbParts &part) {}
+    // Whether the typed width and height resize the part (kinds that lay
+    // themselves out ignore them).
+    virtual bool AppliesSize() const { return true; }
+};
+
+// What a maker of pages is handed.
+struct PartSheetContext {
+    CVeskView &view;
+    CLbParts &part;
+    // The position page, filled from the part; a kind may clear its size or
+    // angle flags or set its wizard role before the sheet runs.
+    CPositionPage &position;
+    PaletteColors &palette;
+};
+
+struct PartSheetKind {
+    QString caption;
+    // The sheet keeps an Apply button.
+    bool applyButton = true;
+    // Null: the position page alone.
+    std::function<std::unique_ptr<PartSheetPages>(PartSheetContext &)> makePages;
+};
+
+class PartSheetRegistry
+{
+public:
+    // Registers (or replaces) the entry of a class; a null class is ignored.
+    void Register(const RuntimeClass *cls, PartSheetKind kind);
+    // The entry of the class or of its nearest base with one; null when
+    // none has.
+    const PartSheetKind *Find(const RuntimeClass *cls) const;
+    size_t Size() const { return m_kinds.size(); }
+
+private:
+    std::unordered_map<const RuntimeClass *, PartSheetKind> m_kinds;
+};
+
+// Every part kind of the layout with its sheet's caption and the position
+// page alone.
+void RegisterPositionOnlySheets(PartSheetRegistry &registry);

@@ -1,0 +1,86 @@
+#pragma once
+// The "位置" page that closes every part's property sheet: the block's X and
+// Y (mm from the label's top-left corner), width and height (mm), the turn in
+// degrees, "印刷しない" and, in wizard mode, the part's wizard role. The
+// opener fills the texts and flags before the sheet runs and reads them back
+// after OK or Apply; the page edits texts, steps them with its arrows, keeps
+// width and height in proportion when asked, and refuses angles outside 0 to
+// 360.
+
+#include "platform/ui/PropertySheet.h"
+
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+class CPositionPage : public ui::PropertyPage
+{
+public:
+    explicit CPositionPage(QWidget *parent = nullptr);
+
+    // --- values, in and out ---
+    QString m_strX;
+    QString m_strY;
+    QString m_strWidth;
+    QString m_strHeight;
+    QString m_strAngle;
+    bool m_bNoPrint = false;
+    // Set by the opener only.
+    bool m_bSizeEditable = true;
+    bool m_bAngleEditable = true;
+    bool m_bKeepRatio = false;
+    int m_nWizardMode = 0;
+    int m_nWizardFlag = 0;
+    // The owning sheet's own angle check failed: the next leave refuses
+    // once, without a second message.
+    bool m_bSkipNextCheck = false;
+    bool m_bWidthChanging = false;
+    bool m_bHeightChanging = false;
+    double m_dWidthRatio = 1.0;
+    double m_dHeightRatio = 1.0;
+
+    // The wizard roles, in list order.
+    struct WizardRole {
+        int code;
+        const char *name;
+    };
+    static const WizardRole kWizardRoles[21];
+
+    bool OnInitDialog() override;
+    bool OnKillActive() override;
+    void OnOK() override;
+    // The angle within 0 to 360 (by its whole degrees); otherwise the
+    // message, the focus on the angle and false. True at once while the page
+    // was never shown.
+    bool CheckAngle();
+
+    // An arrow of the X, Y, width or height box (1526, 1527, 1525, 1509) or
+    // of the angle (1503) pressed: step +1 or -1.
+    void StepControl(unsigned upDownId, int step);
+
+    // "%.1f", as the page shows its numbers.
+    static QString Format(double value);
+    // A text read as a decimal number (the leading number; 0 when none).
+    static double ToNumber(const QString &text);
+    // A text's whole number (the leading integer; 0 when none).
+    static int ToInteger(const QString &text);
+
+private:
+    void TakeControls();
+    void PutControls();
+    // The width (or height) box changed: the other side follows while the
+    // proportion is kept.
+    void SideEdited(bool width);
+
+    QLineEdit *m_editX, *m_editY, *m_editWidth, *m_editHeight, *m_editAngle;
+    QLabel *m_staticWidth, *m_staticHeight;
+    QWidget *m_spinWidth, *m_spinHeight;
+    QCheckBox *m_checkNoPrint;
+    QComboBox *m_listWizard;
+    QLabel *m_labelWizard;
+    bool m_bInitialized = false;
+};
