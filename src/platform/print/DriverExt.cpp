@@ -63,17 +63,19 @@ const std::vector<QualityName> &QualityTable(int family)
     return family == FamilyEpson ? epson : bj;
 }
 
-// Paper codes as sizes in 0.1 mm (portrait).
+// Paper codes and their sizes in 0.1 mm (portrait); the printer's own
+// numbers first, so that a size finds them before the program's codes.
+struct KnownPaper {
+    int code, w, l;
+};
+const KnownPaper kKnownPapers[] = {{8, 2970, 4200},  {9, 2100, 2970},  {11, 1480, 2100}, {12, 2570, 3640},
+                                   {13, 1820, 2570}, {43, 1000, 1480}, {66, 4200, 5940}, {1, 2159, 2794},
+                                   {5, 2159, 3556},  {70, 1050, 1480}, {88, 1280, 1820}, {PaperPostcard, 1000, 1480},
+                                   {PaperReturnPostcard, 1480, 2000}};
+
 bool SizeOfCode(int code, int &w, int &l)
 {
-    struct Known {
-        int code, w, l;
-    };
-    static const Known known[] = {{8, 2970, 4200}, {9, 2100, 2970}, {11, 1480, 2100}, {12, 2570, 3640},
-                                  {13, 1820, 2570}, {66, 4200, 5940}, {1, 2159, 2794}, {5, 2159, 3556},
-                                  {70, 1050, 1480}, {88, 1280, 1820}, {PaperPostcard, 1000, 1480},
-                                  {PaperReturnPostcard, 1480, 2000}};
-    for (const Known &k : known)
+    for (const KnownPaper &k : kKnownPapers)
         if (k.code == code) {
             w = k.w;
             l = k.l;
@@ -88,6 +90,16 @@ bool DriverReadable(const DriverOptions &o)
 }
 
 } // namespace
+
+int PaperCodeOfSize(int width, int length)
+{
+    if (width > length)
+        std::swap(width, length);
+    for (const KnownPaper &k : kKnownPapers)
+        if (k.code < 256 && std::abs(k.w - width) <= 10 && std::abs(k.l - length) <= 10)
+            return k.code;
+    return 0;
+}
 
 int FamilyOfDriver(const QString &makeModel, const QString &manufacturer)
 {

@@ -84,6 +84,10 @@ bool ReadPpdFile(const QString &path, DriverOptions &out);
 // size, 259 a postcard sheet, 260 a return-postcard sheet.
 enum PaperCode { PaperUser = 256, PaperPostcard = 259, PaperReturnPostcard = 260 };
 
+// The paper number (below 256: 9 A4, 43 postcard, ...) of a paper size in
+// 0.1 mm either way round, within a millimetre; 0 for any other size.
+int PaperCodeOfSize(int width, int length);
+
 // The driver extension of one family (or of a standard printer, family 0,
 // which opens any queue: the setup dialog edits it the same way).
 class DriverExt
