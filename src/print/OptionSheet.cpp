@@ -609,32 +609,27 @@ void COptionPrint::OnTiledToggled()
 
 void COptionPrint::OnRowsChanged(const QString &)
 {
-    if (m_writing)
-        return;
-    Read();
-    const int n = std::clamp(leadingInt(m_strRows), 1, 6);
-    if (QString::number(n) != m_strRows) {
-        m_strRows = QString::number(n);
-        Write();
-    }
-    m_nRows = n;
-    m_nPageCount = m_nRows * m_nColumns;
-    ClampRange();
-    SyncGrid();
-    m_picture->update();
+    OnGridSizeChanged(true);
 }
 
 void COptionPrint::OnColumnsChanged(const QString &)
 {
+    OnGridSizeChanged(false);
+}
+
+void COptionPrint::OnGridSizeChanged(bool rows)
+{
     if (m_writing)
         return;
     Read();
-    const int n = std::clamp(leadingInt(m_strColumns), 1, 6);
-    if (QString::number(n) != m_strColumns) {
-        m_strColumns = QString::number(n);
+    // Out-of-range numbers are corrected in place: 1 to 6 pieces.
+    QString &text = rows ? m_strRows : m_strColumns;
+    const int n = std::clamp(leadingInt(text), 1, 6);
+    if (QString::number(n) != text) {
+        text = QString::number(n);
         Write();
     }
-    m_nColumns = n;
+    (rows ? m_nRows : m_nColumns) = n;
     m_nPageCount = m_nRows * m_nColumns;
     ClampRange();
     SyncGrid();

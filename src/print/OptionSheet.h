@@ -120,6 +120,7 @@ public:
     void OnTiledToggled();
     void OnRowsChanged(const QString &text);
     void OnColumnsChanged(const QString &text);
+    void OnGridSizeChanged(bool rows);
     void OnRangeEdited();
     void OnRangeMode(int mode);
     void OnSelectAllCells();

@@ -3,6 +3,8 @@
 // the Gutenprint driver when it is installed).
 #include "Screenshots.h"
 
+#include "../../tests/support/SampleLayout.h"
+
 #include "document/SheetDraw.h"
 #include "document/VeskDoc.h"
 #include "platform/Profile.h"
@@ -24,18 +26,8 @@ namespace {
 
 FORMDATA LabelSheet()
 {
-    FORMDATA fd;
+    FORMDATA fd = sample::TwelveLabelSheet();
     fd.companyName = "Vesk";
-    fd.productName = "A4 12";
-    fd.layoutKind = 1;
-    FORMDATA_FIXED block;
-    block.labelWidth = 864;
-    block.labelHeight = 423;
-    block.columns = {186, 1050};
-    for (int r = 0; r < 6; ++r)
-        block.rows.push_back(215 + r * 423);
-    fd.front.fixed.push_back(block);
-    fd.back = fd.front;
     return fd;
 }
 
