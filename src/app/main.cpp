@@ -7,6 +7,7 @@
 #include "platform/Profile.h"
 #include "platform/Strings.h"
 #include "platform/ui/Translations.h"
+#include "print/PrintCommands.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -49,6 +50,7 @@ int main(int argc, char **argv)
         vesk.importDialogHook = [](CVeskDoc &doc, datafile::ImportChoice &choice) {
             return RunImportItemDialog(doc, choice);
         };
+        const CPrintCommands printCommands(vesk);
         // The start-up benchmark times a new process up to its first idle
         // pass; it ends there at once, without the work of closing.
         if (qEnvironmentVariableIsSet("VESK_EXIT_AT_IDLE"))

@@ -31,6 +31,11 @@ struct TilePrintSettings {
     // units of the last transform.
     int column = -1, row = -1;
     int overlapX = 30, overlapY = 30;
+    // As the print options set them: a frame and crop marks on each piece,
+    // which pages print (0 all, 1 from-to, 2 the chosen cells) and the
+    // from-to range.
+    bool frame = false, cropMarks = false;
+    int rangeMode = 0, fromPage = 1, toPage = 1;
     bool Cell(int c, int r) const { return c >= 0 && c < 6 && r >= 0 && r < 6 && cells[size_t(c * 6 + r)] != 0; }
     int ChosenTiles() const
     {

@@ -58,6 +58,12 @@ public:
             return false;
         return Admin({"-p", queue, "-E", "-v", "file://" + Output(), "-P", ppd}) && Admin({"-d", queue});
     }
+    // Adds one more queue with a PPD of its own, writing to a file of its
+    // own in out/ (the default queue stays the first).
+    bool AddQueue(const QString &queue, const QString &ppd)
+    {
+        return Admin({"-p", queue, "-E", "-v", "file://" + m_dir.filePath("out/" + queue + ".pdf"), "-P", ppd});
+    }
     ~PrivateCupsd()
     {
         if (m_cupsd.state() != QProcess::NotRunning) {

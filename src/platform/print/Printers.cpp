@@ -157,6 +157,9 @@ int SubmitPdf(const QString &printer, const QString &pdfPath, const JobOptions &
     add("MediaType", options.mediaType);
     add("media", options.media);
     add("sides", SidesOption(options.duplex));
+    for (const auto &[key, value] : options.extra)
+        if (!key.isEmpty())
+            add(key.toUtf8().constData(), value);
     if (options.copies > 1)
         add("copies", QString::number(std::min(options.copies, 999)));
     const QByteArray name = printer.toUtf8(), file = QFile::encodeName(pdfPath), title = options.title.toUtf8();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace printing {
@@ -45,6 +46,9 @@ struct JobOptions {
     QString media;     // paper name, empty: the printer's default
     int duplex = DuplexNone;
     int copies = 1;
+    // The driver's other options by their PPD keywords (quality, borderless,
+    // ink set), passed to the job as they are.
+    std::vector<std::pair<QString, QString>> extra;
 };
 
 // Talks to the scheduler at this address (a socket path or host[:port])

@@ -1,0 +1,52 @@
+#pragma once
+// The print commands of the program's windows: print (and its preview),
+// the print options and the printer setup. They own the printer state the
+// dialogs share while the program runs.
+
+#include "print/PrinterState.h"
+
+#include <QString>
+
+#include <functional>
+
+class CPrint;
+class CPrintSetupDlg;
+class CVeskDoc;
+class CVeskPrintApp;
+class CVeskView;
+class COptionSheet;
+class QWidget;
+
+class CPrintCommands
+{
+public:
+    // Registers the commands on the application (which keeps the object
+    // alive no longer than this one lives).
+    explicit CPrintCommands(CVeskPrintApp &app);
+    ~CPrintCommands();
+    CPrintCommands(const CPrintCommands &) = delete;
+    CPrintCommands &operator=(const CPrintCommands &) = delete;
+
+    CPrinterState printer;
+
+    // The print dialog's way for a view: the checks, then the job on the
+    // chosen printer or PDF file (preview: a PDF shown by the desktop's
+    // viewer). False when nothing was printed.
+    bool PrintView(CVeskView &view, bool preview);
+    void OnPrintOptions(CVeskDoc &doc, CVeskView *view);
+    bool OnPrintSetup(QWidget *parent);
+
+    // Tests answer the dialogs: each gets the dialog before it runs and
+    // returns its result (IDOK or IDCANCEL).
+    std::function<int(CPrint &)> runPrintDialog;
+    std::function<int(CPrintSetupDlg &)> runSetupDialog;
+    std::function<int(COptionSheet &)> runOptionSheet;
+    // Shows a preview file (the desktop's viewer unless set).
+    std::function<void(const QString &)> showPreview;
+    // What the last job reported (empty when it went well).
+    QString lastError;
+
+private:
+    CVeskView *ActiveView() const;
+    CVeskPrintApp &m_app;
+};

@@ -1,0 +1,80 @@
+#pragma once
+// The printer the program prints on and its settings, as the print dialog,
+// the printer setup and the print commands share them: the printer's name,
+// its family and the family's driver extension, the settings of a standard
+// printer, and the duplex value saved before a two-sided job switched the
+// printer to duplex. A printer named by a path ending in ".pdf" is a PDF
+// file: it has no driver and prints on the sheet's own paper.
+
+#include "platform/print/DriverExt.h"
+#include "sheets/MediaTable.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class FORMDATA;
+
+class CPrinterState
+{
+public:
+    CPrinterState();
+
+    // The printer chosen (empty: the system's default printer).
+    QString printer;
+    // The family of the printer (0 standard, 256 Epson, 512 BJ).
+    int family = printing::FamilyStandard;
+    printing::DriverExt epson{printing::FamilyEpson};
+    printing::DriverExt bj{printing::FamilyBJ};
+    // A standard printer's settings (also the settings of a family printer
+    // whose extension is closed).
+    printing::DriverExt standard{printing::FamilyStandard};
+    // The duplex value saved before the print dialog switched duplex on
+    // (-1: nothing saved).
+    int savedDuplex = -1;
+    // The media table's codes of the sheet printed, per family (set by the
+    // print commands from the document's sheet).
+    bool cdSheet = false;
+    std::vector<int32_t> mediaCodesE, mediaCodesC;
+
+    // The name printing uses: the chosen one, else the default printer.
+    QString PrinterName() const;
+    static bool IsPdfFile(const QString &name);
+    // Reads the printer's defaults (what the setup shows); false when there
+    // is no such printer.
+    bool LoadPrinterDefaults();
+    // Finds the family of the printer now chosen: nothing changes when the
+    // open extension already serves it; else Epson, then BJ (each with the
+    // tray and media of the sheet), else a standard printer.
+    void Redetect();
+    // The extension of the current family, or null for a standard printer.
+    printing::DriverExt *Extension();
+    const printing::DriverExt *Extension() const;
+    // The settings a job gets.
+    printing::DeviceMode CurrentMode() const;
+    int CurrentDuplex() const { return CurrentMode().duplex; }
+    // Switches the printer's duplex: by orientation, or to a given value.
+    void SwitchDuplexOn(bool portrait);
+    void SetDuplex(int duplex);
+    // The printer can print both sides.
+    bool DuplexCapable() const;
+    // The maker and model of the printer's driver.
+    QString DriverName() const;
+    // The printer's paper as its driver reports it, in 0.1 mm in the
+    // printer's orientation; false when it cannot tell.
+    bool PhysicalPageSize(int &width, int &length) const;
+    // The paper number (DEVMODE-style: 9 A4, ...) of the printer's paper, 0
+    // for any other size.
+    int PaperCode() const;
+
+    // Takes the disc flag and the media codes of a sheet (from the media
+    // table of dataFolder, read the first time).
+    void SetSheet(const FORMDATA &sheet);
+    QString dataFolder;
+
+private:
+    MediaTable m_media;
+    bool m_mediaLoaded = false;
+};

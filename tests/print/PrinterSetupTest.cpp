@@ -1,0 +1,208 @@
+// The printer setup and the print command against a private scheduler with
+// an Epson-family and a BJ-family queue (Gutenprint PPDs of models with a
+// disc tray) and a plain queue: the lists each family shows, the media row
+// of a plain queue, what cancelling keeps, and a disc sheet printed from the
+// window with its tray and media.
+#include "../support/GutenprintPpd.h"
+#include "../support/PdfTools.h"
+#include "../support/PrivateCupsd.h"
+#include "../support/SampleLayout.h"
+
+#include "app/MainFrame.h"
+#include "app/VeskPrintApp.h"
+#include "document/VeskDoc.h"
+#include "platform/Messages.h"
+#include "platform/Profile.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/Dialog.h"
+#include "print/PrintCommands.h"
+#include "print/PrintDlg.h"
+#include "print/PrintSetupDlg.h"
+#include "view/VeskView.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace printing;
+
+namespace {
+
+struct PrinterSetupTest : ::testing::Test {
+    PrivateCupsd cupsd;
+    QTemporaryDir dir;
+    Profile profile;
+    MessageRecorder messages;
+    void SetUp() override
+    {
+        Profile::setApp(&profile);
+        ASSERT_TRUE(cupsd.Start("vesk_test", VESK_FIXTURES "/print/pdffile.ppd"));
+        ASSERT_TRUE(WriteGutenprintPpd("escp2-r300", dir.filePath("epson.ppd")))
+            << "printer-driver-gutenprint is missing";
+        ASSERT_TRUE(WriteGutenprintPpd("bjc-PIXMA-iP4500", dir.filePath("bj.ppd")));
+        ASSERT_TRUE(cupsd.AddQueue("vesk_epson", dir.filePath("epson.ppd")));
+        ASSERT_TRUE(cupsd.AddQueue("vesk_bj", dir.filePath("bj.ppd")));
+        UseServer(cupsd.Socket());
+    }
+    void TearDown() override
+    {
+        UseServer(QString());
+        Profile::setApp(nullptr);
+    }
+    static QComboBox *Combo(QWidget *w, int id) { return ui::FindControl<QComboBox>(w, id); }
+    static void Choose(QComboBox *c, const QString &text)
+    {
+        const int i = c->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        c->setCurrentIndex(i);
+        emit c->textActivated(text);
+    }
+};
+
+} // namespace
+
+TEST_F(PrinterSetupTest, ChangingThePrinterSwitchesListsLabelsAndBorderless)
+{
+    CPrinterState state;
+    state.printer = "vesk_bj";
+    CPrintSetupDlg dlg(state);
+    dlg.show();
+    dlg.OnInitDialog();
+    EXPECT_EQ(dlg.m_nFamily, FamilyBJ);
+    EXPECT_TRUE(Combo(&dlg, 1330)->isVisible());
+    EXPECT_FALSE(Combo(&dlg, 1137)->isVisible());
+    EXPECT_TRUE(Combo(&dlg, 1661)->isEnabled());
+    EXPECT_TRUE(ui::FindControl(&dlg, 2030)->isVisible());
+    EXPECT_GE(Combo(&dlg, 1664)->findText("CD tray"), 0);
+
+    Choose(Combo(&dlg, 1136), "vesk_epson");
+    EXPECT_EQ(dlg.m_nFamily, FamilyEpson);
+    EXPECT_EQ(ui::FindControl<QLabel>(&dlg, 1665)->text(), "モード設定(&Q):");
+    EXPECT_FALSE(Combo(&dlg, 1661)->isEnabled());
+    EXPECT_FALSE(ui::FindControl(&dlg, 2030)->isVisible());
+    EXPECT_EQ(Combo(&dlg, 1663)->count(), 2);
+
+    Choose(Combo(&dlg, 1136), "vesk_test");
+    EXPECT_EQ(dlg.m_nFamily, FamilyStandard);
+    EXPECT_TRUE(Combo(&dlg, 1137)->isVisible());
+    EXPECT_FALSE(Combo(&dlg, 1330)->isVisible());
+    EXPECT_FALSE(Combo(&dlg, 1663)->isEnabled());
+    EXPECT_EQ(ui::FindControl<QLabel>(&dlg, 1665)->text(), "印刷品質(&Q):");
+}
+
+TEST_F(PrinterSetupTest, MediaOfAPlainQueueGoesIntoTheJob)
+{
+    // A standard printer's media row used to keep the choice to itself; it
+    // now sets the queue's own MediaType option, and the job carries it.
+    CPrinterState state;
+    state.printer = "vesk_test";
+    {
+        CPrintSetupDlg dlg(state);
+        dlg.show();
+        dlg.OnInitDialog();
+        QComboBox *media = Combo(&dlg, 1662);
+        ASSERT_TRUE(media->isEnabled());
+        ASSERT_GT(media->count(), 1);
+        const QString last = media->itemText(media->count() - 1);
+        Choose(media, last);
+        dlg.OnOK();
+    }
+    const DeviceMode mode = state.CurrentMode();
+    EXPECT_FALSE(mode.Option("MediaType").isEmpty());
+    EXPECT_NE(mode.Option("MediaType"), state.standard.Options().defaults.at("MediaType"));
+    EXPECT_EQ(JobOptionsOf(mode).mediaType, mode.Option("MediaType"));
+}
+
+TEST_F(PrinterSetupTest, CancelKeepsPrinterFamilyAndSettings)
+{
+    CPrinterState state;
+    state.printer = "vesk_bj";
+    state.LoadPrinterDefaults();
+    state.Redetect();
+    const DeviceMode before = state.CurrentMode();
+    {
+        CPrintSetupDlg dlg(state);
+        dlg.show();
+        dlg.OnInitDialog();
+        Choose(Combo(&dlg, 1662), "Glossy Photo Paper");
+        Choose(Combo(&dlg, 1136), "vesk_epson");
+        dlg.OnCancel();
+    }
+    EXPECT_EQ(state.PrinterName(), "vesk_bj");
+    EXPECT_EQ(state.family, FamilyBJ);
+    EXPECT_EQ(state.CurrentMode().options, before.options);
+}
+
+TEST_F(PrinterSetupTest, DiscSheetPrintsFromTheWindowWithItsTrayAndMedia)
+{
+    QDir().mkpath(dir.filePath("prog"));
+    QFile::copy(VESK_SOURCE_DIR "/data/Vesk15.VLI", dir.filePath("prog/Vesk15.VLI"));
+    QFile::copy(VESK_SOURCE_DIR "/data/MEDIADATA.DAI", dir.filePath("prog/MEDIADATA.DAI"));
+    CommandLineInfo info;
+    info.showSplash = false;
+    CVeskPrintApp app(profile, info);
+    app.m_strExecFolder = dir.filePath("prog");
+    app.m_folders = UserFolders::Make(dir.filePath("share"), dir.filePath("docs"), app.m_strExecFolder, "Vesk");
+    app.m_folders.cache = dir.filePath("cache");
+    ASSERT_TRUE(app.InitInstance());
+    CPrintCommands commands(app);
+    app.OnFileNewA4();
+    CVeskDoc *doc = app.ActiveLayoutDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->Sheet.sheetUse = sheetnames::kCdSheetUse;
+    doc->Sheet.mediaTypesC = {205};
+    commands.printer.printer = "vesk_bj";
+
+    // Through the menu command: the print dialog, its printer setup, OK.
+    bool setupShown = false;
+    commands.runSetupDialog = [&](CPrintSetupDlg &dlg) {
+        dlg.show();
+        dlg.OnInitDialog();
+        setupShown = true;
+        EXPECT_EQ(Combo(&dlg, 1664)->currentText(), "CD tray");
+        EXPECT_EQ(Combo(&dlg, 1662)->currentText(), "Printable Disc (recommended)");
+        dlg.OnOK();
+        return IDOK;
+    };
+    commands.runPrintDialog = [&](CPrint &dlg) {
+        dlg.show();
+        dlg.OnInitDialog();
+        EXPECT_EQ(dlg.m_strPrinterName, "vesk_bj");
+        dlg.OnPrinterSetup();
+        dlg.m_nCopies = 1;
+        dlg.OnOK();
+        return dlg.result();
+    };
+    ASSERT_TRUE(app.OnCmdMsg(ui::ID_FILE_PRINT, nullptr));
+    EXPECT_TRUE(setupShown);
+    EXPECT_TRUE(commands.lastError.isEmpty()) << commands.lastError.toStdString();
+    // The job is the queue's first.
+    const QByteArray control = cupsd.ControlFile(1);
+    for (const char *want : {"InputSlot", "CD", "DiscCompat", "CD5Inch"})
+        EXPECT_TRUE(control.contains(want)) << want;
+
+    // The same document to a PDF file.
+    commands.printer.printer = CPrintSetupDlg::PdfFileEntry() + ".pdf";
+    const QString pdf = dir.filePath("out.pdf");
+    app.fileDialogHook = [&](bool open, const QString &, QString &name) {
+        EXPECT_FALSE(open);
+        name = pdf;
+        return true;
+    };
+    commands.runPrintDialog = [&](CPrint &dlg) {
+        dlg.show();
+        dlg.OnInitDialog();
+        dlg.OnOK();
+        return dlg.result();
+    };
+    ASSERT_TRUE(app.OnCmdMsg(ui::ID_FILE_PRINT, nullptr));
+    EXPECT_TRUE(commands.lastError.isEmpty()) << commands.lastError.toStdString();
+    EXPECT_TRUE(pdftools::Info(pdf).contains(QRegularExpression("Pages:\\s+1\\n"))) << pdftools::Info(pdf).toStdString();
+    app.CloseAllDocuments(true);
+}
