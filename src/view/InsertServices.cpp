@@ -1,0 +1,87 @@
+#include "view/InsertServices.h"
+
+#include "document/VeskDoc.h"
+#include "document/ViewFileDialog.h"
+#include "parts/SelectPartsDialog.h"
+#include "platform/Messages.h"
+#include "view/VeskView.h"
+
+#include <QCoreApplication>
+
+namespace {
+InsertServices *g_installed = nullptr;
+
+InsertServices &Default()
+{
+    static InsertServices services;
+    return services;
+}
+} // namespace
+
+bool InsertServices::EditNewPart(CVeskView &, unsigned, CLbParts &)
+{
+    return true;
+}
+
+bool InsertServices::EditBackground(CVeskView &, CLbBackGround &, int, bool &remove)
+{
+    remove = false;
+    return true;
+}
+
+bool InsertServices::ChooseMergeColumn(CVeskView &view, int &column, std::array<int, 4> &)
+{
+    CVeskDoc *doc = view.GetDocument();
+    const int count = doc ? int(doc->ColumnTitles.size()) : 0;
+    if (count <= 0)
+        return false;
+    if (column < 0 || column >= count)
+        column = 0;
+    return true;
+}
+
+bool InsertServices::AskPolygonStyle(CVeskView &, int &, int &, int &)
+{
+    return true;
+}
+
+int InsertServices::ChooseShape(CVeskView &, CSelectPartsDialog &dialog)
+{
+    return dialog.DoModal() == IDOK ? dialog.m_nSelected : -1;
+}
+
+QString InsertServices::ChooseImageFile(CVeskView &view, const QString &folder)
+{
+    CViewFileDialog dlg(QString(), QString(), CViewFileDialog::ImageMode, QString(), &view);
+    dlg.setWindowTitle(QStringLiteral("ｲﾒｰｼﾞﾌｧｲﾙの読み込み"));
+    dlg.SetInitialFolder(folder);
+    return dlg.DoModal() == IDOK ? dlg.GetPathName() : QString();
+}
+
+bool InsertServices::ScannerAvailable()
+{
+    return IsTwainAvailable();
+}
+
+std::array<double, 4> InsertServices::CropMarkMargins(bool landscape)
+{
+    const std::array<double, 4> m = {10, 25, 10, 10};
+    return landscape ? std::array<double, 4>{m[3], m[0], m[1], m[2]} : m;
+}
+
+QString InsertServices::ProgramFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+InsertServices &InsertServices::Get()
+{
+    return g_installed ? *g_installed : Default();
+}
+
+InsertServices *InsertServices::Install(InsertServices *services)
+{
+    InsertServices *old = g_installed;
+    g_installed = services;
+    return old;
+}
