@@ -27,6 +27,7 @@
 #include "parts/StampLayout.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
+#include "textengine/ArtTextParam.h"
 #include "textparts/LbArtTextParts.h"
 #include "textparts/LbDateParts.h"
 #include "textparts/LbTextParts.h"
@@ -398,6 +399,7 @@ void CVeskView::OnInsertArtText()
     if (!CurPage)
         return;
     auto *art = new CLbArtTextParts;
+    art->m_param = NewArtTextParam();
     if (!EditNewPart(kArtTextCommand, *art)) {
         delete art;
         return;
@@ -407,7 +409,8 @@ void CVeskView::OnInsertArtText()
         delete art;
         return;
     }
-    const ARTTEXTPARAM param = art->m_param;
+    ARTTEXTPARAM param = art->m_param;
+    CArtShared::MeasureText(param, 254.0);
     art->CreateFromParam(param, 254.0, CPointD(0, 0));
     PlaceNewPart(art, nullptr, false);
 }
@@ -475,8 +478,10 @@ void CVeskView::OnInsertSeal()
         delete seal;
         return;
     }
-    PrepareStampLayout(dc.get(), *seal, std::nullopt, true);
-    PlaceNewPart(seal, nullptr, false);
+    // Laid out in its frame, so it is placed with its size.
+    seal->AddPoint(CPointD(0, 0));
+    PrepareStampLayout(dc.get(), *seal, seal->NaturalSize(), true);
+    PlaceNewPart(seal, nullptr, true);
 }
 
 void CVeskView::OnInsertCalendar()
