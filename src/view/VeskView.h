@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -353,6 +354,11 @@ private:
     // size (sized) is centred there, others build their size from it.
     void PlaceNewPart(CLbParts *part, const CSizeD *fitLimit, bool sized);
     bool EditNewPart(unsigned command, CLbParts &part);
+    // A new part through the sheet of its command: on OK it is completed
+    // with a screen device (its size) and handed to the point tool; on
+    // Cancel, or without a device, it is deleted.
+    void InsertThroughSheet(unsigned command, CLbParts *part, const std::function<void(Dc &)> &complete,
+                            bool sized = false);
     void OnShapeTool(unsigned id);
     void UpdateShapeTool(ui::CmdUI &ui);
     void OnInsertText();

@@ -110,6 +110,14 @@ void SeedQrSettings(QRCODEPARAM &p)
     p.m_bQuietZone = 0;
 }
 
+// A barcode's box becomes its symbol as the screen draws it.
+void TakeSymbolSize(CLbFixedSymbolParts &part, Dc &dc)
+{
+    const IntSize s = part.CalcSymbolSize(&dc);
+    part.m_nBoxWidth = s.cx;
+    part.m_nBoxHeight = s.cy;
+}
+
 } // namespace
 
 // --- pure rules, kept apart so that tests can walk them ---
@@ -394,25 +402,33 @@ void CVeskView::InsertMergeFrame(bool next)
     PlaceNewPart(frame, &limit, false);
 }
 
+void CVeskView::InsertThroughSheet(unsigned command, CLbParts *part, const std::function<void(Dc &)> &complete,
+                                   bool sized)
+{
+    std::unique_ptr<CLbParts> owned(part);
+    if (!CurPage || !EditNewPart(command, *part))
+        return;
+    UpdateWindow();
+    // The part is measured for the screen; without a device it is dropped.
+    std::unique_ptr<Dc> dc = ScreenDc();
+    if (!dc)
+        return;
+    if (complete)
+        complete(*dc);
+    PlaceNewPart(owned.release(), nullptr, sized);
+}
+
 void CVeskView::OnInsertArtText()
 {
     if (!CurPage)
         return;
     auto *art = new CLbArtTextParts;
     art->m_param = NewArtTextParam();
-    if (!EditNewPart(kArtTextCommand, *art)) {
-        delete art;
-        return;
-    }
-    UpdateWindow();
-    if (!ScreenDc()) {
-        delete art;
-        return;
-    }
-    ARTTEXTPARAM param = art->m_param;
-    CArtShared::MeasureText(param, 254.0);
-    art->CreateFromParam(param, 254.0, CPointD(0, 0));
-    PlaceNewPart(art, nullptr, false);
+    InsertThroughSheet(kArtTextCommand, art, [art](Dc &) {
+        ARTTEXTPARAM param = art->m_param;
+        CArtShared::MeasureText(param, 254.0);
+        art->CreateFromParam(param, 254.0, CPointD(0, 0));
+    });
 }
 
 void CVeskView::OnInsertNumbering()
@@ -420,15 +436,11 @@ void CVeskView::OnInsertNumbering()
     if (!CurPage)
         return;
     auto *numbering = new CLbNumberingParts;
-    std::unique_ptr<Dc> dc;
-    if (!EditNewPart(kNumberingCommand, *numbering) || !(dc = ScreenDc())) {
-        delete numbering;
-        return;
-    }
-    const IntSize s = numbering->PrepareInsert(dc.get());
-    numbering->m_nBoxWidth = s.cx;
-    numbering->m_nBoxHeight = s.cy;
-    PlaceNewPart(numbering, nullptr, false);
+    InsertThroughSheet(kNumberingCommand, numbering, [numbering](Dc &dc) {
+        const IntSize s = numbering->PrepareInsert(&dc);
+        numbering->m_nBoxWidth = s.cx;
+        numbering->m_nBoxHeight = s.cy;
+    });
 }
 
 void CVeskView::OnInsertBarcode()
@@ -436,15 +448,7 @@ void CVeskView::OnInsertBarcode()
     if (!CurPage)
         return;
     auto *bar = new CLbBarcodeParts;
-    std::unique_ptr<Dc> dc;
-    if (!EditNewPart(kBarcodeCommand, *bar) || !(dc = ScreenDc())) {
-        delete bar;
-        return;
-    }
-    const IntSize s = bar->CalcSymbolSize(dc.get());
-    bar->m_nBoxWidth = s.cx;
-    bar->m_nBoxHeight = s.cy;
-    PlaceNewPart(bar, nullptr, false);
+    InsertThroughSheet(kBarcodeCommand, bar, [bar](Dc &dc) { TakeSymbolSize(*bar, dc); });
 }
 
 void CVeskView::OnInsertCustomerBarcode()
@@ -452,16 +456,10 @@ void CVeskView::OnInsertCustomerBarcode()
     if (!CurPage)
         return;
     auto *bar = new CLbCustomerBarParts;
-    std::unique_ptr<Dc> dc;
-    if (!EditNewPart(kCustomerBarcodeCommand, *bar) || !(dc = ScreenDc())) {
-        delete bar;
-        return;
-    }
-    bar->UpdateBarDimensions();
-    const IntSize s = bar->CalcSymbolSize(dc.get());
-    bar->m_nBoxWidth = s.cx;
-    bar->m_nBoxHeight = s.cy;
-    PlaceNewPart(bar, nullptr, false);
+    InsertThroughSheet(kCustomerBarcodeCommand, bar, [bar](Dc &dc) {
+        bar->UpdateBarDimensions();
+        TakeSymbolSize(*bar, dc);
+    });
 }
 
 void CVeskView::OnInsertSeal()
@@ -473,27 +471,20 @@ void CVeskView::OnInsertSeal()
     // The sheet chooses the size; a seal placed before it gets one that
     // reads well on a label.
     seal->NaturalSize() = CPointD(150, 150);
-    std::unique_ptr<Dc> dc;
-    if (!EditNewPart(kSealCommand, *seal) || !(dc = ScreenDc())) {
-        delete seal;
-        return;
-    }
     // Laid out in its frame, so it is placed with its size.
-    seal->AddPoint(CPointD(0, 0));
-    PrepareStampLayout(dc.get(), *seal, seal->NaturalSize(), true);
-    PlaceNewPart(seal, nullptr, true);
+    InsertThroughSheet(
+        kSealCommand, seal,
+        [seal](Dc &dc) {
+            seal->AddPoint(CPointD(0, 0));
+            PrepareStampLayout(&dc, *seal, seal->NaturalSize(), true);
+        },
+        true);
 }
 
 void CVeskView::OnInsertCalendar()
 {
-    if (!CurPage)
-        return;
-    auto *calendar = new CLbCalendarParts;
-    if (!EditNewPart(kCalendarCommand, *calendar) || !ScreenDc()) {
-        delete calendar;
-        return;
-    }
-    PlaceNewPart(calendar, nullptr, false);
+    if (CurPage)
+        InsertThroughSheet(kCalendarCommand, new CLbCalendarParts, nullptr);
 }
 
 void CVeskView::OnInsertTable()
@@ -504,11 +495,7 @@ void CVeskView::OnInsertTable()
     table->AddPoint(CPointD(0, 0));
     table->SetTableSize(254, 254);
     table->ApplyHeader(table->Header());
-    if (!EditNewPart(kTableCommand, *table)) {
-        delete table;
-        return;
-    }
-    PlaceNewPart(table, nullptr, true);
+    InsertThroughSheet(kTableCommand, table, nullptr, true);
 }
 
 void CVeskView::OnInsertQrCode()
@@ -517,11 +504,7 @@ void CVeskView::OnInsertQrCode()
         return;
     auto *qr = new CLbQRcodeParts;
     SeedQrSettings(qr->m_param);
-    if (!EditNewPart(kQrCodeCommand, *qr)) {
-        delete qr;
-        return;
-    }
-    PlaceNewPart(qr, nullptr, false);
+    InsertThroughSheet(kQrCodeCommand, qr, nullptr);
 }
 
 void CVeskView::OnInsertMergeQr()
@@ -544,11 +527,7 @@ void CVeskView::OnInsertMergeQr()
     }
     auto *frame = new CLbFrameQRcodeParts;
     SeedQrSettings(frame->m_qr.m_param);
-    if (!EditNewPart(kMergeQrCommand, *frame)) {
-        delete frame;
-        return;
-    }
-    PlaceNewPart(frame, nullptr, false);
+    InsertThroughSheet(kMergeQrCommand, frame, nullptr);
 }
 
 void CVeskView::OnInsertDate()
@@ -572,13 +551,10 @@ void CVeskView::OnInsertDate()
     std::memcpy(fill.data(), d.textGradation.data(), sizeof fill);
     std::memcpy(shadow.data(), d.textShadowGradation.data(), sizeof shadow);
     date->ApplySettings(date->m_date, date->m_pMetrics, d.textStyle, layout, fill, shadow);
-    if (!EditNewPart(kDateCommand, *date) || !ScreenDc()) {
-        delete date;
-        return;
-    }
-    date->RebuildText();
-    date->StoreBoxSize();
-    PlaceNewPart(date, nullptr, false);
+    InsertThroughSheet(kDateCommand, date, [date](Dc &) {
+        date->RebuildText();
+        date->StoreBoxSize();
+    });
 }
 
 // --- figure shapes from the library ---

@@ -120,12 +120,10 @@ void ShootInsertCommands(screenshots::Shooter &shoot)
         return;
     CVeskPrintApp &app = *started.app;
     CMainFrame *main = app.MainFrame();
-    CVeskDoc *doc = app.ActiveLayoutDocument();
-    if (!doc || doc->GetViews().empty())
-        return;
-    auto *view = dynamic_cast<CVeskView *>(doc->GetViews().front());
+    CVeskView *view = started.DesignView();
     if (!view || !view->CurPage)
         return;
+    CVeskDoc *doc = view->GetDocument();
     FilledSheets sheets;
     InsertServices *previous = InsertServices::Install(&sheets);
     QImage picture(160, 120, QImage::Format_RGB32);
