@@ -4,6 +4,7 @@
 #include "document/ViewFileDialog.h"
 #include "parts/SelectPartsDialog.h"
 #include "platform/Messages.h"
+#include "view/ImageReplaceDialog.h"
 #include "view/VeskView.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,20 @@ QString InsertServices::ChooseImageFile(CVeskView &view, const QString &folder)
     dlg.setWindowTitle(QStringLiteral("ｲﾒｰｼﾞﾌｧｲﾙの読み込み"));
     dlg.SetInitialFolder(folder);
     return dlg.DoModal() == IDOK ? dlg.GetPathName() : QString();
+}
+
+CLbParts *InsertServices::RunBrowser(CVeskView &, int &)
+{
+    return nullptr;
+}
+
+int InsertServices::AskImageReplace(CVeskView &view, int &fitMode)
+{
+    CImageReplaceDialog dlg(&view);
+    dlg.m_nFitMode = fitMode;
+    const int answer = dlg.DoModal();
+    fitMode = dlg.m_nFitMode;
+    return answer == IDYES ? IDYES : IDNO;
 }
 
 bool InsertServices::ScannerAvailable()

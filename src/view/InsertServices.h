@@ -44,6 +44,13 @@ public:
     virtual int ChooseShape(CVeskView &view, CSelectPartsDialog &dialog);
     // The image open dialog starting in folder; the file chosen or empty.
     virtual QString ChooseImageFile(CVeskView &view, const QString &folder);
+    // The material browser: the part it made and its kind (1: a stamp
+    // material to be stamped by clicks), or null. Until the browser exists
+    // nothing comes from it.
+    virtual CLbParts *RunBrowser(CVeskView &view, int &kind);
+    // Whether the selected pictures take the new picture: IDYES with the fit
+    // mode (0 keep the height, 1 the width, 2 the frame), or IDNO.
+    virtual int AskImageReplace(CVeskView &view, int &fitMode);
     // The scanner connection of the program.
     virtual TwainLink &Scanner() { return m_scanner; }
     // Whether a scanner interface is there at all.

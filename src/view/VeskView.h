@@ -275,6 +275,7 @@ public:
     static constexpr unsigned kImageFileCommand = 32825;
     static constexpr unsigned kNumberingCommand = 32826;
     static constexpr unsigned kScannerCommand = 32828;
+    static constexpr unsigned kBrowserCommand = 32829;
     static constexpr unsigned kScannerSourceCommand = 32863;
     static constexpr unsigned kFigureShapeCommand = 32949;
     static constexpr unsigned kSealCommand = 32952;
@@ -316,6 +317,15 @@ public:
     // The folder kept for the next image choice.
     static QString ImageFolderOf(const QString &path);
     static bool IsMetafileName(const QString &path);
+    // Whether some selected part, neither locked nor fixed, is a picture of
+    // the kind of source (image or metafile) whose picture it could take.
+    bool CanReplaceSelected(CLbParts *source);
+    // Every such part is replaced by a copy showing source's picture, fitted
+    // by fitMode (0 keep the height, 1 the width, 2 the frame) about its
+    // centre; one undo step.
+    void ReplaceSelectedPictures(CLbParts *source, int fitMode);
+    // A part made by the material browser (kind 1: a stamp material).
+    void InsertBrowserPart(CLbParts *part, int kind);
     // A part of a figure-shape library entry (null when it has no points).
     static CLbParts *MakeLibraryShape(const ShapeLibraryEntry &entry);
     // The merge-frame chooser's further settings, kept for the next time.
@@ -385,6 +395,7 @@ private:
     void OnInsertImageFile();
     void OnInsertScannerImage();
     void OnSelectScanner();
+    void OnInsertFromBrowser();
     // Input helpers (VeskViewInput.cpp).
     CPointD ToLayout(CPointD client);
     void RefreshModifiers();

@@ -14,6 +14,7 @@
 #include "document/VeskDoc.h"
 #include "image/DIB.h"
 #include "parts/AppServices.h"
+#include "parts/BanraiStampParts.h"
 #include "parts/LbBackGround.h"
 #include "parts/LbBezierParts.h"
 #include "parts/LbFigParts.h"
@@ -175,6 +176,8 @@ void CVeskView::RegisterInsertCommands()
     add(kCustomerBarcodeCommand, [this] { OnInsertCustomerBarcode(); });
     add(kImageFileCommand, [this] { OnInsertImageFile(); });
     add(kScannerCommand, [this] { OnInsertScannerImage(); });
+    OnCommand(kBrowserCommand, [this](unsigned) { OnInsertFromBrowser(); });
+    CmdTarget::OnUpdate(kBrowserCommand, [this](CmdUI &ui) { ui.Enable(CanInsert()), ui.SetCheck(0); });
     OnCommand(kScannerSourceCommand, [this](unsigned) { OnSelectScanner(); });
     add(kSealCommand, [this] { OnInsertSeal(); });
     add(kFigureShapeCommand, [this] { OnInsertFigureShape(); });
@@ -824,6 +827,102 @@ void CVeskView::OnSelectScanner()
         messageBox(QStringLiteral("ＴＷＡＩＮドライバが見つかりません。"), MB_OK, this);
     }
     ResetTwainImageHandle(link);
+}
+
+// --- materials from the browser ---
+
+void CVeskView::OnInsertFromBrowser()
+{
+    if (!CurPage)
+        return;
+    int kind = 0;
+    if (CLbParts *part = services().RunBrowser(*this, kind))
+        InsertBrowserPart(part, kind);
+}
+
+void CVeskView::InsertBrowserPart(CLbParts *part, int kind)
+{
+    std::unique_ptr<CLbParts> owned(part);
+    if (!CurPage || !part)
+        return;
+    Host.EndInPlaceEditing(CurPage, true);
+    if (kind == 1) {
+        auto *image = dynamic_cast<CLbImageParts *>(part);
+        if (!image)
+            return;
+        DeselectAll();
+        auto *stamp = new CBanraiStampParts;
+        stamp->SetSource(static_cast<CLbImageParts *>(owned.release()));
+        // The user clicks where the stamps go.
+        ToolSet.SetTool(CurPage, CLbToolSet::Point, stamp);
+        ClickMode = 0;
+        return;
+    }
+    ApplyTopLeftTransparency(part);
+    if (!part->IsLocked(0) && CanReplaceSelected(part)) {
+        int mode = 2;
+        if (services().AskImageReplace(*this, mode) == IDYES) {
+            ReplaceSelectedPictures(part, mode);
+            return;
+        }
+    }
+    AddPictureAtWindowCentre(owned.release(), PictureFitLimit(false));
+}
+
+namespace {
+// Image with image, metafile with metafile.
+bool SamePictureKind(CLbParts *a, CLbParts *b)
+{
+    return (dynamic_cast<CLbImageParts *>(a) && dynamic_cast<CLbImageParts *>(b)) ||
+           (dynamic_cast<CLbWmfParts *>(a) && dynamic_cast<CLbWmfParts *>(b));
+}
+} // namespace
+
+bool CVeskView::CanReplaceSelected(CLbParts *source)
+{
+    if (!CurPage || !source)
+        return false;
+    for (CLbParts *p : CurPage->GetSelection())
+        if (!p->IsLocked(0) && SamePictureKind(p, source))
+            return true;
+    return false;
+}
+
+void CVeskView::ReplaceSelectedPictures(CLbParts *source, int fitMode)
+{
+    CVeskDoc *doc = GetDocument();
+    if (!CurPage || !source)
+        return;
+    Host.PushUndo();
+    const std::vector<CLbParts *> selected(CurPage->GetSelection().begin(), CurPage->GetSelection().end());
+    for (CLbParts *old : selected) {
+        if (old->IsLocked(0) || !SamePictureKind(old, source))
+            continue;
+        CLbParts *copy = nullptr;
+        if (auto *image = dynamic_cast<CLbImageParts *>(old)) {
+            auto *clone = static_cast<CLbImageParts *>(image->Clone(0));
+            clone->SetImageItem(static_cast<CLbImageParts *>(source)->GetImageItem());
+            clone->FitToImageProportion(fitMode, false);
+            copy = clone;
+        } else {
+            // A metafile keeps the old frame whatever the choice.
+            auto *clone = static_cast<CLbRectParts *>(source->Clone(0));
+            const CPointD *pts = old->PointArray();
+            if (old->GetPointCount() >= 2)
+                clone->SetRectPoints(pts[0], pts[1]);
+            clone->SetAngle(old->GetAngle());
+            copy = clone;
+        }
+        CurPage->InsertPart(copy, old);
+        CurPage->Select(copy, 0);
+        old->Invalidate(&Host, 1);
+        AppServices::Get().RemovePart(old, false);
+        CurPage->RemovePart(old, true);
+        AppServices::Get().AddPartToObjectList(copy);
+        copy->Invalidate(&Host, 1);
+    }
+    if (doc)
+        doc->SetModifiedFlag(true);
 }
 
 // --- drops ---

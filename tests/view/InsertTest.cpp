@@ -16,6 +16,7 @@
 #include "codeparts/LbQRcodeParts.h"
 #include "image/DIB.h"
 #include "parts/AppServices.h"
+#include "parts/BanraiStampParts.h"
 #include "parts/LbBackGround.h"
 #include "parts/LbBezierParts.h"
 #include "parts/LbImageParts.h"
@@ -596,6 +597,76 @@ TEST_F(InsertFixture, ADroppedColumnBecomesAMergeFrameCentredOnTheSnappedPoint)
     view->SheetView = 1;
     view->DropMergeColumn(2, screen.x(), screen.y());
     EXPECT_EQ(Page().GetParts().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InsertFixture, ABrowserPictureReplacesTheSelectedPicturesByTheFitChosen)
+{
+    OpenUnitZoom();
+    struct Browser : ScriptedInsert {
+        std::vector<int> asked;
+        int answer = IDYES, mode = 0;
+        int AskImageReplace(CVeskView &, int &fitMode) override
+        {
+            asked.push_back(fitMode);
+            fitMode = mode;
+            return answer;
+        }
+    } browser;
+    InsertServices::Install(&browser);
+    const QString square = Picture("square.png", 50, 50);
+    auto picture = [&] {
+        auto *p = new CLbImageParts(CRectD(0, 0, 50, 50));
+        EXPECT_TRUE(p->LoadImageFile(square));
+        return p;
+    };
+    // A selected 40 x 20 mm picture takes the square one: the height, the
+    // width or the frame is kept, the centre stays.
+    const struct {
+        int mode;
+        double w, h;
+    } cases[] = {{0, 200, 200}, {1, 400, 400}, {2, 400, 200}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto *old = new CLbImageParts(CRectD(-100, -50, 300, 150));
+        ASSERT_TRUE(old->LoadImageFile(Picture("wide.png", 80, 40)));
+        Page().AddPart(old);
+        Page().Select(old, 0);
+        browser.mode = c.mode;
+        view->InsertBrowserPart(picture(), 0);
+        ASSERT_EQ(Page().GetParts().size(), 1u);
+        CLbParts *made = Front();
+        EXPECT_NE(made, old);
+        EXPECT_EQ(Selection(), std::vector<CLbParts *>{made});
+        EXPECT_EQ(static_cast<CLbImageParts *>(made)->GetImageDib()->GetWidth(), 50);
+        EXPECT_NEAR(Box(made).Width(), c.w, 1);
+        EXPECT_NEAR(Box(made).Height(), c.h, 1);
+        EXPECT_NEAR(Box(made).CenterPoint().x, 100, 1);
+        EXPECT_NEAR(Box(made).CenterPoint().y, 50, 1);
+        view->Host.Undo();
+        ASSERT_EQ(Page().GetParts().size(), 1u);
+        Page().RemovePart(Front(), true);
+    }
+    EXPECT_EQ(browser.asked, (std::vector<int>{2, 2, 2}));
+
+    // A locked picture is not asked about: the new one is added.
+    auto *locked = new CLbImageParts(CRectD(-100, -50, 300, 150));
+    ASSERT_TRUE(locked->LoadImageFile(square));
+    locked->SetLocked(1);
+    Page().AddPart(locked);
+    Page().Select(locked, 0);
+    view->InsertBrowserPart(picture(), 0);
+    EXPECT_EQ(browser.asked.size(), 3u);
+    EXPECT_EQ(Page().GetParts().size(), 2u);
+
+    // A stamp material arms the point tool for its clicks.
+    view->InsertBrowserPart(picture(), 1);
+    EXPECT_EQ(view->CurrentToolKind(), CLbToolSet::Point);
+    EXPECT_TRUE(dynamic_cast<CBanraiStampParts *>(view->ToolSet.m_point.m_pPart));
+    InsertServices::Install(&script);
 }
 
 } // namespace

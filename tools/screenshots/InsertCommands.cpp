@@ -17,6 +17,7 @@
 #include "textengine/ArtTextParam.h"
 #include "textparts/LbArtTextParts.h"
 #include "textparts/LbTextParts.h"
+#include "view/ImageReplaceDialog.h"
 #include "view/InsertServices.h"
 #include "view/VeskView.h"
 
@@ -212,6 +213,12 @@ void ShootInsertCommands(screenshots::Shooter &shoot)
             shoot.SaveImage(QStringLiteral("design-insert-menu"), shot);
         }
     InsertServices::Install(previous);
+    {
+        CImageReplaceDialog dlg(main);
+        dlg.m_nFitMode = 2;
+        dlg.OnInitDialog();
+        shoot.Save(QStringLiteral("design-image-replace"), &dlg);
+    }
     app.CloseAllDocuments(true);
 }
 
