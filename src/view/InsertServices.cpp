@@ -2,6 +2,7 @@
 
 #include "document/VeskDoc.h"
 #include "document/ViewFileDialog.h"
+#include "image/SelPcd.h"
 #include "parts/SelectPartsDialog.h"
 #include "platform/Messages.h"
 #include "view/ImageReplaceDialog.h"
@@ -71,6 +72,18 @@ int InsertServices::AskImageReplace(CVeskView &view, int &fitMode)
     const int answer = dlg.DoModal();
     fitMode = dlg.m_nFitMode;
     return answer == IDYES ? IDYES : IDNO;
+}
+
+bool InsertServices::ChoosePhotoCd(CVeskView &view, int &size, int &colour)
+{
+    CSelPcd dlg(&view);
+    dlg.m_nSize = size;
+    dlg.m_nColor = colour;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    size = dlg.m_nSize;
+    colour = dlg.m_nColor;
+    return true;
 }
 
 bool InsertServices::ScannerAvailable()

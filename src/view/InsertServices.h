@@ -51,6 +51,9 @@ public:
     // Whether the selected pictures take the new picture: IDYES with the fit
     // mode (0 keep the height, 1 the width, 2 the frame), or IDNO.
     virtual int AskImageReplace(CVeskView &view, int &fitMode);
+    // The Photo CD choice: size 0 to 3 (128 x 192 to 1024 x 1536) and
+    // colour (0 256 colours, 1 full colour, 2 grey); false when cancelled.
+    virtual bool ChoosePhotoCd(CVeskView &view, int &size, int &colour);
     // The scanner connection of the program.
     virtual TwainLink &Scanner() { return m_scanner; }
     // Whether a scanner interface is there at all.

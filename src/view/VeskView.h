@@ -317,6 +317,9 @@ public:
     // The folder kept for the next image choice.
     static QString ImageFolderOf(const QString &path);
     static bool IsMetafileName(const QString &path);
+    // The loader's Photo CD codes for a size choice (0 to 3) and a colour
+    // choice (1 full colour, 2 grey, else 256 colours).
+    static void PhotoCdCodes(int size, int colour, int &resolution, int &format);
     // Whether some selected part, neither locked nor fixed, is a picture of
     // the kind of source (image or metafile) whose picture it could take.
     bool CanReplaceSelected(CLbParts *source);

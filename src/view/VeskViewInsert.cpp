@@ -128,6 +128,12 @@ bool CVeskView::IsMetafileName(const QString &path)
     return EndsWithNoCase(path, ".WMF") || EndsWithNoCase(path, ".EMF");
 }
 
+void CVeskView::PhotoCdCodes(int size, int colour, int &resolution, int &format)
+{
+    resolution = size >= 0 && size <= 3 ? size + 1 : 2;
+    format = colour == 1 ? 11 : colour == 2 ? 10 : 13;
+}
+
 QString CVeskView::ImageFolderOf(const QString &path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -697,7 +703,18 @@ CLbParts *CVeskView::LoadPicturePart(const QString &path)
         return wmf;
     }
     auto *image = new CLbImageParts(CRectD(0, 0, 10, 10));
-    if (!image->LoadImageFile(path)) {
+    // A Photo CD picture comes in the size and colours the user picks (or
+    // those the settings keep, when they say not to ask).
+    auto choosePhotoCd = [this](int *resolution, int *format) {
+        int size = profile().GetProfileInt("Config", "PcdImageSize", 1);
+        int colour = profile().GetProfileInt("Config", "PcdColor", 0);
+        if (profile().GetProfileInt("Config", "PcdSelect", 0) == 0 &&
+            !services().ChoosePhotoCd(*this, size, colour))
+            return false;
+        PhotoCdCodes(size, colour, *resolution, *format);
+        return true;
+    };
+    if (!image->LoadImageFile(path, choosePhotoCd)) {
         delete image;
         return nullptr;
     }

@@ -119,6 +119,8 @@ struct InsertFixture : ToolFixture {
     void SetUp() override
     {
         ToolFixture::SetUp();
+        // Photo CD pictures in the size the settings keep, without asking.
+        profile.WriteProfileInt("Config", "PcdSelect", 1);
         previous = InsertServices::Install(&script);
         previousApp = AppServices::Install(&measuring);
     }
@@ -464,6 +466,18 @@ TEST_F(InsertFixture, PicturesOfEveryKindTheProgramReadsBecomePictureParts)
         EXPECT_EQ(Is<CLbWmfParts>(Front()), c.metafile);
         EXPECT_EQ(Is<CLbImageParts>(Front()), !c.metafile);
     }
+    // A Photo CD picture comes in the size the settings choose.
+    for (int size : {0, 2}) {
+        profile.WriteProfileInt("Config", "PcdImageSize", size);
+        ASSERT_EQ(view->InsertImageFile(cases[7].path), 1);
+        EXPECT_EQ(static_cast<CLbImageParts *>(Front())->GetImageDib()->GetWidth(), 192 << size);
+    }
+    int resolution = 0, format = 0;
+    CVeskView::PhotoCdCodes(3, 2, resolution, format);
+    EXPECT_EQ(resolution * 100 + format, 410);
+    CVeskView::PhotoCdCodes(9, 0, resolution, format);
+    EXPECT_EQ(resolution * 100 + format, 213);
+
     // A file that cannot be read leaves the label alone.
     const size_t before = Page().GetParts().size();
     EXPECT_EQ(view->InsertImageFile(Bytes("broken.png", "not a picture")), 0);
@@ -667,6 +681,32 @@ TEST_F(InsertFixture, ABrowserPictureReplacesTheSelectedPicturesByTheFitChosen)
     EXPECT_EQ(view->CurrentToolKind(), CLbToolSet::Point);
     EXPECT_TRUE(dynamic_cast<CBanraiStampParts *>(view->ToolSet.m_point.m_pPart));
     InsertServices::Install(&script);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InsertFixture, APictureEndsTheTextBeingEditedAndDropsItOnlyWhenEmpty)
+{
+    OpenUnitZoom();
+    const QString png = Picture("p.png");
+    Command(CVeskView::kTextCommand);
+    Drag(-300, -150, -100, -50);
+    ASSERT_NE(Page().m_pInPlaceEditPart, nullptr);
+    ASSERT_EQ(view->InsertImageFile(png), 1);
+    EXPECT_EQ(Page().m_pInPlaceEditPart, nullptr);
+    ASSERT_EQ(Page().GetParts().size(), 1u);
+    EXPECT_TRUE(Is<CLbImageParts>(Front()));
+
+    Command(CVeskView::kTextCommand);
+    Drag(0, 50, 200, 150);
+    auto *text = dynamic_cast<CLbTextParts *>(Page().m_pInPlaceEditPart);
+    ASSERT_NE(text, nullptr);
+    text->ReplaceText("abc");
+    ASSERT_EQ(view->InsertImageFile(png), 1);
+    EXPECT_EQ(Page().GetParts().size(), 3u);
+    EXPECT_TRUE(Page().IsSelected(Front()) && !Page().IsSelected(text));
 }
 
 } // namespace
