@@ -9,8 +9,11 @@
 #include "platform/Strings.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Document.h"
+#include "view/VeskView.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QListWidget>
@@ -159,6 +162,22 @@ void CMainFrame::resizeEvent(QResizeEvent *event)
         !(now.normalPosition == m_app.m_wpMainWindow.normalPosition) && !isMaximized())
         ui::SetWindowPlacement(this, m_app.m_wpMainWindow);
     m_bPlacementPending = false;
+}
+
+void CMainFrame::dropEvent(QDropEvent *event)
+{
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    ui::ChildFrame *child = MDIGetActive();
+    auto *view = child ? dynamic_cast<CVeskView *>(child->GetActiveView()) : nullptr;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (view && view->DropImageFiles(paths, this, event->position().toPoint(), shift)) {
+        event->acceptProposedAction();
+        return;
+    }
+    ui::MainFrame::dropEvent(event);
 }
 
 bool CMainFrame::event(QEvent *event)

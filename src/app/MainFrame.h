@@ -86,6 +86,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
+    // Pictures dropped on the design view go onto its label; other drops
+    // open the files.
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void RegisterShellCommands();

@@ -3,6 +3,7 @@
 // the rest of the program reads, the document template of layouts, and the
 // new and open commands through which every document comes into being.
 
+#include "app/AppInsertServices.h"
 #include "document/DocServices.h"
 #include "foundation/FontList.h"
 #include "foundation/HolidayTable.h"
@@ -290,4 +291,5 @@ private:
     };
     DesignViewServices m_viewServices{*this};
     ViewServices *m_pPreviousViewServices = nullptr;
+    AppInsertServices m_insertServices{*this};
 };

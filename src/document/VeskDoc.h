@@ -48,7 +48,9 @@ struct DocDefaultAttributes {
     int32_t textFontSizeType = 0;
     int32_t textStacking = 0;
     TEXTGRADATION textGradation;
-    TEXTSTYLE textStyle;
+    // Until the settings give them, new parts start from the program's own
+    // defaults: a readable text, a five-cornered polygon, a sector.
+    TEXTSTYLE textStyle = DefaultTextStyle();
     PENPARAM pen;
     ARROWPARAM arrow;
     FILLPARAM fill;
@@ -56,11 +58,16 @@ struct DocDefaultAttributes {
     TEXTGRADATION textShadowGradation;
     FILLPARAM textBackFill;
     int32_t figureClosed = 0;
-    int32_t figureShapeKind = 0;
+    int32_t figureShapeKind = 4;
     FILLPARAM shadowFill;
     OUTLINEPARAM outline;
     // Shadow on, horizontal and vertical offset, vignette, synchronisation.
-    std::array<int32_t, 5> shadow{};
+    std::array<int32_t, 5> shadow{0, 10, 10, 0, 0};
+    DocDefaultAttributes()
+    {
+        shape.nVertexCount = 5;
+        shape.dStarRatio = 38.0;
+    }
 };
 
 // File modes.

@@ -58,6 +58,7 @@ CVeskView::CVeskView()
     RegisterCommands();
     RegisterEditCommands();
     RegisterPropertyCommands();
+    RegisterInsertCommands();
 }
 
 CVeskView::~CVeskView()

@@ -15,11 +15,16 @@
 #include "view/RecordMap.h"
 #include "view/VeskEvent.h"
 
+#include <QStringList>
+
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class CDIB;
+struct ShapeLibraryEntry;
 class CLbPage;
 class CPositionPage;
 class CLbParts;
@@ -263,6 +268,90 @@ public:
     // Called once the window's picture was drawn: the rulers follow.
     std::function<void()> onViewChanged;
 
+    // --- drawing tools and insert commands (VeskViewInsert.cpp) ---
+    static constexpr unsigned kContinuousCommand = 32882;
+    static constexpr unsigned kTextCommand = 32881;
+    static constexpr unsigned kFirstShapeCommand = 32883;
+    static constexpr unsigned kLineCommand = 32883;
+    static constexpr unsigned kRectangleCommand = 32884;
+    static constexpr unsigned kRoundRectCommand = 32885;
+    static constexpr unsigned kPolygonCommand = 32886;
+    static constexpr unsigned kEllipseCommand = 32887;
+    static constexpr unsigned kSectorCommand = 32888;
+    static constexpr unsigned kChordCommand = 32889;
+    static constexpr unsigned kArcCommand = 32890;
+    static constexpr unsigned kPolylineCommand = 32891;
+    static constexpr unsigned kFreeLineCommand = 32892;
+    static constexpr unsigned kBezierCommand = 32893;
+    static constexpr unsigned kLastDrawnShapeCommand = 32893;
+    static constexpr unsigned kLastShapeCommand = 32903;
+    static constexpr unsigned kArtTextCommand = 32820;
+    static constexpr unsigned kBackgroundCommand = 32821;
+    static constexpr unsigned kBarcodeCommand = 32822;
+    static constexpr unsigned kCustomerBarcodeCommand = 32823;
+    static constexpr unsigned kMergeFrameCommand = 32824;
+    static constexpr unsigned kImageFileCommand = 32825;
+    static constexpr unsigned kNumberingCommand = 32826;
+    static constexpr unsigned kScannerCommand = 32828;
+    static constexpr unsigned kBrowserCommand = 32829;
+    static constexpr unsigned kScannerSourceCommand = 32863;
+    static constexpr unsigned kFigureShapeCommand = 32949;
+    static constexpr unsigned kSealCommand = 32952;
+    static constexpr unsigned kCalendarCommand = 32976;
+    static constexpr unsigned kTableCommand = 32994;
+    static constexpr unsigned kQrCodeCommand = 32995;
+    static constexpr unsigned kMergeQrCommand = 33009;
+    static constexpr unsigned kDateCommand = 33028;
+    static constexpr unsigned kMergeFrameNextCommand = 33045;
+
+    void ToggleContinuousCreate();
+    // The check of the text tool (and of the edit bar's text buttons): a
+    // text part is the rectangle tool's prototype or is edited in place.
+    void UpdateTextToolButtons(ui::CmdUI &ui);
+    // Whether a shape command shows as checked for the armed tool.
+    int ShapeToolCheck(unsigned id) const;
+    // Adds a picture or metafile file as a new part in the middle of the
+    // window, shrunk to the fit limit; 1 on success, 0 when the file cannot
+    // be read.
+    int InsertImageFile(const QString &path);
+    // Files dropped on the main window at `at` (receiver's coordinates):
+    // taken only when every file is a picture and the point lies in this
+    // view. Shift makes each the label's background.
+    bool DropImageFiles(const QStringList &paths, QWidget *receiver, QPoint at, bool shift);
+    // A merge column dropped from the data window at a screen point: a
+    // merge frame centred there. Always 0.
+    int DropMergeColumn(int column, int screenX, int screenY);
+    // What the fit limit of a new picture depends on.
+    struct ImageFitInput {
+        int layoutKind = 1; // -1: the crop-mark rule does not apply
+        bool sheetView = false;
+        bool printCropMarks = false;
+        bool plotterInstalled = false;
+        std::array<double, 4> cropMargins{}; // mm: left, top, right, bottom
+        int cropMarkLength = 0;
+        CPointD sheet, label;
+    };
+    static CSizeD ImageFitLimit(const ImageFitInput &in);
+    // The folder kept for the next image choice.
+    static QString ImageFolderOf(const QString &path);
+    static bool IsMetafileName(const QString &path);
+    // The loader's Photo CD codes for a size choice (0 to 3) and a colour
+    // choice (1 full colour, 2 grey, else 256 colours).
+    static void PhotoCdCodes(int size, int colour, int &resolution, int &format);
+    // Whether some selected part, neither locked nor fixed, is a picture of
+    // the kind of source (image or metafile) whose picture it could take.
+    bool CanReplaceSelected(CLbParts *source);
+    // Every such part is replaced by a copy showing source's picture, fitted
+    // by fitMode (0 keep the height, 1 the width, 2 the frame) about its
+    // centre; one undo step.
+    void ReplaceSelectedPictures(CLbParts *source, int fitMode);
+    // A part made by the material browser (kind 1: a stamp material).
+    void InsertBrowserPart(CLbParts *part, int kind);
+    // A part of a figure-shape library entry (null when it has no points).
+    static CLbParts *MakeLibraryShape(const ShapeLibraryEntry &entry);
+    // The merge-frame chooser's further settings, kept for the next time.
+    std::array<int, 4> FrameSettings{};
+
     // Number of paints and the device area of the last one, for tests that
     // check what a change redraws.
     int PaintCount() const { return m_nPaints; }
@@ -288,6 +377,47 @@ private:
     void RegisterCommands();
     void RegisterEditCommands();
     void RegisterPropertyCommands();
+    void RegisterInsertCommands();
+    bool CanInsert() const;
+    CLbParts *ToolPrototype() const;
+    CPointD CursorLayoutPoint();
+    std::unique_ptr<Dc> ScreenDc();
+    // Hands a finished part to the point tool at the cursor: a part with its
+    // size (sized) is centred there, others build their size from it.
+    void PlaceNewPart(CLbParts *part, const CSizeD *fitLimit, bool sized);
+    bool EditNewPart(unsigned command, CLbParts &part);
+    // A new part through the sheet of its command: on OK it is completed
+    // with a screen device (its size) and handed to the point tool; on
+    // Cancel, or without a device, it is deleted.
+    void InsertThroughSheet(unsigned command, CLbParts *part, const std::function<void(Dc &)> &complete,
+                            bool sized = false);
+    void OnShapeTool(unsigned id);
+    void UpdateShapeTool(ui::CmdUI &ui);
+    void OnInsertText();
+    void InsertMergeFrame(bool next);
+    void OnInsertArtText();
+    void OnInsertNumbering();
+    void OnInsertBarcode();
+    void OnInsertCustomerBarcode();
+    void OnInsertSeal();
+    void OnInsertCalendar();
+    void OnInsertTable();
+    void OnInsertQrCode();
+    void OnInsertMergeQr();
+    void OnInsertDate();
+    void OnInsertFigureShape();
+    void OnInsertBackground();
+    bool SetBackgroundFromFile(const QString &path);
+    void DeselectAll();
+    CLbParts *LoadPicturePart(const QString &path);
+    void ApplyTopLeftTransparency(CLbParts *part);
+    CSizeD PictureFitLimit(bool cropMarksRule);
+    void AddPictureAtWindowCentre(CLbParts *part, const CSizeD &limit);
+    bool AddDroppedPicture(const QString &path, const CPointD &at);
+    void OnInsertImageFile();
+    void OnInsertScannerImage();
+    void OnSelectScanner();
+    void OnInsertFromBrowser();
     // Input helpers (VeskViewInput.cpp).
     CPointD ToLayout(CPointD client);
     void RefreshModifiers();

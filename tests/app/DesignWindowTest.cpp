@@ -17,9 +17,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 #include <QTemporaryDir>
 #include "TestApp.h"
 
@@ -254,3 +259,45 @@ TEST_F(DesignWindow, DoubleClickingAPartOpensItsSheetAndOKIsOneStep)
     EXPECT_DOUBLE_EQ(fig->GetAngle(), 270);
     EXPECT_EQ(view->Host.UndoCount(), 1u);
 }
+
+namespace {
+
+TEST_F(DesignWindow, APictureDroppedOnTheWindowLandsOnTheLabelAndTheMenusArmTheTools)
+{
+    // A 640 x 480 picture at 96 dpi from a file manager, dropped over the
+    // middle of the design view: 64 x 48 mm, centred there.
+    QImage img(640, 480, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+    const QString path = tmp.filePath("photo.png");
+    ASSERT_TRUE(img.save(path));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    CMainFrame *main = app->MainFrame();
+    const IntPoint centre = view->LPtoDP({0, 0});
+    const QPointF at = view->mapTo(main, QPoint(centre.x, centre.y));
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main, &drop);
+    ASSERT_EQ(view->CurPage->GetParts().size(), 1u);
+    CPointD c[4];
+    view->CurPage->GetParts().front()->GetBoundPolygon(c, 0);
+    CRectD box;
+    GetBoundingRectD(4, c, box);
+    EXPECT_NEAR(box.Width(), 640, 1);
+    EXPECT_NEAR(box.Height(), 480, 1);
+    EXPECT_NEAR(box.CenterPoint().x, 0, 2);
+    EXPECT_NEAR(box.CenterPoint().y, 0, 2);
+
+    // The Figure menu's line arms the rectangle tool.
+    for (QAction *top : main->menuBar()->actions())
+        if (QMenu *menu = top->menu())
+            for (QAction *a : menu->actions())
+                if (a->data().toUInt() == CVeskView::kLineCommand)
+                    a->trigger();
+    EXPECT_EQ(view->CurrentToolKind(), CLbToolSet::Rect);
+}
+
+} // namespace

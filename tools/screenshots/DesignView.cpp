@@ -29,12 +29,10 @@ void ShootDesignView(screenshots::Shooter &shoot)
         return;
     CVeskPrintApp &app = *started.app;
     CMainFrame *main = app.MainFrame();
-    CVeskDoc *doc = app.ActiveLayoutDocument();
-    if (!doc || doc->GetViews().empty())
-        return;
-    auto *view = dynamic_cast<CVeskView *>(doc->GetViews().front());
+    CVeskView *view = started.DesignView();
+    CVeskDoc *doc = view ? view->GetDocument() : nullptr;
     auto *frame = dynamic_cast<CChildFrame *>(view ? view->GetParentFrame() : nullptr);
-    if (!view || !frame)
+    if (!view || !doc || !frame)
         return;
     sample::MakeTwelveLabels(*doc, 30);
     doc->UpdateAllViews(nullptr);

@@ -3,7 +3,9 @@
 // folder, with its main window shown at 1280 x 900 and a new A4 layout open.
 #include "app/MainFrame.h"
 #include "app/VeskPrintApp.h"
+#include "document/VeskDoc.h"
 #include "platform/Profile.h"
+#include "view/VeskView.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +39,14 @@ struct StartedApp {
         app->MainFrame()->show();
         app->OnFileNewA4();
         return true;
+    }
+    // The design view of the new layout, or null.
+    CVeskView *DesignView() const
+    {
+        CVeskDoc *doc = app ? app->ActiveLayoutDocument() : nullptr;
+        if (!doc || doc->GetViews().empty())
+            return nullptr;
+        return dynamic_cast<CVeskView *>(doc->GetViews().front());
     }
 };
 
