@@ -380,8 +380,10 @@ COptionNumframe::COptionNumframe(QWidget *parent)
     m_order[1] = Radio(order, 1180, "ｸﾞﾙｰﾌﾟ印刷(&G)");
     ol->addWidget(m_order[0]);
     ol->addWidget(m_order[1]);
-    ol->addWidget(new QLabel(QStringLiteral("枚数(&M)"), order));
+    auto *sheetsLabel = new QLabel(QStringLiteral("枚数(&M)"), order);
+    ol->addWidget(sheetsLabel);
     m_sheets = named(new QSpinBox(order), 1087);
+    sheetsLabel->setBuddy(m_sheets);
     m_sheets->setRange(1, 999);
     ol->addWidget(m_sheets);
     ol->addStretch();
@@ -919,8 +921,10 @@ COptionHeader::COptionHeader(QWidget *parent) : ui::PropertyPage(QStringLiteral(
             m_footerSpin, m_footerText);
     auto *font = new QGroupBox(QStringLiteral("文字"), this);
     auto *fg = new QGridLayout(font);
-    fg->addWidget(new QLabel(QStringLiteral("ﾌｫﾝﾄ(&F)"), font), 0, 0);
+    auto *faceLabel = new QLabel(QStringLiteral("ﾌｫﾝﾄ(&F)"), font);
+    fg->addWidget(faceLabel, 0, 0);
     m_face = named(new QComboBox(font), 1151);
+    faceLabel->setBuddy(m_face);
     m_face->setMinimumWidth(200);
     fg->addWidget(m_face, 0, 1);
     fg->addWidget(new QLabel(QStringLiteral("サイズ"), font), 0, 2);

@@ -124,8 +124,11 @@ CPrint::CPrint(CPrinterState &printer, TilePrintSettings &tiles, QWidget *parent
     auto *middle = new QHBoxLayout;
     auto *left = new QVBoxLayout;
     auto *copiesRow = new QHBoxLayout;
-    copiesRow->addWidget(new QLabel(QStringLiteral("部数(&C):"), this));
+    auto *copiesLabel = new QLabel(QStringLiteral("部数(&C):"), this);
+    copiesRow->addWidget(copiesLabel);
     m_copies = named(new QSpinBox(this), 1121);
+    // The label's access key moves to the spin box (and hides the "&").
+    copiesLabel->setBuddy(m_copies);
     m_copies->setRange(1, 999);
     copiesRow->addWidget(m_copies);
     copiesRow->addStretch();

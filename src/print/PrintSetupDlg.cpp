@@ -42,8 +42,10 @@ CPrintSetupDlg::CPrintSetupDlg(CPrinterState &state, QWidget *parent) : ui::Dial
 
     auto *printerBox = new QGroupBox(QStringLiteral("プリンタ"), this);
     auto *pg = new QGridLayout(printerBox);
-    pg->addWidget(new QLabel(QStringLiteral("プリンタ名(&N):"), printerBox), 0, 0);
+    auto *printerLabel = new QLabel(QStringLiteral("プリンタ名(&N):"), printerBox);
+    pg->addWidget(printerLabel, 0, 0);
     m_printer = Combo(printerBox, 1136);
+    printerLabel->setBuddy(m_printer);
     pg->addWidget(m_printer, 0, 1);
     m_properties = named(new QPushButton(QStringLiteral("プロパティ(&P)"), printerBox), 1025);
     // The drivers' own property windows are a Windows feature: every
@@ -58,13 +60,17 @@ CPrintSetupDlg::CPrintSetupDlg(CPrinterState &state, QWidget *parent) : ui::Dial
     auto *middle = new QHBoxLayout;
     auto *paperBox = new QGroupBox(QStringLiteral("用紙"), this);
     auto *pp = new QGridLayout(paperBox);
-    pp->addWidget(new QLabel(QStringLiteral("サイズ(&Z):"), paperBox), 0, 0);
+    auto *sizeLabel = new QLabel(QStringLiteral("サイズ(&Z):"), paperBox);
+    pp->addWidget(sizeLabel, 0, 0);
     m_stdSize = Combo(paperBox, 1137);
+    sizeLabel->setBuddy(m_stdSize);
     m_ownSize = Combo(paperBox, 1330);
     pp->addWidget(m_stdSize, 0, 1);
     pp->addWidget(m_ownSize, 0, 1);
-    pp->addWidget(new QLabel(QStringLiteral("給紙方法(&S):"), paperBox), 1, 0);
+    auto *sourceLabel = new QLabel(QStringLiteral("給紙方法(&S):"), paperBox);
+    pp->addWidget(sourceLabel, 1, 0);
     m_stdSource = Combo(paperBox, 1138);
+    sourceLabel->setBuddy(m_stdSource);
     m_ownSource = Combo(paperBox, 1664);
     pp->addWidget(m_stdSource, 1, 1);
     pp->addWidget(m_ownSource, 1, 1);
@@ -80,15 +86,20 @@ CPrintSetupDlg::CPrintSetupDlg(CPrinterState &state, QWidget *parent) : ui::Dial
 
     auto *settings = new QGroupBox(QStringLiteral("印刷設定"), this);
     auto *sg = new QGridLayout(settings);
-    sg->addWidget(new QLabel(QStringLiteral("カートリッジ(&K):"), settings), 0, 0);
+    auto *cartridgeLabel = new QLabel(QStringLiteral("カートリッジ(&K):"), settings);
+    sg->addWidget(cartridgeLabel, 0, 0);
     m_cartridge = Combo(settings, 1661);
+    cartridgeLabel->setBuddy(m_cartridge);
     sg->addWidget(m_cartridge, 0, 1);
-    sg->addWidget(new QLabel(QStringLiteral("用紙種類(&M):"), settings), 1, 0);
+    auto *mediaLabel = new QLabel(QStringLiteral("用紙種類(&M):"), settings);
+    sg->addWidget(mediaLabel, 1, 0);
     m_media = Combo(settings, 1662);
+    mediaLabel->setBuddy(m_media);
     sg->addWidget(m_media, 1, 1);
     m_qualityLabel = named(new QLabel(QStringLiteral("印刷品質(&Q):"), settings), 1665);
     sg->addWidget(m_qualityLabel, 2, 0);
     m_quality = Combo(settings, 1663);
+    m_qualityLabel->setBuddy(m_quality);
     sg->addWidget(m_quality, 2, 1);
     top->addWidget(settings);
 
