@@ -4,7 +4,8 @@
 // in pictures' worth), one mouse-move step of dragging 500 selected parts
 // (erasing and drawing their outlines, against QPainter drawing the same
 // 500 outlines twice on a picture of the view's size), and a polyline built
-// point by point (against appending the points to a std::vector).
+// point by point (against appending the points to a std::vector), and the
+// same with the point tool in the view (against drawing its outline once).
 
 #include "../tests/support/SampleLayout.h"
 #include "BenchSupport.h"
@@ -243,5 +244,53 @@ void BM_PolylinePointByPoint(benchmark::State &state)
     state.counters["ratio"] = vector > 0 ? ours / vector : 0;
 }
 BENCHMARK(BM_PolylinePointByPoint)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A polyline of N points built with the point tool in the design view, a
+// move and a click per point as a hand builds it, with the window brought up
+// to date after each click; against drawing and erasing the finished line's
+// whole outline once in the same view. Redrawing the whole outline at every
+// click or move makes the ratio grow with N; drawing only what changed keeps
+// it flat.
+void BM_PolylineBuiltWithThePointTool(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    double build = 0, outline = 0;
+    for (auto _ : state) {
+        Scene scene(0);
+        CVeskView *view = scene.view;
+        auto *poly = new CLbPolyParts();
+        view->ToolSet.SetTool(view->CurPage, CLbToolSet::Point, poly);
+        // Short steps back and forth across the label, row after row.
+        auto pointAt = [&](int i) {
+            const int row = i / 100, col = row % 2 ? 99 - i % 100 : i % 100;
+            return view->LPtoDPExact({-400 + 8.0 * col, -200 + 8.0 * (row % 50)});
+        };
+        const auto t0 = Clock::now();
+        for (int i = 0; i < n; ++i) {
+            const CPointD at = pointAt(i);
+            view->OnMouseMove(0, at);
+            view->OnLButtonDown(mk::LButton, at);
+            view->OnLButtonUp(mk::LButton, at);
+            view->UpdateWindow();
+        }
+        const auto t1 = Clock::now();
+        if (poly->GetPointCount() != uint32_t(n)) {
+            state.SkipWithError("points not taken");
+            return;
+        }
+        view->Host.TrackPolylineTo(poly, nullptr);
+        view->Host.TrackPolylineTo(poly, nullptr);
+        view->UpdateWindow();
+        const auto t2 = Clock::now();
+        build += Seconds(t0, t1);
+        outline += Seconds(t1, t2);
+    }
+    const double runs = double(state.iterations());
+    state.counters["build_ms"] = 1000 * build / runs;
+    state.counters["us_per_point"] = 1e6 * build / runs / n;
+    state.counters["whole_outline_ms"] = 1000 * outline / runs;
+    state.counters["build_vs_outline"] = outline > 0 ? build / outline : 0;
+}
+BENCHMARK(BM_PolylineBuiltWithThePointTool)->Arg(2500)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -7,6 +7,10 @@
 #include <numbers>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -1173,12 +1177,56 @@ public:
     }
 
     // The colour at d, the same as Exact: from the table of steps where a
-    // step holds one colour all through, else worked out.
-    QRgb At(double d) const
+    // step holds one colour all through, else worked out. The common case
+    // (a known step of one colour) is kept small enough to be inlined into
+    // the pixel loops.
+    [[gnu::always_inline]] QRgb At(double d) const
+    {
+        if (d >= 0 && d < m_tableEnd) {
+            const QRgb c = m_table[size_t(d * m_stepsPerUnit)];
+            if (c > kMixed)
+                return c;
+        }
+        return Slow(d);
+    }
+
+    // Whether every measure from the total on has the last stop's colour
+    // from the table (Last); the square of a distance from which on that
+    // holds, exactly as for its square root (+infinity without a table).
+    bool HasTable() const { return !m_table.empty(); }
+    QRgb Last() const { return m_last; }
+    double SquareOfTotal() const
+    {
+        if (m_table.empty())
+            return HUGE_VAL;
+        // The smallest q whose correctly rounded root reaches the total.
+        double q = m_total * m_total;
+        while (std::sqrt(q) < m_total)
+            q = std::nextafter(q, HUGE_VAL);
+        while (q > 0 && std::sqrt(std::nextafter(q, 0.0)) >= m_total)
+            q = std::nextafter(q, 0.0);
+        return q;
+    }
+
+    QRgb Exact(double d) const { return ExactIn(d, Percent(d)); }
+
+private:
+    QRgb ExactIn(double d, int percent) const
+    {
+        const Segment &seg = m_segment[percent];
+        double u = (d - seg.from) * seg.perSpan;
+        u = u > 0 ? (u < 1 ? u : 1) : 0; // NaN counts as 0
+        // u lies in [0, 1], so the products are small and truncate plainly.
+        return qRgb(seg.rgb[0] + int(u * seg.delta[0]), seg.rgb[1] + int(u * seg.delta[1]),
+                    seg.rgb[2] + int(u * seg.delta[2]));
+    }
+
+    [[gnu::noinline]] QRgb Slow(double d) const
     {
         if (!(d >= 0 && d < m_total) || m_table.empty())
             return d >= m_total && !m_table.empty() ? m_last : Exact(d);
-        const size_t k = std::min(size_t(d * m_stepsPerUnit), m_table.size() - 1);
+        // d times the scale may round up to the entry past the last step.
+        const size_t k = std::min(size_t(d * m_stepsPerUnit), m_table.size() - 2);
         QRgb c = m_table[k];
         if (c == kUnknown) {
             c = StepColour(k);
@@ -1187,17 +1235,6 @@ public:
         return c == kMixed ? Exact(d) : c;
     }
 
-    QRgb Exact(double d) const
-    {
-        const Segment &seg = m_segment[Percent(d)];
-        double u = (d - seg.from) * seg.perSpan;
-        u = u > 0 ? (u < 1 ? u : 1) : 0; // NaN counts as 0
-        // u lies in [0, 1], so the products are small and truncate plainly.
-        return qRgb(seg.rgb[0] + int(u * seg.delta[0]), seg.rgb[1] + int(u * seg.delta[1]),
-                    seg.rgb[2] + int(u * seg.delta[2]));
-    }
-
-private:
     // The percentage by a multiplication; only where that lands next to a
     // whole percent, where rounding could tip it, by the division.
     int Percent(double d) const
@@ -1237,19 +1274,25 @@ private:
             for (int c = 0; c < 3; ++c)
                 slope = std::max(slope, std::fabs(seg.perSpan * seg.delta[c]));
         constexpr double kMaxSteps = 1 << 16;
-        const double steps = std::min(std::ceil(m_total * slope * 16) + 1, kMaxSteps);
+        const double steps = std::min(std::ceil(m_total * slope * 8) + 1, kMaxSteps);
         if (!(steps >= 1))
             return;
         m_stepsPerUnit = steps / m_total;
-        m_table.assign(size_t(steps), kUnknown);
+        // One entry more, never filled, for a d just below the total whose
+        // product with the scale rounds up to the number of steps.
+        m_table.assign(size_t(steps) + 1, kUnknown);
+        m_tableEnd = m_total;
         m_last = Exact(m_total);
     }
 
     QRgb StepColour(size_t k) const
     {
         const double from = (double(k) - 1e-6) / m_stepsPerUnit, to = (double(k) + 1 + 1e-6) / m_stepsPerUnit;
-        const QRgb c = Exact(from);
-        return Percent(from) == Percent(to) && c == Exact(to) ? c : kMixed;
+        const int percent = Percent(from);
+        if (percent != Percent(to))
+            return kMixed;
+        const QRgb c = ExactIn(from, percent);
+        return c == ExactIn(to, percent) ? c : kMixed;
     }
 
     // Table entries that are no colour: colours are opaque.
@@ -1260,6 +1303,7 @@ private:
     Segment m_segment[101];
     mutable std::vector<QRgb> m_table;
     double m_stepsPerUnit = 0;
+    double m_tableEnd = -1; // the total with a table: no d below -1
     QRgb m_last = 0;
 };
 
@@ -1287,7 +1331,7 @@ const AtanSeries kAtanSeries;
 // by a multiplication, its arc tangent from the series about the nearest
 // 256th (four terms; the error stays below 1e-14). Zeros and values that
 // are not finite go to the library.
-double GradientAtan2(double y, double x, double invY, double invX)
+[[gnu::always_inline]] inline double GradientAtan2(double y, double x, double invY, double invX)
 {
     const double ax = std::fabs(x), ay = std::fabs(y);
     if (!(ax > 0 && ay > 0 && ax < HUGE_VAL && ay < HUGE_VAL))
@@ -1297,12 +1341,28 @@ double GradientAtan2(double y, double x, double invY, double invX)
     const int k = int(z * 256 + 0.5);
     const double h = z - k * (1.0 / 256);
     const double *c = kAtanSeries.a[k];
-    double a = c[0] + h * (c[1] + h * (c[2] + h * (c[3] + h * c[4])));
+    // Paired terms, so that the products do not wait on one another.
+    const double h2 = h * h;
+    double a = (c[0] + h * c[1]) + h2 * ((c[2] + h * c[3]) + h2 * c[4]);
     if (steep)
         a = kPi / 2 - a;
     if (x < 0)
         a = kPi - a;
     return y < 0 ? -a : a;
+}
+
+// Square roots of n values in place: two at a time where the processor has
+// the instruction (the same correctly rounded roots as std::sqrt, which the
+// compiler keeps one at a time for the sake of errno).
+void SquareRoots(double *v, size_t n)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 2 <= n; i += 2)
+        _mm_storeu_pd(v + i, _mm_sqrt_pd(_mm_loadu_pd(v + i)));
+#endif
+    for (; i < n; ++i)
+        v[i] = std::sqrt(v[i]);
 }
 
 // Reciprocals for GradientAtan2 (0 where the value is 0).
@@ -1407,17 +1467,26 @@ QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l
         }
         const std::vector<double> invDxs = Reciprocals(dxs), invUps = Reciprocals(ups);
         std::vector<double> measure(N);
+        const double withinTotal = ramp.SquareOfTotal();
         for (int y = 0; y < N; ++y) {
             QRgb *row = rowOf(y);
             const double dy = y - C.y;
             if (type == 1) {
-                // Distances a row at a time, in loops the compiler can run
-                // several pixels at once through.
+                // Squared distances a row at a time. Along a row they fall
+                // and rise once, so the pixels within the total (whose
+                // colours need the root) form one run; the rest take the
+                // last stop's colour.
                 for (int x = 0; x < N; ++x)
                     measure[size_t(x)] = dxs[size_t(x)] * dxs[size_t(x)] + dy * dy;
-                for (int x = 0; x < N; ++x)
-                    measure[size_t(x)] = std::sqrt(measure[size_t(x)]);
-                for (int x = 0; x < N; ++x)
+                int from = 0, to = N;
+                if (ramp.HasTable()) {
+                    while (from < N && measure[size_t(from)] >= withinTotal)
+                        row[from++] = ramp.Last();
+                    while (to > from && measure[size_t(to - 1)] >= withinTotal)
+                        row[--to] = ramp.Last();
+                }
+                SquareRoots(measure.data() + from, size_t(to - from));
+                for (int x = from; x < to; ++x)
                     row[x] = ramp.At(measure[size_t(x)]);
                 continue;
             }
@@ -1493,8 +1562,7 @@ QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l
                 if (polar) {
                     for (int i = 0; i < N; ++i)
                         radii[size_t(i)] = xs[size_t(i)] * xs[size_t(i)] + Y * Y;
-                    for (int i = 0; i < N; ++i)
-                        radii[size_t(i)] = std::sqrt(radii[size_t(i)]);
+                    SquareRoots(radii.data(), size_t(N));
                     for (int i = 0; i < N; ++i)
                         angles[size_t(i)] = GradientAtan2(Y, xs[size_t(i)], invYs[size_t(line)], invXs[size_t(i)]) +
                                             f + 2 * kPi;

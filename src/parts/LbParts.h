@@ -113,6 +113,16 @@ public:
     virtual int TrackRotate(CLbEventDefine *host, double degrees);
     virtual void Draw(Dc *dc, DRAWOPTIONS *options);
     virtual void DrawTrackPolyline(Dc *dc, const CPointD *extra);
+    // The tracking outline of a shape built point by point, in pieces that
+    // are drawn and taken away one at a time (the outline is exclusive-or):
+    // each segment between neighbouring points from first to last, and the
+    // tail from the last point to the cursor, with the closing segment of a
+    // closed shape. A new point or a cursor move then redraws only what it
+    // changes, not the whole outline. False where later points reshape
+    // earlier segments, so that only DrawTrackPolyline can draw the outline.
+    virtual bool TracksInPieces();
+    virtual void DrawTrackSegments(Dc *dc, uint32_t first, uint32_t last);
+    virtual void DrawTrackTail(Dc *dc, const CPointD &to);
     virtual void DrawGhostOutline(Dc *dc, DRAWOPTIONS *options);
     // A closed outline of 5 points (the last equals the first).
     virtual std::unique_ptr<CPointD[]> GetSelectionPolygon(CLbEventDefine *host, int &count, int follow);

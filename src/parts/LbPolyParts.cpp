@@ -111,6 +111,30 @@ void CLbPolyParts::DrawTrackPolyline(Dc *dc, const CPointD *extra)
     pointshape::DrawDotted(dc, [&](CLbFDC &fdc) { DrawPoints(fdc, pts.data(), n, DrawnClosed(n)); });
 }
 
+// Each segment on its own, so that any run of segments draws the same
+// pixels as its segments drawn one at a time: the dots start again at every
+// point, and a segment drawn twice is gone whichever run it was drawn in.
+void CLbPolyParts::DrawTrackSegments(Dc *dc, uint32_t first, uint32_t last)
+{
+    last = std::min(last, m_nPoints ? m_nPoints - 1 : 0);
+    if (first >= last)
+        return;
+    const CPointD *pts = m_pPoints.get();
+    pointshape::DrawDotted(dc, [&](CLbFDC &fdc) {
+        for (uint32_t i = first; i < last; ++i)
+            fdc.DrawPolyline(2, pts + i);
+    });
+}
+
+void CLbPolyParts::DrawTrackTail(Dc *dc, const CPointD &to)
+{
+    if (!m_nPoints)
+        return;
+    const CPointD tail[3] = {m_pPoints[m_nPoints - 1], to, m_pPoints[0]};
+    const int n = DrawnClosed(m_nPoints + 1) ? 3 : 2;
+    pointshape::DrawDotted(dc, [&](CLbFDC &fdc) { fdc.DrawPolyline(n, tail); });
+}
+
 CLbParts *CLbPolyParts::Clone(int)
 {
     return new CLbPolyParts(*this);

@@ -22,6 +22,9 @@ public:
     bool IsOpenPolyline() override { return !m_bClosed && !m_bFreehand; }
     void TrackHandle(CLbEventDefine *host, int index, double dx, double dy) override;
     void DrawTrackPolyline(Dc *dc, const CPointD *extra) override;
+    bool TracksInPieces() override { return true; }
+    void DrawTrackSegments(Dc *dc, uint32_t first, uint32_t last) override;
+    void DrawTrackTail(Dc *dc, const CPointD &to) override;
     CLbParts *Clone(int extra = 0) override;
 
     // The points of n polygons (counts given) or n points (counts null).

@@ -203,6 +203,14 @@ void CLbParts::DrawTrackPolyline(Dc *dc, const CPointD *extra)
     }
 }
 
+bool CLbParts::TracksInPieces()
+{
+    return false;
+}
+
+void CLbParts::DrawTrackSegments(Dc *, uint32_t, uint32_t) {}
+void CLbParts::DrawTrackTail(Dc *, const CPointD &) {}
+
 void CLbParts::DrawFeedbackAt(Dc *, CPointD *) {}
 
 // --- drawing ---

@@ -1,6 +1,8 @@
 #include "textparts/LbDateParts.h"
 
+#include "platform/Archive.h"
 #include "platform/Dc.h"
+#include "textengine/TextBuff.h"
 
 #include <algorithm>
 #include <cstring>
@@ -145,7 +147,11 @@ int CLbDateParts::RebuildText()
 {
     m_strText = BuildText(m_date);
     const CPointD first = GetPointCount() ? PointArray()[0] : CPointD();
+    const std::vector<CPointD> keptPoints(PointArray(), PointArray() + GetPointCount());
+    const std::vector<uint8_t> keptBlock = TextBlock();
     const int unpacked = UnpackEditBuffer();
+    if (!IsUnpacked())
+        return 0;
     SetDisplayText(nullptr, m_strText);
     if (GetPointCount() >= 2) {
         MakeSquare();
@@ -157,8 +163,19 @@ int CLbDateParts::RebuildText()
         }
         ResizePoints(2, pts);
     }
-    if (unpacked == 1)
+    if (unpacked == 1) {
         PackEditBuffer();
+        // Laid out anew, the text can reach past what a stored block may
+        // hold (a huge style on a long date); such a block could never be
+        // unpacked again, so the text stays as it was.
+        if (HasTextBlock() && CheckTextBlock(TextBlock().data(), TextBlock().size()) != TextBlockError::None) {
+            CTextEngine &engine = *this;
+            engine.LoadTextBlock(keptBlock.data(), keptBlock.size());
+            ResizePoints(uint32_t(keptPoints.size()), keptPoints.data());
+            RecalcGeometry();
+            return 0;
+        }
+    }
     RecalcGeometry();
     return 1;
 }
@@ -205,12 +222,17 @@ void CLbDateParts::Serialize(Archive &ar)
     CheckLoaded(d);
     m_date = d;
     m_strText.clear();
+    // A date whose text cannot be laid out within the limits is refused as a
+    // damaged text is.
+    bool rebuilt = true;
     if (m_date[DATEPARAM::Update] == UPDATE_ON_OPEN) {
         SetDateToNow(m_date);
-        RebuildText();
+        rebuilt = RebuildText() != 0;
     } else if (m_date[DATEPARAM::Update] == UPDATE_ON_SAVE) {
-        RebuildText();
+        rebuilt = RebuildText() != 0;
     }
+    if (!rebuilt)
+        throw ArchiveException(ArchiveException::BadValue, "date part: text past the limits");
 }
 
 void CLbDateParts::Draw(Dc *dc, DRAWOPTIONS *options)

@@ -51,6 +51,8 @@ public:
     void ApplySettings(const DATEPARAM &date, TextMetricsProvider *window, const TEXTSTYLE &style,
                        const TEXTLAYOUT &layout, const TEXTGRAD &fillGrad, const TEXTGRAD &shadowGrad);
     void StoreBoxSize();
+    // 0 when the new text cannot be laid out within a stored text's
+    // limits: the part then keeps its text and place.
     int RebuildText();
     // Sets the record's date and time to now; the text of its format then.
     std::string SetDateToNow(DATEPARAM &date) const;

@@ -7,9 +7,11 @@
 #include "parts/LbParts.h"
 #include "parts/LbPolyParts.h"
 #include "parts/LbWmfParts.h"
+#include "platform/Dc.h"
 #include "view/LbToolSet.h"
 #include "view/VeskEvent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -77,6 +79,46 @@ void CLbPointTool::DrawFeedback()
         m_pHost->TrackPolylineTo(m_pPart, &currentPoint);
 }
 
+bool CLbPointTool::InPieces() const
+{
+    return m_pPart && m_pHost && !Placing() && m_pPart->TracksInPieces();
+}
+
+void CLbPointTool::JoinPoints(uint32_t n)
+{
+    if (n == m_nJoined)
+        return;
+    const uint32_t lo = std::min(n, m_nJoined), hi = std::max(n, m_nJoined);
+    m_nJoined = n;
+    if (hi < 2)
+        return;
+    if (auto dc = m_pHost->GetTrackingDC())
+        m_pPart->DrawTrackSegments(dc.get(), lo == 0 ? 0 : lo - 1, hi - 1);
+}
+
+void CLbPointTool::ShowTail(bool show)
+{
+    if (show == m_bTailShown || (show && !HasPoints()))
+        return;
+    if (show)
+        m_tailTo = currentPoint;
+    m_bTailShown = show;
+    if (auto dc = m_pHost->GetTrackingDC())
+        m_pPart->DrawTrackTail(dc.get(), m_tailTo);
+}
+
+void CLbPointTool::HidePieces()
+{
+    ShowTail(false);
+    JoinPoints(0);
+}
+
+void CLbPointTool::ForgetPieces()
+{
+    m_nJoined = 0;
+    m_bTailShown = false;
+}
+
 void CLbPointTool::OnLButtonDown(CLbPage *page, int flags, CPointD point)
 {
     if (page && page->m_pInPlaceEditPart) {
@@ -134,14 +176,22 @@ void CLbPointTool::OnLButtonDown(CLbPage *page, int flags, CPointD point)
         return;
     }
     // Building point by point.
-    if (HasPoints() && !m_bFresh)
+    const bool pieces = InPieces();
+    if (pieces)
+        ShowTail(false);
+    else if (HasPoints() && !m_bFresh)
         DrawFeedback();
     point = Constrain(flags, point);
     m_pHost->ClampPoint(point);
     m_pPart->AddPoint(point);
     m_pHost->DrawFeedback(m_pPart, &point);
     startPoint = currentPoint = point;
-    DrawFeedback();
+    if (pieces) {
+        JoinPoints(m_pPart->GetPointCount());
+        ShowTail(true);
+    } else {
+        DrawFeedback();
+    }
     m_bFresh = 1;
 }
 
@@ -160,11 +210,18 @@ void CLbPointTool::OnMouseMove(CLbPage *page, int flags, CPointD point)
             currentPoint = CPointD(startPoint.x + offset.x, startPoint.y + offset.y);
             DrawFeedback();
         } else {
-            DrawFeedback();
+            const bool pieces = InPieces();
+            if (pieces)
+                ShowTail(false);
+            else
+                DrawFeedback();
             point = Constrain(flags, point);
             m_pHost->ClampPoint(point);
             currentPoint = point;
-            DrawFeedback();
+            if (pieces)
+                ShowTail(true);
+            else
+                DrawFeedback();
         }
     }
     m_bFresh = 0;
@@ -182,7 +239,10 @@ void CLbPointTool::OnLButtonUp(CLbPage *page, int flags, CPointD point)
 void CLbPointTool::OnLButtonDblClk(CLbPage *page, int, CPointD)
 {
     if (m_nState != 1000 && m_pPart) {
-        DrawFeedback();
+        if (InPieces())
+            HidePieces();
+        else
+            DrawFeedback();
         Commit(page);
     }
 }
@@ -196,6 +256,7 @@ int CLbPointTool::Commit(CLbPage *page)
         added = copy ? 1 : 0;
         // The part serves for the next one.
         m_pPart->RemoveLastPoint(1);
+        ForgetPieces();
         RequestSwitchAfterCreate(page, copy);
     }
     m_nState = 0;
@@ -207,12 +268,21 @@ void CLbPointTool::OnRButtonDown(CLbPage *page, int, CPointD)
     if (m_nState == 0 && HasPoints() && dynamic_cast<CBanraiStampParts *>(m_pPart)) {
         Commit(page);
     } else if (HasPoints() && !Placing()) {
-        DrawFeedback();
+        const bool pieces = InPieces();
+        if (pieces) {
+            ShowTail(false);
+            JoinPoints(m_pPart->GetPointCount() - 1);
+        } else {
+            DrawFeedback();
+        }
         m_pPart->RemoveLastPoint(0);
         if (HasPoints()) {
             const CPointD *pts = m_pPart->PointArray();
             startPoint = pts[m_pPart->GetPointCount() - 1];
-            DrawFeedback();
+            if (pieces)
+                ShowTail(true);
+            else
+                DrawFeedback();
         } else {
             // The outline is gone with the last point.
             m_bFresh = 1;
@@ -232,6 +302,14 @@ void CLbPointTool::OnKeyDown(CLbPage *page, int key, int, int flags)
         return;
     }
     if (key == vk::Space && m_pPart) {
+        if (InPieces()) {
+            // Closing changes the tail alone.
+            ShowTail(false);
+            if (HasPoints())
+                m_pPart->ToggleClosed();
+            ShowTail(true);
+            return;
+        }
         DrawFeedback();
         if (HasPoints())
             m_pPart->ToggleClosed();
@@ -250,12 +328,15 @@ bool CLbPointTool::Cancel(int deletePart, CLbPage *, int schedule)
     if (m_nState == 0 && hadPoints) {
         if (dynamic_cast<CBanraiStampParts *>(m_pPart))
             m_pHost->InvalidateRect(nullptr, 1);
+        else if (InPieces())
+            HidePieces();
         else
             DrawFeedback();
         removed = true;
     }
     if (m_pPart)
         m_pPart->ResetShapePoints();
+    ForgetPieces();
     if (m_pHost && m_nState != 0)
         m_pHost->ReleaseCapture();
     // Cancelling a polyline under construction keeps the tool for the next.

@@ -5,6 +5,8 @@
 
 #include "view/LbTool.h"
 
+#include <cstdint>
+
 class CLbPointTool : public CLbTool
 {
 public:
@@ -27,4 +29,22 @@ private:
     // The point of a new segment, kept level or upright with Shift.
     CPointD Constrain(int flags, CPointD point);
     void DrawFeedback();
+
+    // A polyline being built keeps its outline on screen in pieces (see
+    // CLbParts::TracksInPieces): the segments joining the first m_nJoined
+    // points, and the tail to m_tailTo when m_bTailShown. A click adds one
+    // segment and a move redraws the tail, whatever the number of points.
+    bool InPieces() const;
+    // Draws or takes away segments until those joining the first n points
+    // are on screen; the points must still be there.
+    void JoinPoints(uint32_t n);
+    // Draws the tail to the last point (currentPoint) or takes it away.
+    void ShowTail(bool show);
+    // Takes the whole outline away.
+    void HidePieces();
+    void ForgetPieces();
+
+    uint32_t m_nJoined = 0;
+    bool m_bTailShown = false;
+    CPointD m_tailTo;
 };

@@ -6,6 +6,7 @@
 #include "platform/Font.h"
 #include "platform/FontAliases.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QImage>
@@ -464,6 +465,17 @@ TEST(FontFamilies, FaceFactsAreKeptWhileTheFontFileIsUnchanged)
     if (oldCache.isEmpty())
         qunsetenv("XDG_CACHE_HOME");
     fonts::refreshInstalledFamilies();
+}
+
+// Whatever the environment, a test program keeps its caches (the font facts
+// among them) in a folder of its own, never in the user's.
+TEST(FontFamilies, TheTestsKeepTheFaceCacheOutOfTheUsersHome)
+{
+    const QString userCache = QDir::cleanPath(QDir::homePath() + "/.cache");
+    const QString path = QDir::cleanPath(fonts::familyCacheFile());
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_FALSE(path.startsWith(userCache + "/")) << path.toStdString();
+    EXPECT_TRUE(path.startsWith(QDir::cleanPath(QString::fromLocal8Bit(qgetenv("XDG_CACHE_HOME"))) + "/"));
 }
 
 TEST(FontAliases, QtAndFontconfigDrawTheSameFaces)

@@ -1,12 +1,27 @@
 // Test entry point: a QApplication on the offscreen platform, so that tests of
-// drawing, fonts and dialogs run without a display.
+// drawing, fonts and dialogs run without a display, and caches in a folder of
+// the tests' own, so that a test run never writes into the user's home.
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <memory>
 
 int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // CTest hands every test one folder in the build tree, so that the font
+    // facts are worked out once per build rather than once per test; a test
+    // program started by hand takes a temporary folder that goes with it.
+    std::unique_ptr<QTemporaryDir> ownCache;
+    QString cache = QString::fromLocal8Bit(qgetenv("VESK_TEST_CACHE_HOME"));
+    if (cache.isEmpty() || !QDir().mkpath(cache)) {
+        ownCache = std::make_unique<QTemporaryDir>();
+        cache = ownCache->path();
+    }
+    setenv("XDG_CACHE_HOME", QDir(cache).absolutePath().toLocal8Bit().constData(), 1);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

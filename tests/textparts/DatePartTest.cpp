@@ -177,4 +177,45 @@ TEST(DatePart, OlderAndDamagedRecords)
     EXPECT_EQ(Utf8(q->GetText()), "3月5日");
 }
 
+// A date laid out anew when it is read or printed can come out longer than
+// a stored text may be (here with a huge spacing between characters and a
+// long format): read, the part is refused like a damaged text; printed, it
+// keeps the text it had, which can still be edited.
+TEST(DatePart, ATextLaidOutPastTheLimitsIsRefusedOnReadAndKeptOnPaper)
+{
+    Clock clock;
+    clock.Set(2024, 3, 5);
+    TEXTSTYLE wide = DefaultTextStyle();
+    wide.set<int32_t>(ts::FontSizeUnit, 2);
+    wide.set<uint16_t>(ts::FontSize, 400);
+    TEXTLAYOUT spaced = DefaultTextLayout();
+    spaced.SetColumnSpacing(32767);
+    const DATEPARAM shortDate = Record(11, 2000, 1, 2, 0, 0, 0);
+    CLbDateParts stored;
+    stored.SetTextFrame({100, 100, 400, 200});
+    stored.ApplySettings(shortDate, nullptr, wide, spaced, DefaultTextGrad(), DefaultTextGrad());
+    stored.SetTextFrame({100, 100, 400, 200});
+    ASSERT_EQ(Utf8(stored.GetText()), "2000/1/2");
+    ASSERT_EQ(CheckTextBlock(stored.TextBlock().data(), stored.TextBlock().size()), TextBlockError::None);
+    QByteArray bytes = StoreObject(stored);
+    ASSERT_TRUE(LoadObject<CLbDateParts>(bytes));
+
+    // The same part, its record asking for the long form on opening.
+    const DATEPARAM longDate = Record(9, 2000, 1, 2, 0, 0, 1);
+    bytes.replace(bytes.size() - 52, 52, QByteArray(reinterpret_cast<const char *>(longDate.data()), 52));
+    EXPECT_THROW(LoadObject<CLbDateParts>(bytes), ArchiveException);
+
+    // Printed in the long form, the part keeps its short text and place.
+    DATEPARAM onPrint = Record(9, 2000, 1, 2, 0, 0, 3);
+    stored.m_date = onPrint;
+    const std::vector<CPointD> points(stored.PointArray(), stored.PointArray() + stored.GetPointCount());
+    EXPECT_EQ(stored.RebuildText(), 0);
+    EXPECT_EQ(CheckTextBlock(stored.TextBlock().data(), stored.TextBlock().size()), TextBlockError::None);
+    ASSERT_EQ(stored.GetPointCount(), points.size());
+    EXPECT_TRUE(stored.PointArray()[1] == points[1]);
+    stored.BeginEdit(nullptr);
+    EXPECT_TRUE(stored.IsUnpacked());
+    stored.EndEdit();
+}
+
 } // namespace

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -511,6 +512,60 @@ TEST_F(ToolFixture, APolylineLosesItsLastPointToARightClickAndEndsWithADoubleCli
     RightClick(-100, 0);
     EXPECT_EQ(view->CurrentToolKind(), CLbToolSet::Select);
     EXPECT_EQ(Page().GetParts().size(), 1u);
+}
+
+// The outline of a polyline being built is redrawn piece by piece: a move
+// changes the screen only about the last segment however long the line is,
+// and every piece drawn is taken away again when the line is given up.
+TEST_F(ToolFixture, APolylineBeingBuiltRedrawsOnlyItsTailAndLeavesNoTrace)
+{
+    OpenUnitZoom();
+    view->UpdateWindow();
+    const QImage start = view->Mirror().Image().copy();
+    view->ToolSet.SetTool(view->CurPage, CLbToolSet::Point, new CLbPolyParts());
+    // A zigzag across the label, ending at its right.
+    for (int i = 0; i <= 8; ++i) {
+        const double x = -400 + 100 * i, y = i % 2 ? 150 : -150;
+        Move(x, y, {}, Qt::NoButton);
+        Click(x, y);
+    }
+    Move(380, 100, {}, Qt::NoButton);
+    IntRect changed;
+    view->Mirror().SetUpdate([&](const IntRect &r) {
+        changed = changed.IsRectEmpty() ? r
+                                        : IntRect{std::min(changed.left, r.left), std::min(changed.top, r.top),
+                                                  std::max(changed.right, r.right), std::max(changed.bottom, r.bottom)};
+    });
+    Move(330, 60, {}, Qt::NoButton);
+    ASSERT_FALSE(changed.IsRectEmpty());
+    // The tail ran from (400, -150) to (380, 100) and now to (330, 60).
+    const QPointF a = Device(330, -150), b = Device(400, 100);
+    // (The mirror reports a few pixels more about what it drew.)
+    EXPECT_GE(changed.left, int(a.x()) - 8);
+    EXPECT_LE(changed.right, int(b.x()) + 8);
+    EXPECT_GE(changed.top, int(a.y()) - 8);
+    EXPECT_LE(changed.bottom, int(b.y()) + 8);
+
+    // The earlier segments are still shown: the middle of the first one.
+    auto changedAround = [&](double x, double y) {
+        const QPointF p = Device(x, y);
+        int n = 0;
+        for (int py = int(p.y()) - 3; py <= int(p.y()) + 3; ++py)
+            for (int px = int(p.x()) - 3; px <= int(p.x()) + 3; ++px)
+                n += view->Mirror().Image().pixel(px, py) != start.pixel(px, py);
+        return n;
+    };
+    EXPECT_GT(changedAround(-350, 0), 0);
+    // Closing, losing the last point and moving on, then Esc: nothing stays.
+    Key(Qt::Key_Space);
+    EXPECT_GT(changedAround(250, 37), 0); // on the closing segment back to the first point
+    RightClick(330, 60);
+    Move(200, 0, {}, Qt::NoButton);
+    Key(Qt::Key_Space);
+    Click(200, 0);
+    Move(100, 100, {}, Qt::NoButton);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(view->Mirror().Image(), start);
 }
 
 TEST_F(ToolFixture, APlacedPartFollowsTheCursorAndLandsWhereClicked)
