@@ -1,12 +1,13 @@
 #include "app/EnvSheet.h"
 
+#include "foundation/widgets/PaletteDialog.h"
+
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
 #include "platform/Strings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -100,14 +101,18 @@ int CheckedIndex(QButtonGroup *group)
 
 // ------------------------------------------------------------ colour button
 
-CColorButton::CColorButton(const QString &text, QWidget *parent) : QPushButton(text, parent)
+CEnvColorButton::CEnvColorButton(const QString &text, QWidget *parent) : QPushButton(text, parent)
 {
     setMinimumWidth(72);
     choose = [this](uint32_t &c) {
-        const QColor picked = QColorDialog::getColor(FromColorRef(c), this, QStringLiteral("色の設定"));
-        if (!picked.isValid())
+        if (!palette)
             return false;
-        c = ToColorRef(picked);
+        CPaletteDialog popup(*palette, this);
+        popup.m_rcAnchor = QRect(mapToGlobal(QPoint(0, 0)), size());
+        popup.m_color = c;
+        if (popup.DoModal() != IDOK)
+            return false;
+        c = popup.m_color;
         return true;
     };
     QObject::connect(this, &QPushButton::clicked, this, [this] {
@@ -117,7 +122,7 @@ CColorButton::CColorButton(const QString &text, QWidget *parent) : QPushButton(t
     });
 }
 
-void CColorButton::SetColor(uint32_t colorref)
+void CEnvColorButton::SetColor(uint32_t colorref)
 {
     m_color = colorref & 0xFFFFFF;
     // The colour as the button's picture, beside its text.
@@ -140,8 +145,8 @@ CEnvDispPage::CEnvDispPage(EnvSettings &s) : ui::PropertyPage(QStringLiteral("�
 
     auto *desk = new QGroupBox(QStringLiteral("作業領域の色"), this);
     auto *deskRow = new QHBoxLayout(desk);
-    m_desk = new CColorButton(QStringLiteral("表(&D)"), desk);
-    m_back = new CColorButton(QStringLiteral("裏(&O)"), desk);
+    m_desk = new CEnvColorButton(QStringLiteral("表(&D)"), desk);
+    m_back = new CEnvColorButton(QStringLiteral("裏(&O)"), desk);
     ui::SetControlId(m_desk, 1048);
     ui::SetControlId(m_back, 1049);
     deskRow->addWidget(m_desk);
@@ -166,7 +171,7 @@ CEnvDispPage::CEnvDispPage(EnvSettings &s) : ui::PropertyPage(QStringLiteral("�
     gridLabel->setBuddy(m_gridType);
     m_gridType->addItems({QStringLiteral("メッシュ"), QStringLiteral("十字"), QStringLiteral("点")});
     gridForm->addWidget(m_gridType, 0, 1);
-    m_grid = new CColorButton(QStringLiteral("色(&I)"), gridBox);
+    m_grid = new CEnvColorButton(QStringLiteral("色(&I)"), gridBox);
     ui::SetControlId(m_grid, 1051);
     gridForm->addWidget(m_grid, 0, 2);
     m_gridFront = Check(gridBox, 1063, u"最前面に表示する(&F)");
@@ -175,7 +180,7 @@ CEnvDispPage::CEnvDispPage(EnvSettings &s) : ui::PropertyPage(QStringLiteral("�
 
     auto *cut = new QGroupBox(QStringLiteral("ｶｯﾄﾗｲﾝ"), this);
     auto *cutRow = new QHBoxLayout(cut);
-    m_cutline = new CColorButton(QStringLiteral("色(&C)"), cut);
+    m_cutline = new CEnvColorButton(QStringLiteral("色(&C)"), cut);
     ui::SetControlId(m_cutline, 1974);
     cutRow->addWidget(m_cutline);
     cutRow->addStretch();
@@ -189,7 +194,7 @@ CEnvDispPage::CEnvDispPage(EnvSettings &s) : ui::PropertyPage(QStringLiteral("�
     guideLabel->setBuddy(m_guideType);
     m_guideType->setIconSize(QSize(64, 12));
     guideRow->addWidget(m_guideType);
-    m_guide = new CColorButton(QStringLiteral("色(&E)"), guide);
+    m_guide = new CEnvColorButton(QStringLiteral("色(&E)"), guide);
     ui::SetControlId(m_guide, 1052);
     guideRow->addWidget(m_guide);
     grid->addWidget(guide, 2, 1);
@@ -237,7 +242,7 @@ bool CEnvDispPage::OnKillActive()
 void CEnvDispPage::UpdateData(bool save)
 {
     struct Pair {
-        CColorButton *button;
+        CEnvColorButton *button;
         uint32_t *value;
     };
     const Pair colours[] = {{m_desk, &m_s.desktopColor},
@@ -573,4 +578,10 @@ CEnvSheet::CEnvSheet(QWidget *parent) : ui::PropertySheet(QStringLiteral("環境
     AddPage(m_image);
     AddPage(m_etc);
     SetApplyButtonVisible(false);
+}
+
+void CEnvSheet::SetPalette(PaletteColors *palette)
+{
+    for (CEnvColorButton *b : {m_disp->m_desk, m_disp->m_back, m_disp->m_grid, m_disp->m_cutline, m_disp->m_guide})
+        b->palette = palette;
 }

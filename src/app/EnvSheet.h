@@ -18,14 +18,19 @@ class QLineEdit;
 class QRadioButton;
 class QSpinBox;
 
-// A button that shows a colour and lets the user choose another.
-class CColorButton : public QPushButton
+struct PaletteColors;
+
+// A button of the environment pages that shows its caption and a swatch of
+// its colour; a click runs the palette pop-up under it.
+class CEnvColorButton : public QPushButton
 {
 public:
-    CColorButton(const QString &text, QWidget *parent);
+    CEnvColorButton(const QString &text, QWidget *parent);
     uint32_t Color() const { return m_color; }
     void SetColor(uint32_t colorref);
-    // Asks for a colour (the palette dialog); false on Cancel.
+    // The palette the pop-up shows (the application's).
+    PaletteColors *palette = nullptr;
+    // Asks for a colour; false on Cancel. By default the palette pop-up.
     std::function<bool(uint32_t &colorref)> choose;
 
 private:
@@ -46,7 +51,7 @@ public:
     void OnClickOpeningType();
 
     EnvSettings &m_s;
-    CColorButton *m_desk, *m_back, *m_grid, *m_cutline, *m_guide;
+    CEnvColorButton *m_desk, *m_back, *m_grid, *m_cutline, *m_guide;
     QRadioButton *m_layoutAndData, *m_layoutOnly;
     QCheckBox *m_openFull, *m_gridFront, *m_noMenu, *m_sheetInfo, *m_gridSkip, *m_smallImage, *m_frameOutline;
     QComboBox *m_gridType, *m_guideType;
@@ -97,6 +102,8 @@ class CEnvSheet : public ui::PropertySheet
 {
 public:
     explicit CEnvSheet(QWidget *parent = nullptr);
+    // The palette every colour button of the pages offers.
+    void SetPalette(PaletteColors *palette);
     EnvSettings m_settings;
     CEnvDispPage *m_disp;
     CEnvImagePage *m_image;

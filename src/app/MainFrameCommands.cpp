@@ -54,6 +54,7 @@ bool CMainFrame::TextPaneActive() const
 void CMainFrame::OnEnvironmentSettings()
 {
     CEnvSheet sheet(this);
+    sheet.SetPalette(&m_app.Palette());
     sheet.m_settings.Load(m_app.GetProfile());
     sheet.m_etc->browse = [this](const QString &title, QString &folder) { return m_app.BrowseForFolder(title, folder); };
     const int result = runEnvSheet ? runEnvSheet(sheet) : sheet.DoModal();
