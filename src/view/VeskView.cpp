@@ -57,6 +57,7 @@ CVeskView::CVeskView()
     ToolSet.Attach(&Host);
     RegisterCommands();
     RegisterEditCommands();
+    RegisterCopyCommands();
 }
 
 CVeskView::~CVeskView()

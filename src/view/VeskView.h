@@ -139,6 +139,13 @@ public:
     // and shows the first label once the new pages are there.
     void ForgetPages();
 
+    // Label copies over the sheet and the page commands (VeskViewCopies.cpp),
+    // by command number: whether one acts now, and running it.
+    bool CanCopyLabel(unsigned id) const;
+    void CopyCurrentLabel(unsigned id);
+    bool CanTurnPage(unsigned id) const;
+    void TurnPage(unsigned id);
+
     // HostWindow.
     IntPoint LPtoDP(IntPoint p) const override;
     IntPoint DPtoLP(IntPoint p) const override;
@@ -269,6 +276,7 @@ protected:
 private:
     void RegisterCommands();
     void RegisterEditCommands();
+    void RegisterCopyCommands();
     // Input helpers (VeskViewInput.cpp).
     CPointD ToLayout(CPointD client);
     void RefreshModifiers();
