@@ -55,15 +55,9 @@ bool CVeskView::CanCopyLabel(unsigned id) const
         return OwnPages(*doc);
     case ID_COPY_SAME:
         return (grid && ActiveBlocks(*doc) > 1) || doc->Sheet.layoutKind == 2;
-    case ID_COPY_CHOSEN: {
-        if (doc->Sheet.layoutKind == 2)
-            return true;
+    case ID_COPY_CHOSEN:
         // A grid of one label has nothing to choose.
-        size_t labels = 0;
-        for (const FORMDATA_FIXED &b : doc->Sheet.GetBlockList(doc->ActiveSide != 0).fixed)
-            labels += b.columns.size() * b.rows.size();
-        return grid && (ActiveBlocks(*doc) > 1 || labels >= 2);
-    }
+        return doc->Sheet.layoutKind == 2 || (grid && (ActiveBlocks(*doc) > 1 || doc->LabelCount() >= 2));
     default:
         return false;
     }

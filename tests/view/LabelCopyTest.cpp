@@ -107,6 +107,22 @@ TEST_F(LabelCopyFixture, OneUndoBringsBackEveryLabelACopyOverwrote)
     EXPECT_EQ(Counts(), Original(12));
 }
 
+TEST_F(LabelCopyFixture, ACopyOnTheBackSideStaysOnTheBackSide)
+{
+    OpenSheet();
+    for (size_t i = 0; i < doc->BackPages.size(); ++i)
+        sample::FillPage(*doc->BackPages[i], int(i) + 20, int(i));
+    doc->ActiveSide = 0;
+    view->SetCurrentLabel(4);
+    ASSERT_EQ(view->CurPage, doc->BackPages[4].get());
+    Run(kCopyRow);
+    EXPECT_EQ(doc->BackPages[5]->GetParts().size(), 24u);
+    EXPECT_EQ(doc->BackPages[3]->GetParts().size(), 23u);
+    EXPECT_EQ(Counts(), Original(12));
+    Run(kUndo);
+    EXPECT_EQ(doc->BackPages[5]->GetParts().size(), 25u);
+}
+
 TEST_F(LabelCopyFixture, CopiesActOnlyInSheetViewOnSheetsOfOwnPages)
 {
     OpenSheet();
