@@ -338,16 +338,18 @@ bool CVeskDoc::LabelCell(int label, const FORMDATA_FIXED *&block, int &column, i
     return false;
 }
 
-int CVeskDoc::CopyLabelToLabels(CLbPage *source, int mode, int column, int row, const std::vector<int> *marks)
+std::vector<CLbPage *> CVeskDoc::LabelCopyTargets(const CLbPage *source, int mode, int column, int row,
+                                                  const std::vector<int> *marks)
 {
+    std::vector<CLbPage *> targets;
     const int kind = Sheet.layoutKind;
     if (!source || (kind != 1 && kind != 2))
-        return 0;
+        return targets;
     // Shared pages: every label of a block already shows the same page.
     if (kind == 1 && SameLayout)
-        return 0;
+        return targets;
     if (kind == 2 && (mode == 1 || mode == 2))
-        return 0;
+        return targets;
     auto &pages = ActivePages();
     const int labels = LabelCount();
     int sourceLabel = -1;
@@ -355,7 +357,7 @@ int CVeskDoc::CopyLabelToLabels(CLbPage *source, int mode, int column, int row, 
         if (pages[i].get() == source)
             sourceLabel = int(i);
     if (sourceLabel < 0)
-        return 0;
+        return targets;
 
     auto shapeOf = [&](int label, int &shape, double &w, double &h) {
         if (kind == 1) {
@@ -376,7 +378,6 @@ int CVeskDoc::CopyLabelToLabels(CLbPage *source, int mode, int column, int row, 
     double srcW = 0, srcH = 0;
     shapeOf(sourceLabel, srcShape, srcW, srcH);
 
-    int copied = 0;
     for (int n = 0; n < labels && size_t(n) < pages.size(); ++n) {
         if (n == sourceLabel)
             continue;
@@ -404,12 +405,18 @@ int CVeskDoc::CopyLabelToLabels(CLbPage *source, int mode, int column, int row, 
         default:
             break;
         }
-        if (take) {
-            CopyLabelPage(pages[size_t(n)].get(), source);
-            ++copied;
-        }
+        if (take)
+            targets.push_back(pages[size_t(n)].get());
     }
-    return copied;
+    return targets;
+}
+
+int CVeskDoc::CopyLabelToLabels(CLbPage *source, int mode, int column, int row, const std::vector<int> *marks)
+{
+    const std::vector<CLbPage *> targets = LabelCopyTargets(source, mode, column, row, marks);
+    for (CLbPage *target : targets)
+        CopyLabelPage(target, source);
+    return int(targets.size());
 }
 
 void CVeskDoc::FitBackgroundsToLabels(int side)

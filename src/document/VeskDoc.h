@@ -250,6 +250,9 @@ public:
     // mode 0 every label, 1 the row, 2 the column, 3 labels of the same shape
     // and size, 4 the labels marked 1; returns how many pages were copied to.
     int CopyLabelToLabels(CLbPage *source, int mode, int column, int row, const std::vector<int> *marks);
+    // The pages such a copy would overwrite (the source never among them).
+    std::vector<CLbPage *> LabelCopyTargets(const CLbPage *source, int mode, int column, int row,
+                                            const std::vector<int> *marks);
     void FitBackgroundsToLabels(int side = -1);
     void ScalePageParts(CLbPage *page, double sx, double sy);
     // Puts the chosen sheet in place of the current one, with its orientation

@@ -10,6 +10,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CVeskView;
 class QCursor;
@@ -104,6 +105,14 @@ public:
     // redo list (and back the other way for Redo).
     void Undo();
     void Redo();
+    // One undo step for a command that changes several labels of the sheet
+    // at once (the document is marked modified): copies of every page given,
+    // each put back in its own place by one Undo.
+    void PushLabelsUndo(const std::vector<CLbPage *> &pages);
+    // Whether the newest step of a list holds such labels (then it does not
+    // depend on which label is current).
+    bool UndoCoversLabels() const { return !m_undo.empty() && m_undo.back().front().page; }
+    bool RedoCoversLabels() const { return !m_redo.empty() && m_redo.back().front().page; }
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
     size_t UndoCount() const { return m_undo.size(); }
@@ -157,12 +166,24 @@ public:
     static constexpr int kAutoScrollStep = 5;
 
 private:
-    void TrimToDepth(std::list<std::unique_ptr<CLbPage>> &list);
+    // A copy of one label: page is where it goes back, null for whichever
+    // label is current when it does.
+    struct LabelCopy {
+        CLbPage *page = nullptr;
+        std::unique_ptr<CLbPage> copy;
+    };
+    // One step of a history: never empty.
+    using UndoStep = std::vector<LabelCopy>;
+    void TrimToDepth(std::list<UndoStep> &list);
     std::unique_ptr<CLbPage> SnapshotOf(const CLbPage &label, int light);
-    void PutBack(std::list<std::unique_ptr<CLbPage>> &list);
+    void Push(std::list<UndoStep> &list, std::unique_ptr<CLbPage> copy);
+    // The newest step of from goes back in place; the labels as they were
+    // go on to as one step.
+    void PutBack(std::list<UndoStep> &from, std::list<UndoStep> &to);
+    CLbPage *TargetOf(const LabelCopy &entry) const;
 
-    std::list<std::unique_ptr<CLbPage>> m_undo;
-    std::list<std::unique_ptr<CLbPage>> m_redo;
+    std::list<UndoStep> m_undo;
+    std::list<UndoStep> m_redo;
     std::unique_ptr<CLbPage> m_pPendingSnapshot;
     std::unique_ptr<CLbParts> m_pPendingPart;
     std::unique_ptr<RuntimeClass> m_pTextViewClass;

@@ -93,22 +93,60 @@ std::unique_ptr<CLbPage> CVeskEvent::SnapshotOf(const CLbPage &label, int light)
     }
 }
 
-void CVeskEvent::TrimToDepth(std::list<std::unique_ptr<CLbPage>> &list)
+void CVeskEvent::TrimToDepth(std::list<UndoStep> &list)
 {
     const int depth = std::clamp(m_pView ? m_pView->UndoDepth : 4, 0, kMaxUndoDepth);
     while (list.size() > size_t(depth))
         list.pop_front();
 }
 
-void CVeskEvent::PutBack(std::list<std::unique_ptr<CLbPage>> &list)
+void CVeskEvent::Push(std::list<UndoStep> &list, std::unique_ptr<CLbPage> copy)
 {
-    if (list.empty() || !m_pView || !m_pView->CurPage)
+    if (!copy)
         return;
-    // The label put back shares the snapshot's pictures by their use count:
+    UndoStep step;
+    step.push_back({nullptr, std::move(copy)});
+    list.push_back(std::move(step));
+    TrimToDepth(list);
+}
+
+CLbPage *CVeskEvent::TargetOf(const LabelCopy &entry) const
+{
+    if (!m_pView)
+        return nullptr;
+    if (!entry.page)
+        return m_pView->CurPage;
+    // A page of the sheet is put back only while the document still holds
+    // it (replacing the pages empties the histories, but never trust that).
+    if (CVeskDoc *doc = m_pView->GetDocument())
+        for (const auto *pages : {&doc->FrontPages, &doc->BackPages})
+            for (const auto &p : *pages)
+                if (p.get() == entry.page)
+                    return entry.page;
+    return nullptr;
+}
+
+void CVeskEvent::PutBack(std::list<UndoStep> &from, std::list<UndoStep> &to)
+{
+    if (from.empty())
+        return;
+    UndoStep step = std::move(from.back());
+    from.pop_back();
+    UndoStep mirror;
+    for (const LabelCopy &entry : step)
+        if (CLbPage *target = TargetOf(entry))
+            if (auto copy = SnapshotOf(*target, 1))
+                mirror.push_back({entry.page, std::move(copy)});
+    // The labels put back share the snapshot's pictures by their use count:
     // pictures are never changed in place (a change makes a new one), and a
     // copy per step would hold a large photo many times over.
-    CopyLabel(*m_pView->CurPage, *list.back(), 1);
-    list.pop_back();
+    for (const LabelCopy &entry : step)
+        if (CLbPage *target = TargetOf(entry))
+            CopyLabel(*target, *entry.copy, 1);
+    if (!mirror.empty()) {
+        to.push_back(std::move(mirror));
+        TrimToDepth(to);
+    }
 }
 
 // --- the histories ---
@@ -118,29 +156,41 @@ void CVeskEvent::PushUndo()
     SetModified();
     if (!m_pView || !m_pView->CurPage)
         return;
-    if (auto copy = SnapshotOf(*m_pView->CurPage, 1)) {
-        m_undo.push_back(std::move(copy));
-        TrimToDepth(m_undo);
+    Push(m_undo, SnapshotOf(*m_pView->CurPage, 1));
+}
+
+void CVeskEvent::PushLabelsUndo(const std::vector<CLbPage *> &pages)
+{
+    SetModified();
+    UndoStep step;
+    for (CLbPage *page : pages) {
+        if (!page)
+            continue;
+        auto copy = SnapshotOf(*page, 1);
+        // Half a step would undo part of the command: none at all then.
+        if (!copy)
+            return;
+        step.push_back({page, std::move(copy)});
     }
+    if (step.empty())
+        return;
+    m_undo.push_back(std::move(step));
+    TrimToDepth(m_undo);
 }
 
 void CVeskEvent::Undo()
 {
-    if (m_undo.empty() || !m_pView || !m_pView->CurPage)
+    if (m_undo.empty() || !m_pView || (!UndoCoversLabels() && !m_pView->CurPage))
         return;
-    if (auto copy = SnapshotOf(*m_pView->CurPage, 1)) {
-        m_redo.push_back(std::move(copy));
-        TrimToDepth(m_redo);
-    }
-    PutBack(m_undo);
+    PutBack(m_undo, m_redo);
 }
 
 void CVeskEvent::Redo()
 {
-    if (m_redo.empty() || !m_pView || !m_pView->CurPage)
+    if (m_redo.empty() || !m_pView || (!RedoCoversLabels() && !m_pView->CurPage))
         return;
-    PushUndo();
-    PutBack(m_redo);
+    SetModified();
+    PutBack(m_redo, m_undo);
 }
 
 void CVeskEvent::TakeBackLastStep()
@@ -176,10 +226,7 @@ void CVeskEvent::CommitPendingSnapshot(CLbParts *part)
     SetModified();
     auto copy = SnapshotOf(*m_pPendingSnapshot, 1);
     m_pPendingSnapshot.reset();
-    if (copy) {
-        m_undo.push_back(std::move(copy));
-        TrimToDepth(m_undo);
-    }
+    Push(m_undo, std::move(copy));
 }
 
 void CVeskEvent::DiscardPendingSnapshot()

@@ -59,6 +59,7 @@ CVeskView::CVeskView()
     RegisterEditCommands();
     RegisterPropertyCommands();
     RegisterInsertCommands();
+    RegisterCopyCommands();
 }
 
 CVeskView::~CVeskView()

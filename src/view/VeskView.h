@@ -162,6 +162,13 @@ public:
     // top-left corner; nothing when it lies there already, to 0.1 mm.
     void MovePartToText(const QString &x, const QString &y, const CRectD *rect, CLbParts *part);
 
+    // Label copies over the sheet and the page commands (VeskViewCopies.cpp),
+    // by command number: whether one acts now, and running it.
+    bool CanCopyLabel(unsigned id) const;
+    void CopyCurrentLabel(unsigned id);
+    bool CanTurnPage(unsigned id) const;
+    void TurnPage(unsigned id);
+
     // HostWindow.
     IntPoint LPtoDP(IntPoint p) const override;
     IntPoint DPtoLP(IntPoint p) const override;
@@ -418,6 +425,7 @@ private:
     void OnInsertScannerImage();
     void OnSelectScanner();
     void OnInsertFromBrowser();
+    void RegisterCopyCommands();
     // Input helpers (VeskViewInput.cpp).
     CPointD ToLayout(CPointD client);
     void RefreshModifiers();

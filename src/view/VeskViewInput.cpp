@@ -93,9 +93,13 @@ void CVeskView::RegisterEditCommands()
     using ui::CmdUI;
     OnCommand(ID_ESCAPE, [this](unsigned) { OnEscape(); });
     // Undo and redo put copies in place of the label's parts: never while a
-    // part is edited in place or a tool still holds one in a gesture.
-    auto editable = [this] {
-        return !SheetView && CurPage && !CurPage->m_pInPlaceEditPart && !ToolSet.GestureUnderWay();
+    // part is edited in place or a tool still holds one in a gesture. A step
+    // of several labels (a label copied over the sheet) goes back to its own
+    // pages, so it is the one step that sheet view undoes.
+    auto editable = [this](bool labels) {
+        if (!labels && (SheetView || !CurPage))
+            return false;
+        return !(CurPage && CurPage->m_pInPlaceEditPart) && !ToolSet.GestureUnderWay();
     };
     auto afterRestore = [this] {
         ui::View::InvalidateRect(nullptr, true);
@@ -103,19 +107,21 @@ void CVeskView::RegisterEditCommands()
             doc->UpdateAllViews(nullptr, 3, nullptr);
     };
     OnCommand(ID_EDIT_UNDO, [this, editable, afterRestore](unsigned) {
-        if (!editable() || !Host.CanUndo())
+        if (!Host.CanUndo() || !editable(Host.UndoCoversLabels()))
             return;
         Host.Undo();
         afterRestore();
     });
     OnCommand(ID_EDIT_REDO, [this, editable, afterRestore](unsigned) {
-        if (!editable() || !Host.CanRedo())
+        if (!Host.CanRedo() || !editable(Host.RedoCoversLabels()))
             return;
         Host.Redo();
         afterRestore();
     });
-    CmdTarget::OnUpdate(ID_EDIT_UNDO, [this, editable](CmdUI &ui) { ui.Enable(editable() && Host.CanUndo()); });
-    CmdTarget::OnUpdate(ID_EDIT_REDO, [this, editable](CmdUI &ui) { ui.Enable(editable() && Host.CanRedo()); });
+    CmdTarget::OnUpdate(
+        ID_EDIT_UNDO, [this, editable](CmdUI &ui) { ui.Enable(Host.CanUndo() && editable(Host.UndoCoversLabels())); });
+    CmdTarget::OnUpdate(
+        ID_EDIT_REDO, [this, editable](CmdUI &ui) { ui.Enable(Host.CanRedo() && editable(Host.RedoCoversLabels())); });
 }
 
 // --- helpers ---

@@ -6,6 +6,7 @@
 #include "codeparts/LbNumberingParts.h"
 #include "document/VeskDoc.h"
 #include "parts/LbPage.h"
+#include "view/ScreenMerge.h"
 #include "view/ViewServices.h"
 
 #include <algorithm>
@@ -78,16 +79,10 @@ bool CVeskView::ShowRecordLabel(int record)
     CVeskDoc *doc = GetDocument();
     if (!doc || record < 0)
         return false;
-    // The screen shows the records in order, every record.
-    const int32_t continuous = doc->ContinuousMerge;
-    const uint16_t choice = doc->MergeRecordChoice, order = doc->MergeOrder;
-    doc->ContinuousMerge = 1;
-    doc->MergeRecordChoice = 0;
-    doc->MergeOrder = 0;
-    const RecordMap map(RecordMap::FromDocument(*doc));
-    doc->ContinuousMerge = continuous;
-    doc->MergeRecordChoice = choice;
-    doc->MergeOrder = order;
+    const RecordMap map = [doc] {
+        const ScreenMerge screen(*doc);
+        return RecordMap(RecordMap::FromDocument(*doc));
+    }();
 
     const int pages = map.PageCount();
     const int page = map.PageOfRecord(record);
