@@ -179,6 +179,8 @@ private:
     void Push(std::list<UndoStep> &list, std::unique_ptr<CLbPage> copy);
     // The newest step of from goes back in place; the labels as they were
     // go on to as one step.
+    // Copies every label of the step back onto its page.
+    void Restore(const UndoStep &step);
     void PutBack(std::list<UndoStep> &from, std::list<UndoStep> &to);
     CLbPage *TargetOf(const LabelCopy &entry) const;
 

@@ -126,6 +126,16 @@ CLbPage *CVeskEvent::TargetOf(const LabelCopy &entry) const
     return nullptr;
 }
 
+void CVeskEvent::Restore(const UndoStep &step)
+{
+    // The labels put back share the snapshot's pictures by their use count:
+    // pictures are never changed in place (a change makes a new one), and a
+    // copy per step would hold a large photo many times over.
+    for (const LabelCopy &entry : step)
+        if (CLbPage *target = TargetOf(entry))
+            CopyLabel(*target, *entry.copy, 1);
+}
+
 void CVeskEvent::PutBack(std::list<UndoStep> &from, std::list<UndoStep> &to)
 {
     if (from.empty())
@@ -137,12 +147,7 @@ void CVeskEvent::PutBack(std::list<UndoStep> &from, std::list<UndoStep> &to)
         if (CLbPage *target = TargetOf(entry))
             if (auto copy = SnapshotOf(*target, 1))
                 mirror.push_back({entry.page, std::move(copy)});
-    // The labels put back share the snapshot's pictures by their use count:
-    // pictures are never changed in place (a change makes a new one), and a
-    // copy per step would hold a large photo many times over.
-    for (const LabelCopy &entry : step)
-        if (CLbPage *target = TargetOf(entry))
-            CopyLabel(*target, *entry.copy, 1);
+    Restore(step);
     if (!mirror.empty()) {
         to.push_back(std::move(mirror));
         TrimToDepth(to);
@@ -195,7 +200,11 @@ void CVeskEvent::Redo()
 
 void CVeskEvent::TakeBackLastStep()
 {
-    PutBack(m_undo);
+    if (m_undo.empty() || !m_pView)
+        return;
+    UndoStep step = std::move(m_undo.back());
+    m_undo.pop_back();
+    Restore(step);
 }
 
 void CVeskEvent::ClearUndoHistory()
