@@ -89,7 +89,7 @@ void BuildDocument(CVeskDoc &doc, int records)
             // A line break in a record is CR LF, as data files hold it.
             QString text = QString::fromUtf8(fields[f].c_str());
             text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-            rec->cells[f] = codepage::fromUtf8(text.toStdString()).value_or(std::string());
+            rec->SetCell(f, codepage::fromUtf8(text.toStdString()).value_or(std::string()));
         }
         rec->check = 1;
         doc.Records.push_back(std::move(rec));
