@@ -1,0 +1,32 @@
+#pragma once
+// Snapshots of the merge table for the data window's undo: the column types,
+// titles, extraction state and every record, in the archive form the
+// history keeps in memory. Column widths are not part of it.
+
+#include "document/MergeRecord.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct CVeskDocData;
+
+// A table read back from a snapshot, not yet in any document.
+struct DataTableState {
+    std::vector<uint32_t> types;
+    std::vector<std::string> titles;
+    uint16_t state = 0; // the document's data-state word (bit 0: extracting)
+    std::vector<std::shared_ptr<MERGERECORD>> records; // shown list
+    std::vector<std::shared_ptr<MERGERECORD>> all;     // filled while extracting
+};
+
+namespace datasnapshot {
+// The table of the document as snapshot bytes.
+std::string Write(const CVeskDocData &doc);
+// Reads snapshot bytes into out; false (out unspecified) when they are
+// damaged. Nothing of a document is touched.
+bool Read(const std::string &bytes, DataTableState &out);
+// Puts a table that was read in place of the document's.
+void Apply(CVeskDocData &doc, DataTableState &&table);
+} // namespace datasnapshot
