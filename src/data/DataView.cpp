@@ -316,31 +316,25 @@ IntRect CDataView::GetCellRect(int row, int column)
     const Metrics m = ScreenMetrics();
     const int t = Zoomed(GetTitleRowHeight(m));
     const int w = Zoomed(GetRowHeaderWidth(m));
+    // One axis: -1 the header, an index before the first one shown an empty
+    // span, else the sizes from the first one shown added up.
+    auto span = [](int index, int first, int head, const auto &size, int &lo, int &hi) {
+        if (index == -1) {
+            lo = 0;
+            hi = head;
+        } else if (index < first) {
+            lo = 0;
+            hi = -1;
+        } else {
+            lo = head;
+            for (int k = first; k < index; ++k)
+                lo += size(k);
+            hi = lo + size(index);
+        }
+    };
     IntRect r;
-    if (row == -1) {
-        r.top = 0;
-        r.bottom = t;
-    } else if (row < m_nTopRow) {
-        r.top = 0;
-        r.bottom = -1;
-    } else {
-        r.top = t;
-        for (int k = m_nTopRow; k < row; ++k)
-            r.top += Zoomed(GetRowHeight(k, m));
-        r.bottom = r.top + Zoomed(GetRowHeight(row, m));
-    }
-    if (column == -1) {
-        r.left = 0;
-        r.right = w;
-    } else if (column < m_nLeftColumn) {
-        r.left = 0;
-        r.right = -1;
-    } else {
-        r.left = w;
-        for (int k = m_nLeftColumn; k < column; ++k)
-            r.left += Zoomed(GetColumnWidth(k, m));
-        r.right = r.left + Zoomed(GetColumnWidth(column, m));
-    }
+    span(row, m_nTopRow, t, [&](int k) { return Zoomed(GetRowHeight(k, m)); }, r.top, r.bottom);
+    span(column, m_nLeftColumn, w, [&](int k) { return Zoomed(GetColumnWidth(k, m)); }, r.left, r.right);
     r.right += 1;
     r.bottom += 1;
     return r;
@@ -531,84 +525,61 @@ void CDataView::OnKeyDown(int key, Qt::KeyboardModifiers mods)
         else if (key == Qt::Key_Tab)
             key = Qt::Key_Return;
     }
-    if (key == Qt::Key_Backtab) {
+    if (key == Qt::Key_Backtab)
         key = Qt::Key_Tab;
-    }
     bool moved = false;
     int targetRow = -1, targetColumn = -1;
-    auto horizontal = [&](int step) {
+    // A plain move steps the current cell; with Shift the moving end of the
+    // range (the end that is not the current cell) steps, in rows or in
+    // columns alike.
+    auto step = [&](bool rows, int delta) {
+        int &anchor = rows ? m_sel.row : m_sel.column;
+        std::vector<int> &list = rows ? m_sel.rows : m_sel.columns;
+        std::vector<int> &other = rows ? m_sel.columns : m_sel.rows;
+        const int otherAnchor = rows ? m_sel.column : m_sel.row;
+        int &target = rows ? targetRow : targetColumn;
         EndCellEdit(true);
         if (!shift) {
             m_sel.Clear();
-            const int c = m_sel.column + step;
-            if (c >= 0 && c < m_nColumnsShown)
-                m_sel.column = c;
+            const int last = rows ? std::min(count, merge::kMaxRecords - 1) : m_nColumnsShown - 1;
+            if (anchor + delta >= 0 && anchor + delta <= last)
+                anchor += delta;
             moved = true;
-            targetColumn = m_sel.column;
+            target = anchor;
             return;
         }
-        if (m_sel.kind == 1)
+        if (m_sel.kind == (rows ? 2 : 1))
             return;
         if (m_sel.unionFlag)
             m_sel.Clear();
-        int end = m_sel.column;
-        for (int c : m_sel.columns)
-            if (c != m_sel.column)
-                end = c;
-        const int target = end + step;
-        if (target < 0 || target >= m_nColumnsShown)
+        int end = anchor;
+        for (int v : list)
+            if (v != anchor)
+                end = v;
+        const int to = end + delta;
+        if (to < 0 || to > (rows ? count : m_nColumnsShown - 1))
             return;
-        if (m_sel.kind == 0 && m_sel.rows.empty())
-            m_sel.rows = {m_sel.row};
-        m_sel.columns = Range(m_sel.column, target);
+        if (m_sel.kind == 0 && other.empty())
+            other = {otherAnchor};
+        list = Range(anchor, to);
         ReduceSingle();
-        targetColumn = target;
-    };
-    auto vertical = [&](int step) {
-        EndCellEdit(true);
-        if (!shift) {
-            m_sel.Clear();
-            const int r = m_sel.row + step;
-            if (r >= 0 && r <= count && r <= merge::kMaxRecords - 1)
-                m_sel.row = r;
-            moved = true;
-            targetRow = m_sel.row;
-            return;
-        }
-        if (m_sel.kind == 2)
-            return;
-        if (m_sel.unionFlag)
-            m_sel.Clear();
-        int end = m_sel.row;
-        for (int r : m_sel.rows)
-            if (r != m_sel.row)
-                end = r;
-        const int target = end + step;
-        if (target < 0 || target > count)
-            return;
-        if (m_sel.kind == 0 && m_sel.columns.empty())
-            m_sel.columns = {m_sel.column};
-        m_sel.rows = Range(m_sel.row, target);
-        ReduceSingle();
-        targetRow = target;
+        target = to;
     };
     switch (key) {
     case Qt::Key_Tab:
-        horizontal(shift && key == Qt::Key_Tab && false ? -1 : 1);
-        break;
     case Qt::Key_Right:
-        horizontal(1);
+        step(false, 1);
         break;
     case Qt::Key_Left:
-        horizontal(-1);
+        step(false, -1);
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Down:
-        vertical(1);
+        step(true, 1);
         break;
     case Qt::Key_Up:
-        vertical(-1);
+        step(true, -1);
         break;
     case Qt::Key_PageUp:
         SetScroll(m_nTopRow - 5, m_nLeftColumn);

@@ -13,7 +13,10 @@
 #include "platform/Font.h"
 #include "platform/ui/View.h"
 
+#include <QImage>
+
 #include <array>
+#include <unordered_map>
 #include <functional>
 #include <memory>
 #include <string>
@@ -193,6 +196,14 @@ private:
     void DrawNewRow(Dc &dc, int number, IntPoint &origin, int height, int first, bool current, const Metrics &m);
     int DrawRowHeader(Dc &dc, IntPoint origin, int height, int number, bool current, int check, const Metrics &m);
     void DrawCellText(Dc &dc, const IntRect &r, std::string_view text, unsigned format);
+    // A single line of text at (x, y), its top-left corner, on the screen:
+    // its outline is made once and kept while the font stays.
+    struct TextShape {
+        QImage image; // the text in black on transparent, its top-left at (0, 0)
+        IntSize extent;
+    };
+    const TextShape &ShapeOf(const Font &font, std::string_view text);
+    void DrawLine(Dc &dc, int x, int y, std::string_view text, const TextShape *shape);
     void DrawSelection(Dc &dc, int r0, int r1, int c0, int c1);
     void DrawTrackLine(bool horizontal, int x, int y);
     void Paginate();
@@ -230,6 +241,8 @@ private:
     uint64_t m_paginatedFor = 0;
     int m_nPaginations = 0;
     uint64_t LayoutKey() const;
+    std::unordered_map<std::string, TextShape> m_shapes;
+    LOGFONT m_shapesFont{};
     QScrollBar *m_vbar = nullptr;
     QScrollBar *m_hbar = nullptr;
 };

@@ -8,7 +8,11 @@
 #include "platform/MulDiv.h"
 #include "platform/print/Printers.h"
 
+#include <QPainter>
+#include <QPainterPath>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -145,13 +149,58 @@ const std::vector<tagPAGEINFO> &CDataView::PageRows()
     return m_pageRows;
 }
 
+const CDataView::TextShape &CDataView::ShapeOf(const Font &font, std::string_view text)
+{
+    const LOGFONT &lf = font.logFont();
+    if (lf.lfHeight != m_shapesFont.lfHeight || lf.faceName() != m_shapesFont.faceName() ||
+        m_shapes.size() > 20000) {
+        m_shapes.clear();
+        m_shapesFont = lf;
+    }
+    auto it = m_shapes.find(std::string(text));
+    if (it == m_shapes.end()) {
+        TextShape shape;
+        shape.extent = font.GetTextExtent(text);
+        // The outline drawn once into a picture of its own, aliased as the
+        // rest of the grid, and laid onto the grid at every paint.
+        QPainterPath path = font.textPath(codepage::toUnicode(text), 0, font.GetTextMetrics().tmAscent);
+        path.setFillRule(Qt::WindingFill);
+        const QRectF box = path.boundingRect();
+        const int w = std::max(shape.extent.cx, int(std::ceil(box.right())) + 1);
+        const int h = std::max(shape.extent.cy, int(std::ceil(box.bottom())) + 1);
+        if (w > 0 && h > 0 && w < 8192) {
+            shape.image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+            shape.image.fill(Qt::transparent);
+            QPainter p(&shape.image);
+            p.fillPath(path, Qt::black);
+        }
+        it = m_shapes.emplace(std::string(text), std::move(shape)).first;
+    }
+    return it->second;
+}
+
+void CDataView::DrawLine(Dc &dc, int x, int y, std::string_view text, const TextShape *shape)
+{
+    // Coloured texts (the type marks) and texts too wide for a picture are
+    // drawn as text.
+    if (!shape || shape->image.isNull() || dc.GetTextColor() != 0) {
+        dc.TextOut(x, y, text);
+        return;
+    }
+    const int w = shape->image.width(), h = shape->image.height();
+    dc.AlphaBlend(x, y, w, h, 0, 0, w, h, shape->image);
+}
+
 void CDataView::DrawCellText(Dc &dc, const IntRect &r, std::string_view text, unsigned format)
 {
     if (text.empty() || r.IsRectEmpty())
         return;
     const Font font = dc.GetFont();
     const int width = r.Width();
-    const IntSize whole = font.GetTextExtent(text);
+    // The screen draws the same few hundred texts at every scroll step: their
+    // outlines are kept. Paper draws each text once.
+    const TextShape *shape = dc.IsPrinting() ? nullptr : &ShapeOf(font, text);
+    const IntSize whole = shape ? shape->extent : font.GetTextExtent(text);
     if (format != 0) { // single line, bottom-aligned, centred or right-aligned
         int x = r.left;
         if (format == kCentre)
@@ -163,13 +212,13 @@ void CDataView::DrawCellText(Dc &dc, const IntRect &r, std::string_view text, un
             dc.SaveDC();
             dc.IntersectClipRect(r.left, r.top, r.right, r.bottom);
         }
-        dc.TextOut(x, r.bottom - whole.cy, text);
+        DrawLine(dc, x, r.bottom - whole.cy, text, shape);
         if (clip)
             dc.RestoreDC(-1);
         return;
     }
     if (whole.cx <= width && whole.cy <= r.Height()) {
-        dc.TextOut(r.left, r.top, text);
+        DrawLine(dc, r.left, r.top, text, shape);
         return;
     }
     // Wrapped at the cell's width (after a blank where there is one), cut at

@@ -108,6 +108,22 @@ TEST_F(DataViewTest, GeometryAtNinetySixDotsPerInch)
     }
 }
 
+TEST_F(DataViewTest, PaintShowsTheCurrentCellTheSelectionAndThePageLines)
+{
+    Open(3, {1000, 200});
+    view->SelectCells(0, 0, 0);
+    view->SelectCells(1, 1, 1); // the block of rows 0-1 and columns A-B
+    view->InvalidateRect(nullptr);
+    view->UpdateWindow();
+    const QImage &image = view->Mirror().Image();
+    EXPECT_EQ(image.pixel(49, 30), qRgb(0, 0, 0));          // the current cell's frame
+    EXPECT_EQ(image.pixel(170, 55), qRgb(0xC1, 0xD2, 0xEE)); // a selected cell takes the tint
+    EXPECT_EQ(image.pixel(220, 75), qRgb(255, 255, 255));    // an unselected one stays white
+    // Twelve columns fit across the printed page: a page line after L.
+    EXPECT_EQ(image.pixel(852, 50), qRgb(0xFF, 0x7F, 0x73));
+    EXPECT_EQ(image.pixel(48 + 11 * 67, 50), qRgb(0xAF, 0xAF, 0xAF));
+}
+
 TEST_F(DataViewTest, RowNumbersWidenTheHeaderOnlyWhenTheyComeIntoView)
 {
     Open(120, {600, 300});
