@@ -7,7 +7,7 @@
 //   drawing of the same visible cells (grid lines and texts) on an image of
 //   the same size, with the ratio.
 // - An undo snapshot of the full table: its time and size, and the history's
-//   size at the undo depth of 4.
+//   size at the undo depth of 4 with one cell changed between snapshots.
 // - The memory of 32,767 records of five short address fields, as the table
 //   keeps them, against the same texts in 64 strings a record (the former
 //   record), each measured as the growth of the resident set.
@@ -174,8 +174,10 @@ int main(int argc, char **argv)
         view->PushUndo();
         const double t = watch.elapsed().wall;
         const size_t one = view->UndoBytes();
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4; ++i) {
+            doc->Records[size_t(i) * 1000]->SetCell(3, "changed"); // one edit between snapshots
             view->PushUndo();
+        }
         std::printf("undo snapshot of %d x 64: %.1f ms, %.1f MB; at depth 4: %zu snapshots, %.1f MB (resident growth "
                     "%.1f MB)\n",
                     records, t * 1e3, one / 1048576.0, view->UndoCount(), view->UndoBytes() / 1048576.0,

@@ -11,23 +11,6 @@
 namespace datasnapshot {
 
 namespace {
-void WriteList(Archive &ar, const std::vector<std::string> &list)
-{
-    ar.WriteCount(uint32_t(list.size()));
-    for (const std::string &s : list)
-        ar << s;
-}
-
-void WriteCells(Archive &ar, const MERGERECORD &r)
-{
-    ar.WriteCount(uint32_t(r.CellCount()));
-    std::string cell;
-    for (size_t c = 0; c < r.CellCount(); ++c) {
-        cell.assign(r.Cell(c));
-        ar << cell;
-    }
-}
-
 void CheckRoom(Archive &ar, uint64_t n, uint64_t minBytes)
 {
     if (n * minBytes > uint64_t(std::max<qint64>(ar.remaining(), 0)))
@@ -45,33 +28,74 @@ std::vector<std::string> ReadList(Archive &ar, uint32_t maxCount)
 }
 } // namespace
 
+// The archive's form written straight into one buffer: a snapshot of a full
+// table is two million cells, taken before every change.
+namespace {
+struct Out {
+    std::string bytes;
+    template <typename T> void Value(T v)
+    {
+        for (size_t i = 0; i < sizeof(T); ++i)
+            bytes += char((uint64_t(v) >> (8 * i)) & 0xFF);
+    }
+    void Count(uint32_t n)
+    {
+        if (n < 0xFFFFu) {
+            Value(uint16_t(n));
+        } else {
+            Value(uint16_t(0xFFFF));
+            Value(n);
+        }
+    }
+    void String(std::string_view s)
+    {
+        const size_t n = s.size();
+        if (n < 0xFF) {
+            Value(uint8_t(n));
+        } else if (n < 0xFFFE) {
+            Value(uint8_t(0xFF));
+            Value(uint16_t(n));
+        } else {
+            Value(uint8_t(0xFF));
+            Value(uint16_t(0xFFFF));
+            Value(uint32_t(n));
+        }
+        bytes.append(s);
+    }
+};
+} // namespace
+
 std::string Write(const CVeskDocData &doc)
 {
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        Archive ar(&buffer, Archive::Store);
-        ar << uint32_t(doc.ColumnTypes.size());
-        for (uint32_t t : doc.ColumnTypes)
-            ar << t;
-        WriteList(ar, doc.ColumnTitles);
-        ar << doc.Extracting;
-        const auto &records = doc.TableRecords();
-        ar << uint32_t(records.size());
-        std::unordered_set<const MERGERECORD *> shown;
+    Out out;
+    const auto &records = doc.TableRecords();
+    size_t size = 1024;
+    for (const auto &r : records)
+        size += 16 + r->CellCount() + r->HeapBytes();
+    out.bytes.reserve(size);
+    out.Value(uint32_t(doc.ColumnTypes.size()));
+    for (uint32_t t : doc.ColumnTypes)
+        out.Value(t);
+    out.Count(uint32_t(doc.ColumnTitles.size()));
+    for (const std::string &title : doc.ColumnTitles)
+        out.String(title);
+    out.Value(doc.Extracting);
+    out.Value(uint32_t(records.size()));
+    std::unordered_set<const MERGERECORD *> shown;
+    if (doc.IsExtracting())
+        for (const auto &r : doc.Records)
+            shown.insert(r.get());
+    for (const auto &r : records) {
+        out.Value(uint32_t(r->check));
+        out.Value(uint32_t(r->rowHeight));
+        out.Count(uint32_t(r->CellCount()));
+        for (size_t c = 0; c < r->CellCount(); ++c)
+            out.String(r->Cell(c));
         if (doc.IsExtracting())
-            for (const auto &r : doc.Records)
-                shown.insert(r.get());
-        for (const auto &r : records) {
-            ar << r->check << r->rowHeight;
-            WriteCells(ar, *r);
-            if (doc.IsExtracting())
-                ar << uint32_t(shown.count(r.get()) ? 1 : 0);
-        }
-        ar.Flush();
+            out.Value(uint32_t(shown.count(r.get()) ? 1 : 0));
     }
-    return std::string(bytes.constData(), size_t(bytes.size()));
+    out.bytes.shrink_to_fit(); // the history keeps it: no spare room
+    return std::move(out.bytes);
 }
 
 bool Read(const std::string &bytes, DataTableState &out)
@@ -128,3 +152,66 @@ void Apply(CVeskDocData &doc, DataTableState &&table)
 }
 
 } // namespace datasnapshot
+
+void SnapshotHistory::Push(std::string bytes)
+{
+    if (!m_entries.empty()) {
+        Entry &last = m_entries.back();
+        const std::string &old = last.data;
+        const size_t most = std::min(old.size(), bytes.size());
+        size_t p = 0;
+        while (p < most && old[p] == bytes[p])
+            ++p;
+        size_t q = 0;
+        while (q < most - p && old[old.size() - 1 - q] == bytes[bytes.size() - 1 - q])
+            ++q;
+        std::string diff = old.substr(p, old.size() - p - q);
+        std::string().swap(last.data); // let the whole buffer go
+        last.data.swap(diff);
+        last.prefix = p;
+        last.suffix = q;
+    }
+    m_entries.push_back({std::move(bytes), 0, 0});
+}
+
+void SnapshotHistory::DropOldest()
+{
+    // Older snapshots lean on newer ones, never the other way.
+    if (!m_entries.empty())
+        m_entries.erase(m_entries.begin());
+}
+
+std::string SnapshotHistory::Get(size_t i) const
+{
+    if (i >= m_entries.size())
+        return {};
+    std::string whole = m_entries.back().data;
+    for (size_t k = m_entries.size() - 1; k-- > i;) {
+        const Entry &e = m_entries[k];
+        whole = whole.substr(0, e.prefix) + e.data + whole.substr(whole.size() - e.suffix);
+    }
+    return whole;
+}
+
+std::vector<std::string> SnapshotHistory::All() const
+{
+    std::vector<std::string> all;
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        all.push_back(Get(i));
+    return all;
+}
+
+void SnapshotHistory::Assign(std::vector<std::string> all)
+{
+    m_entries.clear();
+    for (std::string &s : all)
+        Push(std::move(s));
+}
+
+size_t SnapshotHistory::Bytes() const
+{
+    size_t n = 0;
+    for (const Entry &e : m_entries)
+        n += e.data.capacity();
+    return n;
+}

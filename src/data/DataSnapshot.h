@@ -21,6 +21,34 @@ struct DataTableState {
     std::vector<std::shared_ptr<MERGERECORD>> all;     // filled while extracting
 };
 
+// The undo history's snapshots kept by what changed: the newest whole, each
+// older one as the bytes where it differs from the one after it (a change of
+// a few cells keeps a few bytes, not the table again).
+class SnapshotHistory
+{
+public:
+    size_t Size() const { return m_entries.size(); }
+    bool Empty() const { return m_entries.empty(); }
+    void Push(std::string bytes);
+    void DropOldest();
+    void Clear() { m_entries.clear(); }
+    // Snapshot i whole (0 the oldest).
+    std::string Get(size_t i) const;
+    // Every snapshot whole, oldest first; and putting them back (tests).
+    std::vector<std::string> All() const;
+    void Assign(std::vector<std::string> all);
+    // Bytes the history holds.
+    size_t Bytes() const;
+
+private:
+    struct Entry {
+        std::string data;
+        size_t prefix = 0; // bytes shared with the next snapshot's start
+        size_t suffix = 0; // and its end
+    };
+    std::vector<Entry> m_entries;
+};
+
 namespace datasnapshot {
 // The table of the document as snapshot bytes.
 std::string Write(const CVeskDocData &doc);

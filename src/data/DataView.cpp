@@ -359,6 +359,28 @@ void CDataView::ExtendSelection(const int *toRow, const int *toColumn)
     ReduceSingle();
 }
 
+void CDataView::SelectLine(bool rows, int index, int mode)
+{
+    std::vector<int> &list = rows ? m_sel.rows : m_sel.columns;
+    std::vector<int> &other = rows ? m_sel.columns : m_sel.rows;
+    m_sel.kind = rows ? 1 : 2;
+    if (mode == 1) { // Shift: the range from the current row or column
+        other.clear();
+        m_sel.unionFlag = false;
+        ExtendSelection(rows ? &index : nullptr, rows ? nullptr : &index);
+    } else if (mode == 2) { // Ctrl: added; with the other kind selected, a union
+        m_sel.unionFlag = !other.empty();
+        if (std::find(list.begin(), list.end(), index) == list.end()) {
+            list.push_back(index);
+            ReduceSingle();
+        }
+    } else {
+        m_sel.Clear();
+        (rows ? m_sel.row : m_sel.column) = index;
+        list = {index};
+    }
+}
+
 bool CDataView::SelectCells(int row, int column, int mode)
 {
     const CVeskDoc *doc = GetDocument();
@@ -373,43 +395,13 @@ bool CDataView::SelectCells(int row, int column, int mode)
     if (row == -1) {
         if (column >= m_nColumnsShown || column < 0)
             return false;
-        m_sel.kind = 2;
-        if (mode == 1) {
-            m_sel.rows.clear();
-            m_sel.unionFlag = false;
-            ExtendSelection(nullptr, &column);
-        } else if (mode == 2) {
-            m_sel.unionFlag = !m_sel.rows.empty();
-            if (std::find(m_sel.columns.begin(), m_sel.columns.end(), column) == m_sel.columns.end()) {
-                m_sel.columns.push_back(column);
-                ReduceSingle();
-            }
-        } else {
-            m_sel.Clear();
-            m_sel.column = column;
-            m_sel.columns = {column};
-        }
+        SelectLine(false, column, mode);
         return true;
     }
     if (row > count || row < 0)
         return false;
     if (column == -1) {
-        m_sel.kind = 1;
-        if (mode == 1) {
-            m_sel.columns.clear();
-            m_sel.unionFlag = false;
-            ExtendSelection(&row, nullptr);
-        } else if (mode == 2) {
-            m_sel.unionFlag = !m_sel.columns.empty();
-            if (std::find(m_sel.rows.begin(), m_sel.rows.end(), row) == m_sel.rows.end()) {
-                m_sel.rows.push_back(row);
-                ReduceSingle();
-            }
-        } else {
-            m_sel.Clear();
-            m_sel.row = row;
-            m_sel.rows = {row};
-        }
+        SelectLine(true, row, mode);
     } else {
         if (column >= m_nColumnsShown || column < 0)
             return false;
@@ -1105,26 +1097,23 @@ void CDataView::PushUndo()
     } catch (const std::exception &) {
         return;
     }
-    m_undo.push_back(std::move(snapshot));
-    while (m_undo.size() > size_t(m_nUndoDepth))
-        m_undo.erase(m_undo.begin());
-    m_nUndoPos = m_undo.empty() ? -1 : int(m_undo.size()) - 1;
+    m_undo.Push(std::move(snapshot));
+    while (m_undo.Size() > size_t(m_nUndoDepth))
+        m_undo.DropOldest();
+    m_nUndoPos = m_undo.Empty() ? -1 : int(m_undo.Size()) - 1;
     m_bUndone = false;
 }
 
 void CDataView::ClearUndo()
 {
-    m_undo.clear();
+    m_undo.Clear();
     m_nUndoPos = -1;
     m_bUndone = false;
 }
 
 size_t CDataView::UndoBytes() const
 {
-    size_t n = 0;
-    for (const auto &s : m_undo)
-        n += s.capacity();
-    return n;
+    return m_undo.Bytes();
 }
 
 bool CDataView::CanUndo() const
@@ -1134,19 +1123,19 @@ bool CDataView::CanUndo() const
     return m_nUndoPos >= 0 && (!m_bUndone || m_nUndoPos > 0);
 }
 
-bool CDataView::CanRedo() const { return !m_pEdit && m_nUndoPos >= 0 && m_nUndoPos + 1 < int(m_undo.size()); }
+bool CDataView::CanRedo() const { return !m_pEdit && m_nUndoPos >= 0 && m_nUndoPos + 1 < int(m_undo.Size()); }
 
 void CDataView::Restore(size_t index)
 {
     CVeskDoc *doc = GetDocument();
-    if (!doc || index >= m_undo.size())
+    if (!doc || index >= m_undo.Size())
         return;
     m_sel.Clear();
     const uint16_t before = doc->Extracting;
     // Read into a table of its own first: a snapshot that cannot be read
     // leaves the table as it is.
     DataTableState table;
-    if (!datasnapshot::Read(m_undo[index], table)) {
+    if (!datasnapshot::Read(m_undo.Get(index), table)) {
         messageBox(QStringLiteral("元に戻すことができませんでした。"), MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
@@ -1184,7 +1173,7 @@ void CDataView::OnEditUndo()
         m_nUndoDepth = depth + 1;
         PushUndo();
         m_nUndoDepth = depth;
-        target = int(m_undo.size()) - 2;
+        target = int(m_undo.Size()) - 2;
         if (target < 0)
             return;
         Restore(size_t(target));

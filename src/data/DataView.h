@@ -8,6 +8,7 @@
 // clipboard.
 
 #include "data/DataEdit.h"
+#include "data/DataSnapshot.h"
 #include "document/MergeRecord.h"
 #include "platform/Dc.h"
 #include "platform/Font.h"
@@ -96,10 +97,10 @@ public:
     void OnEditRedo();
     bool CanUndo() const;
     bool CanRedo() const;
-    size_t UndoCount() const { return m_undo.size(); }
+    size_t UndoCount() const { return m_undo.Size(); }
     size_t UndoBytes() const;
     // The snapshots, oldest first (tests look at and damage them).
-    std::vector<std::string> &Snapshots() { return m_undo; }
+    SnapshotHistory &Snapshots() { return m_undo; }
 
     // Edit commands.
     void OnEditCopy();
@@ -187,6 +188,8 @@ private:
     void ClampCurrentRow();
     int Zoomed(int v) const { return int(v * m_dZoomFactor); }
     void ReduceSingle();
+    // A whole row (rows) or column selected as SelectCells' mode says.
+    void SelectLine(bool rows, int index, int mode);
     bool ClipboardHasText() const;
 
     // Drawing (DataViewDraw.cpp).
@@ -229,7 +232,7 @@ private:
     int m_nMoveDirection = 0;
     int m_nUndoDepth = 4;
     bool m_bPageLines = true;
-    std::vector<std::string> m_undo;
+    SnapshotHistory m_undo;
     int m_nUndoPos = -1;
     bool m_bUndone = false;
 

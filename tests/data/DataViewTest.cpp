@@ -2,6 +2,7 @@
 // and key moves, in-cell editing and what it stores, the undo history, copy
 // and paste, print checks and the frame's title.
 #include "data/DataFrame.h"
+#include "data/DataSnapshot.h"
 #include "data/DataView.h"
 #include "document/VeskDoc.h"
 #include "platform/Codepage.h"
@@ -226,13 +227,13 @@ TEST_F(DataViewTest, AnUnchangedStoreKeepsTheUndoHistory)
     Open(1);
     Type(0, 0, QStringLiteral("one"));
     Type(0, 0, QStringLiteral("two"));
-    const auto before = view->Snapshots();
+    const auto before = view->Snapshots().All();
     Type(0, 0, QStringLiteral("two")); // nothing changes
     view->SelectCells(0, 5, 0);
     view->PasteText("");               // nor here
     view->SelectCells(-1, 0, 0);
     view->PasteText("two\r\n");        // nor here: the column holds it already
-    EXPECT_EQ(view->Snapshots(), before);
+    EXPECT_EQ(view->Snapshots().All(), before);
     view->OnEditUndo();
     view->OnEditUndo();
     EXPECT_EQ(Cell(0, 0), "r0"); // both real steps are still there
@@ -286,8 +287,9 @@ TEST_F(DataViewTest, ADamagedSnapshotLeavesTheTableAsItIs)
     Type(0, 0, QStringLiteral("x"));
     Type(1, 0, QStringLiteral("y"));
     doc.SetModifiedFlag(false);
-    std::string &snap = view->Snapshots().back();
-    snap.resize(snap.size() - 7); // the last record cut short
+    std::vector<std::string> snaps = view->Snapshots().All();
+    snaps.back().resize(snaps.back().size() - 7); // the last record cut short
+    view->Snapshots().Assign(snaps);
     view->OnEditUndo();           // restores the snapshot before "y"
     // The snapshot that failed is read into a table of its own: the records
     // are all there and nothing is marked.
@@ -524,6 +526,67 @@ TEST(DataFrame, TitleTellsTheDataKindAndTheExtraction)
     EXPECT_EQ(CDataFrame::TitleFor(doc), QStringLiteral("宛名ﾃﾞｰﾀ  - 住所録 (抽出中)"));
     EXPECT_EQ(AddressItemTable()[15].control, 1677u);
     EXPECT_EQ(AddressItemTable()[1].name, Sjis("ﾌﾘｶﾞﾅ"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataSnapshot, ReadsBackWhatItWritesInTheArchiveForm)
+{
+    CVeskDoc doc;
+    doc.m_bAutoDelete = false;
+    doc.ColumnTypes[2] = 5;
+    doc.ColumnTitles[0] = "name";
+    for (int i = 0; i < 3; ++i) {
+        auto r = doc.NewDataRecord(true);
+        r->SetCell(0, std::to_string(i));
+        r->SetCell(63, std::string(300, 'x')); // the 0xFF + 16-bit length form
+        r->check = i & 1;
+        doc.AllRecords.push_back(r);
+        if (i != 1)
+            doc.Records.push_back(r);
+    }
+    doc.Extracting = 1;
+    const std::string bytes = datasnapshot::Write(doc);
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\x40\0\0\0", 4));
+    // Types, titles (a count, "name" and 63 empty strings), the state.
+    const size_t state = 4 + 64 * 4 + 2 + 5 + 63;
+    EXPECT_EQ(bytes.substr(state, 6), std::string("\x01\0\x03\0\0\0", 6));
+    DataTableState table;
+    ASSERT_TRUE(datasnapshot::Read(bytes, table));
+    EXPECT_EQ(table.all.size(), 3u);
+    ASSERT_EQ(table.records.size(), 2u);
+    EXPECT_EQ(table.records[1]->Cell(0), "2");
+    CVeskDoc back;
+    back.m_bAutoDelete = false;
+    datasnapshot::Apply(back, std::move(table));
+    EXPECT_EQ(datasnapshot::Write(back), bytes);
+    EXPECT_FALSE(datasnapshot::Read(bytes.substr(0, bytes.size() - 1), table));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SnapshotHistory, OlderSnapshotsKeepOnlyWhatDiffersFromTheNextOne)
+{
+    // One change between each snapshot and the next, as edits make them.
+    const std::string a(100000, 'a');
+    std::string b = a;
+    b[500] = 'b';
+    std::string c = b;
+    c.insert(c.begin() + 90000, 'c');
+    std::string d = c;
+    d.erase(10, 3);
+    SnapshotHistory history;
+    for (const std::string &s : {a, b, c, d})
+        history.Push(s);
+    EXPECT_LT(history.Bytes(), a.size() + 100);
+    EXPECT_EQ(history.All(), (std::vector<std::string>{a, b, c, d}));
+    history.DropOldest();
+    history.Push(std::string());
+    EXPECT_EQ(history.All(), (std::vector<std::string>{b, c, d, std::string()}));
 }
 
 } // namespace
