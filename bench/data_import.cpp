@@ -27,7 +27,7 @@ void Fill(CVeskDoc &doc)
             std::string cell;
             for (int k = 0; k < 1 + (r + c) % 4; ++k)
                 cell += kana;
-            rec->cells[size_t(c)] = cell + (c == 3 ? "," : "") + std::to_string(r);
+            rec->SetCell(size_t(c), cell + (c == 3 ? "," : "") + std::to_string(r));
         }
         doc.Records.push_back(rec);
     }

@@ -31,7 +31,7 @@ struct Scene {
         sample::MakeTwelveLabels(*doc, 30);
         for (int i = 0; i < records; ++i) {
             auto rec = doc->NewDataRecord(true);
-            rec->cells[0] = "record";
+            rec->SetCell(0, "record");
             doc->Records.push_back(rec);
         }
         view = new CVeskView;

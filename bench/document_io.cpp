@@ -46,7 +46,7 @@ std::unique_ptr<CVeskDoc> BigDocument()
             std::string cell;
             for (int k = 0; k < 1 + (r + c) % 4; ++k)
                 cell += kana;
-            rec->cells[size_t(c)] = cell + std::to_string(r);
+            rec->SetCell(size_t(c), cell + std::to_string(r));
         }
         doc->Records.push_back(rec);
     }
@@ -68,8 +68,8 @@ void WriteBaseline(const QString &path, const CVeskDoc &doc)
         }
     out << quint32(doc.Records.size());
     for (const auto &r : doc.Records) {
-        out << qint32(r->check) << qint32(r->rowHeight) << quint32(r->cells.size());
-        for (const std::string &c : r->cells)
+        out << qint32(r->check) << qint32(r->rowHeight) << quint32(r->CellCount());
+        for (const std::string &c : r->Cells())
             out << QByteArray::fromRawData(c.data(), qsizetype(c.size()));
     }
     f.commit();

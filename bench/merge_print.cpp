@@ -89,7 +89,7 @@ void BuildDocument(CVeskDoc &doc, int records)
             // A line break in a record is CR LF, as data files hold it.
             QString text = QString::fromUtf8(fields[f].c_str());
             text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-            rec->cells[f] = codepage::fromUtf8(text.toStdString()).value_or(std::string());
+            rec->SetCell(f, codepage::fromUtf8(text.toStdString()).value_or(std::string()));
         }
         rec->check = 1;
         doc.Records.push_back(std::move(rec));
@@ -148,6 +148,16 @@ Times Bare(const QString &file, const Run &run)
     return watch.elapsed();
 }
 
+// What the records take: each record, its shared owner's block, the
+// pointer in the list and its cell buffer.
+size_t RecordKiB(const CVeskDoc &doc)
+{
+    size_t bytes = 0;
+    for (const auto &r : doc.Records)
+        bytes += sizeof(MERGERECORD) + 16 + sizeof(r) + r->HeapBytes();
+    return bytes / 1024;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -179,6 +189,12 @@ int main(int argc, char **argv)
     Profile profile(dir.filePath("profile.ini"));
     Profile::setApp(&profile);
     MessageRecorder messages;
+    {
+        CVeskDoc full;
+        full.m_bAutoDelete = false;
+        BuildDocument(full, merge::kMaxRecords);
+        std::printf("%d records hold %zu KiB\n", merge::kMaxRecords, RecordKiB(full));
+    }
     // One untimed sheet first: reading the fonts and filling the glyph caches
     // happen once in a run and are no part of either time.
     counts.insert(counts.begin(), kPerSheet);
@@ -198,9 +214,9 @@ int main(int argc, char **argv)
         const long afterOurs = PeakKiB();
         if (run > 0)
             std::printf("%6d labels: print command %.3f s (cpu %.3f s), bare drawText %.3f s (cpu %.3f s), ratio %.2f "
-                        "(cpu %.2f); peak memory %ld KiB (after bare %ld KiB)\n",
+                        "(cpu %.2f); peak memory %ld KiB (after bare %ld KiB); %d records hold %zu KiB\n",
                         n, ours.wall, ours.cpu, bare.wall, bare.cpu, ours.wall / bare.wall, ours.cpu / bare.cpu,
-                        afterOurs, afterBare);
+                        afterOurs, afterBare, r.records, RecordKiB(*doc));
         std::fflush(stdout);
         delete view;
         delete doc;

@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (doc.Records.size() > size_t(merge::kMaxRecords))
         std::abort();
     for (const auto &record : doc.Records) {
-        if (record->cells.size() != size_t(merge::kColumns))
+        if (record->CellCount() != size_t(merge::kColumns))
             std::abort();
-        for (const auto &cell : record->cells)
+        for (const auto &cell : record->Cells())
             if (cell.size() > datafile::kCellMax)
                 std::abort();
     }
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (back.records.size() != doc.Records.size())
             std::abort();
         for (size_t i = 0; i < back.records.size(); ++i) {
-            const auto &cells = doc.Records[i]->cells;
+            const auto cells = doc.Records[i]->Cells();
             const auto &fields = back.records[i];
             for (size_t c = 0; c < cells.size(); ++c)
                 if (cells[c] != (c < fields.size() ? fields[c] : std::string()))

@@ -145,11 +145,11 @@ int main(int argc, char **argv)
             const MERGERECORD &rec = *doc.Records[r];
             std::printf("  record %zu (check %d, height %d):", r, rec.check, rec.rowHeight);
             int lastCell = -1;
-            for (size_t c = 0; c < rec.cells.size(); ++c)
-                if (!rec.cells[c].empty())
+            for (size_t c = 0; c < rec.CellCount(); ++c)
+                if (!rec.Cell(c).empty())
                     lastCell = int(c);
             for (int c = 0; c <= lastCell; ++c)
-                std::printf(" \"%s\"", text(rec.cells[size_t(c)]).c_str());
+                std::printf(" \"%s\"", text(std::string(rec.Cell(size_t(c)))).c_str());
             std::printf("\n");
         }
         if (!doc.ImportSourceColumns.empty()) {

@@ -8,8 +8,12 @@
 #include "platform/Profile.h"
 #include "platform/Strings.h"
 #include "platform/ui/CommandIds.h"
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "view/VeskView.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WindowPlacement.h"
+#include "document/VeskDoc.h"
 
 #include <QCloseEvent>
 #include <QDropEvent>
@@ -26,6 +30,7 @@
 namespace {
 constexpr unsigned ID_OBJECT_LIST = 33010;
 constexpr unsigned ID_TOOLBAR_SETTINGS = 32942;
+constexpr unsigned ID_OPEN_DATA_WINDOW = 32946;
 constexpr unsigned ID_RULER_ORIGIN_FIRST = 33015; // 左上, 右上, 中央, 左下, 右下
 constexpr unsigned ID_RULER_ORIGIN_LAST = 33019;
 constexpr unsigned IDS_COMMAND_FAILED = 61705;
@@ -47,6 +52,16 @@ CMainFrame::CMainFrame(CVeskPrintApp &app)
         ui.SetCheck(m_wndPartsDlgBar && m_wndPartsDlgBar->isVisible());
     });
     OnCommand(ID_TOOLBAR_SETTINGS, [this](unsigned) { OnToolBarSettings(); });
+    OnCommand(ID_OPEN_DATA_WINDOW, [this](unsigned) { OpenDataWindow(true); });
+    OnUpdate(ID_OPEN_DATA_WINDOW, [this](ui::CmdUI &ui) {
+        ui::ChildFrame *frame = MDIGetActive();
+        ui::Document *doc = frame ? frame->GetDocument() : nullptr;
+        bool open = false;
+        if (doc)
+            for (ui::View *v : doc->GetViews())
+                open |= v->GetParentFrame() && v->GetParentFrame()->objectName() == QLatin1String("CDataFrame");
+        ui.Enable(doc && m_app.dataTemplate && !open);
+    });
     OnCommandRange(ID_RULER_ORIGIN_FIRST, ID_RULER_ORIGIN_LAST,
                    [this](unsigned id) { SetRulerOrigin(int(id - ID_RULER_ORIGIN_FIRST)); });
     OnUpdateRange(ID_RULER_ORIGIN_FIRST, ID_RULER_ORIGIN_LAST, [this](ui::CmdUI &ui) {
@@ -311,4 +326,39 @@ void CMainFrame::OnToolBarSettings()
         return;
     for (size_t i = 0; i < bars.size(); ++i)
         bars[i]->setVisible(dlg.m_visible[i]);
+}
+
+void CMainFrame::OpenDataWindow(bool activate)
+{
+    ui::ChildFrame *active = MDIGetActive();
+    auto *doc = active ? dynamic_cast<CVeskDoc *>(active->GetDocument()) : nullptr;
+    if (!doc || !m_app.dataTemplate) {
+        messageBox(QStringLiteral("コマンドの実行に失敗しました。"), MB_OK | MB_ICONEXCLAMATION, this);
+        return;
+    }
+    ui::ChildFrame *design = nullptr;
+    for (ui::View *v : doc->GetViews()) {
+        ui::ChildFrame *f = v->GetParentFrame();
+        if (f && f->objectName() == QLatin1String("CDataFrame")) {
+            MdiClient()->setActiveSubWindow(f);
+            return;
+        }
+        if (f)
+            design = f;
+    }
+    ui::ChildFrame *frame = m_app.dataTemplate->CreateNewFrame(doc);
+    if (!frame)
+        return;
+    m_app.dataTemplate->InitialUpdateFrame(frame, doc, true);
+    ui::WindowPlacement layout, data;
+    if (design && LoadWindowPlacement(layout, 1) && LoadWindowPlacement(data, 2)) {
+        ui::SetWindowPlacement(design, layout);
+        ui::SetWindowPlacement(frame, data);
+    } else {
+        if (design)
+            MdiClient()->setActiveSubWindow(design);
+        MdiClient()->tileSubWindows();
+    }
+    if (activate)
+        MdiClient()->setActiveSubWindow(frame);
 }

@@ -44,6 +44,9 @@ public:
     // Continuous creation on: the edit bar's button shows its first set.
     void ShowContinuousCreateState(bool on);
     void SetRulerOrigin(int origin);
+    // Brings the active document's data window to the front, or opens one
+    // beside the layout window (command 32946).
+    void OpenDataWindow(bool activate);
 
     // The tool-bar visibility dialog (command 32942).
     void OnToolBarSettings();

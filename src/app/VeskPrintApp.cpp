@@ -414,6 +414,12 @@ const FORMDATA *CVeskPrintApp::PendingSheet(int &portrait, int &sameLayout)
     return m_pNewFormData;
 }
 
+void CVeskPrintApp::ShowDataWindow(CVeskDoc &)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->OpenDataWindow(true);
+}
+
 void CVeskPrintApp::DocumentDestroyed(CVeskDoc *doc)
 {
     if (m_pCurrentDoc == doc)

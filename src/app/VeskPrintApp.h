@@ -180,6 +180,11 @@ public:
     // set at start-up.
     std::function<bool(CVeskDoc &, datafile::ImportChoice &)> importDialogHook;
 
+    // The data window's template (frame and view live above the
+    // application): set at start-up; without it the data window cannot open.
+    std::unique_ptr<ui::DocTemplate> dataTemplate;
+    void ShowDataWindow(CVeskDoc &) override;
+
     // Tests answer the file dialogs instead of a person: open (true) or
     // save, the filter, and the name proposed and chosen.
     std::function<bool(bool open, const QString &filter, QString &name)> fileDialogHook;

@@ -1,6 +1,9 @@
 #include "app/VeskPrintApp.h"
 #include "app/Version.h"
+#include "data/DataFrame.h"
+#include "data/DataView.h"
 #include "data/ImportItemDlg.h"
+#include "platform/ui/DocTemplate.h"
 #include "platform/Allocator.h"
 #include "platform/FontAliases.h"
 #include "platform/Messages.h"
@@ -51,6 +54,9 @@ int main(int argc, char **argv)
             return RunImportItemDialog(doc, choice);
         };
         const CPrintCommands printCommands(vesk);
+        vesk.dataTemplate = std::make_unique<ui::DocTemplate>(
+            130, ui::DocTemplate::Strings{QStringLiteral("ﾃﾞｰﾀ "), {}, {}, {}}, nullptr,
+            [](ui::Document *) { return new CDataFrame; }, [](ui::Document *) { return new CDataView; });
         // The start-up benchmark times a new process up to its first idle
         // pass; it ends there at once, without the work of closing.
         if (qEnvironmentVariableIsSet("VESK_EXIT_AT_IDLE"))

@@ -323,9 +323,9 @@ bool ExportText(const std::vector<std::shared_ptr<MERGERECORD>> &records, std::s
     text.clear();
     int last = -1;
     for (const auto &record : records) {
-        const int cells = std::min(int(record->cells.size()), merge::kColumns);
+        const int cells = std::min(int(record->CellCount()), merge::kColumns);
         for (int c = cells - 1; c > last; --c) {
-            if (!record->cells[size_t(c)].empty()) {
+            if (!record->Cell(size_t(c)).empty()) {
                 last = c;
                 break;
             }
@@ -337,7 +337,7 @@ bool ExportText(const std::vector<std::shared_ptr<MERGERECORD>> &records, std::s
     std::vector<std::string> cells(size_t(last) + 1);
     for (const auto &record : records) {
         for (size_t c = 0; c < cells.size(); ++c)
-            cells[c] = c < record->cells.size() ? record->cells[c] : std::string();
+            cells[c] = std::string(record->Cell(c));
         JoinCsvLine(cells, ",", line, kCellMax, &cut);
         text += line;
         text += "\r\n";

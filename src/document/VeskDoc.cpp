@@ -284,7 +284,7 @@ std::shared_ptr<MERGERECORD> CVeskDoc::NewDataRecord(bool fill) const
         return nullptr;
     auto r = std::make_shared<MERGERECORD>();
     if (fill)
-        r->cells.assign(merge::kColumns, std::string());
+        r->ResizeCells(merge::kColumns);
     return r;
 }
 

@@ -197,7 +197,7 @@ void CVeskDoc::ImportDataText(datafile::DataText &text, int mode, bool useMappin
         auto &fields = text.records[i];
         for (size_t k = 0; k < fields.size() && k < target.size(); ++k)
             if (target[k] >= 0)
-                record->cells[size_t(target[k])] = std::move(fields[k]);
+                record->SetCell(size_t(target[k]), fields[k]);
         Records.push_back(std::move(record));
         ++r.imported;
     }

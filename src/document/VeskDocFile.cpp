@@ -179,7 +179,7 @@ void CVeskDoc::SerializeFile(Archive &ar, int mode)
             ar << uint32_t(records.size());
             for (const auto &r : records) {
                 ar << r->check << r->rowHeight;
-                WriteStringList(ar, r->cells);
+                WriteStringList(ar, r->Cells());
             }
             ar << DataWindowLayout;
             ar << uint32_t(ColumnWidths.size());
@@ -288,7 +288,9 @@ void CVeskDoc::SerializeFile(Archive &ar, int mode)
             ar >> target.check;
             if (version >= kRowHeightVersion)
                 ar >> target.rowHeight;
-            ReadStringList(ar, target.cells, merge::kColumns, merge::kColumns);
+            std::vector<std::string> cells;
+            ReadStringList(ar, cells, merge::kColumns, merge::kColumns);
+            target.SetCells(cells);
             if (rec)
                 s.Records.push_back(std::move(rec));
         }

@@ -538,9 +538,9 @@ const std::string *CVeskEvent::GetFieldValue(const void *field, int &type, int &
     if (record < 0 || size_t(record) >= doc->Records.size() || !doc->Records[size_t(record)])
         return nullptr;
     const MERGERECORD &rec = *doc->Records[size_t(record)];
-    if (size_t(column) >= rec.cells.size())
+    if (size_t(column) >= rec.CellCount())
         return nullptr;
-    m_fieldValue = rec.cells[size_t(column)];
+    m_fieldValue = rec.Cell(size_t(column));
     return &m_fieldValue;
 }
 
@@ -567,8 +567,8 @@ int CVeskEvent::GetFieldMaxLength(int column)
         return -1;
     size_t longest = 0;
     for (const auto &record : doc->Records)
-        if (record && size_t(column) < record->cells.size())
-            longest = std::max(longest, record->cells[size_t(column)].size());
+        if (record)
+            longest = std::max(longest, record->Cell(size_t(column)).size());
     return int(std::min<size_t>(longest, size_t(INT32_MAX)));
 }
 

@@ -53,7 +53,7 @@ Records Cells(const CVeskDoc &doc)
 {
     Records out;
     for (const auto &r : doc.Records) {
-        std::vector<std::string> cells = r->cells;
+        std::vector<std::string> cells = r->Cells();
         while (!cells.empty() && cells.back().empty())
             cells.pop_back();
         out.push_back(cells);
@@ -66,7 +66,8 @@ void SetRecords(CVeskDoc &doc, const Records &records)
     doc.Records.clear();
     for (const auto &cells : records) {
         auto r = doc.NewDataRecord(true);
-        std::copy(cells.begin(), cells.end(), r->cells.begin());
+        for (size_t c = 0; c < cells.size(); ++c)
+            r->SetCell(c, cells[c]);
         doc.Records.push_back(r);
     }
 }
@@ -297,7 +298,7 @@ TEST_F(DataFileIo, RecordLimitCountsWhatWasLeft)
     EXPECT_EQ(result.imported, merge::kMaxRecords - 2);
     EXPECT_EQ(result.notImported, 7);
     EXPECT_EQ(doc.Records.size(), size_t(merge::kMaxRecords));
-    EXPECT_EQ(doc.Records.back()->cells[0], std::to_string(merge::kMaxRecords - 3));
+    EXPECT_EQ(doc.Records.back()->Cell(0), std::to_string(merge::kMaxRecords - 3));
 }
 
 TEST_F(DataFileIo, SpreadsheetsBecomeDataFiles)

@@ -182,7 +182,7 @@ void Populate(CVeskDoc &doc)
     doc.Sheet.productName = "before";
     doc.FrontPages[0]->AddPart(new CLbRectParts(CRectD{0, 0, 10, 10}));
     auto r = doc.NewDataRecord(true);
-    r->cells[0] = "before";
+    r->SetCell(0, "before");
     doc.Records.push_back(r);
     doc.ColumnTitles[0] = "before";
     doc.HeaderText = "before";
@@ -238,8 +238,8 @@ TEST(VeskDocFile, RoundTripsInEveryModeKeepEverySection)
         auto r = doc.NewDataRecord(true);
         r->check = i;
         r->rowHeight = 15 + i;
-        r->cells[0] = std::string(300, char('a' + i)); // past the one-byte length prefix
-        r->cells[63] = "z";
+        r->SetCell(0, std::string(300, char('a' + i))); // past the one-byte length prefix
+        r->SetCell(63, "z");
         doc.Records.push_back(r);
     }
     doc.DataWindowLayout = 4;
@@ -298,7 +298,7 @@ TEST(VeskDocFile, RoundTripsInEveryModeKeepEverySection)
     EXPECT_EQ(layout.Sheet.productName, doc.Sheet.productName);
     EXPECT_EQ(layout.FrontPages.size(), 3u);
     EXPECT_EQ(layout.HeaderText, "&P / &N");
-    EXPECT_EQ(layout.Records.front()->cells[0], "before");
+    EXPECT_EQ(layout.Records.front()->Cell(0), "before");
     EXPECT_EQ(layout.ColumnTitles[0], "before");
 
     CVeskDoc data;
@@ -351,7 +351,7 @@ TEST(VeskDocFile, OlderVersionsLoadAndNewerOnesAreRefused)
         EXPECT_EQ(doc.AddressData, c.version >= 1025 ? 1 : 0);
         ASSERT_EQ(doc.Records.size(), 2u);
         EXPECT_EQ(doc.Records[1]->rowHeight, c.version >= 2049 ? 20 : 15);
-        EXPECT_EQ(doc.Records[1]->cells[0], "1");
+        EXPECT_EQ(doc.Records[1]->Cell(0), "1");
         EXPECT_EQ(doc.DataWindowLayout, c.version >= 1793 ? 7 : 0);
         EXPECT_EQ(doc.ColumnWidths[5], c.version >= 1793 ? 5u : 50u);
         EXPECT_EQ(doc.ImportSourceColumns, c.version >= 3329 ? std::vector<uint16_t>{3} : std::vector<uint16_t>{9});
@@ -371,7 +371,7 @@ TEST(VeskDocFile, TablesAtTheirLimits)
         CVeskDoc doc;
         ASSERT_TRUE(Load(doc, Build(f), DOCMODE_DOCUMENT));
         EXPECT_EQ(doc.Records.size(), 32767u);
-        EXPECT_EQ(doc.Records.back()->cells[0], "32766");
+        EXPECT_EQ(doc.Records.back()->Cell(0), "32766");
         EXPECT_EQ(doc.HeaderText, "header");
     }
     // Ten widths: the rest are 50.
@@ -392,7 +392,7 @@ TEST(VeskDocFile, TablesAtTheirLimits)
         MessageRecorder rec;
         EXPECT_FALSE(Load(doc, Build(f), DOCMODE_DOCUMENT));
         EXPECT_EQ(rec.lastText(), kBadFile);
-        EXPECT_EQ(doc.Records.front()->cells[0], "before");
+        EXPECT_EQ(doc.Records.front()->Cell(0), "before");
     }
 
     // A table of 32,767 records x 64 columns survives a round trip, also when
@@ -401,7 +401,7 @@ TEST(VeskDocFile, TablesAtTheirLimits)
     for (int r = 0; r < merge::kMaxRecords; ++r) {
         auto rec = doc.NewDataRecord(true);
         for (int c = 0; c < 64; ++c)
-            rec->cells[size_t(c)] = std::to_string(r * 64 + c);
+            rec->SetCell(size_t(c), std::to_string(r * 64 + c));
         doc.AllRecords.push_back(rec);
     }
     doc.Records = {doc.AllRecords[5]};
@@ -411,7 +411,7 @@ TEST(VeskDocFile, TablesAtTheirLimits)
     ASSERT_EQ(back.Records.size(), size_t(merge::kMaxRecords));
     EXPECT_FALSE(back.IsExtracting());
     EXPECT_TRUE(back.AllRecords.empty());
-    EXPECT_EQ(back.Records[32766]->cells[63], std::to_string(32766 * 64 + 63));
+    EXPECT_EQ(back.Records[32766]->Cell(63), std::to_string(32766 * 64 + 63));
 }
 
 TEST(VeskDocFile, RefusedFilesLeaveTheDocumentAsItWas)
@@ -701,7 +701,7 @@ TEST(VeskDocFile, WritesFuzzSeeds)
     doc.BackPages[0]->AddPart(group);
     for (int i = 0; i < 3; ++i) {
         auto r = doc.NewDataRecord(true);
-        r->cells[0] = "r" + std::to_string(i);
+        r->SetCell(0, "r" + std::to_string(i));
         doc.Records.push_back(r);
     }
     doc.ImportSourceColumns = {1};

@@ -156,9 +156,9 @@ TEST(VeskDoc, RecordLimitAndLabelsToPrint)
         ASSERT_TRUE(r) << i;
         doc.Records.push_back(std::move(r));
     }
-    EXPECT_EQ(doc.Records.front()->cells.size(), 64u);
+    EXPECT_EQ(doc.Records.front()->CellCount(), 64u);
     EXPECT_EQ(doc.Records.front()->rowHeight, 15);
-    EXPECT_TRUE(doc.Records.back()->cells.empty());
+    EXPECT_TRUE(doc.Records.back()->CellCount() == 0);
     EXPECT_EQ(doc.NewDataRecord(true), nullptr);
 
     MakeTwoBlockSheet(doc, 0);
@@ -176,7 +176,7 @@ TEST(VeskDoc, EndExtractionPutsTheWholeTableBack)
     EXPECT_TRUE(doc.Records.empty());
     for (int i = 0; i < 4; ++i) {
         auto r = doc.NewDataRecord(true);
-        r->cells[0] = std::to_string(i);
+        r->SetCell(0, std::to_string(i));
         doc.AllRecords.push_back(r);
     }
     doc.Records = {doc.AllRecords[1], doc.AllRecords[3]};

@@ -256,7 +256,7 @@ TEST_F(HostFixture, MergeValuesOfTheLabelBeingDrawn)
 {
     OpenUnitZoom();
     auto rec = doc->NewDataRecord(true);
-    rec->cells[2] = "abc";
+    rec->SetCell(2, "abc");
     doc->Records.push_back(rec);
     int type = -1, extra = -1;
     const int32_t request[3] = {0, 2, 0};

@@ -62,7 +62,7 @@ struct PrintJobTest : ViewFixture {
         }
         for (int i = 0; i < records; ++i) {
             auto rec = doc->NewDataRecord(true);
-            rec->cells[0] = "REC" + std::string(i + 1 < 10 ? "0" : "") + std::to_string(i + 1);
+            rec->SetCell(0, "REC" + std::string(i + 1 < 10 ? "0" : "") + std::to_string(i + 1));
             rec->check = 1;
             doc->Records.push_back(rec);
         }

@@ -69,7 +69,7 @@ public:
     WindowPlacement m_wpRemembered;
 
     // The title shown: the document's title.
-    void OnUpdateFrameTitle();
+    virtual void OnUpdateFrameTitle();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

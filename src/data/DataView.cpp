@@ -1,0 +1,1448 @@
+#include "data/DataView.h"
+
+#include "data/DataSnapshot.h"
+#include "document/VeskDoc.h"
+#include "platform/Codepage.h"
+#include "platform/Messages.h"
+#include "platform/MulDiv.h"
+#include "platform/Profile.h"
+#include "view/VeskView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Commands of the data window.
+enum : unsigned {
+    ID_ENTER = 1,
+    ID_CANCEL_EDIT = 32768,
+    ID_EDIT_DELETE = 32785,
+    ID_DATA_ENTRY = 32791,
+    ID_SELECT_ALL = 32795,
+    ID_SELECT_NONE = 32796,
+    ID_SELECT_COLUMN = 32797,
+    ID_SELECT_ROW = 32799,
+    ID_CHECK_ALL = 32810,
+    ID_UNCHECK_ALL = 32811,
+    ID_INVERT_ALL = 33011,
+    ID_CHECK_SELECTED = 32977,
+    ID_UNCHECK_SELECTED = 33032,
+    ID_INVERT_SELECTED = 33033,
+    ID_ZOOM_IN = 32906,
+    ID_ZOOM_OUT = 32940,
+    ID_ZOOM_FIRST = 32924,
+    ID_ZOOM_LAST = 32931,
+    ID_EDIT_COPY = 57634,
+    ID_EDIT_CUT = 57635,
+    ID_EDIT_PASTE = 57637,
+    ID_EDIT_UNDO = 57643,
+    ID_EDIT_REDO = 57644,
+};
+constexpr double kZooms[] = {25, 50, 75, 100, 150, 200, 300, 400};
+
+struct ColourKey {
+    const char *key;
+    uint32_t value;
+};
+constexpr ColourKey kColourKeys[CDataView::kColours] = {
+    {"RgbCellBack", 0xFFFFFF},       {"RgbCellLine", 0xAFAFAF},     {"RgbCellLinePage", 0x737FFF},
+    {"RgbTitle3DLight", 0xFFFFFF},   {"RgbTitle3DBack", 0xD8E9EC},  {"RgbTitle3DShadow", 0x646E78},
+    {"RgbSelect3DLight", 0xFFF0E6},  {"RgbSelect3DBack", 0xEED2C1}, {"RgbSelect3DShadow", 0xC56A31},
+    {"RgbSelectCells", 0xEED2C1},
+};
+
+LOGFONT MakeFont(int height, const char *faceUtf8)
+{
+    LOGFONT lf;
+    lf.lfHeight = height;
+    lf.lfWeight = 400;
+    lf.lfCharSet = 128;
+    lf.lfOutPrecision = 7;
+    lf.lfQuality = 2;
+    lf.lfPitchAndFamily = 2;
+    lf.setFaceName(codepage::fromUtf8(faceUtf8).value_or(std::string()));
+    return lf;
+}
+
+std::vector<int> Range(int from, int to)
+{
+    std::vector<int> out;
+    for (int i = std::min(from, to); i <= std::max(from, to); ++i)
+        out.push_back(i);
+    return out;
+}
+} // namespace
+
+std::function<bool(int &, int &)> CDataView::s_printerPage;
+
+CDataView::CDataView()
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, true);
+    setMouseTracking(true);
+    Profile &profile = Profile::app();
+    for (int i = 0; i < kColours; ++i)
+        m_colours[size_t(i)] = uint32_t(profile.GetProfileInt("DataWindow", kColourKeys[i].key, int(kColourKeys[i].value)));
+    m_screenFont = MakeFont(12, "ＭＳ ゴシック");
+    m_printFont = MakeFont(10, "ＭＳ 明朝");
+    LoadSettings();
+    RegisterCommands();
+}
+
+CDataView::~CDataView()
+{
+    EndCellEdit(false);
+    ClearUndo();
+    Profile &profile = Profile::app();
+    for (int i = 0; i < kColours; ++i)
+        profile.WriteProfileInt("DataWindow", kColourKeys[i].key, int(m_colours[size_t(i)]));
+}
+
+CVeskDoc *CDataView::GetDocument() const { return static_cast<CVeskDoc *>(ui::View::GetDocument()); }
+
+void CDataView::LoadSettings()
+{
+    const Profile &profile = Profile::app();
+    m_nUndoDepth = std::max(0, profile.GetProfileInt("Config", "Undo", 4));
+    m_bPageLines = profile.GetProfileInt("Config", "DataViewPageLine", 1) != 0;
+    m_nMoveDirection = profile.GetProfileInt("Config", "CellMvDirection", 0);
+    Repaint();
+}
+
+void CDataView::OnInitialUpdate()
+{
+    ui::View::OnInitialUpdate();
+    CVeskDoc *doc = GetDocument();
+    if (!doc)
+        return;
+    m_nTitleRowHeight = doc->DataWindowLayout;
+    std::copy(doc->ColumnWidths.begin(), doc->ColumnWidths.end(), m_widths.begin());
+    m_nTopRow = m_nLeftColumn = 0;
+    if (!(m_dZoomFactor >= 0.25 && m_dZoomFactor <= 4.0))
+        m_dZoomFactor = 1.0;
+    m_dZoomPercent = m_dZoomFactor * 100.0;
+}
+
+void CDataView::OnUpdate(ui::View *, long hint, void *hintObject)
+{
+    if (hint >= 1 && hint <= 3)
+        return;
+    ClampCurrentRow();
+    UpdateScrollBars();
+    Repaint();
+}
+
+void CDataView::OnActivateView(bool activate, ui::View *activated, ui::View *deactivated)
+{
+    if (!activate)
+        EndCellEdit(true);
+    ui::View::OnActivateView(activate, activated, deactivated);
+}
+
+void CDataView::UpdateScrollBars()
+{
+    const CVeskDoc *doc = GetDocument();
+    const int rows = doc ? int(doc->Records.size()) : 0;
+    m_nTopRow = std::clamp(m_nTopRow, 0, rows);
+    m_nLeftColumn = std::clamp(m_nLeftColumn, 0, std::max(0, m_nColumnsShown - 1));
+    if (m_vbar) {
+        const QSignalBlocker block(m_vbar);
+        m_vbar->setRange(0, rows);
+        m_vbar->setPageStep(5);
+        m_vbar->setValue(m_nTopRow);
+    }
+    if (m_hbar) {
+        const QSignalBlocker block(m_hbar);
+        m_hbar->setRange(0, std::max(0, m_nColumnsShown - 1));
+        m_hbar->setPageStep(5);
+        m_hbar->setValue(m_nLeftColumn);
+    }
+}
+
+void CDataView::AttachScrollBars(QScrollBar *vertical, QScrollBar *horizontal)
+{
+    m_vbar = vertical;
+    m_hbar = horizontal;
+    connect(m_vbar, &QScrollBar::valueChanged, this, [this](int v) { SetScroll(v, m_nLeftColumn); });
+    connect(m_hbar, &QScrollBar::valueChanged, this, [this](int v) { SetScroll(m_nTopRow, v); });
+    UpdateScrollBars();
+}
+
+void CDataView::ClampCurrentRow()
+{
+    const CVeskDoc *doc = GetDocument();
+    const int rows = doc ? int(doc->Records.size()) : 0;
+    if (m_sel.row > rows)
+        m_sel.row = rows;
+    m_sel.column = std::clamp(m_sel.column, 0, std::max(0, m_nColumnsShown - 1));
+}
+
+void CDataView::SetScroll(int row, int column)
+{
+    EndCellEdit(true);
+    const CVeskDoc *doc = GetDocument();
+    const int rows = doc ? int(doc->Records.size()) : 0;
+    row = std::clamp(row, 0, rows);
+    column = std::clamp(column, 0, std::max(0, m_nColumnsShown - 1));
+    if (row != m_nTopRow || column != m_nLeftColumn) {
+        m_nTopRow = row;
+        m_nLeftColumn = column;
+        UpdateScrollBars();
+        Repaint();
+    }
+}
+
+void CDataView::Changed(bool modified)
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc)
+        return;
+    ClampCurrentRow();
+    if (modified)
+        doc->SetModifiedFlag(true);
+    doc->UpdateAllViews(nullptr, 0, reinterpret_cast<void *>(intptr_t(-1)));
+    UpdateScrollBars();
+    Repaint();
+}
+
+// ---- Geometry -------------------------------------------------------------
+
+CDataView::Metrics CDataView::ScreenMetrics() const
+{
+    return {false, std::max(1, logicalDpiX()), std::max(1, logicalDpiY())};
+}
+
+CDataView::Metrics CDataView::MetricsOf(const Dc &dc)
+{
+    return {dc.IsPrinting(), dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY)};
+}
+
+int CDataView::GetTitleRowHeight(const Metrics &m)
+{
+    if (m_nTitleRowHeight == 0)
+        m_nTitleRowHeight = MulDiv(m_nScreenFontSize, m.dpiY * 120, 7200) + 1;
+    const int h = MulDiv(m_nScreenFontSize, 120, 100) + 1;
+    return m.print ? MulDiv(h, 10, m_nScreenFontSize) : MulDiv(h, m.dpiY, 72);
+}
+
+int CDataView::GetRowHeaderWidth(const Metrics &m, const Dc *printDc) const
+{
+    if (m.print) {
+        const Font font = printDc ? printDc->GetFont() : Font();
+        return 6 * (font.isNull() ? 5 : font.GetTextMetrics().tmAveCharWidth);
+    }
+    const int f = MulDiv(m_nScreenFontSize, m.dpiY, 72);
+    const int d = m_nRowDigits;
+    return d <= 3 ? d * f : MulDiv(d * f, 80, 100);
+}
+
+int CDataView::GetColumnWidth(int column, const Metrics &m) const
+{
+    const int w = column >= 0 && column < merge::kColumns ? int(m_widths[size_t(column)]) : 0;
+    return m.print ? MulDiv(w, 10, m_nScreenFontSize) : MulDiv(w, m.dpiX, 72);
+}
+
+int CDataView::GetRowHeight(int row, const Metrics &m) const
+{
+    const CVeskDoc *doc = GetDocument();
+    if (!doc || row < 0 || size_t(row) >= doc->Records.size()) {
+        const int h = MulDiv(m_nScreenFontSize, 120, 100) + 1;
+        return m.print ? MulDiv(h, 10, m_nScreenFontSize) : MulDiv(h, m.dpiY, 72);
+    }
+    const int h = doc->Records[size_t(row)]->rowHeight;
+    return m.print ? MulDiv(h, 10, m_nScreenFontSize) : MulDiv(h, m.dpiY, 72);
+}
+
+bool CDataView::SetRowHeightFromDevice(int row, const Metrics &m, int pixels)
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc || row < 0 || size_t(row) >= doc->Records.size())
+        return false;
+    doc->Records[size_t(row)]->rowHeight = MulDiv(pixels, 72, m.dpiY);
+    return true;
+}
+
+void CDataView::HitTest(IntPoint p, int &row, int &column)
+{
+    const Metrics m = ScreenMetrics();
+    const int t = Zoomed(GetTitleRowHeight(m));
+    const int w = Zoomed(GetRowHeaderWidth(m));
+    const CVeskDoc *doc = GetDocument();
+    const int count = doc ? int(doc->Records.size()) : 0;
+    const int e = (t > 0 ? p.y / t : 0) + m_nTopRow - 1;
+    if (e < m_nTopRow) {
+        row = -1;
+    } else {
+        int y = t;
+        row = -2;
+        for (int r = m_nTopRow; r < count; ++r) {
+            y += Zoomed(GetRowHeight(r, m));
+            if (y >= p.y) {
+                row = r;
+                break;
+            }
+            if (y > p.y + 1000000)
+                break;
+        }
+        if (row == -2)
+            row = y + t >= p.y ? count : std::max(e, count + 1);
+    }
+    if (p.x < w) {
+        column = -1;
+        return;
+    }
+    int x = w;
+    for (int c = m_nLeftColumn; c < m_nColumnsShown; ++c) {
+        x += Zoomed(GetColumnWidth(c, m));
+        if (x > p.x) {
+            column = c;
+            return;
+        }
+    }
+    column = m_nColumnsShown;
+}
+
+IntRect CDataView::GetCellRect(int row, int column)
+{
+    const Metrics m = ScreenMetrics();
+    const int t = Zoomed(GetTitleRowHeight(m));
+    const int w = Zoomed(GetRowHeaderWidth(m));
+    // One axis: -1 the header, an index before the first one shown an empty
+    // span, else the sizes from the first one shown added up.
+    auto span = [](int index, int first, int head, const auto &size, int &lo, int &hi) {
+        if (index == -1) {
+            lo = 0;
+            hi = head;
+        } else if (index < first) {
+            lo = 0;
+            hi = -1;
+        } else {
+            lo = head;
+            for (int k = first; k < index; ++k)
+                lo += size(k);
+            hi = lo + size(index);
+        }
+    };
+    IntRect r;
+    span(row, m_nTopRow, t, [&](int k) { return Zoomed(GetRowHeight(k, m)); }, r.top, r.bottom);
+    span(column, m_nLeftColumn, w, [&](int k) { return Zoomed(GetColumnWidth(k, m)); }, r.left, r.right);
+    r.right += 1;
+    r.bottom += 1;
+    return r;
+}
+
+// ---- Selection ------------------------------------------------------------
+
+void CDataView::ReduceSingle()
+{
+    if (!m_sel.unionFlag && m_sel.rows.size() == 1 && m_sel.columns.size() == 1) {
+        m_sel.rows.clear();
+        m_sel.columns.clear();
+    }
+}
+
+void CDataView::ExtendSelection(const int *toRow, const int *toColumn)
+{
+    if (toRow)
+        m_sel.rows = Range(m_sel.row, *toRow);
+    if (toColumn)
+        m_sel.columns = Range(m_sel.column, *toColumn);
+    ReduceSingle();
+}
+
+void CDataView::SelectLine(bool rows, int index, int mode)
+{
+    std::vector<int> &list = rows ? m_sel.rows : m_sel.columns;
+    std::vector<int> &other = rows ? m_sel.columns : m_sel.rows;
+    m_sel.kind = rows ? 1 : 2;
+    if (mode == 1) { // Shift: the range from the current row or column
+        other.clear();
+        m_sel.unionFlag = false;
+        ExtendSelection(rows ? &index : nullptr, rows ? nullptr : &index);
+    } else if (mode == 2) { // Ctrl: added; with the other kind selected, a union
+        m_sel.unionFlag = !other.empty();
+        if (std::find(list.begin(), list.end(), index) == list.end()) {
+            list.push_back(index);
+            ReduceSingle();
+        }
+    } else {
+        m_sel.Clear();
+        (rows ? m_sel.row : m_sel.column) = index;
+        list = {index};
+    }
+}
+
+bool CDataView::SelectCells(int row, int column, int mode)
+{
+    const CVeskDoc *doc = GetDocument();
+    const int count = doc ? int(doc->Records.size()) : 0;
+    if (row == -1 && column == -1) {
+        m_sel.kind = 1;
+        m_sel.rows = Range(0, count);
+        m_sel.columns.clear();
+        m_sel.unionFlag = false;
+        return true;
+    }
+    if (row == -1) {
+        if (column >= m_nColumnsShown || column < 0)
+            return false;
+        SelectLine(false, column, mode);
+        return true;
+    }
+    if (row > count || row < 0)
+        return false;
+    if (column == -1) {
+        SelectLine(true, row, mode);
+    } else {
+        if (column >= m_nColumnsShown || column < 0)
+            return false;
+        if (mode == 1) {
+            m_sel.unionFlag = false;
+            ExtendSelection(&row, &column);
+        } else {
+            m_sel.Clear();
+            m_sel.row = row;
+            m_sel.column = column;
+        }
+        m_sel.unionFlag = false;
+    }
+    ShowCurrentRecordLabel();
+    return true;
+}
+
+void CDataView::GoToRecord(int row)
+{
+    const CVeskDoc *doc = GetDocument();
+    if (!doc || row == m_sel.row || row > int(doc->Records.size()) || row < 0)
+        return;
+    m_sel.Clear();
+    m_sel.kind = 0;
+    m_sel.row = row;
+    ScrollIntoView(row, m_sel.column);
+    Repaint();
+}
+
+void CDataView::SelectCellAndShow(int column, int row)
+{
+    SelectCells(row, column, 0);
+    ScrollIntoView(row, column);
+    Repaint();
+}
+
+int CDataView::CountFilledColumns() const
+{
+    const CVeskDoc *doc = GetDocument();
+    if (!doc)
+        return 0;
+    int filled = 0;
+    for (const auto &r : doc->TableRecords())
+        for (int c = int(std::min<size_t>(r->CellCount(), merge::kColumns)); c > filled; --c)
+            if (!r->Cell(size_t(c - 1)).empty()) {
+                filled = c;
+                break;
+            }
+    return filled;
+}
+
+CVeskView *CDataView::GetDesignView() const
+{
+    const CVeskDoc *doc = GetDocument();
+    if (!doc)
+        return nullptr;
+    for (ui::View *v : doc->GetViews())
+        if (auto *design = dynamic_cast<CVeskView *>(v))
+            return design;
+    return nullptr;
+}
+
+void CDataView::ShowCurrentRecordLabel()
+{
+    if (CVeskView *design = GetDesignView())
+        if (!design->ShowRecordLabel(m_sel.row))
+            design->InvalidateRect(nullptr, true);
+}
+
+void CDataView::ScrollIntoView(int row, int column)
+{
+    const IntRect client{0, 0, width(), height()};
+    int r1 = 0, c1 = 0, dummy = 0;
+    HitTest({client.right - 1, client.bottom - 1}, r1, c1);
+    int top = m_nTopRow, left = m_nLeftColumn;
+    if (column >= 0) {
+        if (column < m_nLeftColumn)
+            left = column;
+        else if (column > c1)
+            left += column - c1;
+        else if (column == c1 && c1 != 0)
+            left += 1;
+    }
+    if (row >= 0) {
+        if (row < m_nTopRow)
+            top = row;
+        else if (row >= r1)
+            top += row - r1 + 1;
+    }
+    (void)dummy;
+    SetScroll(top, left);
+}
+
+// ---- Keys ------------------------------------------------------------------
+
+bool CDataView::IsEditStartKey(int vk)
+{
+    return vk == 32 || (vk >= 48 && vk <= 57) || (vk >= 65 && vk <= 90) || (vk >= 96 && vk <= 107) ||
+           (vk >= 109 && vk <= 111) || (vk >= 186 && vk <= 192) || (vk >= 219 && vk <= 222) || vk == 226 ||
+           vk == 229;
+}
+
+void CDataView::OnKeyDown(int key, Qt::KeyboardModifiers mods)
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc)
+        return;
+    const int count = int(doc->Records.size());
+    const bool shift = mods & Qt::ShiftModifier;
+    if (m_nMoveDirection == 1) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            key = Qt::Key_Tab;
+        else if (key == Qt::Key_Tab)
+            key = Qt::Key_Return;
+    }
+    if (key == Qt::Key_Backtab)
+        key = Qt::Key_Tab;
+    bool moved = false;
+    int targetRow = -1, targetColumn = -1;
+    // A plain move steps the current cell; with Shift the moving end of the
+    // range (the end that is not the current cell) steps, in rows or in
+    // columns alike.
+    auto step = [&](bool rows, int delta) {
+        int &anchor = rows ? m_sel.row : m_sel.column;
+        std::vector<int> &list = rows ? m_sel.rows : m_sel.columns;
+        std::vector<int> &other = rows ? m_sel.columns : m_sel.rows;
+        const int otherAnchor = rows ? m_sel.column : m_sel.row;
+        int &target = rows ? targetRow : targetColumn;
+        EndCellEdit(true);
+        if (!shift) {
+            m_sel.Clear();
+            const int last = rows ? std::min(count, merge::kMaxRecords - 1) : m_nColumnsShown - 1;
+            if (anchor + delta >= 0 && anchor + delta <= last)
+                anchor += delta;
+            moved = true;
+            target = anchor;
+            return;
+        }
+        if (m_sel.kind == (rows ? 2 : 1))
+            return;
+        if (m_sel.unionFlag)
+            m_sel.Clear();
+        int end = anchor;
+        for (int v : list)
+            if (v != anchor)
+                end = v;
+        const int to = end + delta;
+        if (to < 0 || to > (rows ? count : m_nColumnsShown - 1))
+            return;
+        if (m_sel.kind == 0 && other.empty())
+            other = {otherAnchor};
+        list = Range(anchor, to);
+        ReduceSingle();
+        target = to;
+    };
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Right:
+        step(false, 1);
+        break;
+    case Qt::Key_Left:
+        step(false, -1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+        step(true, 1);
+        break;
+    case Qt::Key_Up:
+        step(true, -1);
+        break;
+    case Qt::Key_PageUp:
+        SetScroll(m_nTopRow - 5, m_nLeftColumn);
+        return;
+    case Qt::Key_PageDown:
+        SetScroll(m_nTopRow + 5, m_nLeftColumn);
+        return;
+    default:
+        return;
+    }
+    if (moved)
+        ShowCurrentRecordLabel();
+    if (targetRow >= 0 || targetColumn >= 0)
+        ScrollIntoView(targetRow, targetColumn);
+    Repaint();
+}
+
+void CDataView::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const auto mods = event->modifiers();
+    if (mods & (Qt::ControlModifier | Qt::AltModifier)) {
+        ui::View::keyPressEvent(event);
+        return;
+    }
+    switch (key) {
+    case Qt::Key_F2:
+        OnDataEntry();
+        return;
+    case Qt::Key_Escape:
+        EndCellEdit(false);
+        return;
+    case Qt::Key_Delete:
+        OnEditDelete();
+        return;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Right:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        OnKeyDown(key, mods);
+        return;
+    default:
+        break;
+    }
+    // A printable character or Backspace starts editing with an empty box,
+    // which gets the character itself.
+    const QString text = event->text();
+    if (key == Qt::Key_Backspace || (!text.isEmpty() && text.at(0).isPrint())) {
+        m_bFirstChar = true;
+        OnDataEntry();
+        if (m_pEdit && key != Qt::Key_Backspace)
+            m_pEdit->insertPlainText(text);
+        m_bFirstChar = false;
+        return;
+    }
+    ui::View::keyPressEvent(event);
+}
+
+void CDataView::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Composition begun on the grid itself: open the box and hand the
+    // composition over, so the input method goes on in the box.
+    if (!m_pEdit && (!event->preeditString().isEmpty() || !event->commitString().isEmpty())) {
+        m_bFirstChar = true;
+        OnDataEntry();
+        m_bFirstChar = false;
+        if (m_pEdit) {
+            QInputMethodEvent copy(event->preeditString(), event->attributes());
+            copy.setCommitString(event->commitString(), event->replacementStart(), event->replacementLength());
+            QApplication::sendEvent(m_pEdit, &copy);
+            return;
+        }
+    }
+    ui::View::inputMethodEvent(event);
+}
+
+// ---- Mouse -----------------------------------------------------------------
+
+void CDataView::OnLButtonDown(IntPoint p, Qt::KeyboardModifiers mods)
+{
+    EndCellEdit(true);
+    CVeskDoc *doc = GetDocument();
+    if (!doc)
+        return;
+    int r = 0, c = 0;
+    HitTest(p, r, c);
+    m_nMouseMode = 0;
+    const Metrics m = ScreenMetrics();
+    const int t = Zoomed(GetTitleRowHeight(m));
+    const int count = int(doc->Records.size());
+    if (r == -1 && c >= 0 && c < m_nColumnsShown) {
+        const IntRect cell = GetCellRect(-1, c);
+        if (cell.right - 1 - p.x < 6) {
+            m_nMouseMode = 3;
+            m_nDragIndex = c;
+            m_press = m_last = p;
+            DrawTrackLine(false, p.x, 0);
+            setCursor(Qt::SplitHCursor);
+            return;
+        }
+    }
+    if (c == -1 && r >= 0 && r <= count) {
+        const IntRect cell = GetCellRect(r, -1);
+        if (cell.bottom - 1 - p.y < 6) {
+            m_nMouseMode = 4;
+            m_nDragIndex = r;
+            m_press = m_last = p;
+            DrawTrackLine(true, 0, p.y);
+            setCursor(Qt::SplitVCursor);
+            return;
+        }
+        const int side = Zoomed(20), inset = Zoomed(2);
+        IntRect box{cell.right - 1 - side + inset, cell.bottom - 1 - side + inset + 1, cell.right - 1 - inset,
+                    cell.bottom - 1 - inset + 1};
+        if (box.PtInRect(p)) {
+            if (r < count) {
+                MERGERECORD &rec = *doc->Records[size_t(r)];
+                rec.check = rec.check ? 0 : 1;
+            }
+            const bool any = std::any_of(doc->Records.begin(), doc->Records.end(), [](const auto &x) { return x->check; });
+            const uint16_t choice = any ? 1 : 0;
+            const bool changed = r < count || doc->MergeRecordChoice != choice;
+            doc->MergeRecordChoice = choice;
+            if (changed)
+                Changed(true);
+            return;
+        }
+    }
+    (void)t;
+    if (r < merge::kMaxRecords) {
+        const int mode = (mods & Qt::ShiftModifier) ? 1 : (mods & Qt::ControlModifier) ? 2 : 0;
+        if (SelectCells(r, c, mode)) {
+            Repaint();
+            m_nMouseMode = 1;
+        }
+    }
+}
+
+void CDataView::OnMouseMove(IntPoint p, Qt::KeyboardModifiers mods)
+{
+    const CVeskDoc *doc = GetDocument();
+    if (!doc)
+        return;
+    const int count = int(doc->Records.size());
+    const Metrics m = ScreenMetrics();
+    int r = 0, c = 0;
+    switch (m_nMouseMode) {
+    case 1: {
+        HitTest(p, r, c);
+        const int add = (mods & Qt::ControlModifier) ? 2 : 0;
+        const bool shift = mods & Qt::ShiftModifier;
+        if (m_sel.kind == 1) {
+            if (r >= 0 && r <= count) {
+                if (shift)
+                    ExtendSelection(&r, nullptr);
+                else if (add == 2)
+                    SelectCells(r, -1, 2);
+                else
+                    ExtendSelection(&r, nullptr);
+            }
+        } else if (m_sel.kind == 2) {
+            if (c >= 0 && c < m_nColumnsShown) {
+                if (add == 2 && !shift)
+                    SelectCells(-1, c, 2);
+                else
+                    ExtendSelection(nullptr, &c);
+            }
+        } else {
+            m_sel.unionFlag = false;
+            if (c >= 0 && c < m_nColumnsShown)
+                m_sel.columns = Range(m_sel.column, c);
+            if (r >= 0 && r <= count)
+                m_sel.rows = Range(m_sel.row, r);
+            if (m_sel.rows.empty() && !m_sel.columns.empty())
+                m_sel.rows = {m_sel.row};
+            if (m_sel.columns.empty() && !m_sel.rows.empty())
+                m_sel.columns = {m_sel.column};
+            ReduceSingle();
+        }
+        Repaint();
+        break;
+    }
+    case 3: {
+        DrawTrackLine(false, m_last.x, 0);
+        const int minX = m_press.x - (MulDiv(int(m_widths[size_t(m_nDragIndex)]), m.dpiX, 72) - 32);
+        const int x = std::max(p.x, minX);
+        DrawTrackLine(false, x, 0);
+        m_last = {x, p.y};
+        break;
+    }
+    case 4: {
+        DrawTrackLine(true, 0, m_last.y);
+        const int minY = m_press.y - (GetRowHeight(m_nDragIndex, m) - GetTitleRowHeight(m));
+        const int y = std::max(p.y, minY);
+        DrawTrackLine(true, 0, y);
+        m_last = {p.x, y};
+        break;
+    }
+    default: {
+        HitTest(p, r, c);
+        Qt::CursorShape shape = Qt::ArrowCursor;
+        if (r == -1 && c >= 0 && c < m_nColumnsShown && GetCellRect(-1, c).right - 1 - p.x < 6)
+            shape = Qt::SplitHCursor;
+        else if (c == -1 && r >= 0 && r <= count && GetCellRect(r, -1).bottom - 1 - p.y < 6)
+            shape = Qt::SplitVCursor;
+        setCursor(shape);
+        break;
+    }
+    }
+}
+
+void CDataView::OnLButtonUp(IntPoint)
+{
+    CVeskDoc *doc = GetDocument();
+    const Metrics m = ScreenMetrics();
+    if (doc && m_nMouseMode == 3) {
+        DrawTrackLine(false, m_last.x, 0);
+        const int pixels = MulDiv(int(m_widths[size_t(m_nDragIndex)]), m.dpiX, 72) + m_last.x - m_press.x;
+        const unsigned width = unsigned(std::max(1, MulDiv(pixels, 72, m.dpiX)));
+        // The width is part of the saved document: a drag that changes it
+        // marks the document modified like any other change.
+        if (width != m_widths[size_t(m_nDragIndex)]) {
+            m_widths[size_t(m_nDragIndex)] = width;
+            doc->ColumnWidths[size_t(m_nDragIndex)] = width;
+            doc->SetModifiedFlag(true);
+        }
+        Repaint();
+    } else if (doc && m_nMouseMode == 4) {
+        DrawTrackLine(true, 0, m_last.y);
+        const int before = m_nDragIndex < int(doc->Records.size()) ? doc->Records[size_t(m_nDragIndex)]->rowHeight : 0;
+        if (SetRowHeightFromDevice(m_nDragIndex, m, GetRowHeight(m_nDragIndex, m) + m_last.y - m_press.y) &&
+            doc->Records[size_t(m_nDragIndex)]->rowHeight != before)
+            doc->SetModifiedFlag(true);
+        Repaint();
+    }
+    setCursor(Qt::ArrowCursor);
+    m_nMouseMode = 0;
+}
+
+void CDataView::OnLButtonDblClk(IntPoint p)
+{
+    EndCellEdit(true);
+    CVeskDoc *doc = GetDocument();
+    if (!doc)
+        return;
+    int r = 0, c = 0;
+    HitTest(p, r, c);
+    if (r >= merge::kMaxRecords)
+        return;
+    if (SelectCells(r, c, 0)) {
+        m_sel.Clear();
+        Repaint();
+    }
+    if (r == -1 && c >= 0 && c < m_nColumnsShown) {
+        // Fit the column to its longest text; it never narrows.
+        const int dbcs = m_nScreenFontSize + 1, sbcs = (m_nScreenFontSize + 1) / 2 + 1;
+        int longest = 0;
+        for (const auto &rec : doc->Records) {
+            const std::string_view cell = rec->Cell(size_t(c));
+            int total = 0;
+            for (size_t i = 0; i < cell.size();) {
+                const size_t n = codepage::charLength(cell, i);
+                total += n == 2 ? dbcs : sbcs;
+                i += n;
+            }
+            longest = std::max(longest, total);
+        }
+        if (longest > int(m_widths[size_t(c)])) {
+            m_widths[size_t(c)] = unsigned(longest);
+            doc->ColumnWidths[size_t(c)] = unsigned(longest);
+            doc->SetModifiedFlag(true);
+            Repaint();
+        }
+        return;
+    }
+    if (r >= 0 && r <= int(doc->Records.size()) && c >= 0 && c < m_nColumnsShown &&
+        doc->ColumnTypes[size_t(c)] != 1) {
+        m_sel.row = r;
+        m_sel.column = c;
+        BeginCellEdit(GetCellRect(r, c));
+    }
+}
+
+static IntPoint PointOf(const QPointF &p) { return {int(p.x()), int(p.y())}; }
+
+void CDataView::mousePressEvent(QMouseEvent *event)
+{
+    setFocus();
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDown(PointOf(event->position()), event->modifiers());
+}
+
+void CDataView::mouseMoveEvent(QMouseEvent *event) { OnMouseMove(PointOf(event->position()), event->modifiers()); }
+
+void CDataView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        OnLButtonUp(PointOf(event->position()));
+}
+
+void CDataView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDblClk(PointOf(event->position()));
+}
+
+void CDataView::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    if (event->modifiers() & Qt::ControlModifier) {
+        for (int i = 0; i < std::abs(delta / 120); ++i)
+            if (!(delta > 0 ? ZoomIn() : ZoomOut()))
+                break;
+        return;
+    }
+    if (delta < 0)
+        SetScroll(m_nTopRow + 1, m_nLeftColumn);
+    else if (delta > 0)
+        SetScroll(m_nTopRow - 1, m_nLeftColumn);
+}
+
+void CDataView::resizeEvent(QResizeEvent *event)
+{
+    EndCellEdit(true);
+    ui::View::resizeEvent(event);
+}
+
+void CDataView::contextMenuEvent(QContextMenuEvent *event)
+{
+    int r = 0, c = 0;
+    HitTest(PointOf(event->pos()), r, c);
+    if (r == -1 && c >= 0 && c < m_nColumnsShown) {
+        SelectCells(-1, c, 0);
+        Repaint();
+    }
+    QMenu menu(this);
+    auto add = [&](const char *text, unsigned id) {
+        QAction *a = menu.addAction(QString::fromUtf8(text));
+        ui::CmdUI state(id);
+        if (OnCmdMsg(id, &state))
+            state.Apply(a);
+        connect(a, &QAction::triggered, this, [this, id] { OnCmdMsg(id, nullptr); });
+    };
+    add("削除(&D)", ID_EDIT_DELETE);
+    add("切り取り(&T)", ID_EDIT_CUT);
+    add("ｺﾋﾟｰ(&C)", ID_EDIT_COPY);
+    add("貼り付け(&P)", ID_EDIT_PASTE);
+    menu.addSeparator();
+    QMenu *checks = menu.addMenu(QStringLiteral("印刷ﾁｪｯｸ(&P)"));
+    auto addCheck = [&](const char *text, unsigned id) {
+        QAction *a = checks->addAction(QString::fromUtf8(text));
+        a->setEnabled(PrintCheckEnabled(id));
+        connect(a, &QAction::triggered, this, [this, id] { OnPrintCheck(id); });
+    };
+    addCheck("全て選択(&S)", ID_CHECK_ALL);
+    addCheck("選択部分をﾁｪｯｸ(&P)", ID_CHECK_SELECTED);
+    addCheck("選択解除(&C)", ID_UNCHECK_ALL);
+    addCheck("選択の反転(&R)", ID_INVERT_ALL);
+    menu.exec(event->globalPos());
+}
+
+// ---- In-cell editing ---------------------------------------------------------
+
+void CDataView::OnDataEntry()
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc || m_pEdit || m_sel.column >= m_nColumnsShown || m_sel.row < 0 ||
+        m_sel.row > int(doc->Records.size()))
+        return;
+    if (!m_sel.Empty()) {
+        m_sel.Clear();
+        Repaint();
+    }
+    m_sel.kind = 0;
+    BeginCellEdit(GetCellRect(m_sel.row, m_sel.column));
+}
+
+void CDataView::BeginCellEdit(const IntRect &cell)
+{
+    EndCellEdit(true);
+    CVeskDoc *doc = GetDocument();
+    if (!doc)
+        return;
+    std::string text;
+    if (m_sel.row == -1) {
+        if (m_sel.column < 0 || size_t(m_sel.column) >= doc->ColumnTitles.size())
+            return;
+        text = doc->ColumnTitles[size_t(m_sel.column)];
+    } else if (m_sel.row < int(doc->Records.size())) {
+        text = doc->Records[size_t(m_sel.row)]->Cell(size_t(m_sel.column));
+    } else if (m_sel.row > int(doc->Records.size()) || doc->Records.size() >= size_t(merge::kMaxRecords)) {
+        return;
+    }
+    if (m_bFirstChar)
+        text.clear();
+    m_pEdit = new QPlainTextEdit(this);
+    m_pEdit->setObjectName(QStringLiteral("id%1").arg(kEditBoxId));
+    m_pEdit->setFrameShape(QFrame::Box);
+    m_pEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_pEdit->setTabChangesFocus(false);
+    m_pEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pEdit->document()->setDocumentMargin(1);
+    QFont font(QString::fromUtf8("ＭＳ ゴシック"));
+    font.setPixelSize(MulDiv(12, ScreenMetrics().dpiY, 72));
+    m_pEdit->setFont(font);
+    m_pEdit->setGeometry(cell.left, cell.top, std::max(8, cell.Width()), std::max(8, cell.Height()));
+    m_pEdit->setPlainText(codepage::toUnicode(text));
+    m_pEdit->moveCursor(QTextCursor::End);
+    m_pEdit->installEventFilter(this);
+    m_pEdit->show();
+    m_pEdit->setFocus();
+}
+
+bool CDataView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_pEdit && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const auto mods = key->modifiers();
+        switch (key->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!(mods & Qt::ControlModifier)) {
+                OnKeyDown(key->key(), mods);
+                setFocus();
+                return true;
+            }
+            break;
+        case Qt::Key_Escape:
+            EndCellEdit(false);
+            setFocus();
+            return true;
+        default:
+            break;
+        }
+    }
+    return ui::View::eventFilter(watched, event);
+}
+
+void CDataView::EndCellEdit(bool store)
+{
+    if (!m_pEdit)
+        return;
+    QPlainTextEdit *box = m_pEdit;
+    m_pEdit = nullptr;
+    box->removeEventFilter(this);
+    CVeskDoc *doc = GetDocument();
+    bool changed = false;
+    if (store && doc) {
+        // The box's text is Unicode; what code page 932 cannot hold is
+        // refused rather than mangled.
+        const QString typed = box->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        const std::optional<std::string> bytes = codepage::fromUnicode(typed);
+        if (!bytes) {
+            messageBox(QStringLiteral("入力された文字の中に使用できない文字が含まれています。"), MB_OK | MB_ICONEXCLAMATION,
+                       this);
+        } else {
+            const std::string text = dataedit::CleanCellText(*bytes);
+            const int row = m_sel.row, column = m_sel.column;
+            if (row == -1) {
+                if (column >= 0 && size_t(column) < doc->ColumnTitles.size() &&
+                    doc->ColumnTitles[size_t(column)] != text) {
+                    PushUndo();
+                    doc->ColumnTitles[size_t(column)] = text;
+                    changed = true;
+                }
+            } else if (column >= 0 && column < merge::kColumns) {
+                // The height the wrapped text needs, never less than a title
+                // row; a row grows to it and never shrinks here.
+                const Metrics m = ScreenMetrics();
+                QFontMetrics fm(box->font());
+                const int boxWidth = std::max(1, box->viewport()->width() - 2);
+                const QRect need = fm.boundingRect(QRect(0, 0, boxWidth, 100000), Qt::TextWordWrap, codepage::toUnicode(text));
+                const int needed = MulDiv(std::max(need.height() + 2, GetTitleRowHeight(m)), 72, m.dpiY);
+                if (row < int(doc->Records.size())) {
+                    MERGERECORD &rec = *doc->Records[size_t(row)];
+                    if (rec.Cell(size_t(column)) != text) {
+                        PushUndo();
+                        rec.SetCell(size_t(column), text);
+                        changed = true;
+                        if (rec.rowHeight < needed)
+                            rec.rowHeight = needed;
+                    }
+                } else if (!text.empty() && doc->TableRecords().size() < size_t(merge::kMaxRecords)) {
+                    if (auto rec = doc->NewDataRecord(true)) {
+                        PushUndo();
+                        rec->SetCell(size_t(column), text);
+                        rec->rowHeight = std::max(rec->rowHeight, needed);
+                        doc->Records.push_back(rec);
+                        if (doc->IsExtracting())
+                            doc->AllRecords.push_back(rec);
+                        changed = true;
+                    }
+                }
+            }
+        }
+    }
+    box->hide();
+    box->deleteLater();
+    if (changed)
+        Changed(true);
+    Repaint();
+}
+
+// ---- Undo -------------------------------------------------------------------
+
+void CDataView::PushUndo()
+{
+    const CVeskDoc *doc = GetDocument();
+    if (!doc)
+        return;
+    std::string snapshot;
+    try {
+        snapshot = datasnapshot::Write(*doc);
+    } catch (const std::exception &) {
+        return;
+    }
+    m_undo.Push(std::move(snapshot));
+    while (m_undo.Size() > size_t(m_nUndoDepth))
+        m_undo.DropOldest();
+    m_nUndoPos = m_undo.Empty() ? -1 : int(m_undo.Size()) - 1;
+    m_bUndone = false;
+}
+
+void CDataView::ClearUndo()
+{
+    m_undo.Clear();
+    m_nUndoPos = -1;
+    m_bUndone = false;
+}
+
+size_t CDataView::UndoBytes() const
+{
+    return m_undo.Bytes();
+}
+
+bool CDataView::CanUndo() const
+{
+    if (m_pEdit)
+        return m_pEdit->document()->isUndoAvailable();
+    return m_nUndoPos >= 0 && (!m_bUndone || m_nUndoPos > 0);
+}
+
+bool CDataView::CanRedo() const { return !m_pEdit && m_nUndoPos >= 0 && m_nUndoPos + 1 < int(m_undo.Size()); }
+
+void CDataView::Restore(size_t index)
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc || index >= m_undo.Size())
+        return;
+    m_sel.Clear();
+    const uint16_t before = doc->Extracting;
+    // Read into a table of its own first: a snapshot that cannot be read
+    // leaves the table as it is.
+    DataTableState table;
+    if (!datasnapshot::Read(m_undo.Get(index), table)) {
+        messageBox(QStringLiteral("元に戻すことができませんでした。"), MB_OK | MB_ICONEXCLAMATION, this);
+        return;
+    }
+    datasnapshot::Apply(*doc, std::move(table));
+    doc->SetModifiedFlag(true);
+    doc->UpdateAllViews(nullptr, 0, reinterpret_cast<void *>(intptr_t(-1)));
+    doc->SetTitle(doc->GetTitle());
+    AfterRestore(before);
+}
+
+void CDataView::AfterRestore(uint16_t stateBefore)
+{
+    CVeskDoc *doc = GetDocument();
+    if (doc->Extracting != stateBefore) {
+        m_nColumnsShown = doc->IsExtracting() ? std::max(1, CountFilledColumns()) : merge::kColumns;
+        UpdateScrollBars();
+        SelectCellAndShow(0, 0);
+    }
+}
+
+void CDataView::OnEditUndo()
+{
+    if (m_pEdit) {
+        m_pEdit->undo();
+        return;
+    }
+    if (m_nUndoPos < 0)
+        return;
+    int target;
+    if (!m_bUndone) {
+        // The present state is kept for redo in one slot beyond the depth,
+        // so the snapshot to go back to is never trimmed away; the next
+        // change trims the history to its depth again.
+        const int depth = m_nUndoDepth;
+        m_nUndoDepth = depth + 1;
+        PushUndo();
+        m_nUndoDepth = depth;
+        target = int(m_undo.Size()) - 2;
+        if (target < 0)
+            return;
+        Restore(size_t(target));
+    } else {
+        target = m_nUndoPos - 1;
+        if (target < 0) {
+            m_nUndoPos = 0;
+            m_bUndone = true;
+            return;
+        }
+        Restore(size_t(target));
+    }
+    m_nUndoPos = std::max(target, 0);
+    m_bUndone = true;
+    ClampCurrentRow();
+    ShowCurrentRecordLabel();
+    Repaint();
+}
+
+void CDataView::OnEditRedo()
+{
+    if (m_pEdit || !CanRedo())
+        return;
+    ++m_nUndoPos;
+    Restore(size_t(m_nUndoPos));
+    ClampCurrentRow();
+    ShowCurrentRecordLabel();
+    Repaint();
+}
+
+// ---- Clipboard ----------------------------------------------------------------
+
+void CDataView::OnEditCopy()
+{
+    if (m_pEdit) {
+        m_pEdit->copy();
+        return;
+    }
+    const CVeskDoc *doc = GetDocument();
+    if (!doc)
+        return;
+    const std::string text = dataedit::CopyText(*doc, m_sel);
+    if (!text.empty())
+        QApplication::clipboard()->setText(codepage::toUnicode(text));
+}
+
+void CDataView::OnEditCut()
+{
+    if (m_pEdit) {
+        m_pEdit->cut();
+        return;
+    }
+    OnEditCopy();
+    OnEditDelete();
+}
+
+bool CDataView::ClipboardHasText() const
+{
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    return data && data->hasText();
+}
+
+void CDataView::OnEditPaste()
+{
+    if (m_pEdit) {
+        m_pEdit->paste();
+        return;
+    }
+    if (m_sel.row < 0 && m_sel.column < 0) {
+        QApplication::beep();
+        return;
+    }
+    if (!ClipboardHasText())
+        return;
+    const std::optional<std::string> text = codepage::fromUnicode(QApplication::clipboard()->text());
+    if (!text) {
+        messageBox(QStringLiteral("貼り付ける文字の中に使用できない文字が含まれています。"), MB_OK | MB_ICONEXCLAMATION, this);
+        return;
+    }
+    PasteText(*text);
+}
+
+void CDataView::PasteText(std::string_view text)
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc)
+        return;
+    if (dataedit::Paste(*doc, m_sel, m_nColumnsShown, text, [this] { PushUndo(); }))
+        Changed(true);
+}
+
+void CDataView::OnEditDelete()
+{
+    if (m_pEdit) {
+        QTextCursor cursor = m_pEdit->textCursor();
+        if (!cursor.hasSelection())
+            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        return;
+    }
+    CVeskDoc *doc = GetDocument();
+    if (!doc)
+        return;
+    if (dataedit::DeleteSelection(*doc, m_sel, [this] { PushUndo(); })) {
+        m_sel.Clear();
+        ClampCurrentRow();
+        ShowCurrentRecordLabel();
+        Changed(true);
+    }
+}
+
+// ---- Print checks and zoom ---------------------------------------------------------
+
+bool CDataView::PrintCheckEnabled(unsigned id) const
+{
+    const CVeskDoc *doc = GetDocument();
+    if (!doc)
+        return false;
+    bool anyChecked = false, anyUnchecked = false;
+    auto look = [&](const MERGERECORD &r) {
+        (r.check ? anyChecked : anyUnchecked) = true;
+    };
+    const bool selected = id == ID_CHECK_SELECTED || id == ID_UNCHECK_SELECTED || id == ID_INVERT_SELECTED;
+    if (selected) {
+        if (m_sel.rows.empty())
+            return false;
+        for (int r : m_sel.rows)
+            if (r >= 0 && size_t(r) < doc->Records.size())
+                look(*doc->Records[size_t(r)]);
+    } else {
+        for (const auto &r : doc->Records)
+            look(*r);
+    }
+    return (id == ID_CHECK_ALL || id == ID_CHECK_SELECTED) ? anyUnchecked : anyChecked;
+}
+
+void CDataView::OnPrintCheck(unsigned id)
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc || !PrintCheckEnabled(id))
+        return;
+    std::vector<MERGERECORD *> targets;
+    if (id == ID_CHECK_ALL || id == ID_UNCHECK_ALL || id == ID_INVERT_ALL) {
+        for (const auto &r : doc->Records)
+            targets.push_back(r.get());
+    } else {
+        for (int r : m_sel.rows)
+            if (r >= 0 && size_t(r) < doc->Records.size())
+                targets.push_back(doc->Records[size_t(r)].get());
+    }
+    for (MERGERECORD *r : targets) {
+        if (id == ID_CHECK_ALL || id == ID_CHECK_SELECTED)
+            r->check = 1;
+        else if (id == ID_UNCHECK_ALL || id == ID_UNCHECK_SELECTED)
+            r->check = 0;
+        else
+            r->check = r->check ? 0 : 1;
+    }
+    doc->MergeRecordChoice = (id == ID_UNCHECK_ALL || id == ID_INVERT_ALL) ? 0 : 1;
+    // The checks and the choice are saved with the document: the change must
+    // not be lost on closing. They are not part of the data undo.
+    Changed(true);
+}
+
+bool CDataView::SetZoom(double percent)
+{
+    m_dZoomPercent = percent;
+    m_dZoomFactor = percent / 100.0;
+    EndCellEdit(true);
+    Repaint();
+    return true;
+}
+
+bool CDataView::ZoomIn()
+{
+    if (m_dZoomPercent >= 400) {
+        messageBox(QStringLiteral("これ以上の拡大表示はできません！"), MB_OK, this);
+        return false;
+    }
+    for (double z : kZooms)
+        if (z > m_dZoomPercent)
+            return SetZoom(z);
+    return false;
+}
+
+bool CDataView::ZoomOut()
+{
+    if (m_dZoomPercent <= 25) {
+        messageBox(QStringLiteral("これ以上の縮小表示はできません！"), MB_OK, this);
+        return false;
+    }
+    for (int i = 7; i >= 0; --i)
+        if (kZooms[i] < m_dZoomPercent)
+            return SetZoom(kZooms[i]);
+    return false;
+}
+
+// ---- Commands ------------------------------------------------------------------------
+
+void CDataView::RegisterCommands()
+{
+    using ui::CmdUI;
+    auto always = [](CmdUI &ui) { ui.Enable(true); };
+    auto notEditing = [this](CmdUI &ui) { ui.Enable(!m_pEdit); };
+    OnCommand(ID_SELECT_ALL, [this](unsigned) {
+        const CVeskDoc *doc = GetDocument();
+        m_sel.rows.clear();
+        if (doc && !doc->Records.empty())
+            m_sel.rows = Range(0, int(doc->Records.size()) - 1);
+        m_sel.columns.clear();
+        m_sel.unionFlag = false;
+        m_sel.kind = 1;
+        Repaint();
+    });
+    OnCommand(ID_SELECT_ROW, [this](unsigned) {
+        m_sel.Clear();
+        m_sel.rows = {m_sel.row};
+        m_sel.kind = 1;
+        Repaint();
+    });
+    OnCommand(ID_SELECT_COLUMN, [this](unsigned) {
+        m_sel.Clear();
+        m_sel.columns = {m_sel.column};
+        m_sel.kind = 2;
+        Repaint();
+    });
+    OnCommand(ID_SELECT_NONE, [this](unsigned) {
+        m_sel.Clear();
+        Repaint();
+    });
+    for (unsigned id : {ID_SELECT_ALL, ID_SELECT_ROW, ID_SELECT_COLUMN, ID_SELECT_NONE})
+        CmdTarget::OnUpdate(id, always);
+    OnCommand(ID_DATA_ENTRY, [this](unsigned) { OnDataEntry(); });
+    CmdTarget::OnUpdate(ID_DATA_ENTRY, [this](CmdUI &ui) {
+        const CVeskDoc *doc = GetDocument();
+        ui.Enable(doc && !m_pEdit && m_sel.column < m_nColumnsShown && m_sel.row >= 0 &&
+                  m_sel.row <= int(doc->Records.size()));
+    });
+    for (unsigned id : {ID_CHECK_ALL, ID_UNCHECK_ALL, ID_INVERT_ALL, ID_CHECK_SELECTED, ID_UNCHECK_SELECTED,
+                        ID_INVERT_SELECTED}) {
+        OnCommand(id, [this](unsigned cmd) { OnPrintCheck(cmd); });
+        CmdTarget::OnUpdate(id, [this](CmdUI &ui) { ui.Enable(PrintCheckEnabled(ui.m_nID)); });
+    }
+    OnCommand(ID_ZOOM_IN, [this](unsigned) { ZoomIn(); });
+    OnCommand(ID_ZOOM_OUT, [this](unsigned) { ZoomOut(); });
+    CmdTarget::OnUpdate(ID_ZOOM_IN, always);
+    CmdTarget::OnUpdate(ID_ZOOM_OUT, always);
+    OnCommandRange(ID_ZOOM_FIRST, ID_ZOOM_LAST, [this](unsigned id) { SetZoom(kZooms[id - ID_ZOOM_FIRST]); });
+    OnUpdateRange(ID_ZOOM_FIRST, ID_ZOOM_LAST, [this](CmdUI &ui) {
+        ui.Enable(true);
+        ui.SetCheck(kZooms[ui.m_nID - ID_ZOOM_FIRST] == m_dZoomPercent ? 1 : 0);
+    });
+    OnCommand(ID_EDIT_COPY, [this](unsigned) { OnEditCopy(); });
+    OnCommand(ID_EDIT_CUT, [this](unsigned) { OnEditCut(); });
+    auto clipState = [this](CmdUI &ui) { ui.Enable(!m_pEdit || m_pEdit->textCursor().hasSelection()); };
+    CmdTarget::OnUpdate(ID_EDIT_COPY, clipState);
+    CmdTarget::OnUpdate(ID_EDIT_CUT, clipState);
+    OnCommand(ID_EDIT_PASTE, [this](unsigned) { OnEditPaste(); });
+    CmdTarget::OnUpdate(ID_EDIT_PASTE, [this](CmdUI &ui) { ui.Enable(ClipboardHasText()); });
+    OnCommand(ID_EDIT_DELETE, [this](unsigned) { OnEditDelete(); });
+    CmdTarget::OnUpdate(ID_EDIT_DELETE, always);
+    OnCommand(ID_EDIT_UNDO, [this](unsigned) { OnEditUndo(); });
+    CmdTarget::OnUpdate(ID_EDIT_UNDO, [this](CmdUI &ui) { ui.Enable(CanUndo()); });
+    OnCommand(ID_EDIT_REDO, [this](unsigned) { OnEditRedo(); });
+    CmdTarget::OnUpdate(ID_EDIT_REDO, [this](CmdUI &ui) { ui.Enable(CanRedo()); });
+    OnCommand(ID_ENTER, [this](unsigned) {
+        EndCellEdit(true);
+        OnKeyDown(Qt::Key_Return, {});
+    });
+    OnCommand(ID_CANCEL_EDIT, [this](unsigned) { EndCellEdit(false); });
+    (void)notEditing;
+}

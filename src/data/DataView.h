@@ -1,0 +1,251 @@
+#pragma once
+// The data window: the document's merge table as a grid of records (rows)
+// and 64 columns, with a title row, a row-number column holding each
+// record's print check, and after the last record an empty new row into
+// which records are typed or pasted. It draws through the device context,
+// edits a cell in place in a text box, keeps its own undo history of table
+// snapshots, and copies and pastes tab-separated text with the system's
+// clipboard.
+
+#include "data/DataEdit.h"
+#include "data/DataSnapshot.h"
+#include "document/MergeRecord.h"
+#include "platform/Dc.h"
+#include "platform/Font.h"
+#include "platform/ui/View.h"
+
+#include <QImage>
+
+#include <array>
+#include <unordered_map>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CVeskDoc;
+class CVeskView;
+class QPlainTextEdit;
+class QScrollBar;
+
+// A range of rows or columns of one printed page: first, end (exclusive).
+struct tagPAGEINFO {
+    int first = 0;
+    int end = 0;
+    bool operator==(const tagPAGEINFO &) const = default;
+};
+
+class CDataView : public ui::View
+{
+public:
+    CDataView();
+    ~CDataView() override;
+
+    CVeskDoc *GetDocument() const;
+
+    // ui::View.
+    void OnInitialUpdate() override;
+    void OnUpdate(ui::View *sender, long hint, void *hintObject) override;
+    void OnActivateView(bool activate, ui::View *activated, ui::View *deactivated) override;
+    void OnDraw(Dc &dc) override;
+
+    // Profile values of section "Config" (undo depth, page lines, move
+    // direction); repaints.
+    void LoadSettings();
+
+    // Geometry, in device pixels of the context (unzoomed on screen, points
+    // at the print font on a printing context).
+    struct Metrics {
+        bool print = false;
+        int dpiX = 96;
+        int dpiY = 96;
+    };
+    Metrics ScreenMetrics() const;
+    static Metrics MetricsOf(const Dc &dc);
+    int GetTitleRowHeight(const Metrics &m);
+    int GetRowHeaderWidth(const Metrics &m, const Dc *printDc = nullptr) const;
+    int GetColumnWidth(int column, const Metrics &m) const;
+    int GetRowHeight(int row, const Metrics &m) const;
+    bool SetRowHeightFromDevice(int row, const Metrics &m, int pixels);
+    // Row -1 the title row; column -1 the row-number column; a point below the
+    // new row gives a row beyond it, right of the last column the number of
+    // columns shown.
+    void HitTest(IntPoint point, int &row, int &column);
+    IntRect GetCellRect(int row, int column);
+
+    // Selection (the anchor is the current cell).
+    bool SelectCells(int row, int column, int mode);
+    void ExtendSelection(const int *toRow, const int *toColumn);
+    const DataSelection &Selection() const { return m_sel; }
+    int CurrentRow() const { return m_sel.row; }
+    int CurrentColumn() const { return m_sel.column; }
+    void GoToRecord(int row);
+    void SelectCellAndShow(int column, int row);
+    int CountFilledColumns() const;
+
+    // In-cell editing.
+    void BeginCellEdit(const IntRect &cell);
+    void EndCellEdit(bool store);
+    bool IsEditing() const { return m_pEdit != nullptr; }
+    QPlainTextEdit *EditBox() const { return m_pEdit; }
+    static bool IsEditStartKey(int virtualKey);
+
+    // Undo history of table snapshots.
+    void PushUndo();
+    void ClearUndo();
+    void OnEditUndo();
+    void OnEditRedo();
+    bool CanUndo() const;
+    bool CanRedo() const;
+    size_t UndoCount() const { return m_undo.Size(); }
+    size_t UndoBytes() const;
+    // The snapshots, oldest first (tests look at and damage them).
+    SnapshotHistory &Snapshots() { return m_undo; }
+
+    // Edit commands.
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditDelete();
+    // The paste of a text (the clipboard's, already code page 932).
+    void PasteText(std::string_view text);
+
+    // Print checks (commands 32810 ... 33033).
+    void OnPrintCheck(unsigned id);
+    bool PrintCheckEnabled(unsigned id) const;
+
+    // Zoom.
+    double Zoom() const { return m_dZoomPercent; }
+    bool SetZoom(double percent);
+    bool ZoomIn();
+    bool ZoomOut();
+
+    // Page ranges for the page-break lines, computed once per change of the
+    // table's size, widths or heights.
+    const std::vector<tagPAGEINFO> &PageColumns();
+    const std::vector<tagPAGEINFO> &PageRows();
+    // The printable page in points a list page has; false without a printer.
+    // Tests and tools set it.
+    static std::function<bool(int &width, int &height)> s_printerPage;
+    int PaginationCount() const { return m_nPaginations; }
+
+    // Keys and mouse, as the window gets them (public for tests).
+    void OnKeyDown(int key, Qt::KeyboardModifiers mods);
+    void OnLButtonDown(IntPoint p, Qt::KeyboardModifiers mods);
+    void OnMouseMove(IntPoint p, Qt::KeyboardModifiers mods);
+    void OnLButtonUp(IntPoint p);
+    void OnLButtonDblClk(IntPoint p);
+    void OnDataEntry();
+
+    // The frame's scroll bars, which the view keeps in step.
+    void AttachScrollBars(QScrollBar *vertical, QScrollBar *horizontal);
+
+    int ColumnsShown() const { return m_nColumnsShown; }
+    int FirstRow() const { return m_nTopRow; }
+    int FirstColumn() const { return m_nLeftColumn; }
+    void SetScroll(int row, int column);
+    int MouseMode() const { return m_nMouseMode; }
+    unsigned ColumnWidth(int column) const { return m_widths[size_t(column)]; }
+
+    static constexpr unsigned kEditBoxId = 1093;
+    // Colours of section "DataWindow".
+    enum Colour {
+        kCellBack,
+        kCellLine,
+        kCellLinePage,
+        kTitleLight,
+        kTitleBack,
+        kTitleShadow,
+        kSelectLight,
+        kSelectBack,
+        kSelectShadow,
+        kSelectCells,
+        kColours
+    };
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+
+private:
+    void RegisterCommands();
+    void Changed(bool modified = true);
+    void Repaint() { InvalidateRect(nullptr); }
+    void ShowCurrentRecordLabel();
+    CVeskView *GetDesignView() const;
+    void ScrollIntoView(int row, int column);
+    void Restore(size_t index);
+    void AfterRestore(uint16_t stateBefore);
+    void UpdateScrollBars();
+    void ClampCurrentRow();
+    int Zoomed(int v) const { return int(v * m_dZoomFactor); }
+    void ReduceSingle();
+    // A whole row (rows) or column selected as SelectCells' mode says.
+    void SelectLine(bool rows, int index, int mode);
+    bool ClipboardHasText() const;
+
+    // Drawing (DataViewDraw.cpp).
+    void DrawTitleRow(Dc &dc, IntPoint &origin, int height, int first, int last, const Metrics &m);
+    void DrawRecordRow(Dc &dc, const MERGERECORD &rec, IntPoint &origin, int first, int number, bool current,
+                       int last, const Metrics &m);
+    void DrawNewRow(Dc &dc, int number, IntPoint &origin, int height, int first, bool current, const Metrics &m);
+    int DrawRowHeader(Dc &dc, IntPoint origin, int height, int number, bool current, int check, const Metrics &m);
+    void DrawCellText(Dc &dc, const IntRect &r, std::string_view text, unsigned format);
+    // A single line of text at (x, y), its top-left corner, on the screen:
+    // its outline is made once and kept while the font stays.
+    struct TextShape {
+        QImage image; // the text in black on transparent, its top-left at (0, 0)
+        IntSize extent;
+    };
+    const TextShape &ShapeOf(const Font &font, std::string_view text);
+    void DrawLine(Dc &dc, int x, int y, std::string_view text, const TextShape *shape);
+    void DrawSelection(Dc &dc, int r0, int r1, int c0, int c1);
+    void DrawTrackLine(bool horizontal, int x, int y);
+    void Paginate();
+
+    DataSelection m_sel;
+    int m_nColumnsShown = 64;
+    int m_nRowDigits = 3;
+    std::array<unsigned, 64> m_widths{};
+    int m_nTitleRowHeight = 0;
+    int m_nTopRow = 0;
+    int m_nLeftColumn = 0;
+    QPlainTextEdit *m_pEdit = nullptr;
+    bool m_bFirstChar = false;
+    LOGFONT m_screenFont{};
+    LOGFONT m_printFont{};
+    int m_nScreenFontSize = 12;
+    std::array<uint32_t, kColours> m_colours{};
+
+    int m_nMouseMode = 0;
+    IntPoint m_press{}, m_last{};
+    int m_nDragIndex = -1;
+
+    int m_nMoveDirection = 0;
+    int m_nUndoDepth = 4;
+    bool m_bPageLines = true;
+    SnapshotHistory m_undo;
+    int m_nUndoPos = -1;
+    bool m_bUndone = false;
+
+    double m_dZoomPercent = 100.0;
+    double m_dZoomFactor = 1.0;
+
+    // Pagination for the page lines, and what it was computed for.
+    std::vector<tagPAGEINFO> m_pageColumns, m_pageRows;
+    uint64_t m_paginatedFor = 0;
+    int m_nPaginations = 0;
+    uint64_t LayoutKey() const;
+    std::unordered_map<std::string, TextShape> m_shapes;
+    LOGFONT m_shapesFont{};
+    QScrollBar *m_vbar = nullptr;
+    QScrollBar *m_hbar = nullptr;
+};
