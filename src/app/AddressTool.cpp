@@ -43,7 +43,7 @@ bool ExportAddressData(const CVeskDocData &doc, const QString &path)
     for (const auto &record : doc.Records) {
         fields.assign(1, record->check ? "1" : "0");
         for (size_t c : columns)
-            fields.push_back(c < record->cells.size() ? record->cells[c] : std::string());
+            fields.emplace_back(record->Cell(c));
         JoinCsvLine(fields, ",", line, datafile::kCellMax);
         text += line + "\r\n";
     }

@@ -141,8 +141,8 @@ void ConvertRecords(CVeskDoc &doc, const Document &old)
         std::shared_ptr<MERGERECORD> rec = doc.NewDataRecord(true);
         if (!rec)
             break;
-        for (size_t c = 0; c < cells.size() && c < rec->cells.size(); ++c)
-            rec->cells[c] = cells[c].substr(0, merge::kMaxCellBytes);
+        for (size_t c = 0; c < cells.size() && c < rec->CellCount(); ++c)
+            rec->SetCell(c, std::string_view(cells[c]).substr(0, merge::kMaxCellBytes));
         doc.Records.push_back(std::move(rec));
     }
 }

@@ -524,8 +524,8 @@ void CVeskView::OnInsertMergeQr()
     bool any = false;
     for (const auto &record : doc->Records) {
         if (record)
-            for (const std::string &cell : record->cells)
-                any = any || !cell.empty();
+            for (size_t c = 0; c < record->CellCount(); ++c)
+                any = any || !record->Cell(c).empty();
         if (any)
             break;
     }

@@ -582,11 +582,11 @@ void FillAddresses(CVeskDocData &doc)
     doc.ColumnTitles[4] = Sjis("名前");
     for (int r = 0; r < 2; ++r) {
         auto rec = std::make_shared<MERGERECORD>();
-        rec->cells.assign(64, std::string());
+        rec->ResizeCells(64);
         rec->check = r == 0;
-        rec->cells[0] = r == 0 ? Sjis("東京都千代田区1-1, 2階") : Sjis("大阪府");
-        rec->cells[1] = r == 0 ? Sjis("山田 \"太郎\"") : Sjis("鈴木");
-        rec->cells[4] = "x";
+        rec->SetCell(0, r == 0 ? Sjis("東京都千代田区1-1, 2階") : Sjis("大阪府"));
+        rec->SetCell(1, r == 0 ? Sjis("山田 \"太郎\"") : Sjis("鈴木"));
+        rec->SetCell(4, "x");
         doc.Records.push_back(rec);
     }
 }

@@ -145,9 +145,9 @@ TEST(Q3Import, RecordsStopAtTheRecordLimit)
     CVeskDoc doc;
     q3::ImportQ3Document(doc, old);
     ASSERT_EQ(doc.Records.size(), size_t(merge::kMaxRecords));
-    EXPECT_EQ(doc.Records[0]->cells.size(), 64u);
-    EXPECT_EQ(doc.Records[0]->cells[0], "first");
-    EXPECT_EQ(doc.Records[0]->cells[63], "last");
+    EXPECT_EQ(doc.Records[0]->CellCount(), 64u);
+    EXPECT_EQ(doc.Records[0]->Cell(0), "first");
+    EXPECT_EQ(doc.Records[0]->Cell(63), "last");
 }
 
 TEST(Q3Import, RectangleKindsBecomeLinesAndFigures)

@@ -180,7 +180,7 @@ TEST_F(InsertFixture, EveryCommandPutsItsKindOnTheLabelSelectedInOneUndoStep)
     OpenUnitZoom();
     doc->DefaultAttributes.textStyle = DefaultTextStyle();
     doc->Records.push_back(doc->NewDataRecord(true));
-    doc->Records.back()->cells[0] = "ABC";
+    doc->Records.back()->SetCell(0, "ABC");
     script.imageFile = Picture("photo.png", 120, 80);
     script.Scanner().settings = [](scanner::ScanDevice &d) {
         d.SetResolution(254);

@@ -141,7 +141,7 @@ void ShootInsertCommands(screenshots::Shooter &shoot)
     picture.save(sheets.picture);
     doc->ColumnTitles[0] = S("氏名");
     doc->Records.push_back(doc->NewDataRecord(true));
-    doc->Records.back()->cells[0] = S("山田 太郎");
+    doc->Records.back()->SetCell(0, S("山田 太郎"));
     view->SetFitMode(3);
     app.OnIdle(0);
 
