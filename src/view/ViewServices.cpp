@@ -1,6 +1,12 @@
 #include "view/ViewServices.h"
 
+#include "image/SaveImageDialog.h"
 #include "platform/Profile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
 
 namespace {
 ViewServices g_default;
@@ -23,6 +29,34 @@ TilePrintSettings &ViewServices::TileSettings()
 {
     static TilePrintSettings settings;
     return settings;
+}
+
+QString ViewServices::AskFileName(bool save, const QString &title, const QString &filter, const QString &folder)
+{
+    return save ? QFileDialog::getSaveFileName(nullptr, title, folder, filter)
+                : QFileDialog::getOpenFileName(nullptr, title, folder, filter);
+}
+
+bool ViewServices::AskImageFile(const QString &title, const QString &folder, QString &path, int &size)
+{
+    CSaveImageDialog dlg;
+    dlg.setWindowTitle(title);
+    dlg.setDirectory(folder);
+    if (dlg.DoModal() != 1)
+        return false;
+    path = dlg.GetPathName();
+    size = dlg.m_nSize;
+    return true;
+}
+
+QString ViewServices::ProgramFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QString ViewServices::PartsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
 ViewServices &ViewServices::Get()

@@ -7,6 +7,7 @@
 
 #include "document/SheetDraw.h"
 
+#include <QString>
 #include <cstdint>
 
 // The printable area of the current printer, in 0.1 mm.
@@ -46,6 +47,18 @@ public:
     virtual void SetPrintJobActive(bool /*active*/) {}
     // The zoom bar shows the zoom of the active view.
     virtual void ShowZoom(double /*percent*/) {}
+
+    // Files of the clipboard and parts commands. A file name asked for in
+    // a dialog (save or open) with title, filter ("text (*.ext)") and first
+    // folder; empty when cancelled.
+    virtual QString AskFileName(bool save, const QString &title, const QString &filter, const QString &folder);
+    // The save-as-image dialog: the path and the picture's size; false
+    // when cancelled.
+    virtual bool AskImageFile(const QString &title, const QString &folder, QString &path, int &size);
+    // Where the program's shipped data lie (the marks' parts files), and
+    // the folder parts files are kept in.
+    virtual QString ProgramFolder();
+    virtual QString PartsFolder();
 
     // The installed services (never null).
     static ViewServices &Get();
