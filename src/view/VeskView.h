@@ -23,6 +23,7 @@ class CDIB;
 class CLbPage;
 class CLbParts;
 class CVeskDoc;
+class CVeskTextView;
 class QImage;
 class QTimer;
 class ViewSheetDraw;
@@ -80,6 +81,11 @@ public:
     // pixel per 0.1 mm for smaller sheets), for the document file; null on
     // failure.
     std::unique_ptr<CDIB> MakeSheetThumbnail();
+
+    // The pane a text part is typed in while one is open; it takes the
+    // commands that act on the text before the view.
+    CVeskTextView *TextPane = nullptr;
+    bool OnCmdMsg(unsigned id, ui::CmdUI *ui) override;
 
     // Clipboard, selection and object commands (VeskViewClipboard.cpp).
     // The selected parts of the current label, front-most first.

@@ -15,6 +15,7 @@
 #include "platform/Strings.h"
 #include "textparts/LbTextParts.h"
 #include "view/PartsArchive.h"
+#include "view/VeskTextView.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -40,6 +41,13 @@ QClipboard *Clipboard()
 }
 
 } // namespace
+
+bool CVeskView::OnCmdMsg(unsigned id, ui::CmdUI *ui)
+{
+    if (TextPane && TextPane->OnCmdMsg(id, ui))
+        return true;
+    return ui::ScrollView::OnCmdMsg(id, ui);
+}
 
 std::vector<CLbParts *> CVeskView::SelectedPartsFrontToBack() const
 {
