@@ -228,6 +228,7 @@ private:
         int HandleFrameView() override { return m_app.m_bHandleFrameView; }
         void ShowZoom(double percent) override;
         void SetPrintJobActive(bool active) override { m_app.m_bPrinting = active; }
+        QString ProgramFolder() override { return m_app.m_strExecFolder; }
 
     private:
         CVeskPrintApp &m_app;

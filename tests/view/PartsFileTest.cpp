@@ -212,3 +212,21 @@ TEST_F(PartsFileFixture, SavingIsHeldBackInSheetViewAndWhileAPartIsLocked)
     EXPECT_FALSE(Enabled(ID_SAVE_PARTS));
     EXPECT_FALSE(Enabled(ID_LOAD_PARTS));
 }
+
+TEST_F(PartsFileFixture, TheShippedMarksComeInAsGroups)
+{
+    OpenUnitZoom();
+    services.programFolder = QStringLiteral(VESK_SOURCE_DIR "/data");
+    view->OnCmdMsg(33051, nullptr);
+    view->OnCmdMsg(33052, nullptr);
+    ASSERT_EQ(Page().GetParts().size(), 2u);
+    const char *kinds[] = {"CLbPolyParts", "CLbFigParts"};
+    int i = 0;
+    for (CLbParts *p : Page().GetParts()) {
+        auto *group = dynamic_cast<CLbGroupParts *>(p);
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->GetChildren().size(), 1u);
+        EXPECT_STREQ(group->GetChildren().front()->GetRuntimeClass()->name, kinds[i++]);
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
