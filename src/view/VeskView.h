@@ -99,6 +99,9 @@ public:
     bool CopySelection();
     void OnEditCut();
     void OnEditPaste();
+    // A picture from the clipboard becomes an image part that follows the
+    // mouse until a click places it.
+    void OnPasteSpecial();
     // Pastes a clipboard block of parts; false, with the label untouched,
     // when the block is damaged, foreign or empty.
     bool PasteParts(const QByteArray &block);

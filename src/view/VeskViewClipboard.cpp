@@ -6,6 +6,7 @@
 
 #include "document/VeskDoc.h"
 #include "image/DIB.h"
+#include "image/PictureFiles.h"
 #include "parts/AppServices.h"
 #include "parts/LbImageParts.h"
 #include "parts/LbPage.h"
@@ -18,6 +19,7 @@
 #include "view/VeskTextView.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -29,6 +31,7 @@ constexpr unsigned ID_EDIT_DELETE = 32785;
 constexpr unsigned ID_EDIT_CUT = 57635;
 constexpr unsigned ID_EDIT_COPY = 57634;
 constexpr unsigned ID_EDIT_PASTE = 57637;
+constexpr unsigned ID_PASTE_SPECIAL = 57639;
 constexpr unsigned ID_SELECT_ALL = 32795;
 constexpr unsigned ID_SELECT_NONE = 32796;
 
@@ -96,6 +99,11 @@ void CVeskView::RegisterClipboardCommands()
         const QMimeData *data = Clipboard() ? Clipboard()->mimeData() : nullptr;
         ui.Enable(CurPage && !CurPage->m_pInPlaceEditPart && !SelectionLocked() && data &&
                   data->hasFormat(PartsArchive::kMimeType));
+    });
+    OnCommand(ID_PASTE_SPECIAL, [this](unsigned) { OnPasteSpecial(); });
+    CmdTarget::OnUpdate(ID_PASTE_SPECIAL, [this](CmdUI &ui) {
+        const QMimeData *data = Clipboard() ? Clipboard()->mimeData() : nullptr;
+        ui.Enable(CurPage && !CurPage->m_pInPlaceEditPart && !SelectionLocked() && data && data->hasImage());
     });
     OnCommand(ID_SELECT_ALL, [this](unsigned) { OnSelectAll(); });
     CmdTarget::OnUpdate(ID_SELECT_ALL, [this](CmdUI &ui) {
@@ -277,6 +285,33 @@ void CVeskView::OnEditPaste()
     if (!CurPage || !data || !data->hasFormat(PartsArchive::kMimeType))
         return;
     PasteParts(data->data(PartsArchive::kMimeType));
+}
+
+void CVeskView::OnPasteSpecial()
+{
+    QClipboard *clip = Clipboard();
+    const QMimeData *data = clip ? clip->mimeData() : nullptr;
+    if (!CurPage || !data || !data->hasImage())
+        return;
+    const QImage picture = qvariant_cast<QImage>(data->imageData());
+    MemBlock bits = picture.isNull() ? MemBlock() : PackedDibFromImage(picture, nullptr);
+    if (!bits)
+        return;
+    for (CLbParts *p : CurPage->GetSelection())
+        Host.DrawHandles(nullptr, p, 0, 1);
+    CurPage->Deselect(nullptr);
+    AppServices::Get().RefreshBlockEffectDlg();
+    auto part = std::make_unique<CLbImageParts>();
+    if (!part->SetPackedDib(bits))
+        return;
+    // The picture follows the mouse until a click places it, no larger
+    // than the label (the paper in sheet view).
+    const QPoint cursor = mapFromGlobal(QCursor::pos());
+    const CPointD point = ToLayout(CPointD(cursor.x(), cursor.y()));
+    CVeskDoc *doc = GetDocument();
+    const CPointD limit = SheetView && doc ? doc->GetSheetSize() : ShownSize();
+    const CSizeD fit{limit.x, limit.y};
+    ToolSet.SetTool(CurPage, CLbToolSet::Point, part.release(), &point, &fit);
 }
 
 void CVeskView::OnSelectAll()

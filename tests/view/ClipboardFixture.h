@@ -13,6 +13,8 @@
 #include "view/ViewServices.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -71,6 +73,7 @@ struct ClipboardFixture : ViewFixture {
     static constexpr unsigned ID_CUT = 57635;
     static constexpr unsigned ID_COPY = 57634;
     static constexpr unsigned ID_PASTE = 57637;
+    static constexpr unsigned ID_PASTE_SPECIAL = 57639;
     static constexpr unsigned ID_SELECT_ALL = 32795;
     static constexpr unsigned ID_SELECT_NONE = 32796;
     static constexpr unsigned ID_SAVE_PARTS = 33027;
@@ -86,6 +89,9 @@ struct ClipboardFixture : ViewFixture {
         ViewFixture::SetUp();
         previousServices = ViewServices::Install(&services);
         services.programFolder = dir.path();
+        // Each test starts from an empty clipboard, whatever the one before
+        // left there.
+        QGuiApplication::clipboard()->clear();
     }
     void TearDown() override
     {

@@ -3,6 +3,7 @@
 // pasted, blocks that are damaged or not this program's, delete in both views,
 // and the commands held back while a selected part is locked.
 #include "ClipboardFixture.h"
+#include "image/DIB.h"
 #include "parts/LbImageParts.h"
 #include "view/PartsArchive.h"
 
@@ -215,4 +216,26 @@ TEST_F(ClipboardFixture, SelectAllAndSelectNone)
     view->OnCmdMsg(ID_SELECT_NONE, nullptr);
     EXPECT_TRUE(Page().GetSelection().empty());
     EXPECT_FALSE(Enabled(ID_SELECT_NONE));
+}
+
+TEST_F(ClipboardFixture, APictureFromAnotherProgramIsPlacedWhereTheUserClicks)
+{
+    OpenUnitZoom();
+    EXPECT_FALSE(Enabled(ID_PASTE_SPECIAL));
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(QColor(0, 0, 250));
+    QGuiApplication::clipboard()->setImage(picture);
+    EXPECT_TRUE(Enabled(ID_PASTE_SPECIAL));
+    view->OnCmdMsg(ID_PASTE_SPECIAL, nullptr);
+    EXPECT_EQ(view->CurrentToolKind(), 2);
+    EXPECT_TRUE(Page().GetParts().empty());
+    Click(100, 50);
+    ASSERT_EQ(Page().GetParts().size(), 1u);
+    auto *image = dynamic_cast<CLbImageParts *>(Page().GetParts().front());
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->GetImageDib(), nullptr);
+    EXPECT_EQ(image->GetImageDib()->GetWidth(), 40);
+    EXPECT_EQ(image->GetImageDib()->GetPixelColor(5, 5), RGB(0, 0, 250));
+    EXPECT_NEAR(Box(image).CenterPoint().x, 100, 1);
+    EXPECT_NEAR(Box(image).CenterPoint().y, 50, 1);
 }
