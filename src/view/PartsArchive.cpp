@@ -184,24 +184,18 @@ IntSize PartsArchive::ThumbnailSize(int w, int h)
 
 IntRect PartsArchive::BoundsOf(const std::vector<CLbParts *> &parts)
 {
-    IntRect box;
-    bool first = true;
+    // Truncating each part's rectangle before the union comes to the same
+    // as truncating the union: truncation keeps the order of values.
+    std::vector<CPointD> corners;
+    corners.reserve(parts.size() * 4);
     for (CLbParts *p : parts) {
         CPointD poly[4];
         p->GetBoundPolygon(poly, 0);
-        CRectD r;
-        GetBoundingRectD(4, poly, r);
-        const IntRect ir{int(std::trunc(r.left)), int(std::trunc(r.top)), int(std::trunc(r.right)),
-                         int(std::trunc(r.bottom))};
-        if (first) {
-            box = ir;
-            first = false;
-        } else {
-            box.left = std::min(box.left, ir.left);
-            box.top = std::min(box.top, ir.top);
-            box.right = std::max(box.right, ir.right);
-            box.bottom = std::max(box.bottom, ir.bottom);
-        }
+        corners.insert(corners.end(), poly, poly + 4);
     }
-    return box;
+    if (corners.empty())
+        return {};
+    CRectD r;
+    GetBoundingRectD(int(corners.size()), corners.data(), r);
+    return {int(std::trunc(r.left)), int(std::trunc(r.top)), int(std::trunc(r.right)), int(std::trunc(r.bottom))};
 }

@@ -37,15 +37,6 @@ constexpr int kCodeBinaryFile = 200;
 constexpr int kCodeNoMemory = 103;
 constexpr int kCodeReadFailed = 104;
 
-bool IsTrailByte(uint8_t c)
-{
-    return c >= 0x40 && c <= 0xFC && c != 0x7F;
-}
-
-bool IsPrintableSingle(uint8_t c)
-{
-    return (c >= 0x20 && c < 0x7F) || (c >= 0xA1 && c <= 0xDF);
-}
 } // namespace
 
 CVeskTextView::CVeskTextView(CVeskView *view) : CTextEditPane(view), m_pView(view)
@@ -105,7 +96,7 @@ std::string CVeskTextView::FilterTextFileBytes(const std::string &bytes)
         if (codepage::isLeadByte(c)) {
             // Both bytes go when the second is no trail byte: the scan
             // always steps over a pair.
-            if (i + 1 < bytes.size() && IsTrailByte(uint8_t(bytes[i + 1]))) {
+            if (i + 1 < bytes.size() && codepage::isTrailByte(uint8_t(bytes[i + 1]))) {
                 out += char(c);
                 out += bytes[i + 1];
             }
@@ -114,7 +105,7 @@ std::string CVeskTextView::FilterTextFileBytes(const std::string &bytes)
         }
         if (c == '\t')
             out += ' ';
-        else if (c == '\n' || IsPrintableSingle(c))
+        else if (c == '\n' || codepage::isPrintableSingle(c))
             out += char(c);
         ++i;
     }

@@ -113,6 +113,15 @@ struct ClipboardFixture : ViewFixture {
         (page ? page : view->CurPage)->AddPart(fig);
         return fig;
     }
+    // A 100 x 100 part at the origin that fails when told to.
+    FaultyTestPart *AddFaulty()
+    {
+        auto *faulty = new FaultyTestPart;
+        faulty->AddPoint({0, 0});
+        faulty->MoveHandle(nullptr, 4, 100, 100);
+        Page().AddPart(faulty);
+        return faulty;
+    }
     static CRectD Box(CLbParts *part)
     {
         CPointD c[4];

@@ -80,10 +80,7 @@ TEST_F(ClipboardFixture, CutRemovesTheSelectionAndAFailedCopyLeavesTheClipboardA
     ASSERT_TRUE(ClipboardData()->hasFormat(PartsArchive::kMimeType));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
-    auto *faulty = new FaultyTestPart;
-    faulty->AddPoint({0, 0});
-    faulty->MoveHandle(nullptr, 4, 100, 100);
-    Page().AddPart(faulty);
+    auto *faulty = AddFaulty();
     Page().Select(faulty, 0);
     FaultyTestPart::s_failStore = true;
     view->OnCmdMsg(ID_CUT, nullptr);

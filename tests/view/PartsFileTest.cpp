@@ -160,10 +160,7 @@ TEST_F(PartsFileFixture, AFailedSaveKeepsTheOldFile)
     ASSERT_TRUE(view->SaveParts(path));
     const QByteArray before = Read(path);
 
-    auto *faulty = new FaultyTestPart;
-    faulty->AddPoint({0, 0});
-    faulty->MoveHandle(nullptr, 4, 100, 100);
-    Page().AddPart(faulty);
+    auto *faulty = AddFaulty();
     Page().Select(faulty, 0);
     FaultyTestPart::s_failStore = true;
     EXPECT_FALSE(view->SaveParts(path));
@@ -175,10 +172,7 @@ TEST_F(PartsFileFixture, AFailedSaveKeepsTheOldFile)
 TEST_F(PartsFileFixture, PartsStayOnTheLabelWhenTheirGroupFails)
 {
     OpenUnitZoom();
-    auto *faulty = new FaultyTestPart;
-    faulty->AddPoint({0, 0});
-    faulty->MoveHandle(nullptr, 4, 100, 100);
-    Page().AddPart(faulty);
+    AddFaulty();
     AddFigure(-300, -100, -200, 0);
     for (CLbParts *p : Page().GetParts())
         Page().Select(p, 0);
