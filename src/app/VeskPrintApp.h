@@ -290,6 +290,7 @@ private:
         void SetPrintJobActive(bool active) override { m_app.m_bPrinting = active; }
         const PartSheetRegistry &PartSheets() override { return m_app.m_partSheets; }
         PaletteColors &Palette() override { return m_app.m_palette; }
+        QString ProgramFolder() override { return m_app.m_strExecFolder; }
 
     private:
         CVeskPrintApp &m_app;

@@ -42,6 +42,24 @@ bool CLbPage::InsertPart(CLbParts *part, CLbParts *inFront)
     return true;
 }
 
+void CLbPage::AddNewParts(std::list<CLbParts *> &frontToBack, bool select)
+{
+    // New parts cannot be on the page yet: no search per part, so a paste
+    // of many parts stays linear.
+    for (CLbParts *p : frontToBack)
+        p->SetPage(this);
+    if (select) {
+        std::list<CLbParts *> chosen;
+        for (CLbParts *p : frontToBack)
+            if (p->IsVisible())
+                chosen.push_back(p);
+        m_selection.splice(m_selection.begin(), chosen);
+    }
+    m_parts.splice(m_parts.begin(), frontToBack);
+    if (select)
+        AppServices::Get().RefreshBlockEffectDlg();
+}
+
 void CLbPage::Unlink(CLbParts *part)
 {
     auto it = std::find(m_parts.begin(), m_parts.end(), part);

@@ -29,6 +29,10 @@ public:
     // Adds a part directly behind `inFront`, or at the front when it is null
     // (or not on the page); false for null or a part already on the page.
     bool InsertPart(CLbParts *part, CLbParts *inFront);
+    // Adds parts that are on no page yet in front of every other part, in
+    // the order given (head first, front-most), in one step; with select
+    // they are selected. The list is left empty.
+    void AddNewParts(std::list<CLbParts *> &frontToBack, bool select);
     bool RemovePart(CLbParts *part, bool deletePart);
     bool RemoveAll();
     // Replaces the background (null allowed); the page owns it.

@@ -16,6 +16,19 @@ inline bool isLeadByte(unsigned char c)
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
+// True for a byte that can follow a lead byte (0x40-0xFC but 0x7F).
+inline bool isTrailByte(unsigned char c)
+{
+    return c >= 0x40 && c <= 0xFC && c != 0x7F;
+}
+
+// True for a single byte that stands for a printable character: ASCII from
+// the space to the tilde, and half-width katakana (0xA1-0xDF).
+inline bool isPrintableSingle(unsigned c)
+{
+    return (c >= 0x20 && c < 0x7F) || (c >= 0xA1 && c <= 0xDF);
+}
+
 // Length in bytes of the character that starts at text[pos]: 2 for a lead
 // byte followed by another byte, else 1 (a lead byte at the end counts as 1).
 inline size_t charLength(std::string_view text, size_t pos)

@@ -15,16 +15,6 @@
 
 namespace {
 
-bool IsTrailByte(uint8_t c)
-{
-    return c >= 0x40 && c <= 0xFC && c != 0x7F;
-}
-
-bool IsPrintableSingle(unsigned c)
-{
-    return (c >= 0x20 && c < 0x7F) || (c >= 0xA1 && c <= 0xDF);
-}
-
 // The caret is 3 device pixels thick.
 constexpr int kCaretPixels = 3;
 
@@ -335,16 +325,16 @@ int CLbTextParts::OnChar(CTextEditWindow *window, unsigned code, int &result)
     }
     uint16_t ch = 0;
     if (lead) {
-        if (code > 0xFF || !IsTrailByte(uint8_t(code)))
+        if (code > 0xFF || !codepage::isTrailByte(uint8_t(code)))
             return 0;
         ch = uint16_t(lead << 8 | code);
     } else if (code <= 0xFF && codepage::isLeadByte(uint8_t(code))) {
         m_nPendingLead = int(code);
         return 0;
     } else if (code > 0xFF && code <= 0xFFFF && codepage::isLeadByte(uint8_t(code >> 8)) &&
-               IsTrailByte(uint8_t(code))) {
+               codepage::isTrailByte(uint8_t(code))) {
         ch = uint16_t(code); // a double-byte character in one message
-    } else if (IsPrintableSingle(code)) {
+    } else if (codepage::isPrintableSingle(code)) {
         ch = uint16_t(code);
     } else {
         return 0;
@@ -867,11 +857,11 @@ int CLbTextParts::PasteBytes(CTextEditWindow *window, const std::string &clip)
         } else if (c < 0x20 || c == 0x7F) {
             continue;
         } else if (codepage::isLeadByte(c)) {
-            if (i + 1 >= n || !IsTrailByte(uint8_t(clip[i + 1])) || out.size() + 2 > TEXTBUFF_CAPACITY)
+            if (i + 1 >= n || !codepage::isTrailByte(uint8_t(clip[i + 1])) || out.size() + 2 > TEXTBUFF_CAPACITY)
                 break;
             out += char(c);
             out += clip[++i];
-        } else if (IsPrintableSingle(c)) {
+        } else if (codepage::isPrintableSingle(c)) {
             out += char(c);
         }
     }
@@ -1155,10 +1145,10 @@ int CLbTextParts::SetDisplayText(TextMetricsProvider *dc, const std::string &tex
                 next.spacing = m_layout.ColumnSpacing();
                 b.lines[b.nLines++] = next;
             }
-        } else if (codepage::isLeadByte(c) && i + 1 < n && IsTrailByte(uint8_t(text[i + 1]))) {
+        } else if (codepage::isLeadByte(c) && i + 1 < n && codepage::isTrailByte(uint8_t(text[i + 1]))) {
             put(c, measure(uint16_t(c << 8 | uint8_t(text[i + 1])), em));
             put(uint8_t(text[++i]), 0);
-        } else if (IsPrintableSingle(c)) {
+        } else if (codepage::isPrintableSingle(c)) {
             put(c, measure(c, em / 2));
         } else {
             put('.', measure('.', em / 2));

@@ -132,6 +132,7 @@ void CTextEditPane::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
+    m_lastResult = 1;
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     if (event == QKeySequence::Copy) {
         m_pPart->CopySelectionToClipboard();

@@ -12,6 +12,7 @@
 #include "textparts/LbTextParts.h"
 #include "textparts/TextEditPane.h"
 #include "textparts/table/LbHyouParts.h"
+#include "view/VeskTextView.h"
 #include "view/VeskView.h"
 
 #include <QMetaObject>
@@ -26,25 +27,6 @@ namespace {
 // The most label copies a history keeps, whatever the settings say.
 constexpr int kMaxUndoDepth = 16;
 
-// The edit pane over a text part edited in place in the design view: the
-// part's editing begins with the pane and ends with it.
-class DesignTextPane : public CTextEditPane
-{
-public:
-    using CTextEditPane::CTextEditPane;
-    ~DesignTextPane() override
-    {
-        if (CLbTextParts *part = Part())
-            part->EndEdit();
-    }
-    bool CreateEditWindow(CLbTextParts *part, CLbEventDefine *host, const IntRect &rect) override
-    {
-        if (!CTextEditPane::CreateEditWindow(part, host, rect))
-            return false;
-        part->BeginEdit(this);
-        return true;
-    }
-};
 } // namespace
 
 CVeskEvent::~CVeskEvent()
@@ -275,7 +257,7 @@ const RuntimeClass *CVeskEvent::GetTextViewClass()
     if (!m_pTextViewClass) {
         CVeskView *view = m_pView;
         m_pTextViewClass = std::make_unique<RuntimeClass>(
-            RuntimeClass{"CTextEditPane", 0, nullptr, [view]() -> CObject * { return new DesignTextPane(view); }});
+            RuntimeClass{"CTextEditPane", 0, nullptr, [view]() -> CObject * { return new CVeskTextView(view); }});
     }
     return m_pTextViewClass.get();
 }

@@ -60,6 +60,7 @@ CVeskView::CVeskView()
     RegisterPropertyCommands();
     RegisterInsertCommands();
     RegisterCopyCommands();
+    RegisterClipboardCommands();
 }
 
 CVeskView::~CVeskView()
@@ -216,11 +217,7 @@ void CVeskView::RegisterCommands()
         ui::View::InvalidateRect(nullptr, true);
     });
     CmdTarget::OnUpdate(ID_POINT_EDIT, [this](CmdUI &ui) {
-        if (PointEditMode && CurPage) {
-            const auto &sel = CurPage->GetSelection();
-            if (!(sel.size() == 1 && sel.front()->CanFineSelect()))
-                PointEditMode = 0;
-        }
+        RecheckPointEditMode();
         ui.SetCheck(PointEditMode ? 1 : 0);
         ui.Enable(CurrentToolKind() == 0);
     });

@@ -29,6 +29,8 @@ class CLbPage;
 class CPositionPage;
 class CLbParts;
 class CVeskDoc;
+class CVeskTextView;
+class QImage;
 class QTimer;
 class ViewSheetDraw;
 struct CPrintInfo;
@@ -85,6 +87,46 @@ public:
     // pixel per 0.1 mm for smaller sheets), for the document file; null on
     // failure.
     std::unique_ptr<CDIB> MakeSheetThumbnail();
+
+    // The pane a text part is typed in while one is open; it takes the
+    // commands that act on the text before the view.
+    CVeskTextView *TextPane = nullptr;
+    bool OnCmdMsg(unsigned id, ui::CmdUI *ui) override;
+
+    // Clipboard, selection and object commands (VeskViewClipboard.cpp).
+    // The selected parts of the current label, front-most first.
+    std::vector<CLbParts *> SelectedPartsFrontToBack() const;
+    bool SelectionLocked() const;
+    // Label view, a selection, no text edited in place, nothing locked.
+    bool CanEditSelection() const;
+    void OnEditDelete();
+    // Puts the selection on the clipboard; false (the clipboard unchanged)
+    // when it could not.
+    bool CopySelection();
+    void OnEditCut();
+    void OnEditPaste();
+    // A picture from the clipboard becomes an image part that follows the
+    // mouse until a click places it.
+    void OnPasteSpecial();
+    // Pastes a clipboard block of parts; false, with the label untouched,
+    // when the block is damaged, foreign or empty.
+    bool PasteParts(const QByteArray &block);
+    void OnSelectAll();
+    void OnSelectNone();
+    // Parts files (VeskViewPartsFile.cpp). SaveParts writes the selection;
+    // false after a message when it could not (an old file is kept).
+    bool SaveParts(const QString &path);
+    void LoadPartsFile(const QString &path);
+    void OnSaveParts();
+    void OnLoadParts();
+    // The two marks that ship with the program as parts files.
+    void OnInsertMark(const char *fileName);
+    // Command 32814: the selection, the label or the sheet as a BMP or JPEG
+    // picture whose longer side is size pixels; false after a message.
+    bool SaveImage(const QString &path, int size);
+    // A packed bitmap as a picture (null when it is not one).
+    static QImage PackedDibToImage(const MemBlock &bits);
+    void OnSaveImage();
 
     // Coordinates and zoom (VeskViewZoom.cpp).
     double CurrentZoomPercent() const;
@@ -426,6 +468,12 @@ private:
     void OnSelectScanner();
     void OnInsertFromBrowser();
     void RegisterCopyCommands();
+    void RegisterClipboardCommands();
+    void RegisterPartsFileCommands();
+    void RecheckPointEditMode();
+    void AfterPartsChanged();
+    // The folder the save-as-image command used last.
+    QString m_strImageFolder;
     // Input helpers (VeskViewInput.cpp).
     CPointD ToLayout(CPointD client);
     void RefreshModifiers();

@@ -9,7 +9,16 @@
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
 #include "platform/DcRaster.h"
+#include "platform/Messages.h"
+#include "platform/MulDiv.h"
+#include "platform/imageio/PictureFile.h"
+#include "view/PartsArchive.h"
 #include "view/ViewServices.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cmath>
+#include <cstring>
 
 #include <algorithm>
 
@@ -21,6 +30,28 @@ constexpr int kThumbnailSide = 128;
 
 } // namespace
 
+// A packed bitmap as a picture: the file header in front makes it a BMP file.
+QImage CVeskView::PackedDibToImage(const MemBlock &bits)
+{
+    if (bits.size() < 40)
+        return {};
+    QByteArray file(14, '\0');
+    const uint32_t total = uint32_t(14 + bits.size());
+    uint32_t headerSize = 0, colours = 0;
+    uint16_t bitCount = 0;
+    std::memcpy(&headerSize, bits.data(), 4);
+    std::memcpy(&bitCount, bits.data() + 14, 2);
+    std::memcpy(&colours, bits.data() + 32, 4);
+    if (bitCount <= 8 && colours == 0)
+        colours = 1u << bitCount;
+    const uint32_t offset = 14 + headerSize + colours * 4;
+    file[0] = 'B';
+    file[1] = 'M';
+    std::memcpy(file.data() + 2, &total, 4);
+    std::memcpy(file.data() + 10, &offset, 4);
+    file.append(reinterpret_cast<const char *>(bits.data()), qsizetype(bits.size()));
+    return QImage::fromData(file, "BMP");
+}
 MemBlock CVeskView::RenderToDib(const std::vector<CLbParts *> *parts, int cx, int cy, int boxWidth, int boxHeight,
                                 const IntRect &box)
 {
@@ -87,4 +118,83 @@ std::unique_ptr<CDIB> CVeskView::MakeSheetThumbnail()
     if (dib->Attach(bits) != 0)
         return nullptr;
     return dib;
+}
+
+bool CVeskView::SaveImage(const QString &path, int size)
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc || !CurPage)
+        return false;
+    const QString ext = path.right(4).toLower();
+    const bool jpeg = ext == QLatin1String(".jpg");
+    if (!jpeg && ext != QLatin1String(".bmp")) {
+        messageBox(QStringLiteral("ファイルの拡張子は'bmp'か'jpg'で指定してください。"), MB_OK | MB_ICONEXCLAMATION, this);
+        return false;
+    }
+    // The folder is remembered for the next picture while the program runs.
+    m_strImageFolder = QFileInfo(path).absolutePath();
+    size = std::clamp(size, 32, 2048);
+
+    IntRect box;
+    int boxWidth = 0, boxHeight = 0;
+    std::vector<CLbParts *> selection;
+    if (SheetView) {
+        const int W = int(doc->Sheet.width), H = int(doc->Sheet.height);
+        box = {-W / 2, -H / 2, W - W / 2, H - H / 2};
+        boxWidth = W;
+        boxHeight = H;
+    } else if (!CurPage->GetSelection().empty()) {
+        selection.assign(CurPage->GetSelection().begin(), CurPage->GetSelection().end());
+        box = PartsArchive::BoundsOf(selection);
+        boxWidth = box.Width();
+        boxHeight = box.Height();
+    } else {
+        const CPointD label = doc->GetLabelSize(CurPage);
+        boxWidth = int(label.x);
+        boxHeight = int(label.y);
+        box = {int(std::trunc(-label.x / 2)), int(std::trunc(-label.y / 2)), int(std::trunc(label.x / 2)),
+               int(std::trunc(label.y / 2))};
+    }
+    boxWidth = std::max(1, boxWidth);
+    boxHeight = std::max(1, boxHeight);
+    const int cx = boxWidth < boxHeight ? MulDiv(boxWidth, size, boxHeight) : size;
+    const int cy = boxWidth < boxHeight ? size : MulDiv(boxHeight, size, boxWidth);
+
+    const LabelCounters counters = ScreenCounters;
+    ScreenCounters.LabelCount = 0;
+    ScreenCounters.NumberBase = CountNumberingLabels() * ScreenCounters.PageIndex;
+    MemBlock bits = RenderToDib(selection.empty() ? nullptr : &selection, std::max(1, cx), std::max(1, cy),
+                                boxWidth, boxHeight, box);
+    ScreenCounters = counters;
+    if (!bits) {
+        messageBox(QStringLiteral("イメージの作成に失敗しました！"), MB_OK | MB_ICONEXCLAMATION, this);
+        return false;
+    }
+    bool ok = false;
+    QSaveFile file(path);
+    if (jpeg) {
+        const QImage picture = PackedDibToImage(bits);
+        ok = !picture.isNull() && file.open(QIODevice::WriteOnly) && WritePicture(file, picture, "JPG", 75) &&
+             file.commit();
+    } else {
+        CDIB dib;
+        ok = dib.Attach(bits) == 0 && file.open(QIODevice::WriteOnly) && dib.WriteBmp(file) == IMG_OK &&
+             file.commit();
+    }
+    if (!ok)
+        messageBox(QStringLiteral("他形式ファイルの保存に失敗しました。"), MB_OK | MB_ICONEXCLAMATION, this);
+    return ok;
+}
+
+void CVeskView::OnSaveImage()
+{
+    if (!CurPage)
+        return;
+    if (m_strImageFolder.isEmpty())
+        m_strImageFolder = ViewServices::Get().ProgramFolder();
+    QString path;
+    int size = 512;
+    if (!ViewServices::Get().AskImageFile(QStringLiteral("イメージで保存"), m_strImageFolder, path, size))
+        return;
+    SaveImage(path, size);
 }

@@ -1,9 +1,15 @@
 #include "view/ViewServices.h"
 
 #include "foundation/widgets/PaletteColors.h"
+#include "image/SaveImageDialog.h"
 #include "platform/Profile.h"
 #include "platform/ui/PropertySheet.h"
 #include "view/PartSheetRegistry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
 
 namespace {
 ViewServices g_default;
@@ -47,6 +53,34 @@ PaletteColors &ViewServices::Palette()
 int ViewServices::RunPropertySheet(ui::PropertySheet &sheet)
 {
     return sheet.DoModal();
+}
+
+QString ViewServices::AskFileName(bool save, const QString &title, const QString &filter, const QString &folder)
+{
+    return save ? QFileDialog::getSaveFileName(nullptr, title, folder, filter)
+                : QFileDialog::getOpenFileName(nullptr, title, folder, filter);
+}
+
+bool ViewServices::AskImageFile(const QString &title, const QString &folder, QString &path, int &size)
+{
+    CSaveImageDialog dlg;
+    dlg.setWindowTitle(title);
+    dlg.setDirectory(folder);
+    if (dlg.DoModal() != 1)
+        return false;
+    path = dlg.GetPathName();
+    size = dlg.m_nSize;
+    return true;
+}
+
+QString ViewServices::ProgramFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QString ViewServices::PartsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
 ViewServices &ViewServices::Get()

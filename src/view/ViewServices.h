@@ -7,6 +7,7 @@
 
 #include "document/SheetDraw.h"
 
+#include <QString>
 #include <cstdint>
 
 struct PaletteColors;
@@ -61,6 +62,17 @@ public:
     // Runs a part's property sheet modally: IDOK or IDCANCEL. Tests answer
     // it instead of a person.
     virtual int RunPropertySheet(ui::PropertySheet &sheet);
+    // Files of the clipboard and parts commands. A file name asked for in
+    // a dialog (save or open) with title, filter ("text (*.ext)") and first
+    // folder; empty when cancelled.
+    virtual QString AskFileName(bool save, const QString &title, const QString &filter, const QString &folder);
+    // The save-as-image dialog: the path and the picture's size; false
+    // when cancelled.
+    virtual bool AskImageFile(const QString &title, const QString &folder, QString &path, int &size);
+    // Where the program's shipped data lie (the marks' parts files), and
+    // the folder parts files are kept in.
+    virtual QString ProgramFolder();
+    virtual QString PartsFolder();
 
     // The installed services (never null).
     static ViewServices &Get();

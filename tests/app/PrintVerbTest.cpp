@@ -3,6 +3,7 @@
 // and ends without a window.
 #include "../support/PdfTools.h"
 #include "../support/PrivateCupsd.h"
+#include "../support/PrivateDisplay.h"
 #include "../support/SampleLayout.h"
 
 #include "document/VeskDoc.h"
@@ -68,39 +69,6 @@ struct PrintVerbTest : ::testing::Test {
         if (errors)
             *errors = QString::fromLocal8Bit(p.readAllStandardError());
         return ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
-};
-
-// An X server of the test's own, on the first free display; no display
-// when Xvfb is not installed or does not start.
-struct PrivateDisplay {
-    QProcess server;
-    QString display;
-
-    PrivateDisplay()
-    {
-        if (QStandardPaths::findExecutable("Xvfb").isEmpty())
-            return;
-        server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
-        if (!server.waitForStarted(10000))
-            return;
-        // It writes the number of the display it took once it takes clients.
-        QByteArray number;
-        for (int i = 0; i < 200 && !number.contains('\n') && server.state() == QProcess::Running; ++i) {
-            server.waitForReadyRead(50);
-            number += server.readAllStandardOutput();
-        }
-        if (number.contains('\n'))
-            display = ":" + QString::fromLatin1(number.trimmed());
-    }
-    ~PrivateDisplay()
-    {
-        if (server.state() != QProcess::NotRunning) {
-            server.terminate();
-            if (!server.waitForFinished(5000))
-                server.kill();
-            server.waitForFinished();
-        }
     }
 };
 

@@ -1,0 +1,340 @@
+// The design view's commands on the current label's parts as wholes: delete,
+// cut, copy, paste, select all and select none. Parts travel through the
+// system clipboard as a block of their own format, with a picture of them and
+// their text beside it for other programs.
+#include "view/VeskView.h"
+
+#include "document/VeskDoc.h"
+#include "image/DIB.h"
+#include "image/PictureFiles.h"
+#include "parts/AppServices.h"
+#include "parts/LbImageParts.h"
+#include "parts/LbPage.h"
+#include "parts/LbParts.h"
+#include "platform/Codepage.h"
+#include "platform/Messages.h"
+#include "platform/Strings.h"
+#include "textparts/LbTextParts.h"
+#include "view/PartsArchive.h"
+#include "view/VeskTextView.h"
+
+#include <QClipboard>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+
+#include <cstring>
+
+namespace {
+constexpr unsigned ID_EDIT_DELETE = 32785;
+constexpr unsigned ID_EDIT_CUT = 57635;
+constexpr unsigned ID_EDIT_COPY = 57634;
+constexpr unsigned ID_EDIT_PASTE = 57637;
+constexpr unsigned ID_PASTE_SPECIAL = 57639;
+constexpr unsigned ID_SELECT_ALL = 32795;
+constexpr unsigned ID_SELECT_NONE = 32796;
+
+constexpr uint32_t IDS_CLIPBOARD_OPEN_FAILED = 42042;
+constexpr uint32_t IDS_CLIPBOARD_SET_FAILED = 42043;
+
+QClipboard *Clipboard()
+{
+    return QGuiApplication::clipboard();
+}
+
+} // namespace
+
+bool CVeskView::OnCmdMsg(unsigned id, ui::CmdUI *ui)
+{
+    if (TextPane && TextPane->OnCmdMsg(id, ui))
+        return true;
+    return ui::ScrollView::OnCmdMsg(id, ui);
+}
+
+std::vector<CLbParts *> CVeskView::SelectedPartsFrontToBack() const
+{
+    std::vector<CLbParts *> out;
+    if (!CurPage)
+        return out;
+    for (CLbParts *p : CurPage->GetParts())
+        if (CurPage->IsSelected(p))
+            out.push_back(p);
+    return out;
+}
+
+bool CVeskView::SelectionLocked() const
+{
+    if (!CurPage)
+        return false;
+    for (CLbParts *p : CurPage->GetSelection())
+        if (p->IsLocked(0))
+            return true;
+    return false;
+}
+
+bool CVeskView::CanEditSelection() const
+{
+    return !SheetView && CurPage && !CurPage->GetSelection().empty() && !CurPage->m_pInPlaceEditPart &&
+           !SelectionLocked();
+}
+
+void CVeskView::RegisterClipboardCommands()
+{
+    using ui::CmdUI;
+    OnCommand(ID_EDIT_DELETE, [this](unsigned) { OnEditDelete(); });
+    CmdTarget::OnUpdate(ID_EDIT_DELETE, [this](CmdUI &ui) {
+        bool on = CurPage && !CurPage->m_pInPlaceEditPart && !SelectionLocked();
+        if (on)
+            on = SheetView ? (!CurPage->GetParts().empty() || CurPage->GetBackground())
+                           : !CurPage->GetSelection().empty();
+        ui.Enable(on);
+    });
+    OnCommand(ID_EDIT_COPY, [this](unsigned) { CopySelection(); });
+    OnCommand(ID_EDIT_CUT, [this](unsigned) { OnEditCut(); });
+    CmdTarget::OnUpdate(ID_EDIT_COPY, [this](CmdUI &ui) { ui.Enable(CanEditSelection()); });
+    CmdTarget::OnUpdate(ID_EDIT_CUT, [this](CmdUI &ui) { ui.Enable(CanEditSelection()); });
+    OnCommand(ID_EDIT_PASTE, [this](unsigned) { OnEditPaste(); });
+    CmdTarget::OnUpdate(ID_EDIT_PASTE, [this](CmdUI &ui) {
+        const QMimeData *data = Clipboard() ? Clipboard()->mimeData() : nullptr;
+        ui.Enable(CurPage && !CurPage->m_pInPlaceEditPart && !SelectionLocked() && data &&
+                  data->hasFormat(PartsArchive::kMimeType));
+    });
+    OnCommand(ID_PASTE_SPECIAL, [this](unsigned) { OnPasteSpecial(); });
+    CmdTarget::OnUpdate(ID_PASTE_SPECIAL, [this](CmdUI &ui) {
+        const QMimeData *data = Clipboard() ? Clipboard()->mimeData() : nullptr;
+        ui.Enable(CurPage && !CurPage->m_pInPlaceEditPart && !SelectionLocked() && data && data->hasImage());
+    });
+    OnCommand(ID_SELECT_ALL, [this](unsigned) { OnSelectAll(); });
+    CmdTarget::OnUpdate(ID_SELECT_ALL, [this](CmdUI &ui) {
+        ui.Enable(!SheetView && CurPage && !CurPage->GetParts().empty() &&
+                  CurPage->GetSelection().size() < CurPage->GetParts().size());
+    });
+    OnCommand(ID_SELECT_NONE, [this](unsigned) { OnSelectNone(); });
+    CmdTarget::OnUpdate(ID_SELECT_NONE, [this](CmdUI &ui) {
+        ui.Enable(!SheetView && CurPage && !CurPage->GetSelection().empty());
+    });
+    RegisterPartsFileCommands();
+    constexpr unsigned ID_SAVE_IMAGE = 32814;
+    OnCommand(ID_SAVE_IMAGE, [this](unsigned) { OnSaveImage(); });
+    CmdTarget::OnUpdate(ID_SAVE_IMAGE, [this](CmdUI &ui) { ui.Enable(CurPage != nullptr); });
+}
+
+void CVeskView::RecheckPointEditMode()
+{
+    // Point editing works on one part that allows it.
+    if (PointEditMode && CurPage) {
+        const auto &sel = CurPage->GetSelection();
+        if (!(sel.size() == 1 && sel.front()->CanFineSelect()))
+            PointEditMode = 0;
+    }
+}
+
+void CVeskView::AfterPartsChanged()
+{
+    ui::View::InvalidateRect(nullptr, true);
+    if (CVeskDoc *doc = GetDocument())
+        doc->UpdateAllViews(this, 3, nullptr);
+}
+
+void CVeskView::OnEditDelete()
+{
+    if (!CurPage)
+        return;
+    if (SheetView) {
+        if (messageBox(QStringLiteral("ﾗﾍﾞﾙを削除します。よろしいですか？"), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+            return;
+        if (CurPage->RemoveAll())
+            Host.SetModified();
+        ui::View::InvalidateRect(nullptr, true);
+    } else {
+        if (CurPage->GetSelection().empty())
+            return;
+        Host.PushUndo();
+        const std::vector<CLbParts *> selection(CurPage->GetSelection().begin(), CurPage->GetSelection().end());
+        bool any = false;
+        for (CLbParts *p : selection) {
+            if (p->IsLocked(0))
+                continue;
+            Host.DrawHandles(nullptr, p, 0, 1);
+            p->Invalidate(&Host, 1);
+            AppServices::Get().RemovePart(p, false);
+            CurPage->RemovePart(p, true);
+            any = true;
+        }
+        if (any) {
+            Host.SetModified();
+            RecheckPointEditMode();
+        }
+        if (CVeskDoc *doc = GetDocument())
+            doc->UpdateAllViews(this, 3, nullptr);
+    }
+    AppServices::Get().PurgeEmptyItems();
+}
+
+bool CVeskView::CopySelection()
+{
+    const std::vector<CLbParts *> parts = SelectedPartsFrontToBack();
+    if (parts.empty())
+        return false;
+    // Everything the clipboard gets is made first and handed over in one
+    // step: a copy that fails on the way leaves the clipboard as it was.
+    auto data = std::make_unique<QMimeData>();
+    try {
+        data->setData(PartsArchive::kMimeType, PartsArchive::WriteClipboardBlock(parts));
+        QImage picture;
+        if (parts.size() == 1)
+            if (auto *image = dynamic_cast<CLbImageParts *>(parts.front()); image && image->GetImageDib())
+                picture = PackedDibToImage(image->GetImageDib()->GetBits());
+        if (picture.isNull()) {
+            std::vector<CLbParts *> list = parts;
+            const IntRect box = PartsArchive::BoundsOf(parts);
+            const int w = std::max(1, box.Width()), h = std::max(1, box.Height());
+            // A picture of the parts at 0.1 mm a pixel up to a size other
+            // programs take easily.
+            const int side = std::clamp(std::max(w, h), 32, 1024);
+            const IntSize size = w < h ? IntSize{std::max(1, int(int64_t(w) * side / h)), side}
+                                       : IntSize{side, std::max(1, int(int64_t(h) * side / w))};
+            picture = PackedDibToImage(RenderToDib(&list, size.cx, size.cy, w, h, box));
+        }
+        if (!picture.isNull())
+            data->setImageData(picture);
+        QString text;
+        for (CLbParts *p : parts)
+            if (auto *t = dynamic_cast<CLbTextParts *>(p)) {
+                const QString s = codepage::toUnicode(t->GetText());
+                if (!s.isEmpty())
+                    text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + s;
+            }
+        if (!text.isEmpty())
+            data->setText(text);
+    } catch (const std::exception &) {
+        messageBox(strings::text(IDS_CLIPBOARD_SET_FAILED), MB_OK | MB_ICONEXCLAMATION, this);
+        return false;
+    }
+    QClipboard *clip = Clipboard();
+    if (!clip) {
+        messageBox(strings::text(IDS_CLIPBOARD_OPEN_FAILED), MB_OK | MB_ICONEXCLAMATION, this);
+        return false;
+    }
+    clip->setMimeData(data.release());
+    PasteAtPoint = 0;
+    PasteOffset = CPointD(30.0, -30.0);
+    return true;
+}
+
+void CVeskView::OnEditCut()
+{
+    if (!CurPage || CurPage->GetSelection().empty())
+        return;
+    if (CopySelection())
+        OnEditDelete();
+}
+
+bool CVeskView::PasteParts(const QByteArray &block)
+{
+    CVeskDoc *doc = GetDocument();
+    if (!CurPage || !doc)
+        return false;
+    // The whole block is read before the label changes: a damaged or
+    // foreign block leaves the label and the undo history as they were.
+    PartsArchive::PartList list;
+    try {
+        list = PartsArchive::ReadClipboardBlock(block, doc);
+    } catch (const ArchiveException &) {
+        return false;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    if (list.parts.empty())
+        return false;
+    Host.PushUndo();
+    for (CLbParts *p : CurPage->GetSelection())
+        Host.DrawHandles(nullptr, p, 0, 1);
+    CurPage->Deselect(nullptr);
+    AppServices::Get().RefreshBlockEffectDlg();
+    // The block lists the parts front-most first: they go in front of the
+    // label's parts in that order, all at once.
+    std::list<CLbParts *> parts = list.Take();
+    CurPage->AddNewParts(parts, true);
+    for (CLbParts *p : CurPage->GetSelection())
+        AppServices::Get().AddPartToObjectList(p);
+    RecheckPointEditMode();
+    if (!SheetView && !CurPage->GetSelection().empty()) {
+        CPointD offset = PasteOffset;
+        if (PasteAtPoint) {
+            CRectD bounds;
+            CurPage->GetSelectionBounds(bounds);
+            const CPointD centre = bounds.CenterPoint();
+            offset = CPointD(PasteOffset.x - centre.x, PasteOffset.y - centre.y);
+        } else {
+            PasteOffset = CPointD(PasteOffset.x + 30.0, PasteOffset.y - 30.0);
+        }
+        for (CLbParts *p : CurPage->GetSelection())
+            p->Move(offset.x, offset.y);
+    }
+    Host.SetModified();
+    AfterPartsChanged();
+    return true;
+}
+
+void CVeskView::OnEditPaste()
+{
+    QClipboard *clip = Clipboard();
+    const QMimeData *data = clip ? clip->mimeData() : nullptr;
+    if (!CurPage || !data || !data->hasFormat(PartsArchive::kMimeType))
+        return;
+    PasteParts(data->data(PartsArchive::kMimeType));
+}
+
+void CVeskView::OnPasteSpecial()
+{
+    QClipboard *clip = Clipboard();
+    const QMimeData *data = clip ? clip->mimeData() : nullptr;
+    if (!CurPage || !data || !data->hasImage())
+        return;
+    const QImage picture = qvariant_cast<QImage>(data->imageData());
+    MemBlock bits = picture.isNull() ? MemBlock() : PackedDibFromImage(picture, nullptr);
+    if (!bits)
+        return;
+    for (CLbParts *p : CurPage->GetSelection())
+        Host.DrawHandles(nullptr, p, 0, 1);
+    CurPage->Deselect(nullptr);
+    AppServices::Get().RefreshBlockEffectDlg();
+    auto part = std::make_unique<CLbImageParts>();
+    if (!part->SetPackedDib(bits))
+        return;
+    // The picture follows the mouse until a click places it, no larger
+    // than the label (the paper in sheet view).
+    const QPoint cursor = mapFromGlobal(QCursor::pos());
+    const CPointD point = ToLayout(CPointD(cursor.x(), cursor.y()));
+    CVeskDoc *doc = GetDocument();
+    const CPointD limit = SheetView && doc ? doc->GetSheetSize() : ShownSize();
+    const CSizeD fit{limit.x, limit.y};
+    ToolSet.SetTool(CurPage, CLbToolSet::Point, part.release(), &point, &fit);
+}
+
+void CVeskView::OnSelectAll()
+{
+    if (SheetView || !CurPage)
+        return;
+    for (CLbParts *p : CurPage->GetSelection())
+        Host.DrawHandles(nullptr, p, 0, 1);
+    const std::vector<CLbParts *> parts(CurPage->GetParts().begin(), CurPage->GetParts().end());
+    for (CLbParts *p : parts)
+        if (CurPage->Select(p, 0))
+            AppServices::Get().AddPartToObjectList(p);
+    RecheckPointEditMode();
+    RedrawHandles();
+}
+
+void CVeskView::OnSelectNone()
+{
+    if (SheetView || !CurPage)
+        return;
+    for (CLbParts *p : CurPage->GetSelection())
+        Host.DrawHandles(nullptr, p, 0, 1);
+    CurPage->Deselect(nullptr);
+    PointEditMode = 0;
+    AppServices::Get().PurgeEmptyItems();
+}

@@ -1,0 +1,238 @@
+// The design view's clipboard and object commands through the system
+// clipboard: copy, cut, paste and its cascade, the stacking order of what is
+// pasted, blocks that are damaged or not this program's, delete in both views,
+// and the commands held back while a selected part is locked.
+#include "ClipboardFixture.h"
+#include "image/DIB.h"
+#include "parts/LbImageParts.h"
+#include "view/PartsArchive.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+VESK_IMPLEMENT_SERIAL(FaultyTestPart, CLbFigParts, CLbParts::kSchema)
+
+namespace {
+
+const QMimeData *ClipboardData()
+{
+    return QGuiApplication::clipboard()->mimeData();
+}
+
+} // namespace
+
+TEST_F(ClipboardFixture, PastedPartsKeepTheirStackingInFrontAndCascadeByThreeMillimetres)
+{
+    OpenUnitZoom();
+    CLbParts *behind = AddFigure(-300, -100, -200, 0);
+    CLbParts *front = AddFigure(-250, -50, -150, 50);
+    CLbParts *other = AddFigure(100, 0, 200, 100);
+    Page().Select(behind, 0);
+    Page().Select(front, 0);
+    view->OnCmdMsg(ID_COPY, nullptr);
+    ASSERT_TRUE(ClipboardData()->hasFormat(PartsArchive::kMimeType));
+    // Other programs get a picture of the parts.
+    EXPECT_TRUE(ClipboardData()->hasImage());
+
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        view->OnCmdMsg(ID_PASTE, nullptr);
+        ASSERT_EQ(Page().GetParts().size(), size_t(3 + 2 * n));
+        auto it = Page().GetParts().begin();
+        CLbParts *newFront = *it++;
+        CLbParts *newBehind = *it++;
+        // 3 mm right and up per paste, both copies in front of the label's
+        // parts and stacked as the copied ones.
+        EXPECT_EQ(Box(newFront).left, -250 + 30 * n);
+        EXPECT_EQ(Box(newFront).top, -50 - 30 * n);
+        EXPECT_EQ(Box(newBehind).left, -300 + 30 * n);
+        EXPECT_EQ(Page().GetSelection().size(), 2u);
+        EXPECT_TRUE(Page().IsSelected(newFront) && Page().IsSelected(newBehind));
+    }
+    EXPECT_EQ(Page().GetParts().back(), behind);
+    EXPECT_EQ(view->Host.UndoCount(), 3u);
+    EXPECT_TRUE(doc->IsModified());
+    (void)other;
+}
+
+TEST_F(ClipboardFixture, APasteAfterAClickIsCentredOnTheClick)
+{
+    OpenUnitZoom();
+    CLbParts *part = AddFigure(-300, -100, -200, 0);
+    Page().Select(part, 0);
+    view->OnCmdMsg(ID_COPY, nullptr);
+    Click(150, 80); // empty ground: nothing selected there
+    view->OnCmdMsg(ID_PASTE, nullptr);
+    ASSERT_EQ(Page().GetParts().size(), 2u);
+    const CRectD box = Box(Page().GetParts().front());
+    EXPECT_NEAR(box.CenterPoint().x, 150, 0.5);
+    EXPECT_NEAR(box.CenterPoint().y, 80, 0.5);
+}
+
+TEST_F(ClipboardFixture, CutRemovesTheSelectionAndAFailedCopyLeavesTheClipboardAsItWas)
+{
+    OpenUnitZoom();
+    CLbParts *a = AddFigure(-300, -100, -200, 0);
+    Page().Select(a, 0);
+    view->OnCmdMsg(ID_CUT, nullptr);
+    EXPECT_TRUE(Page().GetParts().empty());
+    ASSERT_TRUE(ClipboardData()->hasFormat(PartsArchive::kMimeType));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    auto *faulty = AddFaulty();
+    Page().Select(faulty, 0);
+    FaultyTestPart::s_failStore = true;
+    view->OnCmdMsg(ID_CUT, nullptr);
+    FaultyTestPart::s_failStore = false;
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+    EXPECT_FALSE(ClipboardData()->hasFormat(PartsArchive::kMimeType));
+    // A cut whose copy failed deletes nothing.
+    EXPECT_EQ(Page().GetParts().size(), 1u);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞへのﾃﾞｰﾀの設定に失敗しました!"));
+}
+
+TEST_F(ClipboardFixture, CopyingOneImagePartOffersItsOwnPicture)
+{
+    OpenUnitZoom();
+    auto *image = MakeImagePart(7, 5, QColor(10, 200, 30));
+    Page().AddPart(image);
+    Page().Select(image, 0);
+    view->OnCmdMsg(ID_COPY, nullptr);
+    ASSERT_TRUE(ClipboardData()->hasImage());
+    const QImage picture = qvariant_cast<QImage>(ClipboardData()->imageData());
+    EXPECT_EQ(picture.size(), QSize(7, 5));
+    EXPECT_EQ(QColor(picture.pixel(3, 2)), QColor(10, 200, 30));
+}
+
+TEST_F(ClipboardFixture, DamagedAndForeignBlocksAreRefusedWithTheLabelUntouched)
+{
+    OpenUnitZoom();
+    AddFigure(-300, -100, -200, 0);
+    const std::string header = PartsArchive::kClipboardHeader;
+    struct Case {
+        const char *what;
+        Bytes bytes;
+    };
+    std::vector<Case> cases;
+    {
+        Bytes b;
+        Str(b, "OtherParts").u32(0xF00).u16(0);
+        cases.push_back({"another header", b});
+    }
+    {
+        Bytes b;
+        Str(b, header).u32(0x1000).u16(1).newClass("CLbParts", 10).basePart({{1, 1}});
+        cases.push_back({"a version this program never wrote", b});
+    }
+    {
+        Bytes b;
+        Str(b, header).u32(0xF00).u16(1).newClass("CDIB", 1);
+        cases.push_back({"an object that is not a part", b});
+    }
+    {
+        Bytes b;
+        Str(b, header).u32(0xF00).u16(2).newClass("CLbParts", 10).basePart({{1, 1}}).objectRef(2);
+        cases.push_back({"the same part twice", b});
+    }
+    {
+        Bytes b;
+        Str(b, header).u32(0xF00).u16(3).newClass("CLbParts", 10).basePart({{1, 1}});
+        cases.push_back({"a list that ends early", b});
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(view->PasteParts(c.bytes.data));
+        EXPECT_EQ(Page().GetParts().size(), 1u);
+        EXPECT_EQ(view->Host.UndoCount(), 0u);
+        EXPECT_EQ(doc->fileVersion, CVeskDoc::kFileVersion);
+    }
+    Bytes good;
+    Str(good, header).u32(0xF00).u16(1).newClass("CLbParts", 10).basePart({{1, 1}, {50, 40}});
+    EXPECT_TRUE(view->PasteParts(good.data));
+    EXPECT_EQ(Page().GetParts().size(), 2u);
+}
+
+TEST_F(ClipboardFixture, DeleteRemovesUnlockedPartsAndEmptiesALabelInSheetView)
+{
+    OpenUnitZoom();
+    CLbParts *a = AddFigure(-300, -100, -200, 0);
+    CLbParts *b = AddFigure(0, 0, 100, 100);
+    Page().Select(a, 0);
+    view->OnCmdMsg(ID_DELETE, nullptr);
+    ASSERT_EQ(Page().GetParts().size(), 1u);
+    EXPECT_EQ(Page().GetParts().front(), b);
+    EXPECT_TRUE(doc->IsModified());
+
+    // Sheet view: after a Yes the whole label goes, background and all,
+    // and the document counts as changed.
+    doc->SetModifiedFlag(false);
+    view->SheetView = 1;
+    Page().SetBackground(new CLbParts);
+    messages.answers.push_back(IDNO);
+    view->OnCmdMsg(ID_DELETE, nullptr);
+    EXPECT_EQ(Page().GetParts().size(), 1u);
+    messages.answers.push_back(IDYES);
+    view->OnCmdMsg(ID_DELETE, nullptr);
+    EXPECT_TRUE(Page().GetParts().empty());
+    EXPECT_EQ(Page().GetBackground(), nullptr);
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1].text, QStringLiteral("ﾗﾍﾞﾙを削除します。よろしいですか？"));
+}
+
+TEST_F(ClipboardFixture, ALockedPartHoldsBackCutCopyDeleteAndPaste)
+{
+    OpenUnitZoom();
+    CLbParts *a = AddFigure(-300, -100, -200, 0);
+    CLbParts *b = AddFigure(0, 0, 100, 100);
+    Page().Select(a, 0);
+    view->OnCmdMsg(ID_COPY, nullptr);
+    Page().Select(b, 0);
+    for (unsigned id : {ID_CUT, ID_COPY, ID_DELETE, ID_PASTE})
+        EXPECT_TRUE(Enabled(id)) << id;
+    b->SetLocked(1);
+    for (unsigned id : {ID_CUT, ID_COPY, ID_DELETE, ID_PASTE})
+        EXPECT_FALSE(Enabled(id)) << id;
+}
+
+TEST_F(ClipboardFixture, SelectAllAndSelectNone)
+{
+    OpenUnitZoom();
+    AddFigure(-300, -100, -200, 0);
+    CLbParts *hidden = AddFigure(0, 0, 100, 100);
+    AddFigure(200, 0, 300, 100);
+    hidden->SetVisible(0);
+    EXPECT_TRUE(Enabled(ID_SELECT_ALL));
+    EXPECT_FALSE(Enabled(ID_SELECT_NONE));
+    view->OnCmdMsg(ID_SELECT_ALL, nullptr);
+    // Hidden parts are not selected.
+    EXPECT_EQ(Page().GetSelection().size(), 2u);
+    EXPECT_FALSE(Page().IsSelected(hidden));
+    view->OnCmdMsg(ID_SELECT_NONE, nullptr);
+    EXPECT_TRUE(Page().GetSelection().empty());
+    EXPECT_FALSE(Enabled(ID_SELECT_NONE));
+}
+
+TEST_F(ClipboardFixture, APictureFromAnotherProgramIsPlacedWhereTheUserClicks)
+{
+    OpenUnitZoom();
+    EXPECT_FALSE(Enabled(ID_PASTE_SPECIAL));
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(QColor(0, 0, 250));
+    QGuiApplication::clipboard()->setImage(picture);
+    EXPECT_TRUE(Enabled(ID_PASTE_SPECIAL));
+    view->OnCmdMsg(ID_PASTE_SPECIAL, nullptr);
+    EXPECT_EQ(view->CurrentToolKind(), 2);
+    EXPECT_TRUE(Page().GetParts().empty());
+    Click(100, 50);
+    ASSERT_EQ(Page().GetParts().size(), 1u);
+    auto *image = dynamic_cast<CLbImageParts *>(Page().GetParts().front());
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->GetImageDib(), nullptr);
+    EXPECT_EQ(image->GetImageDib()->GetWidth(), 40);
+    EXPECT_EQ(image->GetImageDib()->GetPixelColor(5, 5), RGB(0, 0, 250));
+    EXPECT_NEAR(Box(image).CenterPoint().x, 100, 1);
+    EXPECT_NEAR(Box(image).CenterPoint().y, 50, 1);
+}

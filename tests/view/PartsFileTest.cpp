@@ -1,0 +1,226 @@
+// Parts files: the selection saved with its box and picture and read back as
+// one group in the middle of the window, files that are damaged or not this
+// program's refused with the label untouched, the file kept when a save
+// fails, and the parts kept when grouping them fails.
+#include "ClipboardFixture.h"
+#include "image/DIB.h"
+#include "parts/LbGroupParts.h"
+#include "view/PartsArchive.h"
+
+#include <QBuffer>
+#include <QFile>
+
+namespace {
+
+struct PartsFileFixture : ClipboardFixture {
+    QString Path(const char *name) { return dir.filePath(QString::fromLatin1(name)); }
+    // Three parts selected, the first behind the other two.
+    std::vector<CLbParts *> SelectThree()
+    {
+        std::vector<CLbParts *> parts{AddFigure(-300, -100, -200, 0), AddFigure(-250, -60, -150, 40),
+                                      AddFigure(-180, -20, -100, 60)};
+        for (CLbParts *p : parts)
+            Page().Select(p, 0);
+        return parts;
+    }
+    QByteArray Read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void Write(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    CPointD VisibleCentre()
+    {
+        const IntRect c = view->GetClientRect();
+        const IntPoint p = view->DPtoLP({(c.left + c.right) / 2, (c.top + c.bottom) / 2});
+        return {double(p.x), double(p.y)};
+    }
+};
+
+} // namespace
+
+TEST_F(PartsFileFixture, SavedPartsComeBackAsOneCentredGroupInTheirStackingOrder)
+{
+    OpenUnitZoom();
+    const std::vector<CLbParts *> saved = SelectThree();
+    services.fileName = Path("three");
+    view->OnCmdMsg(ID_SAVE_PARTS, nullptr);
+    // The extension is added when the name has none.
+    const QByteArray bytes = Read(Path("three.pfb"));
+    ASSERT_FALSE(bytes.isEmpty());
+
+    // The header, the version and the box as the layout fixes them.
+    QBuffer buf;
+    buf.setData(bytes);
+    buf.open(QIODevice::ReadOnly);
+    PartsArchive::FileContents contents = PartsArchive::ReadFile(buf, doc);
+    EXPECT_EQ(contents.version, 0xF00u);
+    EXPECT_EQ(contents.box.left, -300);
+    EXPECT_EQ(contents.box.right, -100);
+    EXPECT_EQ(contents.box.top, -100);
+    EXPECT_EQ(contents.box.bottom, 60);
+    // 200 x 160 units: 128 pixels across, 102 down, and the 4-pixel margins.
+    EXPECT_EQ(contents.thumbnail->GetWidth(), 136);
+    EXPECT_EQ(contents.thumbnail->GetHeight(), 102 + 8);
+
+    // Into another label, over a part of its own.
+    view->SetCurrentLabel(3);
+    CLbParts *own = AddFigure(0, 0, 50, 50);
+    services.fileName = Path("three.pfb");
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n);
+        view->OnCmdMsg(ID_LOAD_PARTS, nullptr);
+        ASSERT_EQ(Page().GetParts().size(), size_t(1 + n));
+        auto *group = dynamic_cast<CLbGroupParts *>(Page().GetParts().front());
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(Page().GetSelection().size(), 1u);
+        EXPECT_TRUE(Page().IsSelected(group));
+        const CPointD centre = VisibleCentre();
+        EXPECT_NEAR(Box(group).CenterPoint().x, centre.x, 0.5);
+        EXPECT_NEAR(Box(group).CenterPoint().y, centre.y, 0.5);
+        // Children run back to front: the rearmost saved part is first.
+        const auto &children = group->GetChildren();
+        ASSERT_EQ(children.size(), 3u);
+        EXPECT_EQ(Box(children.front()).Width(), 100);
+        EXPECT_EQ(Box(children.front()).left - Box(children.back()).left, -120);
+    }
+    EXPECT_EQ(Page().GetParts().back(), own);
+    EXPECT_EQ(view->Host.UndoCount(), 2u);
+}
+
+TEST_F(PartsFileFixture, DamagedForeignAndEmptyFilesLeaveTheLabelUntouched)
+{
+    OpenUnitZoom();
+    SelectThree();
+    const QString good = Path("good.pfb");
+    ASSERT_TRUE(view->SaveParts(good));
+    const QByteArray bytes = Read(good);
+    view->SetCurrentLabel(2);
+    AddFigure(0, 0, 50, 50);
+    const uint32_t version = doc->fileVersion = 0x700;
+
+    Bytes foreignHeader;
+    Str(foreignHeader, "Other parts").u32(0xF00);
+    Bytes emptyList;
+    Str(emptyList, PartsArchive::kFileHeader).u32(0xF00).u32(0).u32(0).u32(0).u32(0);
+    {
+        // The thumbnail record of a picture without mask, then no parts.
+        QBuffer b;
+        b.open(QIODevice::WriteOnly);
+        {
+            Archive ar(&b, Archive::Store);
+            CDIB none;
+            none.Serialize(ar);
+            ar.WriteCount(0);
+        }
+        emptyList.data.append(b.data());
+    }
+    QByteArray newerVersion = bytes;
+    const int versionAt = 1 + int(PartsArchive::kFileHeader.size());
+    newerVersion[versionAt + 1] = char(0x10);
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        bool message;
+    };
+    const std::vector<Case> cases{
+        {"cut short", bytes.left(bytes.size() - 9), true},
+        {"a version this program did not write", newerVersion, true},
+        {"another header", foreignHeader.data, false},
+        {"a valid header and no parts", emptyList.data, false},
+        {"empty", QByteArray(), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.shown.clear();
+        Write(Path("case.pfb"), c.bytes);
+        view->LoadPartsFile(Path("case.pfb"));
+        EXPECT_EQ(Page().GetParts().size(), 1u);
+        EXPECT_EQ(view->Host.UndoCount(), 0u);
+        EXPECT_EQ(doc->fileVersion, version);
+        EXPECT_EQ(messages.shown.size(), c.message ? 1u : 0u);
+    }
+    // The same bytes under the older extension load the same way.
+    Write(Path("same.pfa"), bytes);
+    view->LoadPartsFile(Path("same.pfa"));
+    EXPECT_EQ(Page().GetParts().size(), 2u);
+    EXPECT_EQ(doc->fileVersion, version);
+}
+
+TEST_F(PartsFileFixture, AFailedSaveKeepsTheOldFile)
+{
+    OpenUnitZoom();
+    SelectThree();
+    const QString path = Path("kept.pfb");
+    ASSERT_TRUE(view->SaveParts(path));
+    const QByteArray before = Read(path);
+
+    auto *faulty = AddFaulty();
+    Page().Select(faulty, 0);
+    FaultyTestPart::s_failStore = true;
+    EXPECT_FALSE(view->SaveParts(path));
+    FaultyTestPart::s_failStore = false;
+    EXPECT_EQ(Read(path), before);
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+TEST_F(PartsFileFixture, PartsStayOnTheLabelWhenTheirGroupFails)
+{
+    OpenUnitZoom();
+    AddFaulty();
+    AddFigure(-300, -100, -200, 0);
+    for (CLbParts *p : Page().GetParts())
+        Page().Select(p, 0);
+    ASSERT_TRUE(view->SaveParts(Path("faulty.pfb")));
+
+    view->SetCurrentLabel(4);
+    FaultyTestPart::s_failMove = true;
+    view->LoadPartsFile(Path("faulty.pfb"));
+    FaultyTestPart::s_failMove = false;
+    ASSERT_EQ(Page().GetParts().size(), 2u);
+    for (CLbParts *p : Page().GetParts()) {
+        EXPECT_EQ(dynamic_cast<CLbGroupParts *>(p), nullptr);
+        EXPECT_EQ(p->GetParentGroup(), nullptr);
+        EXPECT_EQ(p->GetPage(), &Page());
+        EXPECT_TRUE(Page().IsSelected(p));
+    }
+    EXPECT_NE(dynamic_cast<FaultyTestPart *>(Page().GetParts().back()), nullptr);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("グループ化できませんでした。"));
+}
+
+TEST_F(PartsFileFixture, SavingIsHeldBackInSheetViewAndWhileAPartIsLocked)
+{
+    OpenUnitZoom();
+    std::vector<CLbParts *> parts = SelectThree();
+    EXPECT_TRUE(Enabled(ID_SAVE_PARTS));
+    parts[1]->SetLocked(1);
+    EXPECT_FALSE(Enabled(ID_SAVE_PARTS));
+    parts[1]->SetLocked(0);
+    view->SheetView = 1;
+    EXPECT_FALSE(Enabled(ID_SAVE_PARTS));
+    EXPECT_FALSE(Enabled(ID_LOAD_PARTS));
+}
+
+TEST_F(PartsFileFixture, TheShippedMarksComeInAsGroups)
+{
+    OpenUnitZoom();
+    services.programFolder = QStringLiteral(VESK_SOURCE_DIR "/data");
+    view->OnCmdMsg(33051, nullptr);
+    view->OnCmdMsg(33052, nullptr);
+    ASSERT_EQ(Page().GetParts().size(), 2u);
+    const char *kinds[] = {"CLbPolyParts", "CLbFigParts"};
+    int i = 0;
+    for (CLbParts *p : Page().GetParts()) {
+        auto *group = dynamic_cast<CLbGroupParts *>(p);
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->GetChildren().size(), 1u);
+        EXPECT_STREQ(group->GetChildren().front()->GetRuntimeClass()->name, kinds[i++]);
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
