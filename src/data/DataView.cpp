@@ -509,7 +509,6 @@ void CDataView::OnKeyDown(int key, Qt::KeyboardModifiers mods)
     CVeskDoc *doc = GetDocument();
     if (!doc)
         return;
-    const int count = int(doc->Records.size());
     const bool shift = mods & Qt::ShiftModifier;
     if (m_nMoveDirection == 1) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
@@ -531,6 +530,9 @@ void CDataView::OnKeyDown(int key, Qt::KeyboardModifiers mods)
         const int otherAnchor = rows ? m_sel.column : m_sel.row;
         int &target = rows ? targetRow : targetColumn;
         EndCellEdit(true);
+        // Counted after the store: a text typed into the new row has just
+        // made a record, and the move goes on to the next new row.
+        const int count = int(doc->Records.size());
         if (!shift) {
             m_sel.Clear();
             const int last = rows ? std::min(count, merge::kMaxRecords - 1) : m_nColumnsShown - 1;

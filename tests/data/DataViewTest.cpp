@@ -207,6 +207,22 @@ TEST_F(DataViewTest, StoringACellRemovesTabsAndLineBreaksAndMakesTheNewRowsRecor
     view->EndCellEdit(false);
 }
 
+TEST_F(DataViewTest, TypingDownTheNewRowMakesOneRecordPerEntry)
+{
+    Open(0);
+    for (const char *name : {"Yamada", "Sato", "Suzuki"}) {
+        view->OnDataEntry();
+        ASSERT_TRUE(view->EditBox());
+        view->EditBox()->setPlainText(QString::fromLatin1(name));
+        view->OnKeyDown(Qt::Key_Return, {});
+    }
+    ASSERT_EQ(doc.Records.size(), 3u);
+    EXPECT_EQ(Cell(0, 0), "Yamada");
+    EXPECT_EQ(Cell(1, 0), "Sato");
+    EXPECT_EQ(Cell(2, 0), "Suzuki");
+    EXPECT_EQ(view->CurrentRow(), 3);
+}
+
 TEST_F(DataViewTest, TheRecordLimitDropsTypedAndPastedRows)
 {
     Open(0);
