@@ -11,6 +11,7 @@
 #include "platform/Strings.h"
 #include "platform/ui/Translations.h"
 #include "print/PrintCommands.h"
+#include "props_parts/PartPageSheets.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -53,6 +54,7 @@ int main(int argc, char **argv)
         vesk.importDialogHook = [](CVeskDoc &doc, datafile::ImportChoice &choice) {
             return RunImportItemDialog(doc, choice);
         };
+        RegisterAllPropertySheets(vesk.PartSheets());
         const CPrintCommands printCommands(vesk);
         vesk.dataTemplate = std::make_unique<ui::DocTemplate>(
             130, ui::DocTemplate::Strings{QStringLiteral("ﾃﾞｰﾀ "), {}, {}, {}}, nullptr,

@@ -1,0 +1,70 @@
+#pragma once
+// The drop-down list of installed outline faces wherever a face is picked:
+// the text pages, the art-text characters page, the code, calendar,
+// numbering, frame and stamp pages, the print header page and the font bar.
+// The list can be limited to Japanese (Shift-JIS) faces or to the others,
+// and can begin with one named entry that stands for something other than a
+// face ("（和文フォントと同じ）"). Face names are code page 932 bytes.
+
+#include "platform/Font.h"
+
+#include <QComboBox>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class CFontComboBox : public QComboBox
+{
+public:
+    explicit CFontComboBox(QWidget *parent = nullptr);
+
+    // The item record: kind 4 for a face of the list, -1 for a named entry
+    // (its face name holds the entry's text), else the caller's value.
+    struct Item {
+        int kind = 0;
+        LOGFONT font;
+    };
+
+    // 1 draws every item in the box's own font.
+    int m_bPlainDrawing = 0;
+    int m_nItemHeight = 18;
+
+    // Reads the installed faces into the list, sorted by face name; true
+    // when there is any.
+    bool EnumerateFonts();
+    // Takes another box's face list instead of reading the installed faces.
+    void CopyFontList(const CFontComboBox &other) { m_fonts = other.m_fonts; }
+    const std::vector<ENUMLOGFONT> &FontList() const { return m_fonts; }
+
+    // Every face of the list (only Shift-JIS ones when asked); answers the
+    // number of faces in the list.
+    int FillFontList(bool shiftJisOnly);
+    // -1 when the face is listed already or is not Shift-JIS while only those
+    // are asked; else the new item's index.
+    int AddFontItem(const ENUMLOGFONT &face, bool shiftJisOnly);
+    // Filter 0: Shift-JIS faces only; 1: all but Shift-JIS faces, after the
+    // named entry when one is given; other values: all faces.
+    int FillFontListByCharset(int filter, const char *entryText = nullptr);
+    // With no face, a named entry whose face name is the entry text.
+    int AddFontItemByCharset(int filter, const ENUMLOGFONT *face, int kind, const char *entryText);
+
+    // The record of the item; -1: the selected item, else the item whose
+    // text is the box's text, else item 0. Empty when the list is.
+    std::optional<Item> GetItemFont(int index) const;
+    // Empty when the index is outside the list.
+    std::string GetItemFaceName(int index) const;
+    // The first item of that face name, -1 when none.
+    int FindFaceName(const std::string &cp932Name) const;
+    // 2 a named entry, 1 a face whose character set is not Shift-JIS, 0 a
+    // Shift-JIS face.
+    int GetItemKind(int index) const;
+    void ClearItems();
+
+private:
+    int AddItem(const Item &item);
+
+    std::vector<ENUMLOGFONT> m_fonts;
+};
+
+Q_DECLARE_METATYPE(CFontComboBox::Item)

@@ -1,0 +1,22 @@
+#include "props_parts/PartPageSheets.h"
+
+#include "props_figure/FigureSheets.h"
+#include "props_text/TextSheets.h"
+#include "view/PartSheetRegistry.h"
+
+void RegisterPartPageSheets(PartSheetRegistry &registry)
+{
+    (void)registry;
+}
+
+DatePageMaker DatePageMakerOfParts()
+{
+    return {};
+}
+
+void RegisterAllPropertySheets(PartSheetRegistry &registry)
+{
+    RegisterFigureSheets(registry);
+    RegisterTextSheets(registry, DatePageMakerOfParts());
+    RegisterPartPageSheets(registry);
+}

@@ -1,0 +1,71 @@
+// The face list: its filters, the named entry and the lookups.
+#include "foundation/widgets/FontComboBox.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ENUMLOGFONT Face(const char *name, uint8_t charset)
+{
+    ENUMLOGFONT face;
+    face.elfLogFont.setFaceName(name);
+    face.elfLogFont.lfCharSet = charset;
+    return face;
+}
+
+const std::vector<ENUMLOGFONT> kFaces = {Face("Alpha", 0), Face("\x82\x6c\x82\x72 Mincho", 128), Face("Gamma", 1)};
+
+} // namespace
+
+TEST(FontComboBox, FiltersByCharacterSetAndStartsWithTheNamedEntry)
+{
+    struct Case {
+        int filter;
+        const char *entry;
+        std::vector<std::string> names;
+        std::vector<int> kinds;
+    } cases[] = {
+        {0, nullptr, {"\x82\x6c\x82\x72 Mincho"}, {0}},
+        {1, "(same)", {"(same)", "Alpha", "Gamma"}, {2, 1, 1}},
+        {2, "(same)", {"Alpha", "\x82\x6c\x82\x72 Mincho", "Gamma"}, {1, 0, 1}},
+    };
+    for (const Case &c : cases) {
+        CFontComboBox box;
+        if (c.filter == 1 && c.entry)
+            box.AddFontItemByCharset(c.filter, nullptr, -1, c.entry);
+        for (const ENUMLOGFONT &face : kFaces)
+            box.AddFontItemByCharset(c.filter, &face, 4, nullptr);
+        ASSERT_EQ(box.count(), int(c.names.size())) << c.filter;
+        for (int i = 0; i < box.count(); ++i) {
+            EXPECT_EQ(box.GetItemFaceName(i), c.names[size_t(i)]);
+            EXPECT_EQ(box.GetItemKind(i), c.kinds[size_t(i)]);
+        }
+    }
+}
+
+TEST(FontComboBox, RefusesDuplicatesAndAnswersLookups)
+{
+    CFontComboBox box;
+    const ENUMLOGFONT alpha = Face("Alpha", 0);
+    EXPECT_FALSE(box.GetItemFont(-1).has_value());
+    EXPECT_EQ(box.AddFontItem(alpha, false), 0);
+    EXPECT_EQ(box.AddFontItem(alpha, false), -1);
+    EXPECT_EQ(box.AddFontItem(Face("Beta", 0), true), -1);
+    EXPECT_EQ(box.FindFaceName("Alpha"), 0);
+    EXPECT_EQ(box.FindFaceName("Beta"), -1);
+    EXPECT_EQ(box.GetItemFaceName(5), "");
+    ASSERT_TRUE(box.GetItemFont(-1).has_value());
+    EXPECT_EQ(box.GetItemFont(-1)->kind, 4);
+}
+
+TEST(FontComboBox, InstalledListIsSortedByName)
+{
+    CFontComboBox box;
+    if (!box.EnumerateFonts())
+        GTEST_SKIP() << "no outline faces installed";
+    const auto &list = box.FontList();
+    for (size_t i = 1; i < list.size(); ++i)
+        EXPECT_LE(list[i - 1].elfLogFont.faceName(), list[i].elfLogFont.faceName());
+    EXPECT_EQ(box.FillFontList(false), int(list.size()));
+    EXPECT_GT(box.count(), 0);
+}
