@@ -12,6 +12,34 @@ AppInsertServices::~AppInsertServices()
     InsertServices::Install(m_pPrevious == this ? nullptr : m_pPrevious);
 }
 
+bool AppInsertServices::EditNewPart(CVeskView &view, unsigned command, CLbParts &part)
+{
+    if (const auto *editor = m_app.PartSheets().FindNewPartEditor(command))
+        return (*editor)(view, command, part);
+    return InsertServices::EditNewPart(view, command, part);
+}
+
+bool AppInsertServices::EditBackground(CVeskView &view, CLbBackGround &background, int shapeCode, bool &remove)
+{
+    if (const auto &edit = m_app.PartSheets().editBackground)
+        return edit(view, background, shapeCode, remove);
+    return InsertServices::EditBackground(view, background, shapeCode, remove);
+}
+
+bool AppInsertServices::ChooseMergeColumn(CVeskView &view, int &column, std::array<int, 4> &settings)
+{
+    if (const auto &choose = m_app.PartSheets().chooseMergeColumn)
+        return choose(view, column, settings);
+    return InsertServices::ChooseMergeColumn(view, column, settings);
+}
+
+bool AppInsertServices::AskPolygonStyle(CVeskView &view, int &vertices, int &star, int &ratio)
+{
+    if (const auto &ask = m_app.PartSheets().askPolygonStyle)
+        return ask(view, vertices, star, ratio);
+    return InsertServices::AskPolygonStyle(view, vertices, star, ratio);
+}
+
 QString AppInsertServices::ProgramFolder()
 {
     return m_app.m_strExecFolder.isEmpty() ? InsertServices::ProgramFolder() : m_app.m_strExecFolder;

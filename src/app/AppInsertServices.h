@@ -14,6 +14,12 @@ public:
     AppInsertServices(const AppInsertServices &) = delete;
     AppInsertServices &operator=(const AppInsertServices &) = delete;
 
+    // The property-page libraries' sheets where they registered one.
+    bool EditNewPart(CVeskView &view, unsigned command, CLbParts &part) override;
+    bool EditBackground(CVeskView &view, CLbBackGround &background, int shapeCode, bool &remove) override;
+    bool ChooseMergeColumn(CVeskView &view, int &column, std::array<int, 4> &settings) override;
+    bool AskPolygonStyle(CVeskView &view, int &vertices, int &star, int &ratio) override;
+
     QString ProgramFolder() override;
     std::array<double, 4> CropMarkMargins(bool landscape) override;
 

@@ -17,6 +17,20 @@ const PartSheetKind *PartSheetRegistry::Find(const RuntimeClass *cls) const
     return nullptr;
 }
 
+void PartSheetRegistry::RegisterNewPartEditor(unsigned command, NewPartEditor editor)
+{
+    if (editor)
+        m_newPartEditors[command] = std::move(editor);
+    else
+        m_newPartEditors.erase(command);
+}
+
+const PartSheetRegistry::NewPartEditor *PartSheetRegistry::FindNewPartEditor(unsigned command) const
+{
+    auto it = m_newPartEditors.find(command);
+    return it == m_newPartEditors.end() ? nullptr : &it->second;
+}
+
 void RegisterPositionOnlySheets(PartSheetRegistry &registry)
 {
     // Captions as the kinds' own sheets will carry them. A date part is a

@@ -10,10 +10,12 @@
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <unordered_map>
 
+class CLbBackGround;
 class CLbParts;
 class CPositionPage;
 class CVeskView;
@@ -68,8 +70,25 @@ public:
     const PartSheetKind *Find(const RuntimeClass *cls) const;
     size_t Size() const { return m_kinds.size(); }
 
+    // The sheets the insert commands open (InsertServices says what each
+    // does); the application's insert services ask here and keep their
+    // defaults where nothing is registered.
+    using NewPartEditor = std::function<bool(CVeskView &view, unsigned command, CLbParts &part)>;
+    using BackgroundEditor =
+        std::function<bool(CVeskView &view, CLbBackGround &background, int shapeCode, bool &remove)>;
+    using MergeColumnChooser =
+        std::function<bool(CVeskView &view, int &column, std::array<int, 4> &settings)>;
+    using PolygonStyleAsker = std::function<bool(CVeskView &view, int &vertices, int &star, int &ratio)>;
+    // The sheet of a new part made by insert command `command`.
+    void RegisterNewPartEditor(unsigned command, NewPartEditor editor);
+    const NewPartEditor *FindNewPartEditor(unsigned command) const;
+    BackgroundEditor editBackground;
+    MergeColumnChooser chooseMergeColumn;
+    PolygonStyleAsker askPolygonStyle;
+
 private:
     std::unordered_map<const RuntimeClass *, PartSheetKind> m_kinds;
+    std::unordered_map<unsigned, NewPartEditor> m_newPartEditors;
 };
 
 // Every part kind of the layout with its sheet's caption and the position
