@@ -3,6 +3,8 @@
 #include "app/MainFrame.h"
 #include "app/VeskPrintApp.h"
 #include "document/VeskDoc.h"
+#include "parts/LbPage.h"
+#include "parts/LbParts.h"
 #include "platform/Messages.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Frames.h"
@@ -97,6 +99,10 @@ bool CPrintCommands::PrintView(CVeskView &view, bool preview)
     dlg.m_bBleed = view.PrintOverlap;
     dlg.m_bPrintCutLine = view.PrintCutLines;
     dlg.m_nSides = doc->PrintSides;
+    // The check is the current label's background's own do-not-print flag.
+    CLbParts *background = view.CurPage ? view.CurPage->GetBackground() : nullptr;
+    if (background)
+        dlg.m_bNoBackground = background->IsNotPrinted();
     dlg.m_pDoc = doc;
     dlg.runPrinterSetup = [this, &dlg] { return OnPrintSetup(&dlg); };
     dlg.runOptions = [this, doc, &dlg] {
@@ -109,6 +115,10 @@ bool CPrintCommands::PrintView(CVeskView &view, bool preview)
     view.PrintDeco = dlg.m_bPrintGuides;
     view.PrintOverlap = dlg.m_bBleed;
     view.PrintCutLines = dlg.m_bPrintCutLine;
+    if (background && background->IsNotPrinted() != bool(dlg.m_bNoBackground)) {
+        background->SetNotPrinted(dlg.m_bNoBackground ? 1 : 0);
+        doc->SetModifiedFlag(true);
+    }
     if (doc->PrintSides != dlg.m_nSides && dlg.m_nSides >= 0) {
         doc->PrintSides = dlg.m_nSides;
         doc->SetModifiedFlag(true);

@@ -11,6 +11,8 @@
 #include "app/MainFrame.h"
 #include "app/VeskPrintApp.h"
 #include "document/VeskDoc.h"
+#include "parts/LbBackGround.h"
+#include "parts/LbPage.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/ui/CommandIds.h"
@@ -20,7 +22,9 @@
 #include "print/PrintSetupDlg.h"
 #include "view/VeskView.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -29,6 +33,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace printing;
 
@@ -52,8 +58,27 @@ struct PrinterSetupTest : ::testing::Test {
     }
     void TearDown() override
     {
+        if (m_app)
+            m_app->CloseAllDocuments(true);
+        m_app.reset();
         UseServer(QString());
         Profile::setApp(nullptr);
+    }
+    // The real application with the program's data files, started.
+    std::unique_ptr<CVeskPrintApp> m_app;
+    void StartApp()
+    {
+        QDir().mkpath(dir.filePath("prog"));
+        QFile::copy(VESK_SOURCE_DIR "/data/Vesk15.VLI", dir.filePath("prog/Vesk15.VLI"));
+        QFile::copy(VESK_SOURCE_DIR "/data/MEDIADATA.DAI", dir.filePath("prog/MEDIADATA.DAI"));
+        CommandLineInfo info;
+        info.showSplash = false;
+        m_app = std::make_unique<CVeskPrintApp>(profile, info);
+        m_app->m_strExecFolder = dir.filePath("prog");
+        m_app->m_folders =
+            UserFolders::Make(dir.filePath("share"), dir.filePath("docs"), m_app->m_strExecFolder, "Vesk");
+        m_app->m_folders.cache = dir.filePath("cache");
+        ASSERT_TRUE(m_app->InitInstance());
     }
     static QComboBox *Combo(QWidget *w, int id) { return ui::FindControl<QComboBox>(w, id); }
     static void Choose(QComboBox *c, const QString &text)
@@ -141,16 +166,8 @@ TEST_F(PrinterSetupTest, CancelKeepsPrinterFamilyAndSettings)
 
 TEST_F(PrinterSetupTest, DiscSheetPrintsFromTheWindowWithItsTrayAndMedia)
 {
-    QDir().mkpath(dir.filePath("prog"));
-    QFile::copy(VESK_SOURCE_DIR "/data/Vesk15.VLI", dir.filePath("prog/Vesk15.VLI"));
-    QFile::copy(VESK_SOURCE_DIR "/data/MEDIADATA.DAI", dir.filePath("prog/MEDIADATA.DAI"));
-    CommandLineInfo info;
-    info.showSplash = false;
-    CVeskPrintApp app(profile, info);
-    app.m_strExecFolder = dir.filePath("prog");
-    app.m_folders = UserFolders::Make(dir.filePath("share"), dir.filePath("docs"), app.m_strExecFolder, "Vesk");
-    app.m_folders.cache = dir.filePath("cache");
-    ASSERT_TRUE(app.InitInstance());
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    CVeskPrintApp &app = *m_app;
     CPrintCommands commands(app);
     app.OnFileNewA4();
     CVeskDoc *doc = app.ActiveLayoutDocument();
@@ -205,4 +222,71 @@ TEST_F(PrinterSetupTest, DiscSheetPrintsFromTheWindowWithItsTrayAndMedia)
     EXPECT_TRUE(commands.lastError.isEmpty()) << commands.lastError.toStdString();
     EXPECT_TRUE(pdftools::Info(pdf).contains(QRegularExpression("Pages:\\s+1\\n"))) << pdftools::Info(pdf).toStdString();
     app.CloseAllDocuments(true);
+}
+
+TEST_F(PrinterSetupTest, BackgroundNotPrintedIsTheCurrentLabelsOwnFlag)
+{
+    // A red background on the current label, printed to a PDF file with
+    // "背景を印刷しない" checked: the page stays white, the label keeps the
+    // flag and the next print dialog opens with it checked; unchecking it
+    // prints the red again.
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    CVeskPrintApp &app = *m_app;
+    CPrintCommands commands(app);
+    app.OnFileNewA4();
+    CVeskDoc *doc = app.ActiveLayoutDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_FALSE(doc->GetViews().empty());
+    auto *view = dynamic_cast<CVeskView *>(doc->GetViews().front());
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->CurPage, nullptr);
+    auto *bg = new CLbBackGround;
+    bg->SetRect(CRectD(-1050, -1485, 1050, 1485));
+    bg->m_fill.SetColor(RGB(255, 0, 0));
+    view->CurPage->SetBackground(bg);
+    view->PrintFrame = 0;
+    commands.printer.printer = CPrintSetupDlg::PdfFileEntry() + ".pdf";
+    const QString pdf = dir.filePath("bg.pdf");
+    app.fileDialogHook = [&](bool, const QString &, QString &name) {
+        name = pdf;
+        return true;
+    };
+    auto printWith = [&](bool noBackground, bool cancel, bool *shownChecked) {
+        QFile::remove(pdf);
+        commands.runPrintDialog = [&](CPrint &dlg) {
+            dlg.show();
+            dlg.OnInitDialog();
+            *shownChecked = ui::FindControl<QAbstractButton>(&dlg, 1782)->isChecked();
+            ui::FindControl<QAbstractButton>(&dlg, 1782)->setChecked(noBackground);
+            if (cancel) {
+                dlg.OnCancel();
+                return int(IDCANCEL);
+            }
+            dlg.OnOK();
+            return dlg.result();
+        };
+        app.OnCmdMsg(ui::ID_FILE_PRINT, nullptr);
+    };
+    auto centreIsRed = [&] {
+        pdftools::Run("pdftoppm", {"-png", "-r", "10", "-singlefile", pdf, dir.filePath("bg")});
+        const QImage page(dir.filePath("bg.png"));
+        EXPECT_FALSE(page.isNull());
+        const QRgb c = page.pixel(page.width() / 2, page.height() / 2);
+        return qRed(c) > 200 && qGreen(c) < 60;
+    };
+    bool shown = true;
+    printWith(true, false, &shown);
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(bg->IsNotPrinted());
+    EXPECT_FALSE(centreIsRed());
+    EXPECT_TRUE(doc->IsModified());
+
+    printWith(false, true, &shown);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(bg->IsNotPrinted()) << "Cancel changes nothing";
+
+    printWith(false, false, &shown);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(bg->IsNotPrinted());
+    EXPECT_TRUE(centreIsRed());
 }
