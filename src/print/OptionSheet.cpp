@@ -1,6 +1,7 @@
 #include "print/OptionSheet.h"
 
 #include "document/VeskDoc.h"
+#include "platform/DcDevice.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "sheets/FormData.h"
@@ -251,6 +252,26 @@ std::vector<QRect> COptionLabel::LabelRects() const
     return out;
 }
 
+void COptionLabel::PaintContents(QPainter &p)
+{
+    // The layout as its first view draws the sheet, scaled into the preview.
+    CVeskView *view = nullptr;
+    for (ui::View *v : m_pDoc->GetViews())
+        if ((view = dynamic_cast<CVeskView *>(v)))
+            break;
+    if (!view)
+        return;
+    const QRect area = DrawingArea(m_preview);
+    p.save();
+    p.setClipRect(area);
+    {
+        DeviceDc dc(&p);
+        m_pDoc->Sheet.SetPreviewMapping(dc, nullptr, true, IntRect{area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+        view->DrawSheetPreview(dc, 1);
+    }
+    p.restore();
+}
+
 void COptionLabel::Paint(QPainter &p)
 {
     if (!m_pDoc)
@@ -260,6 +281,8 @@ void COptionLabel::Paint(QPainter &p)
     p.setPen(Qt::black);
     p.setBrush(Qt::white);
     p.drawRect(sheet);
+    if (!m_bFramesOnly)
+        PaintContents(p);
     const std::vector<QRect> rects = LabelRects();
     QFont font(QStringLiteral("ＭＳ ゴシック"));
     for (size_t i = 0; i < rects.size(); ++i) {
@@ -267,8 +290,14 @@ void COptionLabel::Paint(QPainter &p)
         p.setPen(Qt::black);
         p.setBrush(Qt::NoBrush);
         p.drawRect(r);
-        if (m_bLabelSelection && !SingleLabel() && m_marks[i] == 0)
-            p.fillRect(r, QColor(80, 80, 80)); // an unprinted label shows inverted grey
+        if (m_bLabelSelection && !SingleLabel() && m_marks[i] == 0) {
+            // An unprinted label shows its contents greyed and inverted.
+            p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+            p.fillRect(r, QColor(175, 175, 175));
+            p.setCompositionMode(QPainter::RasterOp_NotDestination);
+            p.fillRect(r, Qt::black);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
         if (m_bStartLabelMode && int(i) == m_nStartLabel && m_marks[i]) {
             p.setPen(QColor(255, 0, 0));
             p.drawRect(r.adjusted(1, 1, -2, -2));

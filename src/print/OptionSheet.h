@@ -60,6 +60,7 @@ public:
     std::vector<QRect> LabelRects() const;
     QWidget *Preview() const { return m_preview; }
     void Paint(QPainter &p);
+    void PaintContents(QPainter &p);
 
 private:
     void Refresh();

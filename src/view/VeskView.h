@@ -63,6 +63,10 @@ public:
 
     // Drawing (VeskViewDraw.cpp). side: 1 front, 0 back.
     void DrawView(Dc &dc, int side);
+    // One side's labels with their contents, into a context the sheet's
+    // preview mapping set up (the print options' label page). The screen
+    // positions and the document's label choices stay as they were.
+    void DrawSheetPreview(Dc &dc, int side);
     void DrawGrid(Dc &dc);
     void DrawGuideLines(Dc &dc);
     void DrawPrintableArea(Dc &dc);

@@ -70,6 +70,37 @@ void CVeskView::OnDraw(Dc &dc)
     DrawView(dc, side);
 }
 
+void CVeskView::DrawSheetPreview(Dc &dc, int side)
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc)
+        return;
+    // The sheet drawing counts labels on the screen positions and, drawing
+    // for the screen, shows every label: both are put back afterwards.
+    struct Restore {
+        CVeskView &view;
+        CVeskDoc &doc;
+        LabelCounters counters = view.ScreenCounters;
+        int32_t selection = doc.LabelSelection;
+        int32_t start = doc.StartLabel;
+        std::vector<uint32_t> marks = doc.PrintMarks;
+        ~Restore()
+        {
+            ViewServices::Get().SetLabelPreviewDrawing(false);
+            view.ScreenCounters = counters;
+            doc.LabelSelection = selection;
+            doc.StartLabel = start;
+            doc.PrintMarks = std::move(marks);
+        }
+    } restore{*this, *doc};
+    ViewServices::Get().SetLabelPreviewDrawing(true);
+    ScreenCounters = LabelCounters();
+    const ScreenMergeSwitches forced(doc);
+    const PinnedRecords pinned(*this);
+    ViewSheetDraw drawing(*this);
+    doc->DrawSheet(side, dc, &Host, &drawing, side != 0 ? doc->FrontPages : doc->BackPages, false);
+}
+
 void CVeskView::DrawView(Dc &dc, int side)
 {
     CVeskDoc *doc = GetDocument();

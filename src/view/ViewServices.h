@@ -42,8 +42,10 @@ public:
     virtual bool IsTiledPrinting() { return TileSettings().on; }
     // The application's tiled-print settings (the defaults: tiling off).
     virtual TilePrintSettings &TileSettings();
-    // The print options' label preview is drawing a sheet.
-    virtual bool IsLabelPreviewDrawing() { return false; }
+    // The print options' label preview is drawing a sheet: merge fields and
+    // numbers show the first sheet's.
+    virtual bool IsLabelPreviewDrawing() { return m_labelPreviewDrawing; }
+    void SetLabelPreviewDrawing(bool on) { m_labelPreviewDrawing = on; }
     // Where the rulers count from: 0 top left, 1 top right, 2 centre, 3
     // bottom left, 4 bottom right.
     virtual int RulerOrigin();
@@ -78,4 +80,8 @@ public:
     static ViewServices &Get();
     // Installs services (null restores the default); returns the previous.
     static ViewServices *Install(ViewServices *services);
+
+private:
+    bool m_labelPreviewDrawing = false;
+public:
 };

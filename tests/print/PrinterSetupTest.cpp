@@ -17,6 +17,7 @@
 #include "platform/Profile.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Dialog.h"
+#include "print/OptionSheet.h"
 #include "print/PrintCommands.h"
 #include "print/PrintDlg.h"
 #include "print/PrintSetupDlg.h"
@@ -289,4 +290,41 @@ TEST_F(PrinterSetupTest, BackgroundNotPrintedIsTheCurrentLabelsOwnFlag)
     EXPECT_TRUE(shown);
     EXPECT_FALSE(bg->IsNotPrinted());
     EXPECT_TRUE(centreIsRed());
+}
+
+TEST_F(PrinterSetupTest, LabelPageShowsTheLayoutAndInvertsUnprintedLabels)
+{
+    // The print options' label page draws the layout through its view: a
+    // red background shows red, greyed and inverted on a label that is not
+    // to be printed, and not at all with frames only.
+    ASSERT_NO_FATAL_FAILURE(StartApp());
+    m_app->OnFileNewA4();
+    CVeskDoc *doc = m_app->ActiveLayoutDocument();
+    ASSERT_NE(doc, nullptr);
+    sample::MakeTwelveLabels(*doc, 0);
+    for (int label : {0, 1}) {
+        auto *bg = new CLbBackGround;
+        bg->SetRect(CRectD(-432, -211.5, 432, 211.5));
+        bg->m_fill.SetColor(RGB(255, 0, 0));
+        doc->FrontPages[size_t(label)]->SetBackground(bg);
+    }
+    COptionSheet sheet(*doc, true);
+    COptionLabel &page = *sheet.m_label;
+    page.m_pDoc = doc;
+    page.m_bLabelSelection = 1;
+    page.m_marks.assign(12, 1);
+    page.m_marks[1] = 0;
+    sheet.OnInitDialog();
+    sheet.resize(700, 600);
+    sheet.show();
+    auto colourAt = [&](int label) {
+        QImage image(page.Preview()->size(), QImage::Format_RGB32);
+        page.Preview()->render(&image);
+        return image.pixel(page.LabelRects()[size_t(label)].center()) & 0xFFFFFF;
+    };
+    EXPECT_EQ(colourAt(0), 0xFF0000u);
+    EXPECT_EQ(colourAt(1), 0x50FFFFu) << "red ANDed with grey 175, inverted";
+    EXPECT_EQ(colourAt(2), 0xFFFFFFu);
+    page.m_bFramesOnly = 1;
+    EXPECT_EQ(colourAt(0), 0xFFFFFFu);
 }

@@ -2,6 +2,7 @@
 // setup of a disc-tray printer of each family (their drivers' PPDs read from
 // the Gutenprint driver when it is installed).
 #include "Screenshots.h"
+#include "StartedApp.h"
 
 #include "../../tests/support/SampleLayout.h"
 
@@ -151,6 +152,30 @@ void ShootPrintDialogs(screenshots::Shooter &shoot)
     Profile::setApp(nullptr);
 }
 
+// The label page over a layout with parts on every label, two of them not
+// to be printed (greyed and inverted) and the start label marked.
+void ShootLabelPageWithContents(screenshots::Shooter &shoot)
+{
+    screenshots::StartedApp started;
+    if (!started.Start())
+        return;
+    CVeskDoc *doc = started.app->ActiveLayoutDocument();
+    if (!doc)
+        return;
+    sample::MakeTwelveLabels(*doc, 12);
+    COptionSheet sheet(*doc, true);
+    sheet.m_label->m_pDoc = doc;
+    sheet.m_label->m_bLabelSelection = 1;
+    sheet.m_label->m_marks.assign(12, 1);
+    sheet.m_label->m_marks[3] = sheet.m_label->m_marks[4] = 0;
+    sheet.m_label->m_bStartLabelMode = 1;
+    sheet.m_label->m_nStartLabel = 6;
+    sheet.OnInitDialog();
+    shoot.Save("print-options-labels-contents", &sheet);
+    started.app->CloseAllDocuments(true);
+}
+
 const screenshots::Registrar reg{"print", &ShootPrintDialogs};
+const screenshots::Registrar regContents{"print", &ShootLabelPageWithContents};
 
 } // namespace
