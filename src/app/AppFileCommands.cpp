@@ -78,51 +78,73 @@ bool CVeskPrintApp::CloseLayoutDocuments(bool force, CVeskDoc *except)
 
 void CVeskPrintApp::OnFileNew()
 {
-    FORMDATA chosen;
-    int portrait = 1, sameLayout = 1;
+    PaperChoice choice;
     CVeskDoc *active = ActiveLayoutDocument();
-    if (paperChoiceHook) {
-        if (active) {
-            chosen.CopyFrom(active->Sheet);
-            portrait = active->Portrait;
-            sameLayout = active->SameLayout;
-        }
-        if (!paperChoiceHook(chosen, portrait, sameLayout))
-            return;
-    } else {
-        CSelectForm dlg(DialogParent());
+    if (!ChoosePaper(active, true, choice))
+        return;
+    RememberPaperChoice(choice);
+    if (!CloseLayoutDocuments(false, nullptr))
+        return;
+    SaveLastPaper(choice.chosen, choice.portrait, choice.sameLayout);
+    PendingSheetScope scope(*this, &choice.chosen, choice.portrait, choice.sameLayout);
+    m_pLayoutTemplate->OpenDocumentFile(QString());
+}
+
+bool CVeskPrintApp::ChoosePaper(CVeskDoc *active, bool forNew, PaperChoice &choice)
+{
+    if (active) {
+        choice.chosen.CopyFrom(active->Sheet);
+        choice.portrait = active->Portrait;
+        choice.sameLayout = active->SameLayout;
+    }
+    if (paperChoiceHook)
+        return paperChoiceHook(choice.chosen, choice.portrait, choice.sameLayout);
+    CSelectForm dlg(DialogParent());
+    if (forNew) {
         dlg.m_strMaker = GetProfileString("Paper", "CompanyName", "\x92\xe8\x8c\x60"); // 定形
         dlg.m_strPaperName = GetProfileString("Paper", "PaperName", "\x92\xe8\x8c\x60\x81\x46\x41\x34"); // 定形：A4
         dlg.m_nSize = GetProfileInt("Paper", "PaperSize", 0);
-        if (active) {
-            dlg.m_current.CopyFrom(active->Sheet);
-            dlg.m_bHasDocument = true;
-            dlg.m_bDocPortrait = active->Portrait;
-            dlg.m_bDocSameLayout = active->SameLayout;
-            m_pCurrentDoc = active;
-        }
-        dlg.m_strListFolder = m_strExecFolder.toStdString();
-        dlg.m_strUserFolder = UserSheetFolder().toStdString();
+    } else if (active) {
+        // The paper of the layout, among all sizes.
+        dlg.m_strMaker = active->Sheet.companyName.empty() ? active->Sheet.groupName : active->Sheet.companyName;
+        dlg.m_strPaperName = active->Sheet.productName;
+        dlg.m_nSize = 3;
+    }
+    if (active) {
+        dlg.m_current.CopyFrom(active->Sheet);
+        dlg.m_bHasDocument = true;
+        dlg.m_bDocPortrait = active->Portrait;
+        dlg.m_bDocSameLayout = active->SameLayout;
+        m_pCurrentDoc = active;
+    }
+    dlg.m_strListFolder = m_strExecFolder.toStdString();
+    dlg.m_strUserFolder = UserSheetFolder().toStdString();
+    if (forNew)
         dlg.m_openFileCommand = [this, &dlg]() {
             dlg.EndDialog(2);
             OnFileOpen();
         };
-        if (!LoadSheetLists(dlg.m_store))
-            return;
-        if (dlg.DoModal() != IDOK)
-            return;
-        chosen.CopyFrom(dlg.m_chosen);
-        portrait = dlg.m_bChosenPortrait;
-        sameLayout = dlg.m_bChosenSameLayout;
-        WriteProfileString("Paper", "CompanyName", dlg.m_strMaker);
-        WriteProfileString("Paper", "PaperName", dlg.m_strPaperName);
-        WriteProfileInt("Paper", "PaperSize", dlg.m_nSize);
-    }
-    if (!CloseLayoutDocuments(false, nullptr))
+    if (!LoadSheetLists(dlg.m_store))
+        return false;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    choice.chosen.CopyFrom(dlg.m_chosen);
+    choice.portrait = dlg.m_bChosenPortrait;
+    choice.sameLayout = dlg.m_bChosenSameLayout;
+    choice.maker = dlg.m_strMaker;
+    choice.paperName = dlg.m_strPaperName;
+    choice.size = dlg.m_nSize;
+    choice.fromDialog = true;
+    return true;
+}
+
+void CVeskPrintApp::RememberPaperChoice(const PaperChoice &choice)
+{
+    if (!choice.fromDialog)
         return;
-    SaveLastPaper(chosen, portrait, sameLayout);
-    PendingSheetScope scope(*this, &chosen, portrait, sameLayout);
-    m_pLayoutTemplate->OpenDocumentFile(QString());
+    WriteProfileString("Paper", "CompanyName", choice.maker);
+    WriteProfileString("Paper", "PaperName", choice.paperName);
+    WriteProfileInt("Paper", "PaperSize", choice.size);
 }
 
 void CVeskPrintApp::OnFileNewA4()

@@ -120,6 +120,7 @@ CVeskPrintApp::CVeskPrintApp(Profile &profile, CommandLineInfo cmdInfo)
         dialog.DoModal();
     });
     OnCommand(ID_FILE_NEW_A4, [this](unsigned) { OnFileNewA4(); });
+    OnCommand(ID_PAPER_SETUP, [this](unsigned) { OnPaperSetup(); });
     RegisterShellCommands();
 }
 

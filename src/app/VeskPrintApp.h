@@ -69,6 +69,7 @@ class CVeskPrintApp : public ui::Application, public DocServices
 public:
     // Commands of the application.
     static constexpr unsigned ID_FILE_NEW_A4 = 32807;
+    static constexpr unsigned ID_PAPER_SETUP = 32808;
     static constexpr unsigned ID_START_MENU = 32972;
     static constexpr unsigned ID_PALETTE_SETTINGS = 32862;
 
@@ -92,6 +93,22 @@ public:
 
     // New and open.
     void OnFileNew() override;
+    // "用紙の設定(&U)...": another paper for the active layout, its designs
+    // carried over label by label.
+    void OnPaperSetup();
+    // What the paper dialog chose, with the names it keeps in the profile.
+    struct PaperChoice {
+        FORMDATA chosen;
+        int portrait = 1, sameLayout = 1;
+        std::string maker, paperName;
+        int size = 0;
+        bool fromDialog = false;
+    };
+    // The paper dialog (or the test's answer), preset for a new layout or
+    // for the paper of the active one; false when cancelled or when the
+    // paper lists cannot be read.
+    bool ChoosePaper(CVeskDoc *active, bool forNew, PaperChoice &choice);
+    void RememberPaperChoice(const PaperChoice &choice);
     void OnFileNewA4();
     void OnFileOpen() override;
     ui::Document *OpenDocumentFile(const QString &path) override;
@@ -190,6 +207,9 @@ public:
     std::function<bool(bool open, const QString &filter, QString &name)> fileDialogHook;
     // Tests answer the paper choice: true with the sheet chosen.
     std::function<bool(FORMDATA &chosen, int &portrait, int &sameLayout)> paperChoiceHook;
+    // Tests answer the question before a paper change: go on, and whether
+    // the design is scaled to the new labels.
+    std::function<bool(bool hasParts, bool &scale)> paperChangeQuestionHook;
 
     // Members read by the rest of the program.
     ui::WindowPlacement m_wpMainWindow;

@@ -261,6 +261,9 @@ public:
     // landscape by its turned positions), each scaled to its new label size
     // when scale is set. Designs without a label on the new sheet are dropped.
     void ChangePaper(const FORMDATA &chosen, int portrait, int sameLayout, bool scale);
+    // How many labels of both sides holding parts or a background ChangePaper
+    // would drop for want of a label on the new sheet.
+    int LabelsLostByPaperChange(const FORMDATA &chosen, int portrait, int sameLayout) const;
 
     // Drawing of labels and sheets (VeskDocDraw.cpp). Label pages draw in
     // their own coordinates (0.1 mm, origin at the label's centre).

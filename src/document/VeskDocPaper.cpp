@@ -3,6 +3,7 @@
 // label, scaled to the new label sizes when asked.
 #include "document/VeskDoc.h"
 
+#include "parts/LbFigParts.h"
 #include "parts/LbPage.h"
 
 namespace {
@@ -96,4 +97,44 @@ void CVeskDoc::ChangePaper(const FORMDATA &chosen, int portrait, int sameLayout,
     LabelSelection = 0;
     ActiveSide = 1;
     SetModifiedFlag();
+}
+
+int CVeskDoc::LabelsLostByPaperChange(const FORMDATA &chosen, int portrait, int sameLayout) const
+{
+    // The same change on a stand-in with one small figure on each label that
+    // holds a design: the labels the figures no longer reach are the loss.
+    CVeskDoc scratch;
+    scratch.m_bAutoDelete = false;
+    scratch.Sheet.CopyFrom(Sheet);
+    scratch.Portrait = Portrait;
+    scratch.SameLayout = SameLayout;
+    scratch.BackSideEnabled = BackSideEnabled;
+    scratch.ActiveSide = ActiveSide;
+    int before = 0;
+    auto mark = [&](const PageList &source, PageList &target) {
+        for (size_t i = 0; i < source.size(); ++i) {
+            const CLbPage &page = *source[i];
+            if (page.GetParts().empty() && !page.GetBackground())
+                continue;
+            auto *marker = new CLbFigParts();
+            marker->AddPoint({0, 0});
+            marker->MoveHandle(nullptr, 4, 1, 1);
+            target[i]->AddPart(marker);
+            ++before;
+        }
+    };
+    for (int side = 0; side < 2; ++side) {
+        const PageList &mine = side ? FrontPages : BackPages;
+        PageList &theirs = side ? scratch.FrontPages : scratch.BackPages;
+        theirs.clear();
+        for (size_t i = 0; i < mine.size(); ++i)
+            theirs.push_back(std::make_unique<CLbPage>(&scratch));
+        mark(mine, theirs);
+    }
+    scratch.ChangePaper(chosen, portrait, sameLayout, false);
+    int after = 0;
+    for (const PageList *list : {&scratch.FrontPages, &scratch.BackPages})
+        for (const auto &page : *list)
+            after += page->GetParts().empty() ? 0 : 1;
+    return before - after;
 }

@@ -190,6 +190,20 @@ void CVeskView::ForgetPages()
     ui::View::InvalidateRect(nullptr, true);
 }
 
+void CVeskView::OnPaperChanged()
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc)
+        return;
+    ForgetPages();
+    const auto &pages = doc->ActivePages();
+    CurPage = pages.empty() ? nullptr : pages.front().get();
+    if (doc->Sheet.layoutKind == 0)
+        SheetView = 0;
+    UpdateScrollForZoom(nullptr);
+    ui::View::InvalidateRect(nullptr, true);
+}
+
 void CVeskView::SetCurrentLabel(int label)
 {
     CVeskDoc *doc = GetDocument();

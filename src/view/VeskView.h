@@ -153,6 +153,9 @@ public:
     void SetFitMode(int mode);
     void CentreSheet();
     void ToggleSheetView();
+    // The document's paper changed: the first label of the front is shown,
+    // single-label paper leaves sheet view, the history is gone.
+    void OnPaperChanged();
     void RepositionInPlaceWindow();
     static constexpr double kZoomSteps[8] = {25, 50, 75, 100, 150, 200, 300, 400};
     static constexpr int kScreenDpi = 96;

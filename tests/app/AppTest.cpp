@@ -2,6 +2,7 @@
 // window placements, and documents made, saved, closed and opened through
 // the application's commands.
 #include "TestApp.h"
+#include "../support/SampleLayout.h"
 #include "app/FileKinds.h"
 #include "app/MainFrame.h"
 #include "app/SplashWnd.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "sheets/SheetList.h"
 #include "sheets/UserSheetFile.h"
+#include "view/VeskView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -766,4 +768,61 @@ TEST_F(AppFixture, TheLayoutWindowOpensItsDataWindowWhichTakesTheEditCommands)
     app->MainFrame()->MdiClient()->activatePreviousSubWindow();
     app->MainFrame()->OpenDataWindow(true);
     EXPECT_EQ(dataViews().size(), 1u);
+}
+
+TEST_F(AppFixture, PaperSetupNamesTheLabelsItDropsAndCarriesTheRest)
+{
+    // A layout of 12 labels, 11 of them designed, changed to a sheet of 8
+    // through the menu command: the user hears that 3 designs go; "No" leaves the
+    // layout as it was, "Yes" keeps the first 8 designs in order, shows the
+    // first label and leaves nothing to undo.
+    Start();
+    app->OnFileNewA4();
+    CVeskDoc *doc = Active();
+    ASSERT_NE(doc, nullptr);
+    auto *view = dynamic_cast<CVeskView *>(doc->GetViews().front());
+    ASSERT_NE(view, nullptr);
+    sample::MakeTwelveLabels(*doc, 2);
+    view->OnPaperChanged();
+    // Label 11 emptied by the user: one design fewer to lose, and a step
+    // to undo.
+    view->SetCurrentLabel(10);
+    view->OnCmdMsg(32795, nullptr); // すべて選択
+    view->OnCmdMsg(32785, nullptr); // 削除
+    ASSERT_TRUE(doc->FrontPages[10]->GetParts().empty());
+    ASSERT_TRUE(view->Host.CanUndo());
+    CLbParts *firstOfSecond = doc->FrontPages[1]->GetParts().front();
+
+    FORMDATA eight = sample::TwelveLabelSheet();
+    eight.front.fixed[0].rows.resize(4);
+    eight.back = eight.front;
+    app->paperChoiceHook = [&](FORMDATA &chosen, int &portrait, int &sameLayout) {
+        chosen.CopyFrom(eight);
+        portrait = 1;
+        sameLayout = 0;
+        return true;
+    };
+    int questions = 0;
+    app->paperChangeQuestionHook = [&](bool hasParts, bool &scale) {
+        ++questions;
+        EXPECT_TRUE(hasParts);
+        scale = false;
+        return true;
+    };
+    messages.answers = {IDNO};
+    ASSERT_TRUE(app->OnCmdMsg(CVeskPrintApp::ID_PAPER_SETUP, nullptr));
+    EXPECT_EQ(questions, 1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("3枚"))) << messages.lastText().toStdString();
+    EXPECT_EQ(doc->FrontPages.size(), 12u) << "No leaves the layout as it was";
+    EXPECT_TRUE(view->Host.CanUndo());
+
+    messages.answers = {IDYES};
+    ASSERT_TRUE(app->OnCmdMsg(CVeskPrintApp::ID_PAPER_SETUP, nullptr));
+    ASSERT_EQ(doc->FrontPages.size(), 8u);
+    EXPECT_EQ(doc->FrontPages[1]->GetParts().size(), 2u);
+    EXPECT_NE(doc->FrontPages[1]->GetParts().front(), firstOfSecond) << "a copy on the new page";
+    EXPECT_EQ(view->CurPage, doc->FrontPages[0].get());
+    EXPECT_FALSE(view->Host.CanUndo());
+    EXPECT_TRUE(doc->IsModified());
 }
