@@ -60,6 +60,7 @@ CVeskView::CVeskView()
     RegisterPropertyCommands();
     RegisterInsertCommands();
     RegisterCopyCommands();
+    RegisterModeCommands();
     RegisterClipboardCommands();
 }
 

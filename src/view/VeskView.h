@@ -27,6 +27,7 @@ class CDIB;
 struct ShapeLibraryEntry;
 class CLbPage;
 class CPositionPage;
+class CLbHyouParts;
 class CLbParts;
 class CVeskDoc;
 class CVeskTextView;
@@ -156,6 +157,14 @@ public:
     // The document's paper changed: the first label of the front is shown,
     // single-label paper leaves sheet view, the history is gone.
     void OnPaperChanged();
+    // 1 every frame, 2 merge frames only, 0 none (kept in the profile).
+    void SetBlockFrameView(int mode);
+    // Shows the other side of the sheet, on the same label.
+    void ToggleBackSide();
+    // Every part of the current label but the locked ones (label view), or
+    // the label's background and every part after a question (sheet view);
+    // one undo step either way.
+    void DeleteAllParts();
     void RepositionInPlaceWindow();
     static constexpr double kZoomSteps[8] = {25, 50, 75, 100, 150, 200, 300, 400};
     static constexpr int kScreenDpi = 96;
@@ -475,6 +484,17 @@ private:
     void OnSelectScanner();
     void OnInsertFromBrowser();
     void RegisterCopyCommands();
+    // Frames shown, the side shown, table rules, merge column types, the hand
+    // tool, delete all, text direction and the snug frame (VeskViewModes.cpp).
+    void RegisterModeCommands();
+    CLbParts *OnlySelectedPart() const;
+    CLbHyouParts *TableInCellEdit() const;
+    void SetMergeColumnType(unsigned id);
+    // The snug text frame forces continuous creation on while it is drawn;
+    // EndSnugTextFrame gives the user's setting back.
+    void StartSnugTextFrame();
+    void EndSnugTextFrame();
+    bool m_bSnugPending = false;
     void RegisterClipboardCommands();
     void RegisterPartsFileCommands();
     void RecheckPointEditMode();

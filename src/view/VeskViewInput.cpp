@@ -435,10 +435,8 @@ void CVeskView::OnRButtonDown(int flags, CPointD client)
         if (only->IsTableModeOn() && only->HitTest(p.x, p.y, &Host))
             return;
     }
-    if (CurrentToolKind() == CLbToolSet::Rect && ToolSet.m_rect.m_nState == 0 && SavedContinuous) {
-        ContinuousCreate = SavedContinuous;
-        SavedContinuous = 0;
-    }
+    if (CurrentToolKind() == CLbToolSet::Rect && ToolSet.m_rect.m_nState == 0)
+        EndSnugTextFrame();
     ClickMode = 0;
     ToolSet.OnRButtonDown(page, flags, p);
 }
@@ -448,10 +446,7 @@ void CVeskView::EndTextEditing()
     CLbPage *page = CurPage;
     if (page && page->m_pInPlaceEditPart) {
         Host.EndInPlaceEditing(page, true);
-        if (SavedContinuous) {
-            ContinuousCreate = SavedContinuous;
-            SavedContinuous = 0;
-        }
+        EndSnugTextFrame();
         Host.ActivateView();
     }
     ToolSet.SetTool(nullptr, CLbToolSet::Select);
@@ -531,10 +526,8 @@ void CVeskView::OnEscape()
         return;
     }
     if (!SheetView) {
-        if (CurrentToolKind() == CLbToolSet::Rect && ToolSet.m_rect.m_nState == 0 && SavedContinuous) {
-            ContinuousCreate = SavedContinuous;
-            SavedContinuous = 0;
-        }
+        if (CurrentToolKind() == CLbToolSet::Rect && ToolSet.m_rect.m_nState == 0)
+            EndSnugTextFrame();
         if (ToolSet.m_pHost && ToolSet.Current()) {
             ToolSet.Current()->OnKeyDown(CurPage, vk::Escape, 1, m_nHeldFlags);
             if (ToolSet.m_bSwitchPending) {
