@@ -280,6 +280,7 @@ void CMainFrame::OnIdleUpdateCmdUI()
     ui::MainFrame::OnIdleUpdateCmdUI();
     for (CToolButtonBar *bar : Bars())
         bar->OnUpdateCmdUI();
+    RefreshLabelChangeDlg();
 }
 
 void CMainFrame::OnObjectList()

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 // The program's main window: menus, the eight tool bars, the object list bar
 // and the status bar, the placements of the main and document windows kept
 // between runs, and the services the views call on it.
@@ -84,6 +85,13 @@ public:
 
     void OnIdleUpdateCmdUI() override;
 
+    // "ﾗﾍﾞﾙ切り換え" (32957): the one label switch dialog, opened beside the
+    // active design view or brought to the front; it follows the active
+    // view, its label and its side (MainFrameLabelDlg.cpp).
+    void ShowLabelChangeDlg();
+    class CLabelChangeDlg *LabelChangeDlg() const;
+    void RefreshLabelChangeDlg();
+
 protected:
     bool OnClose() override;
     void closeEvent(QCloseEvent *event) override;
@@ -95,5 +103,15 @@ protected:
 
 private:
     void RegisterShellCommands();
+    // Deletes itself when closed.
+    QPointer<QObject> m_pLabelChangeDlg;
+    bool m_bLabelDlgAsked = false;
+    // What the label switch dialog showed last.
+    struct LabelDlgState {
+        const void *doc = nullptr;
+        const void *view = nullptr;
+        int label = -1, side = -1;
+        bool operator==(const LabelDlgState &) const = default;
+    } m_labelDlgState;
     CVeskPrintApp &m_app;
 };

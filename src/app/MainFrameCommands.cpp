@@ -22,6 +22,7 @@ namespace {
 constexpr unsigned ID_ENVIRONMENT_SETTINGS = 32861;
 constexpr unsigned ID_END_TEXT_EDIT = 32802;
 constexpr unsigned ID_ADDRESS_TOOL = 33047;
+constexpr unsigned ID_LABEL_CHANGE_DLG = 32957;
 constexpr unsigned IDS_ADDRESS_TOOL_FAILED = 109;
 } // namespace
 
@@ -37,6 +38,8 @@ void CMainFrame::RegisterShellCommands()
     });
     OnCommand(ID_ADDRESS_TOOL, [this](unsigned) { OnAddressTool(); });
     OnUpdate(ID_ADDRESS_TOOL, [](ui::CmdUI &ui) { ui.Enable(); });
+    OnCommand(ID_LABEL_CHANGE_DLG, [this](unsigned) { ShowLabelChangeDlg(); });
+    OnUpdate(ID_LABEL_CHANGE_DLG, [this](ui::CmdUI &ui) { ui.Enable(ActiveDesignView() != nullptr); });
 }
 
 CVeskView *CMainFrame::ActiveDesignView() const

@@ -10,8 +10,23 @@
 #include <vector>
 
 class CVeskDoc;
+class CVeskView;
 class Dc;
 struct IntRect;
+
+// The sheet picture both label dialogs show: the document's sheet fitted
+// into a rectangle of a frame, its labels on the active side, numbered.
+namespace sheetpicture {
+// Whether the sheet has labels to point at (a single sheet has none).
+bool HasLabels(const CVeskDoc *doc);
+// Label n's rectangle in the frame's pixels; empty when there is none.
+QRect LabelRect(const CVeskDoc &doc, const IntRect &area, int n);
+// The first of count labels under the point, -1 when none.
+int LabelAt(const CVeskDoc &doc, const IntRect &area, const QPoint &point, int count);
+// The sheet with its labels (marks: 1 draws that label as chosen) and
+// their numbers.
+void Draw(QPainter &painter, const CVeskDoc &doc, const IntRect &area, int count, const std::vector<int> *marks);
+} // namespace sheetpicture
 
 class CSelectLblDlg : public SheetDialog
 {
@@ -41,7 +56,34 @@ private:
     bool HasLabels() const;
     // The frame's rectangle shrunk to where the sheet is drawn.
     IntRect SheetRect() const;
-    void SetLabelMapping(Dc &dc) const;
     void SetAll(unsigned mark);
+    void Paint(QPainter &painter, const QRect &frame);
+};
+
+// "ﾗﾍﾞﾙ切り換え": a small picture of the sheet beside the design view that
+// marks the label being edited; a click makes another label the current
+// one. It floats (not modal); the main frame keeps the one instance and the
+// view points it at itself when its document or side changes. Closing it
+// by the user writes Settings\ShowLabelDlg = 0.
+class CLabelChangeDlg : public SheetDialog
+{
+public:
+    explicit CLabelChangeDlg(QWidget *parent = nullptr);
+    ~CLabelChangeDlg() override;
+
+    void SetView(CVeskDoc *document, CVeskView *view);
+    void OnClickPicture(const QPoint &point);
+    // The sheet's area in the picture frame's pixels.
+    IntRect SheetRect() const;
+    void OnCancel() override;
+    void OnOK() override { OnCancel(); }
+
+    CVeskDoc *m_pDocument = nullptr;
+    CVeskView *m_pView = nullptr;
+    // 1 while shown; 0 once the user closed it.
+    int m_bShow = 1;
+    PictureFrame *m_picture;
+
+private:
     void Paint(QPainter &painter, const QRect &frame);
 };

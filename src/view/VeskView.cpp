@@ -222,6 +222,14 @@ void CVeskView::SetCurrentLabel(int label)
     ui::View::InvalidateRect(nullptr, true);
 }
 
+void CVeskView::SwitchToLabel(int label)
+{
+    ToolSet.SetTool(CurPage, CLbToolSet::Select);
+    SetCurrentLabel(label);
+    Host.ClearUndoHistory();
+    SetFitMode(3);
+}
+
 void CVeskView::RegisterCommands()
 {
     using ui::CmdUI;

@@ -198,6 +198,9 @@ public:
     void SaveGuides();
     void LoadGuides();
     void SetCurrentLabel(int label);
+    // The user picked another label (the label switch dialog): the select
+    // tool, no history, the whole label in view.
+    void SwitchToLabel(int label);
     // The document is about to replace its pages: the view lets go of every
     // page and part it holds (editing, the tool's gesture, undo and redo)
     // and shows the first label once the new pages are there.

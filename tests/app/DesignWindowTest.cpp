@@ -12,6 +12,7 @@
 #include "platform/Profile.h"
 #include "platform/ui/PropertySheet.h"
 #include "view/PositionPage.h"
+#include "view/SelectLblDlg.h"
 #include "view/VeskView.h"
 
 #include <QApplication>
@@ -301,3 +302,36 @@ TEST_F(DesignWindow, APictureDroppedOnTheWindowLandsOnTheLabelAndTheMenusArmTheT
 }
 
 } // namespace
+
+TEST_F(DesignWindow, LabelSwitchDialogFollowsTheViewAndRemembersBeingClosed)
+{
+    // Opened from the main window beside a sheet of 12 labels: a click on
+    // label 4 makes it the view's label with no history; closing it is
+    // remembered.
+    sample::MakeTwelveLabels(*Doc(), 1);
+    view->OnPaperChanged();
+    view->CurPage->Select(view->CurPage->GetParts().front(), 0);
+    view->OnCmdMsg(32785, nullptr); // 削除: a step to undo
+    ASSERT_TRUE(view->Host.CanUndo());
+    CMainFrame &frame = *app->MainFrame();
+    ASSERT_TRUE(frame.ExecuteCommand(32957));
+    CLabelChangeDlg *dlg = frame.LabelChangeDlg();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->m_pView, view);
+    const QRect label3 = sheetpicture::LabelRect(*Doc(), dlg->SheetRect(), 3);
+    ASSERT_FALSE(label3.isEmpty());
+    dlg->OnClickPicture(label3.center());
+    EXPECT_EQ(view->CurLabel, 3);
+    EXPECT_EQ(view->CurPage, Doc()->FrontPages[3].get());
+    EXPECT_FALSE(view->Host.CanUndo());
+
+    // The same command brings the one dialog to the front.
+    ASSERT_TRUE(frame.ExecuteCommand(32957));
+    EXPECT_EQ(frame.LabelChangeDlg(), dlg);
+
+    dlg->OnCancel();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frame.LabelChangeDlg(), nullptr);
+    EXPECT_EQ(profile.GetProfileInt("Settings", "ShowLabelDlg", -1), 0);
+}

@@ -35,6 +35,13 @@ void ShootLabelCopies(screenshots::Shooter &shoot)
     dlg.m_marks[3] = CSelectLblDlg::kSource;
     dlg.m_marks[6] = dlg.m_marks[10] = CSelectLblDlg::kChosen;
     shoot.Save(QStringLiteral("select-label"), &dlg);
+
+    view->SetCurrentLabel(5);
+    app.MainFrame()->ExecuteCommand(32957);
+    if (CLabelChangeDlg *change = app.MainFrame()->LabelChangeDlg()) {
+        app.OnIdle(0);
+        shoot.Save(QStringLiteral("label-switch"), change);
+    }
     app.CloseAllDocuments(true);
 }
 

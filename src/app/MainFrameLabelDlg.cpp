@@ -1,0 +1,54 @@
+// The label switch dialog of the main window: one instance, opened by
+// command or at the first layout when it was open as the program last
+// closed, kept pointed at the active design view.
+#include "app/MainFrame.h"
+
+#include "app/VeskPrintApp.h"
+#include "document/VeskDoc.h"
+#include "view/SelectLblDlg.h"
+#include "view/VeskView.h"
+
+CLabelChangeDlg *CMainFrame::LabelChangeDlg() const
+{
+    return static_cast<CLabelChangeDlg *>(m_pLabelChangeDlg.data());
+}
+
+void CMainFrame::ShowLabelChangeDlg()
+{
+    CVeskView *view = ActiveDesignView();
+    if (!view)
+        return;
+    if (CLabelChangeDlg *open = LabelChangeDlg()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto *dlg = new CLabelChangeDlg(this);
+    m_pLabelChangeDlg = dlg;
+    dlg->SetView(view->GetDocument(), view);
+    dlg->adjustSize();
+    // Its right edge on the view's right edge, its top on the view's top.
+    const QPoint topRight = view->mapToGlobal(QPoint(view->width(), 0));
+    dlg->move(topRight.x() - dlg->frameGeometry().width(), topRight.y());
+    dlg->show();
+    m_labelDlgState = {};
+}
+
+void CMainFrame::RefreshLabelChangeDlg()
+{
+    CVeskView *view = ActiveDesignView();
+    if (!m_bLabelDlgAsked && view) {
+        m_bLabelDlgAsked = true;
+        if (m_app.GetProfileInt("Settings", "ShowLabelDlg", 0))
+            ShowLabelChangeDlg();
+    }
+    CLabelChangeDlg *dlg = LabelChangeDlg();
+    if (!dlg)
+        return;
+    CVeskDoc *doc = view ? view->GetDocument() : nullptr;
+    const LabelDlgState now{doc, view, view ? view->CurLabel : -1, doc ? doc->ActiveSide : -1};
+    if (now == m_labelDlgState)
+        return;
+    m_labelDlgState = now;
+    dlg->SetView(doc, view);
+}
