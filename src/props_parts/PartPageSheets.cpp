@@ -1,6 +1,7 @@
 #include "props_parts/PartPageSheets.h"
 
 #include "props_figure/FigureSheets.h"
+#include "props_parts/DatePage.h"
 #include "props_text/TextSheets.h"
 #include "view/PartSheetRegistry.h"
 
@@ -11,7 +12,7 @@ void RegisterPartPageSheets(PartSheetRegistry &registry)
 
 DatePageMaker DatePageMakerOfParts()
 {
-    return {};
+    return MakeDatePageMaker();
 }
 
 void RegisterAllPropertySheets(PartSheetRegistry &registry)
