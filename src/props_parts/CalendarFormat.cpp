@@ -6,6 +6,7 @@
 #include "platform/Profile.h"
 #include "props_parts/CalendarPreview.h"
 #include "props_parts/HolidayDialog.h"
+#include "props_parts/SpinBuddy.h"
 #include "textparts/calendar/LbCalendarParts.h"
 
 #include <QCheckBox>
@@ -105,15 +106,8 @@ CCalendarFormat::CCalendarFormat(CLbCalendarParts &preview, QWidget *parent)
     right->addWidget(holidays, 0, Qt::AlignLeft);
 
     editHolidays = RunHolidayDialog;
-    auto step = [](QLineEdit *edit, SpinButton *spin) {
-        spin->onStep = [edit, spin](int d) {
-            const int v = std::clamp(sheetdlg::leadingInt(edit->text()) + d, spin->lower(), spin->upper());
-            spin->setPos(v);
-            edit->setText(QString::number(v));
-        };
-    };
-    step(m_editYear, m_spinYear);
-    step(m_editMonth, m_spinMonth);
+    AttachSpinBuddy(m_spinYear, m_editYear);
+    AttachSpinBuddy(m_spinMonth, m_editMonth);
     connect(m_editYear, &QLineEdit::textChanged, this, [this] { OnYearChanged(); });
     connect(m_editMonth, &QLineEdit::textChanged, this, [this] { OnMonthChanged(); });
     for (QComboBox *c : {m_comboLayout, m_comboMonth, m_comboWeek})

@@ -5,6 +5,7 @@
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
 #include "props_parts/InputYearDlg.h"
+#include "props_parts/SpinBuddy.h"
 #include "sheets/dialogs/DialogSupport.h"
 
 #include <QFocusEvent>
@@ -197,15 +198,8 @@ CDatePage::CDatePage(const DATEPARAM &record, DatePreviewSink &sheet, QWidget *p
     // Up-downs write their buddy's whole number.
     QLineEdit *buddies[7] = {m_editHour, m_editMinute, m_editOffset[0], m_editOffset[1],
                              m_editOffset[2], m_editOffset[3], m_editOffset[4]};
-    for (int i = 0; i < 7; ++i) {
-        SpinButton *spin = m_spins[i];
-        QLineEdit *edit = buddies[i];
-        spin->onStep = [spin, edit](int d) {
-            const int v = std::clamp(Number(edit->text()) + d, spin->lower(), spin->upper());
-            spin->setPos(v);
-            edit->setText(QString::number(v));
-        };
-    }
+    for (int i = 0; i < 7; ++i)
+        AttachSpinBuddy(m_spins[i], buddies[i]);
 
     connect(m_btnPrev, &QPushButton::clicked, this, [this] { OnPrevMonth(); });
     connect(m_btnNext, &QPushButton::clicked, this, [this] { OnNextMonth(); });

@@ -4,6 +4,7 @@
 #include "foundation/widgets/ColorButton.h"
 #include "platform/Messages.h"
 #include "platform/ui/Dialog.h"
+#include "props_parts/SpinBuddy.h"
 #include "sheets/dialogs/DialogSupport.h"
 #include "textparts/table/LbHyouParts.h"
 
@@ -86,13 +87,7 @@ void LineGroup::Build(QWidget *parent, const QString &title, const Ids &ids)
     g->addWidget(unit, 1, 3);
     g->addWidget(colorLabel, 2, 0);
     g->addWidget(color, 2, 1, 1, 2);
-    QLineEdit *edit = width;
-    SpinButton *s = spin;
-    spin->onStep = [edit, s](int d) {
-        const int v = std::clamp(sheetdlg::leadingInt(edit->text()) + d, s->lower(), s->upper());
-        s->setPos(v);
-        edit->setText(QString::number(v));
-    };
+    AttachSpinBuddy(spin, width);
 }
 
 void LineGroup::Load(const PENPARAM &pen, bool colourAlways)

@@ -2,6 +2,7 @@
 
 #include "foundation/widgets/AttributeComboBox.h"
 #include "platform/Messages.h"
+#include "props_parts/SpinBuddy.h"
 #include "sheets/dialogs/DialogSupport.h"
 
 #include <QGridLayout>
@@ -42,11 +43,7 @@ CHyouInfoPage::CHyouInfoPage(PaletteColors &palette, QWidget *parent)
     top->addLayout(counts);
     for (auto [edit, spin] : {std::pair{m_editRows, m_spinRows}, std::pair{m_editCols, m_spinCols}}) {
         edit->setFixedWidth(40);
-        spin->onStep = [edit, spin](int d) {
-            const int v = std::clamp(sheetdlg::leadingInt(edit->text()) + d, spin->lower(), spin->upper());
-            spin->setPos(v);
-            edit->setText(QString::number(v));
-        };
+        AttachSpinBuddy(spin, edit);
     }
     m_groups.Build(this, top, m_palette, m_record, runPalette);
     top->addStretch();
