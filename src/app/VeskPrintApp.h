@@ -287,6 +287,7 @@ private:
         int GetProfileInt(const char *section, const char *entry, int def) override;
         TextMetricsProvider *GetTextMetrics() override { return &m_metrics; }
         const HolidayTable *GetHolidayTable() override { return &m_app.m_holidays; }
+        HolidayTable *EditHolidayTable() override { return &m_app.m_holidays; }
         void BeginWaitCursor() override;
         void EndWaitCursor() override;
 

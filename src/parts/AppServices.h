@@ -41,6 +41,8 @@ public:
     // Application: the user's holiday table that calendars colour by (null:
     // national holidays only).
     virtual const HolidayTable *GetHolidayTable() { return nullptr; }
+    // The same table for the holiday dialog to reload (null: none to keep).
+    virtual HolidayTable *EditHolidayTable() { return nullptr; }
     // Main window: the wait cursor around long renderings.
     virtual void BeginWaitCursor() {}
     virtual void EndWaitCursor() {}

@@ -1,17 +1,19 @@
 #include "props_parts/PartPageSheets.h"
 
 #include "props_figure/FigureSheets.h"
+#include "props_parts/CalendarTableSheets.h"
+#include "props_parts/DatePage.h"
 #include "props_text/TextSheets.h"
 #include "view/PartSheetRegistry.h"
 
 void RegisterPartPageSheets(PartSheetRegistry &registry)
 {
-    (void)registry;
+    RegisterCalendarTableSheets(registry);
 }
 
 DatePageMaker DatePageMakerOfParts()
 {
-    return {};
+    return MakeDatePageMaker();
 }
 
 void RegisterAllPropertySheets(PartSheetRegistry &registry)

@@ -71,7 +71,7 @@ CLbParts *CLbDateParts::Clone(int)
     return new CLbDateParts(*this);
 }
 
-std::string CLbDateParts::BuildText(const DATEPARAM &date) const
+std::string CLbDateParts::BuildText(const DATEPARAM &date)
 {
     DateTime t = TimeOf(date);
     if (date[DATEPARAM::OffsetKind] != 0)
@@ -90,7 +90,7 @@ std::string CLbDateParts::SetDateToNow(DATEPARAM &date) const
     return CDateEdit::FormatDate(now, date[DATEPARAM::Format]);
 }
 
-std::string CLbDateParts::ApplyDateOffset(DateTime &time, const DATEPARAM &date) const
+std::string CLbDateParts::ApplyDateOffset(DateTime &time, const DATEPARAM &date)
 {
     const int64_t years = date[DATEPARAM::AddYears], months = date[DATEPARAM::AddMonths];
     const int64_t days = date[DATEPARAM::AddDays], hours = date[DATEPARAM::AddHours];

@@ -57,9 +57,10 @@ public:
     // Sets the record's date and time to now; the text of its format then.
     std::string SetDateToNow(DATEPARAM &date) const;
     // The record's offset applied to a time holding its date; the text.
-    std::string ApplyDateOffset(DateTime &time, const DATEPARAM &date) const;
-    // The text the record gives (offset applied).
-    std::string BuildText(const DATEPARAM &date) const;
+    static std::string ApplyDateOffset(DateTime &time, const DATEPARAM &date);
+    // The text the record gives (offset applied); the date page shows the
+    // same text.
+    static std::string BuildText(const DATEPARAM &date);
 
     DATEPARAM m_date;
     std::string m_strText;

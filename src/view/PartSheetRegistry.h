@@ -58,6 +58,10 @@ struct PartSheetKind {
     bool applyButton = true;
     // Null: the position page alone.
     std::function<std::unique_ptr<PartSheetPages>(PartSheetContext &)> makePages;
+    // An editor of the kind's own that stands in for the sheet when it
+    // answers true (it has run and done what OK does), such as the cell
+    // dialogs of a table in cell-editing mode. Null or false: the sheet.
+    std::function<bool(CVeskView &view, CLbParts &part)> editInstead;
 };
 
 class PartSheetRegistry

@@ -134,7 +134,7 @@ void CVeskView::ShowPartProperties(CLbParts *part)
         return;
     ViewServices &services = ViewServices::Get();
     const PartSheetKind *kind = services.PartSheets().Find(part->GetRuntimeClass());
-    if (!kind)
+    if (!kind || (kind->editInstead && kind->editInstead(*this, *part)))
         return;
 
     CPositionPage position;

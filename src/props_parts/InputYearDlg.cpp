@@ -1,0 +1,72 @@
+#include "props_parts/InputYearDlg.h"
+
+#include "platform/Messages.h"
+#include "props_parts/Calender.h"
+#include "sheets/dialogs/DialogSupport.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CInputYearDlg::CInputYearDlg(QWidget *parent) : ui::Dialog(parent)
+{
+    setWindowTitle(QStringLiteral("年月指定"));
+    auto *top = new QVBoxLayout(this);
+    top->addWidget(new QLabel(QStringLiteral("年は西暦で入力してください。"), this));
+    auto *grid = new QGridLayout;
+    m_editYear = new QLineEdit(this);
+    m_editMonth = new QLineEdit(this);
+    ui::SetControlId(m_editYear, 1002);
+    ui::SetControlId(m_editMonth, 1004);
+    m_editYear->setMaxLength(4);
+    m_editMonth->setMaxLength(2);
+    m_editYear->setFixedWidth(60);
+    m_editMonth->setFixedWidth(40);
+    grid->addWidget(m_editYear, 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("年"), this), 0, 1);
+    grid->addWidget(m_editMonth, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("月"), this), 0, 3);
+    grid->setColumnStretch(4, 1);
+    top->addLayout(grid);
+    auto *box = new QDialogButtonBox(this);
+    auto *ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    auto *cancel = box->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    ui::SetControlId(ok, 1);
+    ui::SetControlId(cancel, 2);
+    ok->setDefault(true);
+    top->addWidget(box);
+    connect(box, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
+    connect(box, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+}
+
+bool CInputYearDlg::OnInitDialog()
+{
+    m_editYear->setText(m_strYear);
+    m_editMonth->setText(m_strMonth);
+    return true;
+}
+
+void CInputYearDlg::OnOK()
+{
+    m_strYear = m_editYear->text();
+    m_strMonth = m_editMonth->text();
+    const int year = sheetdlg::leadingInt(m_strYear);
+    const int month = sheetdlg::leadingInt(m_strMonth);
+    if (year < CCalender::kFirstYear || year > CCalender::kLastYear) {
+        messageBox(QString::fromUtf8("年は %1 ～ %2 までの間で指定して下さい。")
+                       .arg(CCalender::kFirstYear)
+                       .arg(CCalender::kLastYear),
+                   MB_OK, this);
+        m_editYear->setFocus();
+        return;
+    }
+    if (month < 1 || month > 12) {
+        messageBox(QStringLiteral("月は 1 ～ 12 までの間で指定して下さい。"), MB_OK, this);
+        m_editMonth->setFocus();
+        return;
+    }
+    EndDialog(1);
+}
