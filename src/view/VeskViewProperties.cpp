@@ -168,6 +168,9 @@ void CVeskView::ShowPartProperties(CLbParts *part)
     sheet.AddPage(&position);
     sheet.SetApplyButtonVisible(kind->applyButton);
     const int result = services.RunPropertySheet(sheet);
+    // The pages go while the sheet stands: out of it first, so that no
+    // other page is brought to the front over a half-destroyed one.
+    sheet.DetachPages();
     pages.reset();
     position.setParent(nullptr);
     if (result == 1 || !applied)

@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -63,6 +64,17 @@ PropertySheet::PropertySheet(const QString &caption, QWidget *parent, int startP
             m_switching = false;
         }
     });
+}
+
+void PropertySheet::DetachPages()
+{
+    const QSignalBlocker blocker(m_tabs);
+    while (m_tabs->count() > 0)
+        m_tabs->removeTab(m_tabs->count() - 1);
+    for (PropertyPage *page : m_pages)
+        page->m_pSheet = nullptr;
+    m_pages.clear();
+    m_current = -1;
 }
 
 void PropertySheet::AddPage(PropertyPage *page)

@@ -71,6 +71,10 @@ public:
     // members of a sheet subclass or of an object made after the sheet, or
     // make them with new (the sheet then deletes them).
     void AddPage(PropertyPage *page);
+    // Takes every page out of the sheet without deleting it, so that pages
+    // owned elsewhere can be destroyed while the sheet still stands (no page
+    // comes to the front on the way).
+    void DetachPages();
     int GetPageCount() const { return int(m_pages.size()); }
     PropertyPage *GetPage(int i) const { return m_pages[size_t(i)]; }
     PropertyPage *GetActivePage() const;
