@@ -133,16 +133,16 @@ CFigArrowPage::CFigArrowPage(QWidget *parent) : ui::PropertyPage(QStringLiteral(
     m_lengthSpin = Arrows(this, 1026, [this](int s) {
         m_length->setText(QString::number(std::clamp(int(ToNumber(m_length->text())) + s, 0, 80)));
     });
-    grid->addWidget(Label(this, "種類(&T)"), 0, 0);
+    grid->addWidget(Label(this, "種類(&T)", 0, m_shape), 0, 0);
     grid->addWidget(m_shape, 0, 1);
-    grid->addWidget(Label(this, "位置(&P)"), 1, 0);
+    grid->addWidget(Label(this, "位置(&P)", 0, m_position), 1, 0);
     grid->addWidget(m_position, 1, 1);
-    grid->addWidget(Label(this, "角度(&G)"), 2, 0);
+    grid->addWidget(Label(this, "角度(&G)", 0, m_angleMode), 2, 0);
     grid->addWidget(m_angleMode, 2, 1);
     grid->addWidget(m_angle, 2, 2);
     grid->addWidget(m_angleSpin, 2, 3);
     grid->addWidget(Label(this, "度"), 2, 4);
-    grid->addWidget(Label(this, "長さ(&L)"), 3, 0);
+    grid->addWidget(Label(this, "長さ(&L)", 0, m_lengthMode), 3, 0);
     grid->addWidget(m_lengthMode, 3, 1);
     grid->addWidget(m_length, 3, 2);
     grid->addWidget(m_lengthSpin, 3, 3);

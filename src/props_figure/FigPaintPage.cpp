@@ -134,17 +134,20 @@ CFigPaintPage::CFigPaintPage(PaletteColors &palette, FigGradientSeam seam, QWidg
     m_faceLabel = Label(this, "背景色", 1578);
     m_faceButton = new CColorButton(this);
     ui::SetControlId(m_faceButton, 1598);
+    m_faceLabel->setBuddy(m_faceButton);
     grid->addWidget(m_faceLabel, 1, 0);
     grid->addWidget(m_faceButton, 1, 1);
     m_patternLabel = Label(this, "パターン", 1043);
     m_pattern = new CFillModeComboBox(this);
     ui::SetControlId(m_pattern, 1044);
     m_pattern->setMinimumWidth(100);
+    m_patternLabel->setBuddy(m_pattern);
     grid->addWidget(m_patternLabel, 2, 0);
     grid->addWidget(m_pattern, 2, 1);
     m_backLabel = Label(this, "ﾊﾟﾀｰﾝ色", 1035);
     m_backButton = new CColorButton(this);
     ui::SetControlId(m_backButton, 1042);
+    m_backLabel->setBuddy(m_backButton);
     grid->addWidget(m_backLabel, 3, 0);
     grid->addWidget(m_backButton, 3, 1);
     m_preview = new FillPreview(*this, this);
@@ -212,10 +215,24 @@ void CFigPaintPage::Load(const FigureValues &v, const FigAttrMask &mask)
         m_nMode = IndexOfMode(f.nFillMode);
     if (m.hatch)
         m_nHatch = f.nHatch;
+    // A gradient's face and back colours are its end stops.
+    const bool gradient = f.nFillMode == 3;
+    const COLORREF start = [&] {
+        for (int i = 0; i < std::clamp(f.grad.nColorCount, 0, kGradMaxStops); ++i)
+            if (f.grad.nPositions[i] == 0)
+                return f.grad.crColors[i];
+        return f.crFace;
+    }();
+    const COLORREF end = [&] {
+        for (int i = 0; i < std::clamp(f.grad.nColorCount, 0, kGradMaxStops); ++i)
+            if (f.grad.nPositions[i] == 100)
+                return f.grad.crColors[i];
+        return f.crBack;
+    }();
     if (m.face)
-        m_face = f.crFace;
+        m_face = gradient ? start : f.crFace;
     if (m.back)
-        m_back = f.crBack;
+        m_back = gradient ? end : f.crBack;
     if (m.gradType)
         m_nGradType = f.grad.nShape;
     if (m.gradAngle)

@@ -40,12 +40,12 @@ CFigShadowPage::CFigShadowPage(PaletteColors &palette, QWidget *parent)
     });
     m_sliderX = Slider(posGroup, 2247, -50, 50, 10, 5);
     m_sliderY = Slider(posGroup, 2249, -50, 50, 10, 5);
-    pg->addWidget(Label(posGroup, "水平(&H)"), 0, 0);
+    pg->addWidget(Label(posGroup, "水平(&H)", 0, m_editX), 0, 0);
     pg->addWidget(m_editX, 0, 1);
     pg->addWidget(m_spinX, 0, 2);
     pg->addWidget(Label(posGroup, "%"), 0, 3);
     pg->addWidget(m_sliderX, 0, 4);
-    pg->addWidget(Label(posGroup, "垂直(&V)"), 1, 0);
+    pg->addWidget(Label(posGroup, "垂直(&V)", 0, m_editY), 1, 0);
     pg->addWidget(m_editY, 1, 1);
     pg->addWidget(m_spinY, 1, 2);
     pg->addWidget(Label(posGroup, "%"), 1, 3);

@@ -91,11 +91,11 @@ CFigShapePage::CFigShapePage(QWidget *parent) : ui::PropertyPage(QStringLiteral(
     m_roundY = NumberEdit(roundGroup, 1397, 48);
     m_roundXSpin = Arrows(roundGroup, 1396, step(m_roundX, 0, 100));
     m_roundYSpin = Arrows(roundGroup, 1398, step(m_roundY, 0, 100));
-    rg->addWidget(Label(roundGroup, "水平(&H)"), 1, 0);
+    rg->addWidget(Label(roundGroup, "水平(&H)", 0, m_roundX), 1, 0);
     rg->addWidget(m_roundX, 1, 1);
     rg->addWidget(m_roundXSpin, 1, 2);
     rg->addWidget(Label(roundGroup, "%"), 1, 3);
-    rg->addWidget(Label(roundGroup, "垂直(&V)"), 2, 0);
+    rg->addWidget(Label(roundGroup, "垂直(&V)", 0, m_roundY), 2, 0);
     rg->addWidget(m_roundY, 2, 1);
     rg->addWidget(m_roundYSpin, 2, 2);
     rg->addWidget(Label(roundGroup, "%"), 2, 3);
@@ -113,8 +113,8 @@ CFigShapePage::CFigShapePage(QWidget *parent) : ui::PropertyPage(QStringLiteral(
 
     auto *polyGroup = new QGroupBox(QStringLiteral("正多角形"), this);
     auto *pg = new QGridLayout(polyGroup);
-    pg->addWidget(Label(polyGroup, "形状(&S)"), 0, 0);
     m_polygon = new QRadioButton(QStringLiteral("多角形"), polyGroup);
+    pg->addWidget(Label(polyGroup, "形状(&S)", 0, m_polygon), 0, 0);
     m_star = new QRadioButton(QStringLiteral("星形"), polyGroup);
     ui::SetControlId(m_polygon, 1391);
     ui::SetControlId(m_star, 1530);
@@ -124,10 +124,10 @@ CFigShapePage::CFigShapePage(QWidget *parent) : ui::PropertyPage(QStringLiteral(
     m_ratio = NumberEdit(polyGroup, 1531, 48);
     m_countSpin = Arrows(polyGroup, 1513, step(m_count, 3, 60));
     m_ratioSpin = Arrows(polyGroup, 1520, step(m_ratio, 0, 100));
-    pg->addWidget(Label(polyGroup, "角数(&K)"), 1, 0);
+    pg->addWidget(Label(polyGroup, "角数(&K)", 0, m_count), 1, 0);
     pg->addWidget(m_count, 1, 1);
     pg->addWidget(m_countSpin, 1, 2);
-    pg->addWidget(Label(polyGroup, "比率(&R)"), 2, 0);
+    pg->addWidget(Label(polyGroup, "比率(&R)", 0, m_ratio), 2, 0);
     pg->addWidget(m_ratio, 2, 1);
     pg->addWidget(m_ratioSpin, 2, 2);
     pg->addWidget(Label(polyGroup, "%"), 2, 3);

@@ -43,9 +43,11 @@ QWidget *Arrows(QWidget *parent, unsigned id, std::function<void(int)> step)
     return box;
 }
 
-QLabel *Label(QWidget *parent, const char *text, unsigned id)
+QLabel *Label(QWidget *parent, const char *text, unsigned id, QWidget *buddy)
 {
     auto *l = new QLabel(QString::fromUtf8(text), parent);
+    if (buddy)
+        l->setBuddy(buddy);
     if (id)
         ui::SetControlId(l, id);
     return l;

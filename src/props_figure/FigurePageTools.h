@@ -22,8 +22,8 @@ namespace figpage {
 QLineEdit *NumberEdit(QWidget *parent, unsigned id, int width = 56);
 // Up and down arrows numbered id; a click calls step with +1 or -1.
 QWidget *Arrows(QWidget *parent, unsigned id, std::function<void(int)> step);
-// A label, numbered when id is not 0.
-QLabel *Label(QWidget *parent, const char *text, unsigned id = 0);
+// A label, numbered when id is not 0; its access key moves to buddy.
+QLabel *Label(QWidget *parent, const char *text, unsigned id = 0, QWidget *buddy = nullptr);
 // A horizontal slider numbered id.
 QSlider *Slider(QWidget *parent, unsigned id, int lower, int upper, int tick, int page);
 // Puts a text into an edit without running its change handlers.

@@ -145,5 +145,8 @@ bool CFigureSheet::OnInitDialog()
     m_set.LoadPages();
     const bool ok = ui::PropertySheet::OnInitDialog();
     m_set.AddDefaultButton(*this);
+    // The button box lays itself out anew with the default button, and
+    // shows its buttons again.
+    SetApplyButtonVisible(false);
     return ok;
 }
