@@ -30,82 +30,61 @@ bool InRange(const QString &text, double lo, double hi)
 }
 
 // The line with the page's heads, each tip at the frame's edge.
-class ArrowPreview : public QWidget
+void DrawArrowPreview(QPainter &p, const QRect &frame, const CFigArrowPage &g)
 {
-public:
-    explicit ArrowPreview(const CFigArrowPage &page, QWidget *parent) : QWidget(parent), m_page(page)
-    {
-        ui::SetControlId(this, 1406);
-        setMinimumSize(160, 48);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setPen(Qt::gray);
-        p.setBrush(Qt::white);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-        const CFigArrowPage &g = m_page;
-        const QRect frame = rect().adjusted(1, 1, -1, -1);
-        p.setClipRect(frame);
-        if (g.m_nPos < 0)
+    if (g.m_nPos < 0)
+        return;
+    const bool heads = g.m_nPos != 0;
+    if (heads) {
+        if (g.m_nShape < 0 || g.m_nAngleMode < 0 || g.m_nLengthMode < 0)
             return;
-        const bool heads = g.m_nPos != 0;
-        if (heads) {
-            if (g.m_nShape < 0 || g.m_nAngleMode < 0 || g.m_nLengthMode < 0)
-                return;
-            if (g.m_nAngleMode == 4 && !InRange(g.m_strAngle, 1, 80))
-                return;
-            if (g.m_nLengthMode == 3 && !InRange(g.m_strLength, 0, 80))
-                return;
-        }
-        const double angle = g.m_nAngleMode == 4 ? ToNumber(g.m_strAngle) : kPresetAngles[std::clamp(g.m_nAngleMode, 0, 3)];
-        const double base = 5; // the pen width of 1, raised to at least 5
-        const double length = g.m_nLengthMode == 3 ? ToNumber(g.m_strLength) : base * (std::clamp(g.m_nLengthMode, 0, 2) + 1);
-        const double y = frame.top() + frame.height() / 2.0;
-        double x0 = frame.left(), x1 = frame.right();
-        const bool atStart = heads && (g.m_nPos == 1 || g.m_nPos == 3);
-        const bool atEnd = heads && (g.m_nPos == 2 || g.m_nPos == 3);
-        const double pull = g.m_nShape == 3 ? 1 + std::ceil(length / 2) : 0.5;
-        p.setPen(QPen(Qt::black, 1));
-        p.drawLine(QPointF(atStart ? x0 + pull : x0, y), QPointF(atEnd ? x1 - pull : x1, y));
-        auto head = [&](double tip, int dir) {
-            const double rad = angle * 3.141592653589793 / 180;
-            const QPointF t(tip, y);
-            const QPointF a(tip + dir * length * std::cos(rad), y - length * std::sin(rad));
-            const QPointF b(tip + dir * length * std::cos(rad), y + length * std::sin(rad));
-            switch (g.m_nShape) {
-            case 0:
-                p.drawLine(t, a);
-                p.drawLine(t, b);
-                break;
-            case 1:
-            case 2: {
-                QPainterPath path(t);
-                path.lineTo(a);
-                if (g.m_nShape == 2)
-                    path.lineTo(tip + dir * length * 0.6, y);
-                path.lineTo(b);
-                path.closeSubpath();
-                p.fillPath(path, Qt::black);
-                break;
-            }
-            default:
-                p.setBrush(Qt::black);
-                p.drawEllipse(QPointF(tip + dir * length / 2, y), length / 2, length / 2);
-                break;
-            }
-        };
-        if (atStart)
-            head(x0, 1);
-        if (atEnd)
-            head(x1, -1);
+        if (g.m_nAngleMode == 4 && !InRange(g.m_strAngle, 1, 80))
+            return;
+        if (g.m_nLengthMode == 3 && !InRange(g.m_strLength, 0, 80))
+            return;
     }
-
-private:
-    const CFigArrowPage &m_page;
-};
+    const double angle = g.m_nAngleMode == 4 ? ToNumber(g.m_strAngle) : kPresetAngles[std::clamp(g.m_nAngleMode, 0, 3)];
+    const double base = 5; // the pen width of 1, raised to at least 5
+    const double length = g.m_nLengthMode == 3 ? ToNumber(g.m_strLength) : base * (std::clamp(g.m_nLengthMode, 0, 2) + 1);
+    const double y = frame.top() + frame.height() / 2.0;
+    double x0 = frame.left(), x1 = frame.right();
+    const bool atStart = heads && (g.m_nPos == 1 || g.m_nPos == 3);
+    const bool atEnd = heads && (g.m_nPos == 2 || g.m_nPos == 3);
+    const double pull = g.m_nShape == 3 ? 1 + std::ceil(length / 2) : 0.5;
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(QPointF(atStart ? x0 + pull : x0, y), QPointF(atEnd ? x1 - pull : x1, y));
+    auto head = [&](double tip, int dir) {
+        const double rad = angle * 3.141592653589793 / 180;
+        const QPointF t(tip, y);
+        const QPointF a(tip + dir * length * std::cos(rad), y - length * std::sin(rad));
+        const QPointF b(tip + dir * length * std::cos(rad), y + length * std::sin(rad));
+        switch (g.m_nShape) {
+        case 0:
+            p.drawLine(t, a);
+            p.drawLine(t, b);
+            break;
+        case 1:
+        case 2: {
+            QPainterPath path(t);
+            path.lineTo(a);
+            if (g.m_nShape == 2)
+                path.lineTo(tip + dir * length * 0.6, y);
+            path.lineTo(b);
+            path.closeSubpath();
+            p.fillPath(path, Qt::black);
+            break;
+        }
+        default:
+            p.setBrush(Qt::black);
+            p.drawEllipse(QPointF(tip + dir * length / 2, y), length / 2, length / 2);
+            break;
+        }
+    };
+    if (atStart)
+        head(x0, 1);
+    if (atEnd)
+        head(x1, -1);
+}
 
 } // namespace
 
@@ -127,12 +106,8 @@ CFigArrowPage::CFigArrowPage(QWidget *parent) : ui::PropertyPage(QStringLiteral(
     m_lengthMode = combo(1024);
     m_angle = NumberEdit(this, 1022, 48);
     m_length = NumberEdit(this, 1025, 48);
-    m_angleSpin = Arrows(this, 1023, [this](int s) {
-        m_angle->setText(QString::number(std::clamp(int(ToNumber(m_angle->text())) + s, 1, 80)));
-    });
-    m_lengthSpin = Arrows(this, 1026, [this](int s) {
-        m_length->setText(QString::number(std::clamp(int(ToNumber(m_length->text())) + s, 0, 80)));
-    });
+    m_angleSpin = IntegerArrows(this, 1023, m_angle, 1, 80);
+    m_lengthSpin = IntegerArrows(this, 1026, m_length, 0, 80);
     grid->addWidget(Label(this, "種類(&T)", 0, m_shape), 0, 0);
     grid->addWidget(m_shape, 0, 1);
     grid->addWidget(Label(this, "位置(&P)", 0, m_position), 1, 0);
@@ -149,7 +124,8 @@ CFigArrowPage::CFigArrowPage(QWidget *parent) : ui::PropertyPage(QStringLiteral(
     grid->addWidget(Label(this, "ﾎﾟｲﾝﾄ"), 3, 4);
     grid->setColumnStretch(5, 1);
     layout->addLayout(grid);
-    m_preview = new ArrowPreview(*this, this);
+    m_preview = new PreviewFrame(1406, [this](QPainter &p, const QRect &inner) { DrawArrowPreview(p, inner, *this); }, this);
+    m_preview->setMinimumSize(160, 48);
     layout->addWidget(m_preview);
     layout->addStretch(1);
 

@@ -4,6 +4,7 @@
 #include "foundation/widgets/ColorButton.h"
 #include "platform/Messages.h"
 #include "platform/ui/Dialog.h"
+#include "props_figure/FigFillState.h"
 #include "props_figure/FigureAttributes.h"
 #include "props_figure/FigurePageTools.h"
 
@@ -41,83 +42,51 @@ COLORREF Mix(COLORREF a, COLORREF b, double t)
 } // namespace
 
 // The rectangle with the page's fill and the line page's outline.
-class FillPreview : public QWidget
+static void DrawFillPreview(QPainter &p, const QRect &frame, const CFigPaintPage &g)
 {
-public:
-    FillPreview(CFigPaintPage &page, QWidget *parent) : QWidget(parent), m_page(page)
-    {
-        ui::SetControlId(this, 1406);
-        setMinimumSize(120, 80);
+    const int mode = g.m_fill.mode;
+    if (mode < 0 || (mode != 1 && g.m_fill.face == kUnknown))
+        return;
+    if (mode == 3 && (g.m_fill.hatch < 0 || g.m_fill.back == kUnknown))
+        return;
+    const double angle = ToNumber(g.m_fill.angle);
+    if (mode == 2 && (g.m_fill.back == kUnknown || g.m_fill.inter < 0 || !HasNumber(g.m_fill.angle) || angle < 0 || angle > 360))
+        return;
+    if (g.m_nLineType < 0 || (g.m_nLineType != 0 && g.m_lineColor == kUnknown))
+        return;
+    const QRect box = frame.adjusted(frame.width() / 6, frame.height() / 6, -frame.width() / 6,
+                                     -frame.height() / 6);
+    QBrush brush(Qt::NoBrush);
+    if (mode == 0) {
+        brush = QBrush(ToQColor(g.m_fill.face));
+    } else if (mode == 3) {
+        static const Qt::BrushStyle kHatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::BDiagPattern,
+                                                  Qt::FDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+        p.fillRect(box, ToQColor(g.m_fill.face));
+        brush = QBrush(ToQColor(g.m_fill.back), kHatches[g.m_fill.hatch > 5 ? 0 : g.m_fill.hatch]);
+    } else if (mode == 2) {
+        const GRADPARAM grad = g.BuildGradient();
+        const double rad = -angle * 3.141592653589793 / 180.0;
+        const QPointF c = QRectF(box).center();
+        const QPointF d(std::cos(rad) * box.width() / 2, std::sin(rad) * box.height() / 2);
+        QLinearGradient lg(c - d, c + d);
+        for (int i = 0; i < grad.nColorCount && i < kGradMaxStops; ++i)
+            lg.setColorAt(std::clamp(grad.nPositions[i], 0, 100) / 100.0, ToQColor(grad.crColors[i]));
+        brush = QBrush(lg);
     }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        const QRect frame = rect().adjusted(1, 1, -1, -1);
-        p.fillRect(rect(), palette().window());
-        p.setPen(Qt::gray);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-        p.fillRect(frame, Qt::white);
-        const CFigPaintPage &g = m_page;
-        const int mode = g.m_nMode;
-        if (mode < 0 || (mode != 1 && g.m_face == kUnknown))
-            return;
-        if (mode == 3 && (g.m_nHatch < 0 || g.m_back == kUnknown))
-            return;
-        const double angle = ToNumber(g.m_strAngle);
-        if (mode == 2 && (g.m_back == kUnknown || g.m_nInter < 0 || !HasNumber(g.m_strAngle) || angle < 0 || angle > 360))
-            return;
-        if (g.m_nLineType < 0 || (g.m_nLineType != 0 && g.m_lineColor == kUnknown))
-            return;
-        const QRect box = frame.adjusted(frame.width() / 6, frame.height() / 6, -frame.width() / 6,
-                                         -frame.height() / 6);
-        QBrush brush(Qt::NoBrush);
-        if (mode == 0) {
-            brush = QBrush(ToQColor(g.m_face));
-        } else if (mode == 3) {
-            static const Qt::BrushStyle kHatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::BDiagPattern,
-                                                      Qt::FDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
-            p.fillRect(box, ToQColor(g.m_face));
-            brush = QBrush(ToQColor(g.m_back), kHatches[g.m_nHatch > 5 ? 0 : g.m_nHatch]);
-        } else if (mode == 2) {
-            const GRADPARAM grad = g.BuildGradient();
-            const double rad = -angle * 3.141592653589793 / 180.0;
-            const QPointF c = QRectF(box).center();
-            const QPointF d(std::cos(rad) * box.width() / 2, std::sin(rad) * box.height() / 2);
-            QLinearGradient lg(c - d, c + d);
-            for (int i = 0; i < grad.nColorCount && i < kGradMaxStops; ++i)
-                lg.setColorAt(std::clamp(grad.nPositions[i], 0, 100) / 100.0, ToQColor(grad.crColors[i]));
-            brush = QBrush(lg);
-        }
-        p.setBrush(brush);
-        static const Qt::PenStyle kStyles[] = {Qt::NoPen,      Qt::SolidLine,   Qt::DotLine,
-                                               Qt::DashLine,   Qt::DashDotLine, Qt::DashDotDotLine};
-        const int type = g.m_nLineType >= 1 && g.m_nLineType <= 5 ? g.m_nLineType : 0;
-        if (type == 0) {
-            p.setPen(Qt::NoPen);
-        } else {
-            QPen pen(ToQColor(g.m_lineColor));
-            pen.setStyle(kStyles[type]);
-            pen.setWidth(int(ToNumber(g.m_strLineWidth)) / 3);
-            p.setPen(pen);
-        }
-        p.drawRect(box);
+    p.setBrush(brush);
+    static const Qt::PenStyle kStyles[] = {Qt::NoPen,      Qt::SolidLine,   Qt::DotLine,
+                                           Qt::DashLine,   Qt::DashDotLine, Qt::DashDotDotLine};
+    const int type = g.m_nLineType >= 1 && g.m_nLineType <= 5 ? g.m_nLineType : 0;
+    if (type == 0) {
+        p.setPen(Qt::NoPen);
+    } else {
+        QPen pen(ToQColor(g.m_lineColor));
+        pen.setStyle(kStyles[type]);
+        pen.setWidth(int(ToNumber(g.m_strLineWidth)) / 3);
+        p.setPen(pen);
     }
-
-private:
-    CFigPaintPage &m_page;
-};
-
-int CFigPaintPage::IndexOfMode(int mode)
-{
-    static const int kIndex[] = {1, 0, 3, 2};
-    return mode >= 0 && mode <= 3 ? kIndex[mode] : -1;
-}
-
-int CFigPaintPage::ModeOfIndex(int index)
-{
-    return IndexOfMode(index); // the mapping is its own inverse
+    p.drawRect(box);
 }
 
 CFigPaintPage::CFigPaintPage(PaletteColors &palette, FigGradientSeam seam, QWidget *parent)
@@ -150,7 +119,8 @@ CFigPaintPage::CFigPaintPage(PaletteColors &palette, FigGradientSeam seam, QWidg
     m_backLabel->setBuddy(m_backButton);
     grid->addWidget(m_backLabel, 3, 0);
     grid->addWidget(m_backButton, 3, 1);
-    m_preview = new FillPreview(*this, this);
+    m_preview = new PreviewFrame(1406, [this](QPainter &p, const QRect &inner) { DrawFillPreview(p, inner, *this); }, this);
+    m_preview->setMinimumSize(120, 80);
     grid->addWidget(m_preview, 0, 2, 4, 1);
     grid->setColumnStretch(2, 1);
     layout->addLayout(grid);
@@ -186,11 +156,11 @@ CFigPaintPage::CFigPaintPage(PaletteColors &palette, FigGradientSeam seam, QWidg
         if (m_pushing)
             return;
         const int v = m_pattern->CurrentValue();
-        m_nHatch = v < 0 ? -1 : (v & 0xFFFF);
+        m_fill.hatch = v < 0 ? -1 : (v & 0xFFFF);
         m_preview->update();
     });
-    connect(m_faceButton, &QPushButton::clicked, this, [this] { PickColor(m_faceButton, m_face); });
-    connect(m_backButton, &QPushButton::clicked, this, [this] { PickColor(m_backButton, m_back); });
+    connect(m_faceButton, &QPushButton::clicked, this, [this] { PickColor(m_faceButton, m_fill.face); });
+    connect(m_backButton, &QPushButton::clicked, this, [this] { PickColor(m_backButton, m_fill.back); });
     connect(m_detail, &QPushButton::clicked, this, [this] {
         if (!m_seam.editDetail)
             return;
@@ -209,171 +179,52 @@ CFigPaintPage::CFigPaintPage(PaletteColors &palette, FigGradientSeam seam, QWidg
 
 void CFigPaintPage::Load(const FigureValues &v, const FigAttrMask &mask)
 {
-    const FILLPARAM &f = v.fill;
-    const FillFlags &m = mask.fill;
-    if (m.mode)
-        m_nMode = IndexOfMode(f.nFillMode);
-    if (m.hatch)
-        m_nHatch = f.nHatch;
-    // A gradient's face and back colours are its end stops.
-    const bool gradient = f.nFillMode == 3;
-    const COLORREF start = [&] {
-        for (int i = 0; i < std::clamp(f.grad.nColorCount, 0, kGradMaxStops); ++i)
-            if (f.grad.nPositions[i] == 0)
-                return f.grad.crColors[i];
-        return f.crFace;
-    }();
-    const COLORREF end = [&] {
-        for (int i = 0; i < std::clamp(f.grad.nColorCount, 0, kGradMaxStops); ++i)
-            if (f.grad.nPositions[i] == 100)
-                return f.grad.crColors[i];
-        return f.crBack;
-    }();
-    if (m.face)
-        m_face = gradient ? start : f.crFace;
-    if (m.back)
-        m_back = gradient ? end : f.crBack;
-    if (m.gradType)
-        m_nGradType = f.grad.nShape;
-    if (m.gradAngle)
-        m_strAngle = QString::asprintf("%d", int(f.grad.dAngle));
-    if (m.gradX)
-        m_strOffsetX = QString::asprintf("%d", int(f.grad.ptOffset.x));
-    if (m.gradY)
-        m_strOffsetY = QString::asprintf("%d", int(f.grad.ptOffset.y));
-    m_fillModes = mask.fillModes;
-    const uint16_t words[5] = {f.grad.wFlags, f.grad.wParam1, f.grad.wParam2, f.grad.wReserved1, f.grad.wReserved2};
-    std::copy(words, words + 5, m_wTrailing);
-    // Stops are known only where the fills held a gradient: a solid fill's
-    // unused gradient says nothing.
-    const bool gradients = (m_fillModes & 4) || (m_fillModes == 0 && f.nFillMode == 3);
-    if (m.gradStops && gradients) {
-        m_nInter = 0;
-        const int n = std::clamp(f.grad.nColorCount, 0, kGradMaxStops);
-        for (int i = 0; i < n && m_nInter < kMaxInter; ++i)
-            if (f.grad.nPositions[i] != 0 && f.grad.nPositions[i] != 100) {
-                m_interPos[m_nInter] = f.grad.nPositions[i];
-                m_interColor[m_nInter] = f.grad.crColors[i];
-                ++m_nInter;
-            }
-    }
+    m_fill.Load(v.fill, mask.fill, mask.fillModes);
 }
 
 bool CFigPaintPage::IsPattern() const
 {
-    return m_nMode == 3 || (m_nMode == -1 && (m_fillModes & 2));
+    return m_fill.IsPattern();
 }
 
 bool CFigPaintPage::IsGradient() const
 {
-    return m_nMode == 2 || (m_nMode == -1 && (m_fillModes & 4));
+    return m_fill.IsGradient();
 }
 
 void CFigPaintPage::Save(FigureValues &v, FigAttrMask &mask) const
 {
-    FILLPARAM &f = v.fill;
-    FillFlags &m = mask.fill;
-    m.Set(0);
-    if (m_nMode != -1) {
-        m.mode = 1;
-        f.nFillMode = ModeOfIndex(m_nMode);
-    }
-    if (m_nMode == 1)
-        return;
-    if (m_face != kUnknown) {
-        m.face = 1;
-        f.crFace = m_face;
-    }
-    if (!IsPattern() && !IsGradient())
-        return;
-    if (m_back != kUnknown) {
-        m.back = 1;
-        f.crBack = m_back;
-    }
-    if (IsPattern() && m_nHatch != -1) {
-        m.hatch = 1;
-        f.nHatch = m_nHatch;
-    }
-    if (!IsGradient())
-        return;
-    GRADPARAM &g = f.grad;
-    if (m_nGradType != -1) {
-        m.gradType = 1;
-        g.nShape = m_nGradType;
-    }
-    if (!m_strAngle.isEmpty()) {
-        m.gradAngle = 1;
-        g.dAngle = ToNumber(m_strAngle);
-    }
-    if (!m_strOffsetX.isEmpty()) {
-        m.gradX = 1;
-        g.ptOffset.x = int(ToNumber(m_strOffsetX));
-    }
-    if (!m_strOffsetY.isEmpty()) {
-        m.gradY = 1;
-        g.ptOffset.y = int(ToNumber(m_strOffsetY));
-    }
-    g.wFlags = m_wTrailing[0];
-    g.wParam1 = m_wTrailing[1];
-    g.wParam2 = m_wTrailing[2];
-    g.wReserved1 = m_wTrailing[3];
-    g.wReserved2 = m_wTrailing[4];
-    if (m_nInter >= 0) {
-        m.gradStops = 1;
-        const GRADPARAM built = BuildGradient();
-        g.nColorCount = built.nColorCount;
-        std::copy(built.nPositions, built.nPositions + kGradMaxStops, g.nPositions);
-        std::copy(built.crColors, built.crColors + kGradMaxStops, g.crColors);
-    }
+    m_fill.Save(v.fill, mask.fill, false);
 }
 
 GRADPARAM CFigPaintPage::BuildGradient() const
 {
-    GRADPARAM g;
-    g.nShape = std::max(m_nGradType, 0);
-    g.dAngle = ToNumber(m_strAngle);
-    g.ptOffset = {double(int(ToNumber(m_strOffsetX))), double(int(ToNumber(m_strOffsetY)))};
-    g.wFlags = m_wTrailing[0];
-    g.wParam1 = m_wTrailing[1];
-    g.wParam2 = m_wTrailing[2];
-    g.wReserved1 = m_wTrailing[3];
-    g.wReserved2 = m_wTrailing[4];
-    const int inter = std::clamp(m_nInter, 0, kMaxInter);
-    g.nColorCount = inter + 2;
-    g.nPositions[0] = 0;
-    g.crColors[0] = m_face;
-    for (int i = 0; i < inter; ++i) {
-        g.nPositions[i + 1] = m_interPos[i];
-        g.crColors[i + 1] = m_interColor[i];
-    }
-    g.nPositions[inter + 1] = 100;
-    g.crColors[inter + 1] = m_back;
-    return g;
+    return m_fill.BuildGradient();
 }
 
 void CFigPaintPage::TakeGradient(const GRADPARAM &g)
 {
     if (g.nShape >= 0)
-        m_nGradType = g.nShape;
+        m_fill.gradType = g.nShape;
     if (g.dAngle >= 0)
-        m_strAngle = QString::asprintf("%d", int(g.dAngle));
+        m_fill.angle = QString::asprintf("%d", int(g.dAngle));
     if (g.ptOffset.x >= 0)
-        m_strOffsetX = QString::asprintf("%d", int(g.ptOffset.x));
+        m_fill.offsetX = QString::asprintf("%d", int(g.ptOffset.x));
     if (g.ptOffset.y >= 0)
-        m_strOffsetY = QString::asprintf("%d", int(g.ptOffset.y));
-    m_wTrailing[0] = g.wFlags;
-    m_wTrailing[1] = g.wParam1;
-    m_wTrailing[2] = g.wParam2;
-    m_wTrailing[3] = g.wReserved1;
-    m_wTrailing[4] = g.wReserved2;
+        m_fill.offsetY = QString::asprintf("%d", int(g.ptOffset.y));
+    m_fill.trailing[0] = g.wFlags;
+    m_fill.trailing[1] = g.wParam1;
+    m_fill.trailing[2] = g.wParam2;
+    m_fill.trailing[3] = g.wReserved1;
+    m_fill.trailing[4] = g.wReserved2;
     const int n = std::min(g.nColorCount, kGradMaxStops);
     if (n >= 2) {
-        m_face = g.crColors[0];
-        m_back = g.crColors[n - 1];
-        m_nInter = std::min(n - 2, kMaxInter);
-        for (int i = 0; i < m_nInter; ++i) {
-            m_interPos[i] = g.nPositions[i + 1];
-            m_interColor[i] = g.crColors[i + 1];
+        m_fill.face = g.crColors[0];
+        m_fill.back = g.crColors[n - 1];
+        m_fill.inter = std::min(n - 2, FigFillState::kMaxInter);
+        for (int i = 0; i < m_fill.inter; ++i) {
+            m_fill.interPos[i] = g.nPositions[i + 1];
+            m_fill.interColor[i] = g.crColors[i + 1];
         }
     }
     if (IsInitialized())
@@ -382,8 +233,8 @@ void CFigPaintPage::TakeGradient(const GRADPARAM &g)
 
 bool CFigPaintPage::GradientComplete() const
 {
-    return m_nMode == 2 && m_nGradType >= 0 && !m_strAngle.isEmpty() && !m_strOffsetX.isEmpty() &&
-           !m_strOffsetY.isEmpty() && m_nInter >= 0;
+    return m_fill.mode == 2 && m_fill.gradType >= 0 && !m_fill.angle.isEmpty() && !m_fill.offsetX.isEmpty() &&
+           !m_fill.offsetY.isEmpty() && m_fill.inter >= 0;
 }
 
 void CFigPaintPage::RegisterGradient()
@@ -426,22 +277,22 @@ bool CFigPaintPage::OnInitDialog()
 
 void CFigPaintPage::SetMode(int index)
 {
-    m_nMode = index;
+    m_fill.mode = index;
     // A gradient made from two known colours starts with two stops between.
-    if (index == 2 && m_nInter < 0 && m_face != kUnknown && m_back != kUnknown) {
-        m_nInter = 2;
-        m_interPos[0] = 33;
-        m_interPos[1] = 67;
-        m_interColor[0] = Mix(m_face, m_back, 1.0 / 3);
-        m_interColor[1] = Mix(m_face, m_back, 2.0 / 3);
-        if (m_strAngle.isEmpty())
-            m_strAngle = QStringLiteral("0");
-        if (m_strOffsetX.isEmpty())
-            m_strOffsetX = QStringLiteral("0");
-        if (m_strOffsetY.isEmpty())
-            m_strOffsetY = QStringLiteral("0");
-        if (m_nGradType < 0)
-            m_nGradType = 0;
+    if (index == 2 && m_fill.inter < 0 && m_fill.face != kUnknown && m_fill.back != kUnknown) {
+        m_fill.inter = 2;
+        m_fill.interPos[0] = 33;
+        m_fill.interPos[1] = 67;
+        m_fill.interColor[0] = Mix(m_fill.face, m_fill.back, 1.0 / 3);
+        m_fill.interColor[1] = Mix(m_fill.face, m_fill.back, 2.0 / 3);
+        if (m_fill.angle.isEmpty())
+            m_fill.angle = QStringLiteral("0");
+        if (m_fill.offsetX.isEmpty())
+            m_fill.offsetX = QStringLiteral("0");
+        if (m_fill.offsetY.isEmpty())
+            m_fill.offsetY = QStringLiteral("0");
+        if (m_fill.gradType < 0)
+            m_fill.gradType = 0;
     }
     if (m_mode->count())
         PutControls();
@@ -460,12 +311,12 @@ void CFigPaintPage::ShowForMode()
     bool face = false, pattern = false, back = false, grad = false;
     const char *faceText = "塗り色";
     const char *backText = "ﾊﾟﾀｰﾝ色";
-    switch (m_nMode) {
+    switch (m_fill.mode) {
     case 0: face = true; break;
     case 2: grad = true; break;
     case 3: face = pattern = back = true; break;
     case -1: {
-        const bool hatch = m_fillModes & 2, solid = m_fillModes & 1, gradient = m_fillModes & 4;
+        const bool hatch = m_fill.fillModes & 2, solid = m_fill.fillModes & 1, gradient = m_fill.fillModes & 4;
         pattern = hatch;
         face = solid || hatch;
         faceText = gradient ? "面,開始色(&C)" : "塗り色(&C)";
@@ -480,7 +331,7 @@ void CFigPaintPage::ShowForMode()
     // here.
     if (grad && !m_gradPanel) {
         face = back = true;
-        if (m_nMode == 2) {
+        if (m_fill.mode == 2) {
             faceText = "開始色(&C)";
             backText = "終了色(&P)";
         }
@@ -508,10 +359,10 @@ void CFigPaintPage::PutControls()
         if (m_gradPanel)
             anchor->layout()->addWidget(m_gradPanel);
     }
-    m_mode->setCurrentIndex(m_nMode);
-    m_pattern->SelectValue(m_nHatch < 0 ? -1 : CFillModeComboBox::Value(2, m_nHatch));
-    m_faceButton->SetColor(m_face == kUnknown ? CColorButton::kNoColor : m_face);
-    m_backButton->SetColor(m_back == kUnknown ? CColorButton::kNoColor : m_back);
+    m_mode->setCurrentIndex(m_fill.mode);
+    m_pattern->SelectValue(m_fill.hatch < 0 ? -1 : CFillModeComboBox::Value(2, m_fill.hatch));
+    m_faceButton->SetColor(m_fill.face == kUnknown ? CColorButton::kNoColor : m_fill.face);
+    m_backButton->SetColor(m_fill.back == kUnknown ? CColorButton::kNoColor : m_fill.back);
     ShowForMode();
     m_pushing = false;
     m_preview->update();

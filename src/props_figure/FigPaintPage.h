@@ -6,6 +6,7 @@
 // gradient's shape as loaded and edits its start and end colours.
 
 #include "foundation/AttributeRecords.h"
+#include "props_figure/FigFillState.h"
 #include "platform/ui/PropertySheet.h"
 
 #include <functional>
@@ -44,27 +45,12 @@ class CFigPaintPage : public ui::PropertyPage
 public:
     CFigPaintPage(PaletteColors &palette, FigGradientSeam seam = {}, QWidget *parent = nullptr);
 
-    static constexpr int kMaxInter = 6;
-    // --- state (-1 or an empty text: undetermined) ---
-    int m_nMode = -1; // 0 solid, 1 none, 2 gradient, 3 pattern
-    int m_nHatch = -1;
+    // --- state ---
+    FigFillState m_fill;
     int m_nLineType = 1; // the line page's choice, for the preview
     QString m_strLineWidth = QStringLiteral("1.0");
     COLORREF m_lineColor = 0;
-    COLORREF m_face = COLORREF(-1);
-    COLORREF m_back = COLORREF(-1);
-    int m_nGradType = -1;
-    QString m_strAngle, m_strOffsetX, m_strOffsetY;
-    uint16_t m_wTrailing[5] = {0, 0, 0, 0, 0};
-    int m_nInter = -1;
-    int m_interPos[kMaxInter] = {};
-    COLORREF m_interColor[kMaxInter] = {};
-    int16_t m_fillModes = 0;
     std::function<int(CPaletteDialog &)> m_runPalette;
-
-    // Record fill modes and the page's mode indices map onto each other.
-    static int IndexOfMode(int mode);
-    static int ModeOfIndex(int index);
 
     void Load(const FigureValues &values, const FigAttrMask &mask);
     void Save(FigureValues &values, FigAttrMask &mask) const;
@@ -104,5 +90,4 @@ private:
     QWidget *m_preview;
     bool m_pushing = false;
 
-    friend class FillPreview;
 };

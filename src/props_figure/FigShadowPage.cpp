@@ -2,7 +2,6 @@
 
 #include "foundation/widgets/ColorButton.h"
 #include "platform/ui/Dialog.h"
-#include "props_figure/FigPaintPage.h"
 #include "props_figure/FigureAttributes.h"
 #include "props_figure/FigurePageTools.h"
 
@@ -32,12 +31,8 @@ CFigShadowPage::CFigShadowPage(PaletteColors &palette, QWidget *parent)
     auto *pg = new QGridLayout(posGroup);
     m_editX = NumberEdit(posGroup, 1431, 48);
     m_editY = NumberEdit(posGroup, 1432, 48);
-    m_spinX = Arrows(posGroup, 1517, [this](int s) {
-        m_editX->setText(QString::number(std::clamp(int(ToNumber(m_editX->text())) + s, -50, 50)));
-    });
-    m_spinY = Arrows(posGroup, 1518, [this](int s) {
-        m_editY->setText(QString::number(std::clamp(int(ToNumber(m_editY->text())) + s, -50, 50)));
-    });
+    m_spinX = IntegerArrows(posGroup, 1517, m_editX, -50, 50);
+    m_spinY = IntegerArrows(posGroup, 1518, m_editY, -50, 50);
     m_sliderX = Slider(posGroup, 2247, -50, 50, 10, 5);
     m_sliderY = Slider(posGroup, 2249, -50, 50, 10, 5);
     pg->addWidget(Label(posGroup, "水平(&H)", 0, m_editX), 0, 0);
@@ -96,34 +91,7 @@ void CFigShadowPage::Load(const FigureValues &v, const FigAttrMask &mask)
     if (mask.shadowLink)
         m_bLink = v.shadowLink ? 1 : 0;
     m_nBlur = mask.shadowBlur ? v.shadowBlur : -1;
-    const FILLPARAM &f = v.shadowFill;
-    const FillFlags &m = mask.shadowFill;
-    if (m.mode)
-        m_nMode = CFigPaintPage::IndexOfMode(f.nFillMode);
-    if (m.hatch)
-        m_nHatch = f.nHatch;
-    if (m.face)
-        m_color = f.crFace;
-    if (m.back)
-        m_second = f.crBack;
-    if (m.gradType)
-        m_nGradType = f.grad.nShape;
-    if (m.gradAngle)
-        m_strAngle = QString::asprintf("%d", int(f.grad.dAngle));
-    if (m.gradX)
-        m_strGradX = QString::asprintf("%d", int(f.grad.ptOffset.x));
-    if (m.gradY)
-        m_strGradY = QString::asprintf("%d", int(f.grad.ptOffset.y));
-    const uint16_t words[5] = {f.grad.wFlags, f.grad.wParam1, f.grad.wParam2, f.grad.wReserved1, f.grad.wReserved2};
-    std::copy(words, words + 5, m_wTrailing);
-    if (m.gradStops) {
-        m_nInter = 0;
-        for (int i = 0; i < std::clamp(f.grad.nColorCount, 0, kGradMaxStops) && m_nInter < 6; ++i)
-            if (f.grad.nPositions[i] != 0 && f.grad.nPositions[i] != 100) {
-                m_interPos[m_nInter] = f.grad.nPositions[i];
-                m_interColor[m_nInter++] = f.grad.crColors[i];
-            }
-    }
+    m_fill.Load(v.shadowFill, mask.shadowFill, 0);
     m_loadedSwitch = m_nSwitch;
     m_loadedX = int(ToNumber(m_strOffsetX));
     m_loadedY = int(ToNumber(m_strOffsetY));
@@ -133,8 +101,6 @@ void CFigShadowPage::Load(const FigureValues &v, const FigAttrMask &mask)
 
 void CFigShadowPage::Save(FigureValues &v, FigAttrMask &mask) const
 {
-    FillFlags &m = mask.shadowFill;
-    m.Set(0);
     // The loose shadow values travel only where the user changed them.
     const int x = int(ToNumber(m_strOffsetX)), y = int(ToNumber(m_strOffsetY));
     mask.shadowOn = m_nSwitch != 2 && m_nSwitch != m_loadedSwitch;
@@ -148,75 +114,7 @@ void CFigShadowPage::Save(FigureValues &v, FigAttrMask &mask) const
     v.shadowBlur = m_nBlur;
     v.shadowLink = m_bLink;
 
-    FILLPARAM &f = v.shadowFill;
-    if (m_nMode == -1)
-        return;
-    m.mode = 1;
-    f.nFillMode = CFigPaintPage::ModeOfIndex(m_nMode);
-    if (m_nMode == 1)
-        return;
-    if (m_color != COLORREF(-1)) {
-        m.face = 1;
-        f.crFace = m_color;
-    }
-    if (m_nMode != 2 && m_nMode != 3)
-        return;
-    if (m_second != COLORREF(-1)) {
-        m.back = 1;
-        f.crBack = m_second;
-    }
-    if (m_nMode == 3 && m_nHatch != -1) {
-        m.hatch = 1;
-        f.nHatch = m_nHatch;
-    }
-    if (m_nMode != 2)
-        return;
-    GRADPARAM &g = f.grad;
-    if (m_nGradType != -1) {
-        m.gradType = 1;
-        g.nShape = m_nGradType;
-    }
-    if (!m_strAngle.isEmpty()) {
-        m.gradAngle = 1;
-        g.dAngle = ToNumber(m_strAngle);
-    }
-    if (!m_strGradX.isEmpty()) {
-        m.gradX = 1;
-        g.ptOffset.x = int(ToNumber(m_strGradX));
-    }
-    if (!m_strGradY.isEmpty()) {
-        m.gradY = 1;
-        g.ptOffset.y = int(ToNumber(m_strGradY));
-    }
-    g.wFlags = m_wTrailing[0];
-    g.wParam1 = m_wTrailing[1];
-    g.wParam2 = m_wTrailing[2];
-    g.wReserved1 = m_wTrailing[3];
-    g.wReserved2 = m_wTrailing[4];
-    if (m_nInter >= 0) {
-        m.gradStops = 1;
-        const int inter = std::min(m_nInter, 6);
-        g.nColorCount = inter + 2;
-        g.nPositions[0] = 0;
-        g.crColors[0] = m_color;
-        for (int i = 0; i < inter; ++i) {
-            g.nPositions[i + 1] = m_interPos[i];
-            g.crColors[i + 1] = m_interColor[i];
-        }
-        g.nPositions[inter + 1] = 100;
-        g.crColors[inter + 1] = m_second;
-    } else {
-        // Ends known without their middle: written, not marked.
-        if (m_color != COLORREF(-1)) {
-            g.nPositions[0] = 0;
-            g.crColors[0] = m_color;
-        }
-        const int last = std::clamp(g.nColorCount, 2, kGradMaxStops) - 1;
-        if (m_second != COLORREF(-1)) {
-            g.nPositions[last] = 100;
-            g.crColors[last] = m_second;
-        }
-    }
+    m_fill.Save(v.shadowFill, mask.shadowFill, true);
 }
 
 bool CFigShadowPage::OnInitDialog()
@@ -253,7 +151,7 @@ void CFigShadowPage::PutControls()
     m_sliderX->setValue(int(ToNumber(m_strOffsetX)));
     m_sliderY->setValue(int(ToNumber(m_strOffsetY)));
     m_link->setChecked(m_bLink != 0);
-    m_colorButton->SetColor(m_color == COLORREF(-1) ? CColorButton::kNoColor : m_color);
+    m_colorButton->SetColor(m_fill.face == COLORREF(-1) ? CColorButton::kNoColor : m_fill.face);
     m_pushing = false;
     UpdateEnabled();
 }
@@ -264,7 +162,7 @@ void CFigShadowPage::ToggleSwitch()
     // Switching off leaves no shadow fill; on again, the fill waits for a
     // colour.
     if (m_nSwitch == 0)
-        m_nMode = 1;
+        m_fill.mode = 1;
     PutControls();
 }
 
@@ -330,7 +228,7 @@ void CFigShadowPage::ColorClicked()
 {
     // A chosen colour makes the shadow solid, even when the pop-up is
     // cancelled.
-    m_nMode = 0;
+    m_fill.mode = 0;
     if (PickButtonColor(*m_colorButton, m_palette, this, m_runPalette))
-        m_color = m_colorButton->m_color;
+        m_fill.face = m_colorButton->m_color;
 }

@@ -9,6 +9,7 @@
 // shadow alone unless it was edited here.
 
 #include "foundation/AttributeRecords.h"
+#include "props_figure/FigFillState.h"
 #include "platform/ui/PropertySheet.h"
 
 #include <functional>
@@ -32,18 +33,9 @@ public:
     int m_nSwitch = 2; // 0 off, 1 on, 2 undetermined
     QString m_strOffsetX = QStringLiteral("10");
     QString m_strOffsetY = QStringLiteral("10");
-    int m_nMode = -1; // 0 solid, 1 none, 2 gradient, 3 pattern
-    int m_nHatch = -1;
+    FigFillState m_fill; // the shadow's fill
     int m_bLink = 0;
     int m_nBlur = -1; // 0 to 40 in steps of 4; -1 not available
-    COLORREF m_color = COLORREF(-1);
-    COLORREF m_second = COLORREF(-1);
-    int m_nGradType = -1;
-    QString m_strAngle, m_strGradX, m_strGradY;
-    uint16_t m_wTrailing[5] = {0, 0, 0, 0, 0};
-    int m_nInter = -1;
-    int m_interPos[6] = {};
-    COLORREF m_interColor[6] = {};
     std::function<int(CPaletteDialog &)> m_runPalette;
 
     void Load(const FigureValues &values, const FigAttrMask &mask);

@@ -23,35 +23,12 @@ using namespace figpage;
 
 namespace {
 
-// A white frame that draws through a function of its drawing area.
-class ShapePreview : public QWidget
+// The drawing area of a shape preview: the inner rectangle less a fifth
+// of its size on each side.
+QRect PreviewArea(const QRect &inner)
 {
-public:
-    ShapePreview(unsigned id, std::function<void(QPainter &, const QRect &)> draw, QWidget *parent)
-        : QWidget(parent), m_draw(std::move(draw))
-    {
-        ui::SetControlId(this, id);
-        setFixedSize(72, 72);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setPen(Qt::gray);
-        p.setBrush(Qt::white);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-        const QRect inner = rect().adjusted(1, 1, -1, -1);
-        const QRect area = inner.adjusted(inner.width() / 5, inner.height() / 5, -inner.width() / 5,
-                                          -inner.height() / 5);
-        p.setPen(QPen(palette().windowText().color()));
-        p.setBrush(Qt::NoBrush);
-        m_draw(p, area);
-    }
-
-private:
-    std::function<void(QPainter &, const QRect &)> m_draw;
-};
+    return inner.adjusted(inner.width() / 5, inner.height() / 5, -inner.width() / 5, -inner.height() / 5);
+}
 
 bool InRange(const QString &text, int lo, int hi)
 {
@@ -80,17 +57,14 @@ std::vector<QPoint> PolygonPreviewPoints(const QRect &area, int count, bool star
 CFigShapePage::CFigShapePage(QWidget *parent) : ui::PropertyPage(QStringLiteral("形状"), parent)
 {
     auto *layout = new QVBoxLayout(this);
-    auto step = [](QLineEdit *edit, int lo, int hi) {
-        return [edit, lo, hi](int s) { edit->setText(QString::number(std::clamp(int(ToNumber(edit->text())) + s, lo, hi))); };
-    };
 
     auto *roundGroup = new QGroupBox(QStringLiteral("角丸正方形／角丸長方形"), this);
     auto *rg = new QGridLayout(roundGroup);
     rg->addWidget(Label(roundGroup, "丸み比率"), 0, 0, 1, 4);
     m_roundX = NumberEdit(roundGroup, 1395, 48);
     m_roundY = NumberEdit(roundGroup, 1397, 48);
-    m_roundXSpin = Arrows(roundGroup, 1396, step(m_roundX, 0, 100));
-    m_roundYSpin = Arrows(roundGroup, 1398, step(m_roundY, 0, 100));
+    m_roundXSpin = IntegerArrows(roundGroup, 1396, m_roundX, 0, 100);
+    m_roundYSpin = IntegerArrows(roundGroup, 1398, m_roundY, 0, 100);
     rg->addWidget(Label(roundGroup, "水平(&H)", 0, m_roundX), 1, 0);
     rg->addWidget(m_roundX, 1, 1);
     rg->addWidget(m_roundXSpin, 1, 2);
@@ -99,7 +73,8 @@ CFigShapePage::CFigShapePage(QWidget *parent) : ui::PropertyPage(QStringLiteral(
     rg->addWidget(m_roundY, 2, 1);
     rg->addWidget(m_roundYSpin, 2, 2);
     rg->addWidget(Label(roundGroup, "%"), 2, 3);
-    m_roundPreview = new ShapePreview(1407, [this](QPainter &p, const QRect &a) {
+    m_roundPreview = new PreviewFrame(1407, [this](QPainter &p, const QRect &inner) {
+        const QRect a = PreviewArea(inner);
         if (m_strRoundX.isEmpty() || m_strRoundY.isEmpty() || !InRange(m_strRoundX, 0, 100) ||
             !InRange(m_strRoundY, 0, 100))
             return;
@@ -107,6 +82,7 @@ CFigShapePage::CFigShapePage(QWidget *parent) : ui::PropertyPage(QStringLiteral(
         const int h = a.height() * int(ToNumber(m_strRoundY)) / 100;
         p.drawRoundedRect(a, w / 2.0, h / 2.0);
     }, roundGroup);
+    m_roundPreview->setFixedSize(72, 72);
     rg->addWidget(m_roundPreview, 0, 4, 3, 1);
     rg->setColumnStretch(5, 1);
     layout->addWidget(roundGroup);
@@ -122,8 +98,8 @@ CFigShapePage::CFigShapePage(QWidget *parent) : ui::PropertyPage(QStringLiteral(
     pg->addWidget(m_star, 0, 2);
     m_count = NumberEdit(polyGroup, 1358, 48);
     m_ratio = NumberEdit(polyGroup, 1531, 48);
-    m_countSpin = Arrows(polyGroup, 1513, step(m_count, 3, 60));
-    m_ratioSpin = Arrows(polyGroup, 1520, step(m_ratio, 0, 100));
+    m_countSpin = IntegerArrows(polyGroup, 1513, m_count, 3, 60);
+    m_ratioSpin = IntegerArrows(polyGroup, 1520, m_ratio, 0, 100);
     pg->addWidget(Label(polyGroup, "角数(&K)", 0, m_count), 1, 0);
     pg->addWidget(m_count, 1, 1);
     pg->addWidget(m_countSpin, 1, 2);
@@ -131,7 +107,8 @@ CFigShapePage::CFigShapePage(QWidget *parent) : ui::PropertyPage(QStringLiteral(
     pg->addWidget(m_ratio, 2, 1);
     pg->addWidget(m_ratioSpin, 2, 2);
     pg->addWidget(Label(polyGroup, "%"), 2, 3);
-    m_polygonPreview = new ShapePreview(1408, [this](QPainter &p, const QRect &a) {
+    m_polygonPreview = new PreviewFrame(1408, [this](QPainter &p, const QRect &inner) {
+        const QRect a = PreviewArea(inner);
         const int count = int(ToNumber(m_strCount));
         if (m_nForm < 0 || m_strCount.isEmpty() || count < 3 || count > 60)
             return;
@@ -140,6 +117,7 @@ CFigShapePage::CFigShapePage(QWidget *parent) : ui::PropertyPage(QStringLiteral(
         const auto pts = PolygonPreviewPoints(a, count, m_nForm == 1, int(ToNumber(m_strRatio)));
         p.drawPolygon(pts.data(), int(pts.size()));
     }, polyGroup);
+    m_polygonPreview->setFixedSize(72, 72);
     pg->addWidget(m_polygonPreview, 0, 4, 3, 1);
     pg->setColumnStretch(5, 1);
     layout->addWidget(polyGroup);

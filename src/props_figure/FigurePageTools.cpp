@@ -2,15 +2,16 @@
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/PropertySheet.h"
+#include "view/PositionPage.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QToolButton>
-#include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace figpage {
@@ -26,21 +27,14 @@ QLineEdit *NumberEdit(QWidget *parent, unsigned id, int width)
 
 QWidget *Arrows(QWidget *parent, unsigned id, std::function<void(int)> step)
 {
-    auto *box = new QWidget(parent);
-    ui::SetControlId(box, id);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (int dir : {1, -1}) {
-        auto *b = new QToolButton(box);
-        b->setArrowType(dir > 0 ? Qt::UpArrow : Qt::DownArrow);
-        b->setFixedSize(16, 11);
-        b->setAutoRepeat(true);
-        b->setFocusPolicy(Qt::NoFocus);
-        QObject::connect(b, &QToolButton::clicked, box, [step, dir] { step(dir); });
-        layout->addWidget(b);
-    }
-    return box;
+    return MakeUpDownArrows(parent, id, std::move(step));
+}
+
+QWidget *IntegerArrows(QWidget *parent, unsigned id, QLineEdit *edit, int lo, int hi)
+{
+    return Arrows(parent, id, [edit, lo, hi](int s) {
+        edit->setText(QString::number(std::clamp(int(ToNumber(edit->text())) + s, lo, hi)));
+    });
 }
 
 QLabel *Label(QWidget *parent, const char *text, unsigned id, QWidget *buddy)
@@ -103,6 +97,25 @@ void BringToFront(ui::PropertyPage *page)
     for (int i = 0; i < sheet->GetPageCount(); ++i)
         if (sheet->GetPage(i) == page && sheet->GetActivePage() != page)
             sheet->SetActivePage(i);
+}
+
+PreviewFrame::PreviewFrame(unsigned id, std::function<void(QPainter &, const QRect &)> draw, QWidget *parent)
+    : QWidget(parent), m_draw(std::move(draw))
+{
+    ui::SetControlId(this, id);
+}
+
+void PreviewFrame::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(Qt::gray);
+    p.setBrush(Qt::white);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QRect inner = rect().adjusted(1, 1, -1, -1);
+    p.setClipRect(inner);
+    p.setPen(QPen(palette().windowText().color()));
+    p.setBrush(Qt::NoBrush);
+    m_draw(p, inner);
 }
 
 } // namespace figpage

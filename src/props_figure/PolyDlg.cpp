@@ -31,15 +31,12 @@ CPolyDlg::CPolyDlg(QWidget *parent) : ui::Dialog(parent)
     g->addWidget(m_star, 0, 1);
     m_count = NumberEdit(group, 1358, 48);
     m_ratio = NumberEdit(group, 1531, 48);
-    auto step = [](QLineEdit *e, int lo, int hi) {
-        return [e, lo, hi](int s) { e->setText(QString::number(std::clamp(int(ToNumber(e->text())) + s, lo, hi))); };
-    };
     g->addWidget(Label(group, "多角形の角数(&K)", 0, m_count), 1, 0);
     g->addWidget(m_count, 1, 1);
-    g->addWidget(Arrows(group, 1513, step(m_count, 3, 60)), 1, 2);
+    g->addWidget(IntegerArrows(group, 1513, m_count, 3, 60), 1, 2);
     g->addWidget(Label(group, "比率(&A)", 0, m_ratio), 2, 0);
     g->addWidget(m_ratio, 2, 1);
-    m_ratioSpin = Arrows(group, 1520, step(m_ratio, 0, 100));
+    m_ratioSpin = IntegerArrows(group, 1520, m_ratio, 0, 100);
     g->addWidget(m_ratioSpin, 2, 2);
     g->addWidget(Label(group, "%"), 2, 3);
     layout->addWidget(group);

@@ -392,7 +392,7 @@ TEST_F(FigureSheet, FillPageModesAndGradients)
         // A solid fill with a known back colour becomes a gradient with two
         // stops between the two.
         Control<QComboBox>(fill, 1045)->setCurrentIndex(2);
-        EXPECT_EQ(fill->m_nInter, 2);
+        EXPECT_EQ(fill->m_fill.inter, 2);
         const GRADPARAM g = fill->BuildGradient();
         EXPECT_EQ(g.nColorCount, 4);
         EXPECT_EQ(g.crColors[0], RGB(255, 0, 0));
@@ -439,7 +439,7 @@ TEST_F(FigureSheet, ShadowPageControls)
         // A colour choice makes a patterned shadow solid, cancelled or not.
         shadow->m_runPalette = [](CPaletteDialog &) { return 2; };
         Control<QPushButton>(shadow, 1135)->click();
-        EXPECT_EQ(shadow->m_nMode, 0);
+        EXPECT_EQ(shadow->m_fill.mode, 0);
         EXPECT_TRUE(sheet.PressOK());
         return 1;
     };
