@@ -1,5 +1,6 @@
 #include "props_figure/FigureSheet.h"
 
+#include <QBoxLayout>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -110,12 +111,22 @@ bool FigurePageSet::Commit()
 
 QPushButton *FigurePageSet::AddDefaultButton(ui::PropertySheet &sheet)
 {
+    // Beside the sheet's button box, not in it: the box takes every button
+    // it does not know for Cancel.
     auto *box = sheet.findChild<QDialogButtonBox *>();
-    if (!box)
+    auto *layout = qobject_cast<QBoxLayout *>(sheet.layout());
+    const int at = box && layout ? layout->indexOf(box) : -1;
+    if (at < 0)
         return nullptr;
-    auto *button = box->addButton(QStringLiteral("ﾃﾞﾌｫﾙﾄ"), QDialogButtonBox::ResetRole);
+    auto *button = new QPushButton(QStringLiteral("ﾃﾞﾌｫﾙﾄ"), &sheet);
     ui::SetControlId(button, 32866);
     button->setAutoDefault(false);
+    layout->removeWidget(box);
+    auto *row = new QHBoxLayout;
+    // Left to right: OK, Cancel, then this one.
+    row->addWidget(box, 1);
+    row->addWidget(button);
+    layout->insertLayout(at, row);
     QObject::connect(button, &QPushButton::clicked, button, [this] { StoreAsDefaults(); });
     return button;
 }
@@ -145,8 +156,5 @@ bool CFigureSheet::OnInitDialog()
     m_set.LoadPages();
     const bool ok = ui::PropertySheet::OnInitDialog();
     m_set.AddDefaultButton(*this);
-    // The button box lays itself out anew with the default button, and
-    // shows its buttons again.
-    SetApplyButtonVisible(false);
     return ok;
 }

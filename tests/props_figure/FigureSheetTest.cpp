@@ -521,3 +521,25 @@ TEST(PolygonDialog, RefusesCountsAndRatiosOutOfRange)
     }
     Profile::setApp(nullptr);
 }
+
+TEST_F(FigureSheet, TheDefaultButtonStoresThePagesForNewFiguresAndLeavesThePartsAlone)
+{
+    CLbFigParts *fig = AddFigure(CLbFigParts::RECTANGLE, 1);
+    services.answer = [&](ui::PropertySheet &sheet) {
+        Control<QLineEdit>(Page<CFigLinePage>(sheet), 1343)->setText("7.5");
+        auto *shape = Page<CFigShadowPage>(sheet);
+        Control<QCheckBox>(shape, 1430)->click();
+        auto *button = Control<QPushButton>(&sheet, 32866);
+        EXPECT_EQ(button->text(), QStringLiteral("ﾃﾞﾌｫﾙﾄ"));
+        button->click();
+        EXPECT_TRUE(sheet.isVisible()) << "the sheet stays open";
+        sheet.PressCancel();
+        return 2;
+    };
+    view->ShowPartProperties(fig);
+    EXPECT_EQ(doc->DefaultAttributes.pen.dWidth, 7.5);
+    EXPECT_EQ(doc->DefaultAttributes.shadow[0], 1);
+    EXPECT_EQ(fig->Look().pen.dWidth, 1);
+    EXPECT_EQ(fig->Look().shadowKind, 0);
+    EXPECT_EQ(view->Host.UndoCount(), 0u);
+}
