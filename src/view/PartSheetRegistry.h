@@ -89,6 +89,9 @@ public:
     BackgroundEditor editBackground;
     MergeColumnChooser chooseMergeColumn;
     PolygonStyleAsker askPolygonStyle;
+    // The figure settings command (32867): the selected graphic parts'
+    // attributes, or the defaults for new figures; true when it changed any.
+    std::function<bool(CVeskView &view)> editFigureSettings;
 
 private:
     std::unordered_map<const RuntimeClass *, PartSheetKind> m_kinds;

@@ -19,8 +19,18 @@
 
 namespace {
 
-// A pair of arrows beside a box; the page decides what a step does.
-QWidget *MakeArrows(QWidget *parent, unsigned id, std::function<void(int)> step)
+QString CompactTenths(double value)
+{
+    // Tenths truncated toward zero; a whole number shows without decimals.
+    const long long c = static_cast<long long>(std::trunc(value * 10));
+    if (c % 10 != 0)
+        return QString::asprintf("%.1f", double(c) / 10);
+    return QString::number(c / 10);
+}
+
+} // namespace
+
+QWidget *MakeUpDownArrows(QWidget *parent, unsigned id, std::function<void(int)> step)
 {
     auto *box = new QWidget(parent);
     ui::SetControlId(box, id);
@@ -38,17 +48,6 @@ QWidget *MakeArrows(QWidget *parent, unsigned id, std::function<void(int)> step)
     }
     return box;
 }
-
-QString CompactTenths(double value)
-{
-    // Tenths truncated toward zero; a whole number shows without decimals.
-    const long long c = static_cast<long long>(std::trunc(value * 10));
-    if (c % 10 != 0)
-        return QString::asprintf("%.1f", double(c) / 10);
-    return QString::number(c / 10);
-}
-
-} // namespace
 
 const CPositionPage::WizardRole CPositionPage::kWizardRoles[21] = {
     {0, "ウィザードで使用しない"}, {10, "名前"},          {20, "郵便番号"},       {30, "住所"},
@@ -73,7 +72,7 @@ CPositionPage::CPositionPage(QWidget *parent) : ui::PropertyPage(QStringLiteral(
         });
         return e;
     };
-    auto arrows = [this](unsigned id) { return MakeArrows(this, id, [this, id](int s) { StepControl(id, s); }); };
+    auto arrows = [this](unsigned id) { return MakeUpDownArrows(this, id, [this, id](int s) { StepControl(id, s); }); };
     auto mm = [this] { return new QLabel(QStringLiteral("mm"), this); };
     // A label with its access key, which moves the focus to its box.
     auto label = [this](const char *text, QWidget *buddy) {

@@ -11,11 +11,17 @@
 
 #include <QString>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QWidget;
+
+// A pair of arrows numbered id beside a box; a click calls step with +1 or
+// -1 and the page decides what a step does.
+QWidget *MakeUpDownArrows(QWidget *parent, unsigned id, std::function<void(int)> step);
 
 class CPositionPage : public ui::PropertyPage
 {

@@ -21,6 +21,7 @@
 namespace {
 
 constexpr unsigned ID_PROPERTIES = 32870;
+constexpr unsigned ID_FIGURE_SETTINGS = 32867;
 constexpr double kDegToRad = 3.141592653589793 / 180.0;
 // Below this a side has no size to scale from.
 constexpr double kTinySide = 1e-11;
@@ -100,6 +101,17 @@ void CVeskView::RegisterPropertyCommands()
     });
     CmdTarget::OnUpdate(ID_PROPERTIES, [this](ui::CmdUI &ui) {
         bool enable = !SheetView && CurPage && CurPage->GetSelection().size() == 1;
+        if (enable)
+            for (CLbParts *p : CurPage->GetSelection())
+                enable = enable && !p->IsLocked(0);
+        ui.Enable(enable);
+    });
+    OnCommand(ID_FIGURE_SETTINGS, [this](unsigned) {
+        if (const auto &edit = ViewServices::Get().PartSheets().editFigureSettings; edit && !SheetView)
+            edit(*this);
+    });
+    CmdTarget::OnUpdate(ID_FIGURE_SETTINGS, [this](ui::CmdUI &ui) {
+        bool enable = !SheetView && CurPage && ViewServices::Get().PartSheets().editFigureSettings;
         if (enable)
             for (CLbParts *p : CurPage->GetSelection())
                 enable = enable && !p->IsLocked(0);

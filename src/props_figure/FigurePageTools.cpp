@@ -1,0 +1,121 @@
+#include "props_figure/FigurePageTools.h"
+
+#include "platform/ui/Dialog.h"
+#include "platform/ui/PropertySheet.h"
+#include "view/PositionPage.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace figpage {
+
+QLineEdit *NumberEdit(QWidget *parent, unsigned id, int width)
+{
+    auto *e = new QLineEdit(parent);
+    ui::SetControlId(e, id);
+    e->setFixedWidth(width);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+QWidget *Arrows(QWidget *parent, unsigned id, std::function<void(int)> step)
+{
+    return MakeUpDownArrows(parent, id, std::move(step));
+}
+
+QWidget *IntegerArrows(QWidget *parent, unsigned id, QLineEdit *edit, int lo, int hi)
+{
+    return Arrows(parent, id, [edit, lo, hi](int s) {
+        edit->setText(QString::number(std::clamp(int(ToNumber(edit->text())) + s, lo, hi)));
+    });
+}
+
+QLabel *Label(QWidget *parent, const char *text, unsigned id, QWidget *buddy)
+{
+    auto *l = new QLabel(QString::fromUtf8(text), parent);
+    if (buddy)
+        l->setBuddy(buddy);
+    if (id)
+        ui::SetControlId(l, id);
+    return l;
+}
+
+QSlider *Slider(QWidget *parent, unsigned id, int lower, int upper, int tick, int page)
+{
+    auto *s = new QSlider(Qt::Horizontal, parent);
+    ui::SetControlId(s, id);
+    s->setRange(lower, upper);
+    s->setTickPosition(QSlider::TicksBelow);
+    s->setTickInterval(tick);
+    s->setPageStep(page);
+    return s;
+}
+
+void PutText(QLineEdit *edit, const QString &text)
+{
+    if (edit->text() == text)
+        return;
+    const QSignalBlocker block(edit);
+    edit->setText(text);
+}
+
+double ToNumber(const QString &text)
+{
+    const QByteArray bytes = text.trimmed().toLatin1();
+    return std::strtod(bytes.constData(), nullptr);
+}
+
+bool HasNumber(const QString &text)
+{
+    const QByteArray bytes = text.trimmed().toLatin1();
+    char *end = nullptr;
+    std::strtod(bytes.constData(), &end);
+    return end != bytes.constData();
+}
+
+void SetRadio(QRadioButton *button, bool checked)
+{
+    if (button->isChecked() == checked)
+        return;
+    button->setAutoExclusive(false);
+    button->setChecked(checked);
+    button->setAutoExclusive(true);
+}
+
+void BringToFront(ui::PropertyPage *page)
+{
+    ui::PropertySheet *sheet = page->GetSheet();
+    if (!sheet)
+        return;
+    for (int i = 0; i < sheet->GetPageCount(); ++i)
+        if (sheet->GetPage(i) == page && sheet->GetActivePage() != page)
+            sheet->SetActivePage(i);
+}
+
+PreviewFrame::PreviewFrame(unsigned id, std::function<void(QPainter &, const QRect &)> draw, QWidget *parent)
+    : QWidget(parent), m_draw(std::move(draw))
+{
+    ui::SetControlId(this, id);
+}
+
+void PreviewFrame::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(Qt::gray);
+    p.setBrush(Qt::white);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QRect inner = rect().adjusted(1, 1, -1, -1);
+    p.setClipRect(inner);
+    p.setPen(QPen(palette().windowText().color()));
+    p.setBrush(Qt::NoBrush);
+    m_draw(p, inner);
+}
+
+} // namespace figpage

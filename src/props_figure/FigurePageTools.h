@@ -1,0 +1,61 @@
+#pragma once
+// Small builders shared by the figure sheet's pages: numbered edits, up-down
+// arrows, labels, and reading the texts the pages keep as numbers.
+
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QRadioButton;
+class QLineEdit;
+class QSlider;
+class QPainter;
+
+namespace ui {
+class PropertyPage;
+}
+
+namespace figpage {
+
+// An edit numbered id, narrow and right-aligned.
+QLineEdit *NumberEdit(QWidget *parent, unsigned id, int width = 56);
+// Up and down arrows numbered id; a click calls step with +1 or -1.
+QWidget *Arrows(QWidget *parent, unsigned id, std::function<void(int)> step);
+// Arrows numbered id that step the whole number in edit within lo to hi.
+QWidget *IntegerArrows(QWidget *parent, unsigned id, QLineEdit *edit, int lo, int hi);
+// A label, numbered when id is not 0; its access key moves to buddy.
+QLabel *Label(QWidget *parent, const char *text, unsigned id = 0, QWidget *buddy = nullptr);
+// A horizontal slider numbered id.
+QSlider *Slider(QWidget *parent, unsigned id, int lower, int upper, int tick, int page);
+// Puts a text into an edit without running its change handlers.
+void PutText(QLineEdit *edit, const QString &text);
+// The leading decimal number of a text (0 when it has none).
+double ToNumber(const QString &text);
+// Whether a text holds a number at all.
+bool HasNumber(const QString &text);
+
+// Checks or clears a radio button, also the last checked one of its group
+// (an undetermined choice shows none).
+void SetRadio(QRadioButton *button, bool checked);
+// Brings a page of its sheet to the front (a page that refuses OK shows
+// itself with the culprit).
+void BringToFront(ui::PropertyPage *page);
+
+// A preview: white inside a grey one-pixel border; draw paints into the
+// inner rectangle, clipped to it.
+class PreviewFrame : public QWidget
+{
+public:
+    PreviewFrame(unsigned id, std::function<void(QPainter &, const QRect &inner)> draw, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::function<void(QPainter &, const QRect &)> m_draw;
+};
+
+} // namespace figpage

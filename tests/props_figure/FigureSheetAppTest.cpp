@@ -1,0 +1,77 @@
+// The figure settings command in the program as it starts: the application's
+// sheet registry, palette and design view services, with a modal sheet
+// answered once it shows.
+#include "../support/SampleLayout.h"
+#include "app/TestApp.h"
+#include "app/VeskPrintApp.h"
+#include "document/VeskDoc.h"
+#include "parts/LbPage.h"
+#include "platform/Messages.h"
+#include "platform/Profile.h"
+#include "platform/ui/CmdTarget.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/PropertySheet.h"
+#include "props_figure/FigureSheet.h"
+#include "props_parts/PartPageSheets.h"
+#include "view/VeskView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+TEST(FigureSheetInTheProgram, TheCommandChangesOnlyTheFillOfThreeFiguresOfDifferentWidths)
+{
+    QTemporaryDir tmp;
+    Profile profile;
+    Profile::setApp(&profile);
+    MessageRecorder messages;
+    auto app = MakeTestApp(tmp, profile);
+    ASSERT_TRUE(app->InitInstance());
+    RegisterAllPropertySheets(app->PartSheets());
+    app->OnFileNewA4();
+    CVeskDoc *doc = app->ActiveLayoutDocument();
+    ASSERT_NE(doc, nullptr);
+    auto *view = dynamic_cast<CVeskView *>(doc->GetViews().front());
+    ASSERT_NE(view, nullptr);
+
+    const double widths[] = {1, 2.5, 4};
+    std::vector<CLbFigParts *> figs;
+    for (double w : widths) {
+        auto *fig = sample::Figure(CLbFigParts::RECTANGLE, -100, -50, 100, 50, RGB(200, 220, 255));
+        fig->Look().pen.dWidth = w;
+        view->CurPage->AddPart(fig);
+        view->CurPage->Select(fig, 1);
+        figs.push_back(fig);
+    }
+    ui::CmdUI state(32867);
+    view->OnCmdMsg(32867, &state);
+    EXPECT_TRUE(state.m_enabled);
+
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *sheet = dynamic_cast<CFigureSheet *>(w);
+            if (!sheet || !sheet->isVisible())
+                continue;
+            caption = sheet->windowTitle();
+            for (int i = 0; i < sheet->GetPageCount(); ++i)
+                if (sheet->GetPage(i) == &sheet->m_set.m_paintPage)
+                    sheet->SetActivePage(i);
+            ui::FindControl<QComboBox>(&sheet->m_set.m_paintPage, 1045)->setCurrentIndex(3); // "パターン"
+            if (!sheet->PressOK())
+                sheet->PressCancel();
+        }
+    });
+    view->OnCmdMsg(32867, nullptr);
+    EXPECT_EQ(caption, QStringLiteral("図形の設定"));
+    for (size_t i = 0; i < figs.size(); ++i) {
+        EXPECT_EQ(figs[i]->Look().fill.nFillMode, 2);
+        EXPECT_EQ(figs[i]->Look().pen.dWidth, widths[i]);
+    }
+    EXPECT_EQ(view->Host.UndoCount(), 1u);
+    app->CloseAllDocuments(true);
+    app.reset();
+    Profile::setApp(nullptr);
+}
