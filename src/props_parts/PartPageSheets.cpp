@@ -1,12 +1,13 @@
 #include "props_parts/PartPageSheets.h"
 
 #include "props_figure/FigureSheets.h"
+#include "props_parts/CodePartSheets.h"
 #include "props_text/TextSheets.h"
 #include "view/PartSheetRegistry.h"
 
 void RegisterPartPageSheets(PartSheetRegistry &registry)
 {
-    (void)registry;
+    RegisterCodePartSheets(registry);
 }
 
 DatePageMaker DatePageMakerOfParts()
