@@ -1,6 +1,7 @@
 #include "props_parts/CodePartSheets.h"
 
 #include "codeparts/LbBarcodeParts.h"
+#include "codeparts/LbCustomerBarParts.h"
 #include "codeparts/LbFrameQRcodeParts.h"
 #include "codeparts/LbNumberingParts.h"
 #include "codeparts/LbQRcodeParts.h"
@@ -8,7 +9,9 @@
 #include "platform/Codepage.h"
 #include "platform/ui/PropertySheet.h"
 #include "props_parts/BarcodePage.h"
+#include "props_parts/BarcodeCustomPg.h"
 #include "props_parts/BarcodeQRpage.h"
+#include "props_parts/InsertFrameDlg.h"
 #include "props_parts/NumberingPage.h"
 #include "view/PartSheetRegistry.h"
 #include "view/PositionPage.h"
@@ -268,8 +271,13 @@ private:
 
 } // namespace
 
+namespace {
+void RegisterCustomerAndFrameSheets(PartSheetRegistry &registry);
+}
+
 void RegisterCodePartSheets(PartSheetRegistry &registry)
 {
+    RegisterCustomerAndFrameSheets(registry);
     registry.Register(&CLbBarcodeParts::classCLbBarcodeParts,
                       {U("ﾊﾞｰｺｰﾄﾞ"), false, [](PartSheetContext &c) { return std::make_unique<BarcodePages>(c); }});
     registry.Register(&CLbQRcodeParts::classCLbQRcodeParts,
@@ -329,3 +337,79 @@ void RegisterCodePartSheets(PartSheetRegistry &registry)
     registry.RegisterNewPartEditor(CVeskView::kQrCodeCommand, qrEditor);
     registry.RegisterNewPartEditor(CVeskView::kMergeQrCommand, qrEditor);
 }
+
+// --- customer barcodes and merge frames ---
+
+
+namespace {
+
+void FillCustomerPage(CBarcodeCustomPg &page, const CLbCustomerBarParts &bar)
+{
+    const std::string &d = bar.m_strData;
+    page.m_strZip3 = d.substr(0, std::min<size_t>(3, d.size()));
+    page.m_strZip4 = d.size() > 3 ? d.substr(3, 4) : std::string();
+    page.m_strAddressNo = d.size() > 7 ? d.substr(7) : std::string();
+    page.m_dSize = bar.m_dSize;
+}
+
+void StoreCustomerPage(const CBarcodeCustomPg &page, CLbCustomerBarParts &bar)
+{
+    bar.m_strData = page.GetZip3() + page.GetZip4() + page.GetAddressNo();
+    bar.m_dSize = page.m_dSize;
+    bar.m_bNotFit = 0;
+    bar.UpdateBarDimensions();
+}
+
+class CustomerPages : public PartSheetPages
+{
+public:
+    explicit CustomerPages(PartSheetContext &c) : m_position(c.position)
+    {
+        c.position.m_bSizeEditable = false;
+        FillCustomerPage(m_page, static_cast<CLbCustomerBarParts &>(c.part));
+    }
+    void AddPages(ui::PropertySheet &sheet) override { sheet.AddPage(&m_page); }
+    void Store(CLbParts &part) override
+    {
+        auto &bar = static_cast<CLbCustomerBarParts &>(part);
+        TakeAngleFirst(m_position, part);
+        const IntSize before = bar.CalcSymbolSize(nullptr);
+        StoreCustomerPage(m_page, bar);
+        const IntSize now = bar.CalcSymbolSize(nullptr);
+        if (now.cx != before.cx || now.cy != before.cy)
+            bar.MakeSquare();
+    }
+    bool AppliesSize() const override { return false; }
+
+private:
+    CPositionPage &m_position;
+    CBarcodeCustomPg m_page;
+};
+
+void RegisterCustomerAndFrameSheets(PartSheetRegistry &registry)
+{
+    registry.Register(&CLbCustomerBarParts::classCLbCustomerBarParts,
+                      {U("ｶｽﾀﾏﾊﾞｰｺｰﾄﾞ"), false, [](PartSheetContext &c) { return std::make_unique<CustomerPages>(c); }});
+    registry.RegisterNewPartEditor(CVeskView::kCustomerBarcodeCommand, [](CVeskView &view, unsigned, CLbParts &part) {
+        auto &bar = static_cast<CLbCustomerBarParts &>(part);
+        CBarcodeCustomPg page;
+        FillCustomerPage(page, bar);
+        if (!RunSheet(view, U("ｶｽﾀﾏﾊﾞｰｺｰﾄﾞ"), {&page}))
+            return false;
+        StoreCustomerPage(page, bar);
+        return true;
+    });
+    // The view keeps the rectangle where the dialog last stood in settings.
+    registry.chooseMergeColumn = [](CVeskView &view, int &column, std::array<int, 4> &settings) {
+        CInsertFrameDlg dlg(view.GetDocument(), &view);
+        dlg.m_nColumn = column;
+        dlg.m_rect = QRect(settings[0], settings[1], settings[2], settings[3]);
+        if (dlg.DoModal() != 1)
+            return false;
+        column = dlg.m_nColumn;
+        settings = {dlg.m_rect.x(), dlg.m_rect.y(), dlg.m_rect.width(), dlg.m_rect.height()};
+        return true;
+    };
+}
+
+} // namespace
