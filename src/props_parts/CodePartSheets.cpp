@@ -13,6 +13,8 @@
 #include "props_parts/BarcodeQRpage.h"
 #include "props_parts/InsertFrameDlg.h"
 #include "props_parts/NumberingPage.h"
+#include "props_parts/StampSheet.h"
+#include "parts/StampLayout.h"
 #include "view/PartSheetRegistry.h"
 #include "view/PositionPage.h"
 #include "view/VeskView.h"
