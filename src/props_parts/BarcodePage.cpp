@@ -93,6 +93,9 @@ CBarcodePage::CBarcodePage(bool numberingMode, QWidget *parent)
     : ui::PropertyPage(U("設定"), parent), m_strFace(codepage::fromUtf8(kDefaultFace).value_or("")),
       m_bNumberingMode(numberingMode)
 {
+    // Beside the numbering page the tab is named for what it sets.
+    if (numberingMode)
+        SetCaption(U("ﾊﾞｰｺｰﾄﾞ"));
     auto *grid = new QGridLayout(this);
     m_listKind = new QListWidget(this);
     ui::SetControlId(m_listKind, 1261);
@@ -186,8 +189,6 @@ CBarcodePage::CBarcodePage(bool numberingMode, QWidget *parent)
 bool CBarcodePage::OnInitDialog()
 {
     m_bLoading = true;
-    if (m_bNumberingMode && m_pSource)
-        SetCaption(U("ﾊﾞｰｺｰﾄﾞ"));
     for (const KindInfo &k : kKindTable)
         m_listKind->addItem(U(k.listText));
     m_listSpecial->addItems(SpecialRows());
