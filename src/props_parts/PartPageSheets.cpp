@@ -2,12 +2,14 @@
 
 #include "props_figure/FigureSheets.h"
 #include "props_parts/CodePartSheets.h"
+#include "props_parts/MergeFrameSheets.h"
 #include "props_text/TextSheets.h"
 #include "view/PartSheetRegistry.h"
 
 void RegisterPartPageSheets(PartSheetRegistry &registry)
 {
     RegisterCodePartSheets(registry);
+    RegisterMergeFrameSheets(registry);
 }
 
 DatePageMaker DatePageMakerOfParts()

@@ -1,6 +1,9 @@
-// The merge-column chooser's list, the postcode boxes page and the customer
-// barcode page: their lists, defaults, ranges and refusals.
+// The merge-column chooser's list, the frame, conversion and postcode boxes
+// pages and the customer barcode page: their lists, enabling, defaults,
+// ranges and refusals.
 #include "props_parts/BarcodeCustomPg.h"
+#include "props_parts/FrameAttr.h"
+#include "props_parts/FramePage.h"
 #include "props_parts/FrameZip.h"
 #include "props_parts/InsertFrameDlg.h"
 
@@ -10,6 +13,11 @@
 #include "platform/Messages.h"
 #include "sheets/dialogs/DialogSupport.h"
 
+#include "foundation/widgets/FontComboBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -137,4 +145,67 @@ TEST(CustomerBarcodePage, PartsAndBaseSize)
     page.StepSize(-1);
     page.StepSize(-1);
     EXPECT_EQ(page.m_editSize->text(), QStringLiteral("8.0"));
+}
+
+TEST(FramePage, TheWesternFontCanFollowTheJapaneseOne)
+{
+    CFramePage page({"name"}, true);
+    page.m_strWesternFace = "no such face";
+    page.m_bBold = true;
+    ASSERT_TRUE(page.OnInitDialog());
+    if (page.m_comboFace->count() == 0)
+        GTEST_SKIP() << "no Japanese face installed";
+    ASSERT_EQ(page.m_comboWestern->itemText(0), QStringLiteral("（和文フォントと同じ）"));
+    EXPECT_EQ(page.m_comboWestern->currentIndex(), 0);
+    EXPECT_FALSE(page.m_checkWBold->isEnabled());
+    page.OnWesternFace();
+    EXPECT_TRUE(page.m_checkWBold->isChecked());
+    page.m_checkItalic->setChecked(true);
+    EXPECT_TRUE(page.m_checkWItalic->isChecked());
+    ASSERT_TRUE(page.OnKillActive());
+    EXPECT_EQ(page.m_strWesternFace, page.m_strFace);
+
+    if (page.m_comboWestern->count() > 1) {
+        page.m_comboWestern->setCurrentIndex(1);
+        page.OnWesternFace();
+        EXPECT_TRUE(page.m_checkWBold->isEnabled());
+        ASSERT_TRUE(page.OnKillActive());
+        EXPECT_EQ(page.m_strWesternFace, page.m_comboWestern->GetItemFaceName(1));
+    }
+}
+
+TEST(FramePage, AnAddressRoleFixesTheLimitsAndAPostcodeHasNoUnderline)
+{
+    CFramePage page({"zip"}, true);
+    page.m_nRole = CFramePage::kPostcode;
+    page.m_bUnderline = true;
+    page.m_strCurrentSize = "12";
+    ASSERT_TRUE(page.OnInitDialog());
+    EXPECT_FALSE(page.m_comboSize->isEnabled());
+    EXPECT_FALSE(page.m_editWidth->isEnabled());
+    EXPECT_FALSE(page.m_checkUnderline->isEnabled());
+    EXPECT_FALSE(page.m_checkUnderline->isChecked());
+    EXPECT_EQ(page.m_staticCurrent->text(), QString());
+}
+
+TEST(FrameAttr, KanjiNumeralsOnlyForAddressLines)
+{
+    for (int role : {0, 1, 2, 3, 4}) {
+        SCOPED_TRACE(role);
+        CFrameAttr page;
+        page.m_nRole = role;
+        page.m_strJoiner = Sjis("ノ");
+        ASSERT_TRUE(page.OnInitDialog());
+        const bool address = role == 2 || role == 3;
+        EXPECT_EQ(page.m_checkKanji->isEnabled(), address);
+        EXPECT_EQ(page.m_comboFormat->isEnabled(), role == 0);
+        EXPECT_FALSE(page.m_checkNotHorizontal->isEnabled());
+        page.m_checkKanji->setChecked(true);
+        EXPECT_EQ(page.m_checkNotHorizontal->isEnabled(), address);
+        EXPECT_EQ(page.m_comboJoiner->currentIndex(), 1);
+    }
+    CFrameAttr page;
+    ASSERT_TRUE(page.OnInitDialog());
+    page.m_comboFormat->setCurrentIndex(4);
+    EXPECT_EQ(page.m_staticExample->text(), QStringLiteral("例） 1,980"));
 }
