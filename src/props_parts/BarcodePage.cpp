@@ -237,11 +237,8 @@ void CBarcodePage::ApplyKindRules()
     if (k < 0 || k >= kKinds)
         return;
     const bool ratio = IsRatioKind(k);
+    ApplyKindValues();
     m_checkDigit->setEnabled(k == kCode39);
-    if (k == kNw7)
-        m_bCheckDigit = false;
-    else if (k != kCode39)
-        m_bCheckDigit = true;
     m_labelRatio->setVisible(ratio);
     m_comboRatio->setVisible(ratio);
     m_listSpecial->setVisible(k == kCode128);
@@ -252,6 +249,20 @@ void CBarcodePage::ApplyKindRules()
         m_comboRatio->clear();
         for (const char *r : {"2.5", "2.6", "2.7", "2.8", "2.9", "3.0"})
             m_comboRatio->addItem(QString::fromLatin1(r));
+    }
+}
+
+void CBarcodePage::ApplyKindValues()
+{
+    const int k = m_nKind;
+    if (k < 0 || k >= kKinds)
+        return;
+    if (k == kNw7)
+        m_bCheckDigit = false;
+    else if (k != kCode39)
+        m_bCheckDigit = true;
+    // CODE 128 keeps whatever ratio it has; the others take their group's.
+    if (IsRatioKind(k)) {
         if (m_strVarRatio.isEmpty())
             m_strVarRatio = U(kKindTable[k].ratio);
         m_strRatio = m_strVarRatio;
@@ -457,19 +468,7 @@ void CBarcodePage::SyncKindFromSource()
     if (m_nKind < 0 || m_nKind >= kKinds)
         return;
     PutDefaultSizes();
-    if (m_nKind == kNw7)
-        m_bCheckDigit = false;
-    else if (m_nKind != kCode39)
-        m_bCheckDigit = true;
-    if (IsRatioKind(m_nKind)) {
-        if (m_strVarRatio.isEmpty())
-            m_strVarRatio = U(kKindTable[m_nKind].ratio);
-        m_strRatio = m_strVarRatio;
-    } else if (m_nKind != kCode128) {
-        if (m_strFixedRatio.isEmpty())
-            m_strFixedRatio = U(kKindTable[m_nKind].ratio);
-        m_strRatio = m_strFixedRatio;
-    }
+    ApplyKindValues();
 }
 
 bool CBarcodePage::OnSetActive()

@@ -100,6 +100,8 @@ public:
     QListWidget *m_listSpecial;
 
 private:
+    // The kind's rules: check digit and ratio (values), then the controls.
+    void ApplyKindValues();
     void ApplyKindRules();
     void PutDefaultSizes();
     void LoadControls();

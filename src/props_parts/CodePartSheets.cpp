@@ -6,6 +6,7 @@
 #include "codeparts/LbNumberingParts.h"
 #include "codeparts/LbQRcodeParts.h"
 #include "document/VeskDoc.h"
+#include "parts/StampLayout.h"
 #include "platform/Codepage.h"
 #include "platform/ui/PropertySheet.h"
 #include "props_parts/BarcodePage.h"
@@ -14,7 +15,6 @@
 #include "props_parts/InsertFrameDlg.h"
 #include "props_parts/NumberingPage.h"
 #include "props_parts/StampSheet.h"
-#include "parts/StampLayout.h"
 #include "view/PartSheetRegistry.h"
 #include "view/PositionPage.h"
 #include "view/VeskView.h"
@@ -388,8 +388,62 @@ private:
     CBarcodeCustomPg m_page;
 };
 
+class StampPages : public PartSheetPages
+{
+public:
+    explicit StampPages(PartSheetContext &c) : m_position(c.position), m_page(true)
+    {
+        auto &seal = static_cast<CLbStampParts &>(c.part);
+        m_page.m_record = seal.Record();
+        m_page.m_dWidth = seal.NaturalSize().x;
+        m_page.m_dHeight = seal.NaturalSize().y;
+        m_page.m_pPalette = &c.palette;
+        const CRectD box = seal.Box();
+        m_oldW = box.Width();
+        m_oldH = box.Height();
+    }
+    void AddPages(ui::PropertySheet &sheet) override { sheet.AddPage(&m_page); }
+    void Store(CLbParts &part) override
+    {
+        auto &seal = static_cast<CLbStampParts &>(part);
+        TakeAngleFirst(m_position, part);
+        const CPointD before = seal.NaturalSize();
+        seal.Record() = m_page.m_record;
+        // A typed size that differs from the one the page showed.
+        std::optional<CPointD> size;
+        if (m_position.m_strWidth != CPositionPage::Format(m_oldW / 10) ||
+            m_position.m_strHeight != CPositionPage::Format(m_oldH / 10))
+            size = CPointD(CPositionPage::ToNumber(m_position.m_strWidth) * 10,
+                           CPositionPage::ToNumber(m_position.m_strHeight) * 10);
+        // The characters must still fit the frame they were set in; a new
+        // size then scales the seal as it is.
+        const int fits = CalcStampFontSize(nullptr, seal.Record(), before.x, before.y);
+        if (fits > 0 && fits < seal.Record().FontSize())
+            seal.Record().SetFontSize(fits);
+        PrepareStampLayout(nullptr, seal, size ? size : std::optional<CPointD>(before), false);
+    }
+    bool AppliesSize() const override { return false; }
+
+private:
+    CPositionPage &m_position;
+    CStampPage m_page;
+    double m_oldW = 0, m_oldH = 0;
+};
+
 void RegisterCustomerAndFrameSheets(PartSheetRegistry &registry)
 {
+    registry.Register(&CLbStampParts::classCLbStampParts,
+                      {U("印鑑"), false, [](PartSheetContext &c) { return std::make_unique<StampPages>(c); }});
+    registry.RegisterNewPartEditor(CVeskView::kSealCommand, [](CVeskView &view, unsigned, CLbParts &part) {
+        auto &seal = static_cast<CLbStampParts &>(part);
+        CStampSheet sheet(false, &view);
+        sheet.m_page.m_record = seal.Record();
+        sheet.m_page.m_pPalette = &ViewServices::Get().Palette();
+        if (ViewServices::Get().RunPropertySheet(sheet) != 1)
+            return false;
+        seal.Record() = sheet.m_page.m_record;
+        return true;
+    });
     registry.Register(&CLbCustomerBarParts::classCLbCustomerBarParts,
                       {U("ｶｽﾀﾏﾊﾞｰｺｰﾄﾞ"), false, [](PartSheetContext &c) { return std::make_unique<CustomerPages>(c); }});
     registry.RegisterNewPartEditor(CVeskView::kCustomerBarcodeCommand, [](CVeskView &view, unsigned, CLbParts &part) {

@@ -95,10 +95,10 @@ CFramePage::CFramePage(std::vector<std::string> titles, bool textMode, QWidget *
         row->addStretch();
         return row;
     };
-    grid->addWidget(new QLabel(U("最大文字間隔(&P)"), this), 5, 1);
     grid->addLayout(spinRow(1586, 1587, m_editSpacing, m_spinSpacing, -50, 200), 5, 2);
-    grid->addWidget(new QLabel(U("最大文字幅(&W)"), this), 6, 1);
+    grid->addWidget(label("最大文字間隔(&P)", m_editSpacing), 5, 1);
     grid->addLayout(spinRow(1588, 1589, m_editWidth, m_spinWidth, 50, 400), 6, 2);
+    grid->addWidget(label("最大文字幅(&W)", m_editWidth), 6, 1);
     m_checkUnderline = check(1616, "下線(&U)");
     grid->addWidget(m_checkUnderline, 5, 3);
 

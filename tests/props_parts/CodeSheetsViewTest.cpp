@@ -8,10 +8,14 @@
 #include "codeparts/LbQRcodeParts.h"
 #include "foundation/widgets/PaletteColors.h"
 #include "parts/LbPage.h"
+#include "parts/LbStampParts.h"
+#include "parts/StampLayout.h"
+#include "platform/Codepage.h"
 #include "platform/ui/PropertySheet.h"
 #include "props_parts/BarcodePage.h"
 #include "props_parts/BarcodeQRpage.h"
 #include "props_parts/PartPageSheets.h"
+#include "props_parts/StampSheet.h"
 #include "view/PartSheetRegistry.h"
 #include "view/PositionPage.h"
 #include "view/ViewServices.h"
@@ -19,6 +23,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -185,4 +190,57 @@ TEST_F(CodeSheets, MergeFramesGetThePagesOfTheirColumnsKind)
         EXPECT_EQ(services.tabs, c.tabs);
         EXPECT_EQ(frame->m_nColumn, 1);
     }
+}
+
+TEST_F(CodeSheets, InsertCommandsOpenTheirKindsSheetWithoutThePositionPage)
+{
+    const PartSheetRegistry::NewPartEditor *barcode = services.registry.FindNewPartEditor(CVeskView::kBarcodeCommand);
+    ASSERT_NE(barcode, nullptr);
+    CLbBarcodeParts bar;
+    services.answer = [&](ui::PropertySheet &sheet) {
+        auto *page = dynamic_cast<CBarcodePage *>(sheet.GetPage(0));
+        page->m_editCode->setText("490123456789");
+        page->OnCodeEdited();
+        return sheet.PressOK() ? 1 : 2;
+    };
+    EXPECT_TRUE((*barcode)(*view, CVeskView::kBarcodeCommand, bar));
+    EXPECT_EQ(services.tabs, QStringList{QStringLiteral("設定")});
+    EXPECT_EQ(bar.m_nType, CBarcodePage::kJan13);
+    EXPECT_EQ(bar.m_strData, "490123456789");
+    EXPECT_EQ(bar.m_strBarHeight, "2.54");
+
+    // Cancel keeps the new part as it was.
+    CLbBarcodeParts untouched;
+    services.answer = [](ui::PropertySheet &) { return 2; };
+    EXPECT_FALSE((*barcode)(*view, CVeskView::kBarcodeCommand, untouched));
+    EXPECT_EQ(untouched.m_strData, "");
+
+    for (unsigned command : {CVeskView::kNumberingCommand, CVeskView::kCustomerBarcodeCommand, CVeskView::kSealCommand,
+                             CVeskView::kQrCodeCommand, CVeskView::kMergeQrCommand})
+        EXPECT_NE(services.registry.FindNewPartEditor(command), nullptr) << command;
+    EXPECT_TRUE(services.registry.chooseMergeColumn);
+}
+
+TEST_F(CodeSheets, ASealWithALongerNameGetsTheLargestSizeThatFitsItsFrame)
+{
+    auto *seal = Add(new CLbStampParts);
+    seal->Record() = StampRecord::Default();
+    seal->AddPoint({0, 0});
+    PrepareStampLayout(nullptr, *seal, CPointD(150, 150), true);
+    const int before = seal->Record().FontSize();
+    const CRectD box = Box(seal);
+    services.answer = [&](ui::PropertySheet &sheet) {
+        EXPECT_TRUE(Position(sheet).m_bSizeEditable);
+        auto *page = dynamic_cast<CStampPage *>(sheet.GetPage(0));
+        EXPECT_TRUE(page->m_comboSize->isEnabled());
+        page->m_editName->setPlainText(QStringLiteral("山田太郎商店"));
+        return sheet.PressOK() ? 1 : 2;
+    };
+    view->ShowPartProperties(seal);
+    EXPECT_EQ(services.caption, QStringLiteral("印鑑"));
+    EXPECT_EQ(seal->Record().Text(), codepage::fromUtf8("山田太郎商店").value());
+    EXPECT_LT(seal->Record().FontSize(), before);
+    EXPECT_EQ(seal->Record().FontSize(), CalcStampFontSize(nullptr, seal->Record(), 150, 150));
+    EXPECT_NEAR(Box(seal).Width(), box.Width(), 1);
+    EXPECT_NEAR(Box(seal).Height(), box.Height(), 1);
 }
