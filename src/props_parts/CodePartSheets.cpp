@@ -165,17 +165,26 @@ private:
 
 void FillNumbering(CNumberingPage &page, CBarcodePage &bar, const CLbNumberingParts &part)
 {
-    page.m_strFormat = part.m_strFormat;
-    page.m_strStart = part.m_strStart;
-    page.m_strStep = part.m_strStep;
-    page.m_font = part.m_font;
-    const int size = part.m_font.FontSize();
-    page.m_strFontSize = size % 10 ? QString::asprintf("%.1f", size / 10.0) : QString::asprintf("%.0f", size / 10.0);
-    page.m_nAlign = part.m_font.Alignment();
-    const int style = part.m_font.StyleBits();
-    page.m_bBold = style & 1;
-    page.m_bItalic = style & 2;
-    page.m_bUnderline = style & 4;
+    // A new numbering part holds nothing yet: the page's defaults stand.
+    if (!part.m_strFormat.empty()) {
+        page.m_strFormat = part.m_strFormat;
+        page.m_strStart = part.m_strStart;
+        page.m_strStep = part.m_strStep;
+    }
+    if (part.m_font.FontSize() != 0) {
+        page.m_font = part.m_font;
+        const int size = part.m_font.FontSize();
+        page.m_strFontSize =
+            size % 10 ? QString::asprintf("%.1f", size / 10.0) : QString::asprintf("%.0f", size / 10.0);
+        page.m_nAlign = part.m_font.Alignment();
+        const int style = part.m_font.StyleBits();
+        page.m_bBold = style & 1;
+        page.m_bItalic = style & 2;
+        page.m_bUnderline = style & 4;
+    } else {
+        page.m_font.SetFaceName(codepage::fromUtf8("ＭＳ 明朝").value_or(""));
+        page.m_font.set<uint16_t>(NUMFONTPARAM::Size, 120);
+    }
     page.m_nSymbology = part.m_barcode.m_nType;
     FillBarcodePage(bar, part.m_barcode);
     page.m_pBarcodePage = &bar;

@@ -5,6 +5,7 @@
 
 #include "codeparts/LbBarcodeParts.h"
 #include "codeparts/LbFrameParts.h"
+#include "codeparts/LbNumberingParts.h"
 #include "codeparts/LbQRcodeParts.h"
 #include "foundation/widgets/PaletteColors.h"
 #include "parts/LbPage.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/PropertySheet.h"
 #include "props_parts/BarcodePage.h"
 #include "props_parts/BarcodeQRpage.h"
+#include "props_parts/NumberingPage.h"
 #include "props_parts/PartPageSheets.h"
 #include "props_parts/StampSheet.h"
 #include "view/PartSheetRegistry.h"
@@ -219,6 +221,16 @@ TEST_F(CodeSheets, InsertCommandsOpenTheirKindsSheetWithoutThePositionPage)
                              CVeskView::kQrCodeCommand, CVeskView::kMergeQrCommand})
         EXPECT_NE(services.registry.FindNewPartEditor(command), nullptr) << command;
     EXPECT_TRUE(services.registry.chooseMergeColumn);
+
+    // A new numbering part starts from the page's defaults.
+    CLbNumberingParts numbering;
+    services.answer = [](ui::PropertySheet &sheet) { return sheet.PressOK() ? 1 : 2; };
+    EXPECT_TRUE((*services.registry.FindNewPartEditor(CVeskView::kNumberingCommand))(
+        *view, CVeskView::kNumberingCommand, numbering));
+    EXPECT_EQ(numbering.m_strFormat, "#");
+    EXPECT_EQ(numbering.m_strStart, "1");
+    EXPECT_EQ(numbering.m_font.FontSize(), 120);
+    EXPECT_EQ(numbering.m_barcode.m_nType, -1);
 }
 
 TEST_F(CodeSheets, ASealWithALongerNameGetsTheLargestSizeThatFitsItsFrame)
@@ -243,4 +255,28 @@ TEST_F(CodeSheets, ASealWithALongerNameGetsTheLargestSizeThatFitsItsFrame)
     EXPECT_EQ(seal->Record().FontSize(), CalcStampFontSize(nullptr, seal->Record(), 150, 150));
     EXPECT_NEAR(Box(seal).Width(), box.Width(), 1);
     EXPECT_NEAR(Box(seal).Height(), box.Height(), 1);
+}
+
+TEST_F(CodeSheets, ANumberingPartWithALargerSizeIsMeasuredAgain)
+{
+    auto *n = Add(new CLbNumberingParts);
+    n->AddPoint({0, 0});
+    n->AddPoint({1, 1});
+    const IntSize s = n->PrepareInsert(nullptr);
+    n->m_nBoxWidth = s.cx;
+    n->m_nBoxHeight = s.cy;
+    n->FitToContent(nullptr, nullptr);
+    const double height = Box(n).Height();
+    services.answer = [&](ui::PropertySheet &sheet) {
+        EXPECT_FALSE(Position(sheet).m_bSizeEditable);
+        auto *page = dynamic_cast<CNumberingPage *>(sheet.GetPage(0));
+        EXPECT_EQ(page->m_comboSize->currentText(), QStringLiteral("12"));
+        page->m_comboSize->setEditText("14");
+        return sheet.PressOK() ? 1 : 2;
+    };
+    view->ShowPartProperties(n);
+    EXPECT_EQ(services.caption, QStringLiteral("ﾅﾝﾊﾞﾘﾝｸﾞ"));
+    EXPECT_EQ(services.tabs, (QStringList{QStringLiteral("設定"), QStringLiteral("ﾊﾞｰｺｰﾄﾞ"), QStringLiteral("位置")}));
+    EXPECT_EQ(n->m_font.FontSize(), 140);
+    EXPECT_GT(Box(n).Height(), height);
 }
