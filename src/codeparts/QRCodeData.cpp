@@ -35,6 +35,28 @@ std::string Escape(const std::string &s, bool comma)
     return out;
 }
 
+// The line formats end each field with a line break and have no escape for
+// one, so a line break inside a value (merge data, a pasted memo) would start
+// a field of its own: it becomes a blank instead.
+std::string OneLine(const std::string &s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const size_t n = codepage::charLength(s, i);
+        if (n == 1 && (s[i] == '\r' || s[i] == '\n')) {
+            if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
+                ++i;
+            out += ' ';
+            ++i;
+            continue;
+        }
+        out.append(s, i, n);
+        i += n;
+    }
+    return out;
+}
+
 std::string AddressBook(const CQRCodeData &d)
 {
     using F = CQRCodeData::Field;
@@ -47,22 +69,24 @@ std::string AddressBook(const CQRCodeData &d)
             if (v.empty())
                 return;
             out += key;
-            out += escape ? Escape(v, escape == 2) : v;
+            out += Escape(v, escape == 2);
             out += ';';
         };
         add("N:", F::kName, 1);
         add("SOUND:", F::kReading, 1);
-        add("TEL:", F::kTel1, 0);
-        add("TEL:", F::kTel2, 0);
+        // Telephone numbers from merge data may hold any sign: a bare ";"
+        // would end the field and let the rest pass for fields of its own.
+        add("TEL:", F::kTel1, 2);
+        add("TEL:", F::kTel2, 2);
         add("EMAIL:", F::kMail1, 2);
         add("EMAIL:", F::kMail2, 2);
         add("NOTE:", F::kMemo, 2);
         out += ';';
         return out;
     }
-    out = "MEMORY:" + field(F::kMemo) + kCrLf;
+    out = "MEMORY:" + OneLine(field(F::kMemo)) + kCrLf;
     auto line = [&](const char *key, F f) {
-        const std::string v = field(f);
+        const std::string v = OneLine(field(f));
         if (!v.empty())
             out += key + v + kCrLf;
     };
@@ -93,11 +117,11 @@ std::string Mail(const CQRCodeData &d)
         return out + ";";
     }
     if (!to.empty())
-        out += "MAILTO:" + to + kCrLf;
+        out += "MAILTO:" + OneLine(to) + kCrLf;
     if (!body.empty())
-        out += "BODY:" + body + kCrLf;
+        out += "BODY:" + OneLine(body) + kCrLf;
     if (!subject.empty())
-        out += "SUBJECT:" + subject + kCrLf;
+        out += "SUBJECT:" + OneLine(subject) + kCrLf;
     return out;
 }
 
@@ -116,7 +140,7 @@ std::string Bookmark(const CQRCodeData &d)
             out += "URL:" + Escape(url, true) + ";";
         return out + ";";
     }
-    return url.empty() ? std::string() : url + kCrLf;
+    return url.empty() ? std::string() : OneLine(url) + kCrLf;
 }
 
 } // namespace

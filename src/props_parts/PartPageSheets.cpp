@@ -2,13 +2,17 @@
 
 #include "props_figure/FigureSheets.h"
 #include "props_parts/CalendarTableSheets.h"
+#include "props_parts/CodePartSheets.h"
 #include "props_parts/DatePage.h"
+#include "props_parts/MergeFrameSheets.h"
 #include "props_text/TextSheets.h"
 #include "view/PartSheetRegistry.h"
 
 void RegisterPartPageSheets(PartSheetRegistry &registry)
 {
     RegisterCalendarTableSheets(registry);
+    RegisterCodePartSheets(registry);
+    RegisterMergeFrameSheets(registry);
 }
 
 DatePageMaker DatePageMakerOfParts()

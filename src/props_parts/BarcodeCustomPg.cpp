@@ -1,0 +1,134 @@
+#include "props_parts/BarcodeCustomPg.h"
+
+#include "platform/Codepage.h"
+#include "platform/Messages.h"
+#include "platform/ui/Dialog.h"
+#include "sheets/dialogs/DialogSupport.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString U(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+bool Digits(const QString &s, int n)
+{
+    return s.size() == n && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+CBarcodeCustomPg::CBarcodeCustomPg(QWidget *parent) : ui::PropertyPage(U("設定"), parent)
+{
+    auto *grid = new QGridLayout(this);
+    auto edit = [this](unsigned id, int length) {
+        auto *e = new QLineEdit(this);
+        ui::SetControlId(e, id);
+        e->setMaxLength(length);
+        connect(e, &QLineEdit::textEdited, this, [this] { OnTyped(); });
+        return e;
+    };
+    m_editZip3 = edit(1118, 3);
+    m_editZip4 = edit(1119, 4);
+    m_editAddress = edit(1105, 13);
+    m_editSize = edit(1122, 8);
+    m_editZip3->setFixedWidth(48);
+    m_editZip4->setFixedWidth(60);
+    m_editSize->setFixedWidth(56);
+    m_spinSize = new SpinButton(this);
+    ui::SetControlId(m_spinSize, 1519);
+    m_spinSize->onStep = [this](int d) { StepSize(d); };
+    auto label = [this](const char *text, QWidget *buddy) {
+        auto *l = new QLabel(U(text), this);
+        l->setBuddy(buddy);
+        return l;
+    };
+    auto *zip = new QHBoxLayout;
+    zip->addWidget(m_editZip3);
+    zip->addWidget(new QLabel(U("－"), this));
+    zip->addWidget(m_editZip4);
+    zip->addStretch();
+    grid->addWidget(label("郵便番号(&N)", m_editZip3), 0, 0);
+    grid->addLayout(zip, 0, 1);
+    grid->addWidget(label("住所表示番号(&A)", m_editAddress), 1, 0);
+    grid->addWidget(m_editAddress, 1, 1);
+    auto *size = new QHBoxLayout;
+    size->addWidget(m_editSize);
+    size->addWidget(m_spinSize);
+    size->addWidget(new QLabel(U("ﾎﾟｲﾝﾄ"), this));
+    size->addStretch();
+    grid->addWidget(label("基準ｻｲｽﾞ(&S)", m_editSize), 2, 0);
+    grid->addLayout(size, 2, 1);
+    grid->setRowStretch(3, 1);
+}
+
+bool CBarcodeCustomPg::OnInitDialog()
+{
+    const int tenths = int(m_dSize * 10 + 0.5);
+    m_editZip3->setText(codepage::toUnicode(m_strZip3));
+    m_editZip4->setText(codepage::toUnicode(m_strZip4));
+    m_editAddress->setText(codepage::toUnicode(m_strAddressNo));
+    m_editSize->setText(QString::asprintf("%.1f", tenths / 10.0));
+    m_spinSize->setRange(kMinTenths, kMaxTenths);
+    m_spinSize->setPos(tenths);
+    m_bInitialized = true;
+    return true;
+}
+
+void CBarcodeCustomPg::OnTyped()
+{
+    if (!m_bInitialized)
+        return;
+    const bool first = Digits(m_editZip3->text(), 3);
+    if (first && m_editZip3->hasFocus())
+        m_editZip4->setFocus();
+    else if (first && Digits(m_editZip4->text(), 4) && m_editZip4->hasFocus())
+        m_editAddress->setFocus();
+    const double size = m_editSize->text().trimmed().toDouble();
+    if (size >= 8.0 && size <= 11.5)
+        m_spinSize->setPos(int(size * 10 + 0.5));
+}
+
+void CBarcodeCustomPg::StepSize(int delta)
+{
+    const int tenths = std::clamp(int(std::trunc(m_editSize->text().trimmed().toDouble() * 10)) + delta, kMinTenths,
+                                  kMaxTenths);
+    m_spinSize->setPos(tenths);
+    m_editSize->setText(QString::asprintf("%.1f", tenths / 10.0));
+}
+
+bool CBarcodeCustomPg::OnKillActive()
+{
+    auto refuse = [this](const QString &text, QLineEdit *edit) {
+        messageBox(text, MB_OK | MB_ICONEXCLAMATION, this);
+        edit->selectAll();
+        edit->setFocus();
+        return false;
+    };
+    if (!Digits(m_editZip3->text(), 3))
+        return refuse(U("前の郵便番号は3桁の数字を入力してください"), m_editZip3);
+    if (!Digits(m_editZip4->text(), 4))
+        return refuse(U("後の郵便番号は4桁の数字を入力してください"), m_editZip4);
+    const QString address = m_editAddress->text();
+    if (!std::all_of(address.begin(), address.end(), [](QChar c) {
+            return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '-';
+        }))
+        return refuse(U("住所表示番号は数字、大文字のアルファベットと「-」（ハイフン）のみを入力してください"), m_editAddress);
+    const double size = m_editSize->text().trimmed().toDouble();
+    if (size < 8.0 || size > 11.5)
+        return refuse(QString::asprintf("基準ｻｲｽﾞは、%.1f～%.1fの範囲で指定してください", 8.0, 11.5), m_editSize);
+    m_strZip3 = m_editZip3->text().toStdString();
+    m_strZip4 = m_editZip4->text().toStdString();
+    m_strAddressNo = address.toStdString();
+    m_dSize = size;
+    return true;
+}

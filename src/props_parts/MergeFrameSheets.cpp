@@ -1,0 +1,205 @@
+#include "props_parts/MergeFrameSheets.h"
+
+#include "codeparts/LbFrameParts.h"
+#include "document/VeskDoc.h"
+#include "platform/ui/PropertySheet.h"
+#include "props_parts/BarcodePage.h"
+#include "props_parts/CodePartSheets.h"
+#include "props_parts/FrameAttr.h"
+#include "props_parts/FramePage.h"
+#include "props_parts/FrameZip.h"
+#include "view/PartSheetRegistry.h"
+#include "view/PositionPage.h"
+#include "view/VeskView.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+QString U(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+std::string FaceOf(const LOGFONT &lf)
+{
+    return std::string(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
+}
+
+void SetFace(LOGFONT &lf, const std::string &face)
+{
+    std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
+    std::memcpy(lf.lfFaceName, face.data(), std::min(face.size(), sizeof lf.lfFaceName - 1));
+}
+
+// The host counts roles postcode, name, address 1, address 2 from 1; the
+// pages count name, address 1, address 2, postcode.
+int PageRole(const CLbFrameParts &frame)
+{
+    if (frame.m_nDataMode == 0 || frame.m_nKind != CLbFrameParts::kText)
+        return CFramePage::kOther;
+    switch (frame.LastRole()) {
+    case CLbFrameParts::kPostcode: return CFramePage::kPostcode;
+    case CLbFrameParts::kName: return CFramePage::kName;
+    case CLbFrameParts::kAddress1: return CFramePage::kAddress1;
+    case CLbFrameParts::kAddress2: return CFramePage::kAddress2;
+    default: return CFramePage::kOther;
+    }
+}
+
+QString Caption(int kind)
+{
+    QString c = U("流し込み");
+    if (kind == CLbFrameParts::kText)
+        return c + U(" [文字]");
+    if (kind == CLbFrameParts::kImage)
+        return c + U(" [ｲﾒｰｼﾞ]");
+    if (kind == CLbFrameParts::kCustomerBarcode)
+        return c + U(" [ｶｽﾀﾏﾊﾞｰｺｰﾄﾞ]");
+    return c + U(" [ﾊﾞｰｺｰﾄﾞ]");
+}
+
+std::vector<std::string> Titles(CVeskView &view)
+{
+    CVeskDoc *doc = view.GetDocument();
+    return doc ? doc->ColumnTitles : std::vector<std::string>();
+}
+
+class FramePages : public PartSheetPages
+{
+public:
+    explicit FramePages(PartSheetContext &c)
+        : m_frame(static_cast<CLbFrameParts &>(c.part)), m_text(m_frame.m_nKind == CLbFrameParts::kText),
+          m_page(Titles(c.view), m_text), m_bar(false)
+    {
+        const CLbFrameParts &f = m_frame;
+        c.position.m_bSizeEditable = f.m_nDataMode == 0;
+        m_page.m_nColumn = f.m_nColumn;
+        m_page.m_pPalette = &c.palette;
+        m_zip.m_pPalette = &c.palette;
+        if (m_text) {
+            const int role = PageRole(f);
+            const LOGFONT jp = f.m_style.JapaneseFont();
+            LOGFONT west = f.m_style.WesternFont();
+            if (role != CFramePage::kOther)
+                west = jp;
+            m_page.m_nRole = role;
+            m_page.m_strFace = FaceOf(jp);
+            m_page.m_bBold = jp.lfWeight == 700;
+            m_page.m_bItalic = jp.lfItalic != 0;
+            m_page.m_bUnderline = jp.lfUnderline != 0;
+            m_page.m_strWesternFace = FaceOf(west);
+            m_page.m_bWesternBold = west.lfWeight == 700;
+            m_page.m_bWesternItalic = west.lfItalic != 0;
+            m_page.m_nMaxSize = std::abs(int(std::trunc(f.m_dMaxFontSize)) / 10);
+            m_page.m_strWidth = QString::asprintf("%d", int(std::trunc(f.m_dCharWidthValue)));
+            m_page.m_strSpacing = QString::asprintf("%d", int(std::trunc(f.m_dCharSpacingValue)));
+            if (f.m_dUnitsPerInch > 0)
+                m_page.m_strCurrentSize = QString::asprintf(
+                    "%d", int(std::trunc(f.m_screenLayout.fontHeight * 720 / f.m_dUnitsPerInch / 10)));
+            m_page.m_nDirection = f.m_style.Vertical() ? 1 : 0;
+            m_page.m_nAlign = f.m_style.Alignment();
+            m_page.m_color = f.m_style.TextColour();
+            m_attr.m_nRole = role;
+            m_attr.m_bHalfToFull = f.m_bHalfToFull;
+            m_attr.m_nFormat = f.m_nNumberFormat;
+            m_attr.m_bKanji = f.m_bKanjiNumbers1;
+            m_attr.m_bNotHorizontal = f.m_bKeepHorizontalDigits;
+            m_attr.m_bConvertDash = f.m_bConvertHyphen;
+            m_attr.m_strJoiner = f.m_strHyphenText;
+            m_zip.m_nRole = role;
+            std::copy(f.m_nPostcodeBoxes.begin(), f.m_nPostcodeBoxes.end(), m_zip.m_values.begin());
+            m_zip.m_color = f.m_crBoxColour;
+        } else if (f.m_nKind >= CLbFrameParts::kFirstBarcode && f.m_nKind <= CLbFrameParts::kLastBarcode) {
+            FillBarcodePage(m_bar, f.m_barcode);
+            m_bar.m_bMergeMode = true;
+        }
+    }
+    void AddPages(ui::PropertySheet &sheet) override
+    {
+        sheet.setWindowTitle(Caption(m_frame.m_nKind));
+        sheet.AddPage(&m_page);
+        if (m_text) {
+            sheet.AddPage(&m_attr);
+            if (m_frame.m_nDataMode != 0)
+                sheet.AddPage(&m_zip);
+        } else if (IsBarcode()) {
+            sheet.AddPage(&m_bar);
+        }
+    }
+    void Store(CLbParts &) override
+    {
+        CLbFrameParts &f = m_frame;
+        if (m_text && m_page.IsInitialized()) {
+            LOGFONT jp = f.m_style.JapaneseFont(), west = f.m_style.WesternFont();
+            jp.lfWeight = m_page.m_bBold ? 700 : 400;
+            jp.lfItalic = m_page.m_bItalic;
+            jp.lfUnderline = m_page.m_bUnderline;
+            SetFace(jp, m_page.m_strFace);
+            west.lfWeight = m_page.m_bWesternBold ? 700 : 400;
+            west.lfItalic = m_page.m_bWesternItalic;
+            SetFace(west, m_page.m_strWesternFace);
+            f.m_style.SetJapaneseFont(jp);
+            f.m_style.SetWesternFont(west);
+            f.m_dMaxFontSize = m_page.m_strMaxSize.trimmed().toInt() * 10.0;
+            f.m_dCharWidthValue = m_page.m_strWidth.trimmed().toInt();
+            f.m_dCharSpacingValue = m_page.m_strSpacing.trimmed().toInt();
+            f.m_style.SetVertical(uint16_t(m_page.m_nDirection));
+            f.m_style.SetAlignment(uint16_t(m_page.m_nAlign));
+            f.m_style.SetTextColour(m_page.m_color);
+        }
+        if (m_text && m_attr.IsInitialized()) {
+            f.m_bHalfToFull = m_attr.m_bHalfToFull;
+            f.m_nNumberFormat = m_attr.m_nFormat;
+            f.m_bKanjiNumbers1 = m_attr.m_bKanji;
+            f.m_bKeepHorizontalDigits = m_attr.m_bNotHorizontal;
+            f.m_bConvertHyphen = m_attr.m_bConvertDash;
+            f.m_strHyphenText = m_attr.m_strJoiner;
+        }
+        if (m_text && m_zip.IsInitialized()) {
+            std::copy(m_zip.m_values.begin(), m_zip.m_values.end(), f.m_nPostcodeBoxes.begin());
+            f.m_crBoxColour = m_zip.m_color;
+        }
+        if (IsBarcode() && m_bar.IsInitialized())
+            StoreBarcodePage(m_bar, f.m_barcode, false);
+        if (m_page.IsInitialized())
+            f.m_nColumn = m_page.m_nColumn;
+        // A postcode of an address list takes the size of its boxes; the
+        // text settings just chosen stay as they are.
+        if (m_text && f.m_nDataMode != 0 && PageRole(f) == CFramePage::kPostcode) {
+            const FRAMETEXTSTYLE style = f.m_style;
+            const double size = f.m_dMaxFontSize, width = f.m_dCharWidthValue, spacing = f.m_dCharSpacingValue;
+            f.FitToContent(nullptr, nullptr);
+            f.m_style = style;
+            f.m_dMaxFontSize = size;
+            f.m_dCharWidthValue = width;
+            f.m_dCharSpacingValue = spacing;
+        }
+    }
+    bool AppliesSize() const override { return m_frame.m_nDataMode == 0; }
+
+private:
+    bool IsBarcode() const
+    {
+        return m_frame.m_nKind >= CLbFrameParts::kFirstBarcode && m_frame.m_nKind <= CLbFrameParts::kLastBarcode;
+    }
+    CLbFrameParts &m_frame;
+    const bool m_text;
+    CFramePage m_page;
+    CFrameAttr m_attr;
+    CFrameZip m_zip;
+    CBarcodePage m_bar;
+};
+
+} // namespace
+
+void RegisterMergeFrameSheets(PartSheetRegistry &registry)
+{
+    registry.Register(&CLbFrameParts::classCLbFrameParts,
+                      {U("流し込み"), false, [](PartSheetContext &c) -> std::unique_ptr<PartSheetPages> {
+                           if (static_cast<CLbFrameParts &>(c.part).m_nKind > CLbFrameParts::kCustomerBarcode)
+                               return nullptr;
+                           return std::make_unique<FramePages>(c);
+                       }});
+}

@@ -1,0 +1,282 @@
+// The code parts' and merge frames' sheets as the design view opens them
+// with the program's registry: which pages come, what OK does to the part's
+// frame, and that typed sizes do not resize symbols.
+#include "view/ViewFixture.h"
+
+#include "codeparts/LbBarcodeParts.h"
+#include "codeparts/LbFrameParts.h"
+#include "codeparts/LbNumberingParts.h"
+#include "codeparts/LbQRcodeParts.h"
+#include "foundation/widgets/PaletteColors.h"
+#include "parts/LbPage.h"
+#include "parts/LbStampParts.h"
+#include "parts/StampLayout.h"
+#include "platform/Codepage.h"
+#include "platform/ui/PropertySheet.h"
+#include "props_parts/BarcodePage.h"
+#include "props_parts/BarcodeQRpage.h"
+#include "props_parts/NumberingPage.h"
+#include "props_parts/PartPageSheets.h"
+#include "props_parts/StampSheet.h"
+#include "view/PartSheetRegistry.h"
+#include "view/PositionPage.h"
+#include "view/ViewServices.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+namespace {
+
+struct SheetServices : ViewServices {
+    PartSheetRegistry registry;
+    PaletteColors palette;
+    std::function<int(ui::PropertySheet &)> answer;
+    QString caption;
+    QStringList tabs;
+    const PartSheetRegistry &PartSheets() override { return registry; }
+    PaletteColors &Palette() override { return palette; }
+    int RunPropertySheet(ui::PropertySheet &sheet) override
+    {
+        caption = sheet.windowTitle();
+        tabs.clear();
+        for (int i = 0; i < sheet.GetPageCount(); ++i)
+            tabs << sheet.GetPage(i)->Caption();
+        sheet.OnInitDialog();
+        return answer ? answer(sheet) : 2;
+    }
+};
+
+struct CodeSheets : ViewFixture {
+    SheetServices services;
+    ViewServices *previous = nullptr;
+
+    void SetUp() override
+    {
+        ViewFixture::SetUp();
+        RegisterPositionOnlySheets(services.registry);
+        RegisterAllPropertySheets(services.registry);
+        previous = ViewServices::Install(&services);
+        Open(0);
+    }
+    void TearDown() override
+    {
+        ViewServices::Install(previous);
+        ViewFixture::TearDown();
+    }
+    template <typename Part> Part *Add(Part *p)
+    {
+        view->CurPage->AddPart(p);
+        view->CurPage->Select(p, 0);
+        return p;
+    }
+    static CRectD Box(CLbParts *p)
+    {
+        CRectD box;
+        GetBoundingRectD(int(p->GetPointCount()), p->PointArray(), box);
+        return box;
+    }
+    static CPositionPage &Position(ui::PropertySheet &sheet)
+    {
+        return *dynamic_cast<CPositionPage *>(sheet.GetPage(sheet.GetPageCount() - 1));
+    }
+};
+
+} // namespace
+
+TEST_F(CodeSheets, ABarcodesFrameFollowsANewSymbologyAndStaysWhenNothingChanged)
+{
+    auto *bar = Add(new CLbBarcodeParts);
+    bar->m_nType = CBarcodePage::kJan13;
+    bar->m_strData = "490123456789";
+    bar->m_strBarHeight = "2.54";
+    bar->m_strNarrow = "0.33";
+    bar->m_strRatio = "1.0";
+    bar->AddPoint({-300, -100});
+    const IntSize natural = bar->CalcSymbolSize(nullptr);
+    bar->m_nBoxWidth = natural.cx;
+    bar->m_nBoxHeight = natural.cy;
+    bar->FitToContent(nullptr, nullptr);
+    const CRectD before = Box(bar);
+
+    services.answer = [&](ui::PropertySheet &sheet) {
+        EXPECT_FALSE(Position(sheet).m_bSizeEditable);
+        EXPECT_TRUE(sheet.PressOK());
+        return 1;
+    };
+    view->ShowPartProperties(bar);
+    EXPECT_EQ(services.caption, QStringLiteral("ﾊﾞｰｺｰﾄﾞ"));
+    EXPECT_EQ(services.tabs, (QStringList{QStringLiteral("設定"), QStringLiteral("位置")}));
+    EXPECT_EQ(Box(bar), before);
+
+    services.answer = [&](ui::PropertySheet &sheet) {
+        auto *page = dynamic_cast<CBarcodePage *>(sheet.GetPage(0));
+        page->m_listKind->setCurrentRow(CBarcodePage::kCode39);
+        page->m_editCode->setText("VESK-39");
+        page->OnCodeEdited();
+        Position(sheet).m_strWidth = "99.0"; // typed sizes do not apply
+        EXPECT_TRUE(sheet.PressOK());
+        return 1;
+    };
+    view->ShowPartProperties(bar);
+    EXPECT_EQ(bar->m_nType, CBarcodePage::kCode39);
+    EXPECT_EQ(bar->m_strData, "VESK-39");
+    EXPECT_EQ(bar->m_strBarHeight, "1.27");
+    const IntSize now = bar->CalcSymbolSize(nullptr);
+    EXPECT_EQ(Box(bar).left, before.left);
+    EXPECT_EQ(Box(bar).top, before.top);
+    EXPECT_NEAR(Box(bar).Width(), now.cx, 1);
+    EXPECT_NEAR(Box(bar).Height(), now.cy, 1);
+    EXPECT_NE(Box(bar).Width(), before.Width());
+}
+
+TEST_F(CodeSheets, AQrCodeTakesItsSymbolsSizeAndIgnoresTypedSizes)
+{
+    auto *qr = Add(new CLbQRcodeParts);
+    qr->m_param.m_bAutoAdjust = 0;
+    qr->m_data.m_nMode = CQRCodeData::kModeGeneral;
+    qr->m_data.m_nKind = CQRCodeData::kText;
+    qr->m_data.m_str[CQRCodeData::kTextBody] = "vesk";
+    qr->AddPoint({-200, -150});
+    qr->SetSize(nullptr, 300, 300, {-200, -150});
+    services.answer = [&](ui::PropertySheet &sheet) {
+        auto *page = dynamic_cast<CBarcodeQRpage *>(sheet.GetPage(0));
+        page->m_comboSize->setCurrentIndex(1);
+        page->OnSizeChanged(1);
+        Position(sheet).m_strWidth = "5.0";
+        EXPECT_TRUE(sheet.PressOK());
+        return 1;
+    };
+    view->ShowPartProperties(qr);
+    EXPECT_EQ(services.caption, QStringLiteral("QRｺｰﾄﾞ"));
+    EXPECT_EQ(qr->m_param.m_nVersion, 7);
+    // 45 modules of 0.46 mm: 207 units, plus the frame's one.
+    EXPECT_NEAR(Box(qr).Width(), 208, 1);
+    EXPECT_EQ(Box(qr).left, -200);
+}
+
+TEST_F(CodeSheets, MergeFramesGetThePagesOfTheirColumnsKind)
+{
+    doc->ColumnTitles[0] = "name";
+    doc->ColumnTitles[1] = "code";
+    struct Case {
+        int kind;
+        QString caption;
+        QStringList tabs;
+    } cases[] = {
+        {CLbFrameParts::kText, QStringLiteral("流し込み [文字]"),
+         {QStringLiteral("枠"), QStringLiteral("変換属性"), QStringLiteral("位置")}},
+        {CLbFrameParts::kFirstBarcode + 1, QStringLiteral("流し込み [ﾊﾞｰｺｰﾄﾞ]"),
+         {QStringLiteral("枠"), QStringLiteral("設定"), QStringLiteral("位置")}},
+        {CLbFrameParts::kCustomerBarcode, QStringLiteral("流し込み [ｶｽﾀﾏﾊﾞｰｺｰﾄﾞ]"),
+         {QStringLiteral("枠"), QStringLiteral("位置")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        auto *frame = Add(new CLbFrameParts);
+        frame->m_nKind = c.kind;
+        frame->m_nColumn = 0;
+        frame->AddPoint({0, 0});
+        frame->SetSize(nullptr, 200, 100, {0, 0});
+        services.answer = [&](ui::PropertySheet &sheet) {
+            EXPECT_TRUE(Position(sheet).m_bSizeEditable);
+            auto *list = ui::FindControl<QListWidget>(sheet.GetPage(0), 1162);
+            EXPECT_EQ(list->item(1)->text(), QStringLiteral("B:code"));
+            list->setCurrentRow(1);
+            EXPECT_TRUE(sheet.PressOK());
+            return 1;
+        };
+        view->ShowPartProperties(frame);
+        EXPECT_EQ(services.caption, c.caption);
+        EXPECT_EQ(services.tabs, c.tabs);
+        EXPECT_EQ(frame->m_nColumn, 1);
+    }
+}
+
+TEST_F(CodeSheets, InsertCommandsOpenTheirKindsSheetWithoutThePositionPage)
+{
+    const PartSheetRegistry::NewPartEditor *barcode = services.registry.FindNewPartEditor(CVeskView::kBarcodeCommand);
+    ASSERT_NE(barcode, nullptr);
+    CLbBarcodeParts bar;
+    services.answer = [&](ui::PropertySheet &sheet) {
+        auto *page = dynamic_cast<CBarcodePage *>(sheet.GetPage(0));
+        page->m_editCode->setText("490123456789");
+        page->OnCodeEdited();
+        return sheet.PressOK() ? 1 : 2;
+    };
+    EXPECT_TRUE((*barcode)(*view, CVeskView::kBarcodeCommand, bar));
+    EXPECT_EQ(services.tabs, QStringList{QStringLiteral("設定")});
+    EXPECT_EQ(bar.m_nType, CBarcodePage::kJan13);
+    EXPECT_EQ(bar.m_strData, "490123456789");
+    EXPECT_EQ(bar.m_strBarHeight, "2.54");
+
+    // Cancel keeps the new part as it was.
+    CLbBarcodeParts untouched;
+    services.answer = [](ui::PropertySheet &) { return 2; };
+    EXPECT_FALSE((*barcode)(*view, CVeskView::kBarcodeCommand, untouched));
+    EXPECT_EQ(untouched.m_strData, "");
+
+    for (unsigned command : {CVeskView::kNumberingCommand, CVeskView::kCustomerBarcodeCommand, CVeskView::kSealCommand,
+                             CVeskView::kQrCodeCommand, CVeskView::kMergeQrCommand})
+        EXPECT_NE(services.registry.FindNewPartEditor(command), nullptr) << command;
+    EXPECT_TRUE(services.registry.chooseMergeColumn);
+
+    // A new numbering part starts from the page's defaults.
+    CLbNumberingParts numbering;
+    services.answer = [](ui::PropertySheet &sheet) { return sheet.PressOK() ? 1 : 2; };
+    EXPECT_TRUE((*services.registry.FindNewPartEditor(CVeskView::kNumberingCommand))(
+        *view, CVeskView::kNumberingCommand, numbering));
+    EXPECT_EQ(numbering.m_strFormat, "#");
+    EXPECT_EQ(numbering.m_strStart, "1");
+    EXPECT_EQ(numbering.m_font.FontSize(), 120);
+    EXPECT_EQ(numbering.m_barcode.m_nType, -1);
+}
+
+TEST_F(CodeSheets, ASealWithALongerNameGetsTheLargestSizeThatFitsItsFrame)
+{
+    auto *seal = Add(new CLbStampParts);
+    seal->Record() = StampRecord::Default();
+    seal->AddPoint({0, 0});
+    PrepareStampLayout(nullptr, *seal, CPointD(150, 150), true);
+    const int before = seal->Record().FontSize();
+    const CRectD box = Box(seal);
+    services.answer = [&](ui::PropertySheet &sheet) {
+        EXPECT_TRUE(Position(sheet).m_bSizeEditable);
+        auto *page = dynamic_cast<CStampPage *>(sheet.GetPage(0));
+        EXPECT_TRUE(page->m_comboSize->isEnabled());
+        page->m_editName->setPlainText(QStringLiteral("山田太郎商店"));
+        return sheet.PressOK() ? 1 : 2;
+    };
+    view->ShowPartProperties(seal);
+    EXPECT_EQ(services.caption, QStringLiteral("印鑑"));
+    EXPECT_EQ(seal->Record().Text(), codepage::fromUtf8("山田太郎商店").value());
+    EXPECT_LT(seal->Record().FontSize(), before);
+    EXPECT_EQ(seal->Record().FontSize(), CalcStampFontSize(nullptr, seal->Record(), 150, 150));
+    EXPECT_NEAR(Box(seal).Width(), box.Width(), 1);
+    EXPECT_NEAR(Box(seal).Height(), box.Height(), 1);
+}
+
+TEST_F(CodeSheets, ANumberingPartWithALargerSizeIsMeasuredAgain)
+{
+    auto *n = Add(new CLbNumberingParts);
+    n->AddPoint({0, 0});
+    n->AddPoint({1, 1});
+    const IntSize s = n->PrepareInsert(nullptr);
+    n->m_nBoxWidth = s.cx;
+    n->m_nBoxHeight = s.cy;
+    n->FitToContent(nullptr, nullptr);
+    const double height = Box(n).Height();
+    services.answer = [&](ui::PropertySheet &sheet) {
+        EXPECT_FALSE(Position(sheet).m_bSizeEditable);
+        auto *page = dynamic_cast<CNumberingPage *>(sheet.GetPage(0));
+        EXPECT_EQ(page->m_comboSize->currentText(), QStringLiteral("12"));
+        page->m_comboSize->setEditText("14");
+        return sheet.PressOK() ? 1 : 2;
+    };
+    view->ShowPartProperties(n);
+    EXPECT_EQ(services.caption, QStringLiteral("ﾅﾝﾊﾞﾘﾝｸﾞ"));
+    EXPECT_EQ(services.tabs, (QStringList{QStringLiteral("設定"), QStringLiteral("ﾊﾞｰｺｰﾄﾞ"), QStringLiteral("位置")}));
+    EXPECT_EQ(n->m_font.FontSize(), 140);
+    EXPECT_GT(Box(n).Height(), height);
+}
