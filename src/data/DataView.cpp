@@ -1447,4 +1447,5 @@ void CDataView::RegisterCommands()
     });
     OnCommand(ID_CANCEL_EDIT, [this](unsigned) { EndCellEdit(false); });
     (void)notEditing;
+    RegisterTableCommands();
 }
