@@ -183,28 +183,37 @@ bool CDataReplaceDlg::SearchText(std::string &out)
 
 bool CDataReplaceDlg::FindFrom(int &row, int &column, bool backwards, bool inclusive) const
 {
-    const CVeskDoc *doc = m_view.GetDocument();
     auto bytes = codepage::fromUnicode(m_comboFind->currentText());
-    if (!doc || !bytes)
+    if (!bytes)
         return false;
     const bool matchCase = m_checkCase->isChecked();
-    const std::string text = matchCase ? *bytes : datatext::FoldUpper(*bytes);
-    const int item = m_comboItem->currentIndex();
+    return Search(row, column, backwards, inclusive, matchCase ? *bytes : datatext::FoldUpper(*bytes), matchCase,
+                  m_comboItem->currentIndex());
+}
+
+bool CDataReplaceDlg::Search(int &row, int &column, bool backwards, bool inclusive, const std::string &key,
+                             bool matchCase, int item) const
+{
+    const CVeskDoc *doc = m_view.GetDocument();
+    if (!doc)
+        return false;
     const int step = backwards ? -1 : 1;
     const int count = int(doc->Records.size());
     int r = row, c = inclusive ? column : column + step;
     if (r < 0 || r >= count)
         return false;
+    std::string folded;
     for (; r >= 0 && r < count; r += step, c = backwards ? merge::kColumns - 1 : 0) {
         const MERGERECORD &rec = *doc->Records[size_t(r)];
         for (; c >= 0 && c < merge::kColumns; c += step) {
             if (item > 0 && c != item - 1)
                 continue;
             const std::string_view cell = rec.Cell(size_t(c));
-            if (text.empty() ? true
-                             : cell.size() >= text.size() &&
-                                   (matchCase ? datatext::Find(cell, text) : datatext::Find(datatext::FoldUpper(cell), text)) !=
-                                       std::string_view::npos) {
+            if (cell.size() < key.size() || (key.size() > 0 && cell.empty()))
+                continue;
+            if (!matchCase)
+                folded = datatext::FoldUpper(cell);
+            if (datatext::Find(matchCase ? cell : std::string_view(folded), key) != std::string_view::npos) {
                 row = r;
                 column = c;
                 return true;
@@ -326,8 +335,11 @@ int CDataReplaceDlg::OnReplaceAll()
     // The cells are found and replaced in the table, and only the last one
     // is selected and shown: selecting every hit in the window would repaint
     // it once per cell.
+    const bool matchCase = m_checkCase->isChecked();
+    const std::string key = matchCase ? find : datatext::FoldUpper(find);
+    const int item = m_comboItem->currentIndex();
     int row = 0, column = 0, count = 0, lastRow = 0, lastColumn = 0;
-    for (bool inclusive = true; FindFrom(row, column, false, inclusive); inclusive = false) {
+    for (bool inclusive = true; Search(row, column, false, inclusive, key, matchCase, item); inclusive = false) {
         if (count == 0)
             m_view.PushUndo();
         ReplaceCell(row, column, find, *replacement);

@@ -54,6 +54,10 @@ private:
     // The search text as typed; false after a message when it is empty or
     // holds characters code page 932 has not.
     bool SearchText(std::string &out);
+    // The search over the shown records for a text already folded as the
+    // match-case box asks, in one column (item - 1) or all (item 0).
+    bool Search(int &row, int &column, bool backwards, bool inclusive, const std::string &key, bool matchCase,
+                int item) const;
     bool ReplaceCell(int row, int column, const std::string &find, const std::string &replacement);
     CDataView &m_view;
 };
