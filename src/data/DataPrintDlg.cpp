@@ -4,6 +4,9 @@
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
 #include "platform/print/Printers.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/Frames.h"
 
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -48,7 +51,12 @@ CDataPrintDlg::CDataPrintDlg(const CVeskDoc &doc, std::vector<int> &printIndices
         });
     connect(m_buttonList, &QPushButton::clicked, this, [this] { OnShowList(); });
     // The printer setup is the application's: the command goes up to it.
-    m_buttonSetup->setEnabled(false);
+    connect(m_buttonSetup, &QPushButton::clicked, this, [this] {
+        if (ui::Application *app = ui::Application::Get())
+            if (ui::MainFrame *frame = app->GetMainWnd(); frame && frame->ExecuteCommand(ui::ID_FILE_PRINT_SETUP))
+                ReadPrinterInfo();
+    });
+    m_buttonSetup->setEnabled(ui::Application::Get() && ui::Application::Get()->GetMainWnd());
 
     auto *printer = new QHBoxLayout;
     printer->addWidget(new QLabel(QStringLiteral("プリンタ:")));
@@ -58,10 +66,15 @@ CDataPrintDlg::CDataPrintDlg(const CVeskDoc &doc, std::vector<int> &printIndices
     auto *grid = new QGridLayout(rangeBox);
     grid->addWidget(m_radios[0], 0, 0, 1, 4);
     grid->addWidget(m_radios[1], 1, 0);
+    auto labelFor = [](const QString &text, QWidget *buddy) {
+        auto *l = new QLabel(text);
+        l->setBuddy(buddy);
+        return l;
+    };
     grid->addWidget(m_spinFirst, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("件めから(&F)")), 1, 2);
+    grid->addWidget(labelFor(QStringLiteral("件めから(&F)"), m_spinFirst), 1, 2);
     grid->addWidget(m_spinLast, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("件めまで(&T)")), 2, 2);
+    grid->addWidget(labelFor(QStringLiteral("件めまで(&T)"), m_spinLast), 2, 2);
     grid->addWidget(m_radios[2], 3, 0, 1, 4);
     auto *copies = new QHBoxLayout;
     copies->addWidget(new QLabel(QStringLiteral("印刷部数")));
