@@ -26,18 +26,6 @@ template <typename W> W *Id(W *widget, unsigned id)
     return widget;
 }
 
-int FilledColumns(const std::vector<std::shared_ptr<MERGERECORD>> &list)
-{
-    int filled = 0;
-    for (const auto &r : list)
-        for (int c = int(std::min<size_t>(r->CellCount(), merge::kColumns)); c > filled; --c)
-            if (!r->Cell(size_t(c - 1)).empty()) {
-                filled = c;
-                break;
-            }
-    return filled;
-}
-
 bool Passes(int op, std::string_view cell, std::string_view text)
 {
     switch (op) {
@@ -236,7 +224,7 @@ bool CCardSel::Keeps(const Condition &cond, const MERGERECORD &rec, int filled) 
 
 int CCardSel::FilterRecords(std::vector<std::shared_ptr<MERGERECORD>> &list) const
 {
-    const int filled = FilledColumns(list);
+    const int filled = datatext::FilledColumns(list);
     const size_t before = list.size();
     std::erase_if(list, [&](const std::shared_ptr<MERGERECORD> &rec) {
         const bool first = Keeps(m_cond[0], *rec, filled);

@@ -4,6 +4,7 @@
 #include "data/DataView.h"
 
 #include "data/DataPrintDlg.h"
+#include "data/DataText.h"
 #include "document/VeskDoc.h"
 #include "platform/Codepage.h"
 #include "platform/DcDevice.h"
@@ -54,18 +55,13 @@ void CDataView::PaginateForPage(int pageW, int pageH, int headerW, std::vector<t
     const int height = pageH - 3 * title;
     const int width = pageW - headerW;
     std::vector<int> shown;
-    int filled = 0;
-    for (int index : m_printIndices) {
-        if (!doc || index < 0 || size_t(index) >= doc->Records.size())
-            continue;
-        shown.push_back(index);
-        const MERGERECORD &rec = *doc->Records[size_t(index)];
-        for (int c = int(std::min<size_t>(rec.CellCount(), merge::kColumns)); c > filled; --c)
-            if (!rec.Cell(size_t(c - 1)).empty()) {
-                filled = c;
-                break;
-            }
-    }
+    std::vector<std::shared_ptr<MERGERECORD>> printed;
+    for (int index : m_printIndices)
+        if (doc && index >= 0 && size_t(index) < doc->Records.size()) {
+            shown.push_back(index);
+            printed.push_back(doc->Records[size_t(index)]);
+        }
+    const int filled = datatext::FilledColumns(printed);
     m_printIndices = shown;
     rows = Split(int(shown.size()), height, [&](int i) { return GetRowHeight(shown[size_t(i)], m); });
     columns = Split(filled, width, [&](int c) { return GetColumnWidth(c, m); });

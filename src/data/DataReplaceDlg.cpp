@@ -63,12 +63,8 @@ void LoadOne(const char *name, QComboBox *combo)
     const QString typed = combo->currentText();
     const QSignalBlocker block(combo);
     combo->clear();
-    const Profile &profile = Profile::app();
-    for (int i = 1; i <= kHistory; ++i) {
-        const std::string text = profile.GetProfileString("Config", Key(name, i));
-        if (!text.empty())
-            combo->addItem(codepage::toUnicode(text));
-    }
+    for (const std::string &text : datatext::ReadHistory(name))
+        combo->addItem(codepage::toUnicode(text));
     combo->setEditText(typed);
 }
 

@@ -3,6 +3,7 @@
 #include "document/VeskDoc.h"
 #include "foundation/StringHelpers.h"
 #include "platform/Codepage.h"
+#include "platform/Profile.h"
 
 #include <QComboBox>
 
@@ -46,6 +47,30 @@ void FillColumnCombo(QComboBox *combo, const CVeskDoc &doc, const QString *first
         GetColumnName(c + 1, name, ":", title);
         combo->addItem(codepage::toUnicode(name));
     }
+}
+
+int FilledColumns(const std::vector<std::shared_ptr<MERGERECORD>> &list)
+{
+    int filled = 0;
+    for (const auto &r : list)
+        for (int c = int(std::min<size_t>(r->CellCount(), merge::kColumns)); c > filled; --c)
+            if (!r->Cell(size_t(c - 1)).empty()) {
+                filled = c;
+                break;
+            }
+    return filled;
+}
+
+std::vector<std::string> ReadHistory(const char *name)
+{
+    const Profile &profile = Profile::app();
+    std::vector<std::string> out;
+    for (int i = 1; i <= 10; ++i) {
+        std::string text = profile.GetProfileString("Config", std::string(name) + " " + std::to_string(i));
+        if (!text.empty())
+            out.push_back(std::move(text));
+    }
+    return out;
 }
 
 } // namespace datatext

@@ -1,6 +1,7 @@
 #include "data/DataView.h"
 
 #include "data/DataSnapshot.h"
+#include "data/DataText.h"
 #include "document/VeskDoc.h"
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
@@ -443,14 +444,7 @@ int CDataView::CountFilledColumns() const
     const CVeskDoc *doc = GetDocument();
     if (!doc)
         return 0;
-    int filled = 0;
-    for (const auto &r : doc->TableRecords())
-        for (int c = int(std::min<size_t>(r->CellCount(), merge::kColumns)); c > filled; --c)
-            if (!r->Cell(size_t(c - 1)).empty()) {
-                filled = c;
-                break;
-            }
-    return filled;
+    return datatext::FilledColumns(doc->TableRecords());
 }
 
 CVeskView *CDataView::GetDesignView() const

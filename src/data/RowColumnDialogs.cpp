@@ -124,57 +124,47 @@ void CColumnTypeDialog::OnOK()
     EndDialog(IDOK);
 }
 
-CColWidthDlg::CColWidthDlg(QWidget *parent) : ui::Dialog(parent)
+CWholeNumberDlg::CWholeNumberDlg(Texts texts, QWidget *parent) : ui::Dialog(parent), m_texts(std::move(texts))
 {
-    setWindowTitle(QStringLiteral("列の幅"));
-    ui::SetControlId(this, 825);
-    m_edit = SingleEdit(this, QStringLiteral("列の幅(&W)"), 2102);
+    setWindowTitle(m_texts.title);
+    ui::SetControlId(this, m_texts.dialogId);
+    m_edit = SingleEdit(this, m_texts.label, m_texts.editId);
 }
 
-bool CColWidthDlg::OnInitDialog()
+bool CWholeNumberDlg::OnInitDialog()
 {
     m_edit->setText(m_strValue);
     m_edit->selectAll();
     return true;
 }
 
-void CColWidthDlg::OnOK()
+void CWholeNumberDlg::OnOK()
 {
     const QString text = m_edit->text();
     if (!IsIntegerText(text))
-        return Refuse(m_edit, QStringLiteral("列の幅は整数で指定して下さい。"), this);
+        return Refuse(m_edit, m_texts.notInteger, this);
     // Digits alone, but possibly many: anything beyond the range is refused.
     const int value = text.size() > 9 ? 1 << 30 : text.toInt();
-    if (value < 24 || value > 2048)
-        return Refuse(m_edit, QStringLiteral("列の幅は 24 ～ 2048 の範囲で指定して下さい。"), this);
+    if (value < m_texts.min || value > m_texts.max)
+        return Refuse(m_edit, m_texts.outOfRange, this);
     m_nValue = value;
     EndDialog(IDOK);
 }
 
-CLineHeightDlg::CLineHeightDlg(QWidget *parent) : ui::Dialog(parent)
+CColWidthDlg::CColWidthDlg(QWidget *parent)
+    : CWholeNumberDlg({QStringLiteral("列の幅"), QStringLiteral("列の幅(&W)"), 825, 2102, 24, 2048,
+                       QStringLiteral("列の幅は整数で指定して下さい。"),
+                       QStringLiteral("列の幅は 24 ～ 2048 の範囲で指定して下さい。")},
+                      parent)
 {
-    setWindowTitle(QStringLiteral("行の高さ"));
-    ui::SetControlId(this, 536);
-    m_edit = SingleEdit(this, QStringLiteral("行の高さ(&H)"), 1849);
 }
 
-bool CLineHeightDlg::OnInitDialog()
+CLineHeightDlg::CLineHeightDlg(QWidget *parent)
+    : CWholeNumberDlg({QStringLiteral("行の高さ"), QStringLiteral("行の高さ(&H)"), 536, 1849, 15, 50,
+                       QStringLiteral("行の高さは整数で指定して下さい。"),
+                       QStringLiteral("一括設定する行の高さは %1～50 の範囲で指定して下さい。").arg(15)},
+                      parent)
 {
-    m_edit->setText(m_strValue);
-    m_edit->selectAll();
-    return true;
-}
-
-void CLineHeightDlg::OnOK()
-{
-    const QString text = m_edit->text();
-    if (!IsIntegerText(text))
-        return Refuse(m_edit, QStringLiteral("行の高さは整数で指定して下さい。"), this);
-    const int value = text.size() > 9 ? 1 << 30 : text.toInt();
-    if (value < 15 || value > 50)
-        return Refuse(m_edit, QStringLiteral("一括設定する行の高さは %1～50 の範囲で指定して下さい。").arg(15), this);
-    m_nValue = value;
-    EndDialog(IDOK);
 }
 
 CAutoNumDlg::CAutoNumDlg(QWidget *parent) : ui::Dialog(parent)

@@ -40,26 +40,36 @@ public:
 };
 
 // "列の幅" and "行の高さ": one whole number in a range.
-class CColWidthDlg : public ui::Dialog
+class CWholeNumberDlg : public ui::Dialog
 {
 public:
-    explicit CColWidthDlg(QWidget *parent = nullptr);
+    struct Texts {
+        QString title, label;
+        unsigned dialogId, editId;
+        int min, max;
+        QString notInteger, outOfRange;
+    };
+    CWholeNumberDlg(Texts texts, QWidget *parent);
     bool OnInitDialog() override;
     void OnOK() override;
     QString m_strValue; // shown at opening, empty for "differing"
     int m_nValue = 0;   // on OK
-    QLineEdit *m_edit;  // 2102
+    QLineEdit *m_edit;
+
+private:
+    Texts m_texts;
 };
 
-class CLineHeightDlg : public ui::Dialog
+class CColWidthDlg : public CWholeNumberDlg
 {
 public:
-    explicit CLineHeightDlg(QWidget *parent = nullptr);
-    bool OnInitDialog() override;
-    void OnOK() override;
-    QString m_strValue;
-    int m_nValue = 0;
-    QLineEdit *m_edit; // 1849
+    explicit CColWidthDlg(QWidget *parent = nullptr); // edit 2102
+};
+
+class CLineHeightDlg : public CWholeNumberDlg
+{
+public:
+    explicit CLineHeightDlg(QWidget *parent = nullptr); // edit 1849
 };
 
 // "連番": start and step, whole numbers of up to 16 digits.

@@ -57,13 +57,7 @@ CTextFind::CTextFind(CDataView &view, QWidget *parent) : ui::Dialog(parent), m_v
 
 bool CTextFind::OnInitDialog()
 {
-    const Profile &profile = Profile::app();
-    m_history.clear();
-    for (int i = 1; i <= kHistory; ++i) {
-        std::string text = profile.GetProfileString("Config", "Find " + std::to_string(i));
-        if (!text.empty())
-            m_history.push_back(std::move(text));
-    }
+    m_history = datatext::ReadHistory("Find");
     FillComboFromList(this, 1799, m_history);
     m_comboText->setEditText(QString());
     const QString all = QStringLiteral("＜全項目＞");
