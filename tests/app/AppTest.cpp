@@ -730,44 +730,6 @@ TEST_F(AppFixture, ThePaletteSettingsKeepTheirChangesWhicheverButtonClosesThem)
     EXPECT_EQ(app->Palette()[0], RGB(1, 2, 3));
 }
 
-TEST_F(AppFixture, TheLayoutWindowOpensItsDataWindowWhichTakesTheEditCommands)
-{
-    Start();
-    app->dataTemplate = std::make_unique<ui::DocTemplate>(
-        130, ui::DocTemplate::Strings{QStringLiteral("ﾃﾞｰﾀ "), {}, {}, {}}, nullptr,
-        [](ui::Document *) { return new CDataFrame; }, [](ui::Document *) { return new CDataView; });
-    app->OnFileNewA4();
-    CVeskDoc *doc = Active();
-    ASSERT_NE(doc, nullptr);
-    auto dataViews = [&] {
-        std::vector<CDataView *> out;
-        for (ui::View *v : doc->GetViews())
-            if (auto *d = dynamic_cast<CDataView *>(v))
-                out.push_back(d);
-        return out;
-    };
-    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(32946));
-    QApplication::processEvents();
-    ASSERT_EQ(dataViews().size(), 1u);
-    CDataView *data = dataViews().front();
-    EXPECT_EQ(data->GetParentFrame()->windowTitle(), QStringLiteral("汎用ﾃﾞｰﾀ  - ") + doc->GetTitle());
-    EXPECT_EQ(app->MainFrame()->MDIGetActive(), data->GetParentFrame());
-
-    // The main window's paste and undo reach the data window.
-    QApplication::clipboard()->setText(QStringLiteral("山田\t東京\n佐藤\t大阪\n"));
-    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(57637));
-    ASSERT_EQ(doc->Records.size(), 2u);
-    EXPECT_EQ(doc->Records[1]->Cell(1), *codepage::fromUtf8("大阪"));
-    EXPECT_TRUE(doc->IsModified());
-    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(57643));
-    EXPECT_TRUE(doc->Records.empty());
-
-    // Opening it again brings the same window to the front.
-    app->MainFrame()->MdiClient()->activatePreviousSubWindow();
-    app->MainFrame()->OpenDataWindow(true);
-    EXPECT_EQ(dataViews().size(), 1u);
-}
-
 TEST_F(AppFixture, TheDataWindowShowsItsOwnMenuWhoseCommandsReachIt)
 {
     Start();
@@ -809,4 +771,42 @@ TEST_F(AppFixture, TheDataWindowShowsItsOwnMenuWhoseCommandsReachIt)
     app->MainFrame()->MdiClient()->activatePreviousSubWindow();
     QApplication::processEvents();
     EXPECT_TRUE(menus().contains(QStringLiteral("挿入(&I)")));
+}
+
+TEST_F(AppFixture, TheLayoutWindowOpensItsDataWindowWhichTakesTheEditCommands)
+{
+    Start();
+    app->dataTemplate = std::make_unique<ui::DocTemplate>(
+        130, ui::DocTemplate::Strings{QStringLiteral("ﾃﾞｰﾀ "), {}, {}, {}}, nullptr,
+        [](ui::Document *) { return new CDataFrame; }, [](ui::Document *) { return new CDataView; });
+    app->OnFileNewA4();
+    CVeskDoc *doc = Active();
+    ASSERT_NE(doc, nullptr);
+    auto dataViews = [&] {
+        std::vector<CDataView *> out;
+        for (ui::View *v : doc->GetViews())
+            if (auto *d = dynamic_cast<CDataView *>(v))
+                out.push_back(d);
+        return out;
+    };
+    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(32946));
+    QApplication::processEvents();
+    ASSERT_EQ(dataViews().size(), 1u);
+    CDataView *data = dataViews().front();
+    EXPECT_EQ(data->GetParentFrame()->windowTitle(), QStringLiteral("汎用ﾃﾞｰﾀ  - ") + doc->GetTitle());
+    EXPECT_EQ(app->MainFrame()->MDIGetActive(), data->GetParentFrame());
+
+    // The main window's paste and undo reach the data window.
+    QApplication::clipboard()->setText(QStringLiteral("山田\t東京\n佐藤\t大阪\n"));
+    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(57637));
+    ASSERT_EQ(doc->Records.size(), 2u);
+    EXPECT_EQ(doc->Records[1]->Cell(1), *codepage::fromUtf8("大阪"));
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(57643));
+    EXPECT_TRUE(doc->Records.empty());
+
+    // Opening it again brings the same window to the front.
+    app->MainFrame()->MdiClient()->activatePreviousSubWindow();
+    app->MainFrame()->OpenDataWindow(true);
+    EXPECT_EQ(dataViews().size(), 1u);
 }
