@@ -1145,11 +1145,8 @@ void CDataView::Restore(size_t index)
 void CDataView::AfterRestore(uint16_t stateBefore)
 {
     CVeskDoc *doc = GetDocument();
-    if (doc->Extracting != stateBefore) {
-        m_nColumnsShown = doc->IsExtracting() ? std::max(1, CountFilledColumns()) : merge::kColumns;
-        UpdateScrollBars();
-        SelectCellAndShow(0, 0);
-    }
+    if (doc->Extracting != stateBefore)
+        ResetShownColumns();
 }
 
 void CDataView::OnEditUndo()

@@ -107,6 +107,7 @@ TEST_F(DataOpsTest, ExtractionNarrowsAgainAndEndsWithEveryRecordInItsOrder)
     view->OnEditUndo();
     EXPECT_FALSE(doc.IsExtracting());
     EXPECT_EQ(doc.Records.size(), 5u);
+    EXPECT_EQ(view->ColumnsShown(), 64);
 }
 
 TEST_F(DataOpsTest, ExtractionControlsFollowTheKindAndTheJoin)
