@@ -1,6 +1,7 @@
 #include "data/DataView.h"
 
 #include "data/DataSnapshot.h"
+#include "data/DataText.h"
 #include "document/VeskDoc.h"
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
@@ -443,14 +444,7 @@ int CDataView::CountFilledColumns() const
     const CVeskDoc *doc = GetDocument();
     if (!doc)
         return 0;
-    int filled = 0;
-    for (const auto &r : doc->TableRecords())
-        for (int c = int(std::min<size_t>(r->CellCount(), merge::kColumns)); c > filled; --c)
-            if (!r->Cell(size_t(c - 1)).empty()) {
-                filled = c;
-                break;
-            }
-    return filled;
+    return datatext::FilledColumns(doc->TableRecords());
 }
 
 CVeskView *CDataView::GetDesignView() const
@@ -1151,11 +1145,8 @@ void CDataView::Restore(size_t index)
 void CDataView::AfterRestore(uint16_t stateBefore)
 {
     CVeskDoc *doc = GetDocument();
-    if (doc->Extracting != stateBefore) {
-        m_nColumnsShown = doc->IsExtracting() ? std::max(1, CountFilledColumns()) : merge::kColumns;
-        UpdateScrollBars();
-        SelectCellAndShow(0, 0);
-    }
+    if (doc->Extracting != stateBefore)
+        ResetShownColumns();
 }
 
 void CDataView::OnEditUndo()
@@ -1447,4 +1438,5 @@ void CDataView::RegisterCommands()
     });
     OnCommand(ID_CANCEL_EDIT, [this](unsigned) { EndCellEdit(false); });
     (void)notEditing;
+    RegisterTableCommands();
 }

@@ -17,14 +17,20 @@
 #include <QImage>
 
 #include <array>
+#include <list>
 #include <unordered_map>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CLbParts;
 class CVeskDoc;
 class CVeskView;
+namespace ui {
+class Dialog;
+}
+class QPagedPaintDevice;
 class QPlainTextEdit;
 class QScrollBar;
 
@@ -80,6 +86,8 @@ public:
     int CurrentRow() const { return m_sel.row; }
     int CurrentColumn() const { return m_sel.column; }
     void GoToRecord(int row);
+    // Asks the design view to show the current row's record.
+    void ShowCurrentRecordLabel();
     void SelectCellAndShow(int column, int row);
     int CountFilledColumns() const;
 
@@ -137,6 +145,62 @@ public:
     void OnLButtonDblClk(IntPoint p);
     void OnDataEntry();
 
+    // ---- Table operations (DataRowsColumns.cpp, DataOperations.cpp) ----
+    // Every dialog a command opens runs through this (tests answer it);
+    // by default the dialog's DoModal.
+    std::function<int(ui::Dialog &)> runDialog;
+    int RunDialog(ui::Dialog &dlg);
+    // Rows and columns. A command whose guard fails does nothing.
+    void OnInsertRow();
+    void OnDeleteRow();
+    // Deletes the record at row of list after asking: 1 deleted, 0 not.
+    // With finish, also the closing steps (current row, label, views).
+    int DeleteCurrentRow(std::vector<std::shared_ptr<MERGERECORD>> &list, int row, bool finish);
+    void OnInsertColumn();
+    void OnDeleteColumn();
+    void OnColumnTitle();
+    // The current column's type; nothing when it has that type already.
+    void SetColumnType(uint32_t type);
+    void OnColumnTypeDialog();
+    void OnColumnWidth();
+    void OnRowHeight();
+    void OnNumbering();
+    // The block numbering fills: first row and column and their counts;
+    // false when nothing is selected.
+    bool NumberingBlock(int &row, int &rows, int &column, int &columns) const;
+    void FillNumbers(double start, double step);
+    // Renumber the merge frames of a part list (groups included) after
+    // column `column` was deleted or inserted.
+    static void DecrementFrameColumns(const std::list<CLbParts *> &parts, int column);
+    static void IncrementFrameColumns(const std::list<CLbParts *> &parts, int column);
+    // Sorting, extraction, find and replace, list printing.
+    void OnSort();
+    // Sorts the shown list by the key columns (-1 none); true when the
+    // order changed (then the views are updated and the document modified).
+    bool SortRecords(int key1, int key2, int key3, int order);
+    void OnExtract();
+    void OnEndExtraction();
+    // The columns shown after an extraction starts or ends.
+    void ResetShownColumns();
+    void OnFind();
+    void OnReplace();
+    void OnListPrint(bool preview);
+    void OnPrinterSetup();
+    // The print order of the records (indices into the shown list).
+    std::vector<int> &PrintIndexList() { return m_printIndices; }
+    // The row and column ranges of the list pages for a printable page of
+    // pageW by pageH points with a row-number column headerW wide (rows:
+    // positions in the print index list).
+    void PaginateForPage(int pageW, int pageH, int headerW, std::vector<tagPAGEINFO> &columns,
+                         std::vector<tagPAGEINFO> &rows);
+    // Draws list page `page` (0-based; the row ranges of the first column
+    // range come first) on a printing device context mapped to points.
+    void DrawListPage(Dc &dc, int page, const std::vector<tagPAGEINFO> &columns,
+                      const std::vector<tagPAGEINFO> &rows);
+    // Prints the print index list as a list on a paged device (a printer, a
+    // PDF writer); the number of pages, 0 when nothing could be drawn.
+    int PrintList(QPagedPaintDevice &device);
+
     // The frame's scroll bars, which the view keeps in step.
     void AttachScrollBars(QScrollBar *vertical, QScrollBar *horizontal);
 
@@ -179,7 +243,6 @@ private:
     void RegisterCommands();
     void Changed(bool modified = true);
     void Repaint() { InvalidateRect(nullptr); }
-    void ShowCurrentRecordLabel();
     CVeskView *GetDesignView() const;
     void ScrollIntoView(int row, int column);
     void Restore(size_t index);
@@ -248,4 +311,6 @@ private:
     LOGFONT m_shapesFont{};
     QScrollBar *m_vbar = nullptr;
     QScrollBar *m_hbar = nullptr;
+    std::vector<int> m_printIndices;
+    void RegisterTableCommands();
 };

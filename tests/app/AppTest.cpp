@@ -732,6 +732,49 @@ TEST_F(AppFixture, ThePaletteSettingsKeepTheirChangesWhicheverButtonClosesThem)
     EXPECT_EQ(app->Palette()[0], RGB(1, 2, 3));
 }
 
+TEST_F(AppFixture, TheDataWindowShowsItsOwnMenuWhoseCommandsReachIt)
+{
+    Start();
+    app->dataTemplate = std::make_unique<ui::DocTemplate>(
+        130, ui::DocTemplate::Strings{QStringLiteral("ﾃﾞｰﾀ "), {}, {}, {}}, nullptr,
+        [](ui::Document *) { return new CDataFrame; }, [](ui::Document *) { return new CDataView; });
+    app->OnFileNewA4();
+    CVeskDoc *doc = Active();
+    ASSERT_NE(doc, nullptr);
+    for (const char *name : {"b", "c", "a"}) {
+        auto r = doc->NewDataRecord(true);
+        r->SetCell(0, name);
+        doc->Records.push_back(r);
+    }
+    auto menus = [&] {
+        QStringList titles;
+        for (QAction *a : app->MainFrame()->menuBar()->actions())
+            titles << a->text();
+        return titles;
+    };
+    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(32946));
+    QApplication::processEvents();
+    // Both windows belong to one document; each shows its own menu.
+    EXPECT_TRUE(menus().contains(QStringLiteral("ﾃﾞｰﾀ(&D)"))) << menus().join(' ').toStdString();
+    EXPECT_FALSE(menus().contains(QStringLiteral("挿入(&I)")));
+    CDataView *data = nullptr;
+    for (ui::View *v : doc->GetViews())
+        if (auto *d = dynamic_cast<CDataView *>(v))
+            data = d;
+    ASSERT_NE(data, nullptr);
+    data->runDialog = [](ui::Dialog &dlg) {
+        dlg.OnInitDialog();
+        dlg.OnOK(); // the sort dialog starts on column A, ascending
+        return dlg.result();
+    };
+    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(32800));
+    EXPECT_EQ(doc->Records[0]->Cell(0), "a");
+    EXPECT_EQ(doc->Records[2]->Cell(0), "c");
+    app->MainFrame()->MdiClient()->activatePreviousSubWindow();
+    QApplication::processEvents();
+    EXPECT_TRUE(menus().contains(QStringLiteral("挿入(&I)")));
+}
+
 TEST_F(AppFixture, TheLayoutWindowOpensItsDataWindowWhichTakesTheEditCommands)
 {
     Start();

@@ -83,6 +83,7 @@ ChildFrame *DocTemplate::CreateNewFrame(Document *doc)
     if (!frame)
         return nullptr;
     frame->SetDocument(doc);
+    frame->SetMenuResource(m_nIDResource);
     View *view = m_viewFactory ? m_viewFactory(doc) : nullptr;
     if (view) {
         if (doc)

@@ -400,10 +400,13 @@ void MainFrame::InstallAccelerators(unsigned resourceId)
 void MainFrame::OnUpdateFrameMenu()
 {
     unsigned want = m_nIDResource;
-    if (ChildFrame *child = MDIGetActive())
-        if (Document *doc = child->GetDocument() ? child->GetDocument() : child->GetActiveDocument())
+    if (ChildFrame *child = MDIGetActive()) {
+        if (child->GetMenuResource() && LoadMenu(child->GetMenuResource()))
+            want = child->GetMenuResource();
+        else if (Document *doc = child->GetDocument() ? child->GetDocument() : child->GetActiveDocument())
             if (DocTemplate *t = doc->GetDocTemplate(); t && LoadMenu(t->GetResourceId()))
                 want = t->GetResourceId();
+    }
     if (want == m_nShownMenu || want == 0)
         return;
     BuildMenuBar(want);

@@ -58,6 +58,11 @@ public:
     virtual void SetView(View *view, QWidget *content = nullptr);
     Document *GetDocument() const { return m_pDocument; }
     void SetDocument(Document *doc) { m_pDocument = doc; }
+    // The menu and accelerators shown while the frame is active: those of
+    // the template that made it (a second window of one document, such as
+    // the data window, has its own), 0 for those of the document's template.
+    unsigned GetMenuResource() const { return m_nIDMenu; }
+    void SetMenuResource(unsigned id) { m_nIDMenu = id; }
     // The main frame that holds this frame, or null.
     MainFrame *GetMainFrame() const;
 
@@ -76,6 +81,7 @@ protected:
 
 private:
     Document *m_pDocument = nullptr;
+    unsigned m_nIDMenu = 0;
 };
 
 // One button bar whose buttons are commands. Buttons are actions of the main

@@ -1,0 +1,171 @@
+// The data window's list printing: the records chosen in "データの印刷" as
+// a table, split into pages by rows and columns, each page with the column
+// titles, the record numbers and "n / m ページ" at its foot.
+#include "data/DataView.h"
+
+#include "data/DataPrintDlg.h"
+#include "data/DataText.h"
+#include "document/VeskDoc.h"
+#include "platform/Codepage.h"
+#include "platform/DcDevice.h"
+#include "platform/Messages.h"
+#include "platform/MulDiv.h"
+#include "platform/print/Printers.h"
+
+#include <QDir>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTemporaryFile>
+
+#include <algorithm>
+
+namespace {
+
+// DrawCellText's single-line, bottom-aligned, right-aligned format.
+constexpr unsigned kRightAligned = 2;
+
+// Ranges of consecutive sizes that fit into room; a size larger than the
+// room alone gets a range of its own rather than an empty page before it.
+template <typename SizeOf> std::vector<tagPAGEINFO> Split(int count, int room, SizeOf sizeOf)
+{
+    std::vector<tagPAGEINFO> out;
+    int first = 0, sum = 0;
+    for (int i = 0; i < count; ++i) {
+        const int size = sizeOf(i);
+        sum += size;
+        if (sum > room && i > first) {
+            out.push_back({first, i});
+            first = i;
+            sum = size;
+        }
+    }
+    out.push_back({first, count});
+    return out;
+}
+
+} // namespace
+
+void CDataView::PaginateForPage(int pageW, int pageH, int headerW, std::vector<tagPAGEINFO> &columns,
+                                std::vector<tagPAGEINFO> &rows)
+{
+    const CVeskDoc *doc = GetDocument();
+    const Metrics m{true, 72, 72};
+    const int title = GetTitleRowHeight(m);
+    // Room for the title row above and the page-number line below.
+    const int height = pageH - 3 * title;
+    const int width = pageW - headerW;
+    std::vector<int> shown;
+    std::vector<std::shared_ptr<MERGERECORD>> printed;
+    for (int index : m_printIndices)
+        if (doc && index >= 0 && size_t(index) < doc->Records.size()) {
+            shown.push_back(index);
+            printed.push_back(doc->Records[size_t(index)]);
+        }
+    const int filled = datatext::FilledColumns(printed);
+    m_printIndices = shown;
+    rows = Split(int(shown.size()), height, [&](int i) { return GetRowHeight(shown[size_t(i)], m); });
+    columns = Split(filled, width, [&](int c) { return GetColumnWidth(c, m); });
+}
+
+void CDataView::DrawListPage(Dc &dc, int page, const std::vector<tagPAGEINFO> &columns,
+                             const std::vector<tagPAGEINFO> &rows)
+{
+    const CVeskDoc *doc = GetDocument();
+    if (!doc || columns.empty() || rows.empty())
+        return;
+    const Metrics m{true, 72, 72};
+    const int pageW = MulDiv(dc.GetDeviceCaps(HORZRES), 72, dc.GetDeviceCaps(LOGPIXELSX));
+    const int pageH = MulDiv(dc.GetDeviceCaps(VERTRES), 72, dc.GetDeviceCaps(LOGPIXELSY));
+    dc.FillRect(IntRect{0, 0, pageW, pageH}, Brush::Solid(0xFFFFFF));
+    dc.SetBkMode(TRANSPARENT);
+    const Font oldFont = dc.SelectFont(Font::create(m_printFont));
+    const int t = GetTitleRowHeight(m);
+    const int R = int(rows.size());
+    const tagPAGEINFO &cols = columns[size_t(page / R)];
+    const tagPAGEINFO &range = rows[size_t(page % R)];
+    IntPoint o{0, 0};
+    if (cols.end > cols.first)
+        DrawTitleRow(dc, o, t, cols.first, cols.end - 1, m);
+    else
+        o.y += t;
+    for (int pos = range.first; pos < range.end && size_t(pos) < m_printIndices.size(); ++pos) {
+        const int n = m_printIndices[size_t(pos)];
+        if (n < 0 || size_t(n) >= doc->Records.size())
+            continue;
+        DrawRecordRow(dc, *doc->Records[size_t(n)], o, cols.first, n + 1, false, cols.end - 1, m);
+    }
+    const int pages = int(columns.size()) * R;
+    const QString footer = QStringLiteral("%1 / %2 ページ").arg(page + 1).arg(pages);
+    DrawCellText(dc, IntRect{0, pageH - t, pageW, pageH}, codepage::fromUnicodeLossy(footer), kRightAligned);
+    dc.SelectFont(oldFont);
+}
+
+int CDataView::PrintList(QPagedPaintDevice &device)
+{
+    DeviceDc dc(&device);
+    dc.SetPrinting(true);
+    // One logical unit is one point, whatever the device's resolution.
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(72, 72);
+    dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
+    const int pageW = MulDiv(dc.GetDeviceCaps(HORZRES), 72, dc.GetDeviceCaps(LOGPIXELSX));
+    const int pageH = MulDiv(dc.GetDeviceCaps(VERTRES), 72, dc.GetDeviceCaps(LOGPIXELSY));
+    const Font oldFont = dc.SelectFont(Font::create(m_printFont));
+    const int headerW = GetRowHeaderWidth(Metrics{true, 72, 72}, &dc);
+    dc.SelectFont(oldFont);
+    std::vector<tagPAGEINFO> columns, rows;
+    PaginateForPage(pageW, pageH, headerW, columns, rows);
+    const int pages = int(columns.size() * rows.size());
+    for (int p = 0; p < pages; ++p) {
+        if (p > 0)
+            dc.NewPage();
+        DrawListPage(dc, p, columns, rows);
+    }
+    dc.End();
+    return pages;
+}
+
+void CDataView::OnListPrint(bool preview)
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc || doc->Records.empty())
+        return;
+    EndCellEdit(true);
+    const QString printerName = printing::DefaultPrinter();
+    if (printerName.isEmpty()) {
+        messageBox(QStringLiteral("プリンタ情報が取得できませんでした"), MB_OK, this);
+        return;
+    }
+    m_printIndices.resize(doc->Records.size());
+    for (size_t i = 0; i < m_printIndices.size(); ++i)
+        m_printIndices[i] = int(i);
+    if (preview) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName(printerName);
+        QPrintPreviewDialog dlg(&printer, this);
+        connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) { PrintList(*p); });
+        dlg.exec();
+        return;
+    }
+    CDataPrintDlg dlg(*doc, m_printIndices, this);
+    if (RunDialog(dlg) != IDOK)
+        return;
+    // The list goes to the print system as a PDF, as the labels do.
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/vesk-list-XXXXXX.pdf"));
+    if (!file.open()) {
+        messageBox(QStringLiteral("エラーが発生しました。印刷できません。"), MB_OK, this);
+        return;
+    }
+    file.close();
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(file.fileName());
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    printing::JobOptions options;
+    options.title = doc->GetTitle();
+    options.copies = dlg.m_nCopies;
+    QString error;
+    if (PrintList(pdf) == 0 || printing::SubmitPdf(printerName, file.fileName(), options, &error) <= 0)
+        messageBox(QStringLiteral("エラーが発生しました。印刷できません。"), MB_OK, this);
+}

@@ -1,0 +1,423 @@
+// The data window's commands that change the table's shape or fill it in
+// blocks: rows and columns inserted and deleted, a column's title and type,
+// column widths, row heights and the numbering of a block.
+#include "data/DataView.h"
+
+#include "codeparts/LbFrameParts.h"
+#include "codeparts/LbFrameQRcodeParts.h"
+#include "data/RowColumnDialogs.h"
+#include "document/VeskDoc.h"
+#include "parts/LbGroupParts.h"
+#include "parts/LbPage.h"
+#include "platform/Messages.h"
+#include "view/VeskView.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int kLastColumn = merge::kColumns - 1;
+
+using RecordList = std::vector<std::shared_ptr<MERGERECORD>>;
+
+void RemoveRecord(RecordList &list, const MERGERECORD *rec)
+{
+    auto at = std::find_if(list.begin(), list.end(), [rec](const auto &r) { return r.get() == rec; });
+    if (at != list.end())
+        list.erase(at);
+}
+
+// Calls f(column) for every merge column a frame of the list refers to,
+// groups included: f gets the column and gives it back changed.
+template <typename F> void ForEachFrameColumn(const std::list<CLbParts *> &parts, F &&f)
+{
+    for (CLbParts *p : parts) {
+        if (auto *group = dynamic_cast<CLbGroupParts *>(p))
+            ForEachFrameColumn(group->GetChildren(), f);
+        else if (auto *frame = dynamic_cast<CLbFrameParts *>(p))
+            frame->m_nColumn = f(frame->m_nColumn);
+        else if (auto *qr = dynamic_cast<CLbFrameQRcodeParts *>(p))
+            for (int32_t &column : qr->m_nColumns)
+                column = f(column);
+    }
+}
+
+void ForEachPage(CVeskDoc &doc, const std::function<void(CLbPage &)> &f)
+{
+    for (auto *side : {&doc.FrontPages, &doc.BackPages})
+        for (auto &page : *side)
+            if (page)
+                f(*page);
+}
+
+} // namespace
+
+int CDataView::RunDialog(ui::Dialog &dlg)
+{
+    return runDialog ? runDialog(dlg) : dlg.DoModal();
+}
+
+// ---- Merge frames ------------------------------------------------------------
+
+// Both kinds of merge frame follow their column: a merge QR code too, whose
+// slots would otherwise show the column that moved into their place.
+void CDataView::DecrementFrameColumns(const std::list<CLbParts *> &parts, int column)
+{
+    ForEachFrameColumn(parts, [column](int32_t b) { return b > column ? b - 1 : b; });
+}
+
+void CDataView::IncrementFrameColumns(const std::list<CLbParts *> &parts, int column)
+{
+    ForEachFrameColumn(parts, [column](int32_t b) { return b >= column && b >= 0 && b < kLastColumn ? b + 1 : b; });
+}
+
+// ---- Rows ------------------------------------------------------------------------
+
+void CDataView::OnInsertRow()
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc || m_pEdit)
+        return;
+    auto rec = doc->NewDataRecord(true);
+    if (!rec)
+        return;
+    PushUndo();
+    auto &records = doc->Records;
+    const bool extracting = doc->IsExtracting();
+    if (m_sel.row >= 0 && size_t(m_sel.row) < records.size()) {
+        const auto before = records[size_t(m_sel.row)];
+        records.insert(records.begin() + m_sel.row, rec);
+        if (extracting) {
+            auto at = std::find(doc->AllRecords.begin(), doc->AllRecords.end(), before);
+            doc->AllRecords.insert(at, rec);
+        }
+    } else {
+        records.push_back(rec);
+        if (extracting)
+            doc->AllRecords.push_back(rec);
+    }
+    Changed(true);
+}
+
+int CDataView::DeleteCurrentRow(RecordList &list, int row, bool finish)
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc || row < 0 || size_t(row) >= list.size())
+        return 0;
+    if (messageBox(QStringLiteral("現在の行を削除します。よろしいですか？"), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+        return 0;
+    // One undo step per delete: without it the next undo would also take
+    // back the step before.
+    PushUndo();
+    const auto rec = list[size_t(row)];
+    list.erase(list.begin() + row);
+    if (doc->IsExtracting())
+        RemoveRecord(doc->AllRecords, rec.get());
+    if (finish) {
+        if (m_sel.row >= int(doc->Records.size())) {
+            m_sel.row = int(doc->Records.size());
+            ShowCurrentRecordLabel();
+        }
+        Changed(true);
+    }
+    return 1;
+}
+
+void CDataView::OnDeleteRow()
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc || m_pEdit || !m_sel.columns.empty())
+        return;
+    bool deleted = false;
+    if (m_sel.rows.empty()) {
+        if (m_sel.row < 0 || size_t(m_sel.row) >= doc->Records.size())
+            return;
+        deleted = DeleteCurrentRow(doc->Records, m_sel.row, false) != 0;
+    } else {
+        if (messageBox(QStringLiteral("選択されている行を削除します。よろしいですか？"), MB_YESNO | MB_ICONQUESTION,
+                       this) != IDYES)
+            return;
+        PushUndo();
+        std::vector<int> rows = m_sel.rows;
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+            if (*it < 0 || size_t(*it) >= doc->Records.size())
+                continue;
+            const auto rec = doc->Records[size_t(*it)];
+            doc->Records.erase(doc->Records.begin() + *it);
+            if (doc->IsExtracting())
+                RemoveRecord(doc->AllRecords, rec.get());
+            deleted = true;
+        }
+    }
+    m_sel.Clear();
+    if (!deleted) {
+        Repaint();
+        return;
+    }
+    if (m_sel.row >= int(doc->Records.size())) {
+        m_sel.row = int(doc->Records.size());
+        ShowCurrentRecordLabel();
+    }
+    Changed(true);
+}
+
+// ---- Columns -------------------------------------------------------------------
+
+void CDataView::OnInsertColumn()
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc || m_pEdit || doc->IsExtracting() || doc->Records.empty())
+        return;
+    const int c = m_sel.column;
+    if (c < 0 || c > kLastColumn)
+        return;
+    // The last column has no room to move into: its texts would be lost
+    // without a word.
+    if (c == kLastColumn) {
+        messageBox(QStringLiteral("最後の列には列を挿入できません。"), MB_OK | MB_ICONEXCLAMATION, this);
+        return;
+    }
+    PushUndo();
+    if (CVeskView *design = GetDesignView())
+        design->Host.ClearUndoHistory();
+    for (auto &rec : doc->Records) {
+        std::vector<std::string> cells = rec->Cells();
+        cells.resize(merge::kColumns);
+        std::move_backward(cells.begin() + c, cells.end() - 1, cells.end());
+        cells[size_t(c)].clear();
+        rec->SetCells(cells);
+    }
+    doc->ColumnTitles.resize(merge::kColumns);
+    std::move_backward(doc->ColumnTitles.begin() + c, doc->ColumnTitles.end() - 1, doc->ColumnTitles.end());
+    doc->ColumnTitles[size_t(c)].clear();
+    std::move_backward(doc->ColumnTypes.begin() + c, doc->ColumnTypes.end() - 1, doc->ColumnTypes.end());
+    doc->ColumnTypes[size_t(c)] = 0;
+    ForEachPage(*doc, [c](CLbPage &page) { IncrementFrameColumns(page.GetParts(), c); });
+    Changed(true);
+}
+
+void CDataView::OnDeleteColumn()
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc || m_pEdit || doc->IsExtracting() || doc->Records.empty())
+        return;
+    std::vector<int> columns;
+    if (m_sel.columns.empty()) {
+        if (messageBox(QStringLiteral("現在の列を削除します。よろしいですか？"), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+            return;
+        PushUndo();
+        columns = {m_sel.column};
+    } else {
+        if (messageBox(QStringLiteral("選択されている列を削除します。よろしいですか？"), MB_YESNO | MB_ICONQUESTION,
+                       this) != IDYES)
+            return;
+        PushUndo();
+        if (CVeskView *design = GetDesignView())
+            design->Host.ClearUndoHistory();
+        columns = m_sel.columns;
+        std::sort(columns.begin(), columns.end());
+        columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    }
+    bool changed = false;
+    doc->ColumnTitles.resize(merge::kColumns);
+    for (auto it = columns.rbegin(); it != columns.rend(); ++it) {
+        const int c = *it;
+        if (c < 0 || c > kLastColumn)
+            continue;
+        for (auto &rec : doc->Records) {
+            std::vector<std::string> cells = rec->Cells();
+            cells.resize(merge::kColumns);
+            if (std::all_of(cells.begin() + c, cells.end(), [](const std::string &s) { return s.empty(); }))
+                continue;
+            std::move(cells.begin() + c + 1, cells.end(), cells.begin() + c);
+            cells.back().clear();
+            rec->SetCells(cells);
+            changed = true;
+        }
+        auto &titles = doc->ColumnTitles;
+        auto &types = doc->ColumnTypes;
+        changed = changed || std::any_of(titles.begin() + c, titles.end(), [](const auto &s) { return !s.empty(); }) ||
+                  std::any_of(types.begin() + c, types.end(), [](uint32_t t) { return t != 0; });
+        std::move(titles.begin() + c + 1, titles.end(), titles.begin() + c);
+        titles.back().clear();
+        std::move(types.begin() + c + 1, types.end(), types.begin() + c);
+        types.back() = 0;
+        ForEachPage(*doc, [c](CLbPage &page) { DecrementFrameColumns(page.GetParts(), c); });
+    }
+    m_sel.Clear();
+    if (changed)
+        Changed(true);
+    else
+        Repaint();
+}
+
+void CDataView::OnColumnTitle()
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc || doc->IsExtracting() || m_sel.column < 0 || m_sel.column > kLastColumn)
+        return;
+    if (!m_sel.Empty()) {
+        m_sel.Clear();
+        Repaint();
+    }
+    doc->ColumnTitles.resize(merge::kColumns);
+    CColumnTitle dlg(this);
+    dlg.m_strTitle = doc->ColumnTitles[size_t(m_sel.column)];
+    if (RunDialog(dlg) != IDOK)
+        return;
+    PushUndo();
+    doc->ColumnTitles[size_t(m_sel.column)] = dlg.m_strTitle;
+    doc->SetModifiedFlag(true);
+    Repaint();
+}
+
+void CDataView::SetColumnType(uint32_t type)
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc || doc->IsExtracting() || m_sel.column < 0 || m_sel.column > kLastColumn ||
+        doc->ColumnTypes[size_t(m_sel.column)] == type)
+        return;
+    PushUndo();
+    doc->ColumnTypes[size_t(m_sel.column)] = type;
+    Changed(true);
+}
+
+void CDataView::OnColumnTypeDialog()
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc || doc->IsExtracting() || m_sel.column < 0 || m_sel.column > kLastColumn)
+        return;
+    CColumnTypeDialog dlg(this);
+    dlg.m_nType = int(doc->ColumnTypes[size_t(m_sel.column)]);
+    if (RunDialog(dlg) == IDOK)
+        SetColumnType(uint32_t(dlg.m_nType));
+}
+
+// ---- Widths and heights --------------------------------------------------------
+
+void CDataView::OnColumnWidth()
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc)
+        return;
+    std::vector<int> targets;
+    if (!m_sel.columns.empty())
+        for (int c : m_sel.columns) {
+            if (c >= 0 && c <= kLastColumn)
+                targets.push_back(c);
+        }
+    else if (!m_sel.rows.empty())
+        for (int c = 0; c <= kLastColumn; ++c)
+            targets.push_back(c);
+    else if (m_sel.column >= 0 && m_sel.column <= kLastColumn)
+        targets.push_back(m_sel.column);
+    if (targets.empty())
+        return;
+    const unsigned first = m_widths[size_t(targets[0])];
+    const bool same =
+        std::all_of(targets.begin(), targets.end(), [&](int c) { return m_widths[size_t(c)] == first; });
+    CColWidthDlg dlg(this);
+    dlg.m_strValue = same ? QString::number(first) : QString();
+    if (RunDialog(dlg) != IDOK)
+        return;
+    if (unsigned(dlg.m_nValue) == (same ? first : 0u))
+        return;
+    for (int c : targets) {
+        m_widths[size_t(c)] = unsigned(dlg.m_nValue);
+        doc->ColumnWidths[size_t(c)] = unsigned(dlg.m_nValue);
+    }
+    doc->SetModifiedFlag(true);
+    Repaint();
+}
+
+void CDataView::OnRowHeight()
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc)
+        return;
+    const bool onRecord = m_sel.row >= 0 && size_t(m_sel.row) < doc->Records.size();
+    const int shown = onRecord ? doc->Records[size_t(m_sel.row)]->rowHeight : merge::kDefaultRowHeight;
+    CLineHeightDlg dlg(this);
+    dlg.m_strValue = QString::number(shown);
+    if (RunDialog(dlg) != IDOK || dlg.m_nValue == shown)
+        return;
+    for (auto &rec : doc->Records)
+        rec->rowHeight = dlg.m_nValue;
+    // The heights are saved with the document: without the mark, closing
+    // would drop the change without asking.
+    doc->SetModifiedFlag(true);
+    Repaint();
+}
+
+// ---- Numbering -------------------------------------------------------------------
+
+bool CDataView::NumberingBlock(int &row, int &rows, int &column, int &columns) const
+{
+    const CVeskDoc *doc = GetDocument();
+    if (!doc || m_sel.Empty())
+        return false;
+    // A block from the first entry, as many as are selected: the selection
+    // lists hold a run, and a scattered selection numbers the run from its
+    // first entry on.
+    if (!m_sel.rows.empty()) {
+        row = m_sel.rows.front();
+        rows = int(m_sel.rows.size());
+    } else {
+        row = 0;
+        rows = int(doc->Records.size());
+    }
+    if (!m_sel.columns.empty()) {
+        column = m_sel.columns.front();
+        columns = int(m_sel.columns.size());
+    } else {
+        column = 0;
+        columns = m_nColumnsShown;
+    }
+    return true;
+}
+
+void CDataView::FillNumbers(double start, double step)
+{
+    CVeskDoc *doc = GetDocument();
+    int row = 0, rows = 0, column = 0, columns = 0;
+    if (!doc || !NumberingBlock(row, rows, column, columns))
+        return;
+    char text[64];
+    for (int i = 0; i < rows; ++i) {
+        const int r = row + i;
+        if (r < 0 || size_t(r) >= doc->Records.size())
+            continue;
+        for (int j = 0; j < columns; ++j) {
+            const int c = column + j;
+            if (c < 0 || c > kLastColumn)
+                continue;
+            const double value = start + double(i + j) * step;
+            if (value <= 4294967295.0)
+                std::snprintf(text, sizeof text, "%" PRIu64, uint64_t(std::llround(std::max(0.0, value))));
+            else
+                std::snprintf(text, sizeof text, "%e", value);
+            doc->Records[size_t(r)]->SetCell(size_t(c), text);
+        }
+    }
+    doc->SetModifiedFlag(true);
+    doc->UpdateAllViews(nullptr, 0, reinterpret_cast<void *>(intptr_t(-1)));
+    Repaint();
+}
+
+void CDataView::OnNumbering()
+{
+    int row = 0, rows = 0, column = 0, columns = 0;
+    if (m_pEdit || !NumberingBlock(row, rows, column, columns))
+        return;
+    PushUndo();
+    CAutoNumDlg dlg(this);
+    if (RunDialog(dlg) == IDOK)
+        FillNumbers(dlg.m_dStart, dlg.m_dStep);
+}
