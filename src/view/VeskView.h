@@ -7,6 +7,7 @@
 // owns the host object through which the parts talk back to it.
 
 #include "document/SheetDraw.h"
+#include "foundation/AttributeRecords.h"
 #include "parts/HostWindow.h"
 #include "platform/DcRecording.h"
 #include "platform/MemBlock.h"
@@ -21,6 +22,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <variant>
 #include <vector>
 
 class CDIB;
@@ -400,6 +403,50 @@ public:
     static CLbParts *MakeLibraryShape(const ShapeLibraryEntry &entry);
     // The merge-frame chooser's further settings, kept for the next time.
     std::array<int, 4> FrameSettings{};
+
+    // --- attributes from the format bars (VeskViewAttributes.cpp) ---
+    // Each changes the selected parts of the current label as one undo step
+    // (nothing in sheet view or without a label). Face kind: 0 the Japanese
+    // face, 1 the Latin face, 2 the Latin face follows the Japanese one.
+    void SetFontNameOfSelection(const std::string &face, int kind);
+    // Points; the parts take tenths, truncated.
+    void SetFontSizeOfSelection(double points);
+    void SetTextColorOfSelection(COLORREF color);
+    void SetLineTypeOfSelection(int type);
+    void SetLineColorOfSelection(COLORREF color);
+    void SetLineWidthOfSelection(int width);
+    void SetFillColorOfSelection(COLORREF color);
+    // One text attribute (code 1, 15, 16 faces, 2 size in tenths, 4 colour)
+    // into a text, art-text or merge-frame part, redrawn; other kinds get
+    // the code through SetProperty. True when the part reports a change.
+    bool ApplyTextAttribute(CLbParts *part, int code, const std::variant<std::monostate, std::string, int, uint32_t, double> &value);
+    // The common face, size and colour of the selected unlocked art-text
+    // and merge frames, merged with what the caller brings: a face or size
+    // that is not empty (a colour that is not -1) on entry counts as found
+    // already. Differing values leave the face or size empty, the colour -1.
+    void GetCommonFontName(std::string &out, int kind);
+    void GetCommonFontSize(std::string &out);
+    void GetCommonTextColor(COLORREF &color);
+    // The fill colour a bar choice gives a fill record: its face colour and
+    // the first gradient stop at position 0.
+    static void SetFillFaceColor(FILLPARAM &fill, COLORREF color);
+    // The attributes the font bar shows for text parts: each value is set
+    // when every gathered part has it alike.
+    struct CommonTextAttributes {
+        std::optional<std::string> japanese, latin;
+        std::optional<int> size; // tenths of a point
+        std::optional<COLORREF> color;
+        bool facesEqual = true; // every part's Latin face follows the Japanese
+    };
+    // From the text part edited in place, else from the selected unlocked
+    // text parts; false when there is none.
+    bool GetCommonTextAttributes(CommonTextAttributes &out) const;
+    // What the selection holds among its unlocked parts: plain text parts
+    // (and dates), merge frames of text, art text; line-type parts.
+    bool SelectionHasTextParts(bool text, bool frames, bool art) const;
+    bool SelectionHasFigureParts() const;
+    // Some selected text part sizes its characters to its frame.
+    bool SelectionHasAutoFitText() const;
 
     // Number of paints and the device area of the last one, for tests that
     // check what a change redraws.

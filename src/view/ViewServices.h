@@ -54,6 +54,12 @@ public:
     // The zoom bar shows the zoom of the active view.
     virtual void ShowZoom(double /*percent*/) {}
 
+    // The font and text-alignment bars, respectively the figure bar, show
+    // the state of the active view again (after an undo, a sheet, a new
+    // selection).
+    virtual void RefreshFormatBars() {}
+    virtual void RefreshFigureBar() {}
+
     // The property sheets of the part kinds (the defaults: every kind with
     // the position page alone).
     virtual const PartSheetRegistry &PartSheets();

@@ -4,6 +4,7 @@
 #include "TestApp.h"
 #include "app/FileKinds.h"
 #include "app/MainFrame.h"
+#include "foundation/widgets/FontComboBox.h"
 #include "app/SplashWnd.h"
 #include "app/VeskPrintApp.h"
 #include "document/VeskDoc.h"
