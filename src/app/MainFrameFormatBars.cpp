@@ -448,3 +448,11 @@ void CVeskPrintApp::DesignViewServices::RefreshFigureBar()
     if (CMainFrame *frame = m_app.MainFrame())
         frame->RefreshFigureBar();
 }
+
+QRect CVeskPrintApp::DesignViewServices::ZoomPopupAnchor()
+{
+    QRect rect;
+    if (CMainFrame *frame = m_app.MainFrame())
+        frame->m_wndZoomBar.GetButtonRect(33034, rect);
+    return rect;
+}

@@ -299,6 +299,7 @@ private:
         QString ProgramFolder() override { return m_app.m_strExecFolder; }
         void RefreshFormatBars() override;
         void RefreshFigureBar() override;
+        QRect ZoomPopupAnchor() override;
 
     private:
         CVeskPrintApp &m_app;

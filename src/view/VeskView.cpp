@@ -56,6 +56,7 @@ CVeskView::CVeskView()
     Host.AttachView(this);
     ToolSet.Attach(&Host);
     RegisterCommands();
+    RegisterContextCommands();
     RegisterEditCommands();
     RegisterPropertyCommands();
     RegisterInsertCommands();

@@ -16,6 +16,7 @@
 #include "view/RecordMap.h"
 #include "view/VeskEvent.h"
 
+#include <QPoint>
 #include <QStringList>
 
 #include <array>
@@ -27,6 +28,11 @@
 #include <vector>
 
 class CDIB;
+class CViewRatioDlg;
+class QContextMenuEvent;
+namespace ui {
+struct MenuItem;
+}
 struct ShapeLibraryEntry;
 class CLbPage;
 class CPositionPage;
@@ -448,6 +454,19 @@ public:
     // Some selected text part sizes its characters to its frame.
     bool SelectionHasAutoFitText() const;
 
+    // --- the context menu and the zoom pop-up (VeskViewContext.cpp) ---
+    // The context menu for the view as it is now: sheet view's, label
+    // view's for the selection, or (textPane) the text pane's.
+    ui::MenuItem BuildContextMenu(bool textPane) const;
+    // A right click or the menu key ((-1, -1)) at a screen point.
+    void OnContextMenu(QPoint screen);
+    // Shows a built context menu; tests and pictures take it instead.
+    std::function<void(const ui::MenuItem &, QPoint)> showContextMenu;
+    // The zoom bar's list of percentages (command 33034); tests answer it.
+    void OnZoomRatioPopup();
+    std::function<int(CViewRatioDlg &)> runRatioPopup;
+    bool SelectionHasTextPart() const;
+
     // Number of paints and the device area of the last one, for tests that
     // check what a change redraws.
     int PaintCount() const { return m_nPaints; }
@@ -457,6 +476,7 @@ public:
     bool HasCapture() const { return m_bCapture; }
 
 protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void OnScrolled() override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
@@ -471,6 +491,7 @@ protected:
 
 private:
     void RegisterCommands();
+    void RegisterContextCommands();
     void RegisterEditCommands();
     void RegisterPropertyCommands();
     void RegisterInsertCommands();

@@ -7,6 +7,7 @@
 
 #include "document/SheetDraw.h"
 
+#include <QRect>
 #include <QString>
 #include <cstdint>
 
@@ -59,6 +60,8 @@ public:
     // selection).
     virtual void RefreshFormatBars() {}
     virtual void RefreshFigureBar() {}
+    // The zoom bar's pop-up button in screen coordinates (empty without).
+    virtual QRect ZoomPopupAnchor() { return {}; }
 
     // The property sheets of the part kinds (the defaults: every kind with
     // the position page alone).
