@@ -57,6 +57,7 @@ CVeskView::CVeskView()
     ToolSet.Attach(&Host);
     RegisterCommands();
     RegisterContextCommands();
+    RegisterTextToggleCommands();
     RegisterEditCommands();
     RegisterPropertyCommands();
     RegisterInsertCommands();

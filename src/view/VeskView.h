@@ -454,6 +454,22 @@ public:
     // Some selected text part sizes its characters to its frame.
     bool SelectionHasAutoFitText() const;
 
+    // --- text style, direction and alignment commands (VeskViewTextToggles.cpp) ---
+    // Whether an unlocked selected part is a target of the kinds (1 text
+    // parts, 2 merge frames of text, 4 art text).
+    bool HasTextTarget(int kinds) const;
+    // The common state of style entry index (Japanese bold, Japanese
+    // italic, underline, shadow, Latin bold, Latin italic) over the parts
+    // that have it: a partly set selection reads 1; nothing when none has it.
+    std::optional<int> CommonTextStyle(int index) const;
+    // Turns the entry on for every part when the selection reads off, else
+    // off; true when a part changed.
+    bool ApplyTextStyleToSelection(int index);
+    // Alignment (kind 5) or writing direction (kind 6, 1 vertical) common to
+    // the selected texts, nothing when they differ; and setting it.
+    std::optional<int> CommonTextLayout(int kind) const;
+    bool ApplyTextLayoutToSelection(int kind, int value);
+
     // --- the context menu and the zoom pop-up (VeskViewContext.cpp) ---
     // The context menu for the view as it is now: sheet view's, label
     // view's for the selection, or (textPane) the text pane's.
@@ -492,6 +508,7 @@ protected:
 private:
     void RegisterCommands();
     void RegisterContextCommands();
+    void RegisterTextToggleCommands();
     void RegisterEditCommands();
     void RegisterPropertyCommands();
     void RegisterInsertCommands();
