@@ -8,6 +8,7 @@
 #include "parts/LbOLEParts.h"
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
+#include "parts/VectorLook.h"
 #include "platform/ui/Frames.h"
 #include "platform/ui/MenuResource.h"
 #include "textparts/LbTextParts.h"
@@ -24,6 +25,9 @@ namespace {
 
 constexpr unsigned ID_ZOOM_FIRST = 32924;
 constexpr unsigned ID_ZOOM_POPUP = 33034;
+constexpr unsigned ID_TEXT_SETTINGS = 32874;
+constexpr unsigned ID_FIGURE_SETTINGS = 32867;
+constexpr unsigned ID_BLOCK_EDIT = 32880;
 
 ui::MenuItem Item(const char *text, unsigned id)
 {
@@ -203,4 +207,42 @@ void CVeskView::RegisterContextCommands()
 {
     OnCommand(ID_ZOOM_POPUP, [this](unsigned) { OnZoomRatioPopup(); });
     CmdTarget::OnUpdate(ID_ZOOM_POPUP, [this](ui::CmdUI &ui) { ui.Enable(CurPage != nullptr); });
+
+    // The text and figure settings open the sheet of the first selected
+    // part of their kind (the most recently selected one).
+    auto firstOf = [this](bool text) -> CLbParts * {
+        if (SheetView || !CurPage)
+            return nullptr;
+        for (CLbParts *p : CurPage->GetSelection())
+            if (!p->IsLocked(1) && (text ? dynamic_cast<CLbTextParts *>(p) != nullptr
+                                         : dynamic_cast<VectorPart *>(p) != nullptr))
+                return p;
+        return nullptr;
+    };
+    for (const auto &[id, text] : {std::pair{ID_TEXT_SETTINGS, true}, std::pair{ID_FIGURE_SETTINGS, false}}) {
+        const bool t = text;
+        OnCommand(id, [this, firstOf, t](unsigned) {
+            if (CLbParts *part = firstOf(t))
+                ShowPartProperties(part);
+            ViewServices::Get().RefreshFormatBars();
+            ViewServices::Get().RefreshFigureBar();
+        });
+        CmdTarget::OnUpdate(id, [this](ui::CmdUI &ui) { ui.Enable(!SheetView && CurPage && !SelectionLocked()); });
+    }
+
+    // Block editing: the select tool, ending the hand tool, a pending click
+    // mode and the fitted frame's hold on continuous creation.
+    OnCommand(ID_BLOCK_EDIT, [this](unsigned) {
+        HandTool = 0;
+        if (SavedContinuous) {
+            ContinuousCreate = SavedContinuous;
+            SavedContinuous = 0;
+        }
+        ToolSet.SetTool(nullptr, CLbToolSet::Select);
+        ClickMode = 0;
+    });
+    CmdTarget::OnUpdate(ID_BLOCK_EDIT, [this](ui::CmdUI &ui) {
+        ui.Enable(!SheetView);
+        ui.SetCheck(CurrentToolKind() == CLbToolSet::Select && !(CurPage && CurPage->m_pInPlaceEditPart));
+    });
 }

@@ -7,7 +7,12 @@
 #include "platform/ui/MenuResource.h"
 #include "textparts/LbTextParts.h"
 #include "textparts/table/LbHyouParts.h"
+#include "foundation/widgets/PaletteDialog.h"
+#include "platform/ui/CmdTarget.h"
+#include "platform/ui/PropertySheet.h"
+#include "view/PartSheetRegistry.h"
 #include "view/ViewRatioDlg.h"
+#include "view/ViewServices.h"
 
 #include <QListWidget>
 #include <QTest>
@@ -151,6 +156,60 @@ TEST_F(ContextMenu, ZoomPopupListsThePercentagesAndZoomsToTheChoice)
     };
     view->OnCmdMsg(33034, nullptr);
     EXPECT_EQ(view->CurrentZoomPercent(), 200);
+}
+
+// Counts the property sheets run, and which part each was for.
+struct CountingSheets : ViewServices {
+    PartSheetRegistry registry;
+    PaletteColors palette;
+    std::vector<QString> captions;
+    const PartSheetRegistry &PartSheets() override { return registry; }
+    PaletteColors &Palette() override { return palette; }
+    int RunPropertySheet(ui::PropertySheet &sheet) override
+    {
+        captions.push_back(sheet.windowTitle());
+        return 2;
+    }
+};
+
+TEST_F(ContextMenu, SettingsCommandsOpenTheSheetOfTheirKindAndBlockEditingTakesTheSelectTool)
+{
+    CountingSheets sheets;
+    RegisterPositionOnlySheets(sheets.registry);
+    ViewServices *previous = ViewServices::Install(&sheets);
+    Open(1);
+    CLbParts *figure = Page().GetParts().front();
+    auto *text = new CLbTextParts;
+    text->SetTextFrame(CRectD(0, 0, 200, 50));
+    Page().AddPart(text);
+    Page().Select(figure, 0);
+    // The figure only: the text settings have nothing to edit.
+    view->OnCmdMsg(32874, nullptr);
+    EXPECT_TRUE(sheets.captions.empty());
+    view->OnCmdMsg(32867, nullptr);
+    EXPECT_EQ(sheets.captions.size(), 1u);
+    Page().Select(text, 0);
+    view->OnCmdMsg(32874, nullptr);
+    EXPECT_EQ(sheets.captions.size(), 2u);
+    // A locked part among the selected: both are off.
+    figure->SetLocked(1);
+    for (unsigned id : {32874u, 32867u}) {
+        ui::CmdUI state(id);
+        view->OnCmdMsg(id, &state);
+        EXPECT_FALSE(state.m_enabled) << id;
+    }
+    ViewServices::Install(previous);
+
+    view->HandTool = 1;
+    view->ClickMode = 3;
+    view->ToolSet.SetTool(nullptr, CLbToolSet::Scroll);
+    view->OnCmdMsg(32880, nullptr);
+    EXPECT_EQ(view->CurrentToolKind(), int(CLbToolSet::Select));
+    EXPECT_EQ(view->HandTool, 0);
+    EXPECT_EQ(view->ClickMode, 0);
+    ui::CmdUI state(32880);
+    view->OnCmdMsg(32880, &state);
+    EXPECT_EQ(state.m_check, 1);
 }
 
 TEST(ViewRatioDlg, OpensAboveItsButtonNearTheBottomOfTheScreen)
