@@ -129,14 +129,16 @@ void CMainFrame::OnFaceSelected(bool latin)
 {
     CFontComboBox *box = latin ? m_wndFontBar.m_faceLatin : m_wndFontBar.m_faceJapanese;
     CVeskView *view = ActiveDesignView();
-    if (!view || !box)
+    // The text being typed keeps its own copy of the part: the bar does not
+    // reach it.
+    if (!view || !box || TextPaneActive())
         return;
     const int index = box->currentIndex();
     if (index < 0 || index >= box->count() || !box->GetItemFont(index))
         return;
     std::string face = box->GetItemFaceName(index);
     const int kind = box->GetItemKind(index);
-    if (view->SelectionHasTextParts(true, true, true) || TextPaneActive()) {
+    if (view->SelectionHasTextParts(true, true, true)) {
         view->SetFontNameOfSelection(face, kind);
     } else if (CVeskDoc *doc = view->GetDocument()) {
         TEXTSTYLE &style = doc->DefaultAttributes.textStyle;
@@ -170,7 +172,7 @@ void CMainFrame::OnFontSizeSelected()
 {
     CVeskView *view = ActiveDesignView();
     QComboBox *box = m_wndFontBar.m_size;
-    if (!view || !box)
+    if (!view || !box || TextPaneActive())
         return;
     bool ok = false;
     const double points = box->currentText().trimmed().toDouble(&ok);
@@ -179,7 +181,7 @@ void CMainFrame::OnFontSizeSelected()
         RefreshFormatBars();
         return;
     }
-    if (view->SelectionHasTextParts(true, true, true) || TextPaneActive())
+    if (view->SelectionHasTextParts(true, true, true))
         view->SetFontSizeOfSelection(points);
     else if (CVeskDoc *doc = view->GetDocument())
         doc->DefaultAttributes.textStyle.SetSize(uint16_t(tenths));
@@ -212,9 +214,9 @@ void CMainFrame::OnTextColor()
 {
     CVeskView *view = ActiveDesignView();
     COLORREF color = 0;
-    if (!view || !PickBarColor(m_wndFontBar.m_textColor, color))
+    if (!view || TextPaneActive() || !PickBarColor(m_wndFontBar.m_textColor, color))
         return;
-    if (view->SelectionHasTextParts(true, true, true) || TextPaneActive())
+    if (view->SelectionHasTextParts(true, true, true))
         view->SetTextColorOfSelection(color);
     else if (CVeskDoc *doc = view->GetDocument())
         doc->DefaultAttributes.textStyle.set<uint32_t>(ts::FaceColor, color);
@@ -248,17 +250,32 @@ void CMainFrame::OnLineWidthSelected()
     view->setFocus();
 }
 
+namespace {
+
+// A colour picked on a figure bar button: the selected figures take it, or
+// the document's default when none is selected. Only a design view takes
+// it; the button shows it either way.
+template <class ToSelection, class ToDefault>
+void ApplyFigureColor(CVeskView *view, COLORREF color, ToSelection toSelection, ToDefault toDefault)
+{
+    if (!view)
+        return;
+    if (view->SelectionHasFigureParts())
+        toSelection(*view, color);
+    else if (CVeskDoc *doc = view->GetDocument())
+        toDefault(doc->DefaultAttributes, color);
+}
+
+} // namespace
+
 void CMainFrame::OnLineColor()
 {
     COLORREF color = 0;
     if (!PickBarColor(m_wndFigureEditBar.m_lineColor, color))
         return;
-    if (CVeskView *view = ActiveDesignView()) {
-        if (view->SelectionHasFigureParts())
-            view->SetLineColorOfSelection(color);
-        else if (CVeskDoc *doc = view->GetDocument())
-            doc->DefaultAttributes.pen.crColor = color;
-    }
+    ApplyFigureColor(
+        ActiveDesignView(), color, [](CVeskView &v, COLORREF c) { v.SetLineColorOfSelection(c); },
+        [](DocDefaultAttributes &d, COLORREF c) { d.pen.crColor = c; });
     m_wndFigureEditBar.m_lineColor->SetColor(color);
 }
 
@@ -267,12 +284,9 @@ void CMainFrame::OnFillColor()
     COLORREF color = 0;
     if (!PickBarColor(m_wndFigureEditBar.m_fillColor, color))
         return;
-    if (CVeskView *view = ActiveDesignView()) {
-        if (view->SelectionHasFigureParts())
-            view->SetFillColorOfSelection(color);
-        else if (CVeskDoc *doc = view->GetDocument())
-            CVeskView::SetFillFaceColor(doc->DefaultAttributes.fill, color);
-    }
+    ApplyFigureColor(
+        ActiveDesignView(), color, [](CVeskView &v, COLORREF c) { v.SetFillColorOfSelection(c); },
+        [](DocDefaultAttributes &d, COLORREF c) { CVeskView::SetFillFaceColor(d.fill, c); });
     m_wndFigureEditBar.m_fillColor->SetColor(color);
 }
 
