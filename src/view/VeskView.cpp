@@ -58,6 +58,7 @@ CVeskView::CVeskView()
     RegisterCommands();
     RegisterContextCommands();
     RegisterTextToggleCommands();
+    RegisterTextFitCommands();
     RegisterEditCommands();
     RegisterPropertyCommands();
     RegisterInsertCommands();

@@ -29,6 +29,7 @@
 
 class CDIB;
 class CViewRatioDlg;
+class CLbTextParts;
 class QContextMenuEvent;
 namespace ui {
 struct MenuItem;
@@ -470,6 +471,18 @@ public:
     std::optional<int> CommonTextLayout(int kind) const;
     bool ApplyTextLayoutToSelection(int kind, int value);
 
+    // --- text frames fitted to the label or a block (VeskViewTextFit.cpp) ---
+    // Every unlocked selected text part as wide (horizontal writing) or as
+    // tall (vertical) as the label, from its edge; one undo step.
+    void FitTextToLabel();
+    // The other selected text parts take the extent of the one selected
+    // last, keeping their left or top edge (0), centre (1) or right or
+    // bottom edge (2).
+    void FitTextToBlock(int anchor);
+    // Gives a text part's unturned frame the extent along its lines; place
+    // then moves it, seeing the new unturned frame.
+    void ResizeTextFrame(CLbTextParts *text, double extent, const std::function<void(const CRectD &)> &place);
+
     // --- the context menu and the zoom pop-up (VeskViewContext.cpp) ---
     // The context menu for the view as it is now: sheet view's, label
     // view's for the selection, or (textPane) the text pane's.
@@ -509,6 +522,7 @@ private:
     void RegisterCommands();
     void RegisterContextCommands();
     void RegisterTextToggleCommands();
+    void RegisterTextFitCommands();
     void RegisterEditCommands();
     void RegisterPropertyCommands();
     void RegisterInsertCommands();

@@ -126,3 +126,45 @@ TEST_F(TextToggles, ArtTextHasNoUnderlineOrShadow)
 }
 
 } // namespace
+
+namespace {
+
+struct TextFit : TextToggles {
+};
+
+TEST_F(TextFit, FramesTakeTheLabelsOrTheLastSelectedTextsExtent)
+{
+    Open(0);
+    const CPointD label = doc->GetLabelSize(view->CurPage);
+    CLbTextParts *a = Text("abc");
+    a->Move(-100, -50);
+    a->SetAngle(30);
+    view->OnCmdMsg(32988, nullptr);
+    view->OnCmdMsg(32988, nullptr);
+    a->SetAngle(0);
+    CRectD f = a->GetTextFrame();
+    EXPECT_NEAR(f.Width(), label.x, 0.5);
+    EXPECT_NEAR(f.left, -label.x / 2, 0.5);
+    EXPECT_EQ(view->Host.UndoCount(), 2u);
+
+    // Three horizontal texts: the others take the width of the one selected
+    // last; with the centre kept, their centres stay put.
+    Page().Deselect(a);
+    CLbTextParts *b = Text("def");
+    b->Move(50, 100);
+    CLbTextParts *c = Text("ghi");
+    c->Move(-300, 150);
+    CLbTextParts *reference = Text("jkl");
+    reference->SetTextFrame(CRectD(0, 0, 200, 100));
+    const double bCentre = (b->GetTextFrame().left + b->GetTextFrame().right) / 2;
+    ASSERT_TRUE(State(32990).m_enabled);
+    view->OnCmdMsg(32990, nullptr);
+    for (CLbTextParts *t : {b, c})
+        EXPECT_NEAR(t->GetTextFrame().Width(), 200, 0.5);
+    EXPECT_NEAR((b->GetTextFrame().left + b->GetTextFrame().right) / 2, bCentre, 0.5);
+    // A vertical text among them: fitting to a block is off.
+    Text("mno", 0);
+    EXPECT_FALSE(State(32989).m_enabled);
+}
+
+} // namespace
