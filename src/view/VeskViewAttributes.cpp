@@ -191,50 +191,46 @@ bool ChangeSelectionRecord(CLbPage &page, CLbEventDefine &host, int code, Same s
 
 } // namespace
 
+namespace {
+
+// One bar choice on a record of the selected parts: one undo step, the
+// document marked when some part changed.
+template <class Record, class Same, class Change>
+void ChangeSelection(CVeskView &view, int code, Same same, Change change)
+{
+    if (view.SheetView || !view.CurPage)
+        return;
+    view.Host.PushUndo();
+    if (ChangeSelectionRecord<Record>(*view.CurPage, view.Host, code, same, change))
+        view.GetDocument()->SetModifiedFlag(true);
+}
+
+} // namespace
+
 void CVeskView::SetLineTypeOfSelection(int type)
 {
-    if (SheetView || !CurPage)
-        return;
     // A cut or fold line is placed by its points: point editing comes on
     // for a single part.
-    if ((type == 6 || type == 7) && CurPage->GetSelection().size() == 1) {
+    if (!SheetView && CurPage && (type == 6 || type == 7) && CurPage->GetSelection().size() == 1) {
         PointEditMode = 1;
         ui::View::InvalidateRect(nullptr, true);
     }
-    Host.PushUndo();
-    if (ChangeSelectionRecord<PENPARAM>(*CurPage, Host, kCodeLine, SamePen,
-                                        [type](PENPARAM &pen) { pen.nLineType = type; }))
-        GetDocument()->SetModifiedFlag(true);
+    ChangeSelection<PENPARAM>(*this, kCodeLine, SamePen, [type](PENPARAM &pen) { pen.nLineType = type; });
 }
 
 void CVeskView::SetLineColorOfSelection(COLORREF color)
 {
-    if (SheetView || !CurPage)
-        return;
-    Host.PushUndo();
-    if (ChangeSelectionRecord<PENPARAM>(*CurPage, Host, kCodeLine, SamePen,
-                                        [color](PENPARAM &pen) { pen.crColor = color; }))
-        GetDocument()->SetModifiedFlag(true);
+    ChangeSelection<PENPARAM>(*this, kCodeLine, SamePen, [color](PENPARAM &pen) { pen.crColor = color; });
 }
 
 void CVeskView::SetLineWidthOfSelection(int width)
 {
-    if (SheetView || !CurPage)
-        return;
-    Host.PushUndo();
-    if (ChangeSelectionRecord<PENPARAM>(*CurPage, Host, kCodeLine, SamePen,
-                                        [width](PENPARAM &pen) { pen.dWidth = double(width); }))
-        GetDocument()->SetModifiedFlag(true);
+    ChangeSelection<PENPARAM>(*this, kCodeLine, SamePen, [width](PENPARAM &pen) { pen.dWidth = double(width); });
 }
 
 void CVeskView::SetFillColorOfSelection(COLORREF color)
 {
-    if (SheetView || !CurPage)
-        return;
-    Host.PushUndo();
-    auto change = [color](FILLPARAM &fill) { SetFillFaceColor(fill, color); };
-    if (ChangeSelectionRecord<FILLPARAM>(*CurPage, Host, kCodeFill, SameFill, change))
-        GetDocument()->SetModifiedFlag(true);
+    ChangeSelection<FILLPARAM>(*this, kCodeFill, SameFill, [color](FILLPARAM &fill) { SetFillFaceColor(fill, color); });
 }
 
 void CVeskView::SetFillFaceColor(FILLPARAM &fill, COLORREF color)
