@@ -149,6 +149,7 @@ bool CMainFrame::Create()
     // Two rows of bars at the top: the standard, zoom, layout and view bars,
     // then the format bars.
     insertToolBarBreak(&m_wndFontBar);
+    RegisterFormatBarCommands();
 
     m_partsList = new QListWidget;
     m_wndPartsDlgBar = CreateDockBar(QStringLiteral("オブジェクトリスト"), QStringLiteral("bar762"), m_partsList,
@@ -278,6 +279,7 @@ void CMainFrame::closeEvent(QCloseEvent *event)
 void CMainFrame::OnIdleUpdateCmdUI()
 {
     ui::MainFrame::OnIdleUpdateCmdUI();
+    RefreshBarsOnSelectionChange();
     for (CToolButtonBar *bar : Bars())
         bar->OnUpdateCmdUI();
     RefreshLabelChangeDlg();

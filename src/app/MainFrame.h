@@ -4,7 +4,9 @@
 // and the status bar, the placements of the main and document windows kept
 // between runs, and the services the views call on it.
 
+#include "app/FigureDefaults.h"
 #include "app/ToolBars.h"
+#include "textengine/TextRecords.h"
 #include "platform/ui/Frames.h"
 #include "platform/ui/WindowPlacement.h"
 
@@ -67,6 +69,50 @@ public:
     // A text is being edited in place in the active design view.
     bool TextPaneActive() const;
 
+    // --- the format bars (MainFrameFormatBars.cpp) ---
+    // Choices in the font and figure bars go to the selection of the active
+    // design view, or, with nothing suitable selected, to its document's
+    // defaults for new parts.
+    void OnJpnFontSelected();
+    void OnLatinFontSelected();
+    // The size box's text (points, fractions allowed) as tenths: outside 1.0
+    // to 999.0 points it is refused and the box shows the current size.
+    void OnFontSizeSelected();
+    void OnFontSizeDropDown();
+    void OnTextColor();
+    void OnLineStyleSelected();
+    void OnLineWidthSelected();
+    void OnLineColor();
+    void OnFillColor();
+    void OnUpdateFormatControls(ui::CmdUI &ui);
+    // The bars show the common values of the selection (or the defaults).
+    void RefreshFormatBars();
+    void RefreshFigureBar();
+    // A button's check on the bar that holds it (zoom bar: 32910, 32927,
+    // 33023; text bars: the style and alignment buttons); other ids nothing.
+    void CheckBarButton(bool on, unsigned id);
+    void CheckTextBarButton(bool on, unsigned id);
+    // The widths of the line-width box, in item order (0.1 mm).
+    static constexpr int LineWidthTable[9] = {0, 1, 2, 3, 4, 5, 10, 20, 30};
+    // Runs the palette pop-up of a bar's colour button; tests answer it.
+    std::function<int(class CPaletteDialog &)> runPalette;
+
+    // --- default attributes of new parts (MainFrameDefaults.cpp) ---
+    // Each replaces defaults and writes every default to the settings at
+    // once, so that a run that ends abnormally keeps them.
+    void SetDefaultLineParam(const PENPARAM &pen);
+    void SetDefaultFillParam(const FILLPARAM &fill);
+    void SetDefaultShadowParam(const FILLPARAM &fill);
+    void SetDefaultFigureAttributes(const FigureDefaults &figure);
+    void StoreDefaultTextStyle(const TEXTSTYLE &style, const TEXTLAYOUT &layout);
+    void StoreDefaultTextGradient(const TEXTGRAD &gradation);
+    void StoreDefaultTextShadowGradient(const TEXTGRAD &gradation);
+    void StoreDefaultTextBackFill(const FILLPARAM &fill);
+    // Reads (at start-up) or writes every default.
+    void LoadSaveDefaults(bool store);
+    // The active layout's document takes the defaults as they are now.
+    void CopyDefaultsToActiveDoc();
+
     int m_nRulerOrigin = 0;
     bool m_bPlacementPending = false;
     CEditBar m_wndEditBar;
@@ -113,5 +159,11 @@ private:
         int label = -1, side = -1;
         bool operator==(const LabelDlgState &) const = default;
     } m_labelDlgState;
+    void RegisterFormatBarCommands();
+    void OnFaceSelected(bool latin);
+    bool PickBarColor(CColorToolButton *button, COLORREF &color);
+    // What the bars showed last: they are shown again when it changes.
+    std::vector<const void *> m_barState;
+    void RefreshBarsOnSelectionChange();
     CVeskPrintApp &m_app;
 };

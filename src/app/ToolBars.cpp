@@ -1,5 +1,7 @@
 #include "app/ToolBars.h"
 
+#include "foundation/widgets/FontComboBox.h"
+#include "platform/Codepage.h"
 #include "platform/Strings.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Frames.h"
@@ -7,7 +9,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <cmath>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
 
@@ -163,18 +164,22 @@ CFontBar::CFontBar(ui::MainFrame *frame) : CToolButtonBar(frame, 877, Caption(42
 void CFontBar::CreateButtons()
 {
     QWidget *panel = Panel();
-    auto makeCombo = [panel](unsigned id, bool editable) {
-        auto *box = new QComboBox(panel);
-        box->setEditable(editable);
+    auto setUp = [](QComboBox *box, unsigned id) {
         box->setFocusPolicy(Qt::ClickFocus);
         ui::SetControlId(box, id);
         return box;
     };
-    m_faceJapanese = makeCombo(1152, false);
-    m_faceLatin = makeCombo(2240, false);
-    for (QComboBox *box : {m_faceJapanese, m_faceLatin})
+    m_faceJapanese = new CFontComboBox(panel);
+    m_faceLatin = new CFontComboBox(panel);
+    setUp(m_faceJapanese, 1152);
+    setUp(m_faceLatin, 2240);
+    for (QComboBox *box : {static_cast<QComboBox *>(m_faceJapanese), static_cast<QComboBox *>(m_faceLatin)})
         box->view()->setMinimumWidth(280);
-    m_size = makeCombo(1153, true);
+    m_size = new QComboBox(panel);
+    m_size->setEditable(true);
+    // A typed size is taken by the frame on Enter, never added to the list.
+    m_size->setInsertPolicy(QComboBox::NoInsert);
+    setUp(m_size, 1153);
     m_textColor = new CColorToolButton(panel);
     ui::SetControlId(m_textColor, 1150);
     m_textColor->m_rcColor = QRect(3, 14, 19, 6);
@@ -183,14 +188,12 @@ void CFontBar::CreateButtons()
     m_textColor->setToolTip(strings::text(1150).section(QLatin1Char('\n'), 1));
     QObject::connect(m_textColor, &QAbstractButton::clicked, m_pFrame, [this]() { m_pFrame->ExecuteCommand(1150); });
 
-    // Japanese faces first; the Latin box starts with "the same as the
-    // Japanese face".
-    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
-    m_faceJapanese->addItems(japanese);
-    m_faceLatin->addItem(strings::text(42149));
-    for (const QString &family : QFontDatabase::families(QFontDatabase::Latin))
-        if (!japanese.contains(family))
-            m_faceLatin->addItem(family);
+    // Japanese faces in the first box; the Latin box starts with "the same
+    // as the Japanese face" and lists the other faces.
+    m_faceJapanese->EnumerateFonts();
+    m_faceJapanese->FillFontListByCharset(0);
+    m_faceLatin->CopyFontList(*m_faceJapanese);
+    m_faceLatin->FillFontListByCharset(1, codepage::fromUnicodeLossy(strings::text(42149)).c_str());
     for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         m_size->addItem(QString::number(size));
 
@@ -206,26 +209,38 @@ void CFontBar::CreateButtons()
     BuildButtons(pos, img, QSize(25, 24));
 }
 
+void CFontBar::ShowFace(CFontComboBox *box, const std::string &face, bool japanese)
+{
+    if (!box)
+        return;
+    if (face.empty()) {
+        box->setCurrentIndex(-1);
+        return;
+    }
+    int index = box->FindFaceName(face);
+    if (index < 0) {
+        // A document's face that is not installed (drawn through an alias)
+        // is shown by its own name, as the user chose it.
+        CFontComboBox::Item item;
+        item.kind = 4;
+        item.font.setFaceName(face);
+        item.font.lfCharSet = japanese ? 128 : 0;
+        box->insertItem(0, codepage::toUnicode(face), QVariant::fromValue(item));
+        index = 0;
+    }
+    box->setCurrentIndex(index);
+}
+
 void CFontBar::ShowFaces(const QString &japanese, const QString &latin, double points)
 {
     if (!m_faceJapanese)
         return;
-    auto show = [](QComboBox *box, const QString &face) {
-        if (face.isEmpty())
-            return;
-        int index = box->findText(face);
-        if (index < 0) {
-            box->insertItem(0, face);
-            index = 0;
-        }
-        box->setCurrentIndex(index);
-    };
-    show(m_faceJapanese, japanese);
+    ShowFace(m_faceJapanese, codepage::fromUnicodeLossy(japanese), true);
     // The Latin box's first entry means "the same face as the Japanese".
     if (latin == japanese)
         m_faceLatin->setCurrentIndex(0);
     else
-        show(m_faceLatin, latin);
+        ShowFace(m_faceLatin, codepage::fromUnicodeLossy(latin), false);
     if (points > 0)
         m_size->setEditText(QString::number(std::round(points * 10.0) / 10.0));
 }

@@ -4,6 +4,9 @@
 
 #include "app/ToolButtonBar.h"
 
+#include <string>
+
+class CFontComboBox;
 class QComboBox;
 class QLabel;
 
@@ -64,8 +67,8 @@ class CFontBar : public CToolButtonBar
 {
 public:
     explicit CFontBar(ui::MainFrame *frame);
-    QComboBox *m_faceJapanese = nullptr; // 1152
-    QComboBox *m_faceLatin = nullptr;    // 2240
+    CFontComboBox *m_faceJapanese = nullptr; // 1152
+    CFontComboBox *m_faceLatin = nullptr;    // 2240
     QComboBox *m_size = nullptr;         // 1153
     CColorToolButton *m_textColor = nullptr; // 1150
 
@@ -73,6 +76,9 @@ public:
     // installed (a document's Windows name, drawn through an alias) is shown
     // by its own name at the top of the list, as the user chose it.
     void ShowFaces(const QString &japanese, const QString &latin, double points);
+    // Selects a face (code page 932) in one of the face boxes; a face that
+    // is not listed is added at the top. An empty face selects nothing.
+    static void ShowFace(CFontComboBox *box, const std::string &face, bool japanese);
 
 protected:
     void CreateButtons() override;

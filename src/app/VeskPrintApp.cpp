@@ -256,7 +256,7 @@ bool CVeskPrintApp::CreateMainFrame()
     }
     m_strDefaultFolder = codepage::toUnicode(profile.GetProfileString("Config", "DefaultFolder"));
     m_strLastFileFolder = codepage::toUnicode(profile.GetProfileString("Config", "LastFileFolder"));
-    LoadSaveTextDefaults(profile, m_textDefaults, false);
+    m_pMainFrame->LoadSaveDefaults(false);
     ShowTextDefaultsOnFontBar();
     return true;
 }
@@ -363,7 +363,7 @@ int CVeskPrintApp::ExitInstance()
     QDir::setCurrent(m_strExecFolder);
     MultiDB_Close(m_zipQuery);
     if (m_pMainFrame) {
-        LoadSaveTextDefaults(GetProfile(), m_textDefaults, true);
+        m_pMainFrame->LoadSaveDefaults(true);
         SavePalette();
     }
     return ui::Application::ExitInstance();

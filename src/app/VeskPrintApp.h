@@ -5,6 +5,7 @@
 
 #include "app/AppInsertServices.h"
 #include "document/DocServices.h"
+#include "app/FigureDefaults.h"
 #include "foundation/FontList.h"
 #include "foundation/HolidayTable.h"
 #include "foundation/widgets/PaletteColors.h"
@@ -182,6 +183,8 @@ public:
     // DocServices.
     const FORMDATA *PendingSheet(int &portrait, int &sameLayout) override;
     const CFontList *InstalledFonts() override { return &m_fontList; }
+    // The main frame's defaults of new parts, copied into a new document.
+    void GetDefaultAttributes(DocDefaultAttributes &out) override;
     void SetCurrentDocument(CVeskDoc *doc) override { m_pCurrentDoc = doc; }
     void DocumentDestroyed(CVeskDoc *doc) override;
     std::unique_ptr<CDIB> RenderThumbnail(CVeskDoc &doc) override;
@@ -238,6 +241,9 @@ public:
     // The attributes new text parts start with: read from the settings when
     // the main window is made, written back when the program ends.
     TextDefaults m_textDefaults;
+    // The attributes new lines, figures and curves start with; written to
+    // the settings whenever they change.
+    FigureDefaults m_figureDefaults;
 
     const CommandLineInfo &CommandLine() const { return m_cmdInfo; }
     // Posts the start command (the splash window calls it as it closes).
@@ -312,6 +318,9 @@ private:
         const PartSheetRegistry &PartSheets() override { return m_app.m_partSheets; }
         PaletteColors &Palette() override { return m_app.m_palette; }
         QString ProgramFolder() override { return m_app.m_strExecFolder; }
+        void RefreshFormatBars() override;
+        void RefreshFigureBar() override;
+        QRect ZoomPopupAnchor() override;
 
     private:
         CVeskPrintApp &m_app;

@@ -1,106 +1,15 @@
 #include "textengine/TextDefaults.h"
 
+#include "foundation/ProfileBinder.h"
 #include "platform/Profile.h"
-
-#include <charconv>
-#include <cmath>
 
 namespace {
 
-// One value of the profile bound to a place in memory. Whole numbers are
-// kept as DWORDs; 16-bit fields are written widened and read back cut to 16
-// bits; reals are kept as text with six decimals.
-class Binder
+using Binder = ProfileBinder;
+
+std::string Numbered(const std::string &name, int i)
 {
-public:
-    Binder(Profile &profile, const std::string &section, bool store)
-        : m_profile(profile), m_section(section), m_store(store)
-    {
-    }
-
-    void Int(const std::string &name, int32_t &v, int32_t def)
-    {
-        if (m_store)
-            m_profile.WriteProfileInt(m_section, name, v);
-        else
-            v = m_profile.GetProfileInt(m_section, name, def);
-    }
-    void Colour(const std::string &name, COLORREF &v, COLORREF def)
-    {
-        int32_t i = int32_t(v);
-        Int(name, i, int32_t(def));
-        v = COLORREF(i);
-    }
-    void Word(const std::string &name, uint16_t &v, uint16_t def)
-    {
-        int32_t i = v;
-        Int(name, i, def);
-        v = uint16_t(i);
-    }
-    void Real(const std::string &name, double &v, const char *def)
-    {
-        if (m_store) {
-            char buf[64];
-            auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::isfinite(v) ? v : 0.0,
-                                           std::chars_format::fixed, 6);
-            m_profile.WriteProfileString(m_section, name,
-                                         ec == std::errc() ? std::string(buf, end) : std::string("0.000000"));
-        } else {
-            v = LeadingNumber(m_profile.GetProfileString(m_section, name, def));
-        }
-    }
-    void Face(const std::string &name, std::string &v, const char *def)
-    {
-        if (m_store)
-            m_profile.WriteProfileString(m_section, name, v);
-        else
-            v = m_profile.GetProfileString(m_section, name, def);
-    }
-
-    // Fields of a raw record, by offset.
-    template <class R> void Int(const std::string &name, R &rec, size_t off, int32_t def)
-    {
-        int32_t v = rec.template get<int32_t>(off);
-        Int(name, v, def);
-        rec.template set<int32_t>(off, v);
-    }
-    template <class R> void Word(const std::string &name, R &rec, size_t off, uint16_t def)
-    {
-        uint16_t v = rec.template get<uint16_t>(off);
-        Word(name, v, def);
-        rec.template set<uint16_t>(off, v);
-    }
-    template <class R> void Real(const std::string &name, R &rec, size_t off, const char *def)
-    {
-        double v = rec.template get<double>(off);
-        Real(name, v, def);
-        rec.template set<double>(off, v);
-    }
-
-    // The leading decimal number of a text, without regard to the locale; 0
-    // when there is none (or it is not finite).
-    static double LeadingNumber(const std::string &s)
-    {
-        size_t i = 0;
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
-            ++i;
-        if (i < s.size() && s[i] == '+')
-            ++i;
-        double v = 0;
-        auto [end, ec] = std::from_chars(s.data() + i, s.data() + s.size(), v, std::chars_format::general);
-        (void)end;
-        return ec == std::errc() && std::isfinite(v) ? v : 0.0;
-    }
-
-private:
-    Profile &m_profile;
-    const std::string &m_section;
-    bool m_store;
-};
-
-std::string Numbered(const char *name, int i)
-{
-    return name + std::to_string(i);
+    return ProfileBinder::Numbered(name, i);
 }
 
 void Gradation(Binder &b, const std::string &prefix, TEXTGRAD &g)
@@ -114,12 +23,12 @@ void Gradation(Binder &b, const std::string &prefix, TEXTGRAD &g)
     b.Real(prefix + "GradStartPtY", g, 24, "0.0");
     b.Int(prefix + "GradColorNum", g, 44, 2);
     for (int i = 0; i < 8; ++i)
-        b.Int(Numbered((prefix + "GradColorPos").c_str(), i), g, 48 + 4 * size_t(i), i == 1 ? 100 : 0);
+        b.Int(Numbered(prefix + "GradColorPos", i), g, 48 + 4 * size_t(i), i == 1 ? 100 : 0);
     for (int i = 0; i < 8; ++i)
-        b.Int(Numbered((prefix + "GradColorTbl").c_str(), i), g, 80 + 4 * size_t(i),
+        b.Int(Numbered(prefix + "GradColorTbl", i), g, 80 + 4 * size_t(i),
               i == 0 ? 0x00FFFF : i == 1 ? 0x0080FF : 0);
     for (int i = 0; i < 5; ++i)
-        b.Word(Numbered((prefix + "GradExParam").c_str(), i), g, 32 + 2 * size_t(i), 0);
+        b.Word(Numbered(prefix + "GradExParam", i), g, 32 + 2 * size_t(i), 0);
 }
 
 } // namespace
@@ -211,22 +120,5 @@ void LoadSaveTextStyle(Profile &profile, const std::string &section, TEXTSTYLE &
     b.Int("TextShadSyncro", s, ts::ShadSyncro, 0);
     b.Int("TextShadHutiWidth", s, ts::ShadHutiWidth, 1);
 
-    b.Int("BackFillMode", fill.nFillMode, 0);
-    b.Int("BackFillHatch", fill.nHatch, 0);
-    b.Colour("BackFillFaceColor", fill.crFace, 0xFFFFFF);
-    b.Colour("BackFillBackColor", fill.crBack, 0x0080FF);
-    GRADPARAM &g = fill.grad;
-    b.Int("BackGradShape", g.nShape, 0);
-    b.Int("BackGradDibSize", g.nBitmapSize, 512);
-    b.Real("BackGradAngle", g.dAngle, "0.0");
-    b.Real("BackGradOffsetX", g.ptOffset.x, "0.0");
-    b.Real("BackGradOffsetY", g.ptOffset.y, "0.0");
-    b.Int("BackGradColorNum", g.nColorCount, 2);
-    for (int i = 0; i < kGradMaxStops; ++i)
-        b.Int(Numbered("BackGradColorPos", i), g.nPositions[i], i == 1 ? 100 : 0);
-    for (int i = 0; i < kGradMaxStops; ++i)
-        b.Colour(Numbered("BackGradColorTbl", i), g.crColors[i], i == 0 ? 0xFFFFFF : i == 1 ? 0x0080FF : 0);
-    uint16_t *ex[5] = {&g.wFlags, &g.wParam1, &g.wParam2, &g.wReserved1, &g.wReserved2};
-    for (int i = 0; i < 5; ++i)
-        b.Word(Numbered("BackGradExParam", i), *ex[i], 0);
+    BindFillParam(b, "Back", fill);
 }

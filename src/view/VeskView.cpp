@@ -56,6 +56,9 @@ CVeskView::CVeskView()
     Host.AttachView(this);
     ToolSet.Attach(&Host);
     RegisterCommands();
+    RegisterContextCommands();
+    RegisterTextToggleCommands();
+    RegisterTextFitCommands();
     RegisterEditCommands();
     RegisterPropertyCommands();
     RegisterInsertCommands();

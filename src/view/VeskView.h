@@ -7,6 +7,7 @@
 // owns the host object through which the parts talk back to it.
 
 #include "document/SheetDraw.h"
+#include "foundation/AttributeRecords.h"
 #include "parts/HostWindow.h"
 #include "platform/DcRecording.h"
 #include "platform/MemBlock.h"
@@ -15,15 +16,24 @@
 #include "view/RecordMap.h"
 #include "view/VeskEvent.h"
 
+#include <QPoint>
 #include <QStringList>
 
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <variant>
 #include <vector>
 
 class CDIB;
+class CViewRatioDlg;
+class CLbTextParts;
+class QContextMenuEvent;
+namespace ui {
+struct MenuItem;
+}
 struct ShapeLibraryEntry;
 class CLbPage;
 class CPositionPage;
@@ -420,6 +430,91 @@ public:
     // The merge-frame chooser's further settings, kept for the next time.
     std::array<int, 4> FrameSettings{};
 
+    // --- attributes from the format bars (VeskViewAttributes.cpp) ---
+    // Each changes the selected parts of the current label as one undo step
+    // (nothing in sheet view or without a label). Face kind: 0 the Japanese
+    // face, 1 the Latin face, 2 the Latin face follows the Japanese one.
+    void SetFontNameOfSelection(const std::string &face, int kind);
+    // Points; the parts take tenths, truncated.
+    void SetFontSizeOfSelection(double points);
+    void SetTextColorOfSelection(COLORREF color);
+    void SetLineTypeOfSelection(int type);
+    void SetLineColorOfSelection(COLORREF color);
+    void SetLineWidthOfSelection(int width);
+    void SetFillColorOfSelection(COLORREF color);
+    // One text attribute (code 1, 15, 16 faces, 2 size in tenths, 4 colour)
+    // into a text, art-text or merge-frame part, redrawn; other kinds get
+    // the code through SetProperty. True when the part reports a change.
+    bool ApplyTextAttribute(CLbParts *part, int code, const std::variant<std::monostate, std::string, int, uint32_t, double> &value);
+    // The common face, size and colour of the selected unlocked art-text
+    // and merge frames, merged with what the caller brings: a face or size
+    // that is not empty (a colour that is not -1) on entry counts as found
+    // already. Differing values leave the face or size empty, the colour -1.
+    void GetCommonFontName(std::string &out, int kind);
+    void GetCommonFontSize(std::string &out);
+    void GetCommonTextColor(COLORREF &color);
+    // The fill colour a bar choice gives a fill record: its face colour and
+    // the first gradient stop at position 0.
+    static void SetFillFaceColor(FILLPARAM &fill, COLORREF color);
+    // The attributes the font bar shows for text parts: each value is set
+    // when every gathered part has it alike.
+    struct CommonTextAttributes {
+        std::optional<std::string> japanese, latin;
+        std::optional<int> size; // tenths of a point
+        std::optional<COLORREF> color;
+        bool facesEqual = true; // every part's Latin face follows the Japanese
+    };
+    // From the text part edited in place, else from the selected unlocked
+    // text parts; false when there is none.
+    bool GetCommonTextAttributes(CommonTextAttributes &out) const;
+    // What the selection holds among its unlocked parts: plain text parts
+    // (and dates), merge frames of text, art text; line-type parts.
+    bool SelectionHasTextParts(bool text, bool frames, bool art) const;
+    bool SelectionHasFigureParts() const;
+    // Some selected text part sizes its characters to its frame.
+    bool SelectionHasAutoFitText() const;
+
+    // --- text style, direction and alignment commands (VeskViewTextToggles.cpp) ---
+    // Whether an unlocked selected part is a target of the kinds (1 text
+    // parts, 2 merge frames of text, 4 art text).
+    bool HasTextTarget(int kinds) const;
+    // The common state of style entry index (Japanese bold, Japanese
+    // italic, underline, shadow, Latin bold, Latin italic) over the parts
+    // that have it: a partly set selection reads 1; nothing when none has it.
+    std::optional<int> CommonTextStyle(int index) const;
+    // Turns the entry on for every part when the selection reads off, else
+    // off; true when a part changed.
+    bool ApplyTextStyleToSelection(int index);
+    // Alignment (kind 5) or writing direction (kind 6, 1 vertical) common to
+    // the selected texts, nothing when they differ; and setting it.
+    std::optional<int> CommonTextLayout(int kind) const;
+    bool ApplyTextLayoutToSelection(int kind, int value);
+
+    // --- text frames fitted to the label or a block (VeskViewTextFit.cpp) ---
+    // Every unlocked selected text part as wide (horizontal writing) or as
+    // tall (vertical) as the label, from its edge; one undo step.
+    void FitTextToLabel();
+    // The other selected text parts take the extent of the one selected
+    // last, keeping their left or top edge (0), centre (1) or right or
+    // bottom edge (2).
+    void FitTextToBlock(int anchor);
+    // Gives a text part's unturned frame the extent along its lines; place
+    // then moves it, seeing the new unturned frame.
+    void ResizeTextFrame(CLbTextParts *text, double extent, const std::function<void(const CRectD &)> &place);
+
+    // --- the context menu and the zoom pop-up (VeskViewContext.cpp) ---
+    // The context menu for the view as it is now: sheet view's, label
+    // view's for the selection, or (textPane) the text pane's.
+    ui::MenuItem BuildContextMenu(bool textPane) const;
+    // A right click or the menu key ((-1, -1)) at a screen point.
+    void OnContextMenu(QPoint screen);
+    // Shows a built context menu; tests and pictures take it instead.
+    std::function<void(const ui::MenuItem &, QPoint)> showContextMenu;
+    // The zoom bar's list of percentages (command 33034); tests answer it.
+    void OnZoomRatioPopup();
+    std::function<int(CViewRatioDlg &)> runRatioPopup;
+    bool SelectionHasTextPart() const;
+
     // Number of paints and the device area of the last one, for tests that
     // check what a change redraws.
     int PaintCount() const { return m_nPaints; }
@@ -429,6 +524,7 @@ public:
     bool HasCapture() const { return m_bCapture; }
 
 protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void OnScrolled() override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
@@ -443,6 +539,9 @@ protected:
 
 private:
     void RegisterCommands();
+    void RegisterContextCommands();
+    void RegisterTextToggleCommands();
+    void RegisterTextFitCommands();
     void RegisterEditCommands();
     void RegisterPropertyCommands();
     void RegisterInsertCommands();

@@ -105,6 +105,8 @@ void CVeskView::RegisterEditCommands()
         ui::View::InvalidateRect(nullptr, true);
         if (CVeskDoc *doc = GetDocument())
             doc->UpdateAllViews(nullptr, 3, nullptr);
+        ViewServices::Get().RefreshFormatBars();
+        ViewServices::Get().RefreshFigureBar();
     };
     OnCommand(ID_EDIT_UNDO, [this, editable, afterRestore](unsigned) {
         if (!Host.CanUndo() || !editable(Host.UndoCoversLabels()))

@@ -7,6 +7,7 @@
 
 #include "document/SheetDraw.h"
 
+#include <QRect>
 #include <QString>
 #include <cstdint>
 
@@ -55,6 +56,14 @@ public:
     virtual void SetPrintJobActive(bool /*active*/) {}
     // The zoom bar shows the zoom of the active view.
     virtual void ShowZoom(double /*percent*/) {}
+
+    // The font and text-alignment bars, respectively the figure bar, show
+    // the state of the active view again (after an undo, a sheet, a new
+    // selection).
+    virtual void RefreshFormatBars() {}
+    virtual void RefreshFigureBar() {}
+    // The zoom bar's pop-up button in screen coordinates (empty without).
+    virtual QRect ZoomPopupAnchor() { return {}; }
 
     // The property sheets of the part kinds (the defaults: every kind with
     // the position page alone).

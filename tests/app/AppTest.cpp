@@ -5,6 +5,7 @@
 #include "../support/SampleLayout.h"
 #include "app/FileKinds.h"
 #include "app/MainFrame.h"
+#include "foundation/widgets/FontComboBox.h"
 #include "app/SplashWnd.h"
 #include "app/VeskPrintApp.h"
 #include "document/VeskDoc.h"

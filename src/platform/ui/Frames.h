@@ -30,6 +30,7 @@ namespace ui {
 
 class Document;
 class MainFrame;
+struct MenuItem;
 class View;
 
 // What both kinds of frame share: the active view and the routing through it.
@@ -129,6 +130,9 @@ public:
     CmdUI QueryCommand(unsigned id);
     // Runs the update handlers of every item of the menu (before it opens).
     void UpdateMenu(QMenu *menu);
+    // Fills a pop-up menu from a menu tree; its items run their commands
+    // through the frame and take their states as they open.
+    void FillPopupMenu(QMenu *menu, const MenuItem &item) { FillMenu(menu, item); }
     // Idle time: the states of every tool-bar button and status pane.
     virtual void OnIdleUpdateCmdUI();
 
@@ -187,7 +191,7 @@ protected:
 
 private:
     void BuildMenuBar(unsigned resourceId);
-    void FillMenu(QMenu *menu, const struct MenuItem &item);
+    void FillMenu(QMenu *menu, const MenuItem &item);
     void UpdateRecentFileMenu(QMenu *menu);
     void InstallAccelerators(unsigned resourceId);
     void OnSubWindowActivated(QMdiSubWindow *window);

@@ -1,0 +1,54 @@
+#include "app/FigureDefaults.h"
+
+#include "foundation/ProfileBinder.h"
+#include "platform/Profile.h"
+
+FigureDefaults::FigureDefaults()
+{
+    // The built-in defaults are those an empty profile reads.
+    Profile empty;
+    LoadSaveFigureDefaults(empty, *this, false);
+}
+
+void LoadSaveFigureDefaults(Profile &profile, FigureDefaults &d, bool store)
+{
+    ProfileBinder b(profile, "Settings", store);
+    b.Int("FigPenStyle", d.pen.nLineType, 1);
+    b.Real("FigPenWidth", d.pen.dWidth, "0.0");
+    b.Colour("FigPenColor", d.pen.crColor, 0);
+
+    b.Int("FigArrowShape", d.arrow.nShape, 0);
+    b.Int("FigArrowPos", d.arrow.nEnds, 0);
+    b.Int("FigArrowAnglePos", d.arrow.nAngleIndex, 1);
+    b.Int("FigArrowAngle", d.arrow.nAngle, 30);
+    b.Int("FigArrowLength", d.arrow.nLengthMode, 1);
+    b.Real("FigArrowLengthVal", d.arrow.dLength, "20.0");
+
+    BindFillParam(b, "Fig", d.fill);
+
+    b.Real("FigRoundnessX", d.shape.ptRound.x, "0.0");
+    b.Real("FigRoundnessY", d.shape.ptRound.y, "0.0");
+    b.Int("FigIsStar", d.shape.nStar, 0);
+    b.Int("FigPolyNum", d.shape.nVertexCount, 5);
+    b.Real("FigPolyRatio", d.shape.dStarRatio, "38.0");
+    b.Int("FigClose", d.closed, 0);
+    b.Int("FigShape", d.shapeKind, 4);
+
+    BindFillParam(b, "FigShadow", d.shadowFill);
+    b.Int("FigbShadow", d.shadow[0], 0);
+    b.Int("FigShadowOffsetX", d.shadow[1], 10);
+    b.Int("FigShadowOffsetY", d.shadow[2], 10);
+    b.Int("FigShadowVignette", d.shadow[3], 0);
+    b.Int("FigbSnc", d.shadow[4], 0);
+
+    // The outline rings have value names of their own; storing them leaves
+    // the shadow's blur and synchronisation values alone.
+    b.Word("FigOutlineFlg", d.outline.wOn, 0);
+    b.Word("FigOutlineNum", d.outline.wRingCount, 1);
+    b.Word("FigOutlineJoinType", d.outline.wJoin, 0);
+    b.Word("FigOutlineSyncro", d.outline.wSetting2, 0);
+    for (int i = 0; i < OUTLINEPARAM::kMaxRings; ++i)
+        b.Word(ProfileBinder::Numbered("FigShadowFillModeWidth", i), d.outline.rings[i].wWidth, 0);
+    for (int i = 0; i < OUTLINEPARAM::kMaxRings; ++i)
+        b.Colour(ProfileBinder::Numbered("FigShadowFillModeColor", i), d.outline.rings[i].crColor, 0);
+}

@@ -1,0 +1,101 @@
+// The defaults of new parts that the main frame keeps for the whole program:
+// read from the settings when the frame is made, and written back whenever
+// one of them changes (not only when the program ends, so that a run that
+// ends abnormally keeps them). Every new document copies them.
+#include "app/MainFrame.h"
+#include "app/VeskPrintApp.h"
+#include "document/VeskDoc.h"
+#include "view/VeskView.h"
+
+#include <cstring>
+
+void CMainFrame::LoadSaveDefaults(bool store)
+{
+    Profile &profile = m_app.GetProfile();
+    LoadSaveTextDefaults(profile, m_app.m_textDefaults, store);
+    LoadSaveFigureDefaults(profile, m_app.m_figureDefaults, store);
+}
+
+void CMainFrame::SetDefaultLineParam(const PENPARAM &pen)
+{
+    m_app.m_figureDefaults.pen = pen;
+    LoadSaveDefaults(true);
+}
+
+void CMainFrame::SetDefaultFillParam(const FILLPARAM &fill)
+{
+    m_app.m_figureDefaults.fill = fill;
+    LoadSaveDefaults(true);
+}
+
+void CMainFrame::SetDefaultShadowParam(const FILLPARAM &fill)
+{
+    m_app.m_figureDefaults.shadowFill = fill;
+    LoadSaveDefaults(true);
+}
+
+void CMainFrame::SetDefaultFigureAttributes(const FigureDefaults &figure)
+{
+    m_app.m_figureDefaults = figure;
+    LoadSaveDefaults(true);
+}
+
+void CMainFrame::StoreDefaultTextStyle(const TEXTSTYLE &style, const TEXTLAYOUT &layout)
+{
+    m_app.m_textDefaults.style = style;
+    m_app.m_textDefaults.layout = layout;
+    LoadSaveDefaults(true);
+}
+
+void CMainFrame::StoreDefaultTextGradient(const TEXTGRAD &gradation)
+{
+    m_app.m_textDefaults.gradation = gradation;
+    LoadSaveDefaults(true);
+}
+
+void CMainFrame::StoreDefaultTextShadowGradient(const TEXTGRAD &gradation)
+{
+    m_app.m_textDefaults.shadowGradation = gradation;
+    LoadSaveDefaults(true);
+}
+
+void CMainFrame::StoreDefaultTextBackFill(const FILLPARAM &fill)
+{
+    m_app.m_textDefaults.backFill = fill;
+    LoadSaveDefaults(true);
+}
+
+void CMainFrame::CopyDefaultsToActiveDoc()
+{
+    CVeskView *view = ActiveDesignView();
+    if (CVeskDoc *doc = view ? view->GetDocument() : nullptr)
+        doc->LoadDefaultAttributes();
+}
+
+void CVeskPrintApp::GetDefaultAttributes(DocDefaultAttributes &out)
+{
+    const TextDefaults &t = m_textDefaults;
+    out.textDirection = t.layout.Direction();
+    out.textAlign = t.layout.Align();
+    out.textAlignBase = t.layout.AlignBase();
+    out.textColumnSpacing = t.layout.ColumnSpacing();
+    out.textLineSpacing = t.layout.LineSpacing();
+    out.textFontSizeType = t.layout.AutoFit();
+    out.textStacking = t.layout.StackOrder();
+    static_assert(sizeof out.textGradation.bytes == sizeof t.gradation.bytes);
+    std::memcpy(out.textGradation.data(), t.gradation.data(), t.gradation.size());
+    std::memcpy(out.textShadowGradation.data(), t.shadowGradation.data(), t.shadowGradation.size());
+    out.textStyle = t.style;
+    out.textBackFill = t.backFill;
+
+    const FigureDefaults &f = m_figureDefaults;
+    out.pen = f.pen;
+    out.arrow = f.arrow;
+    out.fill = f.fill;
+    out.shape = f.shape;
+    out.shadowFill = f.shadowFill;
+    out.outline = f.outline;
+    out.figureClosed = f.closed;
+    out.figureShapeKind = f.shapeKind;
+    out.shadow = f.shadow;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The pop-up list of zoom percentages that the zoom bar's arrow button opens
+// under itself (above it near the bottom of the screen). A click on an entry
+// ends it with IDOK and the entry's index; a click outside it or a right
+// click ends it with IDCANCEL.
+
+#include "platform/ui/Dialog.h"
+
+#include <QRect>
+
+class QListWidget;
+
+class CViewRatioDlg : public ui::Dialog
+{
+public:
+    explicit CViewRatioDlg(QWidget *parent = nullptr);
+
+    QRect m_rcAnchor;               // the button, in screen coordinates
+    int m_nSelect = -1;             // the current entry; the chosen one after IDOK
+    int m_bCapture = 0;
+    const double *m_pRatios = nullptr; // percentages
+    int m_nCount = 0;
+
+    bool OnInitDialog() override;
+    QListWidget *List() const { return m_list; }
+    // The list's selection changed: a chosen entry ends the pop-up.
+    void OnSelChange();
+    // A left button released outside the pop-up, or a right button anywhere.
+    void ButtonUp(Qt::MouseButton button, QPoint screenPoint);
+    // The item text of a percentage: "100 %".
+    static QString ItemText(double percent);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QListWidget *m_list;
+};

@@ -1,0 +1,414 @@
+// The font bar and the figure bar driven through the real main frame and
+// design view: choices reach exactly the selected parts that carry the
+// attribute, as one undo step; the bars show common values or blank; with
+// nothing suitable selected the document's defaults change; the defaults of
+// new parts are kept in the settings as soon as they change.
+#include "../support/SampleLayout.h"
+#include "../textengine/ArtTextFixtures.h"
+#include "../textparts/TextPartTestSupport.h"
+#include "TestApp.h"
+#include "app/FigureDefaults.h"
+#include "app/MainFrame.h"
+#include "app/VeskPrintApp.h"
+#include "codeparts/LbFrameParts.h"
+#include "document/VeskDoc.h"
+#include "foundation/widgets/FontComboBox.h"
+#include "foundation/widgets/PaletteDialog.h"
+#include "parts/LbFigParts.h"
+#include "parts/LbLineParts.h"
+#include "parts/LbPage.h"
+#include "platform/Messages.h"
+#include "platform/Profile.h"
+#include "platform/Strings.h"
+#include "textparts/LbArtTextParts.h"
+#include "textparts/LbTextParts.h"
+#include "view/VeskView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FormatBars : ::testing::Test {
+    QTemporaryDir tmp;
+    Profile profile;
+    MessageRecorder messages;
+    std::unique_ptr<CVeskPrintApp> app;
+    CVeskView *view = nullptr;
+
+    void SetUp() override
+    {
+        Profile::setApp(&profile);
+        Start();
+    }
+    void Start()
+    {
+        app = MakeTestApp(tmp, profile);
+        ASSERT_TRUE(app->InitInstance());
+        app->MainFrame()->resize(1200, 900);
+        app->MainFrame()->show();
+        app->OnFileNewA4();
+        CVeskDoc *doc = app->ActiveLayoutDocument();
+        ASSERT_NE(doc, nullptr);
+        view = dynamic_cast<CVeskView *>(doc->GetViews().front());
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(view->CurPage, nullptr);
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->CloseAllDocuments(true);
+        app.reset();
+        Profile::setApp(nullptr);
+    }
+    CMainFrame &Frame() { return *app->MainFrame(); }
+    CFontBar &FontBar() { return Frame().m_wndFontBar; }
+    CFigureEditBar &FigureBar() { return Frame().m_wndFigureEditBar; }
+    CLbPage &Page() { return *view->CurPage; }
+    CVeskDoc &Doc() { return *view->GetDocument(); }
+
+    template <class T> T *Add(T *part, bool select = true)
+    {
+        Page().AddPart(part);
+        if (select)
+            Page().Select(part, 0);
+        return part;
+    }
+    CLbTextParts *Text(const char *utf8)
+    {
+        CLbTextParts *t = TextPart(Sjis(utf8)).release();
+        return Add(t);
+    }
+    CLbFrameParts *MergeFrame(const std::string &japanese, const std::string &latin)
+    {
+        auto *f = new CLbFrameParts;
+        f->SetToolProperty(1, &japanese, nullptr);
+        f->SetToolProperty(15, &latin, nullptr);
+        return Add(f);
+    }
+    void Idle()
+    {
+        Frame().OnIdleUpdateCmdUI();
+        QApplication::processEvents();
+    }
+    void TypeSize(const char *text)
+    {
+        QLineEdit *edit = FontBar().m_size->lineEdit();
+        edit->setText(QString::fromLatin1(text));
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    static void Choose(QComboBox *box, int index)
+    {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    void AnswerPalette(COLORREF color)
+    {
+        Frame().runPalette = [color](CPaletteDialog &d) {
+            d.m_color = color;
+            return 1;
+        };
+    }
+};
+
+int TextSize(CLbTextParts *t)
+{
+    TextCommonAttrs a;
+    t->GetProperty(CLbTextParts::KIND_SIZE, &a, nullptr);
+    return a.size;
+}
+
+std::string JapaneseFace(CLbTextParts *t)
+{
+    TextAttrValue v;
+    const int unpacked = t->UnpackEditBuffer();
+    t->QueryAttributeOverRange(0, 1 << 20, 1, v);
+    if (unpacked == 1)
+        t->PackEditBuffer();
+    return std::get<std::string>(v);
+}
+
+TEST_F(FormatBars, TypedSizesAreTakenInTenthsAndRefusedOutsideTheRange)
+{
+    CLbTextParts *a = Text("あいう");
+    CLbTextParts *b = Text("abc");
+    auto *fig = Add(sample::Figure(CLbFigParts::RECTANGLE, 0, 0, 100, 100, RGB(1, 2, 3)));
+    Idle();
+    EXPECT_EQ(FontBar().m_size->currentText(), QStringLiteral("14"));
+
+    const size_t steps = view->Host.UndoCount();
+    TypeSize("10.55");
+    EXPECT_EQ(TextSize(a), 105);
+    EXPECT_EQ(TextSize(b), 105);
+    EXPECT_EQ(fig->Look().pen.dWidth, 5); // a figure has no size
+    EXPECT_EQ(view->Host.UndoCount(), steps + 1);
+    EXPECT_EQ(FontBar().m_size->currentText(), QStringLiteral("10.5"));
+
+    for (const char *refused : {"0.9", "1000", "abc"}) {
+        SCOPED_TRACE(refused);
+        TypeSize(refused);
+        EXPECT_EQ(TextSize(a), 105);
+        EXPECT_EQ(view->Host.UndoCount(), steps + 1);
+        EXPECT_EQ(FontBar().m_size->currentText(), QStringLiteral("10.5"));
+    }
+    // The edges of the range are taken; a size from the list as well.
+    TypeSize("1");
+    EXPECT_EQ(TextSize(a), 10);
+    TypeSize("999");
+    EXPECT_EQ(TextSize(b), 9990);
+    Choose(FontBar().m_size, FontBar().m_size->findText(QStringLiteral("24")));
+    EXPECT_EQ(TextSize(a), 240);
+    EXPECT_EQ(view->Host.UndoCount(), steps + 4);
+
+    // Undo takes back the last choice for every selected part at once.
+    ASSERT_TRUE(Frame().ExecuteCommand(57643));
+    std::vector<int> sizes;
+    for (CLbParts *p : Page().GetParts())
+        if (auto *t = dynamic_cast<CLbTextParts *>(p))
+            sizes.push_back(TextSize(t));
+    EXPECT_EQ(sizes, (std::vector<int>{9990, 9990}));
+}
+
+TEST_F(FormatBars, FaceAndColourReachTextArtTextAndMergeFramesButNotFigures)
+{
+    CLbTextParts *text = Text("文字");
+    auto *art = new CLbArtTextParts;
+    art->CreateFromParam(MeasuredArtParam("ABC", 0, 0), 254.0, {-150, -100});
+    Add(art);
+    const std::string mincho = "\x82\x6c\x82\x72 \x96\xbe\x92\xa9";
+    CLbFrameParts *frame = MergeFrame(mincho, mincho);
+    auto *fig = Add(sample::Figure(CLbFigParts::RECTANGLE, 0, 0, 100, 100, RGB(1, 2, 3)));
+    const PENPARAM pen = fig->Look().pen;
+    Idle();
+
+    CFontComboBox *box = FontBar().m_faceJapanese;
+    ASSERT_GT(box->count(), 1);
+    int index = 0;
+    while (index < box->count() && box->GetItemFaceName(index) == JapaneseFace(text))
+        ++index;
+    ASSERT_LT(index, box->count());
+    const std::string chosen = box->GetItemFaceName(index);
+    const size_t steps = view->Host.UndoCount();
+    Choose(box, index);
+    EXPECT_EQ(view->Host.UndoCount(), steps + 1);
+    EXPECT_EQ(JapaneseFace(text), chosen);
+    CLbArtTextParts::AttrQuery q;
+    art->GetFontNames(1, q);
+    EXPECT_EQ(q.faces.back(), chosen);
+    std::vector<std::string> faces;
+    frame->GetProperty(1, &faces, nullptr);
+    EXPECT_EQ(faces.back(), chosen);
+    // The frame's Latin face followed, as its two faces were the same.
+    faces.clear();
+    frame->GetProperty(15, &faces, nullptr);
+    EXPECT_EQ(faces.back(), chosen);
+
+    AnswerPalette(RGB(200, 10, 20));
+    ASSERT_TRUE(Frame().ExecuteCommand(1150));
+    EXPECT_EQ(view->Host.UndoCount(), steps + 2);
+    int32_t frameColour = 0;
+    frame->GetProperty(4, &frameColour, nullptr);
+    EXPECT_EQ(COLORREF(frameColour), RGB(200, 10, 20));
+    q = {};
+    art->GetFontNames(4, q);
+    EXPECT_EQ(q.color, RGB(200, 10, 20));
+    TextCommonAttrs c;
+    text->GetProperty(CLbTextParts::KIND_FACE_COLOR, &c, nullptr);
+    EXPECT_EQ(c.faceColor, RGB(200, 10, 20));
+    EXPECT_EQ(FontBar().m_textColor->m_crColor, RGB(200, 10, 20));
+    // The figure kept its line and fill.
+    EXPECT_EQ(fig->Look().pen.crColor, pen.crColor);
+    EXPECT_EQ(fig->Look().fill.crFace, RGB(1, 2, 3));
+    // The same colour again changes nothing and takes no step.
+    ASSERT_TRUE(Frame().ExecuteCommand(1150));
+    EXPECT_EQ(view->Host.UndoCount(), steps + 2);
+}
+
+TEST_F(FormatBars, FigureBarChangesLinesAndFillsOfTheSelectedFiguresOnly)
+{
+    auto *fig = Add(sample::Figure(CLbFigParts::RECTANGLE, 0, 0, 100, 100, RGB(1, 2, 3)));
+    GRADPARAM &g = fig->Look().fill.grad;
+    g.nColorCount = 3;
+    g.nPositions[0] = 0, g.nPositions[1] = 50, g.nPositions[2] = 100;
+    g.crColors[0] = RGB(1, 1, 1), g.crColors[1] = RGB(2, 2, 2), g.crColors[2] = RGB(3, 3, 3);
+    auto *line = Add(sample::Line(-100, -100, 50, 50));
+    CLbTextParts *text = Text("abc");
+    Idle();
+    const size_t steps = view->Host.UndoCount();
+
+    Choose(FigureBar().m_lineWidth, 6); // 1 mm
+    EXPECT_EQ(fig->Look().pen.dWidth, 10);
+    EXPECT_EQ(line->Look().pen.dWidth, 10);
+
+    AnswerPalette(RGB(0, 128, 0));
+    ASSERT_TRUE(Frame().ExecuteCommand(1260));
+    EXPECT_EQ(fig->Look().pen.crColor, RGB(0, 128, 0));
+    EXPECT_EQ(line->Look().pen.crColor, RGB(0, 128, 0));
+
+    AnswerPalette(RGB(250, 0, 250));
+    ASSERT_TRUE(Frame().ExecuteCommand(1134));
+    EXPECT_EQ(fig->Look().fill.crFace, RGB(250, 0, 250));
+    EXPECT_EQ(g.crColors[0], RGB(250, 0, 250));
+    EXPECT_EQ(g.crColors[1], RGB(2, 2, 2));
+    EXPECT_EQ(g.crColors[2], RGB(3, 3, 3));
+    EXPECT_EQ(view->Host.UndoCount(), steps + 3);
+    EXPECT_EQ(TextSize(text), 140);
+
+    // A cut line for several parts leaves point editing alone; for one part
+    // it switches it on.
+    view->PointEditMode = 0;
+    Choose(FigureBar().m_lineStyle, 6);
+    EXPECT_EQ(fig->Look().pen.nLineType, 6);
+    EXPECT_EQ(line->Look().pen.nLineType, 6);
+    EXPECT_EQ(view->PointEditMode, 0);
+    Page().Deselect(line);
+    Page().Deselect(text);
+    Choose(FigureBar().m_lineStyle, 7);
+    EXPECT_EQ(fig->Look().pen.nLineType, 7);
+    EXPECT_EQ(line->Look().pen.nLineType, 6);
+    EXPECT_EQ(view->PointEditMode, 1);
+}
+
+TEST_F(FormatBars, MixedSelectionsShowTheCommonValueOrBlank)
+{
+    const std::string mincho = "\x82\x6c\x82\x72 \x96\xbe\x92\xa9";
+    const std::string gothic = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";
+    CLbFrameParts *a = MergeFrame(mincho, mincho);
+    CLbFrameParts *b = MergeFrame(mincho, mincho);
+    Idle();
+    EXPECT_EQ(FontBar().m_faceJapanese->GetItemFaceName(FontBar().m_faceJapanese->currentIndex()), mincho);
+    EXPECT_EQ(FontBar().m_faceLatin->currentIndex(), 0); // "the same as the Japanese face"
+
+    // Japanese faces differ, Latin faces agree: the Japanese box is blank
+    // and the Latin box shows the common Latin face.
+    b->SetToolProperty(1, &gothic, nullptr);
+    b->SetToolProperty(15, &mincho, nullptr);
+    Frame().RefreshFormatBars();
+    EXPECT_EQ(FontBar().m_faceJapanese->currentIndex(), -1);
+    EXPECT_EQ(FontBar().m_faceLatin->GetItemFaceName(FontBar().m_faceLatin->currentIndex()), mincho);
+    (void)a;
+
+    // Text parts: equal sizes show, different colours blank the button.
+    Page().Deselect(a);
+    Page().Deselect(b);
+    CLbTextParts *t1 = Text("abc");
+    CLbTextParts *t2 = Text("def");
+    int result = 0;
+    t2->SetTextAttribute(nullptr, CLbTextParts::KIND_FACE_COLOR, uint32_t(RGB(9, 9, 9)), nullptr, result);
+    Idle();
+    EXPECT_EQ(FontBar().m_size->currentText(), QStringLiteral("14"));
+    EXPECT_EQ(FontBar().m_textColor->m_crColor, 0xFFFFFFFFu);
+    // A figure selected: the figure bar shows its line; a width not in the
+    // list shows no item.
+    auto *fig = Add(sample::Figure(CLbFigParts::RECTANGLE, 0, 0, 100, 100, RGB(1, 2, 3)));
+    fig->Look().pen.dWidth = 7;
+    Idle();
+    EXPECT_EQ(FigureBar().m_lineWidth->currentIndex(), -1);
+    EXPECT_EQ(FigureBar().m_fillColor->m_crColor, RGB(1, 2, 3));
+    (void)t1;
+}
+
+TEST_F(FormatBars, WithNothingSuitableSelectedTheDocumentDefaultsChange)
+{
+    auto *fig = Add(sample::Figure(CLbFigParts::RECTANGLE, 0, 0, 100, 100, RGB(1, 2, 3)));
+    DocDefaultAttributes &d = Doc().DefaultAttributes;
+    d.textStyle.set<uint16_t>(ts::DecoJpn, 3); // bold italic
+    ASSERT_EQ(d.textStyle.JpnFace(), d.textStyle.EngFace());
+    const size_t steps = view->Host.UndoCount();
+
+    CFontComboBox *box = FontBar().m_faceJapanese;
+    int index = 0;
+    while (index < box->count() && box->GetItemFaceName(index) == d.textStyle.JpnFace())
+        ++index;
+    ASSERT_LT(index, box->count());
+    Choose(box, index);
+    EXPECT_EQ(d.textStyle.JpnFace(), box->GetItemFaceName(index));
+    EXPECT_EQ(d.textStyle.EngFace(), box->GetItemFaceName(index));
+    EXPECT_EQ(d.textStyle.DecoEng() & 3, 3);
+    TypeSize("9.5");
+    EXPECT_EQ(d.textStyle.Size(), 95);
+    EXPECT_EQ(view->Host.UndoCount(), steps);
+
+    // A text part selected, nothing for the figure bar: its pen default.
+    Page().Deselect(fig);
+    Text("abc");
+    Choose(FigureBar().m_lineWidth, 8);
+    EXPECT_EQ(d.pen.dWidth, 30);
+    EXPECT_EQ(fig->Look().pen.dWidth, 5);
+    AnswerPalette(RGB(10, 20, 30));
+    ASSERT_TRUE(Frame().ExecuteCommand(1134));
+    EXPECT_EQ(d.fill.crFace, RGB(10, 20, 30));
+    EXPECT_EQ(d.fill.grad.crColors[0], RGB(10, 20, 30));
+    EXPECT_EQ(view->Host.UndoCount(), steps);
+}
+
+TEST_F(FormatBars, ALockedPartDisablesEveryControlOfBothBars)
+{
+    auto *fig = Add(sample::Figure(CLbFigParts::RECTANGLE, 0, 0, 100, 100, RGB(1, 2, 3)));
+    Idle();
+    const unsigned ids[] = {1152, 2240, 1153, 1150, 1340, 1343, 1260, 1134};
+    for (unsigned id : ids)
+        EXPECT_TRUE(Frame().QueryCommand(id).m_enabled) << id;
+    fig->SetLocked(1);
+    Idle();
+    for (unsigned id : ids)
+        EXPECT_FALSE(Frame().QueryCommand(id).m_enabled) << id;
+    EXPECT_FALSE(FontBar().m_size->isEnabled());
+    EXPECT_FALSE(FigureBar().m_lineWidth->isEnabled());
+}
+
+TEST_F(FormatBars, DefaultsOfNewPartsAreKeptInTheSettingsAsSoonAsTheyChange)
+{
+    // A first start: the built-in defaults.
+    DocDefaultAttributes &d = Doc().DefaultAttributes;
+    EXPECT_EQ(d.textStyle.JpnFace(), "\x82\x6c\x82\x72 \x96\xbe\x92\xa9");
+    EXPECT_EQ(d.textStyle.Size(), 140);
+    EXPECT_EQ(d.textStyle.get<uint32_t>(ts::FaceColor), 0u);
+    EXPECT_EQ(d.pen.nLineType, 1);
+    EXPECT_EQ(d.pen.dWidth, 0.0);
+    EXPECT_EQ(d.pen.crColor, 0u);
+    EXPECT_EQ(d.fill.nFillMode, 0);
+    EXPECT_EQ(d.outline.wRingCount, 1);
+
+    profile.WriteProfileInt("Settings", "FigShadowVignette", 7);
+    profile.WriteProfileInt("Settings", "FigbSnc", 1);
+    Frame().LoadSaveDefaults(false);
+    FigureDefaults figure = app->m_figureDefaults;
+    figure.outline.wRingCount = 3;
+    figure.outline.wSetting2 = 1;
+    Frame().SetDefaultFigureAttributes(figure);
+    Frame().SetDefaultLineParam({2, 4.0, RGB(1, 2, 3)});
+    TEXTSTYLE style = app->m_textDefaults.style;
+    style.SetSize(220);
+    style.set<uint16_t>(ts::OtlSyncro, 1);
+    Frame().StoreDefaultTextStyle(style, app->m_textDefaults.layout);
+
+    // The settings hold them now, before any end of the program.
+    FigureDefaults stored;
+    LoadSaveFigureDefaults(profile, stored, false);
+    EXPECT_EQ(stored.outline.wRingCount, 3);
+    EXPECT_EQ(stored.pen.nLineType, 2);
+    EXPECT_EQ(stored.pen.dWidth, 4.0);
+    EXPECT_EQ(profile.GetProfileInt("TextStyle", "TextFontSize", 0), 220);
+    EXPECT_EQ(profile.GetProfileInt("Settings", "FigShadowVignette", 0), 7);
+    EXPECT_EQ(profile.GetProfileInt("Settings", "FigbSnc", 0), 1);
+
+    // The next run's new documents take them.
+    app->CloseAllDocuments(true);
+    app.reset();
+    Start();
+    const DocDefaultAttributes &next = Doc().DefaultAttributes;
+    EXPECT_EQ(next.outline.wRingCount, 3);
+    EXPECT_EQ(next.outline.wSetting2, 1);
+    EXPECT_EQ(next.pen.crColor, RGB(1, 2, 3));
+    EXPECT_EQ(next.textStyle.Size(), 220);
+    EXPECT_EQ(next.textStyle.get<uint16_t>(ts::OtlSyncro), 1);
+    EXPECT_EQ(next.shadow[3], 7);
+}
+
+} // namespace
