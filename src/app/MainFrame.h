@@ -11,7 +11,7 @@
 #include <optional>
 
 class QDockWidget;
-class QListWidget;
+class CPartsDlgBar;
 class CVeskPrintApp;
 class CVeskView;
 
@@ -80,7 +80,7 @@ public:
     bool m_bFirstActivation = true;
     int m_bShowPartsDlgbar = 1;
     QDockWidget *m_wndPartsDlgBar = nullptr;
-    QListWidget *m_partsList = nullptr;
+    CPartsDlgBar *m_partsList = nullptr;
 
     void OnIdleUpdateCmdUI() override;
 
