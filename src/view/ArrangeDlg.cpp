@@ -47,7 +47,7 @@ CArrangeDlg::CArrangeDlg(QWidget *parent) : SheetDialog(parent)
     group(QString::fromUtf8("垂直方向(&T)"), vNames, kVerticalIds, m_vertical);
     layout->addLayout(left);
     m_preview = named(new PictureFrame(this), kPreview);
-    m_preview->setMinimumSize(120, 120);
+    m_preview->setFixedSize(150, 150);
     m_preview->onPaint = [this](QPainter &painter, const QRect &frame) { Paint(painter, frame); };
     layout->addWidget(m_preview, 1);
     auto *buttons = new QVBoxLayout;

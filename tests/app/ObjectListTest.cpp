@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include "TestApp.h"
 
@@ -131,6 +132,41 @@ TEST_F(ObjectList, ADropIsOneUndoStepAndUndoListsTheOldOrderAgain)
     EXPECT_EQ(bar->Parts(), restored);
     EXPECT_EQ(Names()[0], QStringLiteral("四角形"));
     EXPECT_EQ(Names()[2], QStringLiteral("円形"));
+}
+
+TEST_F(ObjectList, DraggingAnItemWithTheMouseMovesItsPart)
+{
+    QWidget *port = List().viewport();
+    auto send = [port](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, port->mapToGlobal(at), button, held, {});
+        QApplication::sendEvent(port, &e);
+    };
+    const QRect first = List().visualItemRect(List().item(0));
+    const QRect last = List().visualItemRect(List().item(2));
+    const QPoint grab = first.center();
+    send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, grab + QPoint(0, 8), Qt::NoButton, Qt::LeftButton);
+    // A right click cancels the drag: nothing moves.
+    send(QEvent::MouseButtonPress, grab + QPoint(0, 8), Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+    send(QEvent::MouseButtonRelease, last.bottomLeft() + QPoint(4, 4), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(Order(), (std::vector<CLbParts *>{a, b, c}));
+
+    send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, grab + QPoint(0, 8), Qt::NoButton, Qt::LeftButton);
+    const QPoint drop(grab.x(), last.bottom() + 4);
+    send(QEvent::MouseMove, drop, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, drop, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(Order(), (std::vector<CLbParts *>{b, c, a}));
+    EXPECT_EQ(bar->Parts(), Order());
+
+    // With two items selected a drag does not start.
+    List().item(0)->setSelected(true);
+    List().item(1)->setSelected(true);
+    const QPoint second = List().visualItemRect(List().item(1)).center();
+    send(QEvent::MouseButtonPress, second, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, drop, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, drop, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(Order(), (std::vector<CLbParts *>{b, c, a}));
 }
 
 TEST_F(ObjectList, DropSlotsFollowTheMiddleOfTheDraggedItem)
