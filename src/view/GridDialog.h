@@ -5,16 +5,13 @@
 // them after OK; a pitch outside the range keeps the dialog open with a
 // message.
 
-#include "platform/Types.h"
-#include "sheets/dialogs/DialogSupport.h"
+#include "view/ColorSettingsDialog.h"
 
-class CColorButton;
 class CSpinEdit;
 class QCheckBox;
 class QComboBox;
-struct PaletteColors;
 
-class CGridDialog : public SheetDialog
+class CGridDialog : public CColorSettingsDialog
 {
 public:
     explicit CGridDialog(PaletteColors &palette, QWidget *parent = nullptr);
@@ -22,17 +19,11 @@ public:
     int m_nType = -1;
     int m_bFront = 0;
     int m_nPitch = 25; // mm
-    COLORREF m_color = 0;
 
     void OnInitDialog() override;
     void OnOK() override;
-    void OnColor();
 
     CSpinEdit *m_pitch = nullptr;
     QComboBox *m_type = nullptr;
-    CColorButton *m_colorButton = nullptr;
     QCheckBox *m_front = nullptr;
-
-private:
-    PaletteColors &m_palette;
 };

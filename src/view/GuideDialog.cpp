@@ -4,40 +4,18 @@
 #include "foundation/widgets/AttributeComboBox.h"
 #include "foundation/widgets/ColorButton.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
-
 namespace {
 constexpr int kPattern = 1079;
 constexpr int kColor = 1052;
 } // namespace
 
-CGuideDialog::CGuideDialog(PaletteColors &palette, QWidget *parent) : SheetDialog(parent), m_palette(palette)
+CGuideDialog::CGuideDialog(PaletteColors &palette, QWidget *parent)
+    : CColorSettingsDialog(palette, QString::fromUtf8("ｶﾞｲﾄﾞﾗｲﾝの設定"), parent)
 {
-    using sheetdlg::named;
-    setWindowTitle(QString::fromUtf8("ｶﾞｲﾄﾞﾗｲﾝの設定"));
-    auto *layout = new QHBoxLayout(this);
-    auto *form = new QGridLayout;
-    m_pattern = named(new CPenStyleComboBox(this), kPattern);
+    m_pattern = sheetdlg::named(new CPenStyleComboBox(this), kPattern);
     m_pattern->setMinimumWidth(120);
-    auto *patternLabel = new QLabel(QString::fromUtf8("ﾊﾟﾀｰﾝ(&U)"), this);
-    patternLabel->setBuddy(m_pattern);
-    form->addWidget(patternLabel, 0, 0);
-    form->addWidget(m_pattern, 0, 1);
-    m_colorButton = named(new CColorButton(this), kColor);
-    auto *colorLabel = new QLabel(QString::fromUtf8("色(&E)"), this);
-    colorLabel->setBuddy(m_colorButton);
-    form->addWidget(colorLabel, 1, 0);
-    form->addWidget(m_colorButton, 1, 1);
-    connect(m_colorButton, &QPushButton::clicked, this, [this] { OnColor(); });
-    layout->addLayout(form);
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(makeButton(1, QString::fromUtf8("OK")));
-    buttons->addWidget(makeButton(2, QString::fromUtf8("ｷｬﾝｾﾙ")));
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    AddRow(QString::fromUtf8("ﾊﾟﾀｰﾝ(&U)"), m_pattern, 2);
+    AddColorRow(QString::fromUtf8("色(&E)"), kColor);
 }
 
 void CGuideDialog::OnInitDialog()
@@ -48,12 +26,6 @@ void CGuideDialog::OnInitDialog()
         m_pattern->AddValue(value);
     m_pattern->setCurrentIndex(m_nType >= 0 && m_nType < 7 ? m_nType : -1);
     m_colorButton->SetColor(m_color);
-}
-
-void CGuideDialog::OnColor()
-{
-    if (PickButtonColor(*m_colorButton, m_palette, this))
-        m_color = m_colorButton->m_color;
 }
 
 void CGuideDialog::OnOK()

@@ -503,6 +503,7 @@ private:
     void UngroupSelected();
     void RestoreStandardRatio();
     void MoveSelectionBy(const std::function<CPointD(const CRectD &box)> &offset);
+    void AlignSelectionOnto(CPointD target, CLbParts *except);
     void RecheckPointEditMode();
     void AfterPartsChanged();
     // The folder the save-as-image command used last.

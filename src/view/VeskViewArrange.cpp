@@ -400,27 +400,35 @@ void CVeskView::RestoreStandardRatio()
 
 // --- block alignment ---
 
-bool CVeskView::AlignSelectionAt(double x, double y)
+// Moves every selected unlocked part but `except` so that its chosen edges
+// or centres (AlignH, AlignV) lie on target; the document is modified only
+// when a part moved.
+void CVeskView::AlignSelectionOnto(CPointD target, CLbParts *except)
 {
-    Host.PushUndo();
     bool moved = false;
-    if (CurPage)
-        for (CLbParts *p : std::vector<CLbParts *>(CurPage->GetSelection().begin(), CurPage->GetSelection().end())) {
-            if (Locked(p))
-                continue;
-            const CRectD b = BoxOf(p);
-            const double dx = arrange::AlignOffset(AlignH, b.left, b.right, x);
-            const double dy = arrange::AlignOffset(AlignV, b.top, b.bottom, y);
-            if (dx == 0 && dy == 0)
-                continue;
-            p->Invalidate(&Host, 1);
-            p->Move(dx, dy);
-            p->Invalidate(&Host, 1);
-            moved = true;
-        }
+    for (CLbParts *p : std::vector<CLbParts *>(CurPage->GetSelection().begin(), CurPage->GetSelection().end())) {
+        if (p == except || Locked(p))
+            continue;
+        const CRectD b = BoxOf(p);
+        const double dx = arrange::AlignOffset(AlignH, b.left, b.right, target.x);
+        const double dy = arrange::AlignOffset(AlignV, b.top, b.bottom, target.y);
+        if (dx == 0 && dy == 0)
+            continue;
+        p->Invalidate(&Host, 1);
+        p->Move(dx, dy);
+        p->Invalidate(&Host, 1);
+        moved = true;
+    }
     if (moved)
         if (CVeskDoc *doc = GetDocument())
             doc->SetModifiedFlag();
+}
+
+bool CVeskView::AlignSelectionAt(double x, double y)
+{
+    Host.PushUndo();
+    if (CurPage)
+        AlignSelectionOnto({x, y}, nullptr);
     return true;
 }
 
@@ -448,23 +456,7 @@ bool CVeskView::AlignSelectionToPart(double x, double y)
             target.y = AlignV == 0 ? b.top : AlignV == 1 ? (b.top + b.bottom) / 2 : b.bottom;
     }
     Host.PushUndo();
-    bool moved = false;
-    for (CLbParts *p : std::vector<CLbParts *>(CurPage->GetSelection().begin(), CurPage->GetSelection().end())) {
-        if (p == reference || Locked(p))
-            continue;
-        const CRectD b = BoxOf(p);
-        const double dx = arrange::AlignOffset(AlignH, b.left, b.right, target.x);
-        const double dy = arrange::AlignOffset(AlignV, b.top, b.bottom, target.y);
-        if (dx == 0 && dy == 0)
-            continue;
-        p->Invalidate(&Host, 1);
-        p->Move(dx, dy);
-        p->Invalidate(&Host, 1);
-        moved = true;
-    }
-    if (moved)
-        if (CVeskDoc *doc = GetDocument())
-            doc->SetModifiedFlag();
+    AlignSelectionOnto(target, reference);
     return true;
 }
 

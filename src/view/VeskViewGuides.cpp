@@ -29,6 +29,16 @@ Profile &profile()
 {
     return Profile::app();
 }
+
+// Takes a setting the user confirmed and writes it, only when it changed.
+template <typename T> bool Store(T &member, T value, const char *key)
+{
+    if (member == value)
+        return false;
+    member = value;
+    profile().WriteProfileInt("Config", key, int(value));
+    return true;
+}
 } // namespace
 
 // Each position is kept to one decimal: "12.3,-40.0".
@@ -100,23 +110,10 @@ void CVeskView::OnGridSettings()
     dlg.m_bFront = GridFront;
     if (dlg.DoModal() != 1)
         return;
-    auto &p = profile();
-    bool changed = false;
-    auto store = [&](int &member, int value, const char *key) {
-        if (member == value)
-            return;
-        member = value;
-        p.WriteProfileInt("Config", key, value);
-        changed = true;
-    };
-    store(GridPitch, dlg.m_nPitch * 10, "GridPitch");
-    store(GridType, dlg.m_nType, "GridType");
-    if (GridColor != dlg.m_color) {
-        GridColor = dlg.m_color;
-        p.WriteProfileInt("Config", "GridColor", int(GridColor));
-        changed = true;
-    }
-    store(GridFront, dlg.m_bFront, "GridFront");
+    bool changed = Store(GridPitch, dlg.m_nPitch * 10, "GridPitch");
+    changed |= Store(GridType, dlg.m_nType, "GridType");
+    changed |= Store(GridColor, dlg.m_color, "GridColor");
+    changed |= Store(GridFront, dlg.m_bFront, "GridFront");
     if (changed && GridShow)
         ui::View::InvalidateRect(nullptr, true);
 }
@@ -128,18 +125,8 @@ void CVeskView::OnGuideSettings()
     dlg.m_color = GuideColor;
     if (dlg.DoModal() != 1)
         return;
-    auto &p = profile();
-    bool changed = false;
-    if (GuideType != dlg.m_nType) {
-        GuideType = dlg.m_nType;
-        p.WriteProfileInt("Config", "GuidelineType", GuideType);
-        changed = true;
-    }
-    if (GuideColor != dlg.m_color) {
-        GuideColor = dlg.m_color;
-        p.WriteProfileInt("Config", "GuidelineColor", int(GuideColor));
-        changed = true;
-    }
+    bool changed = Store(GuideType, dlg.m_nType, "GuidelineType");
+    changed |= Store(GuideColor, dlg.m_color, "GuidelineColor");
     if (changed && !(HorzGuides.empty() && VertGuides.empty()))
         ui::View::InvalidateRect(nullptr, true);
 }
