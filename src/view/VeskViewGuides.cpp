@@ -25,18 +25,13 @@ constexpr unsigned ID_GUIDE_SETTINGS = 33054;
 constexpr size_t kMaxGuides = 1000;
 constexpr double kMaxGuidePos = 8000;
 
-Profile &profile()
-{
-    return Profile::app();
-}
-
 // Takes a setting the user confirmed and writes it, only when it changed.
 template <typename T> bool Store(T &member, T value, const char *key)
 {
     if (member == value)
         return false;
     member = value;
-    profile().WriteProfileInt("Config", key, int(value));
+    Profile::app().WriteProfileInt("Config", key, int(value));
     return true;
 }
 } // namespace
@@ -44,7 +39,7 @@ template <typename T> bool Store(T &member, T value, const char *key)
 // Each position is kept to one decimal: "12.3,-40.0".
 void CVeskView::SaveGuides()
 {
-    auto &p = profile();
+    auto &p = Profile::app();
     p.WriteProfileInt("Config", "GuidelineData", HorzGuides.empty() && VertGuides.empty() ? 0 : 1);
     auto write = [&p](const char *key, const std::vector<double> &list) {
         std::string text;
@@ -64,7 +59,7 @@ void CVeskView::SaveGuides()
 void CVeskView::LoadGuides()
 {
     auto read = [](const char *key, std::vector<double> &list) {
-        const std::string text = profile().GetProfileString("Config", key, "");
+        const std::string text = Profile::app().GetProfileString("Config", key, "");
         if (text.empty())
             return;
         size_t pos = 0;
