@@ -4,6 +4,8 @@
 // object list hands back.
 #include "ViewFixture.h"
 
+#include "../textparts/TextPartTestSupport.h"
+
 #include "parts/AppServices.h"
 #include "parts/LbGroupParts.h"
 #include "platform/Strings.h"
@@ -232,6 +234,38 @@ TEST_F(ArrangeFixture, GroupTakesThePlaceOfTheFrontMostPartAndUngroupGivesThePar
     group->SetLocked(0);
     Run(kUngroup);
     EXPECT_EQ(Order(), (std::vector<CLbParts *>{a, b, c}));
+}
+
+TEST_F(ArrangeFixture, StandardRatioResetsOnlyTheCharacterShapeOfAText)
+{
+    Open3();
+    CLbTextParts *text = TextPart("abc").release();
+    auto attr = [text](int code) {
+        TextAttrValue v;
+        text->QueryStyleAttribute(code, v);
+        return std::visit(
+            [](auto x) -> double {
+                if constexpr (std::is_arithmetic_v<decltype(x)>)
+                    return double(x);
+                else
+                    return -1;
+            },
+            v);
+    };
+    int result = 0;
+    text->ApplyStyleAttribute(nullptr, {{3, 1}, {4, 50.0}}, result, false, true, false);
+    ASSERT_EQ(attr(3), 1);
+    const double size = attr(2);
+    view->CurPage->AddPart(text);
+    Select({text});
+    ASSERT_TRUE(Enabled(32832));
+    Run(32832);
+    EXPECT_EQ(attr(3), 0);
+    EXPECT_EQ(attr(2), size);
+    EXPECT_TRUE(doc->IsModified());
+    // A justified text keeps its frame: the command is not offered.
+    text->m_layout.SetAlign(3);
+    EXPECT_FALSE(Enabled(32832));
 }
 
 TEST_F(ArrangeFixture, AlignmentModesLineTheSelectionUpOnThePoint)
