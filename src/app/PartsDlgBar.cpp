@@ -339,6 +339,20 @@ bool CPartsDlgBar::Refresh()
 
 // --- what the list does to the view ---
 
+CLbParts *CPartsDlgBar::LivePart(int index) const
+{
+    if (index < 0 || index >= int(m_parts.size()) || !m_parts[size_t(index)])
+        return nullptr;
+    // An entry the label no longer holds (the list not yet listed afresh
+    // after an undo or a label switch) is not acted on.
+    CVeskView *view = activeView ? activeView() : nullptr;
+    if (!view || !view->CurPage)
+        return nullptr;
+    const auto &parts = view->CurPage->GetParts();
+    CLbParts *part = m_parts[size_t(index)];
+    return std::find(parts.begin(), parts.end(), part) != parts.end() ? part : nullptr;
+}
+
 void CPartsDlgBar::SelectPartInView(CLbParts *part, bool select)
 {
     CVeskView *view = activeView ? activeView() : nullptr;
@@ -365,8 +379,10 @@ void CPartsDlgBar::OnSelectionChanged()
         std::vector<bool> before = m_shownSelected;
         before.resize(size_t(n), false);
         for (int i = 0; i < n; ++i) {
-            CLbParts *part = m_parts[size_t(i)];
-            if (now[size_t(i)] == before[size_t(i)] || !part)
+            if (now[size_t(i)] == before[size_t(i)])
+                continue;
+            CLbParts *part = LivePart(i);
+            if (!part)
                 continue;
             if (now[size_t(i)] && !part->IsVisible()) {
                 // A hidden part cannot be selected: the item lets go at once.
@@ -385,9 +401,9 @@ void CPartsDlgBar::OnSelectionChanged()
 void CPartsDlgBar::OnItemChanged(QListWidgetItem *item)
 {
     const int index = m_list->row(item);
-    if (!m_bNotify || index < 0 || index >= int(m_parts.size()) || !m_parts[size_t(index)])
+    CLbParts *part = m_bNotify ? LivePart(index) : nullptr;
+    if (!part)
         return;
-    CLbParts *part = m_parts[size_t(index)];
     const bool visible = item->checkState() == Qt::Checked;
     if (part->IsVisible() == visible)
         return;
@@ -413,11 +429,9 @@ void CPartsDlgBar::OnItemChanged(QListWidgetItem *item)
 void CPartsDlgBar::OnDoubleClick(QListWidgetItem *item)
 {
     CVeskView *view = activeView ? activeView() : nullptr;
-    const int index = m_list->row(item);
-    if (!view || !view->CurPage || m_list->selectedItems().size() != 1 || index < 0 ||
-        index >= int(m_parts.size()) || !m_parts[size_t(index)])
+    CLbParts *part = LivePart(m_list->row(item));
+    if (!view || !part || m_list->selectedItems().size() != 1)
         return;
-    CLbParts *part = m_parts[size_t(index)];
     if (!view->CurPage->IsSelected(part))
         SelectPartInView(part, true);
     if (!view->CurPage->GetSelection().empty())

@@ -85,6 +85,8 @@ private:
     void MoveEntry(CLbParts *part, int to);
     void NotifyChanged();
     int IndexOf(CLbParts *part) const;
+    // The part of entry index when the current label still holds it.
+    CLbParts *LivePart(int index) const;
     void EndDrag();
     void AutoScroll(int y);
 
