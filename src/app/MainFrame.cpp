@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include "app/PartsDlgBar.h"
 #include "app/SplashWnd.h"
 #include "app/ToolBarDlg.h"
 #include "app/VeskPrintApp.h"
@@ -151,7 +152,9 @@ bool CMainFrame::Create()
     insertToolBarBreak(&m_wndFontBar);
     RegisterFormatBarCommands();
 
-    m_partsList = new QListWidget;
+    m_partsList = new CPartsDlgBar;
+    m_partsList->activeView = [this] { return ActiveDesignView(); };
+    m_partsList->runCommand = [this](unsigned id) { ExecuteCommand(id); };
     m_wndPartsDlgBar = CreateDockBar(QStringLiteral("オブジェクトリスト"), QStringLiteral("bar762"), m_partsList,
                                      Qt::RightDockWidgetArea, Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     m_bShowPartsDlgbar = m_app.GetProfileInt("Settings", "ShowPartsDlgbar", 1);
@@ -283,6 +286,8 @@ void CMainFrame::OnIdleUpdateCmdUI()
     for (CToolButtonBar *bar : Bars())
         bar->OnUpdateCmdUI();
     RefreshLabelChangeDlg();
+    if (m_partsList)
+        m_partsList->Refresh();
 }
 
 void CMainFrame::OnObjectList()

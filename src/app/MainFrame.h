@@ -14,7 +14,7 @@
 #include <optional>
 
 class QDockWidget;
-class QListWidget;
+class CPartsDlgBar;
 class CVeskPrintApp;
 class CVeskView;
 
@@ -127,7 +127,7 @@ public:
     bool m_bFirstActivation = true;
     int m_bShowPartsDlgbar = 1;
     QDockWidget *m_wndPartsDlgBar = nullptr;
-    QListWidget *m_partsList = nullptr;
+    CPartsDlgBar *m_partsList = nullptr;
 
     void OnIdleUpdateCmdUI() override;
 

@@ -296,6 +296,13 @@ private:
         HolidayTable *EditHolidayTable() override { return &m_app.m_holidays; }
         void BeginWaitCursor() override;
         void EndWaitCursor() override;
+        // The main frame's object list bar (ObjectListServices.cpp).
+        void AddPartToObjectList(CLbParts *part) override;
+        void RemovePart(CLbParts *part, bool purge) override;
+        void PurgeEmptyItems() override;
+        void MovePartInObjectList(CLbParts *part, int how) override;
+        void SyncObjectListSelection(CLbPage *page) override;
+        void RefreshObjectList() override;
 
     private:
         CVeskPrintApp &m_app;

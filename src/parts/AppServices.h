@@ -6,6 +6,7 @@
 
 #include <ctime>
 
+class CLbPage;
 class CLbParts;
 struct HolidayTable;
 class TextMetricsProvider;
@@ -25,6 +26,14 @@ public:
     virtual void RemovePart(CLbParts *, bool /*deleteEmptied*/) {}
     // Object list bar: drop the entries that no longer stand for a part.
     virtual void PurgeEmptyItems() {}
+    // Object list bar: a part of the current label moved in the stacking
+    // order (0 to the front, 1 one step forward, 2 one step backward, 3 to
+    // the back); the list moves its item the same way.
+    virtual void MovePartInObjectList(CLbParts *, int /*how*/) {}
+    // Object list bar: mark the items of the page's selected parts.
+    virtual void SyncObjectListSelection(CLbPage *) {}
+    // Object list bar: list the active view's current label afresh.
+    virtual void RefreshObjectList() {}
 
     // Application: a print job of the design view is running.
     virtual bool IsPrintJobActive() { return false; }

@@ -81,6 +81,20 @@ bool CLbPage::RemovePart(CLbParts *part, bool deletePart)
     return true;
 }
 
+bool CLbPage::SetPartOrder(const std::vector<CLbParts *> &frontToBack)
+{
+    if (frontToBack.size() != m_parts.size())
+        return false;
+    std::vector<CLbParts *> had(m_parts.begin(), m_parts.end());
+    std::vector<CLbParts *> wanted(frontToBack);
+    std::sort(had.begin(), had.end());
+    std::sort(wanted.begin(), wanted.end());
+    if (had != wanted || std::adjacent_find(wanted.begin(), wanted.end()) != wanted.end())
+        return false;
+    m_parts.assign(frontToBack.begin(), frontToBack.end());
+    return true;
+}
+
 bool CLbPage::RemoveAll()
 {
     bool any = m_pBackGround != nullptr;

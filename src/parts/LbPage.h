@@ -34,6 +34,10 @@ public:
     // they are selected. The list is left empty.
     void AddNewParts(std::list<CLbParts *> &frontToBack, bool select);
     bool RemovePart(CLbParts *part, bool deletePart);
+    // Puts the page's parts into a new stacking order (head first, the
+    // front-most); the selection stays. False, with nothing changed, unless
+    // the list holds exactly the parts of the page, each once.
+    bool SetPartOrder(const std::vector<CLbParts *> &frontToBack);
     bool RemoveAll();
     // Replaces the background (null allowed); the page owns it.
     void SetBackground(CLbParts *background);

@@ -401,6 +401,12 @@ bool CVeskEvent::HandleSpecialClick(CLbToolContext *tool, CLbPage *, int, double
             next = 2;
         else
             m_pView->ClickMode = 0;
+    } else if (mode >= 3 && mode <= 5) {
+        // A click that does not count (beside every selected part, or away
+        // from the label's edges) leaves the mode on for another try.
+        if (!m_pView->RunAlignClick({x, y}))
+            return false;
+        m_pView->ClickMode = 0;
     } else {
         m_pView->ClickMode = 0;
     }

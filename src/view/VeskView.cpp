@@ -3,6 +3,7 @@
 #include "view/VeskView.h"
 
 #include "document/VeskDoc.h"
+#include "parts/AppServices.h"
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
 #include "platform/DcClient.h"
@@ -65,6 +66,8 @@ CVeskView::CVeskView()
     RegisterCopyCommands();
     RegisterModeCommands();
     RegisterClipboardCommands();
+    RegisterArrangeCommands();
+    RegisterGuideCommands();
 }
 
 CVeskView::~CVeskView()
@@ -152,6 +155,7 @@ void CVeskView::OnUpdate(ui::View *, long hint, void *hintObject)
         if (PointEditMode && !(sel.size() == 1 && sel.front()->CanFineSelect()))
             PointEditMode = 0;
         Host.RefreshHandleFrames(CurPage);
+        AppServices::Get().SyncObjectListSelection(CurPage);
         if (hintObject && wasOn && !PointEditMode && sel.size() >= 2)
             ui::View::InvalidateRect(nullptr, true);
         return;
@@ -276,56 +280,21 @@ void CVeskView::RegisterCommands()
     });
     auto toggle = [this](unsigned id, int &flag, const char *key, bool repaint) {
         OnCommand(id, [this, &flag, key, repaint](unsigned) {
+            if (SheetView || !CurPage)
+                return;
             flag = !flag;
             profile().WriteProfileInt("Config", key, flag);
             if (repaint)
                 ui::View::InvalidateRect(nullptr, true);
         });
-        CmdTarget::OnUpdate(id, [&flag](CmdUI &ui) { ui.Enable(), ui.SetCheck(flag ? 1 : 0); });
+        CmdTarget::OnUpdate(id, [this, &flag](CmdUI &ui) {
+            ui.Enable(!SheetView && CurPage);
+            ui.SetCheck(flag ? 1 : 0);
+        });
     };
     toggle(ID_GRID_SHOW, GridShow, "GridUse", true);
     toggle(ID_GRID_SNAP, GridSnap, "GridFit", false);
     toggle(ID_GUIDE_SNAP, GuideSnap, "GuidelineUse", false);
-}
-
-// --- guides kept in the profile ---
-
-void CVeskView::SaveGuides()
-{
-    auto write = [](const char *key, const std::vector<double> &list) {
-        std::string text;
-        char buf[64];
-        for (double v : list) {
-            std::snprintf(buf, sizeof buf, "%s%.1f", text.empty() ? "" : ",", v);
-            text += buf;
-        }
-        profile().WriteProfileString("Config", key, text);
-    };
-    write("GuidelineH", HorzGuides);
-    write("GuidelineV", VertGuides);
-}
-
-void CVeskView::LoadGuides()
-{
-    auto read = [](const char *key, std::vector<double> &list) {
-        list.clear();
-        const std::string text = profile().GetProfileString("Config", key, "");
-        size_t pos = 0;
-        // A bounded list of finite values within the workspace.
-        while (pos < text.size() && list.size() < 1000) {
-            size_t end = text.find(',', pos);
-            if (end == std::string::npos)
-                end = text.size();
-            char *stop = nullptr;
-            const std::string item = text.substr(pos, end - pos);
-            const double v = std::strtod(item.c_str(), &stop);
-            if (stop != item.c_str() && std::isfinite(v) && std::fabs(v) <= 8000)
-                list.push_back(v);
-            pos = end + 1;
-        }
-    };
-    read("GuidelineH", HorzGuides);
-    read("GuidelineV", VertGuides);
 }
 
 // --- the window services ---

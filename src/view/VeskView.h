@@ -233,6 +233,32 @@ public:
     // top-left corner; nothing when it lies there already, to 0.1 mm.
     void MovePartToText(const QString &x, const QString &y, const CRectD *rect, CLbParts *part);
 
+    // Arrange commands (VeskViewArrange.cpp), by command number: whether
+    // one is enabled, and running it.
+    bool CanArrange(unsigned id) const;
+    void Arrange(unsigned id);
+    // Block alignment: the point, the clicked selected part (or its handle)
+    // or the nearer label edge at a click in the band along it (18 pixels
+    // either side) is where the selection's chosen edges or centres go
+    // (AlignH, AlignV). False when the click did not count.
+    bool AlignSelectionAt(double x, double y);
+    bool AlignSelectionToPart(double x, double y);
+    bool AlignSelectionToLabelEdge(double x, double y);
+    // The press of a pending block alignment (ClickMode 3 to 5); true when
+    // it was done, and the mode ends.
+    bool RunAlignClick(CPointD at);
+    // The object list's order (front-most first) as the label's stacking
+    // order, as one undo step; the selection is emptied.
+    void ApplyListOrder(const std::vector<CLbParts *> &parts);
+
+    // Grid and guide line commands (VeskViewGuides.cpp): the settings
+    // dialogs of the grid and the guide lines, a guide pair through the
+    // label's centre, and deleting them all.
+    void OnGridSettings();
+    void OnGuideSettings();
+    void AddCentreGuides();
+    void DeleteAllGuides();
+
     // Label copies over the sheet and the page commands (VeskViewCopies.cpp),
     // by command number: whether one acts now, and running it.
     bool CanCopyLabel(unsigned id) const;
@@ -599,6 +625,14 @@ private:
     bool m_bSnugPending = false;
     void RegisterClipboardCommands();
     void RegisterPartsFileCommands();
+    void RegisterArrangeCommands();
+    void RegisterGuideCommands();
+    void MoveSelectionInStack(int how);
+    void GroupSelected();
+    void UngroupSelected();
+    void RestoreStandardRatio();
+    void MoveSelectionBy(const std::function<CPointD(const CRectD &box)> &offset);
+    void AlignSelectionOnto(CPointD target, CLbParts *except);
     void RecheckPointEditMode();
     void AfterPartsChanged();
     // The folder the save-as-image command used last.

@@ -32,6 +32,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 struct DesignWindow : ::testing::Test {
@@ -175,7 +177,11 @@ TEST_F(DesignWindow, ClickOnTheRulerDragsANewGuideLine)
     QTest::mouseRelease(&h, Qt::LeftButton, {}, inView);
     ASSERT_EQ(view->HorzGuides.size(), 1u);
     EXPECT_NEAR(view->LPtoDP({0, int(view->HorzGuides[0])}).y, 150, 1);
-    EXPECT_FALSE(profile.GetProfileString("Config", "GuidelineH", "").empty());
+    // Kept for the next window with one decimal.
+    char saved[32];
+    std::snprintf(saved, sizeof saved, "%.1f", view->HorzGuides[0]);
+    EXPECT_EQ(profile.GetProfileString("Config", "GuidelineHorzPos", ""), saved);
+    EXPECT_EQ(profile.GetProfileInt("Config", "GuidelineData", 0), 1);
     // Dropped back on the ruler, outside the view, it is gone.
     QTest::mousePress(&h, Qt::LeftButton, {}, press);
     QTest::mouseRelease(&h, Qt::LeftButton, {}, press);

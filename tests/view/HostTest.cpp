@@ -235,14 +235,14 @@ TEST_F(HostFixture, GuideDroppedInsideMovesAndOutsideGoes)
     view->Host.MoveGuide(inside, 1, 300);
     ASSERT_EQ(view->HorzGuides.size(), 1u);
     EXPECT_DOUBLE_EQ(view->HorzGuides[0], inside.y);
-    EXPECT_FALSE(profile.GetProfileString("Config", "GuidelineH", "").empty());
+    EXPECT_FALSE(profile.GetProfileString("Config", "GuidelineHorzPos", "").empty());
     // A value that is no guide changes nothing.
     view->Host.MoveGuide(inside, 1, 12345);
     EXPECT_EQ(view->HorzGuides.size(), 1u);
     const CPointD outside = view->DPtoLPExact({200, -50});
     view->Host.MoveGuide(outside, 1, view->HorzGuides[0]);
     EXPECT_TRUE(view->HorzGuides.empty());
-    EXPECT_EQ(profile.GetProfileString("Config", "GuidelineH", "x"), "");
+    EXPECT_EQ(profile.GetProfileString("Config", "GuidelineHorzPos", "x"), "");
     // Grabbing takes 3 pixels.
     view->VertGuides = {0};
     int horizontal = -1;
