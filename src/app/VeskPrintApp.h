@@ -291,6 +291,7 @@ private:
         const PartSheetRegistry &PartSheets() override { return m_app.m_partSheets; }
         PaletteColors &Palette() override { return m_app.m_palette; }
         QString ProgramFolder() override { return m_app.m_strExecFolder; }
+        QString GradientFolder() override { return m_app.m_folders.gradation; }
 
     private:
         CVeskPrintApp &m_app;
