@@ -309,6 +309,8 @@ void CBackGroundDialog::PickPreset(int cell)
         return;
     GRADPARAM g = GradOfRecord(m_pBackGround->m_fill);
     grad::ApplyPreset(g, grad::ShapePresets()[size_t(cell)]);
+    if (m_grid->Selected() != cell)
+        m_grid->SetSelected(cell);
     StoreGradInto(m_pBackGround->m_fill, g);
     SyncCells();
     Redraw();

@@ -36,7 +36,7 @@ T *Control(QWidget *parent, unsigned id, const QString &text, const QRect &r)
 
 CGradientTools::Places FramePlaces()
 {
-    return {QRect(8, 200, 150, 150), QRect(186, 200, 256, 70), QPoint(186, 276), QRect()};
+    return {QRect(8, 220, 150, 150), QRect(186, 220, 256, 70), QPoint(186, 296), QRect()};
 }
 
 } // namespace

@@ -34,7 +34,6 @@ bool CBackGroundCheckPage::OnSetActive()
 CBackGroundSheet::CBackGroundSheet(BackgroundSheetContext context, QWidget *parent)
     : CPSheet(parent), m_context(std::move(context))
 {
-    SetApplyButtonVisible(false);
     m_fill = std::make_unique<CBackGroundColorPage>(m_pBackGround, m_context);
     m_frame = std::make_unique<CBackGroundFramePage>(m_pBackGround, m_context);
     m_check = std::make_unique<CBackGroundCheckPage>(m_pBackGround, m_context);
@@ -47,6 +46,8 @@ CBackGroundSheet::CBackGroundSheet(BackgroundSheetContext context, QWidget *pare
         box->addButton(m_remove, QDialogButtonBox::ResetRole);
         connect(m_remove, &QPushButton::clicked, this, [this] { RemoveBackground(); });
     }
+    // After the button box took its new button, which lays it out anew.
+    SetApplyButtonVisible(false);
 }
 
 CBackGroundSheet::~CBackGroundSheet()

@@ -152,6 +152,8 @@ void CGradientTools::PickPreset(int cell)
     if (cell < 0 || cell >= grad::kPresetCount)
         return;
     grad::ApplyPreset(m_grad, grad::ShapePresets()[size_t(cell)]);
+    if (m_grid->Selected() != cell)
+        m_grid->SetSelected(cell);
     if (m_strip)
         m_strip->Rebuild(m_grad);
     Changed();

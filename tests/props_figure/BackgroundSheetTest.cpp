@@ -19,6 +19,8 @@
 #include "props_figure/GradLibraryDialogs.h"
 #include "props_parts/PartPageSheets.h"
 #include "view/VeskView.h"
+#include "view/ViewServices.h"
+#include "app/MainFrame.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -265,6 +267,20 @@ TEST(BackgroundCommand, ACdLabelGetsAGradientWithAFrameRing)
     EXPECT_EQ(bg->m_frame.Width(), 30);
     EXPECT_EQ(view->Host.UndoCount(), 1u);
     EXPECT_TRUE(doc->IsModified());
+
+    // The design view draws the ring along the disc: the corners of the
+    // label's square stay the desk's colour.
+    app->MainFrame()->resize(1000, 800);
+    app->MainFrame()->show();
+    QApplication::processEvents();
+    const QImage shown = view->grab().toImage();
+    auto colourAt = [&](int x, int y) {
+        const IntPoint d = view->LPtoDP({x, y});
+        return shown.pixelColor(d.x, d.y);
+    };
+    const COLORREF desk = ViewServices::Get().DeskColor(true);
+    EXPECT_EQ(colourAt(-570, -570), QColor(GetRValue(desk), GetGValue(desk), GetBValue(desk)));
+    EXPECT_EQ(colourAt(0, -575), QColor(Qt::black));
     app->CloseAllDocuments(true);
     app.reset();
     Profile::setApp(nullptr);
