@@ -8,6 +8,7 @@
 #include "props_figure/BackGroundSheet.h"
 #include "props_figure/BgGradient.h"
 #include "props_figure/GradColorDlg.h"
+#include "props_figure/PageControls.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -24,15 +25,6 @@ CGradientTools::Places FillPlaces()
     return {QRect(8, 176, 150, 150), QRect(186, 176, 256, 70), QPoint(186, 252), QRect(186, 306, 260, 72)};
 }
 
-template <class T>
-T *Control(QWidget *parent, unsigned id, const QString &text, const QRect &r)
-{
-    auto *w = new T(text, parent);
-    ui::SetControlId(w, id);
-    w->setGeometry(r);
-    return w;
-}
-
 } // namespace
 
 CBackGroundColorPage::CBackGroundColorPage(CLbBackGround *&bg, const BackgroundSheetContext &context)
@@ -40,54 +32,40 @@ CBackGroundColorPage::CBackGroundColorPage(CLbBackGround *&bg, const BackgroundS
       m_tools(this, CGradPresetGrid::Layout::Fill, FillPlaces(), context.palette, context.gradientFolder)
 {
     setMinimumSize(600, 470);
-    auto *kinds = Control<QGroupBox>(this, 0, QStringLiteral("種類"), QRect(8, 4, 140, 140));
+    auto *kinds = MakeControl<QGroupBox>(this, 0, QStringLiteral("種類"), QRect(8, 4, 140, 140));
     const QString kindNames[5] = {QStringLiteral("色指定"), QStringLiteral("パターン"),
                                   QStringLiteral("グラデーション"), QStringLiteral("イメージ"), QStringLiteral("PDF")};
     const unsigned kindIds[5] = {1881, 1887, 1891, 1894, 1888};
     for (int i = 0; i < 5; ++i) {
-        m_kind[i] = Control<QRadioButton>(this, kindIds[i], kindNames[i], QRect(16, 24 + 23 * i, 126, 20));
+        m_kind[i] = MakeControl<QRadioButton>(this, kindIds[i], kindNames[i], QRect(16, 24 + 23 * i, 126, 20));
         connect(m_kind[i], &QRadioButton::clicked, this, [this, i] { ChooseKind(i); });
     }
     (void)kinds;
 
-    m_label1 = Control<QLabel>(this, 1897, QStringLiteral("塗り色(&C)   "), QRect(160, 12, 100, 20));
-    m_button1 = new CColorButton(this);
-    ui::SetControlId(m_button1, 1900);
-    m_button1->setGeometry(264, 10, 60, 24);
-    m_label2 = Control<QLabel>(this, 1905, QStringLiteral("パターン色(&P)"), QRect(160, 44, 100, 20));
-    m_button2 = new CColorButton(this);
-    ui::SetControlId(m_button2, 1907);
-    m_button2->setGeometry(264, 42, 60, 24);
-    m_patternLabel = Control<QLabel>(this, 1912, QStringLiteral("パターンタイプ(&T)"), QRect(160, 76, 110, 20));
-    m_pattern = new CFillModeComboBox(this);
-    ui::SetControlId(m_pattern, 1914);
-    m_pattern->setGeometry(272, 74, 110, 24);
-    for (int h = 0; h < 6; ++h)
-        m_pattern->AddValue(CFillModeComboBox::Value(2, h));
-    m_picture = Control<QPushButton>(this, 1903, QStringLiteral("イメージの選択"), QRect(160, 10, 130, 26));
-    connect(m_button1, &QPushButton::clicked, this, [this] { PickColour(1); });
-    connect(m_button2, &QPushButton::clicked, this, [this] { PickColour(2); });
-    connect(m_pattern, &QComboBox::activated, this, [this] {
+    m_c = MakeFillKindControls(this, 10, QStringLiteral("塗り色(&C)   "), QString(), QString());
+    connect(m_c.button1, &QPushButton::clicked, this, [this] { PickColour(1); });
+    connect(m_c.button2, &QPushButton::clicked, this, [this] { PickColour(2); });
+    connect(m_c.pattern, &QComboBox::activated, this, [this] {
         WriteControls();
         Redraw();
     });
-    connect(m_picture, &QPushButton::clicked, this, [this] { ChoosePicture(); });
+    connect(m_c.picture, &QPushButton::clicked, this, [this] { ChoosePicture(); });
 
-    auto *display = Control<QGroupBox>(this, 1917, QStringLiteral("表示オプション"), QRect(400, 4, 190, 140));
+    auto *display = MakeControl<QGroupBox>(this, 1917, QStringLiteral("表示オプション"), QRect(400, 4, 190, 140));
     m_displayGroup = display;
-    m_tile = Control<QCheckBox>(this, 1920, QStringLiteral("並べて表示"), QRect(410, 24, 170, 20));
+    m_tile = MakeControl<QCheckBox>(this, 1920, QStringLiteral("並べて表示"), QRect(410, 24, 170, 20));
     const QString sizes[3] = {QStringLiteral("標準"), QStringLiteral("小さい"), QStringLiteral("もっと小さい")};
     const unsigned sizeIds[3] = {1922, 1925, 1927};
     auto *sizeGroup = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
-        m_tileSize[i] = Control<QRadioButton>(this, sizeIds[i], sizes[i], QRect(426, 46 + 22 * i, 150, 20));
+        m_tileSize[i] = MakeControl<QRadioButton>(this, sizeIds[i], sizes[i], QRect(426, 46 + 22 * i, 150, 20));
         sizeGroup->addButton(m_tileSize[i]);
         connect(m_tileSize[i], &QRadioButton::clicked, this, [this, i] {
             m_bg->m_fill.SetTileSize(i);
             Redraw();
         });
     }
-    m_alternate = Control<QCheckBox>(this, 1929, QStringLiteral("交互に並べる"), QRect(410, 114, 170, 20));
+    m_alternate = MakeControl<QCheckBox>(this, 1929, QStringLiteral("交互に並べる"), QRect(410, 114, 170, 20));
     connect(m_tile, &QCheckBox::clicked, this, [this](bool on) {
         m_bg->m_fill.SetTiling(on);
         Redraw();
@@ -97,20 +75,20 @@ CBackGroundColorPage::CBackGroundColorPage(CLbBackGround *&bg, const BackgroundS
         Redraw();
     });
 
-    Control<QGroupBox>(this, 1961, QStringLiteral("背景のぼかし"), QRect(8, 390, 380, 74));
-    Control<QGroupBox>(this, 1699, QStringLiteral("位置"), QRect(14, 406, 176, 52));
+    MakeControl<QGroupBox>(this, 1961, QStringLiteral("背景のぼかし"), QRect(8, 390, 380, 74));
+    MakeControl<QGroupBox>(this, 1699, QStringLiteral("位置"), QRect(14, 406, 176, 52));
     const QString blurs[4] = {QStringLiteral("なし"), QStringLiteral("内円のみ"), QStringLiteral("外円のみ"),
                               QStringLiteral("両方")};
     const unsigned blurIds[4] = {1623, 1859, 1962, 1963};
     auto *blurGroup = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
-        m_blur[i] = Control<QRadioButton>(this, blurIds[i], blurs[i], QRect(20 + 84 * (i % 2), 420 + 18 * (i / 2), 82, 18));
+        m_blur[i] = MakeControl<QRadioButton>(this, blurIds[i], blurs[i], QRect(20 + 84 * (i % 2), 420 + 18 * (i / 2), 82, 18));
         blurGroup->addButton(m_blur[i]);
         connect(m_blur[i], &QRadioButton::clicked, this, [this, i] { ChooseBlur(i); });
     }
-    Control<QGroupBox>(this, 1964, QStringLiteral("強度"), QRect(196, 406, 186, 52));
-    Control<QLabel>(this, 1965, QStringLiteral("弱"), QRect(202, 426, 16, 18));
-    Control<QLabel>(this, 1966, QStringLiteral("強"), QRect(362, 426, 16, 18));
+    MakeControl<QGroupBox>(this, 1964, QStringLiteral("強度"), QRect(196, 406, 186, 52));
+    MakeControl<QLabel>(this, 1965, QStringLiteral("弱"), QRect(202, 426, 16, 18));
+    MakeControl<QLabel>(this, 1966, QStringLiteral("強"), QRect(362, 426, 16, 18));
     m_blurSlider = new QSlider(Qt::Horizontal, this);
     ui::SetControlId(m_blurSlider, 1967);
     m_blurSlider->setGeometry(220, 424, 140, 24);
@@ -122,20 +100,17 @@ CBackGroundColorPage::CBackGroundColorPage(CLbBackGround *&bg, const BackgroundS
         if (!m_loading)
             MoveBlurSlider(v);
     });
-    m_noPrint = Control<QCheckBox>(this, 1782, QStringLiteral("背景を印刷しない"), QRect(400, 440, 190, 20));
+    m_noPrint = MakeControl<QCheckBox>(this, 1782, QStringLiteral("背景を印刷しない"), QRect(400, 440, 190, 20));
 
-    Control<QGroupBox>(this, 0, QStringLiteral("プレビュー"), QRect(452, 152, 144, 230));
-    m_preview = new CBackGroundPreview(this, m_bg, context.label, 0xFFFFFF);
-    ui::SetControlId(m_preview, 1406);
-    m_preview->setGeometry(458, 172, 132, 204);
+    m_preview = MakePagePreview(this, m_bg, context.label);
 
     m_tools.paletteRun = context.paletteRun;
     m_tools.isGradientKind = [this] { return m_nKind == 2; };
     m_tools.onChanged = [this] {
         m_color1 = m_tools.FirstColour();
         m_color2 = m_tools.LastColour();
-        m_button1->SetColor(m_color1);
-        m_button2->SetColor(m_color2);
+        m_c.button1->SetColor(m_color1);
+        m_c.button2->SetColor(m_color2);
         StoreGradInto(m_bg->m_fill, m_tools.m_grad);
         Redraw();
     };
@@ -148,7 +123,7 @@ bool CBackGroundColorPage::OnInitDialog()
     m_loading = true;
     const int kind = m_bg->m_fill.Kind();
     m_nKind = kind <= 4 ? kind : 0;
-    m_pattern->SelectValue(CFillModeComboBox::Value(2, m_bg->m_fill.Hatch()));
+    m_c.pattern->SelectValue(CFillModeComboBox::Value(2, m_bg->m_fill.Hatch()));
     m_tools.Load(GradOfRecord(m_bg->m_fill));
     StoreGradInto(m_bg->m_fill, m_tools.m_grad);
     LoadColours(m_nKind);
@@ -175,14 +150,14 @@ void CBackGroundColorPage::LoadColours(int kind)
         m_color1 = m_bg->m_fill.Color();
         m_color2 = m_bg->m_fill.Color2();
     }
-    m_button1->SetColor(m_color1);
-    m_button2->SetColor(m_color2);
+    m_c.button1->SetColor(m_color1);
+    m_c.button2->SetColor(m_color2);
 }
 
 void CBackGroundColorPage::WriteControls()
 {
     m_bg->m_fill.SetKind(uint16_t(m_nKind));
-    const int value = m_pattern->CurrentValue();
+    const int value = m_c.pattern->CurrentValue();
     m_bg->m_fill.SetHatch(value >= 0 ? (value & 0xFFFF) : 0);
     if (m_nKind == 0 || m_nKind == 1) {
         m_bg->m_fill.SetColor(m_color1);
@@ -197,16 +172,8 @@ void CBackGroundColorPage::UpdateControls()
 {
     for (int i = 0; i < 5; ++i)
         m_kind[i]->setChecked(i == m_nKind);
-    const bool colours = m_nKind == 0 || m_nKind == 1;
-    m_label1->setText(QStringLiteral("塗り色(&C)   "));
-    m_label2->setText(QStringLiteral("パターン色(&P)"));
-    m_label1->setVisible(colours);
-    m_button1->setVisible(colours);
-    for (QWidget *w : {static_cast<QWidget *>(m_label2), static_cast<QWidget *>(m_button2),
-                       static_cast<QWidget *>(m_patternLabel), static_cast<QWidget *>(m_pattern)})
-        w->setVisible(m_nKind == 1);
-    m_picture->setVisible(m_nKind == 3 || m_nKind == 4);
-    m_picture->setText(m_nKind == 4 ? QStringLiteral("PDFの選択") : QStringLiteral("イメージの選択"));
+    m_c.Show(m_nKind == 0, m_nKind == 1, m_nKind == 3 || m_nKind == 4);
+    m_c.picture->setText(m_nKind == 4 ? QStringLiteral("PDFの選択") : QStringLiteral("イメージの選択"));
     const bool display = m_nKind >= 2;
     m_displayGroup->setVisible(display);
     m_tile->setVisible(display);
@@ -236,7 +203,7 @@ void CBackGroundColorPage::ChooseKind(int kind)
 
 void CBackGroundColorPage::PickColour(int button)
 {
-    CColorButton *b = button == 1 ? m_button1 : m_button2;
+    CColorButton *b = button == 1 ? m_c.button1 : m_c.button2;
     if (!m_context.palette || !PickButtonColor(*b, *m_context.palette, this, m_context.paletteRun))
         return;
     (button == 1 ? m_color1 : m_color2) = b->m_color;
@@ -251,13 +218,9 @@ void CBackGroundColorPage::ChoosePicture()
     const QString path = m_context.chooseImageFile(this, m_nKind == 4);
     if (path.isEmpty())
         return;
-    auto *item = new CLbImageItem;
-    item->m_useCount = 1;
-    if (!LoadImageFileIntoItem(path, item)) {
-        ReleaseItem(item);
-        messageBox(QStringLiteral("背景用イメージの読込ができません。"), MB_OK, this);
+    CLbImageItem *item = ReadPictureItem(path, this);
+    if (!item)
         return;
-    }
     // A PDF page is a picture like any other once it is read.
     m_bg->SetImageItem(item);
     m_nKind = 3;

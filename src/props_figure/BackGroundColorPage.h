@@ -7,6 +7,7 @@
 #include "platform/Types.h"
 #include "platform/ui/PropertySheet.h"
 #include "props_figure/GradientTools.h"
+#include "props_figure/PageControls.h"
 
 class CBackGroundPreview;
 class CColorButton;
@@ -54,10 +55,7 @@ private:
     bool m_loading = false;
 
     QRadioButton *m_kind[5];
-    QLabel *m_label1, *m_label2, *m_patternLabel;
-    CColorButton *m_button1, *m_button2;
-    CFillModeComboBox *m_pattern;
-    QPushButton *m_picture;
+    FillKindControls m_c;
     QWidget *m_displayGroup;
     QCheckBox *m_tile, *m_alternate, *m_noPrint;
     QRadioButton *m_tileSize[3];

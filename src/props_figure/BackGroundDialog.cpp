@@ -12,6 +12,7 @@
 #include "props_figure/GradDetailDlg.h"
 #include "props_figure/GradPresetGrid.h"
 #include "props_figure/GradientTables.h"
+#include "props_figure/PageControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,25 +25,11 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
-namespace {
-
-template <class T>
-T *Control(QWidget *parent, unsigned id, const QString &text, const QRect &r)
-{
-    auto *w = new T(text, parent);
-    if (id)
-        ui::SetControlId(w, id);
-    w->setGeometry(r);
-    return w;
-}
-
-} // namespace
-
 CBackGroundDialog::CBackGroundDialog(PaletteColors *palette, QWidget *parent) : ui::Dialog(parent), m_palette(palette)
 {
     setWindowTitle(QStringLiteral("背景"));
     setFixedSize(560, 380);
-    Control<QLabel>(this, 0, QStringLiteral("種類(&M)"), QRect(12, 14, 70, 20));
+    MakeControl<QLabel>(this, 0, QStringLiteral("種類(&M)"), QRect(12, 14, 70, 20));
     m_kind = new QComboBox(this);
     ui::SetControlId(m_kind, 1045);
     m_kind->setGeometry(86, 12, 150, 24);
@@ -50,15 +37,15 @@ CBackGroundDialog::CBackGroundDialog(PaletteColors *palette, QWidget *parent) : 
                       QStringLiteral("グラデーション"), QStringLiteral("イメージ")});
     connect(m_kind, &QComboBox::activated, this, [this](int i) { ChooseKind(i); });
 
-    m_faceLabel = Control<QLabel>(this, 1578, QStringLiteral("面色(&F)"), QRect(12, 50, 80, 20));
+    m_faceLabel = MakeControl<QLabel>(this, 1578, QStringLiteral("面色(&F)"), QRect(12, 50, 80, 20));
     m_button1 = new CColorButton(this);
     ui::SetControlId(m_button1, 1598);
     m_button1->setGeometry(96, 48, 60, 24);
-    m_patternColourLabel = Control<QLabel>(this, 1035, QStringLiteral("ﾊﾟﾀｰﾝ色(&P)"), QRect(12, 82, 80, 20));
+    m_patternColourLabel = MakeControl<QLabel>(this, 1035, QStringLiteral("ﾊﾟﾀｰﾝ色(&P)"), QRect(12, 82, 80, 20));
     m_button2 = new CColorButton(this);
     ui::SetControlId(m_button2, 1042);
     m_button2->setGeometry(96, 80, 60, 24);
-    m_patternLabel = Control<QLabel>(this, 1912, QStringLiteral("パターンタイプ(&T)"), QRect(12, 114, 110, 20));
+    m_patternLabel = MakeControl<QLabel>(this, 1912, QStringLiteral("パターンタイプ(&T)"), QRect(12, 114, 110, 20));
     m_pattern = new CFillModeComboBox(this);
     ui::SetControlId(m_pattern, 1914);
     m_pattern->setGeometry(126, 112, 110, 24);
@@ -71,21 +58,21 @@ CBackGroundDialog::CBackGroundDialog(PaletteColors *palette, QWidget *parent) : 
         Redraw();
     });
 
-    m_picture = Control<QPushButton>(this, 1424, QStringLiteral("ｲﾒｰｼﾞ選択(&I)"), QRect(12, 48, 130, 26));
+    m_picture = MakeControl<QPushButton>(this, 1424, QStringLiteral("ｲﾒｰｼﾞ選択(&I)"), QRect(12, 48, 130, 26));
     connect(m_picture, &QPushButton::clicked, this, [this] { ChoosePicture(); });
-    m_fitGroup = Control<QGroupBox>(this, 1831, QStringLiteral("貼り付けタイプ"), QRect(12, 84, 224, 110));
+    m_fitGroup = MakeControl<QGroupBox>(this, 1831, QStringLiteral("貼り付けタイプ"), QRect(12, 84, 224, 110));
     const QString fits[4] = {QStringLiteral("縦フィット"), QStringLiteral("横フィット"),
                              QStringLiteral("ジャストフィット"), QStringLiteral("全体表示")};
     for (int i = 0; i < 4; ++i) {
-        m_fit[i] = Control<QRadioButton>(m_fitGroup, 1832 + unsigned(i), fits[i], QRect(12, 22 + 21 * i, 200, 20));
+        m_fit[i] = MakeControl<QRadioButton>(m_fitGroup, 1832 + unsigned(i), fits[i], QRect(12, 22 + 21 * i, 200, 20));
         connect(m_fit[i], &QRadioButton::clicked, this, [this, i] { ChooseFit(i); });
     }
 
-    m_gradLabel = Control<QLabel>(this, 1043, QStringLiteral("グラデーション"), QRect(12, 44, 120, 18));
+    m_gradLabel = MakeControl<QLabel>(this, 1043, QStringLiteral("グラデーション"), QRect(12, 44, 120, 18));
     m_grid = new CGradPresetGrid(this, CGradPresetGrid::Layout::Fill, QRect(12, 64, 150, 150));
     m_grid->m_bKeepAngle = true;
     m_grid->onPicked = [this](int cell) { PickPreset(cell); };
-    m_detail = Control<QPushButton>(this, 1176, QStringLiteral("詳細設定(&S)"), QRect(12, 300, 110, 26));
+    m_detail = MakeControl<QPushButton>(this, 1176, QStringLiteral("詳細設定(&S)"), QRect(12, 300, 110, 26));
     connect(m_detail, &QPushButton::clicked, this, [this] { Detail(); });
     auto *anchor = new QFrame(this);
     anchor->setFrameShape(QFrame::StyledPanel);
@@ -93,14 +80,14 @@ CBackGroundDialog::CBackGroundDialog(PaletteColors *palette, QWidget *parent) : 
     anchor->setGeometry(12, 222, 256, 70);
     m_anchor = anchor;
 
-    m_noPrint = Control<QCheckBox>(this, 1782, QStringLiteral("背景を印刷しない"), QRect(12, 340, 200, 20));
+    m_noPrint = MakeControl<QCheckBox>(this, 1782, QStringLiteral("背景を印刷しない"), QRect(12, 340, 200, 20));
 
     m_preview = new CBackGroundPreview(this, m_previewBg, m_label, m_crPreview);
     ui::SetControlId(m_preview, 1406);
     m_preview->setGeometry(290, 12, 256, 280);
 
     auto button = [this](const QString &text, unsigned id, int x) {
-        auto *b = Control<QPushButton>(this, id, text, QRect(x, 340, 80, 26));
+        auto *b = MakeControl<QPushButton>(this, id, text, QRect(x, 340, 80, 26));
         return b;
     };
     QPushButton *ok = button(QStringLiteral("OK(&O)"), 1, 290);

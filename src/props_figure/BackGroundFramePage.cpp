@@ -7,6 +7,7 @@
 #include "platform/ui/Dialog.h"
 #include "props_figure/BackGroundSheet.h"
 #include "props_figure/BgGradient.h"
+#include "props_figure/PageControls.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -23,16 +24,6 @@
 namespace {
 
 constexpr int kMinWidth = 1, kMaxWidth = 300;
-
-template <class T>
-T *Control(QWidget *parent, unsigned id, const QString &text, const QRect &r)
-{
-    auto *w = new T(text, parent);
-    if (id)
-        ui::SetControlId(w, id);
-    w->setGeometry(r);
-    return w;
-}
 
 CGradientTools::Places FramePlaces()
 {
@@ -57,46 +48,33 @@ CBackGroundFramePage::CBackGroundFramePage(CLbBackGround *&bg, const BackgroundS
       m_tools(this, CGradPresetGrid::Layout::Frame, FramePlaces(), context.palette, context.gradientFolder)
 {
     setMinimumSize(600, 470);
-    m_on = Control<QCheckBox>(this, 1161, QStringLiteral("枠をつける(&F)"), QRect(8, 6, 200, 22));
+    m_on = MakeControl<QCheckBox>(this, 1161, QStringLiteral("枠をつける(&F)"), QRect(8, 6, 200, 22));
     connect(m_on, &QCheckBox::clicked, this, [this](bool on) { SetFrameOn(on); });
 
     auto keep = [this](QWidget *w) {
         m_frameControls.push_back(w);
         return w;
     };
-    keep(Control<QGroupBox>(this, 1968, QStringLiteral("種類"), QRect(8, 32, 140, 116)));
+    keep(MakeControl<QGroupBox>(this, 1968, QStringLiteral("種類"), QRect(8, 32, 140, 116)));
     const QString names[4] = {QStringLiteral("色指定"), QStringLiteral("パターン"), QStringLiteral("グラデーション"),
                               QStringLiteral("イメージ")};
     const unsigned ids[4] = {1881, 1887, 1891, 1894};
     for (int i = 0; i < 4; ++i) {
-        m_kind[i] = Control<QRadioButton>(this, ids[i], names[i], QRect(16, 52 + 23 * i, 126, 20));
+        m_kind[i] = MakeControl<QRadioButton>(this, ids[i], names[i], QRect(16, 52 + 23 * i, 126, 20));
         keep(m_kind[i]);
         connect(m_kind[i], &QRadioButton::clicked, this, [this, i] { ChooseKind(i); });
     }
-    m_label1 = Control<QLabel>(this, 1897, QStringLiteral("面色(&C)"), QRect(160, 40, 100, 20));
-    m_button1 = new CColorButton(QStringLiteral("Color1"), this);
-    ui::SetControlId(m_button1, 1900);
-    m_button1->setGeometry(264, 38, 60, 24);
-    m_label2 = Control<QLabel>(this, 1905, QStringLiteral("パターン色(&P)"), QRect(160, 72, 100, 20));
-    m_button2 = new CColorButton(QStringLiteral("Color2"), this);
-    ui::SetControlId(m_button2, 1907);
-    m_button2->setGeometry(264, 70, 60, 24);
-    m_patternLabel = Control<QLabel>(this, 1912, QStringLiteral("パターンタイプ(&T)"), QRect(160, 104, 110, 20));
-    m_pattern = new CFillModeComboBox(this);
-    ui::SetControlId(m_pattern, 1914);
-    m_pattern->setGeometry(272, 102, 110, 24);
-    for (int h = 0; h < 6; ++h)
-        m_pattern->AddValue(CFillModeComboBox::Value(2, h));
-    m_picture = Control<QPushButton>(this, 1903, QStringLiteral("イメージの選択"), QRect(160, 38, 130, 26));
-    connect(m_button1, &QPushButton::clicked, this, [this] { PickColour(1); });
-    connect(m_button2, &QPushButton::clicked, this, [this] { PickColour(2); });
-    connect(m_pattern, &QComboBox::activated, this, [this] {
+    m_c = MakeFillKindControls(this, 38, QStringLiteral("面色(&C)"), QStringLiteral("Color1"),
+                                                       QStringLiteral("Color2"));
+    connect(m_c.button1, &QPushButton::clicked, this, [this] { PickColour(1); });
+    connect(m_c.button2, &QPushButton::clicked, this, [this] { PickColour(2); });
+    connect(m_c.pattern, &QComboBox::activated, this, [this] {
         WriteControls();
         m_preview->update();
     });
-    connect(m_picture, &QPushButton::clicked, this, [this] { ChoosePicture(); });
+    connect(m_c.picture, &QPushButton::clicked, this, [this] { ChoosePicture(); });
 
-    keep(Control<QGroupBox>(this, 1969, QStringLiteral("枠線の太さ"), QRect(8, 152, 440, 40)));
+    keep(MakeControl<QGroupBox>(this, 1969, QStringLiteral("枠線の太さ"), QRect(8, 152, 440, 40)));
     m_slider = new QSlider(Qt::Horizontal, this);
     ui::SetControlId(m_slider, 1970);
     m_slider->setGeometry(16, 166, 260, 22);
@@ -122,25 +100,22 @@ CBackGroundFramePage::CBackGroundFramePage(CLbBackGround *&bg, const BackgroundS
         connect(b, &QToolButton::clicked, this, [this, delta] { StepWidth(delta); });
     }
     keep(m_updown);
-    keep(Control<QLabel>(this, 1973, QStringLiteral("mm"), QRect(374, 166, 30, 20)));
+    keep(MakeControl<QLabel>(this, 1973, QStringLiteral("mm"), QRect(374, 166, 30, 20)));
     connect(m_slider, &QSlider::valueChanged, this, [this](int v) {
         if (!m_loading)
             MoveSlider(v);
     });
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &t) { EditChanged(t); });
 
-    Control<QGroupBox>(this, 0, QStringLiteral("プレビュー"), QRect(452, 152, 144, 230));
-    m_preview = new CBackGroundPreview(this, m_bg, context.label, 0xFFFFFF);
-    ui::SetControlId(m_preview, 1406);
-    m_preview->setGeometry(458, 172, 132, 204);
+    m_preview = MakePagePreview(this, m_bg, context.label);
 
     m_tools.paletteRun = context.paletteRun;
     m_tools.isGradientKind = [this] { return m_nKind == 2; };
     m_tools.onChanged = [this] {
         m_color1 = m_tools.FirstColour();
         m_color2 = m_tools.LastColour();
-        m_button1->SetColor(m_color1);
-        m_button2->SetColor(m_color2);
+        m_c.button1->SetColor(m_color1);
+        m_c.button2->SetColor(m_color2);
         StoreGradInto(m_bg->m_frame, m_tools.m_grad);
         m_preview->update();
     };
@@ -154,7 +129,7 @@ bool CBackGroundFramePage::OnInitDialog()
     m_on->setChecked(m_bg->m_bFrameOn != 0);
     const int kind = m_bg->m_frame.Kind();
     m_nKind = kind <= 3 ? kind : 0;
-    m_pattern->SelectValue(CFillModeComboBox::Value(2, m_bg->m_frame.Hatch()));
+    m_c.pattern->SelectValue(CFillModeComboBox::Value(2, m_bg->m_frame.Hatch()));
     m_tools.Load(GradOfRecord(m_bg->m_frame));
     LoadColours(m_nKind);
     ShowWidth(std::clamp(m_bg->m_frame.Width(), kMinWidth, kMaxWidth), true);
@@ -176,14 +151,14 @@ void CBackGroundFramePage::LoadColours(int kind)
         m_color1 = m_bg->m_frame.Color();
         m_color2 = m_bg->m_frame.Color2();
     }
-    m_button1->SetColor(m_color1);
-    m_button2->SetColor(m_color2);
+    m_c.button1->SetColor(m_color1);
+    m_c.button2->SetColor(m_color2);
 }
 
 void CBackGroundFramePage::WriteControls()
 {
     m_bg->m_frame.SetKind(uint16_t(m_nKind));
-    const int value = m_pattern->CurrentValue();
+    const int value = m_c.pattern->CurrentValue();
     m_bg->m_frame.SetHatch(value >= 0 ? (value & 0xFFFF) : 0);
     if (m_nKind == 0) {
         m_bg->m_frame.SetColor(m_color1);
@@ -204,14 +179,7 @@ void CBackGroundFramePage::UpdateControls()
         w->setVisible(on);
     for (int i = 0; i < 4; ++i)
         m_kind[i]->setChecked(i == m_nKind);
-    m_label1->setText(QStringLiteral("塗り色(&C)   "));
-    m_label2->setText(QStringLiteral("パターン色(&P)"));
-    m_label1->setVisible(on && m_nKind <= 1);
-    m_button1->setVisible(on && m_nKind <= 1);
-    for (QWidget *w : {static_cast<QWidget *>(m_label2), static_cast<QWidget *>(m_button2),
-                       static_cast<QWidget *>(m_patternLabel), static_cast<QWidget *>(m_pattern)})
-        w->setVisible(on && m_nKind == 1);
-    m_picture->setVisible(on && m_nKind == 3);
+    m_c.Show(on && m_nKind == 0, on && m_nKind == 1, on && m_nKind == 3);
     if (m_tools.IsShown() != (on && m_nKind == 2))
         m_tools.Show(on && m_nKind == 2);
 }
@@ -241,7 +209,7 @@ void CBackGroundFramePage::ChooseKind(int kind)
 
 void CBackGroundFramePage::PickColour(int button)
 {
-    CColorButton *b = button == 1 ? m_button1 : m_button2;
+    CColorButton *b = button == 1 ? m_c.button1 : m_c.button2;
     if (!m_context.palette || !PickButtonColor(*b, *m_context.palette, this, m_context.paletteRun))
         return;
     (button == 1 ? m_color1 : m_color2) = b->m_color;
@@ -256,13 +224,11 @@ void CBackGroundFramePage::ChoosePicture()
     const QString path = m_context.chooseImageFile(this, false);
     if (path.isEmpty())
         return;
-    auto *item = new CLbImageItem;
-    item->m_useCount = 1;
-    if (LoadImageFileIntoItem(path, item))
+    if (CLbImageItem *item = ReadPictureItem(path, this)) {
+        // The frame shares the item; our reference goes.
         m_bg->SetFrameImageItem(item);
-    else
-        messageBox(QStringLiteral("背景用イメージの読込ができません。"), MB_OK, this);
-    ReleaseItem(item);
+        ReleaseItem(item);
+    }
     m_preview->update();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Types.h"
 #include "platform/ui/PropertySheet.h"
 #include "props_figure/GradientTools.h"
+#include "props_figure/PageControls.h"
 
 #include <optional>
 
@@ -46,7 +47,7 @@ public:
 
     QLineEdit *WidthEdit() const { return m_edit; }
     QSlider *WidthSlider() const { return m_slider; }
-    CColorButton *Button(int i) const { return i == 1 ? m_button1 : m_button2; }
+    CColorButton *Button(int i) const { return i == 1 ? m_c.button1 : m_c.button2; }
     CGradientTools &Gradient() { return m_tools; }
 
 private:
@@ -64,10 +65,7 @@ private:
     QCheckBox *m_on;
     std::vector<QWidget *> m_frameControls;
     QRadioButton *m_kind[4];
-    QLabel *m_label1, *m_label2, *m_patternLabel;
-    CColorButton *m_button1, *m_button2;
-    CFillModeComboBox *m_pattern;
-    QPushButton *m_picture;
+    FillKindControls m_c;
     QSlider *m_slider;
     QLineEdit *m_edit;
     QWidget *m_updown;

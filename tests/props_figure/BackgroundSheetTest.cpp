@@ -5,6 +5,7 @@
 #include "props_figure/BackGroundFramePage.h"
 #include "props_figure/BackGroundSheet.h"
 
+#include "../support/SampleLayout.h"
 #include "app/TestApp.h"
 #include "document/VeskDoc.h"
 #include "foundation/widgets/ColorButton.h"
@@ -173,8 +174,9 @@ TEST_F(SheetTest, FrameWidthTextIsReadAsANumber)
         EXPECT_EQ(page.WidthSlider()->value(), c.stored);
         messages.shown.clear();
         EXPECT_EQ(page.OnKillActive(), c.leaves);
-        if (!c.leaves)
+        if (!c.leaves) {
             EXPECT_EQ(messages.lastText(), QStringLiteral("枠線の太さは 0.1 ～ 30.0 mmまでの間で指定して下さい"));
+        }
     }
 }
 
@@ -226,20 +228,7 @@ TEST(BackgroundCommand, ACdLabelGetsAGradientWithAFrameRing)
     app->OnFileNewA4();
     CVeskDoc *doc = app->ActiveLayoutDocument();
     ASSERT_NE(doc, nullptr);
-    FORMDATA fd;
-    fd.productName = "CD";
-    fd.layoutKind = 1;
-    fd.width = 2100;
-    fd.height = 2970;
-    FORMDATA_FIXED disc;
-    disc.labelWidth = 1160;
-    disc.labelHeight = 1160;
-    disc.shape = SHAPE_DISC;
-    disc.columns = {470};
-    disc.rows = {200};
-    fd.front.fixed.push_back(disc);
-    fd.back = fd.front;
-    doc->ChangePaper(fd, 1, 0, false);
+    doc->ChangePaper(sample::CdSheet(), 1, 0, false);
     auto *view = dynamic_cast<CVeskView *>(doc->GetViews().front());
     ASSERT_NE(view, nullptr);
     view->CurPage = doc->GetLabelPage(0);

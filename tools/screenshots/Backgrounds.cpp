@@ -6,6 +6,8 @@
 #include "Screenshots.h"
 #include "StartedApp.h"
 
+#include "../../tests/support/SampleLayout.h"
+
 #include "app/MainFrame.h"
 #include "foundation/widgets/PaletteColors.h"
 #include "parts/LbBackGround.h"
@@ -47,24 +49,6 @@ GRADPARAM Sunset()
     std::copy(pos, pos + 4, g.nPositions);
     std::copy(col, col + 4, g.crColors);
     return g;
-}
-
-FORMDATA CdSheet()
-{
-    FORMDATA fd;
-    fd.productName = "CD";
-    fd.layoutKind = 1;
-    fd.width = 2100;
-    fd.height = 2970;
-    FORMDATA_FIXED disc;
-    disc.labelWidth = 1160;
-    disc.labelHeight = 1160;
-    disc.shape = SHAPE_DISC;
-    disc.columns = {470};
-    disc.rows = {200, 1500};
-    fd.front.fixed.push_back(disc);
-    fd.back = fd.front;
-    return fd;
 }
 
 void ShootGradientTools(screenshots::Shooter &shoot)
@@ -159,7 +143,7 @@ void ShootCdBackground(screenshots::Shooter &shoot)
     CVeskDoc *doc = view ? view->GetDocument() : nullptr;
     if (!doc)
         return;
-    doc->ChangePaper(CdSheet(), 1, 0, false);
+    doc->ChangePaper(sample::CdSheet(), 1, 0, false);
     view->CurPage = doc->GetLabelPage(0);
     QTimer::singleShot(0, [] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
