@@ -328,6 +328,7 @@ private:
         void RefreshFormatBars() override;
         void RefreshFigureBar() override;
         QRect ZoomPopupAnchor() override;
+        QString GradientFolder() override { return m_app.m_folders.gradation; }
 
     private:
         CVeskPrintApp &m_app;

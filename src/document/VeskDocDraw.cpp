@@ -155,7 +155,7 @@ void CVeskDoc::DrawLabel(Dc &dc, CLbPage *page, CLbEventDefine *host, int mode) 
                 const int saved = dc.SaveDC();
                 int shape = 0;
                 SelectLabelClipRegion(dc, page, shape);
-                bg->DrawBackground(&dc, host);
+                bg->DrawBackground(&dc, host, nullptr, BackgroundOutlineOfLabel(shape));
                 dc.RestoreDC(saved);
             }
     const auto &parts = page->GetParts();

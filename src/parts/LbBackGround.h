@@ -217,6 +217,13 @@ private:
     ReducedPicture m_screenPicture;
 };
 
+// The outline code of DrawBackground for a label shape of the paper lists:
+// the ellipse (1), the disc (3) and the rectangle cut by a circle (4) share
+// their codes; every other label is drawn as its rectangle.
+inline int BackgroundOutlineOfLabel(int labelShape)
+{
+    return labelShape == 1 || labelShape == 3 || labelShape == 4 ? labelShape : 0;
+}
 // The label outline as a device region (regions are in device units).
 Region LabelShapeRegion(const IntRect &deviceRect, int shape);
 // The frame ring: outer shape XOR the shape shrunk by width (logical units

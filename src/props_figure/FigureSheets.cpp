@@ -1,6 +1,7 @@
 #include "props_figure/FigureSheets.h"
 
 #include "platform/Archive.h"
+#include "props_figure/BackGroundEditor.h"
 #include "props_figure/FigureCommands.h"
 #include "props_figure/PolyDlg.h"
 #include "view/PartSheetRegistry.h"
@@ -33,4 +34,5 @@ void RegisterFigureSheets(PartSheetRegistry &registry)
         return true;
     };
     registry.editFigureSettings = [seam](CVeskView &view) { return RunFigureSettings(view, seam); };
+    registry.editBackground = &EditBackgroundWithSheet;
 }

@@ -138,7 +138,8 @@ void CVeskView::DrawView(Dc &dc, int side)
                 const int saved = dc.SaveDC();
                 int shape = 0;
                 doc->SelectLabelClipRegion(dc, CurPage, shape);
-                bg->DrawBackground(&dc, &Host);
+                // The frame ring follows the label's outline.
+                bg->DrawBackground(&dc, &Host, nullptr, BackgroundOutlineOfLabel(shape));
                 dc.RestoreDC(saved);
             }
             if (GridShow && !GridFront)

@@ -154,7 +154,7 @@ CSizeD CVeskView::ImageFitLimit(const ImageFitInput &in)
             return {in.sheet.x, in.sheet.y};
         return {w, h};
     }
-    return in.sheetView ? CSizeD(in.sheet.x, in.sheet.y) : CSizeD(in.label.x, in.label.y);
+    return in.sheetView ? CSizeD{in.sheet.x, in.sheet.y} : CSizeD{in.label.x, in.label.y};
 }
 
 // --- commands ---
@@ -407,7 +407,7 @@ void CVeskView::InsertMergeFrame(bool next)
     }
     frame->UpdateFromRecord(dc.get(), &Host);
     const CPointD size = doc->GetLabelSize(CurPage);
-    const CSizeD limit(size.x, size.y);
+    const CSizeD limit{size.x, size.y};
     PlaceNewPart(frame, &limit, false);
 }
 

@@ -84,6 +84,8 @@ public:
     // the folder parts files are kept in.
     virtual QString ProgramFolder();
     virtual QString PartsFolder();
+    // The folder of the saved gradients (empty: none are kept).
+    virtual QString GradientFolder() { return QString(); }
 
     // The installed services (never null).
     static ViewServices &Get();

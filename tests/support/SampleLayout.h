@@ -93,4 +93,23 @@ inline void MakeTwelveLabels(CVeskDoc &doc, int partsPerLabel)
         FillPage(*page, partsPerLabel, seed++);
 }
 
+// A sheet of two CD labels (116 mm discs), one above the other.
+inline FORMDATA CdSheet()
+{
+    FORMDATA fd;
+    fd.productName = "CD";
+    fd.layoutKind = 1;
+    fd.width = 2100;
+    fd.height = 2970;
+    FORMDATA_FIXED disc;
+    disc.labelWidth = 1160;
+    disc.labelHeight = 1160;
+    disc.shape = SHAPE_DISC;
+    disc.columns = {470};
+    disc.rows = {200, 1500};
+    fd.front.fixed.push_back(disc);
+    fd.back = fd.front;
+    return fd;
+}
+
 } // namespace sample

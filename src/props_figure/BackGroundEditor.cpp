@@ -1,0 +1,30 @@
+#include "props_figure/BackGroundEditor.h"
+
+#include "document/VeskDoc.h"
+#include "document/ViewFileDialog.h"
+#include "props_figure/BackGroundSheet.h"
+#include "view/VeskView.h"
+#include "view/ViewServices.h"
+
+bool EditBackgroundWithSheet(CVeskView &view, CLbBackGround &background, int shapeCode, bool &remove)
+{
+    ViewServices &services = ViewServices::Get();
+    BackgroundSheetContext context;
+    context.label.shape = shapeCode;
+    if (CVeskDoc *doc = view.GetDocument(); doc && view.CurPage)
+        context.label.size = doc->GetLabelSize(view.CurPage);
+    context.gradientFolder = services.GradientFolder();
+    context.palette = &services.Palette();
+    context.desk = services.DeskColor(true);
+    context.chooseImageFile = [](QWidget *parent, bool pdf) {
+        CViewFileDialog dlg(QString(), QString(), CViewFileDialog::ImageMode,
+                            pdf ? QStringLiteral("PDF (*.pdf)") : QString(), parent);
+        dlg.setWindowTitle(QStringLiteral("背景イメージの選択"));
+        return dlg.DoModal() == 1 ? dlg.GetPathName() : QString();
+    };
+    CBackGroundSheet sheet(std::move(context), &view);
+    sheet.m_pBackGround = &background;
+    const int result = services.RunPropertySheet(sheet);
+    remove = sheet.m_nRemove != 0;
+    return result == 1;
+}
