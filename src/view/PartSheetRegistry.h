@@ -25,6 +25,7 @@ struct RuntimeClass;
 namespace ui {
 class PropertySheet;
 }
+class QWidget;
 
 // The pages one part kind adds to its sheet, alive while the sheet runs.
 class PartSheetPages
@@ -58,6 +59,12 @@ struct PartSheetKind {
     bool applyButton = true;
     // Null: the position page alone.
     std::function<std::unique_ptr<PartSheetPages>(PartSheetContext &)> makePages;
+    // Null: the plain sheet. A kind whose sheet is a class of its own (with
+    // previews beside its pages) makes it here; the sheet runs `applied`
+    // once OK or Apply took the values, as the plain sheet does.
+    std::function<std::unique_ptr<ui::PropertySheet>(PartSheetContext &context, const QString &caption,
+                                                     std::function<void()> applied, QWidget *parent)>
+        makeSheet;
 };
 
 class PartSheetRegistry
@@ -85,6 +92,10 @@ public:
     BackgroundEditor editBackground;
     MergeColumnChooser chooseMergeColumn;
     PolygonStyleAsker askPolygonStyle;
+    // The text settings of the selection (or of the defaults when no text
+    // part is selected), as the design view's text settings command opens
+    // them.
+    std::function<void(CVeskView &view)> editTextSettings;
 
 private:
     std::unordered_map<const RuntimeClass *, PartSheetKind> m_kinds;

@@ -158,7 +158,9 @@ void CVeskView::ShowPartProperties(CLbParts *part)
         part->Invalidate(&Host, 1);
         Host.SetModified();
     };
-    PartSheet sheet(kind->caption, apply, this);
+    std::unique_ptr<ui::PropertySheet> made = kind->makeSheet ? kind->makeSheet(context, kind->caption, apply, this)
+                                                              : std::make_unique<PartSheet>(kind->caption, apply, this);
+    ui::PropertySheet &sheet = *made;
     // The kind's pages are made once the sheet stands, and go before it:
     // pages held as members are children of the sheet while it runs.
     if (kind->makePages)
