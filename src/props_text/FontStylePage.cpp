@@ -373,7 +373,8 @@ void CFontStylePage::PutControls()
     ShowCheck(m_checkUnderline, m_nUnderline);
     ShowCheck(m_checkEngBold, m_nEngBold);
     ShowCheck(m_checkEngItalic, m_nEngItalic);
-    ShowCheck(m_checkCut, m_nCut);
+    // -1: the part has no cut line to offer (shown off, not undecided).
+    ShowCheck(m_checkCut, m_nCut < 0 ? 0 : m_nCut);
     ShowChoice(m_widthGroup, m_nWidthMode);
     ShowChoice(m_columnGroup, m_nColumnChoice);
     ShowChoice(m_lineGroup, m_nLineChoice);
@@ -405,7 +406,8 @@ void CFontStylePage::TakeControls()
     m_nUnderline = CheckValue(m_checkUnderline);
     m_nEngBold = CheckValue(m_checkEngBold);
     m_nEngItalic = CheckValue(m_checkEngItalic);
-    m_nCut = CheckValue(m_checkCut);
+    if (!m_bCutDisabled)
+        m_nCut = CheckValue(m_checkCut);
     m_nWidthMode = Choice(m_widthGroup);
     m_nColumnChoice = Choice(m_columnGroup);
     m_nLineChoice = Choice(m_lineGroup);
