@@ -2,6 +2,7 @@
 
 #include "foundation/widgets/ColorButton.h"
 #include "platform/Messages.h"
+#include "props_text/PageValues.h"
 #include "textparts/TextAttrSet.h"
 
 #include <QButtonGroup>
@@ -24,12 +25,8 @@
 
 namespace {
 
-bool ReadNumber(const QString &text, double &value)
-{
-    bool ok = false;
-    value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value);
-}
+using pagevalues::ReadNumber;
+using pagevalues::ShowChoice;
 
 QString WidthText(uint16_t width)
 {
@@ -61,18 +58,6 @@ QButtonGroup *MakeIconRadios(QWidget *parent, QBoxLayout *layout,
         layout->addWidget(b);
     }
     return group;
-}
-
-void ShowChoice(QButtonGroup *group, int choice)
-{
-    if (QAbstractButton *b = group->button(choice)) {
-        b->setChecked(true);
-        return;
-    }
-    group->setExclusive(false);
-    for (QAbstractButton *b : group->buttons())
-        b->setChecked(false);
-    group->setExclusive(true);
 }
 
 } // namespace

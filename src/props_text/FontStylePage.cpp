@@ -3,6 +3,7 @@
 #include "foundation/widgets/FontComboBox.h"
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
+#include "props_text/PageValues.h"
 #include "platform/Strings.h"
 #include "textparts/TextAttrSet.h"
 
@@ -22,17 +23,12 @@
 
 namespace {
 
+using pagevalues::ReadNumber;
+using pagevalues::ShowChoice;
+
 constexpr uint32_t IDS_SAME_AS_JAPANESE = 42147;
 constexpr uint32_t IDS_COLUMN_RANGE = 42051;
 constexpr uint32_t IDS_LINE_RANGE = 42052;
-
-// A number as typed: blanks around it are allowed, nothing else.
-bool ReadNumber(const QString &text, double &value)
-{
-    bool ok = false;
-    value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value);
-}
 
 bool ReadWhole(const QString &text, int &value)
 {
@@ -79,19 +75,6 @@ void ShowCheck(QCheckBox *box, int value)
 int Choice(const QButtonGroup *group)
 {
     return group->checkedId();
-}
-
-void ShowChoice(QButtonGroup *group, int choice)
-{
-    if (QAbstractButton *b = group->button(choice)) {
-        b->setChecked(true);
-        return;
-    }
-    // No choice: an exclusive group keeps one button down unless told.
-    group->setExclusive(false);
-    for (QAbstractButton *b : group->buttons())
-        b->setChecked(false);
-    group->setExclusive(true);
 }
 
 QSlider *MakeSlider(QWidget *parent, unsigned id, int lo, int hi)

@@ -81,88 +81,6 @@ bool Flag(CLbTextParts &part, int id)
     return Number(v) != 0;
 }
 
-// The value of a style id in the sheet's record.
-TextAttrValue StyleValue(const TEXTSTYLE &s, int id)
-{
-    auto bit = [&](size_t off, uint16_t mask) { return int((s.get<uint16_t>(off) & mask) != 0); };
-    switch (id) {
-    case 1:
-        return s.JpnFace();
-    case 15:
-        return s.EngFace();
-    case 2:
-        return int(s.Size());
-    case 3:
-        return int(s.Shape());
-    case 4:
-        return double(s.Tyoutai());
-    case 5:
-        return double(s.Heitai());
-    case 7:
-        return bit(ts::DecoJpn, 1);
-    case 8:
-        return bit(ts::DecoJpn, 2);
-    case 9:
-        return bit(ts::Deco, 4);
-    case 16:
-        return bit(ts::DecoEng, 1);
-    case 17:
-        return bit(ts::DecoEng, 2);
-    case 19:
-        return {};
-    case 21:
-        return int(s.get<int32_t>(ts::DecoFill));
-    case 22:
-        return int(s.get<int32_t>(ts::Hatch));
-    case 23:
-        return s.get<uint32_t>(ts::FaceColor);
-    case 24:
-        return s.get<uint32_t>(ts::BackColor);
-    case 41:
-        return int(s.get<uint16_t>(ts::Shadow));
-    case 42:
-        return double(s.get<int16_t>(ts::ShadHorzOffset));
-    case 43:
-        return double(s.get<int16_t>(ts::ShadVertOffset));
-    case 44:
-        return int(s.get<int32_t>(ts::ShadFill));
-    case 45:
-        return int(s.get<int32_t>(ts::ShadHatch));
-    case 46:
-        return s.get<uint32_t>(ts::ShadFColor);
-    case 47:
-        return s.get<uint32_t>(ts::ShadBColor);
-    case 51:
-        return int(s.get<int32_t>(ts::ShadVignette));
-    case 52:
-        return int(s.get<int32_t>(ts::ShadSyncro));
-    case 53:
-        return int(s.get<int32_t>(ts::ShadHutiWidth));
-    case 60:
-        return int(s.get<uint16_t>(ts::Outline));
-    case 61:
-        return double(s.get<uint16_t>(ts::OtlSWidth));
-    case 62:
-        return s.get<uint32_t>(ts::OtlSColor);
-    case 63:
-        return int(s.get<uint16_t>(ts::OtlMode));
-    case 64:
-        return int(s.get<uint16_t>(ts::OtlLineNum));
-    case 65:
-        return int(s.get<uint16_t>(ts::OtlJoinType));
-    case 86:
-        return int(s.get<int32_t>(ts::OtlVignette));
-    case 87:
-        return int(s.get<uint16_t>(ts::OtlSyncro));
-    default:
-        if (id >= 66 && id <= 75)
-            return double(s.get<uint16_t>(ts::ringWidth(id - 66)));
-        if (id >= 76 && id <= 85)
-            return s.get<uint32_t>(ts::ringColor(id - 76));
-        return {};
-    }
-}
-
 int LayoutValue(const TEXTLAYOUT &l, int id)
 {
     switch (id) {
@@ -597,9 +515,9 @@ bool ApplyTextAttributesToPart(CLbTextParts &part, TextAttrContext &context, con
         if (id < 0 || id == 12 || id == 13)
             continue;
         if (IsFontId(id))
-            fontList.push_back({id, StyleValue(style, id)});
+            fontList.push_back({id, StyleAttributeValue(style, id)});
         else if (InTable(id, kFillIds) || InTable(id, kOutlineIds) || InTable(id, kShadowIds))
-            otherList.push_back({id, StyleValue(style, id)});
+            otherList.push_back({id, StyleAttributeValue(style, id)});
     }
     // The derived ids name no field of their own.
     std::erase_if(otherList, [](const TEXTATTR &a) { return a.code == 30 || a.code == 31 || a.code == 49 || a.code == 50; });
