@@ -1,4 +1,5 @@
 // The face list: its filters, the named entry and the lookups.
+#include "foundation/widgets/FaceNameImageFile.h"
 #include "foundation/widgets/FontComboBox.h"
 
 #include <QImage>
@@ -108,4 +109,21 @@ TEST(FontComboBox, DrawsFacesInTheirOwnLettersAndNamedEntriesPlain)
     const QImage entry = draw(0, 0);
     EXPECT_FALSE(marked(entry));
     EXPECT_EQ(entry, draw(0, 1));
+}
+
+// The names kept between starts: read back as written, and anything else
+// (cut short, another height, a wild size) gives nothing.
+TEST(FontComboBox, KeptNamesReadBackOnlyWhole)
+{
+    QImage name(30, 12, QImage::Format_ARGB32_Premultiplied);
+    name.fill(qRgba(10, 20, 30, 255));
+    const QByteArray bytes = FaceNameImageBytes(name);
+    EXPECT_EQ(FaceNameImageFromBytes(bytes, 12), name);
+    EXPECT_TRUE(FaceNameImageFromBytes(bytes.left(bytes.size() - 1), 12).isNull());
+    EXPECT_TRUE(FaceNameImageFromBytes(bytes, 13).isNull());
+    QByteArray wild = bytes;
+    wild[4] = '\xff';
+    wild[7] = '\x7f';
+    EXPECT_TRUE(FaceNameImageFromBytes(wild, 12).isNull());
+    EXPECT_TRUE(FaceNameImageFromBytes(QByteArray(), 12).isNull());
 }

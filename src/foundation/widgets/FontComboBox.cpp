@@ -1,5 +1,6 @@
 #include "foundation/widgets/FontComboBox.h"
 
+#include "foundation/widgets/FaceNameImageFile.h"
 #include "platform/Codepage.h"
 
 #include <QAbstractItemView>
@@ -102,44 +103,24 @@ private:
         return QDir(dir).filePath(QString::fromLatin1(hash.result().toHex()) + QStringLiteral(".img"));
     }
 
-    // The pixels as they are, behind their width and height: reading an
-    // image format the first time costs more than all the names together.
-    static constexpr char kMagic[4] = {'V', 'F', 'N', '1'};
-    static constexpr int kWidestName = 2048;
-
+    // The pixels as they are: reading an image format the first time costs
+    // more than all the names together.
     static void save(const QImage &image, const QString &file)
     {
         QDir().mkpath(QFileInfo(file).path());
         // A failure only costs the next start the drawing again.
         QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly))
-            return;
-        const int32_t size[2] = {image.width(), image.height()};
-        out.write(kMagic, 4);
-        out.write(reinterpret_cast<const char *>(size), sizeof size);
-        for (int y = 0; y < image.height(); ++y)
-            out.write(reinterpret_cast<const char *>(image.constScanLine(y)), qint64(image.width()) * 4);
-        out.commit();
+        if (out.open(QIODevice::WriteOnly) && out.write(FaceNameImageBytes(image)) > 0)
+            out.commit();
     }
 
-    // A file that is not what save wrote for this height gives nothing.
     static QImage load(const QString &file, int height)
     {
         QFile in(file);
-        if (!in.open(QIODevice::ReadOnly))
+        // Far more than a name of the widest kept image.
+        if (!in.open(QIODevice::ReadOnly) || in.size() > 8 * 1024 * 1024)
             return {};
-        const QByteArray bytes = in.readAll();
-        int32_t size[2] = {};
-        if (bytes.size() < 12 || std::memcmp(bytes.constData(), kMagic, 4) != 0)
-            return {};
-        std::memcpy(size, bytes.constData() + 4, sizeof size);
-        if (size[0] < 1 || size[0] > kWidestName || size[1] != height ||
-            bytes.size() != 12 + qint64(size[0]) * size[1] * 4)
-            return {};
-        QImage image(size[0], size[1], QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < size[1]; ++y)
-            std::memcpy(image.scanLine(y), bytes.constData() + 12 + qint64(y) * size[0] * 4, size_t(size[0]) * 4);
-        return image;
+        return FaceNameImageFromBytes(in.readAll(), height);
     }
 
     static QImage render(const LOGFONT &face, int height, QRgb color)
@@ -155,7 +136,7 @@ private:
         const int ascent = font.GetTextMetrics().tmAscent;
         const QPainterPath path = font.textPath(name, 0, ascent);
         const QRectF box = path.boundingRect();
-        const int width = std::clamp(int(std::ceil(std::max(box.right(), 0.0))) + 1, 1, kWidestName);
+        const int width = std::clamp(int(std::ceil(std::max(box.right(), 0.0))) + 1, 1, kWidestFaceNameImage);
         QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter p(&image);
