@@ -1,9 +1,218 @@
+// The text settings sheet as the design view opens it: for one text or date
+// part (its properties), for the selected text parts or the defaults (the
+// text settings command), and for a new date part.
 #include "props_text/TextSheets.h"
 
+#include "document/VeskDoc.h"
+#include "parts/AppServices.h"
+#include "parts/LbPage.h"
+#include "platform/Strings.h"
+#include "props_text/FontSheet.h"
 #include "view/PartSheetRegistry.h"
+#include "view/PositionPage.h"
+#include "view/VeskView.h"
+#include "view/ViewServices.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t IDS_TEXT_SETTINGS = 42055;
+constexpr uint32_t IDS_DATE_SETTINGS = 42214;
+constexpr unsigned ID_INSERT_DATE = 33028;
+
+TextAttrRecords DefaultRecords(CVeskView &view)
+{
+    TextAttrRecords r{DefaultTextStyle(), DefaultTextLayout(), DefaultTextGrad(), DefaultTextGrad()};
+    CVeskDoc *doc = view.GetDocument();
+    if (!doc)
+        return r;
+    const DocDefaultAttributes &d = doc->DefaultAttributes;
+    r.style = d.textStyle;
+    r.layout.SetDirection(d.textDirection);
+    r.layout.SetAlign(d.textAlign);
+    r.layout.SetAlignBase(d.textAlignBase);
+    r.layout.SetColumnSpacing(d.textColumnSpacing);
+    r.layout.SetLineSpacing(d.textLineSpacing);
+    r.layout.SetAutoFit(d.textFontSizeType);
+    r.layout.SetStackOrder(d.textStacking);
+    std::memcpy(r.fillGrad.data(), d.textGradation.data(), r.fillGrad.size());
+    std::memcpy(r.shadowGrad.data(), d.textShadowGradation.data(), r.shadowGrad.size());
+    return r;
+}
+
+void StoreDefaultRecords(CVeskView &view, const TextAttrRecords &r)
+{
+    CVeskDoc *doc = view.GetDocument();
+    if (!doc)
+        return;
+    DocDefaultAttributes &d = doc->DefaultAttributes;
+    d.textStyle = r.style;
+    d.textAlign = r.layout.Align();
+    d.textAlignBase = r.layout.AlignBase();
+    d.textColumnSpacing = r.layout.ColumnSpacing();
+    d.textLineSpacing = r.layout.LineSpacing();
+    d.textFontSizeType = r.layout.AutoFit();
+    d.textStacking = r.layout.StackOrder();
+    std::memcpy(d.textGradation.data(), r.fillGrad.data(), r.fillGrad.size());
+    std::memcpy(d.textShadowGradation.data(), r.shadowGrad.data(), r.shadowGrad.size());
+}
+
+TextAttrContext ContextOf(CVeskView &view, CFontSheet &sheet)
+{
+    TextAttrContext c;
+    c.page = view.CurPage;
+    c.host = &view.Host;
+    c.set = &sheet.m_attrSet;
+    c.metrics = AppServices::Get().GetTextMetrics();
+    return c;
+}
+
+// The sheet starts from the document's defaults, over which the selected
+// text parts are gathered; false when no unlocked text part is selected.
+bool LoadSheet(CVeskView &view, CFontSheet &sheet)
+{
+    sheet.m_records = DefaultRecords(view);
+    sheet.m_defaults = sheet.m_records;
+    sheet.m_storeDefaults = [&view](const TextAttrRecords &r) { StoreDefaultRecords(view, r); };
+    // No text part here knows a cut line yet.
+    sheet.m_stylePage.m_bCutDisabled = 1;
+    TextAttrRecords gathered = sheet.m_records;
+    TextAttrContext c = ContextOf(view, sheet);
+    if (GatherTextAttributesOfSelection(c, gathered) == 0) {
+        InitTextAttributeSetAll(sheet.m_attrSet);
+        return false;
+    }
+    sheet.m_records = gathered;
+    sheet.m_bSeveralParts = c.severalParts;
+    return true;
+}
+
+// The pages of a text or date part's sheet: the sheet holds them; OK and
+// Apply bring its values to the part.
+class TextSheetPages : public PartSheetPages
+{
+public:
+    TextSheetPages(CVeskView &view, CLbTextParts &part) : m_view(view), m_part(part) {}
+    void AddPages(ui::PropertySheet &sheet) override { m_sheet = dynamic_cast<CFontSheet *>(&sheet); }
+    void Store(CLbParts &) override
+    {
+        if (!m_sheet)
+            return;
+        if (auto *date = dynamic_cast<CLbDateParts *>(&m_part))
+            ApplyFontSheetToDate(m_view, *m_sheet, *date);
+        else
+            ApplyFontSheetToText(m_view, *m_sheet);
+    }
+    // Text lays itself out: the typed width and height are not its size.
+    bool AppliesSize() const override { return false; }
+
+private:
+    CVeskView &m_view;
+    CLbTextParts &m_part;
+    CFontSheet *m_sheet = nullptr;
+};
+
+PartSheetKind TextKind(uint32_t caption, int type, DatePageMaker makeDatePage)
+{
+    PartSheetKind kind;
+    kind.caption = strings::text(caption);
+    kind.applyButton = true;
+    kind.makeSheet = [type, makeDatePage](PartSheetContext &context, const QString &, std::function<void()> applied,
+                                          QWidget *parent) -> std::unique_ptr<ui::PropertySheet> {
+        auto *date = dynamic_cast<CLbDateParts *>(&context.part);
+        auto sheet = std::make_unique<CFontSheet>(type == 1 ? IDS_DATE_SETTINGS : IDS_TEXT_SETTINGS, type,
+                                                  &context.palette, parent, makeDatePage,
+                                                  date ? &date->m_date : nullptr);
+        context.position.m_bSizeEditable = false;
+        LoadSheet(context.view, *sheet);
+        sheet->m_applyNow = std::move(applied);
+        return sheet;
+    };
+    kind.makePages = [](PartSheetContext &context) -> std::unique_ptr<PartSheetPages> {
+        auto *text = dynamic_cast<CLbTextParts *>(&context.part);
+        if (!text)
+            return nullptr;
+        return std::make_unique<TextSheetPages>(context.view, *text);
+    };
+    return kind;
+}
+
+// The text settings command: the selected text parts, or the defaults.
+void EditTextSettings(CVeskView &view, PaletteColors &palette)
+{
+    if (!view.CurPage)
+        return;
+    CFontSheet sheet(IDS_TEXT_SETTINGS, 2, &palette, &view);
+    const bool selection = LoadSheet(view, sheet);
+    int applied = 0;
+    sheet.m_applyNow = [&] {
+        if (!selection)
+            return;
+        // One undo step however often Apply was pressed.
+        if (applied++ == 0)
+            view.Host.PushUndo();
+        ApplyFontSheetToSelection(view, sheet);
+    };
+    sheet.SetApplyButtonVisible(selection);
+    const int result = ViewServices::Get().RunPropertySheet(sheet);
+    if (result == 1 && !selection)
+        StoreDefaultRecords(view, sheet.m_records);
+    if (result != 1 && applied > 0) {
+        // Called off after Apply: the label goes back to before the first.
+        view.Host.TakeBackLastStep();
+        view.ui::View::InvalidateRect(nullptr, true);
+    }
+}
+
+bool EditNewDatePart(CVeskView &view, CLbParts &part, const DatePageMaker &makeDatePage, PaletteColors &palette)
+{
+    auto *date = dynamic_cast<CLbDateParts *>(&part);
+    if (!date)
+        return true;
+    CFontSheet sheet(IDS_DATE_SETTINGS, 1, &palette, &view, makeDatePage, &date->m_date);
+    sheet.m_records = DefaultRecords(view);
+    TextAttrContext c = ContextOf(view, sheet);
+    GatherTextAttributesOfPart(c, sheet.m_records, *date);
+    if (ViewServices::Get().RunPropertySheet(sheet) != 1)
+        return false;
+    date->m_date = sheet.m_date;
+    date->RebuildText();
+    TextAttrContext apply = ContextOf(view, sheet);
+    apply.host = nullptr; // not on the page yet
+    ApplyTextAttributesToPart(*date, apply, sheet.m_records);
+    return true;
+}
+
+} // namespace
+
+void ApplyFontSheetToSelection(CVeskView &view, CFontSheet &sheet)
+{
+    TextAttrContext c = ContextOf(view, sheet);
+    ApplyTextAttributesToSelection(c, sheet.m_records);
+    view.Host.SetModified();
+}
+
+void ApplyFontSheetToText(CVeskView &view, CFontSheet &sheet)
+{
+    ApplyFontSheetToSelection(view, sheet);
+}
+
+void ApplyFontSheetToDate(CVeskView &view, CFontSheet &sheet, CLbDateParts &part)
+{
+    if (sheet.m_datePage && part.m_date != sheet.m_date) {
+        part.m_date = sheet.m_date;
+        part.RebuildText();
+    }
+    ApplyFontSheetToSelection(view, sheet);
+}
 
 void RegisterTextSheets(PartSheetRegistry &registry, DatePageMaker makeDatePage)
 {
-    (void)registry;
-    (void)makeDatePage;
+    registry.Register(&CLbTextParts::classCLbTextParts, TextKind(IDS_TEXT_SETTINGS, 2, {}));
+    registry.Register(&CLbDateParts::classCLbDateParts, TextKind(IDS_DATE_SETTINGS, 1, makeDatePage));
+    registry.editTextSettings = [](CVeskView &view) { EditTextSettings(view, ViewServices::Get().Palette()); };
+    registry.RegisterNewPartEditor(ID_INSERT_DATE, [makeDatePage](CVeskView &view, unsigned, CLbParts &part) {
+        return EditNewDatePart(view, part, makeDatePage, ViewServices::Get().Palette());
+    });
 }

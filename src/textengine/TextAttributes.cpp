@@ -446,6 +446,16 @@ TextAttrValue readAttribute(const TEXTSTYLE &s, int code, const TextMetricsProvi
 
 } // namespace
 
+TextAttrValue StyleAttributeValue(const TEXTSTYLE &style, int code)
+{
+    // Whether the Latin face follows is a question for the installed faces,
+    // not a field of the style.
+    if (code == 19)
+        return {};
+    bool mixed = false;
+    return readAttribute(style, code, nullptr, mixed);
+}
+
 int GetStyleAttribute(const TEXTSTYLE &style, int code, TextAttrValue &value, bool &haveValue,
                       const TEXTSTYLE *previous, const TextMetricsProvider *faces)
 {

@@ -52,6 +52,9 @@ bool ApplyAttributesToStyle(const TextAttrList &list, TEXTSTYLE &style, bool &si
 // Makes the Latin face follow the Japanese face unless the Latin face is an
 // installed face of a character set other than Shift-JIS.
 bool NormalizeLatinFace(TEXTSTYLE &style, const TextMetricsProvider *faces, bool &sizeChanged);
+// The value of attribute 'code' as the style holds it, whether or not it
+// means anything for the style; monostate for codes without a field.
+TextAttrValue StyleAttributeValue(const TEXTSTYLE &style, int code);
 // Reads attribute 'code' of a style into 'value' when the field is valid for
 // that style and no value is held yet. Returns 0 when the style's valid value
 // differs from the valid value of 'previous', else 1.

@@ -25,6 +25,7 @@ struct RuntimeClass;
 namespace ui {
 class PropertySheet;
 }
+class QWidget;
 
 // The pages one part kind adds to its sheet, alive while the sheet runs.
 class PartSheetPages
@@ -62,6 +63,12 @@ struct PartSheetKind {
     // answers true (it has run and done what OK does), such as the cell
     // dialogs of a table in cell-editing mode. Null or false: the sheet.
     std::function<bool(CVeskView &view, CLbParts &part)> editInstead;
+    // Null: the plain sheet. A kind whose sheet is a class of its own (with
+    // previews beside its pages) makes it here; the sheet runs `applied`
+    // once OK or Apply took the values, as the plain sheet does.
+    std::function<std::unique_ptr<ui::PropertySheet>(PartSheetContext &context, const QString &caption,
+                                                     std::function<void()> applied, QWidget *parent)>
+        makeSheet;
 };
 
 class PartSheetRegistry
@@ -92,6 +99,10 @@ public:
     // The figure settings command (32867): the selected graphic parts'
     // attributes, or the defaults for new figures; true when it changed any.
     std::function<bool(CVeskView &view)> editFigureSettings;
+    // The text settings of the selection (or of the defaults when no text
+    // part is selected), as the design view's text settings command opens
+    // them.
+    std::function<void(CVeskView &view)> editTextSettings;
 
 private:
     std::unordered_map<const RuntimeClass *, PartSheetKind> m_kinds;

@@ -14,6 +14,7 @@
 #include "textparts/LbTextParts.h"
 #include "textparts/calendar/LbCalendarParts.h"
 #include "textparts/table/LbHyouParts.h"
+#include "view/PartSheetRegistry.h"
 #include "view/ViewRatioDlg.h"
 #include "view/ViewServices.h"
 
@@ -208,8 +209,10 @@ void CVeskView::RegisterContextCommands()
     OnCommand(ID_ZOOM_POPUP, [this](unsigned) { OnZoomRatioPopup(); });
     CmdTarget::OnUpdate(ID_ZOOM_POPUP, [this](ui::CmdUI &ui) { ui.Enable(CurPage != nullptr); });
 
-    // The text and figure settings open the sheet of the first selected
-    // part of their kind (the most recently selected one).
+    // The text and figure settings: the property libraries' editors of the
+    // whole selection (or of the defaults) where the program has them, else
+    // the sheet of the first selected part of their kind (the most recently
+    // selected one).
     auto firstOf = [this](bool text) -> CLbParts * {
         if (SheetView || !CurPage)
             return nullptr;
@@ -222,7 +225,12 @@ void CVeskView::RegisterContextCommands()
     for (const auto &[id, text] : {std::pair{ID_TEXT_SETTINGS, true}, std::pair{ID_FIGURE_SETTINGS, false}}) {
         const bool t = text;
         OnCommand(id, [this, firstOf, t](unsigned) {
-            if (CLbParts *part = firstOf(t))
+            const PartSheetRegistry &registry = ViewServices::Get().PartSheets();
+            if (t && registry.editTextSettings && !SheetView && CurPage)
+                registry.editTextSettings(*this);
+            else if (!t && registry.editFigureSettings && !SheetView && CurPage)
+                registry.editFigureSettings(*this);
+            else if (CLbParts *part = firstOf(t))
                 ShowPartProperties(part);
             ViewServices::Get().RefreshFormatBars();
             ViewServices::Get().RefreshFigureBar();

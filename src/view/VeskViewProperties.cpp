@@ -21,7 +21,6 @@
 namespace {
 
 constexpr unsigned ID_PROPERTIES = 32870;
-constexpr unsigned ID_FIGURE_SETTINGS = 32867;
 constexpr double kDegToRad = 3.141592653589793 / 180.0;
 // Below this a side has no size to scale from.
 constexpr double kTinySide = 1e-11;
@@ -106,17 +105,6 @@ void CVeskView::RegisterPropertyCommands()
                 enable = enable && !p->IsLocked(0);
         ui.Enable(enable);
     });
-    OnCommand(ID_FIGURE_SETTINGS, [this](unsigned) {
-        if (const auto &edit = ViewServices::Get().PartSheets().editFigureSettings; edit && !SheetView)
-            edit(*this);
-    });
-    CmdTarget::OnUpdate(ID_FIGURE_SETTINGS, [this](ui::CmdUI &ui) {
-        bool enable = !SheetView && CurPage && ViewServices::Get().PartSheets().editFigureSettings;
-        if (enable)
-            for (CLbParts *p : CurPage->GetSelection())
-                enable = enable && !p->IsLocked(0);
-        ui.Enable(enable);
-    });
 }
 
 void CVeskView::FillPositionPage(CPositionPage &page, CLbParts *part)
@@ -170,7 +158,9 @@ void CVeskView::ShowPartProperties(CLbParts *part)
         part->Invalidate(&Host, 1);
         Host.SetModified();
     };
-    PartSheet sheet(kind->caption, apply, this);
+    std::unique_ptr<ui::PropertySheet> made = kind->makeSheet ? kind->makeSheet(context, kind->caption, apply, this)
+                                                              : std::make_unique<PartSheet>(kind->caption, apply, this);
+    ui::PropertySheet &sheet = *made;
     // The kind's pages are made once the sheet stands, and go before it:
     // pages held as members are children of the sheet while it runs.
     if (kind->makePages)

@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 
+class QPainter;
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +62,21 @@ public:
     // Shift-JIS face.
     int GetItemKind(int index) const;
     void ClearItems();
+
+    // Draws one item as the list shows it (inList) or as the closed box
+    // does: the face name in its own face, behind the TrueType mark in the
+    // list; named entries and faces of other character sets in the box's
+    // own font.
+    void DrawItem(QPainter &painter, const QRect &rect, int index, bool selected, bool enabled, bool inList) const;
+
+    // Forgets the face names drawn so far in this program (benchmarks time a
+    // first opening). The names drawn are also kept in this folder (empty:
+    // none) for the next start of the program.
+    static void ForgetDrawnFaces();
+    static QString DrawnFacesFolder();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     int AddItem(const Item &item);

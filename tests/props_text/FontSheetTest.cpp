@@ -1,0 +1,205 @@
+// The text settings sheet as the design view opens it: over the selected
+// text parts, as one text or date part's properties, and what OK, Apply and
+// Cancel leave on the label and in the undo history.
+#include "../view/ViewFixture.h"
+
+#include "foundation/widgets/FontComboBox.h"
+#include "foundation/widgets/PaletteColors.h"
+#include "parts/LbPage.h"
+#include "platform/Codepage.h"
+#include "props_text/FontSheet.h"
+#include "props_text/TextSheets.h"
+#include "view/PartSheetRegistry.h"
+#include "view/PositionPage.h"
+#include "view/ViewServices.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+
+namespace {
+
+struct SheetServices : ViewServices {
+    PartSheetRegistry registry;
+    PaletteColors palette;
+    std::function<int(CFontSheet &)> answer;
+    int runs = 0;
+    const PartSheetRegistry &PartSheets() override { return registry; }
+    PaletteColors &Palette() override { return palette; }
+    int RunPropertySheet(ui::PropertySheet &sheet) override
+    {
+        ++runs;
+        sheet.OnInitDialog();
+        auto *font = dynamic_cast<CFontSheet *>(&sheet);
+        EXPECT_NE(font, nullptr);
+        return font && answer ? answer(*font) : 2;
+    }
+};
+
+// A date page that keeps its record as it was given.
+struct FakeDatePage : FontSheetDatePage {
+    ui::PropertyPage page{QStringLiteral(" 日付 ")};
+    DATEPARAM record;
+    ui::PropertyPage *Page() override { return &page; }
+    bool CheckAndStore() override { return true; }
+    const DATEPARAM &Record() const override { return record; }
+};
+
+struct FontSheetFixture : ViewFixture {
+    SheetServices services;
+    ViewServices *previous = nullptr;
+
+    void SetUp() override
+    {
+        ViewFixture::SetUp();
+        RegisterPositionOnlySheets(services.registry);
+        RegisterTextSheets(services.registry, [](const DATEPARAM &d, DatePreviewSink &) {
+            auto page = std::make_unique<FakeDatePage>();
+            page->record = d;
+            return page;
+        });
+        previous = ViewServices::Install(&services);
+        Open(0);
+    }
+    void TearDown() override
+    {
+        ViewServices::Install(previous);
+        ViewFixture::TearDown();
+    }
+    template <class T = CLbTextParts> T *AddText(uint16_t size, double top)
+    {
+        auto *p = new T;
+        p->m_layout.SetDirection(1);
+        p->SetTextFrame(CRectD(-300, top, 200, top + 100));
+        TEXTSTYLE s = DefaultTextStyle();
+        s.SetSize(size);
+        p->m_insertStyle = s;
+        p->ReplaceText("ABC");
+        view->CurPage->AddPart(p);
+        view->CurPage->Select(p, 0);
+        return p;
+    }
+    // A Japanese face other than the one shown; empty when none is installed.
+    static int OtherFace(CFontComboBox *faces)
+    {
+        for (int i = 0; i < faces->count(); ++i)
+            if (i != faces->currentIndex())
+                return i;
+        return -1;
+    }
+    static void TypeSize(CFontSheet &sheet, const char *text)
+    {
+        ui::FindControl<QComboBox>(&sheet.m_stylePage, 1153)->setEditText(QString::fromUtf8(text));
+    }
+};
+
+} // namespace
+
+TEST_F(FontSheetFixture, TwoSelectedTextsTakeTheFaceAndSizeInOneUndoStep)
+{
+    CLbTextParts *a = AddText(100, -200);
+    CLbTextParts *b = AddText(140, 0);
+    std::string face;
+    services.answer = [&](CFontSheet &sheet) {
+        EXPECT_EQ(sheet.windowTitle(), QStringLiteral("文字の設定"));
+        EXPECT_EQ(sheet.m_bSeveralParts, 1);
+        EXPECT_EQ(sheet.m_stylePage.m_strSize, "") << "the sizes differ";
+        CFontComboBox *faces = sheet.m_stylePage.JapaneseFaces();
+        const int other = OtherFace(faces);
+        if (other < 0)
+            return 2;
+        face = faces->GetItemFaceName(other);
+        faces->setCurrentIndex(other);
+        emit faces->activated(other);
+        TypeSize(sheet, "24");
+        EXPECT_TRUE(sheet.PressOK());
+        return 1;
+    };
+    ASSERT_TRUE(services.registry.editTextSettings);
+    services.registry.editTextSettings(*view);
+    ASSERT_FALSE(face.empty()) << "no Japanese face installed";
+    for (CLbTextParts *p : {a, b}) {
+        EXPECT_EQ(p->FirstCharStyle().JpnFace(), face);
+        EXPECT_EQ(p->FirstCharStyle().Size(), 240);
+    }
+    EXPECT_EQ(view->Host.UndoCount(), 1u);
+    EXPECT_TRUE(doc->IsModified());
+
+    view->Host.Undo();
+    EXPECT_EQ(view->CurPage->GetSelection().size(), 2u);
+    uint16_t sizes[2] = {};
+    int i = 0;
+    for (CLbParts *p : view->CurPage->GetSelection())
+        sizes[i++] = static_cast<CLbTextParts *>(p)->FirstCharStyle().Size();
+    EXPECT_TRUE((sizes[0] == 100 && sizes[1] == 140) || (sizes[0] == 140 && sizes[1] == 100));
+}
+
+TEST_F(FontSheetFixture, WithoutATextPartTheSheetEditsTheDefaults)
+{
+    services.answer = [&](CFontSheet &sheet) {
+        EXPECT_FALSE(sheet.ApplyButton()->isVisibleTo(&sheet));
+        TypeSize(sheet, "18");
+        sheet.PressOK();
+        return 1;
+    };
+    services.registry.editTextSettings(*view);
+    EXPECT_EQ(doc->DefaultAttributes.textStyle.Size(), 180);
+    EXPECT_EQ(view->Host.UndoCount(), 0u);
+}
+
+TEST_F(FontSheetFixture, ApplyTwiceThenCancelPutsThePartBack)
+{
+    CLbTextParts *p = AddText(100, -100);
+    services.answer = [&](CFontSheet &sheet) {
+        EXPECT_EQ(sheet.GetPageCount(), 3);
+        auto *position = dynamic_cast<CPositionPage *>(sheet.GetPage(2));
+        EXPECT_TRUE(position && !position->m_bSizeEditable) << "a text sizes itself";
+        EXPECT_TRUE(sheet.ApplyButton()->isVisibleTo(&sheet));
+        TypeSize(sheet, "20");
+        EXPECT_TRUE(sheet.PressApply());
+        EXPECT_EQ(p->FirstCharStyle().Size(), 200);
+        TypeSize(sheet, "30");
+        EXPECT_TRUE(sheet.PressApply());
+        EXPECT_EQ(p->FirstCharStyle().Size(), 300);
+        EXPECT_EQ(view->Host.UndoCount(), 1u) << "one step for the sheet";
+        sheet.PressCancel();
+        return 2;
+    };
+    view->ShowPartProperties(p);
+    ASSERT_EQ(services.runs, 1);
+    auto *now = dynamic_cast<CLbTextParts *>(view->CurPage->GetSelection().front());
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->FirstCharStyle().Size(), 100);
+    EXPECT_EQ(view->Host.UndoCount(), 0u);
+}
+
+TEST_F(FontSheetFixture, AWrongSizeKeepsTheSheetOpenAndChangesNothing)
+{
+    CLbTextParts *p = AddText(100, -100);
+    services.answer = [&](CFontSheet &sheet) {
+        TypeSize(sheet, "0.5");
+        EXPECT_FALSE(sheet.PressOK());
+        EXPECT_EQ(messages.lastText(), QStringLiteral("文字サイズは 1 ～999 の間で指定してください。"));
+        sheet.PressCancel();
+        return 2;
+    };
+    view->ShowPartProperties(p);
+    EXPECT_EQ(p->FirstCharStyle().Size(), 100);
+    EXPECT_EQ(view->Host.UndoCount(), 0u);
+}
+
+TEST_F(FontSheetFixture, ADatePartOpensOnItsDatePageWithOneSquarePreview)
+{
+    CLbDateParts *date = AddText<CLbDateParts>(100, -100);
+    services.answer = [&](CFontSheet &sheet) {
+        EXPECT_EQ(sheet.windowTitle(), QStringLiteral("日付の設定"));
+        EXPECT_EQ(sheet.GetPage(0)->Caption(), QStringLiteral(" 日付 "));
+        EXPECT_EQ(sheet.GetPage(1), &sheet.m_stylePage);
+        EXPECT_EQ(sheet.ActualSizeCheck(), nullptr);
+        EXPECT_EQ(sheet.m_preview[0].size(), QSize(220, 220));
+        EXPECT_FALSE(sheet.m_preview[1].isVisibleTo(&sheet));
+        return 2;
+    };
+    view->ShowPartProperties(date);
+    EXPECT_EQ(services.runs, 1);
+}
