@@ -347,6 +347,10 @@ void CFigPaintPage::ShowForMode()
     m_gradGroup->setVisible(grad);
     m_detail->setEnabled(bool(m_seam.editDetail));
     m_load->setEnabled(m_seam.loadGradient && (!m_seam.libraryHasGradients || m_seam.libraryHasGradients()));
+    // A panel brings its own detail and library buttons.
+    for (QWidget *b : {static_cast<QWidget *>(m_detail), static_cast<QWidget *>(m_register),
+                       static_cast<QWidget *>(m_load)})
+        b->setVisible(!m_gradPanel);
 }
 
 void CFigPaintPage::PutControls()

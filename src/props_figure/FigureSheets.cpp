@@ -3,14 +3,45 @@
 #include "platform/Archive.h"
 #include "props_figure/BackGroundEditor.h"
 #include "props_figure/FigureCommands.h"
+#include "props_figure/GradientTools.h"
 #include "props_figure/PolyDlg.h"
 #include "view/PartSheetRegistry.h"
 #include "view/VeskView.h"
+#include "view/ViewServices.h"
+
+namespace {
+
+// The fill page's gradient panel: the shape grid, the stop editor, the
+// colour samples and the library buttons of the background pages, kept
+// with the widget that holds them.
+class FigGradientPanel : public QWidget
+{
+public:
+    FigGradientPanel(QWidget *parent, std::function<GRADPARAM()> get, std::function<void(const GRADPARAM &)> set)
+        : QWidget(parent),
+          m_tools(this, CGradPresetGrid::Layout::Fill,
+                  {QRect(8, 20, 150, 150), QRect(186, 20, 256, 70), QPoint(186, 96), QRect(186, 150, 260, 72)},
+                  &ViewServices::Get().Palette(), ViewServices::Get().GradientFolder())
+    {
+        setMinimumSize(470, 230);
+        m_tools.Load(get());
+        m_tools.onChanged = [this, set] { set(m_tools.m_grad); };
+        m_tools.Show(true);
+    }
+
+private:
+    CGradientTools m_tools;
+};
+
+} // namespace
 
 FigGradientSeam MakeFigureGradientSeam()
 {
-    // The gradient controls of the fill page are joined here.
-    return {};
+    FigGradientSeam seam;
+    seam.makePanel = [](QWidget *parent, std::function<GRADPARAM()> get, std::function<void(const GRADPARAM &)> set) {
+        return new FigGradientPanel(parent, std::move(get), std::move(set));
+    };
+    return seam;
 }
 
 void RegisterFigureSheets(PartSheetRegistry &registry)

@@ -287,9 +287,12 @@ bool CDatePage::OnInitDialog()
     EnableOffsetControls();
     Exchange(false);
     m_loading = false;
+    // The sheet's preview shows the part's date from the start.
     const std::string text = BuildDateText();
-    if (!text.empty())
+    if (!text.empty()) {
         m_sheet.SetPreviewText(text);
+        m_sheet.UpdatePreview();
+    }
     return true;
 }
 

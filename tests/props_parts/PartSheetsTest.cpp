@@ -17,7 +17,10 @@
 #include "props_parts/HyouCellDialog.h"
 #include "props_parts/HyouInfoPage.h"
 #include "props_parts/HyouKeisenDialog.h"
+#include "props_parts/DatePage.h"
 #include "props_parts/PartPageSheets.h"
+#include "props_text/TextSheets.h"
+#include "textparts/LbDateParts.h"
 #include "textparts/LbTextParts.h"
 #include "view/PartSheetRegistry.h"
 #include "view/PositionPage.h"
@@ -29,6 +32,7 @@
 #include <QPushButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 
 namespace {
 
@@ -315,4 +319,31 @@ TEST_F(PartSheets, GroupsAndObjectsOfferTheirSizeAndAngleAsTheirKindAllows)
     EXPECT_NEAR(box.Width(), expected.Width(), 1e-6);
     EXPECT_NEAR(box.Height(), expected.Height(), 1e-6);
     EXPECT_DOUBLE_EQ(ole->GetAngle(), 90);
+}
+
+TEST_F(PartSheets, ADatePartsTextSheetOpensOnTheDatePageAndTakesItsChoice)
+{
+    // The text sheet and the date page as the program joins them: a date
+    // part's properties open on the date page, and the format chosen there
+    // reaches the part with OK.
+    RegisterTextSheets(services.registry, DatePageMakerOfParts());
+    auto *date = new CLbDateParts;
+    date->SetTextFrame(CRectD(-300, -100, 200, 0));
+    view->CurPage->AddPart(date);
+    view->CurPage->Select(date, 0);
+    const int before = date->m_date[DATEPARAM::Format];
+    int chosen = -1;
+    services.answer = [&](ui::PropertySheet &sheet) {
+        auto *page = dynamic_cast<CDatePage *>(sheet.GetPage(0));
+        EXPECT_NE(page, nullptr);
+        if (!page)
+            return 2;
+        EXPECT_GT(page->m_listFormat->count(), 1);
+        chosen = before == 0 ? 1 : 0;
+        page->m_listFormat->setCurrentRow(chosen);
+        return sheet.PressOK() ? 1 : 2;
+    };
+    view->ShowPartProperties(date);
+    ASSERT_GE(chosen, 0);
+    EXPECT_EQ(date->m_date[DATEPARAM::Format], chosen);
 }

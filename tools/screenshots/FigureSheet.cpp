@@ -5,6 +5,7 @@
 #include "foundation/widgets/PaletteColors.h"
 #include "platform/Profile.h"
 #include "props_figure/FigureSheet.h"
+#include "props_figure/FigureSheets.h"
 #include "props_figure/PolyDlg.h"
 
 namespace {
@@ -54,8 +55,9 @@ void ShootFigureSheet(screenshots::Shooter &shoot)
         {"figure-sheet-shape", 2, false}, {"figure-sheet-shadow", 3, false}, {"figure-sheet-arrow", 4, false},
     };
     for (const auto &s : shots) {
-        // Editing the defaults shows every page.
-        CFigureSheet sheet(QStringLiteral("図形の設定"), palette);
+        // Editing the defaults shows every page; the fill page with the
+        // program's gradient panel.
+        CFigureSheet sheet(QStringLiteral("図形の設定"), palette, MakeFigureGradientSeam());
         sheet.m_set.m_values = SampleValues();
         sheet.m_set.m_values.outline.wOn = s.rings ? 1 : 0;
         if (s.gradient) {

@@ -69,6 +69,10 @@ void ShootFontSheet(screenshots::Shooter &shoot)
     sheet.hide();
 
     DATEPARAM date;
+    date.Set(DATEPARAM::Year, 2026 - 1900);
+    date.Set(DATEPARAM::Month, 12);
+    date.Set(DATEPARAM::Day, 15);
+    date.Set(DATEPARAM::Format, 2);
     CFontSheet dateSheet(42214, 1, &palette, nullptr, DatePageMakerOfParts(), &date);
     dateSheet.m_records = SampleRecords();
     dateSheet.m_stylePage.m_bCutDisabled = 1;
