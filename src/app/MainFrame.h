@@ -16,6 +16,7 @@
 class QDockWidget;
 class CPartsDlgBar;
 class CVeskPrintApp;
+class CLbParts;
 class CVeskView;
 
 // Status bar panes: the message, two blank panes, kana and the lock keys.
@@ -112,6 +113,10 @@ public:
     void LoadSaveDefaults(bool store);
     // The active layout's document takes the defaults as they are now.
     void CopyDefaultsToActiveDoc();
+    // A text or date part's text attributes, or a line's or figure's line,
+    // arrow, fill and shape (and a polygon's or curve's closing) become the
+    // defaults; other kinds change nothing.
+    void SetPartAsDefault(CLbParts &part);
 
     int m_nRulerOrigin = 0;
     bool m_bPlacementPending = false;

@@ -5,6 +5,12 @@
 #include "app/MainFrame.h"
 #include "app/VeskPrintApp.h"
 #include "document/VeskDoc.h"
+#include "parts/LbBezierParts.h"
+#include "parts/LbFigParts.h"
+#include "parts/LbPolyParts.h"
+#include "parts/VectorLook.h"
+#include "textparts/LbTextParts.h"
+#include "textparts/TextAttrSet.h"
 #include "view/VeskView.h"
 
 #include <cstring>
@@ -98,4 +104,43 @@ void CVeskPrintApp::GetDefaultAttributes(DocDefaultAttributes &out)
     out.figureClosed = f.closed;
     out.figureShapeKind = f.shapeKind;
     out.shadow = f.shadow;
+}
+
+void CMainFrame::SetPartAsDefault(CLbParts &part)
+{
+    if (auto *text = dynamic_cast<CLbTextParts *>(&part)) {
+        TextDefaults &t = m_app.m_textDefaults;
+        TextAttrRecords records{t.style, t.layout, t.gradation, t.shadowGradation};
+        TEXTATTRSET set;
+        InitTextAttributeSetAll(set);
+        TextAttrContext context;
+        context.page = part.GetPage();
+        context.set = &set;
+        GatherTextAttributesOfPart(context, records, *text);
+        t.style = records.style;
+        t.layout = records.layout;
+        t.gradation = records.fillGrad;
+        t.shadowGradation = records.shadowGrad;
+        LoadSaveDefaults(true);
+    } else if (auto *vector = dynamic_cast<VectorPart *>(&part)) {
+        FigureDefaults d = m_app.m_figureDefaults;
+        const VectorLook &look = vector->Look();
+        d.pen = look.pen;
+        d.arrow = look.arrow;
+        d.fill = look.fill;
+        if (auto *figure = dynamic_cast<CLbFigParts *>(&part))
+            d.shape = figure->GetShape();
+        if (dynamic_cast<CLbPolyParts *>(&part) || dynamic_cast<CLbBezierParts *>(&part))
+            d.closed = vector->ClosedFlag() ? 1 : 0;
+        SetDefaultFigureAttributes(d);
+    } else {
+        return;
+    }
+    CopyDefaultsToActiveDoc();
+}
+
+void CVeskPrintApp::DesignViewServices::SetPartAsDefault(CLbParts &part)
+{
+    if (CMainFrame *frame = m_app.MainFrame())
+        frame->SetPartAsDefault(part);
 }

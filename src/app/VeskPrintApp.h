@@ -325,6 +325,7 @@ private:
         const PartSheetRegistry &PartSheets() override { return m_app.m_partSheets; }
         PaletteColors &Palette() override { return m_app.m_palette; }
         QString ProgramFolder() override { return m_app.m_strExecFolder; }
+        void SetPartAsDefault(CLbParts &part) override;
         void RefreshFormatBars() override;
         void RefreshFigureBar() override;
         QRect ZoomPopupAnchor() override;

@@ -10,7 +10,9 @@
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "textparts/LbTextParts.h"
+#include "parts/VectorLook.h"
 #include "textparts/table/LbHyouParts.h"
+#include "view/ViewServices.h"
 
 #include <QString>
 
@@ -32,6 +34,7 @@ constexpr unsigned ID_TEXT_VERTICAL = 33042;
 constexpr unsigned ID_TEXT_HORIZONTAL = 33043;
 constexpr unsigned ID_SNUG_FRAME = 33046;
 constexpr unsigned ID_INSERT_TEXT = 32881;
+constexpr unsigned ID_SET_AS_DEFAULT = 33026;
 
 // The merge column types the design view sets, by command.
 constexpr std::array<std::pair<unsigned, uint32_t>, 11> kColumnTypes = {{
@@ -284,4 +287,15 @@ void CVeskView::RegisterModeCommands()
             Host.SendViewCommand(ID_INSERT_TEXT);
         });
     OnCommand(ID_SNUG_FRAME, [this](unsigned) { StartSnugTextFrame(); });
+
+    // "デフォルトに設定": one unlocked text part, or a line or figure.
+    OnCommand(ID_SET_AS_DEFAULT, [this](unsigned) {
+        if (CLbParts *part = OnlySelectedPart(); part && !SheetView && !part->IsLocked(0))
+            ViewServices::Get().SetPartAsDefault(*part);
+    });
+    CmdTarget::OnUpdate(ID_SET_AS_DEFAULT, [this](CmdUI &ui) {
+        CLbParts *part = OnlySelectedPart();
+        ui.Enable(part && !SheetView && !part->IsLocked(0) &&
+                  (dynamic_cast<CLbTextParts *>(part) || dynamic_cast<VectorPart *>(part)));
+    });
 }

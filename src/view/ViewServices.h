@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 
+class CLbParts;
 struct PaletteColors;
 class PartSheetRegistry;
 namespace ui {
@@ -60,6 +61,10 @@ public:
     // The font and text-alignment bars, respectively the figure bar, show
     // the state of the active view again (after an undo, a sheet, a new
     // selection).
+    // "デフォルトに設定": the part's attributes become the defaults of new
+    // parts of its kind (text and date parts, lines and figures), and the
+    // active layout takes them. The default keeps nothing.
+    virtual void SetPartAsDefault(CLbParts & /*part*/) {}
     virtual void RefreshFormatBars() {}
     virtual void RefreshFigureBar() {}
     // The zoom bar's pop-up button in screen coordinates (empty without).

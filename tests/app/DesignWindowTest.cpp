@@ -49,18 +49,11 @@ struct DesignWindow : ::testing::Test {
         Profile::setApp(&profile);
         app = MakeTestApp(tmp, profile);
         ASSERT_TRUE(app->InitInstance());
-        app->MainFrame()->resize(1200, 900);
-        app->MainFrame()->show();
         // The user chooses new: a layout on the paper used last.
-        app->OnFileNewA4();
-        CVeskDoc *doc = app->ActiveLayoutDocument();
-        ASSERT_NE(doc, nullptr);
-        ASSERT_FALSE(doc->GetViews().empty());
-        view = dynamic_cast<CVeskView *>(doc->GetViews().front());
+        view = ShowNewLayout(*app);
         ASSERT_NE(view, nullptr);
         frame = dynamic_cast<CChildFrame *>(view->GetParentFrame());
         ASSERT_NE(frame, nullptr);
-        QApplication::processEvents();
     }
     void TearDown() override
     {

@@ -49,15 +49,9 @@ struct FormatBars : ::testing::Test {
     {
         app = MakeTestApp(tmp, profile);
         ASSERT_TRUE(app->InitInstance());
-        app->MainFrame()->resize(1200, 900);
-        app->MainFrame()->show();
-        app->OnFileNewA4();
-        CVeskDoc *doc = app->ActiveLayoutDocument();
-        ASSERT_NE(doc, nullptr);
-        view = dynamic_cast<CVeskView *>(doc->GetViews().front());
+        view = ShowNewLayout(*app);
         ASSERT_NE(view, nullptr);
         ASSERT_NE(view->CurPage, nullptr);
-        QApplication::processEvents();
     }
     void TearDown() override
     {
@@ -412,3 +406,36 @@ TEST_F(FormatBars, DefaultsOfNewPartsAreKeptInTheSettingsAsSoonAsTheyChange)
 }
 
 } // namespace
+
+TEST_F(FormatBars, SetAsDefaultMakesAPartsAttributesTheDefaultsOfItsKind)
+{
+    // "デフォルトに設定" on one figure: its line and fill become the figure
+    // defaults, kept in the settings and taken by the layout; on a text the
+    // text defaults take its size; two parts selected: off.
+    auto *fig = Add(sample::Figure(CLbFigParts::ELLIPSE, 0, 0, 100, 100, RGB(200, 10, 20)));
+    fig->Look().pen.dWidth = 7;
+    Idle();
+    ui::CmdUI state(33026);
+    view->OnCmdMsg(33026, &state);
+    ASSERT_TRUE(state.m_enabled);
+    view->OnCmdMsg(33026, nullptr);
+    EXPECT_EQ(app->m_figureDefaults.pen.dWidth, 7);
+    EXPECT_EQ(app->m_figureDefaults.fill.crFace, RGB(200, 10, 20));
+    EXPECT_EQ(Doc().DefaultAttributes.pen.dWidth, 7);
+    FigureDefaults stored;
+    LoadSaveFigureDefaults(profile, stored, false);
+    EXPECT_EQ(stored.pen.dWidth, 7);
+
+    Page().Deselect(nullptr);
+    CLbTextParts *text = Text("abc");
+    Idle();
+    TypeSize("33");
+    ASSERT_EQ(TextSize(text), 330);
+    view->OnCmdMsg(33026, nullptr);
+    EXPECT_EQ(app->m_textDefaults.style.Size(), 330);
+
+    Page().Select(fig, 1);
+    ui::CmdUI two(33026);
+    view->OnCmdMsg(33026, &two);
+    EXPECT_FALSE(two.m_enabled);
+}

@@ -37,14 +37,8 @@ struct ObjectList : ::testing::Test {
         Profile::setApp(&profile);
         app = MakeTestApp(tmp, profile);
         ASSERT_TRUE(app->InitInstance());
-        app->MainFrame()->resize(1200, 900);
-        app->MainFrame()->show();
-        app->OnFileNewA4();
-        CVeskDoc *doc = app->ActiveLayoutDocument();
-        ASSERT_NE(doc, nullptr);
-        view = dynamic_cast<CVeskView *>(doc->GetViews().front());
+        view = ShowNewLayout(*app);
         ASSERT_NE(view, nullptr);
-        QApplication::processEvents();
         bar = app->MainFrame()->m_partsList;
         ASSERT_NE(bar, nullptr);
         a = sample::Figure(0, -300, -100, -200, -50, RGB(255, 0, 0));

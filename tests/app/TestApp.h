@@ -4,8 +4,12 @@
 // the postal-code dictionary), the user's folders beside it, no splash
 // window. InitInstance is the caller's.
 
+#include "app/MainFrame.h"
 #include "app/VeskPrintApp.h"
+#include "document/VeskDoc.h"
+#include "view/VeskView.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,4 +29,19 @@ inline std::unique_ptr<CVeskPrintApp> MakeTestApp(const QTemporaryDir &tmp, Prof
     app->m_folders = UserFolders::Make(tmp.filePath("share"), tmp.filePath("docs"), app->m_strExecFolder, "Vesk");
     app->m_folders.cache = tmp.filePath("cache");
     return app;
+}
+
+// The started application's main window shown at 1200 x 900 with a new
+// layout (on the paper used last); its design view, or null.
+inline CVeskView *ShowNewLayout(CVeskPrintApp &app)
+{
+    app.MainFrame()->resize(1200, 900);
+    app.MainFrame()->show();
+    app.OnFileNewA4();
+    CVeskDoc *doc = app.ActiveLayoutDocument();
+    if (!doc || doc->GetViews().empty())
+        return nullptr;
+    auto *view = dynamic_cast<CVeskView *>(doc->GetViews().front());
+    QApplication::processEvents();
+    return view;
 }
