@@ -582,7 +582,8 @@ void CVeskView::mouseDoubleClickEvent(QMouseEvent *event)
         m_bLButtonHeld = true;
         OnLButtonDblClk(FlagsOf(event->buttons(), event->modifiers()), at);
     } else if (event->button() == Qt::RightButton) {
-        OnRButtonDown(FlagsOf(event->buttons(), event->modifiers()), at);
+        // The second click of a right double click shows no menu.
+        Host.ContextMenuFlag() = 0;
     }
     event->accept();
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/CmdTarget.h"
 #include "view/LbToolSet.h"
 
+#include <QMouseEvent>
 #include <QTest>
 
 namespace {
@@ -110,6 +111,22 @@ TEST_F(ViewModesTest, DeleteAllKeepsLockedPartsAndUndoesInOneStep)
     Run(kUndo);
     EXPECT_EQ(doc->FrontPages[0]->GetParts().size(), 6u);
     EXPECT_NE(doc->FrontPages[0]->GetBackground(), nullptr);
+}
+
+TEST_F(ViewModesTest, ARightDoubleClickShowsNoMenu)
+{
+    Open(1);
+    int menus = 0;
+    view->showContextMenu = [&](const ui::MenuItem &, QPoint) { ++menus; };
+    view->OnContextMenu(QPoint(10, 10));
+    EXPECT_EQ(menus, 1);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(10, 10), QPointF(10, 10), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &twice);
+    view->OnContextMenu(QPoint(10, 10));
+    EXPECT_EQ(menus, 1);
+    view->OnContextMenu(QPoint(10, 10));
+    EXPECT_EQ(menus, 2) << "only the one after the double click";
 }
 
 TEST_F(ViewModesTest, HandToolAndSnugFrameGiveBackWhatTheyChanged)
