@@ -13,6 +13,7 @@
 #include "platform/Dc.h"
 #include "platform/Font.h"
 #include "platform/ui/View.h"
+#include "view/RecordFollower.h"
 
 #include <QImage>
 
@@ -41,7 +42,7 @@ struct tagPAGEINFO {
     bool operator==(const tagPAGEINFO &) const = default;
 };
 
-class CDataView : public ui::View
+class CDataView : public ui::View, public RecordFollower
 {
 public:
     CDataView();
@@ -86,6 +87,7 @@ public:
     int CurrentRow() const { return m_sel.row; }
     int CurrentColumn() const { return m_sel.column; }
     void GoToRecord(int row);
+    void FollowRecord(int record) override { GoToRecord(record); }
     // Asks the design view to show the current row's record.
     void ShowCurrentRecordLabel();
     void SelectCellAndShow(int column, int row);

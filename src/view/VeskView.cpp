@@ -10,6 +10,7 @@
 #include "platform/DcRegion.h"
 #include "platform/Profile.h"
 #include "platform/Strings.h"
+#include "view/RecordFollower.h"
 #include "view/ViewServices.h"
 
 #include <QGuiApplication>
@@ -235,6 +236,28 @@ void CVeskView::SwitchToLabel(int label)
     SetCurrentLabel(label);
     Host.ClearUndoHistory();
     SetFitMode(3);
+    SyncDataViewRecord(true);
+}
+
+void CVeskView::SyncDataViewRecord(bool keep)
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc)
+        return;
+    RecordFollower *follower = nullptr;
+    for (ui::View *v : doc->GetViews())
+        if ((follower = dynamic_cast<RecordFollower *>(v)))
+            break;
+    if (!follower)
+        return;
+    const uint16_t choice = doc->MergeRecordChoice, order = doc->MergeOrder;
+    if (!keep)
+        doc->MergeRecordChoice = doc->MergeOrder = 0;
+    const int record = RecordIndexOfSlot(ScreenCounters.PageIndex, CurLabel);
+    doc->MergeRecordChoice = choice;
+    doc->MergeOrder = order;
+    if (record >= 0)
+        follower->FollowRecord(record);
 }
 
 void CVeskView::RegisterCommands()

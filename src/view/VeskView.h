@@ -211,6 +211,9 @@ public:
     // The user picked another label (the label switch dialog): the select
     // tool, no history, the whole label in view.
     void SwitchToLabel(int label);
+    // The data window's current record becomes the current label's (with
+    // keep, the merge record choice and order stay as the document has them).
+    void SyncDataViewRecord(bool keep);
     // The document is about to replace its pages: the view lets go of every
     // page and part it holds (editing, the tool's gesture, undo and redo)
     // and shows the first label once the new pages are there.

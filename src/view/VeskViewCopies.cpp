@@ -126,6 +126,7 @@ void CVeskView::TurnPage(unsigned id)
     if (ui::Application *app = ui::Application::Get())
         if (ui::MainFrame *main = app->GetMainWnd())
             main->SetPaneText(2, QString::asprintf("page:%d", ScreenCounters.PageIndex + 1));
+    SyncDataViewRecord(true);
     ui::View::InvalidateRect(nullptr, true);
 }
 

@@ -870,3 +870,37 @@ TEST_F(AppFixture, PaperSetupNamesTheLabelsItDropsAndCarriesTheRest)
     EXPECT_FALSE(view->Host.CanUndo());
     EXPECT_TRUE(doc->IsModified());
 }
+
+TEST_F(AppFixture, TurningThePageMovesTheDataWindowToTheFirstLabelsRecord)
+{
+    // 30 records on a sheet of 12 labels shown one after another: the next
+    // page's first label shows record 12, and the data window follows.
+    Start();
+    app->dataTemplate = std::make_unique<ui::DocTemplate>(
+        130, ui::DocTemplate::Strings{QStringLiteral("ﾃﾞｰﾀ "), {}, {}, {}}, nullptr,
+        [](ui::Document *) { return new CDataFrame; }, [](ui::Document *) { return new CDataView; });
+    app->OnFileNewA4();
+    CVeskDoc *doc = Active();
+    ASSERT_NE(doc, nullptr);
+    auto *view = dynamic_cast<CVeskView *>(doc->GetViews().front());
+    ASSERT_NE(view, nullptr);
+    sample::MakeTwelveLabels(*doc, 0);
+    view->OnPaperChanged();
+    for (int i = 0; i < 30; ++i) {
+        auto r = doc->NewDataRecord(true);
+        r->SetCell(0, std::to_string(i));
+        doc->Records.push_back(r);
+    }
+    doc->ContinuousMerge = 1;
+    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(32946));
+    QApplication::processEvents();
+    CDataView *data = nullptr;
+    for (ui::View *v : doc->GetViews())
+        if (auto *d = dynamic_cast<CDataView *>(v))
+            data = d;
+    ASSERT_NE(data, nullptr);
+    view->ToggleSheetView();
+    view->OnCmdMsg(32921, nullptr); // 次ﾍﾟｰｼﾞ
+    EXPECT_EQ(view->ScreenCounters.PageIndex, 1);
+    EXPECT_EQ(data->CurrentRow(), 12);
+}
