@@ -276,6 +276,11 @@ void CMainFrame::closeEvent(QCloseEvent *event)
     Unminimise(wp);
     SaveWindowPlacements(wp);
     SaveObjectListVisibility();
+    if (m_app.m_pLayoutTemplate)
+        for (ui::Document *doc : m_app.m_pLayoutTemplate->GetDocuments())
+            for (ui::View *v : doc->GetViews())
+                if (auto *view = dynamic_cast<CVeskView *>(v))
+                    view->OnMainWindowClosing();
     ui::MainFrame::closeEvent(event);
 }
 

@@ -214,6 +214,9 @@ public:
     // The data window's current record becomes the current label's (with
     // keep, the merge record choice and order stay as the document has them).
     void SyncDataViewRecord(bool keep);
+    // The main window closes: an embedded object edited in place on the
+    // current label ends its editing there.
+    void OnMainWindowClosing();
     // The document is about to replace its pages: the view lets go of every
     // page and part it holds (editing, the tool's gesture, undo and redo)
     // and shows the first label once the new pages are there.

@@ -6,6 +6,7 @@
 
 #include "codeparts/LbFrameParts.h"
 #include "document/VeskDoc.h"
+#include "parts/LbOLEParts.h"
 #include "parts/LbPage.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
@@ -149,6 +150,12 @@ void CVeskView::DeleteAllParts()
     }
     ui::View::InvalidateRect(nullptr, true);
     doc->UpdateAllViews(this, 3, nullptr);
+}
+
+void CVeskView::OnMainWindowClosing()
+{
+    if (CurPage && dynamic_cast<CLbOLEParts *>(CurPage->m_pInPlaceEditPart))
+        Host.EndInPlaceEditing(CurPage, true);
 }
 
 void CVeskView::StartSnugTextFrame()
