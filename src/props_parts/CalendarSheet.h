@@ -23,6 +23,9 @@ class CCalendarSheet : public ui::PropertySheet
 {
 public:
     CCalendarSheet(const CALENDARPARAM &param, PaletteColors &palette, QWidget *parent = nullptr);
+    // The member pages leave the sheet before they are destroyed, so that
+    // the sheet brings no half-destroyed page to the front.
+    ~CCalendarSheet() override { DetachPages(); }
 
     CalendarPageSet m_set;
 };
