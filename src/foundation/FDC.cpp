@@ -1,7 +1,10 @@
 #include "foundation/FDC.h"
 
+#include "foundation/RowBands.h"
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <numbers>
@@ -1183,7 +1186,7 @@ public:
     [[gnu::always_inline]] QRgb At(double d) const
     {
         if (d >= 0 && d < m_tableEnd) {
-            const QRgb c = m_table[size_t(d * m_stepsPerUnit)];
+            const QRgb c = Entry(size_t(d * m_stepsPerUnit)).load(std::memory_order_relaxed);
             if (c > kMixed)
                 return c;
         }
@@ -1227,13 +1230,17 @@ private:
             return d >= m_total && !m_table.empty() ? m_last : Exact(d);
         // d times the scale may round up to the entry past the last step.
         const size_t k = std::min(size_t(d * m_stepsPerUnit), m_table.size() - 2);
-        QRgb c = m_table[k];
+        QRgb c = Entry(k).load(std::memory_order_relaxed);
         if (c == kUnknown) {
             c = StepColour(k);
-            m_table[k] = c;
+            Entry(k).store(c, std::memory_order_relaxed);
         }
         return c == kMixed ? Exact(d) : c;
     }
+
+    // The table is filled as steps come up, by every thread that draws rows
+    // of the picture: an entry is only ever set to its one colour.
+    std::atomic_ref<QRgb> Entry(size_t k) const { return std::atomic_ref<QRgb>(m_table[k]); }
 
     // The percentage by a multiplication; only where that lands next to a
     // whole percent, where rounding could tip it, by the division.
@@ -1444,7 +1451,12 @@ QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l
         const double xt = cx + dx * cosA + dy * sinA, yt = cy + dy * cosA - dx * sinA;
         return CPointD{N * (xt - bl) / Wb, N * (yt - bt) / Hb};
     };
-    auto rowOf = [&](int y) { return reinterpret_cast<QRgb *>(img.scanLine(y)); };
+    uchar *const bits = img.bits(); // detached here, before rows are shared out
+    const qsizetype bytesPerLine = img.bytesPerLine();
+    auto rowOf = [bits, bytesPerLine](int y) { return reinterpret_cast<QRgb *>(bits + y * bytesPerLine); };
+    // Rows are independent in every type but the noise: bands of them go to
+    // the idle threads of the pool.
+    constexpr int kRowsPerBand = 16;
     const bool saw = m_wGradFlags & 1;
     auto W = [&](double z) { return saw ? SawtoothWaveStep(z) : TriangleWaveStep(z); };
 
@@ -1466,54 +1478,57 @@ QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l
             ups[i] = -(i - C.y);
         }
         const std::vector<double> invDxs = Reciprocals(dxs), invUps = Reciprocals(ups);
-        std::vector<double> measure(N);
         const double withinTotal = ramp.SquareOfTotal();
-        for (int y = 0; y < N; ++y) {
-            QRgb *row = rowOf(y);
-            const double dy = y - C.y;
-            if (type == 1) {
-                // Squared distances a row at a time. Along a row they fall
-                // and rise once, so the pixels within the total (whose
-                // colours need the root) form one run; the rest take the
-                // last stop's colour.
-                for (int x = 0; x < N; ++x)
-                    measure[size_t(x)] = dxs[size_t(x)] * dxs[size_t(x)] + dy * dy;
-                int from = 0, to = N;
-                if (ramp.HasTable()) {
-                    while (from < N && measure[size_t(from)] >= withinTotal)
-                        row[from++] = ramp.Last();
-                    while (to > from && measure[size_t(to - 1)] >= withinTotal)
-                        row[--to] = ramp.Last();
+        // Distances cost too little for the hand-over to pay; angles do not.
+        rowbands::ForEach(N, type == 3 ? kRowsPerBand : N, [&](int firstRow, int endRow) {
+            std::vector<double> measure(type == 1 ? N : 0);
+            for (int y = firstRow; y < endRow; ++y) {
+                QRgb *row = rowOf(y);
+                const double dy = y - C.y;
+                if (type == 1) {
+                    // Squared distances a row at a time. Along a row they fall
+                    // and rise once, so the pixels within the total (whose
+                    // colours need the root) form one run; the rest take the
+                    // last stop's colour.
+                    for (int x = 0; x < N; ++x)
+                        measure[size_t(x)] = dxs[size_t(x)] * dxs[size_t(x)] + dy * dy;
+                    int from = 0, to = N;
+                    if (ramp.HasTable()) {
+                        while (from < N && measure[size_t(from)] >= withinTotal)
+                            row[from++] = ramp.Last();
+                        while (to > from && measure[size_t(to - 1)] >= withinTotal)
+                            row[--to] = ramp.Last();
+                    }
+                    SquareRoots(measure.data() + from, size_t(to - from));
+                    for (int x = from; x < to; ++x)
+                        row[x] = ramp.At(measure[size_t(x)]);
+                    continue;
                 }
-                SquareRoots(measure.data() + from, size_t(to - from));
-                for (int x = from; x < to; ++x)
-                    row[x] = ramp.At(measure[size_t(x)]);
-                continue;
-            }
-            for (int x = 0; x < N; ++x) {
-                const double dx = dxs[x];
-                double v;
-                if (type == 2) {
-                    if (beta == 0)
-                        v = std::max(std::fabs(dx), std::fabs(dy));
-                    else
-                        v = std::max(std::fabs(dy * sb + dx * cb), std::fabs(dy * cb - dx * sb));
-                } else {
-                    double va = dy == 0 ? (dx >= 0 ? 0.0 : kPi) : GradientAtan2(ups[y], dx, invUps[y], invDxs[x]);
-                    if (va < 0)
-                        va += 2 * kPi;
-                    // Within a few turns of [0, 360): stepped as the general
-                    // normalisation steps it.
-                    double w = va * (180 / kPi) - turnDegrees;
-                    while (w < 0)
-                        w += 360;
-                    while (w >= 360)
-                        w -= 360;
-                    v = w > 180 ? 360 - w : w;
+                for (int x = 0; x < N; ++x) {
+                    const double dx = dxs[x];
+                    double v;
+                    if (type == 2) {
+                        if (beta == 0)
+                            v = std::max(std::fabs(dx), std::fabs(dy));
+                        else
+                            v = std::max(std::fabs(dy * sb + dx * cb), std::fabs(dy * cb - dx * sb));
+                    } else {
+                        double va = dy == 0 ? (dx >= 0 ? 0.0 : kPi) : GradientAtan2(ups[y], dx, invUps[y], invDxs[x]);
+                        if (va < 0)
+                            va += 2 * kPi;
+                        // Within a few turns of [0, 360): stepped as the general
+                        // normalisation steps it.
+                        double w = va * (180 / kPi) - turnDegrees;
+                        while (w < 0)
+                            w += 360;
+                        while (w >= 360)
+                            w -= 360;
+                        v = w > 180 ? 360 - w : w;
+                    }
+                    row[x] = ramp.At(v);
                 }
-                row[x] = ramp.At(v);
             }
-        }
+        });
     } else if (type == 4) {
         int k = Trunc(N / 2 * (100 - p2) / 100 + 1);
         if (k == 0)
@@ -1552,37 +1567,39 @@ QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l
         const std::vector<double> invYs = turnPlane ? std::vector<double>() : Reciprocals(ys);
         // The polar types take each pixel's angle and distance from the
         // centre, worked out a row at a time ahead of the colours.
+        // value(u, v, theta, rho) gives a pixel's measure from its plane
+        // coordinates and, for the polar types, its angle and distance.
         const bool polar = type == 9 || type == 10 || type == 11 || type == 13;
-        std::vector<double> angles(polar ? N : 0), radii(polar ? N : 0);
-        int col = 0, line = 0;
         auto rows = [&](auto value) {
-            for (line = 0; line < N; ++line) {
-                QRgb *row = rowOf(line);
-                const double Y = ys[line];
-                if (polar) {
-                    for (int i = 0; i < N; ++i)
-                        radii[size_t(i)] = xs[size_t(i)] * xs[size_t(i)] + Y * Y;
-                    SquareRoots(radii.data(), size_t(N));
-                    for (int i = 0; i < N; ++i)
-                        angles[size_t(i)] = GradientAtan2(Y, xs[size_t(i)], invYs[size_t(line)], invXs[size_t(i)]) +
-                                            f + 2 * kPi;
-                }
-                for (col = 0; col < N; ++col) {
-                    const double X = xs[col];
-                    double u = X, v = Y;
-                    if (turnPlane) {
-                        u = X * cf - Y * sf;
-                        v = X * sf + Y * cf;
+            rowbands::ForEach(N, kRowsPerBand, [&](int firstRow, int endRow) {
+                std::vector<double> angles(polar ? N : 0), radii(polar ? N : 0);
+                for (int line = firstRow; line < endRow; ++line) {
+                    QRgb *row = rowOf(line);
+                    const double Y = ys[line];
+                    if (polar) {
+                        for (int i = 0; i < N; ++i)
+                            radii[size_t(i)] = xs[size_t(i)] * xs[size_t(i)] + Y * Y;
+                        SquareRoots(radii.data(), size_t(N));
+                        for (int i = 0; i < N; ++i)
+                            angles[size_t(i)] =
+                                GradientAtan2(Y, xs[size_t(i)], invYs[size_t(line)], invXs[size_t(i)]) + f + 2 * kPi;
                     }
-                    row[col] = ramp.At(value(u, v));
+                    for (int col = 0; col < N; ++col) {
+                        const double X = xs[col];
+                        double u = X, v = Y;
+                        if (turnPlane) {
+                            u = X * cf - Y * sf;
+                            v = X * sf + Y * cf;
+                        }
+                        row[col] = polar ? ramp.At(value(u, v, angles[size_t(col)], radii[size_t(col)]))
+                                         : ramp.At(value(u, v, 0.0, 0.0));
+                    }
                 }
-            }
+            });
         };
-        auto theta = [&](double, double) { return angles[size_t(col)]; };
-        auto radius = [&](double, double) { return radii[size_t(col)]; };
         switch (type) {
         case 5:
-            rows([&](double u, double v) {
+            rows([&](double u, double v, double, double) {
                 const double z = 4 * u * v;
                 return saw ? 5000 + 5000 * SawtoothWaveStep(kPi / 2 + 3 * kPi * std::fabs(z) + kPi)
                            : 5000 - 5000 * TriangleWaveStep(kPi / 2 + 1.5 * kPi * z);
@@ -1596,36 +1613,37 @@ QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l
             const double step = 2 * s / N;
             const double da = ka * step * cf, db = kb * step * sf;
             const double cda = std::cos(da), sda = std::sin(da), cdb = std::cos(db), sdb = std::sin(db);
-            for (int y = 0; y < N; ++y) {
-                QRgb *row = rowOf(y);
-                const double X = xs[0], Y = ys[y];
-                const double a0 = ka * (X * cf - Y * sf), b0 = kb * (X * sf + Y * cf);
-                double ca = std::cos(a0), sa = std::sin(a0), cb = std::cos(b0), sb = std::sin(b0);
-                for (int x = 0; x < N; ++x) {
-                    row[x] = ramp.At(5000 + 2500 * (-ca - cb));
-                    const double na = ca * cda - sa * sda, nb = cb * cdb - sb * sdb;
-                    sa = sa * cda + ca * sda;
-                    sb = sb * cdb + cb * sdb;
-                    ca = na;
-                    cb = nb;
+            rowbands::ForEach(N, kRowsPerBand, [&](int firstRow, int endRow) {
+                for (int y = firstRow; y < endRow; ++y) {
+                    QRgb *row = rowOf(y);
+                    const double X = xs[0], Y = ys[y];
+                    const double a0 = ka * (X * cf - Y * sf), b0 = kb * (X * sf + Y * cf);
+                    double ca = std::cos(a0), sa = std::sin(a0), cb = std::cos(b0), sb = std::sin(b0);
+                    for (int x = 0; x < N; ++x) {
+                        row[x] = ramp.At(5000 + 2500 * (-ca - cb));
+                        const double na = ca * cda - sa * sda, nb = cb * cdb - sb * sdb;
+                        sa = sa * cda + ca * sda;
+                        sb = sb * cdb + cb * sdb;
+                        ca = na;
+                        cb = nb;
+                    }
                 }
-            }
+            });
             break;
         }
         case 7:
-            rows([&](double u, double) { return 5000 - 5000 * W(kPi / 2 + 5 * kPi * u); });
+            rows([&](double u, double, double, double) { return 5000 - 5000 * W(kPi / 2 + 5 * kPi * u); });
             break;
         case 8:
-            rows([&](double u, double v) {
+            rows([&](double u, double v, double, double) {
                 return 5000 + 2500 * (W(kPi / 2 + 5 * kPi * u) + W(kPi * (p2 / 10) * v + kPi / 2));
             });
             break;
         case 9: {
             const double c = Trunc(p2 / 10 + 1);
             const double perBand = 1 / (c * kPi);
-            rows([&](double u, double v) {
-                const double th = theta(u, v);
-                const double z = 4 * kPi * radius(u, v);
+            rows([&](double, double, double th, double rho) {
+                const double z = 4 * kPi * rho;
                 const int64_t n = Trunc64(z * perBand);
                 if (n % 2 == 0)
                     return saw ? 5000 - 5000 * SawtoothWaveStep(z - th + kPi / 2)
@@ -1635,17 +1653,14 @@ QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l
             break;
         }
         case 10:
-            rows([&](double u, double v) {
-                const double th = theta(u, v);
-                const double z = kPi * radius(u, v);
+            rows([&](double, double, double th, double rho) {
+                const double z = kPi * rho;
                 return 5000 + 2500 * (W(2 * z + th) + W(4 * z - th));
             });
             break;
         case 11: {
             const double c = Trunc(p2 / 5);
-            rows([&](double u, double v) {
-                const double th = theta(u, v);
-                const double rho = radius(u, v);
+            rows([&](double, double, double th, double rho) {
                 return saw ? 5000 + 5000 * SawtoothWaveStep(c * th + 4 * kPi * rho + 3 * kPi / 2)
                            : 5000 - 5000 * TriangleWaveStep(c * th + 4 * kPi * rho + kPi / 2);
             });
@@ -1653,7 +1668,7 @@ QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l
         }
         case 12: {
             const double c = Trunc(p2 / 10);
-            rows([&](double u, double v) {
+            rows([&](double u, double v, double, double) {
                 const double tt = kPi * c * u, z = 2 * kPi * v;
                 bool odd = true;
                 if (c != 0) {
@@ -1669,11 +1684,10 @@ QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l
         }
         default: { // 13
             const double turn = (p2 / 50) * kPi;
-            rows([&](double u, double v) {
-                const double rho = radius(u, v);
+            rows([&](double, double, double th, double rho) {
                 const int64_t k = Trunc64(rho / 1.4142136 * 5) % 5;
                 // The general normalisation, inline: far turns by fmod first.
-                double a = k * turn + theta(u, v);
+                double a = k * turn + th;
                 if (!std::isfinite(a))
                     a = 0;
                 else if (std::fabs(a) > 64 * 2 * kPi)
