@@ -1,17 +1,12 @@
 #include "app/VeskPrintApp.h"
 #include "app/Version.h"
-#include "data/DataFrame.h"
-#include "data/DataView.h"
-#include "data/ImportItemDlg.h"
-#include "platform/ui/DocTemplate.h"
 #include "platform/Allocator.h"
 #include "platform/FontAliases.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/Strings.h"
 #include "platform/ui/Translations.h"
-#include "print/PrintCommands.h"
-#include "props_parts/PartPageSheets.h"
+#include "program/ProgramWiring.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -51,14 +46,7 @@ int main(int argc, char **argv)
     int code = 0;
     {
         CVeskPrintApp vesk(profile, cmdInfo);
-        vesk.importDialogHook = [](CVeskDoc &doc, datafile::ImportChoice &choice) {
-            return RunImportItemDialog(doc, choice);
-        };
-        RegisterAllPropertySheets(vesk.PartSheets());
-        const CPrintCommands printCommands(vesk);
-        vesk.dataTemplate = std::make_unique<ui::DocTemplate>(
-            130, ui::DocTemplate::Strings{QStringLiteral("ﾃﾞｰﾀ "), {}, {}, {}}, nullptr,
-            [](ui::Document *) { return new CDataFrame; }, [](ui::Document *) { return new CDataView; });
+        const ProgramWiring wiring(vesk);
         // The start-up benchmark times a new process up to its first idle
         // pass; it ends there at once, without the work of closing.
         if (qEnvironmentVariableIsSet("VESK_EXIT_AT_IDLE"))

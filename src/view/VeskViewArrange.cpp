@@ -200,9 +200,9 @@ void CVeskView::Arrange(unsigned id)
     }
     case ID_CENTRE_H:
     case ID_CENTRE_V: {
-        Host.PushUndo();
         if (page->GetSelection().empty())
             return;
+        Host.PushUndo();
         const CRectD label = CurrentLabelRect();
         const bool horizontal = id == ID_CENTRE_H;
         MoveSelectionBy([&](const CRectD &b) {

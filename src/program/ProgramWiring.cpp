@@ -1,0 +1,19 @@
+#include "program/ProgramWiring.h"
+
+#include "app/VeskPrintApp.h"
+#include "data/DataFrame.h"
+#include "data/DataView.h"
+#include "data/ImportItemDlg.h"
+#include "platform/ui/DocTemplate.h"
+#include "props_parts/PartPageSheets.h"
+
+ProgramWiring::ProgramWiring(CVeskPrintApp &app) : printCommands(app)
+{
+    app.importDialogHook = [](CVeskDoc &doc, datafile::ImportChoice &choice) {
+        return RunImportItemDialog(doc, choice);
+    };
+    RegisterAllPropertySheets(app.PartSheets());
+    app.dataTemplate = std::make_unique<ui::DocTemplate>(
+        130, ui::DocTemplate::Strings{QStringLiteral("ﾃﾞｰﾀ "), {}, {}, {}}, nullptr,
+        [](ui::Document *) { return new CDataFrame; }, [](ui::Document *) { return new CDataView; });
+}

@@ -1,0 +1,133 @@
+#pragma once
+// Whole tasks as a user does them: the program as it ships (the same
+// wiring as its main()), its main window shown offscreen, driven through
+// its commands, dialogs and the design view's mouse and keys. Each step is
+// named (STEP), so that a failure says where the task went wrong; the end
+// state is kept as a picture for the screenshots tool.
+
+#include "../app/TestApp.h"
+
+#include "parts/LbPage.h"
+#include "parts/LbParts.h"
+#include "foundation/Geometry.h"
+#include "platform/Messages.h"
+#include "platform/Profile.h"
+#include "program/ProgramWiring.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+// Names the step that the checks below it belong to, up to the next STEP.
+#define STEP(name) SCOPED_TRACE(::testing::Message() << "step: " << (name))
+
+struct Scenario : ::testing::Test {
+    QTemporaryDir tmp;
+    Profile profile;
+    MessageRecorder messages;
+    std::unique_ptr<CVeskPrintApp> app;
+    std::unique_ptr<ProgramWiring> wiring;
+
+    // The program started on the test's folders with a new layout shown in
+    // its 1200 x 900 main window; false when it did not start.
+    bool Start()
+    {
+        app = MakeTestApp(tmp, profile);
+        wiring = std::make_unique<ProgramWiring>(*app);
+        if (!app->InitInstance())
+            return false;
+        return ShowNewLayout(*app) != nullptr;
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->CloseAllDocuments(true);
+        wiring.reset();
+        app.reset();
+    }
+
+    CVeskDoc *Doc() { return app->ActiveLayoutDocument(); }
+    CVeskView *View()
+    {
+        CVeskDoc *doc = Doc();
+        return doc && !doc->GetViews().empty() ? dynamic_cast<CVeskView *>(doc->GetViews().front()) : nullptr;
+    }
+    CLbPage &Page() { return *View()->CurPage; }
+    std::vector<CLbParts *> Parts() { return {Page().GetParts().begin(), Page().GetParts().end()}; }
+    std::vector<CLbParts *> Selection() { return {Page().GetSelection().begin(), Page().GetSelection().end()}; }
+
+    // A menu command as the main window's menu or tool bar gives it.
+    bool Command(unsigned id)
+    {
+        const bool done = app->MainFrame()->ExecuteCommand(id);
+        QApplication::processEvents();
+        return done;
+    }
+
+    // The mouse on the design view, at a point of the label in its units.
+    void Mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, double x, double y,
+               Qt::KeyboardModifiers mods = {})
+    {
+        CVeskView *view = View();
+        const CPointD d = view->LPtoDPExact({x, y});
+        const QPointF at(std::round(d.x), std::round(d.y));
+        QMouseEvent e(type, at, view->mapToGlobal(at), button, held, mods);
+        QApplication::sendEvent(view, &e);
+    }
+    void Click(double x, double y, Qt::KeyboardModifiers mods = {})
+    {
+        Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, x, y, mods);
+        Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, x, y, mods);
+    }
+    void DoubleClick(double x, double y)
+    {
+        Click(x, y);
+        Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, x, y);
+        Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, x, y);
+    }
+    // A drag in steps, as a hand makes it.
+    void Drag(double x0, double y0, double x1, double y1, Qt::KeyboardModifiers mods = {})
+    {
+        Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, x0, y0, mods);
+        for (int i = 1; i <= 4; ++i)
+            Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, x0 + (x1 - x0) * i / 4, y0 + (y1 - y0) * i / 4,
+                  mods);
+        Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, x1, y1, mods);
+        QApplication::processEvents();
+    }
+    void Key(int key, Qt::KeyboardModifiers mods = {})
+    {
+        QKeyEvent press(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(View(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mods);
+        QApplication::sendEvent(View(), &release);
+    }
+
+    // The main window as it stands, kept under the name in the build's
+    // scenario-shots folder, where the screenshots tool collects it.
+    void Shot(const char *name)
+    {
+        QApplication::processEvents();
+        const QString dir = QStringLiteral(VESK_SCENARIO_SHOTS_DIR);
+        QDir().mkpath(dir);
+        EXPECT_TRUE(app->MainFrame()->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + ".png")));
+    }
+
+    // The box of a part in label units.
+    static CRectD Box(CLbParts *part)
+    {
+        CPointD c[4];
+        part->GetBoundPolygon(c, 0);
+        CRectD r;
+        GetBoundingRectD(4, c, r);
+        return r;
+    }
+};
