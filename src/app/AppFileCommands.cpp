@@ -247,9 +247,10 @@ ui::Document *CVeskPrintApp::OpenDocumentFile(const QString &path)
     m_bOpenCalledOff = false;
     ui::Document *doc = m_pLayoutTemplate->OpenDocumentFile(path);
     if (!doc) {
-        // A file that could not be read is followed by the paper choice; an
-        // open the user called off leaves everything as it was.
-        if (!m_bOpeningFromShell && !m_bOpenCalledOff)
+        // A file that could not be read is followed by the paper choice
+        // when no layout is left open; an open the user called off, or a
+        // layout still open, stays as it was.
+        if (!m_bOpeningFromShell && !m_bOpenCalledOff && m_pLayoutTemplate->GetDocuments().empty())
             OnFileNew();
         return nullptr;
     }

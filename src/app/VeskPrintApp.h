@@ -192,6 +192,14 @@ public:
     bool WizardRunning() override { return m_bWizardRunning; }
     void OpenCalledOff() override { m_bOpenCalledOff = true; }
     QString InitialFileFolder() override { return GetInitialFileFolder(); }
+    // The data file to read or write: the tests' answer where they give one.
+    QString ChooseDataFile(bool save, const QString &folder) override
+    {
+        if (!fileDialogHook)
+            return DocServices::ChooseDataFile(save, folder);
+        QString name;
+        return fileDialogHook(!save, QStringLiteral("*.csv"), name) ? name : QString();
+    }
     bool RunImportDialog(CVeskDoc &doc, datafile::ImportChoice &choice) override
     {
         return importDialogHook && importDialogHook(doc, choice);

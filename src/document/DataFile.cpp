@@ -249,6 +249,13 @@ bool DecodeDataText(std::string_view bytes, DataText &out, QString &error)
     const bool bom = bytes.substr(0, 3) == "\xEF\xBB\xBF";
     if (bom)
         bytes.remove_prefix(3);
+    // Text in a one-byte encoding never holds a zero byte: such a file is a
+    // picture, a program or a damaged file, whose "records" would replace
+    // the user's own.
+    if (!utf16le && !utf16be && bytes.find('\0') != std::string_view::npos) {
+        error = QStringLiteral("テキストのファイルではありません（ファイルが壊れているか、別の種類のファイルです）。");
+        return false;
+    }
     if (!bom && !utf16le && !utf16be && !IsUtf8(bytes)) {
         ParseDataText(bytes, out);
         return true;

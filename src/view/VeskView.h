@@ -609,6 +609,7 @@ private:
     bool SetBackgroundFromFile(const QString &path);
     void DeselectAll();
     CLbParts *LoadPicturePart(const QString &path);
+    bool m_bPictureChoiceCancelled = false; // the last load's Photo CD choice was called off
     void ApplyTopLeftTransparency(CLbParts *part);
     CSizeD PictureFitLimit(bool cropMarksRule);
     void AddPictureAtWindowCentre(CLbParts *part, const CSizeD &limit);

@@ -705,12 +705,15 @@ CLbParts *CVeskView::LoadPicturePart(const QString &path)
     auto *image = new CLbImageParts(CRectD(0, 0, 10, 10));
     // A Photo CD picture comes in the size and colours the user picks (or
     // those the settings keep, when they say not to ask).
+    m_bPictureChoiceCancelled = false;
     auto choosePhotoCd = [this](int *resolution, int *format) {
         int size = profile().GetProfileInt("Config", "PcdImageSize", 1);
         int colour = profile().GetProfileInt("Config", "PcdColor", 0);
         if (profile().GetProfileInt("Config", "PcdSelect", 0) == 0 &&
-            !services().ChoosePhotoCd(*this, size, colour))
+            !services().ChoosePhotoCd(*this, size, colour)) {
+            m_bPictureChoiceCancelled = true;
             return false;
+        }
         PhotoCdCodes(size, colour, *resolution, *format);
         return true;
     };
@@ -805,7 +808,12 @@ void CVeskView::OnInsertImageFile()
         return;
     profile().WriteProfileString("Inport", "ImageFileDirectory", ImageFolderOf(path).toStdString());
     UpdateWindow();
-    InsertImageFile(path);
+    // A picture that cannot be read is said so (unless the user called off
+    // its Photo CD choice): nothing else would show why no part came.
+    if (!InsertImageFile(path) && !m_bPictureChoiceCancelled)
+        messageBox(QStringLiteral("%1\nは画像として読み込めませんでした。ファイルが壊れているか、対応していない形式です。")
+                       .arg(QDir::toNativeSeparators(path)),
+                   MB_OK | MB_ICONEXCLAMATION, this);
 }
 
 void CVeskView::OnInsertScannerImage()

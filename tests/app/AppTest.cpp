@@ -463,7 +463,11 @@ TEST_F(AppFixture, RefusedFilesLeaveTheOpenDocumentAsItWas)
         EXPECT_FALSE(doc->IsModified());
         EXPECT_EQ(app->m_pLayoutTemplate->GetDocuments().size(), 1u);
     }
-    // A document that failed to read is followed by the paper choice.
+    // With the layout still open no paper choice follows; with none left
+    // open, the paper choice for a new one does.
+    EXPECT_EQ(paperChoices, 0);
+    app->CloseAllDocuments(true);
+    EXPECT_EQ(app->OpenDocumentFile(Path("cut.VPF")), nullptr);
     EXPECT_EQ(paperChoices, 1);
 }
 

@@ -15,14 +15,19 @@
 #include "program/ProgramWiring.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,16 +43,32 @@ struct Scenario : ::testing::Test {
 
     // The program started on the test's folders with a new layout shown in
     // its 1200 x 900 main window; false when it did not start.
+    // The names the user gives the file dialogs, in order (an empty queue
+    // cancels the dialog).
+    std::deque<QString> fileAnswers;
+
     bool Start()
     {
+        QDir().mkpath(tmp.filePath("docs")); // the user's documents folder
         app = MakeTestApp(tmp, profile);
+        app->fileDialogHook = [this](bool, const QString &, QString &name) {
+            if (fileAnswers.empty())
+                return false;
+            name = fileAnswers.front();
+            fileAnswers.pop_front();
+            return true;
+        };
         wiring = std::make_unique<ProgramWiring>(*app);
+        m_watch.setInterval(10);
+        QObject::connect(&m_watch, &QTimer::timeout, [this] { AnswerModal(); });
+        m_watch.start();
         if (!app->InitInstance())
             return false;
         return ShowNewLayout(*app) != nullptr;
     }
     void TearDown() override
     {
+        m_watch.stop();
         if (app)
             app->CloseAllDocuments(true);
         wiring.reset();
@@ -111,6 +132,14 @@ struct Scenario : ::testing::Test {
         QApplication::sendEvent(View(), &release);
     }
 
+    // Answers the next modal dialog when it shows, as the user would: act
+    // gets the dialog. (The command that opens it runs after this call.)
+    void WhenModal(std::function<void(QWidget *)> act) { m_answers.push_back(std::move(act)); }
+
+    // Titles of the modal dialogs that came up with no answer waiting: each
+    // is closed with Cancel so that the task goes on (and the step fails).
+    QStringList unexpectedDialogs;
+
     // The main window as it stands, kept under the name in the build's
     // scenario-shots folder, where the screenshots tool collects it.
     void Shot(const char *name)
@@ -130,4 +159,29 @@ struct Scenario : ::testing::Test {
         GetBoundingRectD(4, c, r);
         return r;
     }
+
+private:
+    void AnswerModal()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        // A dialog is answered once; what its answer opens is answered in turn.
+        if (!modal || modal == m_answered)
+            return;
+        m_answered = modal;
+        if (!m_answers.empty()) {
+            auto act = std::move(m_answers.front());
+            m_answers.pop_front();
+            act(modal);
+        } else {
+            unexpectedDialogs << modal->windowTitle();
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+    }
+
+    QTimer m_watch;
+    std::deque<std::function<void(QWidget *)>> m_answers;
+    QPointer<QWidget> m_answered;
 };

@@ -1,0 +1,157 @@
+// Bad files never cost work: with a modified layout open, a damaged
+// document, a damaged data file and a damaged picture are each refused with
+// a message and leave the layout as it was; a save into a folder nobody may
+// write in is reported and keeps both the old file and the layout.
+#include "Scenario.h"
+
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/DocTemplate.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QFileDialog>
+#include <QProcess>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr unsigned kImportData = 32805;
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+TEST_F(Scenario, BadFilesNeverCostWork)
+{
+    ASSERT_TRUE(Start());
+    CVeskDoc *doc = Doc();
+    const QString good = tmp.filePath("docs/labels.VPF");
+    {
+        STEP("draw a rectangle and save the layout");
+        ASSERT_TRUE(Command(CVeskView::kRectangleCommand));
+        Drag(-300, -200, -100, -50);
+        ASSERT_EQ(Parts().size(), 1u);
+        fileAnswers = {good};
+        ASSERT_TRUE(Command(ui::ID_FILE_SAVE_AS));
+        ASSERT_FALSE(doc->IsModified()) << messages.lastText().toStdString();
+        ASSERT_TRUE(QFile::exists(good));
+    }
+    const QByteArray saved = ReadAll(good);
+    {
+        STEP("draw an ellipse: the layout is modified");
+        ASSERT_TRUE(Command(CVeskView::kEllipseCommand));
+        Drag(0, 0, 200, 120);
+        ASSERT_EQ(Parts().size(), 2u);
+        ASSERT_TRUE(doc->IsModified());
+    }
+    auto unchanged = [&] {
+        EXPECT_EQ(Doc(), doc);
+        EXPECT_EQ(app->m_pLayoutTemplate->GetDocuments().size(), 1u);
+        EXPECT_EQ(Parts().size(), 2u);
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_TRUE(doc->Records.empty());
+        EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+        unexpectedDialogs.clear();
+    };
+    {
+        STEP("open a damaged layout");
+        const QString damaged = tmp.filePath("docs/damaged.VPF");
+        ASSERT_TRUE(WriteAll(damaged, saved.left(saved.size() / 2)));
+        fileAnswers = {damaged};
+        messages.shown.clear();
+        Command(ui::ID_FILE_OPEN);
+        ASSERT_FALSE(messages.shown.empty());
+        EXPECT_TRUE(messages.lastText().contains(QStringLiteral("壊れています"))) << messages.lastText().toStdString();
+        unchanged();
+    }
+    {
+        STEP("read a damaged data file");
+        const QString damaged = tmp.filePath("docs/addresses.csv");
+        // A picture's bytes under a data file's name: no text at all.
+        QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
+        for (int i = 0; i < 4000; ++i)
+            bytes.append(char((i * 37) & 0xFF));
+        ASSERT_TRUE(WriteAll(damaged, bytes));
+        fileAnswers = {damaged};
+        messages.shown.clear();
+        bool importDialogShown = false;
+        WhenModal([&](QWidget *dialog) {
+            importDialogShown = true;
+            if (auto *ok = ui::FindControl<QAbstractButton>(dialog, IDOK))
+                ok->click();
+            else
+                static_cast<QDialog *>(dialog)->reject();
+        });
+        Command(kImportData);
+        EXPECT_TRUE(importDialogShown);
+        EXPECT_FALSE(messages.shown.empty());
+        unchanged();
+    }
+    {
+        STEP("insert a damaged picture");
+        const QString damaged = tmp.filePath("docs/photo.png");
+        QByteArray bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+        bytes.append(QByteArray(40, '\xff'));
+        ASSERT_TRUE(WriteAll(damaged, bytes));
+        messages.shown.clear();
+        WhenModal([&](QWidget *dialog) {
+            auto *files = dialog->findChild<QFileDialog *>();
+            if (!files) {
+                static_cast<QDialog *>(dialog)->reject();
+                return;
+            }
+            files->selectFile(damaged);
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        Command(CVeskView::kImageFileCommand);
+        ASSERT_FALSE(messages.shown.empty());
+        unchanged();
+    }
+    {
+        STEP("save into a folder nobody may write in");
+        const QString folder = tmp.filePath("docs/locked");
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        // The superuser writes anywhere unless the folder is immutable.
+        const bool root = geteuid() == 0;
+        if (root)
+            QProcess::execute("chattr", {"+i", folder});
+        struct Unlock {
+            QString folder;
+            bool root;
+            ~Unlock()
+            {
+                if (root)
+                    QProcess::execute("chattr", {"-i", folder});
+                QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            }
+        } unlock{folder, root};
+        if (QFile probe(folder + "/probe"); probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            GTEST_SKIP() << "the folder stays writable here";
+        }
+        fileAnswers = {folder + "/labels.VPF"};
+        messages.shown.clear();
+        Command(ui::ID_FILE_SAVE_AS);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_TRUE(messages.lastText().contains(QStringLiteral("保存できませんでした"))) << messages.lastText().toStdString();
+        EXPECT_EQ(ReadAll(good), saved);
+        EXPECT_FALSE(QFile::exists(folder + "/labels.VPF"));
+        unchanged();
+        // The document still has its old name: saving there works.
+        EXPECT_EQ(doc->GetPathName(), good);
+    }
+    Shot("bad-files");
+}
