@@ -297,6 +297,11 @@ private:
     const TextShape &ShapeOf(const Font &font, std::string_view text);
     void DrawLine(Dc &dc, int x, int y, std::string_view text, const TextShape *shape);
     void DrawSelection(Dc &dc, int r0, int r1, int c0, int c1);
+    // A type mark or the print check mark (16 pixels at 100 %), centred in
+    // its box.
+    void DrawIcon(Dc &dc, const IntRect &box, int id);
+    const QImage &IconImage(int id, int size);
+    std::unordered_map<uint64_t, QImage> m_icons;
     void DrawTrackLine(bool horizontal, int x, int y);
     void Paginate();
 

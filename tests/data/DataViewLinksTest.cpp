@@ -1,6 +1,6 @@
 // The data window where it meets the rest of the program: image columns
 // take a chosen file, the zoom goes into the document and the main window's
-// zoom box and list.
+// zoom box and list, and the type and print check marks are pictures.
 #include "data/DataView.h"
 #include "document/VeskDoc.h"
 #include "platform/Codepage.h"
@@ -137,6 +137,41 @@ TEST_F(DataLinksTest, ZoomIsKeptByTheDocumentAndShownInTheZoomBox)
     view->runRatioPopup = [](CViewRatioDlg &) { return IDCANCEL; };
     view->OnCmdMsg(33034, nullptr);
     EXPECT_EQ(view->Zoom(), 50);
+}
+
+TEST_F(DataLinksTest, TypeAndPrintCheckMarksArePictures)
+{
+    AddRecords(2);
+    doc.Records[0]->check = 1;
+    doc.ColumnTypes[1] = 1;  // image
+    doc.ColumnTypes[2] = 3;  // JAN-13
+    doc.ColumnTypes[3] = 10; // customer barcode
+    CDataView *view = Open();
+    const QImage &image = view->Mirror().Image();
+    // The pixels of a mark's box (16 x 16 at 100 %, in the lower right of
+    // its cell).
+    auto box = [&](const IntRect &cell) {
+        const QRect r(cell.right - 1 - 18, cell.bottom - 1 - 17, 16, 16);
+        return image.copy(r);
+    };
+    auto count = [](const QImage &img, QRgb colour) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += img.pixel(x, y) == colour;
+        return n;
+    };
+    const QImage text = box(view->GetCellRect(-1, 0)), picture = box(view->GetCellRect(-1, 1)),
+                 jan = box(view->GetCellRect(-1, 2)), customer = box(view->GetCellRect(-1, 3));
+    EXPECT_GT(count(text, qRgb(0x1f, 0x3b, 0x66)), 20);   // the text mark's outline
+    EXPECT_GT(count(picture, qRgb(0x3a, 0x8a, 0x3a)), 10); // the picture's hill
+    EXPECT_GT(count(jan, qRgb(0, 0, 0)), 40);               // bars
+    EXPECT_NE(jan, customer);
+    EXPECT_NE(text, picture);
+    // The checked record's box holds the check mark, the unchecked one's not.
+    const QRgb red = qRgb(0xc0, 0, 0);
+    EXPECT_GT(count(box(view->GetCellRect(0, -1)), red), 10);
+    EXPECT_EQ(count(box(view->GetCellRect(1, -1)), red), 0);
 }
 
 } // namespace
