@@ -248,18 +248,24 @@ void CMainFrame::SaveWindowPlacements(const ui::WindowPlacement &main)
     profile.WriteProfileString("Settings", PlacementValueName(0), main.ToProfileText());
     if (!MDIGetActive())
         return;
-    // The layout window's place; the data window has none of its own yet,
-    // so the next one tiles beside the layout.
-    std::string child;
+    // The places of the first layout window and the first data window, from
+    // the active one on; a kind without a window is emptied, so that the
+    // next data window tiles beside the layout instead.
+    std::string child, data;
     for (ui::ChildFrame *f : ChildFrames()) {
+        const bool isData = f->objectName() == QLatin1String("CDataFrame");
+        std::string &text = isData ? data : child;
+        if (!text.empty())
+            continue;
         if (f->isVisible() && !f->isMinimized() && !f->isMaximized())
             f->m_wpRemembered = ui::GetWindowPlacement(f);
         Unminimise(f->m_wpRemembered);
-        child = f->m_wpRemembered.ToProfileText();
-        break;
+        text = f->m_wpRemembered.ToProfileText();
+        if (!child.empty() && !data.empty())
+            break;
     }
     profile.WriteProfileString("Settings", PlacementValueName(1), child);
-    profile.WriteProfileString("Settings", PlacementValueName(2), std::string());
+    profile.WriteProfileString("Settings", PlacementValueName(2), data);
 }
 
 bool CMainFrame::OnClose()

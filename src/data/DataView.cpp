@@ -7,6 +7,7 @@
 #include "platform/Messages.h"
 #include "platform/MulDiv.h"
 #include "platform/Profile.h"
+#include "view/VeskEvent.h"
 #include "view/VeskView.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ enum : unsigned {
     ID_ZOOM_OUT = 32940,
     ID_ZOOM_FIRST = 32924,
     ID_ZOOM_LAST = 32931,
+    ID_ZOOM_POPUP = 33034,
     ID_EDIT_COPY = 57634,
     ID_EDIT_CUT = 57635,
     ID_EDIT_PASTE = 57637,
@@ -128,9 +130,11 @@ void CDataView::OnInitialUpdate()
     m_nTitleRowHeight = doc->DataWindowLayout;
     std::copy(doc->ColumnWidths.begin(), doc->ColumnWidths.end(), m_widths.begin());
     m_nTopRow = m_nLeftColumn = 0;
+    m_dZoomFactor = doc->DataWindowZoom;
     if (!(m_dZoomFactor >= 0.25 && m_dZoomFactor <= 4.0))
         m_dZoomFactor = 1.0;
     m_dZoomPercent = m_dZoomFactor * 100.0;
+    ShowZoomText();
 }
 
 void CDataView::OnUpdate(ui::View *, long hint, void *hintObject)
@@ -146,6 +150,11 @@ void CDataView::OnActivateView(bool activate, ui::View *activated, ui::View *dea
 {
     if (!activate)
         EndCellEdit(true);
+    const CVeskDoc *doc = GetDocument();
+    if (doc && doc->MergeOrder == 1)
+        ShowCurrentRecordLabel();
+    if (activate && activated == this)
+        ShowZoomText();
     ui::View::OnActivateView(activate, activated, deactivated);
 }
 
@@ -582,6 +591,8 @@ void CDataView::OnKeyDown(int key, Qt::KeyboardModifiers mods)
         ShowCurrentRecordLabel();
     if (targetRow >= 0 || targetColumn >= 0)
         ScrollIntoView(targetRow, targetColumn);
+    if (moved || targetRow >= 0 || targetColumn >= 0)
+        RecentreDesignView();
     Repaint();
 }
 
@@ -674,6 +685,19 @@ void CDataView::OnLButtonDown(IntPoint p, Qt::KeyboardModifiers mods)
             setCursor(Qt::SplitHCursor);
             return;
         }
+        // The type mark starts dragging the column towards the design view.
+        const int inset = Zoomed(2);
+        const IntRect box{cell.right - 1 - t + inset, cell.bottom - 1 - t + inset + 1, cell.right - 1 - inset,
+                          cell.bottom - 1 - inset + 1};
+        if (box.PtInRect(p)) {
+            m_nMouseMode = 2;
+            m_nDragIndex = c;
+            SelectCells(-1, c, 0);
+            Repaint();
+            m_last = {-1, -1};
+            setCursor(CVeskEvent::ProgramCursor(330));
+            return;
+        }
     }
     if (c == -1 && r >= 0 && r <= count) {
         const IntRect cell = GetCellRect(r, -1);
@@ -702,10 +726,10 @@ void CDataView::OnLButtonDown(IntPoint p, Qt::KeyboardModifiers mods)
             return;
         }
     }
-    (void)t;
     if (r < merge::kMaxRecords) {
         const int mode = (mods & Qt::ShiftModifier) ? 1 : (mods & Qt::ControlModifier) ? 2 : 0;
         if (SelectCells(r, c, mode)) {
+            RecentreDesignView();
             Repaint();
             m_nMouseMode = 1;
         }
@@ -754,6 +778,20 @@ void CDataView::OnMouseMove(IntPoint p, Qt::KeyboardModifiers mods)
             ReduceSingle();
         }
         Repaint();
+        break;
+    }
+    case 2: {
+        // Over this window, or over a design view that shows one label, the
+        // column can be dropped; only the design view takes it.
+        const QPoint global = mapToGlobal(QPoint(p.x, p.y));
+        const IntPoint screen{global.x(), global.y()};
+        m_last = {-1, -1};
+        bool droppable = rect().contains(QPoint(p.x, p.y));
+        if (!droppable && ColumnDropTarget(screen)) {
+            m_last = screen;
+            droppable = true;
+        }
+        setCursor(CVeskEvent::ProgramCursor(droppable ? 330 : 332));
         break;
     }
     case 3: {
@@ -808,6 +846,9 @@ void CDataView::OnLButtonUp(IntPoint)
             doc->Records[size_t(m_nDragIndex)]->rowHeight != before)
             doc->SetModifiedFlag(true);
         Repaint();
+    } else if (doc && m_nMouseMode == 2 && m_last.x != -1 && m_last.y != -1) {
+        if (CVeskView *design = ColumnDropTarget(m_last))
+            design->DropMergeColumn(m_nDragIndex, m_last.x, m_last.y);
     }
     setCursor(Qt::ArrowCursor);
     m_nMouseMode = 0;
@@ -849,11 +890,14 @@ void CDataView::OnLButtonDblClk(IntPoint p)
         }
         return;
     }
-    if (r >= 0 && r <= int(doc->Records.size()) && c >= 0 && c < m_nColumnsShown &&
-        doc->ColumnTypes[size_t(c)] != 1) {
+    if (r >= 0 && r <= int(doc->Records.size()) && c >= 0 && c < m_nColumnsShown) {
         m_sel.row = r;
         m_sel.column = c;
-        BeginCellEdit(GetCellRect(r, c));
+        // An image column takes a file's path, chosen rather than typed.
+        if (doc->ColumnTypes[size_t(c)] == 1)
+            StoreImageFile(r, c);
+        else
+            BeginCellEdit(GetCellRect(r, c));
     }
 }
 
@@ -948,7 +992,10 @@ void CDataView::OnDataEntry()
         Repaint();
     }
     m_sel.kind = 0;
-    BeginCellEdit(GetCellRect(m_sel.row, m_sel.column));
+    if (m_sel.column >= 0 && doc->ColumnTypes[size_t(m_sel.column)] == 1)
+        StoreImageFile(m_sel.row, m_sel.column);
+    else
+        BeginCellEdit(GetCellRect(m_sel.row, m_sel.column));
 }
 
 void CDataView::BeginCellEdit(const IntRect &cell)
@@ -1336,7 +1383,10 @@ bool CDataView::SetZoom(double percent)
     m_dZoomPercent = percent;
     m_dZoomFactor = percent / 100.0;
     EndCellEdit(true);
+    if (CVeskDoc *doc = GetDocument())
+        doc->DataWindowZoom = m_dZoomFactor;
     Repaint();
+    ShowZoomText();
     return true;
 }
 
@@ -1414,6 +1464,8 @@ void CDataView::RegisterCommands()
     OnCommand(ID_ZOOM_OUT, [this](unsigned) { ZoomOut(); });
     CmdTarget::OnUpdate(ID_ZOOM_IN, always);
     CmdTarget::OnUpdate(ID_ZOOM_OUT, always);
+    OnCommand(ID_ZOOM_POPUP, [this](unsigned) { OnZoomRatioPopup(); });
+    CmdTarget::OnUpdate(ID_ZOOM_POPUP, always);
     OnCommandRange(ID_ZOOM_FIRST, ID_ZOOM_LAST, [this](unsigned id) { SetZoom(kZooms[id - ID_ZOOM_FIRST]); });
     OnUpdateRange(ID_ZOOM_FIRST, ID_ZOOM_LAST, [this](CmdUI &ui) {
         ui.Enable(true);

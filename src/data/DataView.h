@@ -28,6 +28,7 @@
 class CLbParts;
 class CVeskDoc;
 class CVeskView;
+class CViewRatioDlg;
 namespace ui {
 class Dialog;
 }
@@ -129,6 +130,21 @@ public:
     bool SetZoom(double percent);
     bool ZoomIn();
     bool ZoomOut();
+    // The zoom list under the zoom bar's button (command 33034); tests
+    // answer it instead of a person.
+    void OnZoomRatioPopup();
+    std::function<int(CViewRatioDlg &)> runRatioPopup;
+
+    // The image file of an image column's cell: its full path (code page
+    // 932); false when cancelled or when the path cannot be held. The
+    // chosen file's folder is where the next choice starts.
+    bool ChooseImageFile(std::string &path);
+    // Asks for the file, starting in a folder; an empty name when cancelled.
+    // Tests answer it instead of the open dialog.
+    std::function<QString(const QString &folder)> askImageFile;
+    // The chosen file of the current cell of an image column goes into its
+    // record, or into a new record on the new row (no undo step).
+    void StoreImageFile(int row, int column);
 
     // Page ranges for the page-break lines, computed once per change of the
     // table's size, widths or heights.
@@ -246,6 +262,14 @@ private:
     void Changed(bool modified = true);
     void Repaint() { InvalidateRect(nullptr); }
     CVeskView *GetDesignView() const;
+    // With group printing, the design view showing one label is centred on
+    // it again after the current record moved.
+    void RecentreDesignView();
+    // The zoom box of the main window shows this window's zoom.
+    void ShowZoomText() const;
+    // Whether a screen point lies where a dragged column can be dropped:
+    // on a design view that shows one label.
+    CVeskView *ColumnDropTarget(IntPoint screen) const;
     void ScrollIntoView(int row, int column);
     void Restore(size_t index);
     void AfterRestore(uint16_t stateBefore);
@@ -273,6 +297,11 @@ private:
     const TextShape &ShapeOf(const Font &font, std::string_view text);
     void DrawLine(Dc &dc, int x, int y, std::string_view text, const TextShape *shape);
     void DrawSelection(Dc &dc, int r0, int r1, int c0, int c1);
+    // A type mark or the print check mark (16 pixels at 100 %), centred in
+    // its box.
+    void DrawIcon(Dc &dc, const IntRect &box, int id);
+    const QImage &IconImage(int id, int size);
+    std::unordered_map<uint64_t, QImage> m_icons;
     void DrawTrackLine(bool horizontal, int x, int y);
     void Paginate();
 

@@ -10,6 +10,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgRenderer>
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,14 @@ void Edges(Dc &dc, const IntRect &r, uint32_t light, uint32_t shadow)
     dc.LineTo(r.right - 1, r.bottom - 1);
     dc.LineTo(r.left, r.bottom - 1);
 }
+
+// The mark of a column type: a text, a picture, a customer barcode or one of
+// the other barcodes; and the print check of a record.
+int TypeIcon(uint32_t type)
+{
+    return type == 0 ? 340 : type == 1 ? 339 : type == 10 ? 337 : 336;
+}
+constexpr int kCheckIcon = 846;
 
 void Face(Dc &dc, const IntRect &r, uint32_t face)
 {
@@ -269,14 +278,8 @@ int CDataView::DrawRowHeader(Dc &dc, IntPoint o, int height, int number, bool cu
         const int side = Zoomed(20), inset = Zoomed(2);
         IntRect box{r.right - side + inset, r.bottom - side + inset + 1, r.right - inset, r.bottom - inset + 1};
         Edges(dc, IntRect{box.left - 1, box.top - 1, box.right + 1, box.bottom + 1}, shadow, light);
-        if (check) {
-            // The print check mark.
-            dc.SelectPen(Pen::Create(PS_SOLID, std::max(2, Zoomed(2)), RGB(0, 0, 0)));
-            const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2, s = std::max(2, side / 4);
-            dc.MoveTo(cx - s, cy);
-            dc.LineTo(cx - s / 3, cy + s * 2 / 3);
-            dc.LineTo(cx + s, cy - s * 2 / 3);
-        }
+        if (check)
+            DrawIcon(dc, box, kCheckIcon);
     }
     return w;
 }
@@ -305,12 +308,7 @@ void CDataView::DrawTitleRow(Dc &dc, IntPoint &o, int height, int first, int las
             const int side = Zoomed(20), inset = Zoomed(2);
             IntRect box{r.right - side + inset, r.bottom - side + inset + 1, r.right - inset, r.bottom - inset + 1};
             Edges(dc, box, m_colours[kTitleShadow], m_colours[kTitleLight]);
-            // The column's type: T text, I image, a bar for the codes.
-            const uint32_t type = doc ? doc->ColumnTypes[size_t(k)] : 0;
-            dc.SetTextColor(type == 0 ? RGB(0, 0, 160) : type == 1 ? RGB(0, 120, 0) : RGB(120, 0, 0));
-            DrawCellText(dc, IntRect{box.left, box.top, box.right, box.bottom - 1},
-                         type == 0 ? "T" : type == 1 ? "I" : type == 10 ? "C" : "|||", kCentre);
-            dc.SetTextColor(0);
+            DrawIcon(dc, box, TypeIcon(doc ? doc->ColumnTypes[size_t(k)] : 0));
         }
         DrawCellText(dc, tr, text, kCentre);
         x += cw;
@@ -480,6 +478,35 @@ void CDataView::OnDraw(Dc &dc)
     // which saves them.
     doc->DataWindowLayout = m_nTitleRowHeight;
     std::copy(m_widths.begin(), m_widths.end(), doc->ColumnWidths.begin());
+}
+
+const QImage &CDataView::IconImage(int id, int size)
+{
+    const uint64_t key = (uint64_t(uint32_t(id)) << 32) | uint32_t(size);
+    auto it = m_icons.find(key);
+    if (it == m_icons.end()) {
+        // Drawn once per zoom from the program's own pictures; a missing
+        // picture leaves the box empty.
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QSvgRenderer svg(QStringLiteral(":/icons/icon%1.svg").arg(id));
+        if (svg.isValid()) {
+            QPainter p(&image);
+            svg.render(&p, QRectF(0, 0, size, size));
+        }
+        it = m_icons.emplace(key, std::move(image)).first;
+    }
+    return it->second;
+}
+
+void CDataView::DrawIcon(Dc &dc, const IntRect &box, int id)
+{
+    const int size = Zoomed(16);
+    if (size <= 0)
+        return;
+    const QImage &image = IconImage(id, size);
+    const int x = box.left + (box.Width() - size) / 2, y = box.top + (box.Height() - size) / 2;
+    dc.AlphaBlend(x, y, size, size, 0, 0, size, size, image);
 }
 
 void CDataView::DrawTrackLine(bool horizontal, int x, int y)

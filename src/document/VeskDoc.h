@@ -110,6 +110,9 @@ struct CVeskDocData : ArchiveDocument {
     std::vector<std::shared_ptr<MERGERECORD>> AllRecords;
     uint16_t Extracting = 0; // bit 0
     int32_t DataWindowLayout = 0;
+    // The data window's zoom (1.0 is 100 %), kept while the document is open
+    // so that the window opens again at the zoom it had; not in the file.
+    double DataWindowZoom = 1.0;
     std::array<uint32_t, merge::kColumns> ColumnWidths;
 
     // Print settings.

@@ -191,17 +191,11 @@ void CVeskView::OnZoomRatioPopup()
 {
     if (!CurPage)
         return;
-    CViewRatioDlg popup(this);
-    popup.m_rcAnchor = ViewServices::Get().ZoomPopupAnchor();
-    popup.m_pRatios = kZoomSteps;
-    popup.m_nCount = int(std::size(kZoomSteps));
-    popup.m_nSelect = -1;
-    for (int i = 0; i < popup.m_nCount; ++i)
-        if (ZoomMode == 0 && ZoomPercent == kZoomSteps[i])
-            popup.m_nSelect = i;
-    const int result = runRatioPopup ? (popup.OnInitDialog(), runRatioPopup(popup)) : popup.DoModal();
-    if (result == 1 && popup.m_nSelect >= 0 && popup.m_nSelect < popup.m_nCount)
-        OnCmdMsg(ID_ZOOM_FIRST + unsigned(popup.m_nSelect), nullptr);
+    // A fitted zoom is no entry of the list, whatever its value.
+    const int chosen = CViewRatioDlg::ChooseZoom(this, kZoomSteps, int(std::size(kZoomSteps)),
+                                                 ZoomMode == 0 ? ZoomPercent : -1.0, runRatioPopup);
+    if (chosen >= 0)
+        OnCmdMsg(ID_ZOOM_FIRST + unsigned(chosen), nullptr);
 }
 
 void CVeskView::RegisterContextCommands()

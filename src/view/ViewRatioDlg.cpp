@@ -1,6 +1,7 @@
 #include "view/ViewRatioDlg.h"
 
 #include "foundation/widgets/PaletteDialog.h"
+#include "view/ViewServices.h"
 
 #include <QGuiApplication>
 #include <QListWidget>
@@ -25,6 +26,21 @@ CViewRatioDlg::CViewRatioDlg(QWidget *parent) : ui::Dialog(parent), m_list(new Q
 QString CViewRatioDlg::ItemText(double percent)
 {
     return QString::asprintf("%d ", int(percent)) + QLatin1Char('%');
+}
+
+int CViewRatioDlg::ChooseZoom(QWidget *parent, const double *ratios, int count, double current,
+                              const std::function<int(CViewRatioDlg &)> &run)
+{
+    CViewRatioDlg popup(parent);
+    popup.m_rcAnchor = ViewServices::Get().ZoomPopupAnchor();
+    popup.m_pRatios = ratios;
+    popup.m_nCount = count;
+    popup.m_nSelect = -1;
+    for (int i = 0; i < count; ++i)
+        if (ratios[i] == current)
+            popup.m_nSelect = i;
+    const int result = run ? (popup.OnInitDialog(), run(popup)) : popup.DoModal();
+    return result == 1 && popup.m_nSelect >= 0 && popup.m_nSelect < count ? popup.m_nSelect : -1;
 }
 
 bool CViewRatioDlg::OnInitDialog()

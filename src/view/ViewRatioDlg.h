@@ -8,6 +8,8 @@
 
 #include <QRect>
 
+#include <functional>
+
 class QListWidget;
 
 class CViewRatioDlg : public ui::Dialog
@@ -29,6 +31,11 @@ public:
     void ButtonUp(Qt::MouseButton button, QPoint screenPoint);
     // The item text of a percentage: "100 %".
     static QString ItemText(double percent);
+    // The list of count percentages under the zoom bar's button, the entry
+    // equal to current preselected; run, when set, answers it in place of a
+    // person. The chosen index, -1 when cancelled.
+    static int ChooseZoom(QWidget *parent, const double *ratios, int count, double current,
+                          const std::function<int(CViewRatioDlg &)> &run);
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -18,6 +18,10 @@ void ShootDataWindow(screenshots::Shooter &shoot)
     doc.m_bAutoDelete = false;
     screenshots::FillAddressSample(doc);
     doc.ColumnWidths[2] = 120;
+    // Columns of other kinds show their marks beside the text columns'.
+    doc.ColumnTypes[5] = 1;
+    doc.ColumnTypes[6] = 3;
+    doc.ColumnTypes[7] = 10;
     CDataView::s_printerPage = [](int &w, int &h) {
         w = 540;
         h = 780;
@@ -31,6 +35,14 @@ void ShootDataWindow(screenshots::Shooter &shoot)
     view->SelectCells(2, 2, 1);
     view->UpdateWindow();
     shoot.Save("data-window", view);
+    // At 200 %, scrolled to the image and barcode columns: the column and
+    // print check marks are drawn at the zoom.
+    view->SetZoom(200);
+    view->SetScroll(0, 4);
+    view->UpdateWindow();
+    shoot.Save("data-window-200", view);
+    view->SetZoom(100);
+    view->SetScroll(0, 0);
     view->SelectCells(3, 3, 0);
     view->OnDataEntry();
     if (QPlainTextEdit *box = view->EditBox())
