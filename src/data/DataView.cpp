@@ -1439,4 +1439,5 @@ void CDataView::RegisterCommands()
     OnCommand(ID_CANCEL_EDIT, [this](unsigned) { EndCellEdit(false); });
     (void)notEditing;
     RegisterTableCommands();
+    RegisterCardCommands();
 }
