@@ -91,8 +91,6 @@ bool CAtenaInputDlg::OnInitDialog()
             if (items[i].name == m_titles[t] && m_columns[t] >= 0 && m_columns[t] < merge::kColumns)
                 m_bound[i] = m_columns[t];
     }
-    for (size_t i = 0; i < m_edits.size(); ++i)
-        m_edits[i]->setEnabled(m_bound[i] >= 0);
     m_btnSearch->setEnabled(m_pZipQuery && m_pProfile);
     m_nIndex = std::clamp(m_nIndex, 0, RecordCount());
     ShowRecord(m_nIndex, true);
@@ -115,6 +113,10 @@ void CAtenaInputDlg::ShowRecord(int index, bool fill)
         }
         m_bFilling = false;
     }
+    // At the record limit the new-record page has no record to take a card:
+    // nothing can be typed there that would then be lost.
+    for (size_t i = 0; i < m_edits.size(); ++i)
+        m_edits[i]->setEnabled(m_bound[i] >= 0 && (!newPage || m_blank));
     if (n > 0 && index != n) {
         m_counter->setText(QString::asprintf("%d / %d", index + 1, n));
         m_btnTop->setEnabled(index != 0);

@@ -185,6 +185,8 @@ void CFormInputDlg::ShowRecord(int index, bool fill)
             r.customerMark->setVisible(type == kCustomerBarcodeColumn);
             r.barcodeMark->setVisible(type >= 2 && type <= 9);
             r.edit->setText(rec ? codepage::toUnicode(rec->Cell(size_t(column))) : QString());
+            // At the record limit the new-record page takes no typing.
+            r.edit->setEnabled(rec != nullptr);
         }
         m_bFilling = false;
     }

@@ -155,6 +155,29 @@ TEST_F(CardTest, TheNewRecordPageAppendsOnlyATypedCard)
     EXPECT_EQ(doc.Records[1]->CellCount(), size_t(merge::kColumns));
 }
 
+TEST_F(CardTest, AtTheRecordLimitTheNewPageTakesNoTyping)
+{
+    OpenAddresses(1);
+    while (doc.Records.size() < size_t(merge::kMaxRecords) - 1)
+        doc.Records.push_back(doc.NewDataRecord(true));
+    auto card = Card(merge::kMaxRecords - 1);
+    EXPECT_TRUE(card->m_edits[kName]->isEnabled());
+    card->m_edits[kName]->setText(QStringLiteral("最後"));
+    card->OnNew();
+    ASSERT_EQ(doc.Records.size(), size_t(merge::kMaxRecords));
+    EXPECT_EQ(Cell(merge::kMaxRecords - 1, 0), "最後");
+    EXPECT_FALSE(card->m_edits[kName]->isEnabled());
+
+    CFormInputDlg form(*view);
+    form.m_nIndex = merge::kMaxRecords;
+    form.m_columnOrder = {0, 1};
+    ASSERT_TRUE(form.OnInitDialog());
+    EXPECT_FALSE(form.m_rows[0].edit->isEnabled());
+    EXPECT_FALSE(form.m_btnNew->isEnabled());
+    form.OnPrev();
+    EXPECT_TRUE(form.m_rows[0].edit->isEnabled());
+}
+
 TEST_F(CardTest, NavigationStoresTheShownCard)
 {
     OpenAddresses(5);
