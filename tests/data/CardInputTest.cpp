@@ -281,6 +281,7 @@ TEST_F(CardTest, AddressSearchIgnoresTheKeysOfEarlierSearches)
     // A corporate-name search and a telephone search left their keys in the
     // program's one dictionary block.
     ZIPQUERY &q = ShippedZipQuery();
+    q.ClearKeys();
     q.corpKey = sj("*創成学園*");
     q.telKey = "0312345678";
     q.codeSet = kZipOldCodes;
