@@ -1491,4 +1491,5 @@ void CDataView::RegisterCommands()
     OnCommand(ID_CANCEL_EDIT, [this](unsigned) { EndCellEdit(false); });
     (void)notEditing;
     RegisterTableCommands();
+    RegisterCardCommands();
 }

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+class CAtenaItemDlg;
 class CLbParts;
 class CVeskDoc;
 class CVeskView;
@@ -219,6 +220,14 @@ public:
     // PDF writer); the number of pages, 0 when nothing could be drawn.
     int PrintList(QPagedPaintDevice &device);
 
+    // Card input and the data kind (DataCardInput.cpp).
+    void OnCardInput();
+    void OnSwitchDataKind();
+    void OnAddressItems();
+    // Pairs every text column titled with an address item's name with that
+    // item, in the items' order.
+    static void PrefillAddressItems(CAtenaItemDlg &dlg, const CVeskDoc &doc);
+
     // The frame's scroll bars, which the view keeps in step.
     void AttachScrollBars(QScrollBar *vertical, QScrollBar *horizontal);
 
@@ -344,4 +353,5 @@ private:
     QScrollBar *m_hbar = nullptr;
     std::vector<int> m_printIndices;
     void RegisterTableCommands();
+    void RegisterCardCommands();
 };

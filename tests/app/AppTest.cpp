@@ -11,6 +11,7 @@
 #include "document/VeskDoc.h"
 #include "document/ViewFileDialog.h"
 #include "data/AddressCompletion.h"
+#include "data/AtenaInputDlg.h"
 #include "foundation/widgets/PaletteColors.h"
 #include "foundation/widgets/PaletteConfigDlg.h"
 #include "data/DataFrame.h"
@@ -30,6 +31,7 @@
 #include <QFile>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMdiSubWindow>
@@ -191,6 +193,21 @@ struct AppFixture : ::testing::Test {
     }
     CVeskDoc *Active() { return app->ActiveLayoutDocument(); }
     QString Path(const char *name) { return tmp.filePath(name); }
+    // The data window's template, as the program makes it.
+    void UseDataTemplate()
+    {
+        app->dataTemplate = std::make_unique<ui::DocTemplate>(
+            130, ui::DocTemplate::Strings{QStringLiteral("ﾃﾞｰﾀ "), {}, {}, {}}, nullptr,
+            [](ui::Document *) { return new CDataFrame; }, [](ui::Document *) { return new CDataView; });
+    }
+    // The data window of a layout (null while none is open).
+    static CDataView *DataViewOf(CVeskDoc &doc)
+    {
+        for (ui::View *v : doc.GetViews())
+            if (auto *d = dynamic_cast<CDataView *>(v))
+                return d;
+        return nullptr;
+    }
 };
 
 TEST_F(AppFixture, FileDialogsStartInTheDocumentsFolder)
@@ -880,9 +897,7 @@ TEST_F(AppFixture, TurningThePageMovesTheDataWindowToTheFirstLabelsRecord)
     // 30 records on a sheet of 12 labels shown one after another: the next
     // page's first label shows record 12, and the data window follows.
     Start();
-    app->dataTemplate = std::make_unique<ui::DocTemplate>(
-        130, ui::DocTemplate::Strings{QStringLiteral("ﾃﾞｰﾀ "), {}, {}, {}}, nullptr,
-        [](ui::Document *) { return new CDataFrame; }, [](ui::Document *) { return new CDataView; });
+    UseDataTemplate();
     app->OnFileNewA4();
     CVeskDoc *doc = Active();
     ASSERT_NE(doc, nullptr);
@@ -898,13 +913,54 @@ TEST_F(AppFixture, TurningThePageMovesTheDataWindowToTheFirstLabelsRecord)
     doc->ContinuousMerge = 1;
     ASSERT_TRUE(app->MainFrame()->ExecuteCommand(32946));
     QApplication::processEvents();
-    CDataView *data = nullptr;
-    for (ui::View *v : doc->GetViews())
-        if (auto *d = dynamic_cast<CDataView *>(v))
-            data = d;
+    CDataView *data = DataViewOf(*doc);
     ASSERT_NE(data, nullptr);
     view->ToggleSheetView();
     view->OnCmdMsg(32921, nullptr); // 次ﾍﾟｰｼﾞ
     EXPECT_EQ(view->ScreenCounters.PageIndex, 1);
     EXPECT_EQ(data->CurrentRow(), 12);
+}
+
+TEST_F(AppFixture, TheAddressCardCompletesFromTheProgramsDictionaryAndFeedsTheLabels)
+{
+    Start();
+    UseDataTemplate();
+    CVeskView *view = ShowNewLayout(*app);
+    ASSERT_NE(view, nullptr);
+    CVeskDoc *doc = Active();
+    const char *titles[] = {"名前", "郵便番号", "住所1"};
+    for (int c = 0; c < 3; ++c)
+        doc->ColumnTitles[size_t(c)] = *codepage::fromUtf8(titles[c]);
+    auto first = doc->NewDataRecord(true);
+    first->SetCell(0, *codepage::fromUtf8("山田 太郎"));
+    doc->Records.push_back(first);
+    doc->AddressData = 1;
+    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(32946));
+    QApplication::processEvents();
+    CDataView *data = DataViewOf(*doc);
+    ASSERT_NE(data, nullptr);
+    // The user goes to a new card, types a name and a postal code, lets the
+    // dictionary complete the address and closes the card.
+    const ZIPQUERY *dictionary = nullptr;
+    data->runDialog = [&](ui::Dialog &dlg) {
+        auto *card = dynamic_cast<CAtenaInputDlg *>(&dlg);
+        if (!card || !card->OnInitDialog())
+            return int(IDCANCEL);
+        dictionary = card->m_pZipQuery;
+        card->OnBottom();
+        card->m_edits[0]->setText(QStringLiteral("伊藤 美咲"));
+        card->m_edits[2]->setText(QStringLiteral("100-0005"));
+        card->OnAddressSearch();
+        card->OnClose();
+        return card->result();
+    };
+    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(32974));
+    EXPECT_EQ(dictionary, &app->m_zipQuery);
+    ASSERT_EQ(doc->Records.size(), 2u);
+    EXPECT_EQ(codepage::toUtf8(doc->Records[1]->Cell(2)), "東京都千代田区丸の内");
+    EXPECT_TRUE(doc->IsModified());
+    // The new record has its label.
+    EXPECT_EQ(view->Records().RecordCount(), 2);
+    EXPECT_TRUE(view->ShowRecordLabel(1));
+    EXPECT_TRUE(data->GetParentFrame()->windowTitle().startsWith(QStringLiteral("宛名ﾃﾞｰﾀ")));
 }
