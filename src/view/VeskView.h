@@ -30,6 +30,9 @@
 class CDIB;
 class CViewRatioDlg;
 class CLbTextParts;
+struct TEXTATTRSET;
+struct TEXTLAYOUT;
+struct TEXTSTYLE;
 class QContextMenuEvent;
 namespace ui {
 struct MenuItem;
@@ -533,6 +536,23 @@ public:
     // Gives a text part's unturned frame the extent along its lines; place
     // then moves it, seeing the new unturned frame.
     void ResizeTextFrame(CLbTextParts *text, double extent, const std::function<void(const CRectD &)> &place);
+    // The selected text parts (and kinds made from them), the one selected
+    // last first.
+    std::vector<CLbTextParts *> SelectedTextParts() const;
+    // Every unlocked selected text part's frame shrunk to its text; one
+    // undo step. False when there was none.
+    bool FitFramesToText();
+
+    // --- text attribute copy (VeskViewTextAttrCopy.cpp) ---
+    enum CopyGroups { kCopyFont = 1, kCopySize = 2, kCopyDecoration = 4 };
+    // The attribute ids the groups copy from a reference with this style
+    // and layout, in the set's apply form.
+    static void MarkCopiedTextAttributes(TEXTATTRSET &set, int groups, const TEXTSTYLE &style,
+                                         const TEXTLAYOUT &layout);
+    // The other selected text parts take the groups from the one selected
+    // last; one undo step. False when nothing was copied.
+    bool CopyTextAttributes(int groups);
+    void OnCopyTextAttributes();
 
     // --- the context menu and the zoom pop-up (VeskViewContext.cpp) ---
     // The context menu for the view as it is now: sheet view's, label
@@ -574,6 +594,7 @@ private:
     void RegisterContextCommands();
     void RegisterTextToggleCommands();
     void RegisterTextFitCommands();
+    void RegisterTextAttrCopyCommands();
     void RegisterEditCommands();
     void RegisterPropertyCommands();
     void RegisterInsertCommands();
