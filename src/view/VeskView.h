@@ -29,6 +29,7 @@
 
 class CDIB;
 class CViewRatioDlg;
+class CPasteModeDialog;
 class CLbTextParts;
 struct TEXTATTRSET;
 struct TEXTLAYOUT;
@@ -45,6 +46,7 @@ class CLbParts;
 class CVeskDoc;
 class CVeskTextView;
 class QImage;
+class QMimeData;
 class QTimer;
 class ViewSheetDraw;
 struct CPrintInfo;
@@ -123,9 +125,21 @@ public:
     bool CopySelection();
     void OnEditCut();
     void OnEditPaste();
-    // A picture from the clipboard becomes an image part that follows the
-    // mouse until a click places it.
+    // The paste-format dialog: the clipboard's parts pasted as by paste, or
+    // its bitmap or metafile picture made a part that follows the mouse
+    // until a click places it.
     void OnPasteSpecial();
+    // The forms of the paste-format dialog.
+    enum PasteForm { kPasteParts = 0, kPasteBitmap = 1, kPastePicture = 2 };
+    // Answers the paste-format dialog in tests (and pictures).
+    std::function<int(CPasteModeDialog &)> runPasteMode;
+    // The picture part of the clipboard's bitmap or metafile, handed to the
+    // point tool; false when the clipboard holds no such picture that can
+    // be read.
+    bool PastePicture(int form);
+    // The metafile the clipboard offers: its bytes, enhanced or not; empty
+    // bytes when there is none.
+    static QByteArray ClipboardMetafile(const QMimeData &data, bool &enhanced);
     // Pastes a clipboard block of parts; false, with the label untouched,
     // when the block is damaged, foreign or empty.
     bool PasteParts(const QByteArray &block);
