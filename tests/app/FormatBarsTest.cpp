@@ -479,8 +479,10 @@ TEST_F(FormatBars, WhileATextIsTypedTheBarsActOnItsSelectedCharacters)
     EXPECT_EQ(other->FirstCharStyle().JpnFace(), otherFace);
 
     // The bold button of the font bar reaches the pane through the view.
+    EXPECT_EQ(Frame().QueryCommand(32876).m_check, 0);
     ASSERT_TRUE(Frame().ExecuteCommand(32876));
     EXPECT_EQ(typed->FirstCharStyle().DecoJpn() & 1, 1);
+    EXPECT_EQ(Frame().QueryCommand(32876).m_check, 1);
     EXPECT_EQ(other->FirstCharStyle().DecoJpn() & 1, 0);
     EXPECT_TRUE(Doc().IsModified());
 
