@@ -17,6 +17,7 @@ class QDockWidget;
 class CPartsDlgBar;
 class CVeskPrintApp;
 class CLbParts;
+class CVeskTextView;
 class CVeskView;
 
 // Status bar panes: the message, two blank panes, kana and the lock keys.
@@ -69,6 +70,8 @@ public:
     CVeskView *ActiveDesignView() const;
     // A text is being edited in place in the active design view.
     bool TextPaneActive() const;
+    // The pane of the text typed in the active design view, or null.
+    CVeskTextView *TypingPane() const;
 
     // --- the format bars (MainFrameFormatBars.cpp) ---
     // Choices in the font and figure bars go to the selection of the active

@@ -12,6 +12,7 @@
 #include "platform/Codepage.h"
 #include "platform/Strings.h"
 #include "platform/ui/CmdTarget.h"
+#include "view/VeskTextView.h"
 #include "view/VeskView.h"
 
 #include <QAbstractItemView>
@@ -129,15 +130,22 @@ void CMainFrame::OnFaceSelected(bool latin)
 {
     CFontComboBox *box = latin ? m_wndFontBar.m_faceLatin : m_wndFontBar.m_faceJapanese;
     CVeskView *view = ActiveDesignView();
-    // The text being typed keeps its own copy of the part: the bar does not
-    // reach it.
-    if (!view || !box || TextPaneActive())
+    if (!view || !box)
         return;
     const int index = box->currentIndex();
     if (index < 0 || index >= box->count() || !box->GetItemFont(index))
         return;
     std::string face = box->GetItemFaceName(index);
     const int kind = box->GetItemKind(index);
+    // The text being typed takes the face itself; an object edited in
+    // place takes nothing.
+    if (TextPaneActive()) {
+        if (CVeskTextView *pane = TypingPane()) {
+            pane->setFocus();
+            pane->ApplyFontSelection(face, kind);
+        }
+        return;
+    }
     if (view->SelectionHasTextParts(true, true, true)) {
         view->SetFontNameOfSelection(face, kind);
     } else if (CVeskDoc *doc = view->GetDocument()) {
@@ -158,6 +166,12 @@ void CMainFrame::OnFaceSelected(bool latin)
     view->setFocus();
 }
 
+CVeskTextView *CMainFrame::TypingPane() const
+{
+    CVeskView *view = TextPaneActive() ? ActiveDesignView() : nullptr;
+    return view ? view->TextPane : nullptr;
+}
+
 void CMainFrame::OnJpnFontSelected()
 {
     OnFaceSelected(false);
@@ -172,13 +186,21 @@ void CMainFrame::OnFontSizeSelected()
 {
     CVeskView *view = ActiveDesignView();
     QComboBox *box = m_wndFontBar.m_size;
-    if (!view || !box || TextPaneActive())
+    if (!view || !box)
         return;
     bool ok = false;
     const double points = box->currentText().trimmed().toDouble(&ok);
     const double tenths = std::trunc(points * 10.0);
     if (!ok || !std::isfinite(points) || tenths < 10 || tenths > 9990) {
         RefreshFormatBars();
+        return;
+    }
+    if (TextPaneActive()) {
+        if (CVeskTextView *pane = TypingPane()) {
+            pane->setFocus();
+            pane->ApplyFontSize(points);
+            box->setEditText(QString::fromStdString(SizeText(int(tenths))));
+        }
         return;
     }
     if (view->SelectionHasTextParts(true, true, true))
@@ -214,9 +236,11 @@ void CMainFrame::OnTextColor()
 {
     CVeskView *view = ActiveDesignView();
     COLORREF color = 0;
-    if (!view || TextPaneActive() || !PickBarColor(m_wndFontBar.m_textColor, color))
+    if (!view || (TextPaneActive() && !TypingPane()) || !PickBarColor(m_wndFontBar.m_textColor, color))
         return;
-    if (view->SelectionHasTextParts(true, true, true))
+    if (CVeskTextView *pane = TypingPane())
+        pane->ApplyTextColour(color);
+    else if (view->SelectionHasTextParts(true, true, true))
         view->SetTextColorOfSelection(color);
     else if (CVeskDoc *doc = view->GetDocument())
         doc->DefaultAttributes.textStyle.set<uint32_t>(ts::FaceColor, color);

@@ -273,7 +273,8 @@ CPasteModeDialog::CPasteModeDialog(bool hasBitmap, bool hasMetafile, QWidget *pa
 {
     setWindowTitle(QStringLiteral("形式を選択"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("貼り付けする形式を選択してください(&S)"), this));
+    auto *caption = new QLabel(QStringLiteral("貼り付けする形式を選択してください(&S)"), this);
+    layout->addWidget(caption);
     auto *group = new QButtonGroup(this);
     const struct {
         unsigned id;
@@ -284,6 +285,10 @@ CPasteModeDialog::CPasteModeDialog(bool hasBitmap, bool hasMetafile, QWidget *pa
         ui::SetControlId(b, rows[i].id);
         group->addButton(b, i);
         layout->addWidget(b);
+        // The caption's mnemonic leads to the choices (without a buddy the
+        // label would show the "&").
+        if (i == 0)
+            caption->setBuddy(b);
     }
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QObject::connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });

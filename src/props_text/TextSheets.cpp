@@ -165,6 +165,28 @@ void EditTextSettings(CVeskView &view, PaletteColors &palette)
     }
 }
 
+// The text settings of the text typed in the design view's pane: the sheet
+// starts from the defaults with the text's own attributes gathered over
+// them; OK gives the text the marked ones.
+bool EditTypedText(CVeskView &view, CLbTextParts &part, PaletteColors &palette)
+{
+    CFontSheet sheet(IDS_TEXT_SETTINGS, 0, &palette, &view);
+    sheet.m_records = DefaultRecords(view);
+    sheet.m_defaults = sheet.m_records;
+    sheet.m_storeDefaults = [&view](const TextAttrRecords &r) { StoreDefaultRecords(view, r); };
+    sheet.m_stylePage.m_bCutDisabled = 1;
+    TextAttrContext gather = ContextOf(view, sheet);
+    GatherTextAttributesOfPart(gather, sheet.m_records, part);
+    sheet.SetApplyButtonVisible(false);
+    if (ViewServices::Get().RunPropertySheet(sheet) != 1)
+        return false;
+    TextAttrContext apply = ContextOf(view, sheet);
+    if (!ApplyTextAttributesToPart(part, apply, sheet.m_records))
+        return false;
+    view.Host.SetModified();
+    return true;
+}
+
 bool EditNewDatePart(CVeskView &view, CLbParts &part, const DatePageMaker &makeDatePage, PaletteColors &palette)
 {
     auto *date = dynamic_cast<CLbDateParts *>(&part);
@@ -212,6 +234,9 @@ void RegisterTextSheets(PartSheetRegistry &registry, DatePageMaker makeDatePage)
     registry.Register(&CLbTextParts::classCLbTextParts, TextKind(IDS_TEXT_SETTINGS, 2, {}));
     registry.Register(&CLbDateParts::classCLbDateParts, TextKind(IDS_DATE_SETTINGS, 1, makeDatePage));
     registry.editTextSettings = [](CVeskView &view) { EditTextSettings(view, ViewServices::Get().Palette()); };
+    registry.editTypedText = [](CVeskView &view, CLbTextParts &part) {
+        return EditTypedText(view, part, ViewServices::Get().Palette());
+    };
     registry.RegisterNewPartEditor(ID_INSERT_DATE, [makeDatePage](CVeskView &view, unsigned, CLbParts &part) {
         return EditNewDatePart(view, part, makeDatePage, ViewServices::Get().Palette());
     });

@@ -17,6 +17,7 @@
 
 class CLbBackGround;
 class CLbParts;
+class CLbTextParts;
 class CPositionPage;
 class CVeskView;
 struct PaletteColors;
@@ -103,6 +104,9 @@ public:
     // part is selected), as the design view's text settings command opens
     // them.
     std::function<void(CVeskView &view)> editTextSettings;
+    // The text settings of the text being typed in the view's text pane;
+    // true when OK changed it.
+    std::function<bool(CVeskView &view, CLbTextParts &part)> editTypedText;
 
 private:
     std::unordered_map<const RuntimeClass *, PartSheetKind> m_kinds;

@@ -44,6 +44,7 @@ CVeskTextView::CVeskTextView(CVeskView *view) : CTextEditPane(view), m_pView(vie
     if (m_pView)
         m_pView->TextPane = this;
     RegisterCommands();
+    RegisterStyleCommands();
 }
 
 CVeskTextView::~CVeskTextView()

@@ -6,10 +6,13 @@
 // alignment, writing direction, importing a text file), and the text
 // engine's failures reach the user as the program's messages.
 
+#include "platform/DcTypes.h"
 #include "platform/ui/CmdTarget.h"
+#include "textengine/TextEngine.h"
 #include "textparts/TextEditPane.h"
 
 #include <QString>
+#include <array>
 #include <string>
 
 class CVeskView;
@@ -48,6 +51,20 @@ public:
     // Scrolls the design view until the caret is inside it.
     void KeepCaretVisible();
 
+    // What the font bar chooses while the text is typed: a face (kind 0
+    // Japanese, 1 Latin, 2 the Latin face following the Japanese one), a
+    // size in points and a colour, for the selected characters (or those
+    // typed next). True when the text changed.
+    bool ApplyFontSelection(const std::string &face, int kind);
+    bool ApplyFontSize(double points);
+    bool ApplyTextColour(COLORREF color);
+    // Bold or italic of either face, underline or shadow (the six style
+    // entries) turned over; the bar buttons mirror the state.
+    bool ToggleStyle(int index);
+    // The state the bar shows: the text's own where it reports one, else
+    // the one remembered last.
+    int StyleState(int index);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
@@ -55,9 +72,13 @@ protected:
 
 private:
     void RegisterCommands();
+    void RegisterStyleCommands();
+    // One attribute of the text by kind; reports a refused change.
+    bool ApplyAttribute(int kind, const TextAttrValue &value);
     // After a change of the text: the pane, the caret and the document.
     void AfterChange();
     int TextBytes() const;
 
     CVeskView *m_pView;
+    std::array<int, 6> m_styleState{};
 };

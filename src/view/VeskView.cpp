@@ -61,6 +61,7 @@ CVeskView::CVeskView()
     RegisterContextCommands();
     RegisterTextToggleCommands();
     RegisterTextFitCommands();
+    RegisterTextAttrCopyCommands();
     RegisterEditCommands();
     RegisterPropertyCommands();
     RegisterInsertCommands();

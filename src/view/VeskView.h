@@ -29,7 +29,11 @@
 
 class CDIB;
 class CViewRatioDlg;
+class CPasteModeDialog;
 class CLbTextParts;
+struct TEXTATTRSET;
+struct TEXTLAYOUT;
+struct TEXTSTYLE;
 class QContextMenuEvent;
 namespace ui {
 struct MenuItem;
@@ -42,6 +46,7 @@ class CLbParts;
 class CVeskDoc;
 class CVeskTextView;
 class QImage;
+class QMimeData;
 class QTimer;
 class ViewSheetDraw;
 struct CPrintInfo;
@@ -120,9 +125,21 @@ public:
     bool CopySelection();
     void OnEditCut();
     void OnEditPaste();
-    // A picture from the clipboard becomes an image part that follows the
-    // mouse until a click places it.
+    // The paste-format dialog: the clipboard's parts pasted as by paste, or
+    // its bitmap or metafile picture made a part that follows the mouse
+    // until a click places it.
     void OnPasteSpecial();
+    // The forms of the paste-format dialog.
+    enum PasteForm { kPasteParts = 0, kPasteBitmap = 1, kPastePicture = 2 };
+    // Answers the paste-format dialog in tests (and pictures).
+    std::function<int(CPasteModeDialog &)> runPasteMode;
+    // The picture part of the clipboard's bitmap or metafile, handed to the
+    // point tool; false when the clipboard holds no such picture that can
+    // be read.
+    bool PastePicture(int form);
+    // The metafile the clipboard offers: its bytes, enhanced or not; empty
+    // bytes when there is none.
+    static QByteArray ClipboardMetafile(const QMimeData &data, bool &enhanced);
     // Pastes a clipboard block of parts; false, with the label untouched,
     // when the block is damaged, foreign or empty.
     bool PasteParts(const QByteArray &block);
@@ -533,6 +550,23 @@ public:
     // Gives a text part's unturned frame the extent along its lines; place
     // then moves it, seeing the new unturned frame.
     void ResizeTextFrame(CLbTextParts *text, double extent, const std::function<void(const CRectD &)> &place);
+    // The selected text parts (and kinds made from them), the one selected
+    // last first.
+    std::vector<CLbTextParts *> SelectedTextParts() const;
+    // Every unlocked selected text part's frame shrunk to its text; one
+    // undo step. False when there was none.
+    bool FitFramesToText();
+
+    // --- text attribute copy (VeskViewTextAttrCopy.cpp) ---
+    enum CopyGroups { kCopyFont = 1, kCopySize = 2, kCopyDecoration = 4 };
+    // The attribute ids the groups copy from a reference with this style
+    // and layout, in the set's apply form.
+    static void MarkCopiedTextAttributes(TEXTATTRSET &set, int groups, const TEXTSTYLE &style,
+                                         const TEXTLAYOUT &layout);
+    // The other selected text parts take the groups from the one selected
+    // last; one undo step. False when nothing was copied.
+    bool CopyTextAttributes(int groups);
+    void OnCopyTextAttributes();
 
     // --- the context menu and the zoom pop-up (VeskViewContext.cpp) ---
     // The context menu for the view as it is now: sheet view's, label
@@ -574,6 +608,7 @@ private:
     void RegisterContextCommands();
     void RegisterTextToggleCommands();
     void RegisterTextFitCommands();
+    void RegisterTextAttrCopyCommands();
     void RegisterEditCommands();
     void RegisterPropertyCommands();
     void RegisterInsertCommands();

@@ -5,12 +5,15 @@
 #include "view/VeskView.h"
 
 #include "document/VeskDoc.h"
+#include "document/ViewFileDialog.h"
 #include "image/DIB.h"
 #include "image/PictureFiles.h"
 #include "parts/AppServices.h"
 #include "parts/LbImageParts.h"
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
+#include "parts/LbWmfParts.h"
+#include "image/WMF.h"
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
 #include "platform/Strings.h"
@@ -103,7 +106,9 @@ void CVeskView::RegisterClipboardCommands()
     OnCommand(ID_PASTE_SPECIAL, [this](unsigned) { OnPasteSpecial(); });
     CmdTarget::OnUpdate(ID_PASTE_SPECIAL, [this](CmdUI &ui) {
         const QMimeData *data = Clipboard() ? Clipboard()->mimeData() : nullptr;
-        ui.Enable(CurPage && !CurPage->m_pInPlaceEditPart && !SelectionLocked() && data && data->hasImage());
+        bool enhanced = false;
+        ui.Enable(CurPage && !CurPage->m_pInPlaceEditPart && !SelectionLocked() && data &&
+                  (data->hasImage() || !ClipboardMetafile(*data, enhanced).isEmpty()));
     });
     OnCommand(ID_SELECT_ALL, [this](unsigned) { OnSelectAll(); });
     CmdTarget::OnUpdate(ID_SELECT_ALL, [this](CmdUI &ui) {
@@ -287,23 +292,84 @@ void CVeskView::OnEditPaste()
     PasteParts(data->data(PartsArchive::kMimeType));
 }
 
+QByteArray CVeskView::ClipboardMetafile(const QMimeData &data, bool &enhanced)
+{
+    // Other programs name the forms differently on X11 and Wayland.
+    for (const char *type : {"image/emf", "image/x-emf"})
+        if (data.hasFormat(QLatin1String(type))) {
+            enhanced = true;
+            return data.data(QLatin1String(type));
+        }
+    for (const char *type : {"image/wmf", "image/x-wmf", "windows/x-wmf"})
+        if (data.hasFormat(QLatin1String(type))) {
+            enhanced = false;
+            return data.data(QLatin1String(type));
+        }
+    enhanced = false;
+    return {};
+}
+
 void CVeskView::OnPasteSpecial()
 {
     QClipboard *clip = Clipboard();
     const QMimeData *data = clip ? clip->mimeData() : nullptr;
-    if (!CurPage || !data || !data->hasImage())
+    if (!CurPage || !data)
         return;
-    const QImage picture = qvariant_cast<QImage>(data->imageData());
-    MemBlock bits = picture.isNull() ? MemBlock() : PackedDibFromImage(picture, nullptr);
-    if (!bits)
+    bool enhanced = false;
+    const bool parts = data->hasFormat(PartsArchive::kMimeType);
+    const bool bitmap = data->hasImage();
+    const bool picture = !ClipboardMetafile(*data, enhanced).isEmpty();
+    CPasteModeDialog dlg(bitmap, picture, this);
+    // Embedded objects of other programs do not come in here: without the
+    // program's own parts the dialog starts on a form the clipboard has.
+    dlg.m_nMode = parts || !(bitmap || picture) ? kPasteParts : bitmap ? kPasteBitmap : kPastePicture;
+    const int result = runPasteMode ? (dlg.OnInitDialog(), runPasteMode(dlg)) : dlg.DoModal();
+    if (result != 1)
         return;
+    if (dlg.m_nMode == kPasteParts)
+        OnEditPaste();
+    else
+        PastePicture(dlg.m_nMode);
+}
+
+bool CVeskView::PastePicture(int form)
+{
+    QClipboard *clip = Clipboard();
+    const QMimeData *data = clip ? clip->mimeData() : nullptr;
+    if (!CurPage || !data)
+        return false;
+    // The clipboard's picture is read whole before the label changes: one
+    // that cannot be read leaves the selection as it was.
+    std::unique_ptr<CLbParts> part;
+    if (form == kPasteBitmap) {
+        if (!data->hasImage())
+            return false;
+        const QImage picture = qvariant_cast<QImage>(data->imageData());
+        MemBlock bits = picture.isNull() ? MemBlock() : PackedDibFromImage(picture, nullptr);
+        auto image = std::make_unique<CLbImageParts>();
+        if (!bits || !image->SetPackedDib(bits))
+            return false;
+        part = std::move(image);
+    } else if (form == kPastePicture) {
+        bool enhanced = false;
+        const QByteArray bytes = ClipboardMetafile(*data, enhanced);
+        if (bytes.isEmpty() || uint64_t(bytes.size()) > CWMF::kMaxBytes)
+            return false;
+        auto wmf = std::make_unique<CLbWmfParts>(CRectD(0, 0, 10, 10));
+        const std::span<const uint8_t> span(reinterpret_cast<const uint8_t *>(bytes.constData()),
+                                            size_t(bytes.size()));
+        const bool read = enhanced ? wmf->SetEnhMetafile(span)
+                                   : wmf->EnsureMetafile().LoadWindowsBytes(span) == CWMF::kOk;
+        if (!read)
+            return false;
+        part = std::move(wmf);
+    } else {
+        return false;
+    }
     for (CLbParts *p : CurPage->GetSelection())
         Host.DrawHandles(nullptr, p, 0, 1);
     CurPage->Deselect(nullptr);
     AppServices::Get().RefreshBlockEffectDlg();
-    auto part = std::make_unique<CLbImageParts>();
-    if (!part->SetPackedDib(bits))
-        return;
     // The picture follows the mouse until a click places it, no larger
     // than the label (the paper in sheet view).
     const QPoint cursor = mapFromGlobal(QCursor::pos());
@@ -312,6 +378,7 @@ void CVeskView::OnPasteSpecial()
     const CPointD limit = SheetView && doc ? doc->GetSheetSize() : ShownSize();
     const CSizeD fit{limit.x, limit.y};
     ToolSet.SetTool(CurPage, CLbToolSet::Point, part.release(), &point, &fit);
+    return true;
 }
 
 void CVeskView::OnSelectAll()

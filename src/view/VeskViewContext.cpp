@@ -229,7 +229,13 @@ void CVeskView::RegisterContextCommands()
             ViewServices::Get().RefreshFormatBars();
             ViewServices::Get().RefreshFigureBar();
         });
-        CmdTarget::OnUpdate(id, [this](ui::CmdUI &ui) { ui.Enable(!SheetView && CurPage && !SelectionLocked()); });
+        // Without an editor of the defaults, a selection with nothing of
+        // the kind leaves the command nothing to edit.
+        CmdTarget::OnUpdate(id, [this, firstOf, t](ui::CmdUI &ui) {
+            const PartSheetRegistry &registry = ViewServices::Get().PartSheets();
+            const bool defaults = t ? bool(registry.editTextSettings) : bool(registry.editFigureSettings);
+            ui.Enable(!SheetView && CurPage && !SelectionLocked() && (defaults || firstOf(t)));
+        });
     }
 
     // Block editing: the select tool, ending the hand tool, a pending click

@@ -13,16 +13,7 @@ namespace {
 constexpr unsigned ID_FIT_TO_LABEL = 32988;
 constexpr unsigned ID_FIT_TO_BLOCK_FIRST = 32989; // left (top), centre, right (bottom)
 constexpr unsigned ID_FIT_TO_BLOCK_LAST = 32991;
-
-std::vector<CLbTextParts *> SelectedTexts(const CLbPage *page)
-{
-    std::vector<CLbTextParts *> out;
-    if (page)
-        for (CLbParts *p : page->GetSelection())
-            if (auto *t = dynamic_cast<CLbTextParts *>(p))
-                out.push_back(t);
-    return out;
-}
+constexpr unsigned ID_FIT_FRAME_TO_TEXT = 33025;
 
 // The frame as the part would have it unturned.
 CRectD UnturnedFrame(CLbTextParts *t)
@@ -62,7 +53,7 @@ void CVeskView::FitTextToLabel()
     const CPointD size = doc->GetLabelSize(CurPage);
     const CRectD label(-size.x / 2, -size.y / 2, size.x / 2, size.y / 2);
     Host.PushUndo();
-    for (CLbTextParts *t : SelectedTexts(CurPage)) {
+    for (CLbTextParts *t : SelectedTextParts()) {
         if (t->IsLocked(1))
             continue;
         const bool vertical = t->IsVertical();
@@ -79,7 +70,7 @@ void CVeskView::FitTextToLabel()
 void CVeskView::FitTextToBlock(int anchor)
 {
     CVeskDoc *doc = GetDocument();
-    const std::vector<CLbTextParts *> texts = SelectedTexts(CurPage);
+    const std::vector<CLbTextParts *> texts = SelectedTextParts();
     if (SheetView || !doc || texts.size() < 2)
         return;
     // The text part selected last (a locked one too) gives the extent.
@@ -110,20 +101,57 @@ void CVeskView::FitTextToBlock(int anchor)
     doc->SetModifiedFlag(true);
 }
 
+std::vector<CLbTextParts *> CVeskView::SelectedTextParts() const
+{
+    std::vector<CLbTextParts *> out;
+    if (CurPage)
+        for (CLbParts *p : CurPage->GetSelection())
+            if (auto *t = dynamic_cast<CLbTextParts *>(p))
+                out.push_back(t);
+    return out;
+}
+
+bool CVeskView::FitFramesToText()
+{
+    CVeskDoc *doc = GetDocument();
+    std::vector<CLbTextParts *> texts;
+    for (CLbTextParts *t : SelectedTextParts())
+        if (!t->IsLocked(1))
+            texts.push_back(t);
+    if (!doc || texts.empty())
+        return false;
+    Host.PushUndo();
+    for (CLbTextParts *t : texts) {
+        static_cast<CLbParts *>(t)->Invalidate(&Host, 1);
+        // Justified text keeps its frame: its lines are spread to it.
+        t->MakeSquare();
+        static_cast<CLbParts *>(t)->Invalidate(&Host, 1);
+    }
+    doc->SetModifiedFlag(true);
+    return true;
+}
+
 void CVeskView::RegisterTextFitCommands()
 {
     using ui::CmdUI;
+    OnCommand(ID_FIT_FRAME_TO_TEXT, [this](unsigned) { FitFramesToText(); });
+    CmdTarget::OnUpdate(ID_FIT_FRAME_TO_TEXT, [this](CmdUI &ui) {
+        bool any = false;
+        for (CLbTextParts *t : SelectedTextParts())
+            any |= t->CanFitToContent();
+        ui.Enable(any && !SelectionLocked());
+    });
     OnCommand(ID_FIT_TO_LABEL, [this](unsigned) { FitTextToLabel(); });
     CmdTarget::OnUpdate(ID_FIT_TO_LABEL, [this](CmdUI &ui) {
         bool any = false;
-        for (CLbTextParts *t : SelectedTexts(CurPage))
+        for (CLbTextParts *t : SelectedTextParts())
             any |= !t->IsLocked(1);
         ui.Enable(!SheetView && any && !SelectionLocked());
     });
     OnCommandRange(ID_FIT_TO_BLOCK_FIRST, ID_FIT_TO_BLOCK_LAST,
                    [this](unsigned id) { FitTextToBlock(int(id - ID_FIT_TO_BLOCK_FIRST)); });
     CmdTarget::OnUpdateRange(ID_FIT_TO_BLOCK_FIRST, ID_FIT_TO_BLOCK_LAST, [this](CmdUI &ui) {
-        const std::vector<CLbTextParts *> texts = SelectedTexts(CurPage);
+        const std::vector<CLbTextParts *> texts = SelectedTextParts();
         bool enable = !SheetView && texts.size() >= 2;
         for (size_t i = 1; enable && i < texts.size(); ++i)
             enable = !texts[i]->IsLocked(1);

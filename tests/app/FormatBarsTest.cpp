@@ -8,6 +8,7 @@
 #include "../textparts/TextPartTestSupport.h"
 #include "TestApp.h"
 #include "app/FigureDefaults.h"
+#include "textengine/TextDefaults.h"
 #include "app/MainFrame.h"
 #include "app/VeskPrintApp.h"
 #include "codeparts/LbFrameParts.h"
@@ -22,6 +23,7 @@
 #include "platform/Strings.h"
 #include "textparts/LbArtTextParts.h"
 #include "textparts/LbTextParts.h"
+#include "view/VeskTextView.h"
 #include "view/VeskView.h"
 
 #include <QApplication>
@@ -438,4 +440,58 @@ TEST_F(FormatBars, SetAsDefaultMakesAPartsAttributesTheDefaultsOfItsKind)
     ui::CmdUI two(33026);
     view->OnCmdMsg(33026, &two);
     EXPECT_FALSE(two.m_enabled);
+}
+
+TEST_F(FormatBars, WhileATextIsTypedTheBarsActOnItsSelectedCharacters)
+{
+    // Another text stays selected on the label: the bars leave it alone and
+    // change the text being typed, which shows its own values.
+    CLbTextParts *other = Text("abc");
+    CLbTextParts *typed = Text("宛名");
+    Page().Deselect(other);
+    view->Host.OnDoubleClick(&Page(), 0);
+    ASSERT_NE(view->TextPane, nullptr);
+    ASSERT_EQ(Page().m_pInPlaceEditPart, typed);
+    Page().Select(other, 0);
+    view->OnCmdMsg(32795, nullptr); // every character of the typed text
+    const int otherSize = TextSize(other);
+    Idle();
+
+    TypeSize("24");
+    EXPECT_EQ(typed->FirstCharStyle().Size(), 240);
+    EXPECT_EQ(TextSize(other), otherSize);
+    EXPECT_EQ(FontBar().m_size->currentText(), QStringLiteral("24"));
+
+    AnswerPalette(RGB(10, 200, 30));
+    ASSERT_TRUE(Frame().ExecuteCommand(1150));
+    EXPECT_EQ(typed->FirstCharStyle().get<uint32_t>(ts::FaceColor), RGB(10, 200, 30));
+    EXPECT_NE(other->FirstCharStyle().get<uint32_t>(ts::FaceColor), RGB(10, 200, 30));
+
+    CFontComboBox *box = FontBar().m_faceJapanese;
+    int index = 0;
+    while (index < box->count() && box->GetItemFaceName(index) == typed->FirstCharStyle().JpnFace())
+        ++index;
+    ASSERT_LT(index, box->count());
+    const std::string chosen = box->GetItemFaceName(index);
+    const std::string otherFace = other->FirstCharStyle().JpnFace();
+    Choose(box, index);
+    EXPECT_EQ(typed->FirstCharStyle().JpnFace(), chosen);
+    EXPECT_EQ(other->FirstCharStyle().JpnFace(), otherFace);
+
+    // The bold button of the font bar reaches the pane through the view.
+    EXPECT_EQ(Frame().QueryCommand(32876).m_check, 0);
+    ASSERT_TRUE(Frame().ExecuteCommand(32876));
+    EXPECT_EQ(typed->FirstCharStyle().DecoJpn() & 1, 1);
+    EXPECT_EQ(Frame().QueryCommand(32876).m_check, 1);
+    EXPECT_EQ(other->FirstCharStyle().DecoJpn() & 1, 0);
+    EXPECT_TRUE(Doc().IsModified());
+
+    // "デフォルトに設定" in the pane: new text takes the typed text's style.
+    ASSERT_TRUE(Frame().ExecuteCommand(33026));
+    EXPECT_EQ(app->m_textDefaults.style.Size(), 240);
+    EXPECT_EQ(app->m_textDefaults.style.JpnFace(), chosen);
+    EXPECT_EQ(Doc().DefaultAttributes.textStyle.Size(), 240);
+    TextDefaults stored;
+    LoadSaveTextDefaults(profile, stored, false);
+    EXPECT_EQ(stored.style.Size(), 240);
 }

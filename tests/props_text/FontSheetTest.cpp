@@ -7,6 +7,7 @@
 #include "foundation/widgets/PaletteColors.h"
 #include "parts/LbPage.h"
 #include "platform/Codepage.h"
+#include "platform/ui/CmdTarget.h"
 #include "props_text/FontSheet.h"
 #include "props_text/TextSheets.h"
 #include "view/PartSheetRegistry.h"
@@ -171,6 +172,34 @@ TEST_F(FontSheetFixture, ApplyTwiceThenCancelPutsThePartBack)
     ASSERT_NE(now, nullptr);
     EXPECT_EQ(now->FirstCharStyle().Size(), 100);
     EXPECT_EQ(view->Host.UndoCount(), 0u);
+}
+
+TEST_F(FontSheetFixture, TheTextTypedInThePaneOpensASheetOfItsOwn)
+{
+    CLbTextParts *other = AddText(100, -200);
+    CLbTextParts *typed = AddText(100, 0);
+    view->CurPage->Deselect(other);
+    view->Host.OnDoubleClick(view->CurPage, 0);
+    ASSERT_NE(view->TextPane, nullptr);
+    ASSERT_EQ(view->CurPage->m_pInPlaceEditPart, typed);
+    view->CurPage->Select(other, 0);
+    view->OnCmdMsg(32795, nullptr); // every character of the typed text
+    services.answer = [&](CFontSheet &sheet) {
+        EXPECT_EQ(sheet.windowTitle(), QStringLiteral("文字の設定"));
+        EXPECT_EQ(sheet.m_stylePage.m_strSize, "10");
+        EXPECT_FALSE(sheet.ApplyButton()->isVisibleTo(&sheet));
+        TypeSize(sheet, "24");
+        EXPECT_TRUE(sheet.PressOK());
+        return 1;
+    };
+    ui::CmdUI state(32874);
+    view->OnCmdMsg(32874, &state);
+    EXPECT_TRUE(state.m_enabled);
+    view->OnCmdMsg(32874, nullptr);
+    ASSERT_EQ(services.runs, 1);
+    EXPECT_EQ(typed->FirstCharStyle().Size(), 240);
+    EXPECT_EQ(other->FirstCharStyle().Size(), 100);
+    EXPECT_TRUE(doc->IsModified());
 }
 
 TEST_F(FontSheetFixture, AWrongSizeKeepsTheSheetOpenAndChangesNothing)

@@ -2,18 +2,29 @@
 // clipboard: copy, cut, paste and its cascade, the stacking order of what is
 // pasted, blocks that are damaged or not this program's, delete in both views,
 // and the commands held back while a selected part is locked.
+#include "../support/MetafileBytes.h"
 #include "ClipboardFixture.h"
 #include "image/DIB.h"
+#include "image/WMF.h"
 #include "parts/LbImageParts.h"
+#include "parts/LbWmfParts.h"
 #include "view/PartsArchive.h"
+#include "document/ViewFileDialog.h"
+#include "platform/ui/Dialog.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QRadioButton>
 
 VESK_IMPLEMENT_SERIAL(FaultyTestPart, CLbFigParts, CLbParts::kSchema)
 
 namespace {
+
+QRadioButton *Radio(CPasteModeDialog &dlg, unsigned id)
+{
+    return ui::FindControl<QRadioButton>(&dlg, id);
+}
 
 const QMimeData *ClipboardData()
 {
@@ -223,7 +234,17 @@ TEST_F(ClipboardFixture, APictureFromAnotherProgramIsPlacedWhereTheUserClicks)
     picture.fill(QColor(0, 0, 250));
     QGuiApplication::clipboard()->setImage(picture);
     EXPECT_TRUE(Enabled(ID_PASTE_SPECIAL));
+    // Only the bitmap is on offer: the dialog starts on it.
+    int shown = 0;
+    view->runPasteMode = [&shown](CPasteModeDialog &dlg) {
+        ++shown;
+        EXPECT_TRUE(Radio(dlg, 1038)->isChecked());
+        EXPECT_FALSE(Radio(dlg, 1631)->isEnabled());
+        dlg.OnOK();
+        return 1;
+    };
     view->OnCmdMsg(ID_PASTE_SPECIAL, nullptr);
+    EXPECT_EQ(shown, 1);
     EXPECT_EQ(view->CurrentToolKind(), 2);
     EXPECT_TRUE(Page().GetParts().empty());
     Click(100, 50);
@@ -235,4 +256,69 @@ TEST_F(ClipboardFixture, APictureFromAnotherProgramIsPlacedWhereTheUserClicks)
     EXPECT_EQ(image->GetImageDib()->GetPixelColor(5, 5), RGB(0, 0, 250));
     EXPECT_NEAR(Box(image).CenterPoint().x, 100, 1);
     EXPECT_NEAR(Box(image).CenterPoint().y, 50, 1);
+}
+
+TEST_F(ClipboardFixture, PasteSpecialTakesTheChosenFormOfTheClipboard)
+{
+    OpenUnitZoom();
+    // Parts of this program and a metafile picture from another one.
+    CLbFigParts *fig = AddFigure(0, 0, 100, 100);
+    Page().Select(fig, 0);
+    ASSERT_TRUE(view->CopySelection());
+    mfbytes::Emf emf;
+    emf.Polygon({{0, 0}, {10, 0}, {5, 5}});
+    const std::vector<uint8_t> bytes = emf.Bytes(0, 0, 2540, 1270);
+    auto *data = new QMimeData;
+    data->setData(PartsArchive::kMimeType, QGuiApplication::clipboard()->mimeData()->data(PartsArchive::kMimeType));
+    data->setData(QStringLiteral("image/x-emf"), QByteArray(reinterpret_cast<const char *>(bytes.data()),
+                                                           qsizetype(bytes.size())));
+    QGuiApplication::clipboard()->setMimeData(data);
+    Page().Deselect(nullptr);
+    EXPECT_TRUE(Enabled(ID_PASTE_SPECIAL));
+
+    auto pasteAs = [this](int form) {
+        view->runPasteMode = [form](CPasteModeDialog &dlg) {
+            EXPECT_TRUE(Radio(dlg, 1304)->isChecked());
+            EXPECT_FALSE(Radio(dlg, 1038)->isEnabled());
+            EXPECT_TRUE(Radio(dlg, 1631)->isEnabled());
+            if (form < 0)
+                return 2;
+            Radio(dlg, std::array<unsigned, 3>{1304, 1038, 1631}[size_t(form)])->setChecked(true);
+            dlg.OnOK();
+            return 1;
+        };
+        view->OnCmdMsg(ID_PASTE_SPECIAL, nullptr);
+    };
+    pasteAs(-1);
+    EXPECT_EQ(Page().GetParts().size(), 1u);
+    EXPECT_EQ(view->CurrentToolKind(), 0);
+
+    // The picture follows the mouse and lands where the user clicks.
+    pasteAs(2);
+    EXPECT_EQ(view->CurrentToolKind(), 2);
+    Click(300, 200);
+    ASSERT_EQ(Page().GetParts().size(), 2u);
+    auto *wmf = dynamic_cast<CLbWmfParts *>(Page().GetParts().front());
+    ASSERT_NE(wmf, nullptr);
+    ASSERT_NE(wmf->GetMetafile(), nullptr);
+    EXPECT_TRUE(wmf->GetMetafile()->IsEnhanced());
+    EXPECT_NEAR(Box(wmf).CenterPoint().x, 300, 1);
+
+    // "オブジェクト" pastes the parts as paste does.
+    pasteAs(0);
+    ASSERT_EQ(Page().GetParts().size(), 3u);
+    EXPECT_NE(dynamic_cast<CLbFigParts *>(Page().GetParts().front()), nullptr);
+}
+
+TEST_F(ClipboardFixture, AnUnreadableMetafileLeavesTheSelectionAlone)
+{
+    OpenUnitZoom();
+    CLbFigParts *fig = AddFigure(0, 0, 100, 100);
+    Page().Select(fig, 0);
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("image/emf"), QByteArray(100, '\0'));
+    QGuiApplication::clipboard()->setMimeData(data);
+    EXPECT_FALSE(view->PastePicture(CVeskView::kPastePicture));
+    EXPECT_TRUE(Page().IsSelected(fig));
+    EXPECT_EQ(view->CurrentToolKind(), 0);
 }

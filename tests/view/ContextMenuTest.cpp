@@ -183,12 +183,19 @@ TEST_F(ContextMenu, SettingsCommandsOpenTheSheetOfTheirKindAndBlockEditingTakesT
     text->SetTextFrame(CRectD(0, 0, 200, 50));
     Page().AddPart(text);
     Page().Select(figure, 0);
-    // The figure only: the text settings have nothing to edit.
+    // The figure only: without an editor of the defaults the text settings
+    // have nothing to edit, and say so by being off.
+    ui::CmdUI textState(32874);
+    view->OnCmdMsg(32874, &textState);
+    EXPECT_FALSE(textState.m_enabled);
     view->OnCmdMsg(32874, nullptr);
     EXPECT_TRUE(sheets.captions.empty());
     view->OnCmdMsg(32867, nullptr);
     EXPECT_EQ(sheets.captions.size(), 1u);
     Page().Select(text, 0);
+    ui::CmdUI withText(32874);
+    view->OnCmdMsg(32874, &withText);
+    EXPECT_TRUE(withText.m_enabled);
     view->OnCmdMsg(32874, nullptr);
     EXPECT_EQ(sheets.captions.size(), 2u);
     // A locked part among the selected: both are off.

@@ -6,6 +6,11 @@
 #include "parts/LbPage.h"
 #include "platform/ui/CmdTarget.h"
 #include "textparts/LbArtTextParts.h"
+#include "textparts/TextAttrSet.h"
+#include "view/CopyFontAttrDlg.h"
+
+#include <QCheckBox>
+#include <QPushButton>
 
 namespace {
 
@@ -165,6 +170,150 @@ TEST_F(TextFit, FramesTakeTheLabelsOrTheLastSelectedTextsExtent)
     // A vertical text among them: fitting to a block is off.
     Text("mno", 0);
     EXPECT_FALSE(State(32989).m_enabled);
+}
+
+} // namespace
+
+namespace {
+
+struct TextAttrCopy : TextToggles {
+    static int Flag(CLbTextParts *t, int index)
+    {
+        TextCommonAttrs a;
+        t->GetProperty(CLbTextParts::KIND_STYLE_FLAGS, &a, nullptr);
+        return a.flags[index];
+    }
+    static void SetFlag(CLbTextParts *t, int index)
+    {
+        TextStyleFlags flags;
+        flags.apply[index] = true;
+        flags.value[index] = 1;
+        int result = 1;
+        t->SetTextAttribute(nullptr, CLbTextParts::KIND_STYLE_FLAGS, {}, &flags, result);
+    }
+    static void SetSize(CLbTextParts *t, int tenths)
+    {
+        int result = 1;
+        t->SetTextAttribute(nullptr, CLbTextParts::KIND_SIZE, tenths, nullptr, result);
+    }
+};
+
+TEST_F(TextFit, FitFrameToTextShrinksTheFramesOfTheSelectedTexts)
+{
+    Open(0);
+    CLbTextParts *justified = Text("abc");
+    justified->m_layout.SetAlign(3);
+    const CRectD kept = justified->GetTextFrame();
+    ASSERT_FALSE(State(33025).m_enabled) << "justified text keeps its frame";
+    CLbTextParts *a = Text("abc");
+    a->Move(-200, 0);
+    const CRectD before = a->GetTextFrame();
+    ASSERT_TRUE(State(33025).m_enabled);
+    view->OnCmdMsg(33025, nullptr);
+    const CRectD after = a->GetTextFrame();
+    EXPECT_LT(after.Width(), before.Width() / 2);
+    // Left-aligned: the top-left corner stays.
+    EXPECT_NEAR(after.left, before.left, 0.5);
+    EXPECT_NEAR(after.top, before.top, 0.5);
+    EXPECT_EQ(justified->GetTextFrame(), kept);
+    EXPECT_EQ(view->Host.UndoCount(), 1u);
+    EXPECT_TRUE(doc->IsModified());
+    // A locked part among the selected ones: off.
+    justified->SetLocked(1);
+    EXPECT_FALSE(State(33025).m_enabled);
+}
+
+TEST_F(TextAttrCopy, EachGroupCopiesItsAttributesFromTheTextSelectedLast)
+{
+    Open(0);
+    CLbTextParts *target = Text("abc");
+    CLbTextParts *vertical = Text("def", 0);
+    CLbTextParts *reference = Text("ghi");
+    SetSize(reference, 240);
+    SetFlag(reference, 0); // Japanese bold
+    SetFlag(reference, 3); // shadow
+    ASSERT_TRUE(State(32992).m_enabled);
+
+    ASSERT_TRUE(view->CopyTextAttributes(CVeskView::kCopySize));
+    EXPECT_EQ(target->FirstCharStyle().Size(), 240);
+    EXPECT_EQ(Flag(target, 0), 0);
+    EXPECT_EQ(Flag(target, 3), 0);
+    ASSERT_TRUE(view->CopyTextAttributes(CVeskView::kCopyFont));
+    EXPECT_EQ(Flag(target, 0), 1);
+    EXPECT_EQ(Flag(target, 3), 0);
+    EXPECT_EQ(view->Host.UndoCount(), 2u);
+
+    // Through the dialog, every group ticked: the shadow too; each text
+    // keeps its own writing direction.
+    {
+        SheetDialog::ModalResponder responder([](SheetDialog &d) {
+            auto &dlg = static_cast<CCopyFontAttrDlg &>(d);
+            EXPECT_TRUE(dlg.m_font->isChecked() && dlg.m_size->isChecked() && dlg.m_decoration->isChecked());
+            d.OnOK();
+        });
+        view->OnCmdMsg(32992, nullptr);
+        EXPECT_EQ(responder.shown, 1);
+    }
+    EXPECT_EQ(Flag(target, 3), 1);
+    EXPECT_EQ(Flag(vertical, 3), 1);
+    EXPECT_EQ(vertical->FirstCharStyle().Size(), 240);
+    EXPECT_TRUE(vertical->m_layout.IsVertical());
+    EXPECT_EQ(view->Host.UndoCount(), 3u);
+
+    // A locked reference still gives; a locked text to change turns it off.
+    reference->SetLocked(1);
+    EXPECT_TRUE(State(32992).m_enabled);
+    target->SetLocked(1);
+    EXPECT_FALSE(State(32992).m_enabled);
+}
+
+TEST_F(TextAttrCopy, TheDialogNeedsOneGroupTicked)
+{
+    Open(0);
+    CCopyFontAttrDlg dlg(view);
+    dlg.OnInitDialog();
+    auto *ok = dlg.findChild<QPushButton *>(QStringLiteral("id1"));
+    ASSERT_NE(ok, nullptr);
+    for (QCheckBox *box : {dlg.m_font, dlg.m_size})
+        box->click();
+    EXPECT_TRUE(ok->isEnabled());
+    dlg.m_decoration->click();
+    EXPECT_FALSE(ok->isEnabled());
+    dlg.m_size->click();
+    EXPECT_TRUE(ok->isEnabled());
+    dlg.OnOK();
+    EXPECT_EQ(dlg.Result(), 1);
+    EXPECT_EQ(dlg.m_bFont + dlg.m_bSize * 2 + dlg.m_bDecoration * 4, 2);
+}
+
+TEST(TextAttrCopyIds, TheSizeGroupFollowsTheReferencesSizeMode)
+{
+    struct Case {
+        int autoFit, shape;
+        std::vector<int> ids;
+    };
+    const Case cases[] = {
+        {0, 0, {2, 3, 106}},
+        {0, 1, {2, 3, 4, 106}},
+        {0, 2, {2, 3, 5, 106}},
+        {2, 1, {2, 106}},
+        {1, 1, {106}}, // the frame fits the size: only the mode is copied
+    };
+    for (const Case &c : cases) {
+        TEXTSTYLE style = DefaultTextStyle();
+        style.SetShape(c.shape);
+        TEXTLAYOUT layout;
+        layout.SetAutoFit(c.autoFit);
+        TEXTATTRSET set;
+        CVeskView::MarkCopiedTextAttributes(set, CVeskView::kCopySize, style, layout);
+        std::vector<int> ids;
+        for (int id : set.ids) {
+            if (id < 0)
+                break;
+            ids.push_back(id);
+        }
+        EXPECT_EQ(ids, c.ids) << c.autoFit << " " << c.shape;
+    }
 }
 
 } // namespace
