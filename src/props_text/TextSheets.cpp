@@ -7,6 +7,7 @@
 #include "parts/AppServices.h"
 #include "parts/LbPage.h"
 #include "platform/Strings.h"
+#include "props_text/ArtTextSheet.h"
 #include "props_text/FontSheet.h"
 #include "view/PartSheetRegistry.h"
 #include "view/PositionPage.h"
@@ -215,4 +216,5 @@ void RegisterTextSheets(PartSheetRegistry &registry, DatePageMaker makeDatePage)
     registry.RegisterNewPartEditor(ID_INSERT_DATE, [makeDatePage](CVeskView &view, unsigned, CLbParts &part) {
         return EditNewDatePart(view, part, makeDatePage, ViewServices::Get().Palette());
     });
+    RegisterArtTextSheets(registry);
 }
