@@ -151,8 +151,9 @@ TEST_F(FontSheetFixture, ApplyTwiceThenCancelPutsThePartBack)
 {
     CLbTextParts *p = AddText(100, -100);
     services.answer = [&](CFontSheet &sheet) {
-        EXPECT_EQ(sheet.GetPageCount(), 3);
-        auto *position = dynamic_cast<CPositionPage *>(sheet.GetPage(2));
+        // Style, outline, characters' fill, shadow, box, position.
+        EXPECT_EQ(sheet.GetPageCount(), 6);
+        auto *position = dynamic_cast<CPositionPage *>(sheet.GetPage(5));
         EXPECT_TRUE(position && !position->m_bSizeEditable) << "a text sizes itself";
         EXPECT_TRUE(sheet.ApplyButton()->isVisibleTo(&sheet));
         TypeSize(sheet, "20");
