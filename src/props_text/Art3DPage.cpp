@@ -26,15 +26,6 @@ constexpr uint32_t IDS_ENTER_DEPTH = 42000, IDS_DEPTH_RANGE = 42001;
 constexpr uint32_t IDS_ENTER_X = 42002, IDS_X_RANGE = 42003;
 constexpr uint32_t IDS_ENTER_Y = 42004, IDS_Y_RANGE = 42005;
 
-QString RangeText(uint32_t id, int lo, int hi)
-{
-    QString s = strings::text(id);
-    for (int v : {lo, hi})
-        if (const int at = s.indexOf(QStringLiteral("%d")); at >= 0)
-            s.replace(at, 2, QString::number(v));
-    return s;
-}
-
 // Copies bytes [from, to] of one block into another.
 void CopyBytes(ARTTEXTPARAM &dst, const ARTTEXTPARAM &src, size_t from, size_t to)
 {
@@ -126,7 +117,10 @@ CArt3DPage::CArt3DPage(CArtTextSheet &sheet) : ui::PropertyPage(QStringLiteral("
     m_side = new CColorButton(QStringLiteral("側面色(&S)"), this);
     ui::SetControlId(m_side, 1481);
     m_side->SetColor(0xFF0000);
-    grid->addWidget(m_side, 1, 4);
+    auto *sideCaption = new QLabel(QStringLiteral("側面色(&S)"), this);
+    sideCaption->setBuddy(m_side);
+    grid->addWidget(sideCaption, 1, 4);
+    grid->addWidget(m_side, 1, 5);
     grid->addWidget(new QLabel(QStringLiteral("３Ｄ描画の角度は下の図をﾄﾞﾗｯｸﾞして指定して下さい")), 2, 0, 1, 5);
     auto *xLabel = new QLabel(QStringLiteral("角度(Ｘ軸)"), this);
     m_x = edit(1015, 1016, -70, 70, m_xSpin);
@@ -141,7 +135,7 @@ CArt3DPage::CArt3DPage(CArtTextSheet &sheet) : ui::PropertyPage(QStringLiteral("
     m_picture = new PictureWnd(*this, this);
     grid->addWidget(m_picture, 5, 0, 1, 5);
     grid->setRowStretch(6, 1);
-    m_settings = {depthLabel, m_depth, m_depthSpin, mm, m_picture, xLabel, m_x, m_xSpin, yLabel, m_y, m_ySpin, m_side};
+    m_settings = {sideCaption, depthLabel, m_depth, m_depthSpin, mm, m_picture, xLabel, m_x, m_xSpin, yLabel, m_y, m_ySpin, m_side};
 
     connect(m_check, &QCheckBox::clicked, this, [this] { On3DClicked(); });
     connect(m_depth, &QLineEdit::textChanged, this, [this] { DepthTyped(); });
@@ -299,7 +293,7 @@ bool CArt3DPage::OnKillActive()
         if (text.isEmpty()) {
             messageBox(c.enter, MB_OK, this);
         } else if (!pagevalues::ReadNumber(text, v) || v < c.lo || v > c.hi) {
-            messageBox(RangeText(c.range, int(c.lo), int(c.hi)), MB_OK, this);
+            messageBox(pagevalues::RangeText(strings::text(c.range), int(c.lo), int(c.hi)), MB_OK, this);
         } else {
             continue;
         }

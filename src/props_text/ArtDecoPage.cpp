@@ -21,14 +21,6 @@ constexpr int kCustomWidth = 6, kMaxWidth = 20;
 // The part of the block the page edits: faces and size ride along.
 constexpr size_t kSliceFirst = 38, kSliceLast = 349;
 
-QLabel *Label(QWidget *page, const QString &text, unsigned id, QRect at)
-{
-    auto *l = new QLabel(text, page);
-    if (id)
-        ui::SetControlId(l, id);
-    l->setGeometry(at);
-    return l;
-}
 
 } // namespace
 
@@ -52,21 +44,21 @@ int CArtDecoPage::KindOfIndex(int index)
 CArtDecoPage::CArtDecoPage(CArtTextSheet &sheet) : ui::PropertyPage(QStringLiteral("修飾")), m_sheet(sheet)
 {
     setMinimumSize(470, 400);
-    Label(this, QStringLiteral("塗りつぶし(&F)"), 0, QRect(10, 12, 80, 16));
+    pagevalues::PlacedLabel(this, QStringLiteral("塗りつぶし(&F)"), 0, QRect(10, 12, 96, 16));
     m_fill = new QComboBox(this);
     ui::SetControlId(m_fill, 1143);
     m_fill->addItems({QStringLiteral("単色"), QStringLiteral("透明"), QStringLiteral("グラデーション"),
                       QStringLiteral("パターン")});
-    m_fill->setGeometry(96, 8, 130, 24);
-    m_textCaption = Label(this, QString(), 1540, QRect(10, 46, 80, 16));
+    m_fill->setGeometry(110, 8, 130, 24);
+    m_textCaption = pagevalues::PlacedLabel(this, QString(), 1540, QRect(10, 46, 80, 16));
     m_textColour = new CColorButton(this);
     ui::SetControlId(m_textColour, 1135);
     m_textColour->setGeometry(96, 42, 80, 24);
-    m_patternCaption = Label(this, QString(), 1534, QRect(10, 80, 80, 16));
+    m_patternCaption = pagevalues::PlacedLabel(this, QString(), 1534, QRect(10, 80, 80, 16));
     m_patternColour = new CColorButton(this);
     ui::SetControlId(m_patternColour, 1032);
     m_patternColour->setGeometry(96, 76, 80, 24);
-    m_patternLabel = Label(this, QStringLiteral("パターン"), 1553, QRect(200, 46, 60, 16));
+    m_patternLabel = pagevalues::PlacedLabel(this, QStringLiteral("パターン"), 1553, QRect(200, 46, 60, 16));
     m_pattern = new CFillModeComboBox(this);
     ui::SetControlId(m_pattern, 1331);
     for (int h = 0; h < 6; ++h)
@@ -96,7 +88,7 @@ CArtDecoPage::CArtDecoPage(CArtTextSheet &sheet) : ui::PropertyPage(QStringLiter
     m_widthEdit = new QLineEdit(this);
     ui::SetControlId(m_widthEdit, 1313);
     m_widthEdit->setGeometry(120, 318, 44, 24);
-    m_widthUnit = Label(this, QStringLiteral("ﾎﾟｲﾝﾄ"), 1315, QRect(168, 322, 40, 16));
+    m_widthUnit = pagevalues::PlacedLabel(this, QStringLiteral("ﾎﾟｲﾝﾄ"), 1315, QRect(168, 322, 40, 16));
     m_outlineColour = new CColorButton(QStringLiteral("輪郭色"), this);
     ui::SetControlId(m_outlineColour, 1311);
     m_outlineColour->setGeometry(220, 318, 90, 24);

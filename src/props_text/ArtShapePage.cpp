@@ -36,19 +36,20 @@ QIcon ShapeIcon(bool envelope, int index)
         p.setBrush(QColor(200, 210, 255));
         p.drawPath(path);
     } else {
-        // Arcs and circles of rising curvature, a line, and curves.
+        // The ten paths: arcs over and under, two circles, a line, an arch,
+        // two waves and two slopes.
         QPainterPath path;
         switch (index) {
-        case 0: path.arcMoveTo(4, 8, 24, 30, 160); path.arcTo(4, 8, 24, 30, 160, -140); break;
-        case 1: path.arcMoveTo(4, 4, 24, 48, 150); path.arcTo(4, 4, 24, 48, 150, -120); break;
-        case 2: path.arcMoveTo(4, -20, 24, 46, 200); path.arcTo(4, -20, 24, 46, 200, 140); break;
-        case 3: path.arcMoveTo(4, -4, 24, 24, 210); path.arcTo(4, -4, 24, 24, 210, 120); break;
-        case 4: path.addEllipse(5, 5, 22, 22); break;
-        case 5: path.moveTo(4, 16); path.lineTo(28, 16); break;
-        case 6: path.moveTo(4, 26); path.lineTo(28, 6); break;
-        case 7: path.moveTo(4, 6); path.lineTo(28, 26); break;
-        case 8: path.moveTo(4, 16); path.cubicTo(12, 0, 20, 32, 28, 16); break;
-        default: path.moveTo(4, 16); path.cubicTo(12, 32, 20, 0, 28, 16); break;
+        case 0: path.arcMoveTo(4, 6, 24, 24, 180); path.arcTo(4, 6, 24, 24, 180, -180); break;
+        case 1: path.arcMoveTo(4, 2, 24, 24, 180); path.arcTo(4, 2, 24, 24, 180, 180); break;
+        case 2: path.addEllipse(7, 7, 18, 18); path.moveTo(16, 25); path.lineTo(16, 29); break;
+        case 3: path.addEllipse(4, 4, 24, 24); path.moveTo(16, 4); path.lineTo(16, 8); break;
+        case 4: path.moveTo(4, 16); path.lineTo(28, 16); break;
+        case 5: path.moveTo(4, 24); path.cubicTo(12, 6, 20, 6, 28, 24); break;
+        case 6: path.moveTo(4, 16); path.cubicTo(12, 4, 20, 28, 28, 16); break;
+        case 7: path.moveTo(4, 16); path.cubicTo(12, 28, 20, 4, 28, 16); break;
+        case 8: path.moveTo(4, 26); path.lineTo(28, 6); break;
+        default: path.moveTo(4, 6); path.lineTo(28, 26); break;
         }
         p.drawPath(path);
     }

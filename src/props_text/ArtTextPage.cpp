@@ -27,28 +27,6 @@ constexpr uint32_t IDS_ENTER_SIZE = 42008;
 constexpr uint32_t IDS_SIZE_RANGE = 42009;
 constexpr int kMinSize = 10, kMaxSize = 9990;
 
-QString RangeText(uint32_t id, int lo, int hi)
-{
-    QString s = strings::text(id);
-    const int at = s.indexOf(QStringLiteral("%d"));
-    if (at >= 0)
-        s.replace(at, 2, QString::number(lo));
-    const int at2 = s.indexOf(QStringLiteral("%d"));
-    if (at2 >= 0)
-        s.replace(at2, 2, QString::number(hi));
-    return s;
-}
-
-// Tenths of a point of a typed size; false when it is no number.
-bool SizeTenths(const QString &text, int &tenths)
-{
-    double v = 0;
-    if (!pagevalues::ReadNumber(text, v) || std::fabs(v) > 1e6)
-        return false;
-    tenths = int(std::trunc(v * 10 + (v >= 0 ? 1e-9 : -1e-9)));
-    return true;
-}
-
 // The longest start of the text that code page 932 holds within max bytes,
 // cut between characters.
 std::string CutToBytes(const QString &text, int max)
@@ -187,8 +165,8 @@ bool CArtTextPage::OnKillActive()
         return false;
     }
     int tenths = 0;
-    if (!SizeTenths(text, tenths) || tenths < kMinSize || tenths > kMaxSize) {
-        messageBox(RangeText(IDS_SIZE_RANGE, kMinSize / 10, kMaxSize / 10), MB_OK, this);
+    if (!pagevalues::ReadTenths(text, tenths) || tenths < kMinSize || tenths > kMaxSize) {
+        messageBox(pagevalues::RangeText(strings::text(IDS_SIZE_RANGE), kMinSize / 10, kMaxSize / 10), MB_OK, this);
         m_size->setFocus();
         return false;
     }
@@ -283,7 +261,7 @@ void CArtTextPage::SizeTyped(const QString &text)
     if (m_loading || !isVisible() || text.trimmed().isEmpty())
         return;
     int tenths = 0;
-    if (!SizeTenths(text, tenths) || tenths < kMinSize || tenths > kMaxSize || tenths == m_param.Size())
+    if (!pagevalues::ReadTenths(text, tenths) || tenths < kMinSize || tenths > kMaxSize || tenths == m_param.Size())
         return;
     m_param.set<uint16_t>(art::Size, uint16_t(tenths));
     Remeasure();

@@ -139,9 +139,9 @@ int FitArtPreview(ARTTEXTPARAM &p, double scale, double w, double h, ArtPreviewL
 
 CArtTextSheet::CArtTextSheet(int imeFlag, double scale, const ARTTEXTPARAM *block, PaletteColors *palette,
                              QString gradientFolder, QWidget *parent)
-    : ui::PropertySheet(strings::text(IDS_ART_TEXT), parent), m_textPage(*this), m_shapePage(*this),
-      m_decoPage(*this), m_3dPage(*this), m_dScale(scale), m_bIme(imeFlag), m_palette(palette),
-      m_gradientFolder(std::move(gradientFolder))
+    : ui::PropertySheet(strings::text(IDS_ART_TEXT), parent), m_dScale(scale), m_bIme(imeFlag), m_palette(palette),
+      m_gradientFolder(std::move(gradientFolder)), m_textPage(*this), m_shapePage(*this), m_decoPage(*this),
+      m_3dPage(*this)
 {
     m_param = block ? *block : DefaultArtTextBlock();
     if (block && block->Geometry() == 1)

@@ -59,16 +59,17 @@ public:
                   QString gradientFolder = {}, QWidget *parent = nullptr);
     ~CArtTextSheet() override;
 
+    // Before the pages, which take them when they are made.
+    double m_dScale;
+    int m_bIme;
+    PaletteColors *m_palette;
+    QString m_gradientFolder;
     CArtTextPage m_textPage;
     CArtShapePage m_shapePage;
     CArtDecoPage m_decoPage;
     CArt3DPage m_3dPage;
     ARTTEXTPARAM m_param;
     ARTTEXTPARAM m_backup;
-    double m_dScale;
-    int m_bIme;
-    PaletteColors *m_palette;
-    QString m_gradientFolder;
     // The cut-line colour of the design view, for the cut preview.
     COLORREF m_cutColor = 0xC0C0C0;
     // OK, once the pages took their values.

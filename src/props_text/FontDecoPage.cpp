@@ -29,8 +29,8 @@ void CFontDecoPage::Load(const TEXTSTYLE &s, const TEXTGRAD &grad, const TEXTATT
 bool CFontDecoPage::OnInitDialog()
 {
     InitFill();
-    ChangeStep();
     m_bInitialized = true;
+    ChangeStep();
     return true;
 }
 
@@ -49,29 +49,10 @@ int CFontDecoPage::ReadFill(TEXTSTYLE &style, TEXTGRAD &grad) const
 
 int CFontDecoPage::CollectFill(TEXTSTYLE &style, TEXTATTRSET &set, TEXTGRAD &grad)
 {
-    const TextFillBlock::Collected c = m_fill.Collect(kIds);
-    if (c.kind >= 0)
-        style.set<int32_t>(ts::DecoFill, c.kind);
-    if (c.pattern >= 0)
-        style.set<int32_t>(ts::Hatch, c.pattern);
-    if (c.face != TextFillBlock::kNone)
-        style.set<uint32_t>(ts::FaceColor, c.face);
-    if (c.back != TextFillBlock::kNone)
-        style.set<uint32_t>(ts::BackColor, c.back);
-    for (int id : c.ids)
-        set.Add(id);
+    StoreFill(m_fill.Collect(kIds), style, {ts::DecoFill, ts::Hatch, ts::FaceColor, ts::BackColor}, set);
     if (m_fill.fillIndex < 0)
         return 1;
-    std::vector<int> ids;
-    GRADPARAM g = GradOfText(grad);
-    uint16_t on = grad.On();
-    if (!m_grad.Collect(ids, g, true, on, kGradIds, this))
-        return 0;
-    StoreGradInText(grad, g);
-    grad.set<uint16_t>(0, on);
-    for (int id : ids)
-        set.Add(id);
-    return 1;
+    return CollectGradient(set, grad, kGradIds) ? 1 : 0;
 }
 
 bool CFontDecoPage::OnKillActive()

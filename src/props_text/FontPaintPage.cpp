@@ -15,16 +15,6 @@
 
 namespace {
 
-// Tenths of a millimetre of a typed margin; false when it is no number.
-bool MarginTenths(const QString &text, int &tenths)
-{
-    double v = 0;
-    if (!pagevalues::ReadNumber(text, v) || std::fabs(v) > 1e6)
-        return false;
-    tenths = int(std::trunc(v * 10 + (v >= 0 ? 1e-9 : -1e-9)));
-    return true;
-}
-
 QString MarginText(int tenths)
 {
     return QString::asprintf("%.1f", tenths / 10.0);
@@ -80,7 +70,7 @@ CFontPaintPage::CFontPaintPage(PaletteColors *palette, QString gradientFolder)
         if (m_loading)
             return;
         int now = 0;
-        MarginTenths(m_strMargin, now);
+        pagevalues::ReadTenths(m_strMargin, now);
         MarginStepped(v - now);
     });
 }
@@ -107,8 +97,8 @@ bool CFontPaintPage::OnInitDialog()
     m_transparency->setValue(m_nTransparency / 11);
     m_margin->setText(m_strMargin);
     m_loading = false;
-    ChangeStep();
     m_bInitialized = true;
+    ChangeStep();
     return true;
 }
 
@@ -134,9 +124,9 @@ void CFontPaintPage::MarginTyped()
     if (m_loading || !isVisible())
         return;
     int before = 0, now = 0;
-    MarginTenths(m_strMargin, before);
+    pagevalues::ReadTenths(m_strMargin, before);
     m_strMargin = m_margin->text();
-    if (!MarginTenths(m_strMargin, now) || now == before || now < 0 || now > kMaxMargin)
+    if (!pagevalues::ReadTenths(m_strMargin, now) || now == before || now < 0 || now > kMaxMargin)
         return;
     m_nMargin = now;
     m_loading = true;
@@ -155,7 +145,7 @@ void CFontPaintPage::MarginTyped()
 bool CFontPaintPage::MarginLeft()
 {
     int v = 0;
-    if (MarginTenths(m_margin->text(), v) && v >= 0 && v <= kMaxMargin)
+    if (pagevalues::ReadTenths(m_margin->text(), v) && v >= 0 && v <= kMaxMargin)
         return true;
     messageBox(QStringLiteral("余白は 0～20 mm の範囲で指定してください。"), MB_OK, this);
     // The box shows the margin the sheet keeps.

@@ -145,8 +145,8 @@ bool CFontShadowPage::OnInitDialog()
     InitFill();
     EnableControls();
     PutControls();
-    ChangeStep();
     m_bInitialized = true;
+    ChangeStep();
     return true;
 }
 
@@ -318,17 +318,7 @@ int CFontShadowPage::CollectShadow(TEXTSTYLE &s, TEXTATTRSET &set, TEXTGRAD &gra
         s.set<int16_t>(ts::ShadVertOffset, int16_t(v));
         set.Add(43);
     }
-    const TextFillBlock::Collected c = m_fill.Collect(kIds);
-    if (c.kind >= 0)
-        s.set<int32_t>(ts::ShadFill, c.kind);
-    if (c.pattern >= 0)
-        s.set<int32_t>(ts::ShadHatch, c.pattern);
-    if (c.face != TextFillBlock::kNone)
-        s.set<uint32_t>(ts::ShadFColor, c.face);
-    if (c.back != TextFillBlock::kNone)
-        s.set<uint32_t>(ts::ShadBColor, c.back);
-    for (int id : c.ids)
-        set.Add(id);
+    StoreFill(m_fill.Collect(kIds), s, {ts::ShadFill, ts::ShadHatch, ts::ShadFColor, ts::ShadBColor}, set);
     if (m_nBlur >= 0) {
         s.set<int32_t>(ts::ShadVignette, m_nBlur);
         set.Add(51);
@@ -337,14 +327,5 @@ int CFontShadowPage::CollectShadow(TEXTSTYLE &s, TEXTATTRSET &set, TEXTGRAD &gra
     set.Add(52);
     s.set<int32_t>(ts::ShadHutiWidth, m_nFit);
     set.Add(53);
-    std::vector<int> ids;
-    GRADPARAM g = GradOfText(grad);
-    uint16_t on = grad.On();
-    if (!m_grad.Collect(ids, g, true, on, kGradIds, this))
-        return 0;
-    StoreGradInText(grad, g);
-    grad.set<uint16_t>(0, on);
-    for (int id : ids)
-        set.Add(id);
-    return 1;
+    return CollectGradient(set, grad, kGradIds) ? 1 : 0;
 }

@@ -243,9 +243,10 @@ void CFontSheet::UpdatePreview()
     if (valid)
         valid = m_outlinePage.ReadOutline(style, stacking);
     TEXTGRAD fillGrad = m_records.fillGrad, shadowGrad = m_records.shadowGrad;
-    fillGrad.set<uint16_t>(0, 0);
-    if (valid && m_decoPage.m_bInitialized)
+    if (valid && m_decoPage.m_bInitialized) {
+        fillGrad.set<uint16_t>(0, 0);
         valid = m_decoPage.ReadFill(style, fillGrad);
+    }
     if (valid && m_shadowPage.m_bInitialized)
         valid = m_shadowPage.ReadShadow(style, shadowGrad);
     FILLPARAM box = m_boxFill;
@@ -269,6 +270,7 @@ void CFontSheet::UpdatePreview()
         p.m_style = style;
         p.m_fillGrad = fillGrad;
         p.m_shadowGrad = shadowGrad;
+        p.m_boxFill = box;
         p.m_bValid = valid;
         p.m_layout = layout;
         p.viewport()->update();

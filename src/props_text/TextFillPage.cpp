@@ -3,41 +3,30 @@
 #include "foundation/widgets/AttributeComboBox.h"
 #include "foundation/widgets/ColorButton.h"
 #include "props_figure/GradientTools.h"
+#include "props_text/PageValues.h"
+#include "textparts/TextAttrSet.h"
 
 #include <QComboBox>
 #include <QLabel>
-
-namespace {
-
-QLabel *Label(QWidget *page, const QString &text, unsigned id, QRect at)
-{
-    auto *l = new QLabel(text, page);
-    if (id)
-        ui::SetControlId(l, id);
-    l->setGeometry(at);
-    return l;
-}
-
-} // namespace
 
 CTextFillPage::CTextFillPage(const Setup &s, PaletteColors *palette, QString gradientFolder)
     : ui::PropertyPage(s.caption), m_palette(palette)
 {
     const int y = s.top;
     setMinimumSize(470, y + 340);
-    Label(this, QStringLiteral("種類(&K)"), 0, QRect(10, y + 4, 80, 16));
+    pagevalues::PlacedLabel(this, QStringLiteral("種類(&K)"), 0, QRect(10, y + 4, 80, 16));
     m_kind = new QComboBox(this);
     ui::SetControlId(m_kind, 1045);
     m_kind->setGeometry(96, y, 130, 24);
-    m_ownCaption = Label(this, s.ownCaption, s.ownCaptionId, QRect(10, y + 38, 80, 16));
+    m_ownCaption = pagevalues::PlacedLabel(this, s.ownCaption, s.ownCaptionId, QRect(10, y + 38, 80, 16));
     m_own = new CColorButton(this);
     ui::SetControlId(m_own, 1032);
     m_own->setGeometry(96, y + 34, 80, 24);
-    m_patternCaption = Label(this, QStringLiteral("ﾊﾟﾀｰﾝ色"), s.patternCaptionId, QRect(10, y + 72, 80, 16));
+    m_patternCaption = pagevalues::PlacedLabel(this, QStringLiteral("ﾊﾟﾀｰﾝ色"), s.patternCaptionId, QRect(10, y + 72, 80, 16));
     m_pattern = new CColorButton(this);
     ui::SetControlId(m_pattern, 1135);
     m_pattern->setGeometry(96, y + 68, 80, 24);
-    m_hatchCaption = Label(this, QStringLiteral("パターン"), 1536, QRect(200, y + 38, 60, 16));
+    m_hatchCaption = pagevalues::PlacedLabel(this, QStringLiteral("パターン"), 1536, QRect(200, y + 38, 60, 16));
     m_hatch = new CFillModeComboBox(this);
     ui::SetControlId(m_hatch, 1044);
     for (int h = 0; h < 6; ++h)
@@ -143,4 +132,33 @@ void CTextFillPage::PickColour(bool own)
     (own ? m_fill.ownButton : m_fill.patternButton) = b->m_color;
     m_fill.SaveButtonColours();
     ChangeStep();
+}
+
+void CTextFillPage::StoreFill(const TextFillBlock::Collected &c, TEXTSTYLE &s, const size_t (&at)[4],
+                              TEXTATTRSET &set)
+{
+    if (c.kind >= 0)
+        s.set<int32_t>(at[0], c.kind);
+    if (c.pattern >= 0)
+        s.set<int32_t>(at[1], c.pattern);
+    if (c.face != TextFillBlock::kNone)
+        s.set<uint32_t>(at[2], c.face);
+    if (c.back != TextFillBlock::kNone)
+        s.set<uint32_t>(at[3], c.back);
+    for (int id : c.ids)
+        set.Add(id);
+}
+
+bool CTextFillPage::CollectGradient(TEXTATTRSET &set, TEXTGRAD &grad, const TextGradState::Ids &gradIds)
+{
+    std::vector<int> ids;
+    GRADPARAM g = GradOfText(grad);
+    uint16_t on = grad.On();
+    if (!m_grad.Collect(ids, g, true, on, gradIds, this))
+        return false;
+    StoreGradInText(grad, g);
+    grad.set<uint16_t>(0, on);
+    for (int id : ids)
+        set.Add(id);
+    return true;
 }

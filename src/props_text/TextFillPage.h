@@ -8,6 +8,7 @@
 #include "platform/ui/PropertySheet.h"
 #include "props_text/TextFillBlock.h"
 #include "props_text/TextGradState.h"
+#include "textengine/TextRecords.h"
 
 #include <QString>
 
@@ -21,6 +22,7 @@ class CPaletteDialog;
 class QComboBox;
 class QLabel;
 struct PaletteColors;
+struct TEXTATTRSET;
 
 class CTextFillPage : public ui::PropertyPage
 {
@@ -65,6 +67,12 @@ protected:
     void ChangeStep();
     void ShowLayout(const TextFillBlock::Shown &s);
     void PutColours();
+    // A collected fill into the style's kind, hatch, face and back fields
+    // (at their offsets), its ids into the set.
+    static void StoreFill(const TextFillBlock::Collected &c, TEXTSTYLE &s, const size_t (&at)[4], TEXTATTRSET &set);
+    // The gradient's known values into the record, their ids into the set;
+    // false after a range message.
+    bool CollectGradient(TEXTATTRSET &set, TEXTGRAD &grad, const TextGradState::Ids &gradIds);
 
     PaletteColors *m_palette;
     QComboBox *m_kind;
