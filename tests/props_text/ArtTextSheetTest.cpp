@@ -1,5 +1,7 @@
 // The art-text sheet: its block, its preview's fitting, and what each of its
 // four pages writes into the block and refuses on leaving.
+#include "../view/ViewFixture.h"
+
 #include "foundation/widgets/ColorButton.h"
 #include "foundation/widgets/FontComboBox.h"
 #include "foundation/widgets/PaletteColors.h"
@@ -9,6 +11,11 @@
 #include "platform/Strings.h"
 #include "props_figure/GradientTools.h"
 #include "props_text/ArtTextSheet.h"
+#include "props_text/TextSheets.h"
+#include "parts/LbPage.h"
+#include "textparts/LbArtTextParts.h"
+#include "view/PartSheetRegistry.h"
+#include "view/ViewServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -353,4 +360,72 @@ TEST_F(ArtSheet, TheDecorationPageFillsAndOutlinesTheBlock)
     EXPECT_TRUE(sheet->SetActivePage(0));
     EXPECT_EQ(sheet->m_param.get<uint16_t>(art::OutlineWidth), 3);
     EXPECT_FALSE(sheet->m_param.OutlineOn());
+}
+
+namespace {
+
+struct ArtServices : ViewServices {
+    PartSheetRegistry registry;
+    PaletteColors palette;
+    std::function<int(CArtTextSheet &)> answer;
+    const PartSheetRegistry &PartSheets() override { return registry; }
+    PaletteColors &Palette() override { return palette; }
+    int RunPropertySheet(ui::PropertySheet &sheet) override
+    {
+        sheet.OnInitDialog();
+        auto *art = dynamic_cast<CArtTextSheet *>(&sheet);
+        EXPECT_NE(art, nullptr);
+        return art && answer ? answer(*art) : 2;
+    }
+};
+
+struct ArtPartSheet : ViewFixture {
+    ArtServices services;
+    ViewServices *previous = nullptr;
+    void SetUp() override
+    {
+        ViewFixture::SetUp();
+        RegisterPositionOnlySheets(services.registry);
+        RegisterTextSheets(services.registry, {});
+        previous = ViewServices::Install(&services);
+        Open(0);
+    }
+    void TearDown() override
+    {
+        ViewServices::Install(previous);
+        ViewFixture::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(ArtPartSheet, APartsSheetEditsItsBlockAndCutChoiceInOneUndoStep)
+{
+    auto *art = new CLbArtTextParts;
+    ARTTEXTPARAM p = DefaultArtTextBlock();
+    p.SetText("AB");
+    CArtShared::MeasureText(p, 254.0);
+    art->CreateFromParam(p, 254.0, CPointD(-200, -100));
+    view->CurPage->AddPart(art);
+    view->CurPage->Select(art, 0);
+    services.answer = [&](CArtTextSheet &sheet) {
+        EXPECT_FALSE(sheet.ApplyButton()->isVisibleTo(&sheet));
+        EXPECT_EQ(sheet.GetPageCount(), 5) << "four pages and the position";
+        EXPECT_EQ(sheet.m_param.TextBytes(), "AB");
+        sheet.show();
+        sheet.m_textPage.TextEdit()->setText(QStringLiteral("ABCD"));
+        sheet.m_textPage.CutCheck()->click();
+        sheet.SetActivePage(1);
+        sheet.m_shapePage.OnEnvelopeClicked(7);
+        EXPECT_TRUE(sheet.PressOK());
+        return 1;
+    };
+    view->ShowPartProperties(art);
+    auto *now = dynamic_cast<CLbArtTextParts *>(view->CurPage->GetSelection().front());
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->GetText(), "ABCD");
+    EXPECT_EQ(now->m_param.Geometry(), 1);
+    EXPECT_EQ(now->m_param.ShapeKind(), 7);
+    EXPECT_EQ(now->m_wOutlineOnly, 1);
+    EXPECT_EQ(view->Host.UndoCount(), 1u);
 }
