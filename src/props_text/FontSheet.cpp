@@ -1,6 +1,7 @@
 #include "props_text/FontSheet.h"
 
 #include "platform/Strings.h"
+#include "view/ViewServices.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -33,7 +34,9 @@ int SpacingChoice(int v)
 CFontSheet::CFontSheet(uint32_t captionId, int type, PaletteColors *palette, QWidget *parent,
                        const DatePageMaker &makeDatePage, const DATEPARAM *date)
     : ui::PropertySheet(strings::text(captionId), parent), m_outlinePage(palette),
-      m_records{DefaultTextStyle(), DefaultTextLayout(), DefaultTextGrad(), DefaultTextGrad()},
+      m_decoPage(palette, ViewServices::Get().GradientFolder()),
+      m_shadowPage(palette, ViewServices::Get().GradientFolder()),
+      m_paintPage(palette, ViewServices::Get().GradientFolder()), m_records{DefaultTextStyle(), DefaultTextLayout(), DefaultTextGrad(), DefaultTextGrad()},
       m_nDateMode(type == 1 ? 1 : 0), m_defaults(m_records)
 {
     InitTextAttributeSetAll(m_attrSet);
@@ -45,8 +48,16 @@ CFontSheet::CFontSheet(uint32_t captionId, int type, PaletteColors *palette, QWi
         AddPage(m_datePage->Page());
     AddPage(&m_stylePage);
     AddPage(&m_outlinePage);
+    AddPage(&m_decoPage);
+    AddPage(&m_shadowPage);
+    if (type == 2)
+        AddPage(&m_paintPage);
+    InitTextAttributeSetNone(m_boxSet);
     m_stylePage.m_onChange = [this] { UpdatePreview(); };
     m_outlinePage.m_onChange = [this] { UpdatePreview(); };
+    for (CTextFillPage *p : {static_cast<CTextFillPage *>(&m_decoPage), static_cast<CTextFillPage *>(&m_shadowPage),
+                             static_cast<CTextFillPage *>(&m_paintPage)})
+        p->m_onChange = [this] { UpdatePreview(); };
     SetApplyButtonVisible(false);
     PlacePreviews();
 }
@@ -56,6 +67,11 @@ CFontSheet::~CFontSheet()
     // The date page may call back while it goes.
     m_stylePage.m_onChange = nullptr;
     m_outlinePage.m_onChange = nullptr;
+    m_decoPage.m_onChange = nullptr;
+    m_shadowPage.m_onChange = nullptr;
+    m_paintPage.m_onChange = nullptr;
+    // The member pages leave the tabs before they go.
+    DetachPages();
 }
 
 void CFontSheet::PlacePreviews()
@@ -192,6 +208,12 @@ bool CFontSheet::OnInitDialog()
     m_outlinePage.m_bSeveralParts = m_bSeveralParts;
     LoadStylePage();
     m_outlinePage.Load(m_records.style, m_records.layout.StackOrder(), &m_attrSet);
+    for (CTextFillPage *p : {static_cast<CTextFillPage *>(&m_decoPage), static_cast<CTextFillPage *>(&m_shadowPage),
+                             static_cast<CTextFillPage *>(&m_paintPage)})
+        p->m_bSeveralParts = m_bSeveralParts;
+    m_decoPage.Load(m_records.style, m_records.fillGrad, &m_attrSet);
+    m_shadowPage.Load(m_records.style, m_records.shadowGrad, &m_attrSet);
+    m_paintPage.Load(m_boxFill, m_nBoxMargin, m_nTransparency);
     LoadLayoutControls();
     if (!ui::PropertySheet::OnInitDialog())
         return false;
@@ -220,6 +242,17 @@ void CFontSheet::UpdatePreview()
     int valid = m_stylePage.ReadTextFont(style);
     if (valid)
         valid = m_outlinePage.ReadOutline(style, stacking);
+    TEXTGRAD fillGrad = m_records.fillGrad, shadowGrad = m_records.shadowGrad;
+    if (valid && m_decoPage.m_bInitialized) {
+        fillGrad.set<uint16_t>(0, 0);
+        valid = m_decoPage.ReadFill(style, fillGrad);
+    }
+    if (valid && m_shadowPage.m_bInitialized)
+        valid = m_shadowPage.ReadShadow(style, shadowGrad);
+    FILLPARAM box = m_boxFill;
+    // The box is read without a word: a refresh never asks the user.
+    if (valid && m_paintPage.m_bInitialized)
+        valid = m_paintPage.ReadFill(box);
     TEXTLAYOUT layout = DefaultTextLayout();
     layout.SetDirection(1);
     layout.SetAlign(0);
@@ -235,8 +268,9 @@ void CFontSheet::UpdatePreview()
         CFontPreviewWnd &p = m_preview[i];
         p.m_nCut = m_stylePage.m_nCut;
         p.m_style = style;
-        p.m_fillGrad = m_records.fillGrad;
-        p.m_shadowGrad = m_records.shadowGrad;
+        p.m_fillGrad = fillGrad;
+        p.m_shadowGrad = shadowGrad;
+        p.m_boxFill = box;
         p.m_bValid = valid;
         p.m_layout = layout;
         p.viewport()->update();
@@ -263,6 +297,8 @@ int CFontSheet::CollectValues()
             return 0;
         r.layout.SetStackOrder(stacking);
     }
+    if (!CollectFillPages(r, set, true))
+        return 0;
     if (m_datePage) {
         if (!m_datePage->CheckAndStore())
             return 0;
@@ -270,6 +306,28 @@ int CFontSheet::CollectValues()
     }
     m_attrSet = set;
     m_records = r;
+    return 1;
+}
+
+int CFontSheet::CollectFillPages(TextAttrRecords &r, TEXTATTRSET &set, bool withBox)
+{
+    if (m_decoPage.m_bInitialized && !m_decoPage.CollectFill(r.style, set, r.fillGrad))
+        return 0;
+    if (m_shadowPage.m_bInitialized && !m_shadowPage.CollectShadow(r.style, set, r.shadowGrad))
+        return 0;
+    if (withBox && m_paintPage.m_bInitialized) {
+        if (!m_paintPage.MarginLeft())
+            return 0;
+        FILLPARAM box = m_boxFill;
+        TEXTATTRSET boxSet;
+        InitTextAttributeSetNone(boxSet);
+        if (!m_paintPage.CollectFill(boxSet, box))
+            return 0;
+        m_boxFill = box;
+        m_boxSet = boxSet;
+        m_nBoxMargin = m_paintPage.m_nMargin;
+        m_nTransparency = m_paintPage.m_nTransparency;
+    }
     return 1;
 }
 
@@ -298,6 +356,9 @@ void CFontSheet::OnDefault()
             return;
         r.layout.SetStackOrder(stacking);
     }
+    InitTextAttributeSetNone(set);
+    if (!CollectFillPages(r, set, false))
+        return;
     m_defaults = r;
     m_storeDefaults(r);
 }

@@ -13,7 +13,10 @@
 // square preview), 2 text parts and the defaults.
 
 #include "props_text/DatePageLink.h"
+#include "props_text/FontDecoPage.h"
 #include "props_text/FontOutlinePage.h"
+#include "props_text/FontPaintPage.h"
+#include "props_text/FontShadowPage.h"
 #include "props_text/FontPreviewWnd.h"
 #include "props_text/FontStylePage.h"
 #include "platform/ui/PropertySheet.h"
@@ -38,7 +41,18 @@ public:
 
     CFontStylePage m_stylePage;
     CFontOutlinePage m_outlinePage;
+    CFontDecoPage m_decoPage;
+    CFontShadowPage m_shadowPage;
+    // The box behind the text: on the sheet of text parts (type 2) only.
+    CFontPaintPage m_paintPage;
     TextAttrRecords m_records;
+    // The box's fill (ids 401 to 404 and its gradient's 201 to 206, kept in
+    // a set of their own, apart from the characters' gradient), margin in
+    // tenths of a millimetre and transparency.
+    FILLPARAM m_boxFill;
+    TEXTATTRSET m_boxSet;
+    int m_nBoxMargin = 0;
+    int m_nTransparency = 0;
     int m_bSeveralParts = 0;
     TEXTATTRSET m_attrSet;
     int m_bEditedText = 0;
@@ -74,6 +88,8 @@ protected:
 
 private:
     void LoadStylePage();
+    // The fill pages' values into records and sets; 0 after a message.
+    int CollectFillPages(TextAttrRecords &r, TEXTATTRSET &set, bool withBox);
     void LoadLayoutControls();
     void PlacePreviews();
 

@@ -4,9 +4,12 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QLabel>
 #include <QString>
 
 #include <cmath>
+
+#include "platform/ui/Dialog.h"
 
 namespace pagevalues {
 
@@ -16,6 +19,37 @@ inline bool ReadNumber(const QString &text, double &value)
     bool ok = false;
     value = text.trimmed().toDouble(&ok);
     return ok && std::isfinite(value);
+}
+
+// A typed number in tenths (a point size or a margin in millimetres),
+// truncated; false when it is no number.
+inline bool ReadTenths(const QString &text, int &tenths)
+{
+    double v = 0;
+    if (!ReadNumber(text, v) || std::fabs(v) > 1e6)
+        return false;
+    tenths = int(std::trunc(v * 10 + (v >= 0 ? 1e-9 : -1e-9)));
+    return true;
+}
+
+// A message of the string table with its two "%d" filled in.
+inline QString RangeText(const QString &format, int lo, int hi)
+{
+    QString s = format;
+    for (int v : {lo, hi})
+        if (const int at = s.indexOf(QStringLiteral("%d")); at >= 0)
+            s.replace(at, 2, QString::number(v));
+    return s;
+}
+
+// A caption at a fixed place on a page; id 0: none.
+inline QLabel *PlacedLabel(QWidget *page, const QString &text, unsigned id, QRect at)
+{
+    auto *l = new QLabel(text, page);
+    if (id)
+        ui::SetControlId(l, id);
+    l->setGeometry(at);
+    return l;
 }
 
 // Buttons numbered 0..; any other choice shows none pressed (an exclusive

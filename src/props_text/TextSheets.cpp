@@ -7,12 +7,15 @@
 #include "parts/AppServices.h"
 #include "parts/LbPage.h"
 #include "platform/Strings.h"
+#include "props_text/ArtTextSheet.h"
 #include "props_text/FontSheet.h"
 #include "view/PartSheetRegistry.h"
 #include "view/PositionPage.h"
 #include "view/VeskView.h"
 #include "view/ViewServices.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -68,6 +71,71 @@ TextAttrContext ContextOf(CVeskView &view, CFontSheet &sheet)
     return c;
 }
 
+CLbTextParts *FirstSelectedText(CVeskView &view)
+{
+    if (!view.CurPage)
+        return nullptr;
+    for (CLbParts *p : view.CurPage->GetSelection())
+        if (auto *text = dynamic_cast<CLbTextParts *>(p); text && !p->IsLocked(0))
+            return text;
+    return nullptr;
+}
+
+// The box behind the text: its fill and margin, from the first selected
+// text part.
+void LoadBox(CVeskView &view, CFontSheet &sheet)
+{
+    if (CLbTextParts *text = FirstSelectedText(view)) {
+        sheet.m_boxFill = text->m_frameFig.Look().fill;
+        sheet.m_nBoxMargin = int(std::lround(text->m_dMarginX));
+    }
+}
+
+// The box values the sheet names go to every selected text part.
+void ApplyBox(CVeskView &view, const CFontSheet &sheet)
+{
+    if (!view.CurPage)
+        return;
+    const TEXTATTRSET &set = sheet.m_boxSet;
+    const FILLPARAM &from = sheet.m_boxFill;
+    for (CLbParts *p : view.CurPage->GetSelection()) {
+        auto *text = dynamic_cast<CLbTextParts *>(p);
+        if (!text || p->IsLocked(0))
+            continue;
+        FILLPARAM &fill = text->m_frameFig.Look().fill;
+        if (set.Has(401))
+            fill.nFillMode = from.nFillMode;
+        if (set.Has(402))
+            fill.nHatch = from.nHatch;
+        if (set.Has(403))
+            fill.crFace = from.crFace;
+        if (set.Has(404))
+            fill.crBack = from.crBack;
+        GRADPARAM &g = fill.grad;
+        if (set.Has(202))
+            g.nShape = from.grad.nShape;
+        if (set.Has(203))
+            g.dAngle = from.grad.dAngle;
+        if (set.Has(204))
+            g.ptOffset.x = from.grad.ptOffset.x;
+        if (set.Has(205))
+            g.ptOffset.y = from.grad.ptOffset.y;
+        if (set.Has(206)) {
+            g.nColorCount = from.grad.nColorCount;
+            std::copy(std::begin(from.grad.nPositions), std::end(from.grad.nPositions), std::begin(g.nPositions));
+            std::copy(std::begin(from.grad.crColors), std::end(from.grad.crColors), std::begin(g.crColors));
+        }
+        if (set.Has(202) || set.Has(206)) {
+            g.wFlags = from.grad.wFlags;
+            g.wParam1 = from.grad.wParam1;
+            g.wParam2 = from.grad.wParam2;
+        }
+        if (sheet.m_paintPage.m_bInitialized)
+            text->m_dMarginX = text->m_dMarginY = sheet.m_nBoxMargin;
+        static_cast<CLbParts *>(text)->Invalidate(&view.Host, 1);
+    }
+}
+
 // The sheet starts from the document's defaults, over which the selected
 // text parts are gathered; false when no unlocked text part is selected.
 bool LoadSheet(CVeskView &view, CFontSheet &sheet)
@@ -85,6 +153,7 @@ bool LoadSheet(CVeskView &view, CFontSheet &sheet)
     }
     sheet.m_records = gathered;
     sheet.m_bSeveralParts = c.severalParts;
+    LoadBox(view, sheet);
     return true;
 }
 
@@ -212,6 +281,7 @@ void ApplyFontSheetToSelection(CVeskView &view, CFontSheet &sheet)
 {
     TextAttrContext c = ContextOf(view, sheet);
     ApplyTextAttributesToSelection(c, sheet.m_records);
+    ApplyBox(view, sheet);
     view.Host.SetModified();
 }
 
@@ -240,4 +310,5 @@ void RegisterTextSheets(PartSheetRegistry &registry, DatePageMaker makeDatePage)
     registry.RegisterNewPartEditor(ID_INSERT_DATE, [makeDatePage](CVeskView &view, unsigned, CLbParts &part) {
         return EditNewDatePart(view, part, makeDatePage, ViewServices::Get().Palette());
     });
+    RegisterArtTextSheets(registry);
 }

@@ -8,6 +8,7 @@
 #include "parts/LbPage.h"
 #include "platform/Codepage.h"
 #include "platform/ui/CmdTarget.h"
+#include "props_figure/GradientTools.h"
 #include "props_text/FontSheet.h"
 #include "props_text/TextSheets.h"
 #include "view/PartSheetRegistry.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QSlider>
 
 namespace {
 
@@ -152,8 +154,9 @@ TEST_F(FontSheetFixture, ApplyTwiceThenCancelPutsThePartBack)
 {
     CLbTextParts *p = AddText(100, -100);
     services.answer = [&](CFontSheet &sheet) {
-        EXPECT_EQ(sheet.GetPageCount(), 3);
-        auto *position = dynamic_cast<CPositionPage *>(sheet.GetPage(2));
+        // Style, outline, characters' fill, shadow, box, position.
+        EXPECT_EQ(sheet.GetPageCount(), 6);
+        auto *position = dynamic_cast<CPositionPage *>(sheet.GetPage(5));
         EXPECT_TRUE(position && !position->m_bSizeEditable) << "a text sizes itself";
         EXPECT_TRUE(sheet.ApplyButton()->isVisibleTo(&sheet));
         TypeSize(sheet, "20");
@@ -231,4 +234,33 @@ TEST_F(FontSheetFixture, ADatePartOpensOnItsDatePageWithOneSquarePreview)
     };
     view->ShowPartProperties(date);
     EXPECT_EQ(services.runs, 1);
+}
+
+TEST_F(FontSheetFixture, TheFillShadowAndBoxPagesReachThePart)
+{
+    AddText(100, -100);
+    services.answer = [&](CFontSheet &sheet) {
+        sheet.show();
+        sheet.SetActivePage(2);
+        sheet.m_decoPage.ChooseKind(2);
+        sheet.m_decoPage.Gradient().PickPreset(3);
+        sheet.SetActivePage(3);
+        sheet.m_shadowPage.ShadowClicked();
+        sheet.SetActivePage(4);
+        sheet.m_paintPage.ChooseKind(0);
+        sheet.m_paintPage.MarginSlider()->setValue(30);
+        EXPECT_TRUE(sheet.PressOK());
+        return 1;
+    };
+    view->ShowPartProperties(view->CurPage->GetSelection().front());
+    auto *p = dynamic_cast<CLbTextParts *>(view->CurPage->GetSelection().front());
+    ASSERT_NE(p, nullptr);
+    const TEXTSTYLE s = p->FirstCharStyle();
+    EXPECT_EQ(s.get<int32_t>(ts::DecoFill), 3);
+    EXPECT_EQ(p->m_fillGrad.On(), 1);
+    EXPECT_EQ(p->m_fillGrad.Shape(), 3);
+    EXPECT_EQ(s.get<uint16_t>(ts::Shadow), 1);
+    EXPECT_EQ(p->m_frameFig.Look().fill.nFillMode, 1);
+    EXPECT_EQ(p->m_dMarginX, 30.0);
+    EXPECT_EQ(view->Host.UndoCount(), 1u);
 }
