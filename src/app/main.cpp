@@ -11,6 +11,7 @@
 #include "platform/Strings.h"
 #include "platform/ui/Translations.h"
 #include "print/PrintCommands.h"
+#include "print/CuttingOutput.h"
 #include "props_parts/PartPageSheets.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ int main(int argc, char **argv)
         };
         RegisterAllPropertySheets(vesk.PartSheets());
         const CPrintCommands printCommands(vesk);
+        const CCuttingOutput cuttingOutput(vesk);
         vesk.dataTemplate = std::make_unique<ui::DocTemplate>(
             130, ui::DocTemplate::Strings{QStringLiteral("ﾃﾞｰﾀ "), {}, {}, {}}, nullptr,
             [](ui::Document *) { return new CDataFrame; }, [](ui::Document *) { return new CDataView; });

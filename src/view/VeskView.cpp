@@ -69,6 +69,7 @@ CVeskView::CVeskView()
     RegisterClipboardCommands();
     RegisterArrangeCommands();
     RegisterGuideCommands();
+    RegisterCuttingCommands();
 }
 
 CVeskView::~CVeskView()
