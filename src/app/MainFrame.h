@@ -70,6 +70,14 @@ public:
     // A text is being edited in place in the active design view.
     bool TextPaneActive() const;
 
+    // The block-effect dialog (MainFrameBlockEffect.cpp), one at a time,
+    // following the active design view's current label; command 33014
+    // opens and closes it.
+    class CBlockEffectDlg *m_pBlockEffectDlg = nullptr;
+    void ShowBlockEffectDlg(bool show);
+    void RefreshBlockEffectDlg();
+    void RegisterBlockEffectCommand();
+
     // --- the format bars (MainFrameFormatBars.cpp) ---
     // Choices in the font and figure bars go to the selection of the active
     // design view, or, with nothing suitable selected, to its document's

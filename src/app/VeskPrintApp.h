@@ -312,6 +312,7 @@ private:
         void MovePartInObjectList(CLbParts *part, int how) override;
         void SyncObjectListSelection(CLbPage *page) override;
         void RefreshObjectList() override;
+        void RefreshBlockEffectDlg() override;
 
     private:
         CVeskPrintApp &m_app;
