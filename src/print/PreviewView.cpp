@@ -255,7 +255,11 @@ void CVeskPreviewView::Relayout()
 {
     const QRect page = PageRect();
     const QSize area = m_scroll->viewport()->size();
-    m_canvas->resize(std::max(area.width(), page.right() + kMargin * 2), std::max(area.height(), page.bottom() + kMargin * 2));
+    // The whole page fits the window: no scroll bars.
+    if (zoom == 0)
+        m_canvas->resize(area);
+    else
+        m_canvas->resize(std::max(area.width(), page.right() + kMargin), std::max(area.height(), page.bottom() + kMargin));
     UpdateButtons();
     m_canvas->update();
 }
