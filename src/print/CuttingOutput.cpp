@@ -6,6 +6,7 @@
 #include "platform/DcDevice.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
+#include "print/PrintCommands.h"
 #include "print/PrintPlotDlg.h"
 #include "view/VeskView.h"
 #include "view/ViewPrintJob.h"
@@ -32,17 +33,6 @@ private:
     CVeskView &m_view;
     int m_saved;
 };
-
-CVeskView *ActiveView(CVeskPrintApp &app)
-{
-    CVeskDoc *doc = app.ActiveLayoutDocument();
-    if (!doc)
-        return nullptr;
-    for (ui::View *v : doc->GetViews())
-        if (auto *view = dynamic_cast<CVeskView *>(v))
-            return view;
-    return nullptr;
-}
 } // namespace
 
 bool WriteCutSvg(CVeskView &view, const QString &path)
@@ -90,11 +80,11 @@ CCuttingOutput::CCuttingOutput(CVeskPrintApp &app) : m_app(app)
     if (!app.m_strExecFolder.isEmpty())
         app.m_bPlotterInstalled = FindPlotters(app.m_strExecFolder) ? 1 : 0;
     app.OnCommand(ID_CUTTING_OUTPUT, [this](unsigned) {
-        if (CVeskView *view = ActiveView(m_app))
+        if (CVeskView *view = ActiveLayoutView(m_app))
             Run(*view);
     });
     app.OnUpdate(ID_CUTTING_OUTPUT,
-                 [this](ui::CmdUI &ui) { ui.Enable(m_app.m_bPlotterInstalled && ActiveView(m_app) != nullptr); });
+                 [this](ui::CmdUI &ui) { ui.Enable(m_app.m_bPlotterInstalled && ActiveLayoutView(m_app) != nullptr); });
 }
 
 bool CCuttingOutput::FindPlotters(const QString &programFolder)

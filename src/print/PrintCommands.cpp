@@ -60,15 +60,20 @@ CPrintCommands::~CPrintCommands()
     }
 }
 
-CVeskView *CPrintCommands::ActiveView() const
+CVeskView *ActiveLayoutView(CVeskPrintApp &app)
 {
-    CVeskDoc *doc = m_app.ActiveLayoutDocument();
+    CVeskDoc *doc = app.ActiveLayoutDocument();
     if (!doc)
         return nullptr;
     for (ui::View *v : doc->GetViews())
         if (auto *view = dynamic_cast<CVeskView *>(v))
             return view;
     return nullptr;
+}
+
+CVeskView *CPrintCommands::ActiveView() const
+{
+    return ActiveLayoutView(m_app);
 }
 
 bool CPrintCommands::OnPrintSetup(QWidget *parent)

@@ -18,6 +18,9 @@ class COptionSheet;
 class CVeskPreviewView;
 class QWidget;
 
+// The design view of the active layout window, or null.
+CVeskView *ActiveLayoutView(CVeskPrintApp &app);
+
 class CPrintCommands
 {
 public:
