@@ -12,9 +12,13 @@
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "print/CuttingOutput.h"
+#include "print/PrintCommands.h"
+#include "print/PrintDlg.h"
 #include "print/PrintPlotDlg.h"
+#include "print/PreviewView.h"
 #include "view/VeskView.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -264,6 +268,34 @@ TEST_F(CuttingJob, TheCommandSendsTheCutLinesToThePlotterAndTheControllerGetsThe
     // The paper's size, one unit to 0.1 mm.
     const QString size = QStringLiteral("width=\"%1mm\" height=\"%2mm\"").arg(doc->Sheet.width / 10).arg(doc->Sheet.height / 10);
     EXPECT_TRUE(svg.contains(size.toUtf8())) << svg.left(300).constData();
+}
+
+TEST_F(CuttingJob, ThePreviewsPrintButtonClosesItAndRunsThePrintCommand)
+{
+    ASSERT_TRUE(app->InitInstance());
+    CPrintCommands commands(*app);
+    app->OnFileNewA4();
+    CVeskDoc *doc = app->ActiveLayoutDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->PrintSides = 1;
+    bool previewShown = false, previewGoneAtPrint = false;
+    commands.runPreview = [&](CVeskPreviewView &preview) {
+        previewShown = true;
+        preview.show();
+        preview.OnInitDialog();
+        EXPECT_EQ(doc->PrintSides, 0);
+        preview.Button(CVeskPreviewView::Print)->click();
+        return preview.result();
+    };
+    commands.runPrintDialog = [&](CPrint &) {
+        // The preview has put the document's sides back before printing.
+        previewGoneAtPrint = doc->PrintSides == 1;
+        return IDCANCEL;
+    };
+    ASSERT_TRUE(app->OnCmdMsg(57609, nullptr));
+    EXPECT_TRUE(previewShown);
+    EXPECT_TRUE(previewGoneAtPrint);
+    EXPECT_EQ(doc->PrintSides, 1);
 }
 
 } // namespace

@@ -142,6 +142,38 @@ TEST_F(Preview, BothSidesPageThroughFrontsAndBacksAndPutTheSidesBack)
     EXPECT_EQ(doc->PrintSides, 1);
 }
 
+TEST_F(Preview, NextAndPreviousWalkTheMergeSheetsAndTheViewsPageComesBack)
+{
+    Open();
+    // 30 records on 12 labels a sheet: three sheets.
+    for (int i = 0; i < 30; ++i) {
+        auto rec = doc->NewDataRecord(true);
+        rec->SetCell(0, "r");
+        doc->Records.push_back(rec);
+    }
+    doc->ContinuousMerge = 1;
+    auto *preview = new CVeskPreviewView(*view, false);
+    preview->show();
+    ASSERT_TRUE(preview->OnInitDialog());
+    EXPECT_EQ(preview->pages.count, 3);
+    EXPECT_FALSE(preview->Button(32857)->isEnabled());
+    preview->Button(32856)->click();
+    preview->Button(32856)->click();
+    EXPECT_EQ(preview->pages.current, 3);
+    EXPECT_EQ(view->ScreenCounters.PageIndex, 2);
+    EXPECT_FALSE(preview->Button(32856)->isEnabled());
+    // Both sides: the front of the third sheet is page 5 of 6.
+    preview->Button(2091)->click();
+    EXPECT_EQ(preview->pages.current, 5);
+    EXPECT_EQ(preview->pages.count, 6);
+    EXPECT_EQ(view->ScreenCounters.PageIndex, 2);
+    preview->Button(32857)->click();
+    EXPECT_EQ(preview->pages.SideOfPage(preview->pages.current), 0);
+    EXPECT_EQ(view->ScreenCounters.PageIndex, 1);
+    delete preview;
+    EXPECT_EQ(view->ScreenCounters.PageIndex, 0);
+}
+
 TEST_F(Preview, ZoomStepsAndAClickAtFullSizeGoesBackToTheWholePage)
 {
     Open();
