@@ -121,8 +121,9 @@ TEST_F(Controller, ExitCodesZeroAndTwoLetTheJobGoOthersKeepTheDialogOpen)
         EXPECT_EQ(args[0], program.toUtf8());
         EXPECT_TRUE(args[1].endsWith("/cut.svg")) << args[1].constData();
         EXPECT_EQ(ReadFile(dir.filePath("got.svg")), "<svg/>");
-        if (c.result == IDOK)
+        if (c.result == IDOK) {
             EXPECT_EQ(dlg.m_strPlotter, "cutter");
+        }
     }
 }
 
