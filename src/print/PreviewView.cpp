@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -91,7 +92,20 @@ CVeskPreviewView::CVeskPreviewView(CVeskView &view, bool plotter, QWidget *paren
     m_scroll->setWidget(m_canvas);
     m_scroll->setWidgetResizable(false);
     m_scroll->setBackgroundRole(QPalette::Dark);
-    column->addWidget(m_scroll, 1);
+    m_pageBar = new QScrollBar(Qt::Vertical, this);
+    m_pageBar->setPageStep(1);
+    connect(m_pageBar, &QScrollBar::valueChanged, this, [this](int page) {
+        if (page != pages.current) {
+            pages.SetCurrent(page);
+            FollowPage();
+        }
+    });
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_scroll, 1);
+    row->addWidget(m_pageBar);
+    column->addLayout(row, 1);
     resize(900, 700);
 }
 
@@ -151,6 +165,12 @@ bool CVeskPreviewView::OnInitDialog()
 
 void CVeskPreviewView::UpdateButtons()
 {
+    {
+        const QSignalBlocker quiet(m_pageBar);
+        m_pageBar->setRange(1, std::max(1, pages.count));
+        m_pageBar->setValue(pages.current);
+        m_pageBar->setVisible(zoom == 0 && pages.count > 1);
+    }
     Button(kNext)->setEnabled(pages.CanGoNext());
     Button(kPrevious)->setEnabled(pages.CanGoPrevious());
     Button(kZoomIn)->setEnabled(zoom < 2);

@@ -57,6 +57,7 @@ public:
     CVeskView &View() { return m_view; }
     QWidget *Canvas() const;
     QAbstractButton *Button(int id) const;
+    class QScrollBar *PageBar() const { return m_pageBar; }
 
 private:
     void UpdateButtons();
@@ -68,6 +69,9 @@ private:
     CVeskView &m_view;
     PreviewCanvas *m_canvas = nullptr;
     QScrollArea *m_scroll = nullptr;
+    // Zoomed out, the pages are scrolled through with this bar (first to
+    // last page); zoomed in, the scroll area's own bars move the page.
+    class QScrollBar *m_pageBar = nullptr;
     // What is put back on closing.
     int m_nSavedSides = 0;
     int m_nSavedPage = 0;

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace {
 
@@ -170,6 +171,14 @@ TEST_F(Preview, NextAndPreviousWalkTheMergeSheetsAndTheViewsPageComesBack)
     preview->Button(32857)->click();
     EXPECT_EQ(preview->pages.SideOfPage(preview->pages.current), 0);
     EXPECT_EQ(view->ScreenCounters.PageIndex, 1);
+    // The page bar pages through too, and goes away when zoomed in.
+    ASSERT_TRUE(preview->PageBar()->isVisibleTo(preview));
+    EXPECT_EQ(preview->PageBar()->maximum(), 6);
+    preview->PageBar()->setValue(1);
+    EXPECT_EQ(preview->pages.current, 1);
+    EXPECT_EQ(view->ScreenCounters.PageIndex, 0);
+    preview->OnZoomIn();
+    EXPECT_FALSE(preview->PageBar()->isVisibleTo(preview));
     delete preview;
     EXPECT_EQ(view->ScreenCounters.PageIndex, 0);
 }
