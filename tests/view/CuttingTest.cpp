@@ -1,6 +1,6 @@
 // The cutting menu: cut frames around the selection, the crop marks shown
 // or not and their settings dialog.
-#include "ViewFixture.h"
+#include "ToolFixture.h"
 
 #include "codeparts/LbBarcodeParts.h"
 #include "foundation/widgets/SpinEdit.h"
@@ -62,14 +62,7 @@ struct Cutting : ViewFixture {
         view->CurPage->Select(part, 0);
         return part;
     }
-    static CRectD Box(CLbParts *part)
-    {
-        CPointD c[4];
-        part->GetBoundPolygon(c, 0);
-        CRectD r;
-        GetBoundingRectD(4, c, r);
-        return r;
-    }
+    static CRectD Box(CLbParts *part) { return ToolFixture::Box(part); }
 };
 
 TEST_F(Cutting, CircleAndRectangleFramesSurroundTheSquareWithTheCutLine)
