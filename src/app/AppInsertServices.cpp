@@ -45,6 +45,11 @@ QString AppInsertServices::ProgramFolder()
     return m_app.m_strExecFolder.isEmpty() ? InsertServices::ProgramFolder() : m_app.m_strExecFolder;
 }
 
+bool AppInsertServices::PlotterInstalled()
+{
+    return m_app.m_bPlotterInstalled != 0;
+}
+
 std::array<double, 4> AppInsertServices::CropMarkMargins(bool landscape)
 {
     double m[4];

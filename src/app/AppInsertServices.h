@@ -22,6 +22,7 @@ public:
 
     QString ProgramFolder() override;
     std::array<double, 4> CropMarkMargins(bool landscape) override;
+    bool PlotterInstalled() override;
 
 private:
     CVeskPrintApp &m_app;

@@ -151,6 +151,7 @@ bool CMainFrame::Create()
     // then the format bars.
     insertToolBarBreak(&m_wndFontBar);
     RegisterFormatBarCommands();
+    RegisterBlockEffectCommand();
 
     m_partsList = new CPartsDlgBar;
     m_partsList->activeView = [this] { return ActiveDesignView(); };

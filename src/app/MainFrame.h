@@ -73,6 +73,14 @@ public:
     // The pane of the text typed in the active design view, or null.
     CVeskTextView *TypingPane() const;
 
+    // The block-effect dialog (MainFrameBlockEffect.cpp), one at a time,
+    // following the active design view's current label; command 33014
+    // opens and closes it.
+    class CBlockEffectDlg *m_pBlockEffectDlg = nullptr;
+    void ShowBlockEffectDlg(bool show);
+    void RefreshBlockEffectDlg();
+    void RegisterBlockEffectCommand();
+
     // --- the format bars (MainFrameFormatBars.cpp) ---
     // Choices in the font and figure bars go to the selection of the active
     // design view, or, with nothing suitable selected, to its document's

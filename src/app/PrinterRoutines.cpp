@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "document/VeskDoc.h"
 #include "platform/Messages.h"
+#include "platform/Profile.h"
 #include "platform/print/Printers.h"
 #include "view/VeskView.h"
 #include "view/ViewPrintJob.h"
@@ -137,4 +138,20 @@ bool CVeskPrintApp::PrintFromCommandLine(const QString &file, const QString &pri
     if (!text.isEmpty())
         std::fprintf(stderr, "vesk: %s\n", text.toLocal8Bit().constData());
     return ok;
+}
+
+void CVeskPrintApp::SetTomboMargins(double left, double top, double right, double bottom)
+{
+    m_dTomboLeft = left;
+    m_dTomboTop = top;
+    m_dTomboRight = right;
+    m_dTomboBottom = bottom;
+    Profile &profile = GetProfile();
+    auto write = [&](const char *key, double v) {
+        profile.WriteProfileString("Tonbo", key, QString::asprintf("%lf", v).toStdString());
+    };
+    write("top", top);
+    write("left", left);
+    write("right", right);
+    write("bottom", bottom);
 }

@@ -238,6 +238,8 @@ bool CVeskPrintApp::CreateMainFrame()
     m_dTomboLeft = ProfileDouble(profile, "left", "10.0");
     m_dTomboRight = ProfileDouble(profile, "right", "10.0");
     m_dTomboBottom = ProfileDouble(profile, "bottom", "10.0");
+    if (findPlotters)
+        m_bPlotterInstalled = findPlotters(m_strExecFolder) ? 1 : 0;
 
     // The layout template: a document in a child frame with its view.
     m_pLayoutTemplate = new ui::DocTemplate(

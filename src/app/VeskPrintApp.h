@@ -230,6 +230,15 @@ public:
     const FORMDATA *m_pNewFormData = nullptr;
     int m_nNewPortrait = 1, m_nNewSameLayout = 1;
     double m_dTomboLeft = 0.0, m_dTomboTop = 0.0, m_dTomboRight = 0.0, m_dTomboBottom = 0.0;
+    // Set at start-up when a cutting plotter was found among the printers;
+    // crop marks and the cutting commands depend on it.
+    int m_bPlotterInstalled = 0;
+    // Finds the cutting plotters once the program folder is known (the
+    // cutting output installs it); true when there is one.
+    std::function<bool(const QString &programFolder)> findPlotters;
+    // Takes new crop-mark margins (mm, upright sheet) and writes them to
+    // the profile.
+    void SetTomboMargins(double left, double top, double right, double bottom);
     CFontList m_fontList;
     unsigned m_nStartCommand = 0;
     ui::DocTemplate *m_pLayoutTemplate = nullptr;
@@ -311,6 +320,7 @@ private:
         void MovePartInObjectList(CLbParts *part, int how) override;
         void SyncObjectListSelection(CLbPage *page) override;
         void RefreshObjectList() override;
+        void RefreshBlockEffectDlg() override;
 
     private:
         CVeskPrintApp &m_app;
@@ -326,6 +336,8 @@ private:
         explicit DesignViewServices(CVeskPrintApp &app) : m_app(app) {}
         uint32_t DeskColor(bool front) override { return m_app.GetSheetColor(front); }
         CropMargins GetCropMargins(bool portrait) override;
+        void SetCropMargins(const CropMargins &m) override { m_app.SetTomboMargins(m.left, m.top, m.right, m.bottom); }
+        bool CropMarkFeature() override { return m_app.m_bPlotterInstalled != 0; }
         int RulerOrigin() override;
         int HandleFrameView() override { return m_app.m_bHandleFrameView; }
         void ShowZoom(double percent) override;

@@ -11,6 +11,7 @@
 #include "print/OptionSheet.h"
 #include "print/PrintDlg.h"
 #include "print/PrintSetupDlg.h"
+#include "print/PreviewView.h"
 #include "view/VeskView.h"
 #include "view/ViewPrintJob.h"
 #include "view/ViewServices.h"
@@ -23,6 +24,7 @@
 
 namespace {
 constexpr unsigned ID_PRINT_OPTIONS = 32809;
+constexpr unsigned ID_CUTTING_OUTPUT = 32979;
 using ui::ID_FILE_PRINT;
 using ui::ID_FILE_PRINT_PREVIEW;
 using ui::ID_FILE_PRINT_SETUP;
@@ -37,7 +39,7 @@ CPrintCommands::CPrintCommands(CVeskPrintApp &app) : m_app(app)
     });
     app.OnCommand(ID_FILE_PRINT_PREVIEW, [this](unsigned) {
         if (CVeskView *view = ActiveView())
-            PrintView(*view, true);
+            ShowPreview(*view);
     });
     app.OnCommand(ID_FILE_PRINT_SETUP, [this](unsigned) { OnPrintSetup(m_app.MainFrame()); });
     app.OnCommand(ID_PRINT_OPTIONS, [this](unsigned) {
@@ -58,15 +60,20 @@ CPrintCommands::~CPrintCommands()
     }
 }
 
-CVeskView *CPrintCommands::ActiveView() const
+CVeskView *ActiveLayoutView(CVeskPrintApp &app)
 {
-    CVeskDoc *doc = m_app.ActiveLayoutDocument();
+    CVeskDoc *doc = app.ActiveLayoutDocument();
     if (!doc)
         return nullptr;
     for (ui::View *v : doc->GetViews())
         if (auto *view = dynamic_cast<CVeskView *>(v))
             return view;
     return nullptr;
+}
+
+CVeskView *CPrintCommands::ActiveView() const
+{
+    return ActiveLayoutView(m_app);
 }
 
 bool CPrintCommands::OnPrintSetup(QWidget *parent)
@@ -163,4 +170,18 @@ bool CPrintCommands::PrintView(CVeskView &view, bool preview)
     if (!lastError.isEmpty())
         messageBox(lastError, MB_OK | (ok ? MB_ICONINFORMATION : MB_ICONERROR), m_app.MainFrame());
     return ok;
+}
+
+void CPrintCommands::ShowPreview(CVeskView &view)
+{
+    int ending;
+    {
+        CVeskPreviewView preview(view, m_app.m_bPlotterInstalled != 0, m_app.MainFrame());
+        ending = runPreview ? runPreview(preview) : preview.DoModal();
+    }
+    // The preview is gone (and has put the view back) before the job runs.
+    if (ending == CVeskPreviewView::Print)
+        m_app.OnCmdMsg(ID_FILE_PRINT, nullptr);
+    else if (ending == CVeskPreviewView::Cut)
+        m_app.OnCmdMsg(ID_CUTTING_OUTPUT, nullptr);
 }

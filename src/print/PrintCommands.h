@@ -15,7 +15,11 @@ class CVeskDoc;
 class CVeskPrintApp;
 class CVeskView;
 class COptionSheet;
+class CVeskPreviewView;
 class QWidget;
+
+// The design view of the active layout window, or null.
+CVeskView *ActiveLayoutView(CVeskPrintApp &app);
 
 class CPrintCommands
 {
@@ -35,12 +39,16 @@ public:
     bool PrintView(CVeskView &view, bool preview);
     void OnPrintOptions(CVeskDoc &doc, CVeskView *view);
     bool OnPrintSetup(QWidget *parent);
+    // The print preview of a view; its print and cut buttons close it and
+    // run those commands.
+    void ShowPreview(CVeskView &view);
 
     // Tests answer the dialogs: each gets the dialog before it runs and
     // returns its result (IDOK or IDCANCEL).
     std::function<int(CPrint &)> runPrintDialog;
     std::function<int(CPrintSetupDlg &)> runSetupDialog;
     std::function<int(COptionSheet &)> runOptionSheet;
+    std::function<int(CVeskPreviewView &)> runPreview;
     // Shows a preview file (the desktop's viewer unless set).
     std::function<void(const QString &)> showPreview;
     // What the last job reported (empty when it went well).

@@ -7,7 +7,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "props_parts/PartPageSheets.h"
 
-ProgramWiring::ProgramWiring(CVeskPrintApp &app) : printCommands(app)
+ProgramWiring::ProgramWiring(CVeskPrintApp &app) : printCommands(app), cuttingOutput(app)
 {
     app.importDialogHook = [](CVeskDoc &doc, datafile::ImportChoice &choice) {
         return RunImportItemDialog(doc, choice);

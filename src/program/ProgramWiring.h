@@ -4,6 +4,7 @@
 // commands, the data window's template and the import dialog. The program
 // and the tests that drive it whole make the same wiring.
 
+#include "print/CuttingOutput.h"
 #include "print/PrintCommands.h"
 
 class CVeskPrintApp;
@@ -18,4 +19,6 @@ public:
     // The print commands, registered on the application while this lives;
     // tests answer its dialogs through it.
     CPrintCommands printCommands;
+    // The cutting output command (32979), registered while this lives.
+    CCuttingOutput cuttingOutput;
 };

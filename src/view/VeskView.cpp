@@ -70,6 +70,7 @@ CVeskView::CVeskView()
     RegisterClipboardCommands();
     RegisterArrangeCommands();
     RegisterGuideCommands();
+    RegisterCuttingCommands();
 }
 
 CVeskView::~CVeskView()

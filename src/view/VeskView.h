@@ -83,6 +83,10 @@ public:
     // preview mapping set up (the print options' label page). The screen
     // positions and the document's label choices stay as they were.
     void DrawSheetPreview(Dc &dc, int side);
+    // One sheet (from 0) of one side as the print preview shows it, into a
+    // context whose logical (0, 0) is the paper's centre: the printer's
+    // picture, or with plot only what the cutting plotter cuts.
+    void DrawPreviewSide(Dc &dc, int side, int sheet, bool plot);
     void DrawGrid(Dc &dc);
     void DrawGuideLines(Dc &dc);
     void DrawPrintableArea(Dc &dc);
@@ -581,6 +585,18 @@ public:
     std::function<int(CViewRatioDlg &)> runRatioPopup;
     bool SelectionHasTextPart() const;
 
+    // --- the cutting menu (VeskViewCutting.cpp) ---
+    // Cut frames around each selected part, as one undo step: kind 0 a
+    // circle through the corners of the part's box grown by 2 mm, 1 that
+    // box, 2 the traced outline (fine: the closer trace). The frames are
+    // selected in place of the parts.
+    bool CanMakeCutFrames(int kind) const;
+    void MakeCutFrames(int kind, bool fine);
+    static CRectD CutFrameBox(CLbParts *part, bool circle);
+    // "トンボの設定": the dialog, then what changed into the view, the
+    // application and the profile.
+    void OnCropMarkSettings();
+
     // Number of paints and the device area of the last one, for tests that
     // check what a change redraws.
     int PaintCount() const { return m_nPaints; }
@@ -669,6 +685,7 @@ private:
     void RegisterPartsFileCommands();
     void RegisterArrangeCommands();
     void RegisterGuideCommands();
+    void RegisterCuttingCommands();
     void MoveSelectionInStack(int how);
     void GroupSelected();
     void UngroupSelected();

@@ -39,6 +39,8 @@ public:
     virtual uint32_t DeskColor(bool front);
     virtual bool CropMarkFeature() { return false; }
     virtual CropMargins GetCropMargins(bool portrait) { return {}; }
+    // New crop-mark margins (upright sheet), kept by the application.
+    virtual void SetCropMargins(const CropMargins & /*margins*/) {}
     virtual PrintableArea GetPrintableArea() { return {}; }
     virtual bool IsBrotherDriver() { return false; }
     virtual bool IsTiledPrinting() { return TileSettings().on; }

@@ -55,6 +55,11 @@ bool ViewSheetDraw::PreviewMode() const
     return m_view.Host.m_bPreviewRunning != 0;
 }
 
+bool ViewSheetDraw::PlotPass() const
+{
+    return m_view.Host.m_bNoRenderCache != 0;
+}
+
 bool ViewSheetDraw::ClickSubMode() const
 {
     return m_view.ClickMode != 0;

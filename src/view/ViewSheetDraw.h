@@ -21,6 +21,7 @@ public:
     int CurrentLabel() const override;
     SheetPrintOptions PrintOptions() const override { return m_options; }
     bool PreviewMode() const override;
+    bool PlotPass() const override;
     bool ClickSubMode() const override;
     TilePrintSettings &TileSettings() override;
     OutputMetrics Metrics() const override { return m_metrics; }

@@ -1,0 +1,248 @@
+// The cutting menu: cut frames around the selection, the crop marks shown
+// or not and their settings dialog.
+#include "ToolFixture.h"
+
+#include "codeparts/LbBarcodeParts.h"
+#include "foundation/widgets/SpinEdit.h"
+#include "parts/LbBezierParts.h"
+#include "parts/LbFigParts.h"
+#include "parts/LbPage.h"
+#include "platform/ui/CmdTarget.h"
+#include "textparts/table/LbHyouParts.h"
+#include "view/TomboSettingDlg.h"
+#include "view/ViewServices.h"
+
+#include <QCheckBox>
+
+#include <cmath>
+
+namespace {
+
+constexpr unsigned kCircle = 32980, kRectangle = 32981, kOutline = 32982, kTomboSettings = 32985, kTomboToggle = 33020;
+
+// An application with a cutting plotter that keeps the margins it is given.
+struct PlotterServices : ViewServices {
+    bool plotter = true;
+    CropMargins margins;
+    int marginWrites = 0;
+    bool CropMarkFeature() override { return plotter; }
+    CropMargins GetCropMargins(bool) override { return margins; }
+    void SetCropMargins(const CropMargins &m) override
+    {
+        margins = m;
+        ++marginWrites;
+    }
+};
+
+struct Cutting : ViewFixture {
+    PlotterServices services;
+    ViewServices *previous = nullptr;
+    void SetUp() override
+    {
+        ViewFixture::SetUp();
+        previous = ViewServices::Install(&services);
+    }
+    void TearDown() override
+    {
+        ViewServices::Install(previous);
+        ViewFixture::TearDown();
+    }
+    bool Enabled(unsigned id)
+    {
+        ui::CmdUI state(id);
+        view->OnCmdMsg(id, &state);
+        return state.m_enabled;
+    }
+    void Run(unsigned id) { view->OnCmdMsg(id, nullptr); }
+    CLbFigParts *Square(double cx, double cy, double side)
+    {
+        CLbFigParts *part = sample::Figure(CLbFigParts::ROUND_RECT, cx - side / 2, cy - side / 2, cx + side / 2,
+                                           cy + side / 2, RGB(255, 0, 0));
+        view->CurPage->AddPart(part);
+        view->CurPage->Select(part, 0);
+        return part;
+    }
+    static CRectD Box(CLbParts *part) { return ToolFixture::Box(part); }
+};
+
+TEST_F(Cutting, CircleAndRectangleFramesSurroundTheSquareWithTheCutLine)
+{
+    Open();
+    view->CurPage->RemoveAll();
+    // A 40 mm square at (100, 50): the frames are 44 mm across its box,
+    // the circle through the corners of that box.
+    struct Case {
+        unsigned command;
+        int kind;
+        double side;
+    } cases[] = {{kCircle, CLbFigParts::ELLIPSE, std::sqrt(2.0) * 440}, {kRectangle, CLbFigParts::ROUND_RECT, 440}};
+    for (const Case &c : cases) {
+        CLbFigParts *square = Square(100, 50, 400);
+        ASSERT_TRUE(Enabled(c.command));
+        Run(c.command);
+        const auto &selection = view->CurPage->GetSelection();
+        ASSERT_EQ(selection.size(), 1u);
+        auto *frame = dynamic_cast<CLbFigParts *>(selection.front());
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(frame, square);
+        EXPECT_EQ(frame->GetKind(), c.kind);
+        const CRectD box = Box(frame);
+        EXPECT_NEAR(box.Width(), c.side, 0.5) << c.command;
+        EXPECT_NEAR(box.Height(), c.side, 0.5) << c.command;
+        EXPECT_NEAR((box.left + box.right) / 2, 100, 0.5);
+        EXPECT_NEAR((box.top + box.bottom) / 2, 50, 0.5);
+        EXPECT_EQ(frame->Look().pen.nLineType, 6);
+        EXPECT_EQ(frame->Look().pen.dWidth, 0.0);
+        EXPECT_EQ(frame->Look().pen.crColor, 0u);
+        EXPECT_EQ(frame->Look().fill.nFillMode, 0);
+        // The frame lies in front of the square, which stays.
+        EXPECT_EQ(view->CurPage->GetParts().front(), frame);
+        EXPECT_EQ(view->CurPage->GetParts().size(), 2u);
+        view->CurPage->RemoveAll();
+    }
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(Cutting, ThreeFramesAreSelectedAndOneUndoTakesThemAway)
+{
+    Open();
+    view->CurPage->RemoveAll();
+    Square(-200, 0, 100);
+    Square(0, 0, 100);
+    Square(200, 0, 100);
+    Run(kRectangle);
+    EXPECT_EQ(view->CurPage->GetParts().size(), 6u);
+    EXPECT_EQ(view->CurPage->GetSelection().size(), 3u);
+    for (CLbParts *p : view->CurPage->GetSelection())
+        EXPECT_EQ(static_cast<CLbFigParts *>(p)->Look().pen.nLineType, 6);
+    view->Host.Undo();
+    EXPECT_EQ(view->CurPage->GetParts().size(), 3u);
+}
+
+TEST_F(Cutting, FramesNeedAnUnlockedSelectionAndTheOutlineATraceablePart)
+{
+    Open();
+    view->CurPage->RemoveAll();
+    EXPECT_FALSE(Enabled(kCircle));
+    CLbFigParts *square = Square(0, 0, 200);
+    for (unsigned id : {kCircle, kRectangle, kOutline})
+        EXPECT_TRUE(Enabled(id)) << id;
+    square->SetLocked(1);
+    for (unsigned id : {kCircle, kRectangle, kOutline})
+        EXPECT_FALSE(Enabled(id)) << id;
+    square->SetLocked(0);
+    auto *table = new CLbHyouParts;
+    table->AddPoint(CPointD(-300, -150));
+    table->SetTableSize(254, 254);
+    view->CurPage->AddPart(table);
+    view->CurPage->Select(table, 0);
+    EXPECT_TRUE(Enabled(kRectangle));
+    EXPECT_FALSE(Enabled(kOutline));
+    view->SheetView = 1;
+    EXPECT_FALSE(Enabled(kRectangle));
+}
+
+TEST_F(Cutting, TheOutlineFrameIsATracedCurveOnTheCutLine)
+{
+    Open();
+    view->CurPage->RemoveAll();
+    CLbFigParts *square = Square(0, 0, 200);
+    Run(kOutline);
+    const auto &selection = view->CurPage->GetSelection();
+    ASSERT_FALSE(selection.empty());
+    EXPECT_FALSE(view->CurPage->IsSelected(square));
+    for (CLbParts *p : selection) {
+        auto *curve = dynamic_cast<CLbBezierParts *>(p);
+        ASSERT_NE(curve, nullptr);
+        EXPECT_EQ(curve->Look().pen.nLineType, 6);
+        // Around the square, not inside it.
+        const CRectD box = Box(curve);
+        EXPECT_LT(box.left, -100);
+        EXPECT_GT(box.right, 100);
+    }
+    EXPECT_EQ(view->PointEditMode, 1);
+}
+
+TEST_F(Cutting, CropMarksToggleOnlyWithAPlotter)
+{
+    Open();
+    view->PrintTonbo = 1;
+    services.plotter = false;
+    EXPECT_FALSE(Enabled(kTomboToggle));
+    EXPECT_FALSE(Enabled(kTomboSettings));
+    services.plotter = true;
+    ui::CmdUI state(kTomboToggle);
+    view->OnCmdMsg(kTomboToggle, &state);
+    EXPECT_TRUE(state.m_enabled);
+    EXPECT_EQ(state.m_check, 1);
+    Run(kTomboToggle);
+    EXPECT_EQ(view->PrintTonbo, 0);
+    EXPECT_EQ(profile.GetProfileInt("Config", "PrintTonbo", -1), 0);
+}
+
+TEST_F(Cutting, CropMarkSettingsClampTurnAndStoreWhatChanged)
+{
+    Open();
+    view->PrintTonbo = 0;
+    // Upright: typed values are clamped to their ranges, the length is
+    // truncated to 0.1 mm.
+    {
+        SheetDialog::ModalResponder respond([&](SheetDialog &d) {
+            auto &dlg = static_cast<CTomboSettingDlg &>(d);
+            EXPECT_EQ(dlg.m_top->text(), "25.0");
+            dlg.m_top->setText("60");
+            dlg.m_bottom->setText("4");
+            dlg.m_length->setText("12.34");
+            dlg.OnOK();
+        });
+        Run(kTomboSettings);
+    }
+    EXPECT_EQ(services.margins.top, 50.0);
+    EXPECT_EQ(services.margins.bottom, 5.0);
+    EXPECT_EQ(services.marginWrites, 1);
+    EXPECT_EQ(view->TomboLength, 123);
+    EXPECT_EQ(profile.GetProfileInt("Settings", "TomboLength", -1), 123);
+    EXPECT_EQ(view->PrintTonbo, 0);
+
+    // Across: "上端から" edits the upright sheet's left margin.
+    doc->Portrait = 0;
+    {
+        SheetDialog::ModalResponder respond([&](SheetDialog &d) {
+            auto &dlg = static_cast<CTomboSettingDlg &>(d);
+            EXPECT_EQ(dlg.m_right->text(), "50.0"); // the top margin
+            dlg.m_top->setText("20");
+            dlg.OnOK();
+        });
+        Run(kTomboSettings);
+    }
+    EXPECT_EQ(services.margins.left, 20.0);
+    EXPECT_EQ(services.margins.top, 50.0);
+
+    // Only the length changed: the margins are not written again.
+    const int writes = services.marginWrites;
+    {
+        SheetDialog::ModalResponder respond([&](SheetDialog &d) {
+            auto &dlg = static_cast<CTomboSettingDlg &>(d);
+            dlg.m_length->setText("8");
+            dlg.OnOK();
+        });
+        Run(kTomboSettings);
+    }
+    EXPECT_EQ(services.marginWrites, writes);
+    EXPECT_EQ(view->TomboLength, 80);
+
+    // Cancel keeps everything, the show-and-print check too.
+    {
+        SheetDialog::ModalResponder respond([&](SheetDialog &d) {
+            auto &dlg = static_cast<CTomboSettingDlg &>(d);
+            dlg.m_show->setChecked(true);
+            dlg.m_length->setText("30");
+            dlg.OnCancel();
+        });
+        Run(kTomboSettings);
+    }
+    EXPECT_EQ(view->PrintTonbo, 0);
+    EXPECT_EQ(view->TomboLength, 80);
+}
+
+} // namespace
