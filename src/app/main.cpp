@@ -12,6 +12,7 @@
 #include "platform/ui/Translations.h"
 #include "print/PrintCommands.h"
 #include "props_parts/PartPageSheets.h"
+#include "wizard/WizSheet.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -42,7 +43,7 @@ int main(int argc, char **argv)
     QString bad;
     if (!cmdInfo.Parse(QApplication::arguments().mid(1), &bad)) {
         std::fprintf(stderr, "vesk: unknown argument: %s\n"
-                             "usage: vesk [--no-splash] [FILE | --print FILE | --print-to FILE PRINTER]\n",
+                             "usage: vesk [--no-splash] [FILE | --print FILE | --print-to FILE PRINTER | --wizard KIND]\n",
                      bad.toLocal8Bit().constData());
         return 2;
     }
@@ -55,6 +56,7 @@ int main(int argc, char **argv)
             return RunImportItemDialog(doc, choice);
         };
         RegisterAllPropertySheets(vesk.PartSheets());
+        InstallWizard(vesk);
         const CPrintCommands printCommands(vesk);
         vesk.dataTemplate = std::make_unique<ui::DocTemplate>(
             130, ui::DocTemplate::Strings{QStringLiteral("ﾃﾞｰﾀ "), {}, {}, {}}, nullptr,

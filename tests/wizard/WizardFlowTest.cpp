@@ -1,0 +1,229 @@
+// The wizard run through the application: its pages driven as a person
+// would, the document it builds adopted by the application and printed.
+#include "app/TestApp.h"
+#include "support/PdfTools.h"
+
+#include "app/MainFrame.h"
+#include "app/VeskPrintApp.h"
+#include "document/VeskDoc.h"
+#include "parts/LbPage.h"
+#include "platform/Codepage.h"
+#include "platform/Messages.h"
+#include "platform/Profile.h"
+#include "view/ViewPrintJob.h"
+#include "view/VeskView.h"
+#include "wizard/WizPages.h"
+#include "wizard/WizSheet.h"
+
+#include <QButtonGroup>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string S(const char *utf8)
+{
+    return codepage::fromUtf8(utf8).value();
+}
+
+void CopyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(file, target);
+    }
+}
+
+struct WizardFixture : ::testing::Test {
+    QTemporaryDir tmp;
+    Profile profile;
+    MessageRecorder messages;
+    std::unique_ptr<CVeskPrintApp> app;
+
+    void SetUp() override
+    {
+        app = MakeTestApp(tmp, profile);
+        CopyTree(VESK_SOURCE_DIR "/data/WIZDATA", tmp.filePath("prog/WIZDATA"));
+        InstallWizard(*app);
+        ASSERT_TRUE(app->InitInstance());
+        app->MainFrame()->show();
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->CloseAllDocuments(true);
+        app.reset();
+    }
+    template <class T> static T *PageOf(CWizSheet &sheet, int id) { return static_cast<T *>(sheet.Page(id)); }
+
+    // The paper page on a maker's model, with the layout choice given.
+    static void ChoosePaper(CWizSheet &sheet, const char *maker, const char *model, int layout)
+    {
+        auto *form = PageOf<CWizForm>(sheet, wiz::kPagePaper);
+        form->SelectMaker(S(maker));
+        for (int i = 0; i < form->m_models->count(); ++i)
+            if (form->m_models->item(i)->text().startsWith(QString::fromUtf8(model)))
+                form->SelectLine(i);
+        form->m_layoutGroup->button(layout)->click();
+    }
+};
+
+} // namespace
+
+TEST_F(WizardFixture, AddressLabelsFromPaperToPrintedSheet)
+{
+    std::vector<int> visited;
+    app->wizardSheetHook = [&](int kind, CVeskDoc *&built) {
+        CWizSheet sheet(*app, kind, app->MainFrame());
+        sheet.OnInitDialog();
+        sheet.show();
+        auto next = [&] {
+            visited.push_back(sheet.CurrentPage()->Id());
+            sheet.PressNext();
+        };
+        ChoosePaper(sheet, "エーワン", "28171", 1); // one design per label
+        next();
+        EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageLabel);
+        PageOf<CWizLabel>(sheet, wiz::kPageLabel)->m_nSelected = 0;
+        next();
+        EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDesign);
+        EXPECT_EQ(sheet.m_groups.size(), 1u);
+        EXPECT_FALSE(sheet.WizardButtons() & CWizSheet::kNext); // nothing picked yet
+        PageOf<CWizDesign>(sheet, wiz::kPageDesign)->ClickThumbnail(1, false);
+        next();
+        EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDataFile);
+        PageOf<CWizDataFile>(sheet, wiz::kPageDataFile)->m_choice->button(1)->click();
+        next();
+        EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageAddressee);
+        auto *atena = PageOf<CWizAtena>(sheet, wiz::kPageAddressee);
+        // The design has frames for name, code and both address lines, not for departments.
+        EXPECT_TRUE(atena->m_edits[0]->isEnabled());
+        EXPECT_FALSE(atena->m_edits[5]->isEnabled());
+        atena->m_edits[0]->setText(QStringLiteral("山田 太郎"));
+        atena->m_edits[1]->setText(QStringLiteral("100-0001"));
+        atena->m_edits[2]->setText(QStringLiteral("東京都千代田区1-1, 2F"));
+        atena->AddRecord();
+        atena->m_edits[0]->setText(QStringLiteral("佐藤 花子"));
+        atena->m_edits[2]->setText(QStringLiteral("大阪府\"北\"区"));
+        next();
+        EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageFinish);
+        auto *fin = PageOf<CWizFin>(sheet, wiz::kPageFinish);
+        EXPECT_FALSE(fin->m_another->isHidden());
+        // The second label: the label position page again, the same design
+        // and straight to the finish page, the data being in the document.
+        fin->MakeAnother();
+        EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageLabel);
+        PageOf<CWizLabel>(sheet, wiz::kPageLabel)->m_nSelected = 1;
+        next();
+        PageOf<CWizDesign>(sheet, wiz::kPageDesign)->ClickThumbnail(0, false);
+        next();
+        EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageFinish);
+        sheet.PressFinish();
+        built = sheet.result() == CWizSheet::kFinished ? sheet.TakeBuiltDocument() : nullptr;
+        return sheet.result();
+    };
+    ASSERT_EQ(app->RunWizard(wiz::kAddressLabel), 1);
+    const std::vector<int> path = {wiz::kPagePaper,    wiz::kPageLabel,     wiz::kPageDesign,
+                                   wiz::kPageDataFile, wiz::kPageAddressee, wiz::kPageLabel,
+                                   wiz::kPageDesign};
+    EXPECT_EQ(visited, path);
+
+    CVeskDoc *doc = app->ActiveLayoutDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->Sheet.productName, "28171");
+    EXPECT_EQ(doc->SameLayout, 0);
+    ASSERT_EQ(doc->Records.size(), 2u);
+    // A comma and quotes in a typed address stay inside their column.
+    EXPECT_EQ(doc->Records[0]->Cell(1), S("東京都千代田区1-1, 2F"));
+    EXPECT_EQ(doc->Records[0]->Cell(8), S("山田 太郎"));
+    EXPECT_EQ(doc->Records[1]->Cell(1), S("大阪府\"北\"区"));
+    EXPECT_EQ(doc->Records[1]->Cell(8), S("佐藤 花子"));
+    EXPECT_EQ(doc->ColumnTitles[8], S("名前"));
+    EXPECT_FALSE(doc->GetLabelPage(0)->GetParts().empty());
+    EXPECT_FALSE(doc->GetLabelPage(1)->GetParts().empty());
+    EXPECT_TRUE(doc->GetLabelPage(2)->GetParts().empty());
+
+    auto *view = dynamic_cast<CVeskView *>(doc->GetViews().front());
+    ASSERT_NE(view, nullptr);
+    const QString pdf = tmp.filePath("labels.pdf");
+    PrintJobResult result;
+    ASSERT_TRUE(PrintViewToPrinter(*view, pdf, app->JobOptionsForDocument(*doc), &result)) << result.error.toStdString();
+    // Names are laid out with spaced characters: compare without blanks.
+    const QString text = pdftools::Run("pdftotext", {pdf, "-"}).remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(text.contains(QStringLiteral("山田"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("佐藤"))) << text.toStdString();
+}
+
+TEST_F(WizardFixture, BackOnThePaperPageEndsTheWizardAsCancelDoes)
+{
+    CWizSheet sheet(*app, wiz::kAddressLabel, app->MainFrame());
+    sheet.OnInitDialog();
+    sheet.show();
+    sheet.PressBack();
+    EXPECT_EQ(sheet.result(), CWizSheet::kCancelled);
+}
+
+TEST_F(WizardFixture, OneDesignForAllLabelsSkipsTheLabelPageAndAFailedCopyStays)
+{
+    CWizSheet sheet(*app, wiz::kAddressLabel, app->MainFrame());
+    sheet.OnInitDialog();
+    sheet.show();
+    ChoosePaper(sheet, "エーワン", "28171", 0);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDesign);
+    // No design picked: Next is refused with a message.
+    auto *design = PageOf<CWizDesign>(sheet, wiz::kPageDesign);
+    EXPECT_EQ(design->OnNext(), -1);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("ﾃﾞｻﾞｲﾝを選択してください。"));
+    design->ClickThumbnail(0, false);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDataFile);
+    // A data file that cannot be copied is told and keeps the page.
+    app->fileDialogHook = [&](bool, const QString &, QString &name) {
+        name = tmp.filePath("missing.csv");
+        return true;
+    };
+    const size_t before = messages.shown.size();
+    sheet.PressNext();
+    EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDataFile);
+    EXPECT_GT(messages.shown.size(), before);
+    EXPECT_TRUE(sheet.m_strMergeFile.isEmpty());
+    // Cancelling the file dialog stays too, silently.
+    app->fileDialogHook = [](bool, const QString &, QString &) { return false; };
+    sheet.PressNext();
+    EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDataFile);
+}
+
+TEST_F(WizardFixture, BusinessCardAnswersGetTheirMarks)
+{
+    CWizSheet sheet(*app, wiz::kBusinessCard, app->MainFrame());
+    sheet.OnInitDialog();
+    sheet.show();
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDesign);
+    PageOf<CWizDesign>(sheet, wiz::kPageDesign)->ClickThumbnail(0, false);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageSender);
+    auto *sender = PageOf<CWizAddress>(sheet, wiz::kPageSender);
+    EXPECT_FALSE(sender->m_edits[9]->isEnabled()); // no part for telephone 2
+    sender->m_edits[0]->setText(QStringLiteral("鈴木 一郎"));
+    sender->m_edits[1]->setText(QStringLiteral("150-0001"));
+    sender->m_edits[10]->setText(QStringLiteral("ichiro@example.jp"));
+    sheet.PressNext();
+    EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageIllust);
+    std::map<std::string, bool> texts;
+    for (const auto &[part, text] : sheet.Answers())
+        texts[text] = true;
+    EXPECT_TRUE(texts.count(S("〒150-0001")));
+    EXPECT_TRUE(texts.count("E-Mail ichiro@example.jp"));
+    EXPECT_TRUE(texts.count("")); // the company left empty: its part goes
+}
