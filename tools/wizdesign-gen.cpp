@@ -192,6 +192,12 @@ int main(int argc, char **argv)
                -900, -1000, -700, 1400, 0);
         ok &= d.Save(out.filePath(QStringLiteral("CALENDAR/CALA/CAL1.VWD")));
     }
+    // Cut letters: one text that the wizard fills and sets in its faces.
+    {
+        Design d(Sheet(2100, 2970));
+        d.Text("切り文字", -900, -300, 900, 300, 0);
+        ok &= d.Save(out.filePath(QStringLiteral("CUT/CUT1.VWD")));
+    }
     DocServices::Install(nullptr);
     if (!ok)
         std::fprintf(stderr, "wizdesign-gen: a design could not be written\n");

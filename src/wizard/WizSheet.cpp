@@ -14,6 +14,7 @@
 #include "parts/LbWmfParts.h"
 #include "platform/Codepage.h"
 #include "platform/Dc.h"
+#include "platform/Font.h"
 #include "platform/DcTypes.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
@@ -637,7 +638,16 @@ void CWizSheet::SetPreviewMapping(Dc &dc, double w, double h, const IntRect &rec
     dc.SetMapMode(MM_ANISOTROPIC);
     dc.SetWindowExt(std::max(1, int(w)), std::max(1, int(h)));
     dc.SetWindowOrg(0, 0);
-    dc.SetViewportExt(std::max(1, rect.right - rect.left), std::max(1, rect.bottom - rect.top));
+    // The label keeps its proportions inside the frame: a card stretched
+    // to a square frame would show its texts out of shape.
+    int cx = std::max(1, rect.right - rect.left), cy = std::max(1, rect.bottom - rect.top);
+    if (w > 0 && h > 0) {
+        if (cx * h > cy * w)
+            cx = std::max(1, int(cy * w / h));
+        else
+            cy = std::max(1, int(cx * h / w));
+    }
+    dc.SetViewportExt(cx, cy);
     dc.SetViewportOrg((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
 }
 
@@ -659,6 +669,43 @@ void DrawOutline(Dc &dc, const FORMDATA &sheet, int label, double w, double h)
     dc.SelectPen(pen);
     DrawSheetShape(dc, shape, nullptr, sheet.GetBezierOutline(std::max(0, label)), CRectD(-w / 2, -h / 2, w / 2, h / 2),
                    radius);
+    dc.RestoreDC(saved);
+}
+
+// The address role a merge frame of a design is bound to, written over it
+// so that the user sees which line goes where before any data is there.
+void DrawRoleCaption(Dc &dc, CLbFrameParts &frame, bool turned, bool drawnTall, bool landscape)
+{
+    if (frame.m_nColumn < 0 || frame.m_nColumn > 8)
+        return;
+    CPointD box[4];
+    frame.GetBoundPolygon(box, 0);
+    CRectD r;
+    GetBoundingRectD(4, box, r);
+    const double w = r.right - r.left, h = r.bottom - r.top;
+    LOGFONT lf;
+    lf.lfHeight = int(std::lround(std::min(w, h)));
+    lf.lfWeight = 400;
+    lf.lfCharSet = 128; // Shift-JIS
+    lf.lfQuality = 2;   // proof
+    lf.lfPitchAndFamily = 2;
+    lf.setFaceName(S("ＭＳ ゴシック"));
+    int x = int(r.left), y = int(r.top);
+    if (h > w) {
+        // Tall frames hold vertical lines: turned with the design, their
+        // caption runs down from the right edge.
+        const bool turnForAngle = drawnTall ? !turned : turned;
+        const bool turnForEdge = drawnTall && landscape ? !turned : turned;
+        lf.lfEscapement = int(frame.GetAngle() * 10) + (turnForAngle ? 2700 : 0);
+        if (turnForEdge)
+            x = int(r.right);
+        else
+            y = int(r.bottom);
+    }
+    const int saved = dc.SaveDC();
+    dc.SelectFont(Font::create(lf));
+    dc.SetBkMode(TRANSPARENT);
+    dc.TextOut(x, y, wiz::AddressColumnTitles()[size_t(frame.m_nColumn)]);
     dc.RestoreDC(saved);
 }
 
@@ -688,6 +735,8 @@ void CWizSheet::DrawDesignPreview(Dc &dc, const IntRect &rect)
         if (turn)
             clone->Rotate(270, &origin);
         clone->Draw(&dc, &host);
+        if (auto *frame = dynamic_cast<CLbFrameParts *>(clone.get()))
+            DrawRoleCaption(dc, *frame, turn, m_nOrientation == wiz::kDrawnTall, m_bPortrait == 0);
     }
     DrawOutline(dc, m_sheetDef, m_nCurrentLabel, size.x, size.y);
     dc.RestoreDC(saved);
