@@ -1266,6 +1266,7 @@ void CWizFontText::OnSetActive()
         for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36, 48, 72, 100, 150, 200})
             m_size->addItem(QString::number(s));
         m_size->setCurrentText(m_sheet.GetFirstTextSize());
+        m_sheet.m_cutLetterFrame = m_sheet.GetFirstTextRect();
     }
 }
 

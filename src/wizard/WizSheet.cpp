@@ -9,6 +9,7 @@
 #include "foundation/LbFile.h"
 #include "parts/LbGroupParts.h"
 #include "parts/LbImageParts.h"
+#include "parts/AppServices.h"
 #include "parts/LbPage.h"
 #include "parts/PointShape.h"
 #include "parts/LbWmfParts.h"
@@ -959,14 +960,36 @@ CRectD CWizSheet::GetFirstTextRect() const
     return CRectD(0, 0, 0, 0);
 }
 
-void CWizSheet::BuildCutLetters(const std::string &text, const std::string &, const std::string &, const QString &)
+void CWizSheet::BuildCutLetters(const std::string &text, const std::string &face, const std::string &westernFace,
+                                const QString &size)
 {
     CLbPage *page = DesignPage();
     if (!page)
         return;
-    for (CLbParts *part : BackToFront(*page))
-        if (auto *t = dynamic_cast<CLbTextParts *>(part))
-            t->ReplaceText(text);
+    const CRectD initial = m_cutLetterFrame;
+    TextMetricsProvider *metrics = AppServices::Get().GetTextMetrics();
+    const int tenths = int(size.trimmed().toDouble() * 10);
+    for (CLbParts *part : BackToFront(*page)) {
+        auto *t = dynamic_cast<CLbTextParts *>(part);
+        if (!t)
+            continue;
+        t->ReplaceText(text);
+        int result = 0;
+        // The faces first at a middle size, then the size asked for: the
+        // reflow then measures the new faces at the final size.
+        t->SetTextAttribute(metrics, CLbTextParts::KIND_FONT_NAMES, face, nullptr, result);
+        t->SetTextAttribute(metrics, CLbTextParts::KIND_LATIN_FACE, westernFace, nullptr, result);
+        t->SetTextAttribute(metrics, CLbTextParts::KIND_SIZE, 280, nullptr, result);
+        t->SetTextAttribute(metrics, CLbTextParts::KIND_SIZE, tenths, nullptr, result);
+        if (initial.left == 0 && initial.top == 0 && initial.right == 0 && initial.bottom == 0)
+            break;
+        CPointD box[4];
+        t->GetBoundPolygon(box, 0);
+        CRectD r;
+        GetBoundingRectD(4, box, r);
+        t->ResizeCornerAndReflow(initial.right - r.right, 0);
+        t->FitToContent(nullptr, nullptr);
+    }
 }
 
 // ------------------------------------------------------------- the runner

@@ -148,6 +148,8 @@ public:
     int m_nDataChoice = 0; // the data file page's choice
     int m_nCutColumns = 5, m_nCutRows = 5;
     uint32_t m_crCutline = 0xC0C0C0;
+    // The frame of the cut-letter design's first text as it was opened.
+    CRectD m_cutLetterFrame{0, 0, 0, 0};
 
     bool OnInitDialog() override;
     void OnCancel() override { PressCancel(); }

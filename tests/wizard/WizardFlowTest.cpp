@@ -7,6 +7,7 @@
 #include "app/VeskPrintApp.h"
 #include "document/VeskDoc.h"
 #include "parts/LbPage.h"
+#include "textparts/LbTextParts.h"
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
@@ -16,12 +17,14 @@
 #include "wizard/WizSheet.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -226,4 +229,67 @@ TEST_F(WizardFixture, BusinessCardAnswersGetTheirMarks)
     EXPECT_TRUE(texts.count(S("〒150-0001")));
     EXPECT_TRUE(texts.count("E-Mail ichiro@example.jp"));
     EXPECT_TRUE(texts.count("")); // the company left empty: its part goes
+}
+
+TEST_F(WizardFixture, ClickingALabelOnTheSheetChoosesIt)
+{
+    CWizSheet sheet(*app, wiz::kAddressLabel, app->MainFrame());
+    sheet.OnInitDialog();
+    sheet.resize(600, 460);
+    sheet.show();
+    ChoosePaper(sheet, "エーワン", "28171", 1);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageLabel);
+    auto *label = PageOf<CWizLabel>(sheet, wiz::kPageLabel);
+    QApplication::processEvents();
+    label->m_preview->repaint();
+    // The sheet stands in the middle of the frame: its top-left label lies
+    // left of and above the centre, its bottom-right one right of and below.
+    const QPoint centre = label->m_preview->rect().center();
+    QTest::mouseClick(label->m_preview, Qt::LeftButton, {}, centre + QPoint(-20, -label->m_preview->height() / 3));
+    const int upperLeft = label->m_nSelected;
+    EXPECT_GE(upperLeft, 0);
+    QTest::mouseClick(label->m_preview, Qt::LeftButton, {}, centre + QPoint(20, label->m_preview->height() / 3));
+    EXPECT_GE(label->m_nSelected, 0);
+    EXPECT_NE(label->m_nSelected, upperLeft);
+    // Outside the sheet nothing changes.
+    const int chosen = label->m_nSelected;
+    QTest::mouseClick(label->m_preview, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(label->m_nSelected, chosen);
+    sheet.PressNext();
+    EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDesign);
+    EXPECT_EQ(sheet.m_nCurrentLabel, chosen);
+}
+
+TEST_F(WizardFixture, CutLettersTakeTheTextFacesAndSize)
+{
+    CWizSheet sheet(*app, wiz::kCutLetters, app->MainFrame());
+    sheet.OnInitDialog();
+    sheet.show();
+    ChoosePaper(sheet, "定形", "定形：A4", 0);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageCutLetters);
+    auto *page = PageOf<CWizFontText>(sheet, wiz::kPageCutLetters);
+    page->m_text->setText(QString(61, QLatin1Char('a')));
+    sheet.PressNext();
+    EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageCutLetters);
+    page->m_text->setText(QStringLiteral("ABC"));
+    page->m_size->setCurrentText(QStringLiteral("1000"));
+    sheet.PressNext();
+    EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageCutLetters);
+    page->m_size->setCurrentText(QStringLiteral("72"));
+    page->m_face->setCurrentIndex(0); // "ＭＳ ゴシック"
+    sheet.PressNext();
+    EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageFinish);
+    CLbTextParts *text = nullptr;
+    for (CLbParts *part : sheet.DesignPage()->GetParts())
+        if ((text = dynamic_cast<CLbTextParts *>(part)))
+            break;
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), "ABC");
+    const TEXTSTYLE style = text->FirstCharStyle();
+    EXPECT_EQ(style.JpnFace(), S("ＭＳ ゴシック"));
+    // The Western face follows the Japanese one when left on the pseudo entry.
+    EXPECT_EQ(style.EngFace(), S("ＭＳ ゴシック"));
+    EXPECT_EQ(style.Size(), 720);
 }
