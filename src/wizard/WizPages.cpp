@@ -9,6 +9,7 @@
 #include "platform/DcDevice.h"
 #include "platform/Messages.h"
 #include "sheets/SheetList.h"
+#include "sheets/dialogs/DialogSupport.h"
 #include "view/VeskView.h"
 #include "platform/Profile.h"
 #include "foundation/Geometry.h"
@@ -113,20 +114,6 @@ QString CounterText(int current, int count, QPushButton *nav[4])
     return QString::asprintf("%2d/%2d", current + 1, count);
 }
 
-int StepIndex(int which, int current, int count)
-{
-    switch (which) {
-    case 0:
-        return 0;
-    case 1:
-        return std::max(0, current - 1);
-    case 2:
-        return std::min(count - 1, current + 1);
-    default:
-        return count - 1;
-    }
-}
-
 } // namespace
 
 // ------------------------------------------------------------ the frame
@@ -154,6 +141,12 @@ void WizPreviewFrame::mousePressEvent(QMouseEvent *e)
 {
     if (onPress)
         onPress(e);
+}
+
+void WizPreviewFrame::mouseMoveEvent(QMouseEvent *e)
+{
+    if (onMove && (e->buttons() & Qt::LeftButton))
+        onMove(e);
 }
 
 void WizPreviewFrame::mouseDoubleClickEvent(QMouseEvent *e)
@@ -741,7 +734,7 @@ void CWizAddress::Show()
 void CWizAddress::Navigate(int which)
 {
     Store();
-    m_nCurrent = StepIndex(which, m_nCurrent, int(m_records.size()));
+    m_nCurrent = sheetdlg::steppedIndex(m_nCurrent, int(m_records.size()), which);
     Show();
 }
 
@@ -912,7 +905,7 @@ void CWizAtena::DeleteRecord()
 void CWizAtena::Navigate(int which)
 {
     Store();
-    m_nCurrent = StepIndex(which, m_nCurrent, int(m_records.size()));
+    m_nCurrent = sheetdlg::steppedIndex(m_nCurrent, int(m_records.size()), which);
     Show();
 }
 
@@ -1079,7 +1072,11 @@ CWizIllust::CWizIllust(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageIllust, QSt
         m_preview->update();
     });
     m_preview->onPress = [this](QMouseEvent *e) { m_last = e->position().toPoint(); };
-    m_preview->setMouseTracking(false);
+    m_preview->onMove = [this](QMouseEvent *e) {
+        const QPoint now = e->position().toPoint();
+        Drag(now.x() - m_last.x(), now.y() - m_last.y());
+        m_last = now;
+    };
 }
 
 void CWizIllust::UpdateButtons()
@@ -1112,6 +1109,22 @@ void CWizIllust::SetPlacement(int step, double x, double y)
     m_sheet.m_illustY = y;
     const QSignalBlocker block(m_size);
     m_size->setValue(step);
+}
+
+void CWizIllust::Drag(int dx, int dy)
+{
+    if (!m_sheet.Illustration())
+        return;
+    // Pixels to layout units as the preview maps the label (proportions kept).
+    const CPointD label = m_sheet.GetLabelSize();
+    const double fw = std::max(1, m_frame.right - m_frame.left), fh = std::max(1, m_frame.bottom - m_frame.top);
+    const double unit = std::max(label.x / fw, label.y / fh);
+    const double x = std::clamp(m_sheet.m_illustX + dx * unit, -label.x / 1.2, label.x / 1.2);
+    const double y = std::clamp(m_sheet.m_illustY + dy * unit, -label.y / 1.2, label.y / 1.2);
+    if (x != m_sheet.m_illustX || y != m_sheet.m_illustY) {
+        SetPlacement(m_sheet.m_nIllustStep, x, y);
+        m_preview->update();
+    }
 }
 
 bool CWizIllust::AddImage(const QString &path)

@@ -23,11 +23,12 @@ class WizPreviewFrame : public QFrame
 {
 public:
     explicit WizPreviewFrame(QWidget *parent, std::function<void(Dc &, const IntRect &)> paint);
-    std::function<void(QMouseEvent *)> onPress, onDoubleClick;
+    std::function<void(QMouseEvent *)> onPress, onMove, onDoubleClick;
 
 protected:
     void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
     void mouseDoubleClickEvent(QMouseEvent *) override;
 
 private:
@@ -199,6 +200,8 @@ public:
     bool AddImage(const QString &path);
     void SetSizeRange();
     void SetPlacement(int step, double x, double y);
+    // Moves the picture by a drag of (dx, dy) pixels in the preview.
+    void Drag(int dx, int dy);
     QScrollBar *m_size;
     WizPreviewFrame *m_preview;
 

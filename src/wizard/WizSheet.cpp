@@ -578,17 +578,7 @@ void CWizSheet::BuildDocument()
         }
     }
     if (m_pIllust) {
-        CLbParts *clone = m_pIllust->Clone();
-        CPointD box[4];
-        m_pIllust->GetBoundPolygon(box, 0);
-        CRectD r;
-        GetBoundingRectD(4, box, r);
-        const double h = r.bottom - r.top;
-        if (h + m_nIllustStep > 0) {
-            const double k = h / (h + m_nIllustStep);
-            clone->Scale(nullptr, k, k, CPointD((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        }
-        clone->Move(m_illustX, m_illustY);
+        CLbParts *clone = PlacedIllustration().release();
         if (m_nKind == wiz::kPhotoSeal) {
             // Behind every other part: the design's frame stays on top.
             const auto &parts = target->GetParts();
@@ -601,6 +591,23 @@ void CWizSheet::BuildDocument()
         }
     }
     m_pBuilt->UpdateAllViews(nullptr);
+}
+
+std::unique_ptr<CLbParts> CWizSheet::PlacedIllustration() const
+{
+    std::unique_ptr<CLbParts> clone(m_pIllust->Clone());
+    CPointD box[4];
+    m_pIllust->GetBoundPolygon(box, 0);
+    CRectD r;
+    GetBoundingRectD(4, box, r);
+    // The size bar's step enlarges upwards and shrinks downwards.
+    const double h = r.bottom - r.top;
+    if (h + m_nIllustStep > 0) {
+        const double k = h / (h + m_nIllustStep);
+        clone->Scale(nullptr, k, k, CPointD((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    }
+    clone->Move(m_illustX, m_illustY);
+    return clone;
 }
 
 void CWizSheet::DiscardBuiltDocument()
@@ -750,20 +757,8 @@ void CWizSheet::DrawLabelPreview(Dc &dc, const IntRect &rect)
     SetPreviewMapping(dc, label.x, label.y, rect);
     CLbEventDefine host;
     auto drawIllust = [&] {
-        if (!m_pIllust)
-            return;
-        std::unique_ptr<CLbParts> clone(m_pIllust->Clone());
-        CPointD box[4];
-        m_pIllust->GetBoundPolygon(box, 0);
-        CRectD r;
-        GetBoundingRectD(4, box, r);
-        const double h = r.bottom - r.top;
-        if (h + m_nIllustStep > 0) {
-            const double k = h / (h + m_nIllustStep);
-            clone->Scale(nullptr, k, k, CPointD((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        }
-        clone->Move(m_illustX, m_illustY);
-        clone->Draw(&dc, &host);
+        if (m_pIllust)
+            PlacedIllustration()->Draw(&dc, &host);
     };
     if (m_nKind == wiz::kPhotoSeal)
         drawIllust();

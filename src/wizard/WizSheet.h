@@ -157,6 +157,8 @@ public:
 private:
     void Build();
     void ApplyAnswer(CLbParts *clone, const std::string &text) const;
+    // A copy of the illustration at its size step and offset.
+    std::unique_ptr<CLbParts> PlacedIllustration() const;
     void CropMargins(double out[4]) const;
 
     CVeskPrintApp &m_app;

@@ -6,7 +6,9 @@
 #include "app/MainFrame.h"
 #include "app/VeskPrintApp.h"
 #include "document/VeskDoc.h"
+#include "foundation/Geometry.h"
 #include "parts/LbPage.h"
+#include "parts/LbParts.h"
 #include "textparts/LbTextParts.h"
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
@@ -18,6 +20,8 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QImage>
+#include <QScrollBar>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QListWidget>
@@ -292,4 +296,49 @@ TEST_F(WizardFixture, CutLettersTakeTheTextFacesAndSize)
     // The Western face follows the Japanese one when left on the pseudo entry.
     EXPECT_EQ(style.EngFace(), S("ＭＳ ゴシック"));
     EXPECT_EQ(style.Size(), 720);
+}
+
+TEST_F(WizardFixture, AnIllustrationFillsTheLabelOneWayAndDragsOnlySoFar)
+{
+    CWizSheet sheet(*app, wiz::kNameLabel, app->MainFrame());
+    sheet.OnInitDialog();
+    sheet.resize(600, 460);
+    sheet.show();
+    ChoosePaper(sheet, "エーワン", "28171", 0);
+    sheet.PressNext();
+    PageOf<CWizDesign>(sheet, wiz::kPageDesign)->ClickThumbnail(0, false);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageText);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageIllust);
+    auto *illust = PageOf<CWizIllust>(sheet, wiz::kPageIllust);
+
+    // A picture far wider than the 86.4 x 42.3 mm label: as wide as the
+    // label, centred, its proportions kept.
+    QImage wide(400, 50, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    const QString path = tmp.filePath("wide.png");
+    ASSERT_TRUE(wide.save(path));
+    ASSERT_TRUE(illust->AddImage(path));
+    CPointD box[4];
+    sheet.Illustration()->GetBoundPolygon(box, 0);
+    CRectD r;
+    GetBoundingRectD(4, box, r);
+    const CPointD label = sheet.GetLabelSize();
+    EXPECT_NEAR(r.right - r.left, label.x, 1);
+    EXPECT_NEAR(r.bottom - r.top, label.x / 8, 1);
+    EXPECT_NEAR(r.left + r.right, 0, 1);
+    EXPECT_NEAR(r.top + r.bottom, 0, 1);
+    // The size bar reaches 0.6 of its height either way.
+    EXPECT_EQ(illust->m_size->maximum(), int((r.bottom - r.top) * 0.6));
+
+    QApplication::processEvents();
+    illust->m_preview->repaint();
+    illust->Drag(100000, -100000);
+    EXPECT_DOUBLE_EQ(sheet.m_illustX, label.x / 1.2);
+    EXPECT_DOUBLE_EQ(sheet.m_illustY, -label.y / 1.2);
+
+    // Back deletes the picture.
+    sheet.PressBack();
+    EXPECT_EQ(sheet.Illustration(), nullptr);
 }
