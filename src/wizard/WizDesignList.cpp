@@ -83,8 +83,12 @@ bool ReadDesignHead(const QString &path, std::unique_ptr<CDIB> &thumbnail)
 {
     thumbnail.reset();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    return file.open(QIODevice::ReadOnly) && ReadDesignHead(file, thumbnail);
+}
+
+bool ReadDesignHead(QIODevice &file, std::unique_ptr<CDIB> &thumbnail)
+{
+    thumbnail.reset();
     DocFileHeader head;
     if (!ReadDocFileHeader(file, head) || head.signature != DocFileSignature(DOCMODE_DOCUMENT))
         return false;

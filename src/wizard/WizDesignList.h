@@ -11,6 +11,7 @@
 #include <vector>
 
 class CDIB;
+class QIODevice;
 
 struct WizDesignThumb {
     std::unique_ptr<CDIB> image; // null: the design has no picture to show
@@ -25,6 +26,7 @@ struct WizDesignGroup {
 // The head of a design file: listed when the signature is the document's
 // and the thumbnail kind positive; kinds 1 and 2 carry the picture.
 bool ReadDesignHead(const QString &path, std::unique_ptr<CDIB> &thumbnail);
+bool ReadDesignHead(QIODevice &device, std::unique_ptr<CDIB> &thumbnail);
 
 // The groups of a design folder: one per sub-folder holding designs, in
 // descending name order, with the designs lying in the folder itself as a
