@@ -13,6 +13,7 @@
 #include "platform/Codepage.h"
 #include "platform/DcRaster.h"
 #include "platform/DcTypes.h"
+#include "textengine/FontTextMetrics.h"
 #include "textparts/LbTextParts.h"
 #include "wizard/WizRules.h"
 
@@ -90,13 +91,18 @@ struct Design {
         fig->Look().fill.crFace = face;
         page->AddPart(fig);
     }
-    void Text(const char *utf8, double l, double t, double r, double b, int role)
+    void Text(const char *utf8, double l, double t, double r, double b, int role, int tenthsOfPoint = 0)
     {
         auto *text = new CLbTextParts();
         text->m_layout.SetDirection(1);
         text->SetTextFrame(CRectD(l, t, r, b));
         text->ReplaceText(S(utf8));
         text->m_nReserved = role;
+        if (tenthsOfPoint > 0) {
+            static FontTextMetrics metrics;
+            int result = 0;
+            text->SetTextAttribute(&metrics, CLbTextParts::KIND_SIZE, tenthsOfPoint, nullptr, result);
+        }
         page->AddPart(text);
     }
     void Frame(int column, double l, double t, double r, double b)
@@ -165,37 +171,37 @@ int main(int argc, char **argv)
     {
         Design d(Sheet(1160, 1160, SHAPE_DISC));
         d.Box(-560, -560, 560, -250, RGB(200, 225, 255));
-        d.Text("TITLE", -400, -450, 400, -300, wiz::kFreeText);
+        d.Text("TITLE", -400, -450, 400, -300, wiz::kFreeText, 240);
         ok &= d.Save(out.filePath(QStringLiteral("CD_LABEL/CD/CD1.VWD")));
     }
     // Name labels and POP: one text each.
     {
         Design d(Sheet(864, 423));
         d.Box(-420, -200, 420, 200, RGB(255, 235, 240));
-        d.Text("なまえ", -380, -80, 380, 80, wiz::kFreeText);
+        d.Text("なまえ", -380, -80, 380, 80, wiz::kFreeText, 240);
         ok &= d.Save(out.filePath(QStringLiteral("NAME/NAME1.VWD")));
     }
     {
         Design d(Sheet(2100, 2970));
         d.Box(-1000, -1400, 1000, -900, RGB(255, 220, 120));
-        d.Text("SALE", -900, -1350, 900, -950, wiz::kFreeText);
-        d.Text("本日限り", -900, -700, 900, -400, wiz::kFreeText);
+        d.Text("SALE", -900, -1350, 900, -950, wiz::kFreeText, 1200);
+        d.Text("本日限り", -900, -700, 900, -400, wiz::kFreeText, 720);
         ok &= d.Save(out.filePath(QStringLiteral("POP/POP1.VWD")));
     }
     // Calendars: the month of the sample and its day strip.
     {
         Design d(Sheet(2100, 2970));
-        d.Text("10月", -900, -1350, 0, -1100, 0);
-        d.Text("2002年10月", 0, -1350, 900, -1100, 0);
+        d.Text("10月", -900, -1350, 0, -1100, 0, 720);
+        d.Text("2002年10月", 0, -1350, 900, -1100, 0, 360);
         d.Text("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18\n19\n20\n21\n22\n23\n24\n25\n26\n27\n"
                "28\n29\n30\n31",
-               -900, -1000, -700, 1400, 0);
+               -900, -1000, -700, 1400, 0, 180);
         ok &= d.Save(out.filePath(QStringLiteral("CALENDAR/CALA/CAL1.VWD")));
     }
     // Cut letters: one text that the wizard fills and sets in its faces.
     {
         Design d(Sheet(2100, 2970));
-        d.Text("切り文字", -900, -300, 900, 300, 0);
+        d.Text("切り文字", -900, -300, 900, 300, 0, 1000);
         ok &= d.Save(out.filePath(QStringLiteral("CUT/CUT1.VWD")));
     }
     DocServices::Install(nullptr);

@@ -1164,7 +1164,10 @@ CWizCutSeal::CWizCutSeal(CWizSheet &sheet)
     : CWizPage(sheet, wiz::kPageCutSeal, QStringLiteral("シールイラストの選択"))
 {
     auto *layout = new QHBoxLayout(this);
-    m_preview = new WizPreviewFrame(this, [this](Dc &dc, const IntRect &r) { m_sheet.DrawLabelPreview(dc, r); });
+    m_preview = new WizPreviewFrame(this, [this](Dc &dc, const IntRect &r) {
+        m_sheet.DrawLabelPreview(dc, r);
+        m_sheet.DrawRegistrationMarks(dc, r);
+    });
     layout->addWidget(m_preview, 1);
     auto *side = new QVBoxLayout;
     auto spin = [&](unsigned id, const char *before) {

@@ -792,6 +792,27 @@ void CWizSheet::DrawLabelPreview(Dc &dc, const IntRect &rect)
     dc.RestoreDC(saved);
 }
 
+void CWizSheet::DrawRegistrationMarks(Dc &dc, const IntRect &rect)
+{
+    const CPointD label = GetLabelSize();
+    double m[4];
+    CropMargins(m);
+    const int saved = dc.SaveDC();
+    SetPreviewMapping(dc, label.x, label.y, rect);
+    dc.SelectPen(Pen::Create(PS_SOLID, 5, 0));
+    const int l = int(-label.x / 2 + m[0] * 10), t = int(-label.y / 2 + m[1] * 10);
+    const int r = int(label.x / 2 - m[2] * 10), b = int(label.y / 2 - m[3] * 10);
+    constexpr int arm = 200;
+    // Top-left, bottom-right and bottom-left: the missing corner tells the
+    // plotter which way round the sheet lies.
+    const IntPoint marks[3][3] = {{{l, t + arm}, {l, t}, {l + arm, t}},
+                                  {{r - arm, b}, {r, b}, {r, b - arm}},
+                                  {{l, b - arm}, {l, b}, {l + arm, b}}};
+    for (const auto &mark : marks)
+        dc.Polyline(mark, 3);
+    dc.RestoreDC(saved);
+}
+
 // ------------------------------------------------------------ illustration
 
 bool CWizSheet::LoadIllustration(const QString &path)

@@ -120,6 +120,9 @@ public:
     void SetPreviewMapping(Dc &dc, double w, double h, const IntRect &rect) const;
     void DrawDesignPreview(Dc &dc, const IntRect &rect);
     void DrawLabelPreview(Dc &dc, const IntRect &rect);
+    // The cutting plotter's three registration marks inside the crop-mark
+    // margins, in the label preview's mapping.
+    void DrawRegistrationMarks(Dc &dc, const IntRect &rect);
     // The illustration (image or metafile) fitted to the label.
     bool LoadIllustration(const QString &path);
     void DeleteIllustration();
