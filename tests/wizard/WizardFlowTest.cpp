@@ -342,3 +342,55 @@ TEST_F(WizardFixture, AnIllustrationFillsTheLabelOneWayAndDragsOnlySoFar)
     sheet.PressBack();
     EXPECT_EQ(sheet.Illustration(), nullptr);
 }
+
+TEST_F(WizardFixture, BackToThePaperAfterABuiltLabelAsksFirst)
+{
+    CWizSheet sheet(*app, wiz::kAddressLabel, app->MainFrame());
+    sheet.OnInitDialog();
+    sheet.show();
+    ChoosePaper(sheet, "エーワン", "28171", 1);
+    sheet.PressNext();
+    PageOf<CWizLabel>(sheet, wiz::kPageLabel)->m_nSelected = 0;
+    sheet.PressNext();
+    PageOf<CWizDesign>(sheet, wiz::kPageDesign)->ClickThumbnail(0, false);
+    sheet.PressNext();
+    PageOf<CWizDataFile>(sheet, wiz::kPageDataFile)->m_choice->button(2)->click();
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageFinish);
+    PageOf<CWizFin>(sheet, wiz::kPageFinish)->MakeAnother();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageLabel);
+    ASSERT_NE(sheet.BuiltDocument(), nullptr);
+
+    messages.answers = {IDNO};
+    sheet.PressBack();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("最初から作成しますか？"));
+    EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageLabel);
+    EXPECT_NE(sheet.BuiltDocument(), nullptr);
+
+    messages.answers = {IDYES};
+    sheet.PressBack();
+    EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPagePaper);
+    EXPECT_EQ(sheet.BuiltDocument(), nullptr);
+}
+
+TEST_F(WizardFixture, ASingleLabelSheetOffersNoFurtherLabel)
+{
+    CWizSheet sheet(*app, wiz::kPostcard, app->MainFrame());
+    sheet.OnInitDialog();
+    sheet.show();
+    ChoosePaper(sheet, "定形", "定形：ハガキ", 0);
+    // Postcards cannot be turned.
+    EXPECT_FALSE(PageOf<CWizForm>(sheet, wiz::kPagePaper)->m_orientGroup->button(1)->isEnabled());
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDesign);
+    PageOf<CWizDesign>(sheet, wiz::kPageDesign)->ClickThumbnail(0, false);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageSender);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDataFile);
+    PageOf<CWizDataFile>(sheet, wiz::kPageDataFile)->m_choice->button(2)->click();
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageFinish);
+    EXPECT_TRUE(PageOf<CWizFin>(sheet, wiz::kPageFinish)->m_another->isHidden());
+    EXPECT_TRUE(sheet.WizardButtons() & CWizSheet::kFinish);
+}
