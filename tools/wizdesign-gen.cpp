@@ -154,6 +154,16 @@ int main(int argc, char **argv)
         d.Text("差出人", -450, 550, 0, 650, wiz::kSenderName);
         ok &= d.Save(out.filePath(QStringLiteral("HAGAKI/HAGAKI1.VWD")));
     }
+    // New Year cards: the addressee and a greeting.
+    {
+        Design d(Sheet(1000, 1480));
+        d.Frame(0, 50, -700, 450, -600);
+        d.Frame(1, 250, -550, 450, 300);
+        d.Frame(8, -60, -500, 140, 500);
+        d.Text("年賀", -450, 560, -150, 650, 0);
+        d.Text("差出人", -450, 450, 0, 540, wiz::kSenderName);
+        ok &= d.Save(out.filePath(QStringLiteral("NENGA/NENGA1.VWD")));
+    }
     // Business cards (91 x 55 mm): every sender field.
     for (int variant = 0; variant < 2; ++variant) {
         Design d(Sheet(910, 550));

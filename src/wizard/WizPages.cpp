@@ -294,11 +294,21 @@ void CWizForm::FillModels()
             for (size_t i = 0; i < grids.size(); ++i)
                 line += (i ? ", " : "") + std::to_string(grids[i].columns) + S("×") + std::to_string(grids[i].rows);
         }
+        // The standard postcard serves the postcard wizard twice: plain, and
+        // as the New Year card whose designs stand in a folder of their own.
+        if (m_sheet.KindName() == S("はがき宛名") && p->paperKind == 6 &&
+            (p->groupName == S("定形") || p->groupName == S("定型"))) {
+            for (const char *card : {"官製はがき       ", "年賀はがき       "}) {
+                m_models->addItem(Q(S(card)));
+                m_lines.push_back(p.get());
+            }
+            continue;
+        }
         m_models->addItem(Q(line));
         m_lines.push_back(p.get());
     }
-    if (m_selectedText.empty() && !m_lines.empty())
-        m_selectedText = m_lines.front()->productName;
+    if (m_selectedText.empty() && m_models->count() > 0)
+        m_selectedText = Cp(m_models->item(0)->text());
     int pick = 0;
     for (int i = 0; i < m_models->count(); ++i)
         if (Cp(m_models->item(i)->text()).rfind(m_selectedText, 0) == 0) {

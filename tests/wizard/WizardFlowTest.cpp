@@ -378,7 +378,7 @@ TEST_F(WizardFixture, ASingleLabelSheetOffersNoFurtherLabel)
     CWizSheet sheet(*app, wiz::kPostcard, app->MainFrame());
     sheet.OnInitDialog();
     sheet.show();
-    ChoosePaper(sheet, "定形", "定形：ハガキ", 0);
+    ChoosePaper(sheet, "定形", "官製はがき", 0);
     // Postcards cannot be turned.
     EXPECT_FALSE(PageOf<CWizForm>(sheet, wiz::kPagePaper)->m_orientGroup->button(1)->isEnabled());
     sheet.PressNext();
@@ -393,4 +393,27 @@ TEST_F(WizardFixture, ASingleLabelSheetOffersNoFurtherLabel)
     ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageFinish);
     EXPECT_TRUE(PageOf<CWizFin>(sheet, wiz::kPageFinish)->m_another->isHidden());
     EXPECT_TRUE(sheet.WizardButtons() & CWizSheet::kFinish);
+}
+
+TEST_F(WizardFixture, ThePostcardWizardOffersTheNewYearCardWithItsOwnDesigns)
+{
+    CWizSheet sheet(*app, wiz::kPostcard, app->MainFrame());
+    sheet.OnInitDialog();
+    sheet.show();
+    auto *form = PageOf<CWizForm>(sheet, wiz::kPagePaper);
+    form->SelectMaker(S("定形"));
+    QStringList lines;
+    for (int i = 0; i < form->m_models->count(); ++i)
+        lines << form->m_models->item(i)->text();
+    EXPECT_EQ(lines, QStringList({QStringLiteral("官製はがき       "), QStringLiteral("年賀はがき       ")}));
+    form->SelectLine(1);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDesign);
+    ASSERT_EQ(sheet.m_groups.size(), 1u);
+    EXPECT_TRUE(sheet.m_groups[0].designs[0].path.contains(QStringLiteral("/NENGA/")));
+    sheet.PressBack();
+    form->SelectLine(0);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.m_groups.size(), 1u);
+    EXPECT_TRUE(sheet.m_groups[0].designs[0].path.contains(QStringLiteral("/HAGAKI/")));
 }
