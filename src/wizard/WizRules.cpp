@@ -254,6 +254,26 @@ const std::array<std::string, 9> &AddressColumnTitles()
     return titles;
 }
 
+std::array<int, 9> AddressRoleMap(const std::vector<std::string> &titles)
+{
+    std::array<int, 9> map;
+    map.fill(-1);
+    for (size_t r = 0; r < 9; ++r)
+        for (size_t c = 0; c < titles.size(); ++c)
+            if (titles[c] == AddressColumnTitles()[r]) {
+                map[r] = int(c);
+                break;
+            }
+    for (int c = 0; c < 9; ++c) {
+        if (std::find(map.begin(), map.end(), c) != map.end())
+            continue;
+        const auto free = std::find(map.begin(), map.end(), -1);
+        if (free != map.end())
+            *free = c;
+    }
+    return map;
+}
+
 std::string WithPostalMark(const std::string &designText, const std::string &value)
 {
     const std::string mark = S("〒");

@@ -115,6 +115,12 @@ int RoleOfMergeColumn(int column);
 // The nine column titles of typed-in address data, in column order.
 const std::array<std::string, 9> &AddressColumnTitles();
 
+// Which column each address role takes in a document whose data was read
+// from a file: the first column titled with the role's name, and the
+// columns 0 to 8 that no title claims go, in order, to the roles left
+// without one. Index: the role (the design's column), value: the column.
+std::array<int, 9> AddressRoleMap(const std::vector<std::string> &columnTitles);
+
 // One sender or addressee: name, postal code, address (1), address 2,
 // company, department (1), department 2, post, telephone (1), telephone 2,
 // e-mail, goods name.

@@ -537,9 +537,18 @@ void CWizSheet::BuildDocument()
             m_strMergeFile.clear();
             if (m_nKind == wiz::kPostcard || m_nKind == wiz::kAddressLabel) {
                 doc->AddressData = 1;
-                if (m_nDataChoice != 0)
+                if (m_nDataChoice != 0) {
                     for (size_t c = 0; c < 9; ++c)
                         doc->ColumnTitles[c] = wiz::AddressColumnTitles()[c];
+                } else if (CLbPage *design = DesignPage(); design && m_nKind == wiz::kPostcard) {
+                    // A file's columns meet the design's address frames by
+                    // their titles; the rest keep their order.
+                    const std::array<int, 9> map = wiz::AddressRoleMap(doc->ColumnTitles);
+                    for (CLbParts *part : design->GetParts())
+                        if (auto *frame = dynamic_cast<CLbFrameParts *>(part);
+                            frame && frame->m_nColumn >= 0 && frame->m_nColumn < 9)
+                            frame->m_nColumn = map[size_t(frame->m_nColumn)];
+                }
             }
         }
     }

@@ -216,3 +216,17 @@ TEST(WizDesignList, GroupsDescendAndDesignsKeepToTheirFolder)
     EXPECT_TRUE(groups[1].designs[1].path.endsWith("b2.vwd"));
     EXPECT_EQ(groups[1].designs[0].image, nullptr);
 }
+
+TEST(WizRules, AddressRolesFollowTheColumnTitlesOfAFile)
+{
+    std::vector<std::string> titles(12);
+    titles[0] = S("名前");
+    titles[3] = S("郵便番号");
+    titles[10] = S("住所1");
+    // Postal code from column 3, address 1 from 10, name from 0; the
+    // columns 1, 2, 4, ... that no title claims fill the other roles in order.
+    const std::array<int, 9> map = AddressRoleMap(titles);
+    EXPECT_EQ(map, (std::array<int, 9>{3, 10, 1, 2, 4, 5, 6, 7, 0}));
+    // Untitled data keeps its order.
+    EXPECT_EQ(AddressRoleMap(std::vector<std::string>(9)), (std::array<int, 9>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+}
