@@ -6,7 +6,9 @@
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
 #include "platform/Codepage.h"
+#include "parts/LbBackGround.h"
 #include "platform/DcDevice.h"
+#include "props_figure/BackGroundDialog.h"
 #include "platform/Messages.h"
 #include "sheets/SheetList.h"
 #include "sheets/dialogs/DialogSupport.h"
@@ -1055,8 +1057,10 @@ CWizIllust::CWizIllust(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageIllust, QSt
     QPushButton *add = Button(this, 1005, QStringLiteral("ｲﾒｰｼﾞの追加(&I)"));
     m_delete = Button(this, 1098, QStringLiteral("ｲﾒｰｼﾞの削除(&M)"));
     m_reset = Button(this, 1393, QStringLiteral("元の大きさと位置に戻す(&R)"));
-    for (QPushButton *b : {add, m_delete, m_reset})
+    QPushButton *background = Button(this, 1100, QStringLiteral("背景の設定(&B)"));
+    for (QPushButton *b : {add, m_delete, m_reset, background})
         buttons->addWidget(b);
+    connect(background, &QPushButton::clicked, this, [this] { EditBackground(); });
     buttons->addStretch(1);
     layout->addLayout(buttons);
     connect(add, &QPushButton::clicked, this, [this] {
@@ -1119,6 +1123,26 @@ void CWizIllust::SetPlacement(int step, double x, double y)
     m_sheet.m_illustY = y;
     const QSignalBlocker block(m_size);
     m_size->setValue(step);
+}
+
+void CWizIllust::EditBackground()
+{
+    CBackGroundDialog dlg(&m_sheet.App().Palette(), &m_sheet);
+    std::unique_ptr<CLbBackGround> working;
+    if (m_sheet.Background()) {
+        working.reset(static_cast<CLbBackGround *>(m_sheet.Background()->Clone()));
+        dlg.m_bNoBackGround = 0;
+    } else {
+        working = std::make_unique<CLbBackGround>();
+        dlg.m_bNoBackGround = 1;
+    }
+    dlg.m_pBackGround = working.get();
+    dlg.m_nShapeKind = m_sheet.LabelShapeKind();
+    dlg.m_crPreview = COLORREF(Profile::app().GetProfileInt("Config", "DesktopColor", 0xC0C0C0));
+    const bool ok = runBackgroundDialog ? runBackgroundDialog(dlg) == IDOK : dlg.DoModal() == IDOK;
+    if (ok)
+        m_sheet.SetBackground(dlg.KindIndex() == 0 ? nullptr : std::move(working));
+    m_preview->update();
 }
 
 void CWizIllust::Drag(int dx, int dy)

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class CBackGroundDialog;
 class QButtonGroup;
 class QComboBox;
 class QLineEdit;
@@ -202,6 +203,9 @@ public:
     void SetPlacement(int step, double x, double y);
     // Moves the picture by a drag of (dx, dy) pixels in the preview.
     void Drag(int dx, int dy);
+    // "背景の設定(&B)": the simple background dialog on a working copy.
+    void EditBackground();
+    std::function<int(CBackGroundDialog &)> runBackgroundDialog; // tests answer it
     QScrollBar *m_size;
     WizPreviewFrame *m_preview;
 

@@ -7,6 +7,7 @@
 #include "document/DataFile.h"
 #include "document/VeskDoc.h"
 #include "foundation/LbFile.h"
+#include "parts/LbBackGround.h"
 #include "parts/LbGroupParts.h"
 #include "parts/LbImageParts.h"
 #include "parts/AppServices.h"
@@ -321,7 +322,24 @@ bool CWizSheet::OpenDesign(int group, int design)
     if (!ok)
         return false;
     m_pDesignDoc = std::move(doc);
+    m_pBackground.reset();
+    if (auto *bg = dynamic_cast<CLbBackGround *>(DesignPage()->GetBackground()))
+        m_pBackground.reset(static_cast<CLbBackGround *>(bg->Clone()));
     return true;
+}
+
+void CWizSheet::SetBackground(std::unique_ptr<CLbBackGround> background)
+{
+    m_pBackground = std::move(background);
+}
+
+int CWizSheet::LabelShapeKind() const
+{
+    int shape = SHAPE_RECT;
+    CRectD r;
+    if (m_sheetDef.layoutKind == 1 || m_sheetDef.layoutKind == 2)
+        m_sheetDef.GetLabelRect(r, true, std::max(0, m_nCurrentLabel), &shape);
+    return shape;
 }
 
 CLbPage *CWizSheet::DesignPage() const
@@ -556,8 +574,15 @@ void CWizSheet::BuildDocument()
     CLbPage *design = DesignPage();
     if (!target)
         return;
-    if (design) {
+    if (design)
         m_pBuilt->CopyLabelPage(target, design);
+    if (m_pBackground) {
+        // The label takes the background over; the next label starts without.
+        const CPointD label = GetLabelSize();
+        m_pBackground->SetRect(CRectD(-label.x / 2, -label.y / 2, -label.x / 2 + label.x, -label.y / 2 + label.y));
+        target->SetBackground(m_pBackground.release());
+    }
+    if (design) {
         const CPointD label = GetLabelSize();
         const CPointD size = m_pDesignDoc->GetLabelSize(design);
         const bool turn = TurnsDesign();
@@ -769,6 +794,10 @@ void CWizSheet::DrawLabelPreview(Dc &dc, const IntRect &rect)
         if (m_pIllust)
             PlacedIllustration()->Draw(&dc, &host);
     };
+    if (m_pBackground) {
+        const IntRect box{int(-label.x / 2), int(-label.y / 2), int(label.x - label.x / 2), int(label.y - label.y / 2)};
+        m_pBackground->DrawBackground(&dc, &host, &box, BackgroundOutlineOfLabel(LabelShapeKind()));
+    }
     if (m_nKind == wiz::kPhotoSeal)
         drawIllust();
     if (CLbPage *page = DesignPage()) {

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+class CLbBackGround;
 class CLbPage;
 class CLbParts;
 class CVeskDoc;
@@ -127,6 +128,12 @@ public:
     bool LoadIllustration(const QString &path);
     void DeleteIllustration();
     CLbParts *Illustration() const { return m_pIllust.get(); }
+    // The label's background: the design's own, or the one set on the
+    // illustration page; the build hands it to the label.
+    CLbBackGround *Background() const { return m_pBackground.get(); }
+    void SetBackground(std::unique_ptr<CLbBackGround> background);
+    // The shape kind of the current label (3 and 4 are discs).
+    int LabelShapeKind() const;
 
     // Cut seal and cut letters.
     bool AddCutSealImage(const QString &path);
@@ -170,6 +177,7 @@ private:
     std::unique_ptr<CVeskDoc> m_pDesignDoc;
     std::vector<std::pair<CLbParts *, std::string>> m_answers;
     std::unique_ptr<CLbParts> m_pIllust;
+    std::unique_ptr<CLbBackGround> m_pBackground;
     CVeskDoc *m_pBuilt = nullptr;
     std::map<int, CWizPage *> m_pages;
     QStackedWidget *m_stack = nullptr;

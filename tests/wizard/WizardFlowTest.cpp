@@ -13,6 +13,8 @@
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
+#include "platform/ui/DocTemplate.h"
+#include "props_figure/BackGroundDialog.h"
 #include "view/ViewPrintJob.h"
 #include "view/VeskView.h"
 #include "wizard/WizPages.h"
@@ -416,4 +418,43 @@ TEST_F(WizardFixture, ThePostcardWizardOffersTheNewYearCardWithItsOwnDesigns)
     sheet.PressNext();
     ASSERT_EQ(sheet.m_groups.size(), 1u);
     EXPECT_TRUE(sheet.m_groups[0].designs[0].path.contains(QStringLiteral("/HAGAKI/")));
+}
+
+TEST_F(WizardFixture, ABackgroundSetOnTheIllustrationPageGoesToTheBuiltLabel)
+{
+    CWizSheet sheet(*app, wiz::kNameLabel, app->MainFrame());
+    sheet.OnInitDialog();
+    sheet.show();
+    ChoosePaper(sheet, "エーワン", "28171", 0);
+    sheet.PressNext();
+    PageOf<CWizDesign>(sheet, wiz::kPageDesign)->ClickThumbnail(0, false);
+    sheet.PressNext();
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageIllust);
+    auto *illust = PageOf<CWizIllust>(sheet, wiz::kPageIllust);
+    illust->runBackgroundDialog = [](CBackGroundDialog &dlg) {
+        dlg.OnInitDialog();
+        dlg.show();
+        dlg.ChooseKind(0);
+        return IDOK;
+    };
+    illust->EditBackground();
+    EXPECT_EQ(sheet.Background(), nullptr); // "背景なし" leaves none
+    illust->runBackgroundDialog = [](CBackGroundDialog &dlg) {
+        dlg.OnInitDialog();
+        dlg.show();
+        dlg.ChooseKind(1);
+        return IDOK;
+    };
+    illust->EditBackground();
+    ASSERT_NE(sheet.Background(), nullptr);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageFinish);
+    sheet.PressFinish();
+    CVeskDoc *doc = sheet.TakeBuiltDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_NE(doc->GetLabelPage(0)->GetBackground(), nullptr);
+    EXPECT_EQ(sheet.Background(), nullptr);
+    app->m_pLayoutTemplate->RemoveDocument(doc);
+    delete doc;
 }
