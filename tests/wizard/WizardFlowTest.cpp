@@ -458,3 +458,14 @@ TEST_F(WizardFixture, ABackgroundSetOnTheIllustrationPageGoesToTheBuiltLabel)
     app->m_pLayoutTemplate->RemoveDocument(doc);
     delete doc;
 }
+
+TEST(WizardCommandLine, TheWizardOfAKindIsAskedForOnTheCommandLine)
+{
+    CommandLineInfo info;
+    ASSERT_TRUE(info.Parse({QStringLiteral("--wizard"), QStringLiteral("32970")}));
+    EXPECT_EQ(info.shellCommand, CommandLineInfo::Wizard);
+    EXPECT_EQ(info.wizardKind, 32970);
+    QString bad;
+    EXPECT_FALSE(CommandLineInfo().Parse({QStringLiteral("--wizard")}, &bad));
+    EXPECT_FALSE(CommandLineInfo().Parse({QStringLiteral("--wizard"), QStringLiteral("labels")}, &bad));
+}
