@@ -665,14 +665,15 @@ int CWizDesign::OnBack()
 
 // ----------------------------------------------------------------- sender
 
-namespace {
-
-struct FieldSpec {
+struct WizFieldSpec {
     int field;
     unsigned id;
     const char *label;
     int flag;
 };
+using FieldSpec = WizFieldSpec;
+
+namespace {
 
 const FieldSpec kSenderFields[] = {
     {0, 1284, "名前(&N)", 10},        {1, 1634, "郵便番号(&Z)", 20}, {2, 1006, "住所(&A)", 30},
@@ -689,7 +690,43 @@ const FieldSpec kAddresseeFields[] = {
 
 } // namespace
 
-CWizAddress::CWizAddress(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageSender, QStringLiteral("文字の入力"))
+CWizRecordPage::CWizRecordPage(CWizSheet &sheet, int id, const QString &caption, const WizFieldSpec *fields,
+                               int count)
+    : CWizPage(sheet, id, caption), m_fields(fields), m_nFields(count)
+{
+}
+
+void CWizRecordPage::AddNavigation(QHBoxLayout *row)
+{
+    m_counter = new QLabel(this);
+    ui::SetControlId(m_counter, 1810);
+    row->addWidget(m_counter);
+    AddNavButtons(this, row, m_nav, [this](int which) { Navigate(which); });
+    row->addStretch(1);
+}
+
+void CWizRecordPage::Store()
+{
+    for (int i = 0; i < m_nFields; ++i)
+        m_records[size_t(m_nCurrent)].fields[size_t(m_fields[i].field)] = Cp(m_edits[m_fields[i].field]->text());
+}
+
+void CWizRecordPage::Show()
+{
+    for (int i = 0; i < m_nFields; ++i)
+        m_edits[m_fields[i].field]->setText(Q(m_records[size_t(m_nCurrent)].fields[size_t(m_fields[i].field)]));
+    m_counter->setText(CounterText(m_nCurrent, int(m_records.size()), m_nav));
+}
+
+void CWizRecordPage::Navigate(int which)
+{
+    Store();
+    m_nCurrent = sheetdlg::steppedIndex(m_nCurrent, int(m_records.size()), which);
+    Show();
+}
+
+CWizAddress::CWizAddress(CWizSheet &sheet)
+    : CWizRecordPage(sheet, wiz::kPageSender, QStringLiteral("文字の入力"), kSenderFields, int(std::size(kSenderFields)))
 {
     auto *layout = new QVBoxLayout(this);
     m_prompt = new QLabel(this);
@@ -713,11 +750,7 @@ CWizAddress::CWizAddress(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageSender, Q
     }
     layout->addLayout(grid);
     auto *nav = new QHBoxLayout;
-    m_counter = new QLabel(this);
-    ui::SetControlId(m_counter, 1810);
-    nav->addWidget(m_counter);
-    AddNavButtons(this, nav, m_nav, [this](int which) { Navigate(which); });
-    nav->addStretch(1);
+    AddNavigation(nav);
     layout->addLayout(nav);
     layout->addStretch(1);
     ResetRecords();
@@ -730,25 +763,6 @@ void CWizAddress::ResetRecords()
     Show();
 }
 
-void CWizAddress::Store()
-{
-    for (const FieldSpec &f : kSenderFields)
-        m_records[size_t(m_nCurrent)].fields[size_t(f.field)] = Cp(m_edits[f.field]->text());
-}
-
-void CWizAddress::Show()
-{
-    for (const FieldSpec &f : kSenderFields)
-        m_edits[f.field]->setText(Q(m_records[size_t(m_nCurrent)].fields[size_t(f.field)]));
-    m_counter->setText(CounterText(m_nCurrent, int(m_records.size()), m_nav));
-}
-
-void CWizAddress::Navigate(int which)
-{
-    Store();
-    m_nCurrent = sheetdlg::steppedIndex(m_nCurrent, int(m_records.size()), which);
-    Show();
-}
 
 void CWizAddress::OnSetActive()
 {
@@ -840,7 +854,9 @@ int CWizDataFile::OnBack()
 
 // -------------------------------------------------------------- addressee
 
-CWizAtena::CWizAtena(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageAddressee, QStringLiteral("宛名の入力"))
+CWizAtena::CWizAtena(CWizSheet &sheet)
+    : CWizRecordPage(sheet, wiz::kPageAddressee, QStringLiteral("宛名の入力"), kAddresseeFields,
+                     int(std::size(kAddresseeFields)))
 {
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
@@ -860,11 +876,7 @@ CWizAtena::CWizAtena(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageAddressee, QS
     }
     layout->addLayout(grid);
     auto *nav = new QHBoxLayout;
-    m_counter = new QLabel(this);
-    ui::SetControlId(m_counter, 1810);
-    nav->addWidget(m_counter);
-    AddNavButtons(this, nav, m_nav, [this](int which) { Navigate(which); });
-    nav->addStretch(1);
+    AddNavigation(nav);
     QPushButton *add = Button(this, 1002, QStringLiteral("追加(&D)"));
     QPushButton *del = Button(this, 1325, QStringLiteral("削除(&E)"));
     nav->addWidget(add);
@@ -881,19 +893,6 @@ void CWizAtena::ResetRecords()
     m_records.assign(1, wiz::AddressRecord{});
     m_nCurrent = 0;
     Show();
-}
-
-void CWizAtena::Store()
-{
-    for (const FieldSpec &f : kAddresseeFields)
-        m_records[size_t(m_nCurrent)].fields[size_t(f.field)] = Cp(m_edits[f.field]->text());
-}
-
-void CWizAtena::Show()
-{
-    for (const FieldSpec &f : kAddresseeFields)
-        m_edits[f.field]->setText(Q(m_records[size_t(m_nCurrent)].fields[size_t(f.field)]));
-    m_counter->setText(CounterText(m_nCurrent, int(m_records.size()), m_nav));
 }
 
 void CWizAtena::AddRecord()
@@ -914,12 +913,6 @@ void CWizAtena::DeleteRecord()
     Show();
 }
 
-void CWizAtena::Navigate(int which)
-{
-    Store();
-    m_nCurrent = sheetdlg::steppedIndex(m_nCurrent, int(m_records.size()), which);
-    Show();
-}
 
 void CWizAtena::OnSetActive()
 {

@@ -11,6 +11,8 @@
 class CBackGroundDialog;
 class QButtonGroup;
 class QComboBox;
+class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -104,9 +106,32 @@ private:
     int Group() const;
 };
 
+// A page that edits a list of address records, one at a time, with a
+// counter and the first, previous, next and last buttons.
+struct WizFieldSpec;
+class CWizRecordPage : public CWizPage
+{
+public:
+    CWizRecordPage(CWizSheet &sheet, int id, const QString &caption, const WizFieldSpec *fields, int count);
+    void Navigate(int which);
+    int m_nMode = 0, m_nCurrent = 0;
+    std::vector<wiz::AddressRecord> m_records;
+    QLineEdit *m_edits[12] = {};
+
+protected:
+    void Store();
+    void Show();
+    // Makes the counter and the step buttons into a row of the page.
+    void AddNavigation(QHBoxLayout *row);
+    const WizFieldSpec *m_fields;
+    int m_nFields;
+    QLabel *m_counter = nullptr;
+    QPushButton *m_nav[4] = {};
+};
+
 // Sender (500): name and address of a card's owner or a sender; four
 // blocks on planner pages.
-class CWizAddress : public CWizPage
+class CWizAddress : public CWizRecordPage
 {
 public:
     explicit CWizAddress(CWizSheet &sheet);
@@ -114,19 +139,12 @@ public:
     int OnNext() override;
     int OnBack() override;
     void ResetRecords();
-    void Navigate(int which);
     QString m_strPrompt;
-    int m_nMode = 0, m_nCurrent = 0;
-    std::vector<wiz::AddressRecord> m_records;
-    QLineEdit *m_edits[12] = {};
 
 private:
-    void Store();
-    void Show();
-    QLabel *m_prompt, *m_counter;
+    QLabel *m_prompt;
     QWidget *m_rows[12] = {};
     QLabel *m_labels[12] = {};
-    QPushButton *m_nav[4];
 };
 
 // Merge data (523): read a file, type the addresses, or none for now.
@@ -141,7 +159,7 @@ public:
 };
 
 // Addressee (529): the addresses typed in, one record each.
-class CWizAtena : public CWizPage
+class CWizAtena : public CWizRecordPage
 {
 public:
     explicit CWizAtena(CWizSheet &sheet);
@@ -151,17 +169,9 @@ public:
     void ResetRecords();
     void AddRecord();
     void DeleteRecord();
-    void Navigate(int which);
-    int m_nMode = 0, m_nCurrent = 0;
-    std::vector<wiz::AddressRecord> m_records;
-    QLineEdit *m_edits[12] = {};
 
 private:
-    void Store();
-    void Show();
-    QLabel *m_counter;
     QWidget *m_telRow;
-    QPushButton *m_nav[4];
 };
 
 // Free text (509).

@@ -23,6 +23,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QScrollBar>
 #include <QDirIterator>
 #include <QLineEdit>
@@ -468,4 +469,34 @@ TEST(WizardCommandLine, TheWizardOfAKindIsAskedForOnTheCommandLine)
     QString bad;
     EXPECT_FALSE(CommandLineInfo().Parse({QStringLiteral("--wizard")}, &bad));
     EXPECT_FALSE(CommandLineInfo().Parse({QStringLiteral("--wizard"), QStringLiteral("labels")}, &bad));
+}
+
+TEST_F(WizardFixture, RecordPagesCountStepAndDelete)
+{
+    CWizSheet sheet(*app, wiz::kPlanner, app->MainFrame());
+    auto *sender = PageOf<CWizAddress>(sheet, wiz::kPageSender);
+    sender->m_nMode = 3;
+    sender->ResetRecords();
+    EXPECT_EQ(sender->m_records.size(), 4u);
+    auto counter = [](QWidget *page) { return ui::FindControl<QLabel>(page, 1810)->text(); };
+    auto enabled = [](QWidget *page, unsigned id) { return ui::FindControl<QPushButton>(page, id)->isEnabled(); };
+    EXPECT_EQ(counter(sender), QStringLiteral(" 1/ 4"));
+    EXPECT_FALSE(enabled(sender, 1597));
+    EXPECT_FALSE(enabled(sender, 1371));
+    EXPECT_TRUE(enabled(sender, 1041));
+    sender->m_edits[0]->setText(QStringLiteral("一"));
+    sender->Navigate(3); // last
+    EXPECT_EQ(counter(sender), QStringLiteral(" 4/ 4"));
+    EXPECT_EQ(sender->m_records[0].fields[0], S("一"));
+    EXPECT_TRUE(sender->m_edits[0]->text().isEmpty());
+
+    // Deleting the only addressee empties it instead of removing it.
+    auto *atena = PageOf<CWizAtena>(sheet, wiz::kPageAddressee);
+    atena->m_edits[0]->setText(QStringLiteral("山田"));
+    atena->AddRecord();
+    atena->DeleteRecord();
+    EXPECT_EQ(atena->m_records.size(), 1u);
+    atena->DeleteRecord();
+    ASSERT_EQ(atena->m_records.size(), 1u);
+    EXPECT_EQ(atena->m_records[0], wiz::AddressRecord{});
 }
