@@ -58,6 +58,11 @@ bool CommandLineInfo::Parse(const QStringList &args, QString *error)
         } else if (a == QLatin1String("--print-to") || a == QLatin1String("/pt")) {
             shellCommand = FilePrintTo;
             ok = next(fileName) && next(printerName);
+        } else if (a == QLatin1String("--wizard")) {
+            QString kind;
+            ok = next(kind);
+            shellCommand = Wizard;
+            wizardKind = kind.toInt(&ok);
         } else if (a == QLatin1String("--no-splash")) {
             showSplash = false;
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
@@ -328,6 +333,12 @@ bool CVeskPrintApp::RunShellCommand()
         const bool ok = PrintFromCommandLine(
             m_cmdInfo.fileName, m_cmdInfo.shellCommand == CommandLineInfo::FilePrintTo ? m_cmdInfo.printerName : QString());
         QTimer::singleShot(0, qApp, [ok]() { QCoreApplication::exit(ok ? 0 : 1); });
+        return true;
+    }
+    case CommandLineInfo::Wizard: {
+        // Posted: the wizard runs modally once the main window stands.
+        const int kind = m_cmdInfo.wizardKind;
+        QTimer::singleShot(0, m_pMainFrame, [this, kind] { RunWizard(kind); });
         return true;
     }
     default:

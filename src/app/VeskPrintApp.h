@@ -42,11 +42,13 @@ class DocTemplate;
 // The command line: a file to open, or a file to print (with a printer for
 // the print-to verb), and whether the splash window shows.
 struct CommandLineInfo {
-    enum Shell { FileNew, FileOpen, FilePrint, FilePrintTo, Nothing };
+    enum Shell { FileNew, FileOpen, FilePrint, FilePrintTo, Nothing, Wizard };
     Shell shellCommand = FileNew;
     QString fileName;
     QString printerName;
     bool showSplash = true;
+    // "--wizard KIND": the wizard of that kind runs at start-up.
+    int wizardKind = 0;
     // Reads the arguments after the program's name; false for an argument
     // it does not know (error receives it).
     bool Parse(const QStringList &args, QString *error = nullptr);

@@ -37,7 +37,7 @@ int main(int argc, char **argv)
     QString bad;
     if (!cmdInfo.Parse(QApplication::arguments().mid(1), &bad)) {
         std::fprintf(stderr, "vesk: unknown argument: %s\n"
-                             "usage: vesk [--no-splash] [FILE | --print FILE | --print-to FILE PRINTER]\n",
+                             "usage: vesk [--no-splash] [FILE | --print FILE | --print-to FILE PRINTER | --wizard KIND]\n",
                      bad.toLocal8Bit().constData());
         return 2;
     }

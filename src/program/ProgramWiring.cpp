@@ -6,6 +6,7 @@
 #include "data/ImportItemDlg.h"
 #include "platform/ui/DocTemplate.h"
 #include "props_parts/PartPageSheets.h"
+#include "wizard/WizSheet.h"
 
 ProgramWiring::ProgramWiring(CVeskPrintApp &app) : printCommands(app), cuttingOutput(app)
 {
@@ -13,6 +14,7 @@ ProgramWiring::ProgramWiring(CVeskPrintApp &app) : printCommands(app), cuttingOu
         return RunImportItemDialog(doc, choice);
     };
     RegisterAllPropertySheets(app.PartSheets());
+    InstallWizard(app);
     app.dataTemplate = std::make_unique<ui::DocTemplate>(
         130, ui::DocTemplate::Strings{QStringLiteral("ﾃﾞｰﾀ "), {}, {}, {}}, nullptr,
         [](ui::Document *) { return new CDataFrame; }, [](ui::Document *) { return new CDataView; });

@@ -1,0 +1,1397 @@
+#include "wizard/WizPages.h"
+
+#include "app/VeskPrintApp.h"
+#include "document/VeskDoc.h"
+#include "image/DIB.h"
+#include "parts/LbPage.h"
+#include "parts/LbParts.h"
+#include "platform/Codepage.h"
+#include "parts/LbBackGround.h"
+#include "platform/DcDevice.h"
+#include "props_figure/BackGroundDialog.h"
+#include "platform/Messages.h"
+#include "sheets/SheetList.h"
+#include "sheets/dialogs/DialogSupport.h"
+#include "view/VeskView.h"
+#include "platform/Profile.h"
+#include "foundation/Geometry.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+std::string S(const char *utf8)
+{
+    return codepage::fromUtf8(utf8).value_or(std::string());
+}
+
+QString Q(const std::string &cp932)
+{
+    return codepage::toUnicode(cp932);
+}
+
+std::string Cp(const QString &text)
+{
+    return codepage::fromUnicode(text).value_or(codepage::fromUnicodeLossy(text));
+}
+
+const QString kNoWizardData = QStringLiteral("ｳｨｻﾞｰﾄﾞﾃﾞｰﾀが見つかりません。");
+const QString kChooseDesign = QStringLiteral("ﾃﾞｻﾞｲﾝを選択してください。");
+
+QRadioButton *Radio(QWidget *parent, QButtonGroup *group, unsigned id, const QString &text, int value)
+{
+    auto *radio = new QRadioButton(text, parent);
+    ui::SetControlId(radio, id);
+    group->addButton(radio, value);
+    return radio;
+}
+
+QPushButton *Button(QWidget *parent, unsigned id, const QString &text)
+{
+    auto *button = new QPushButton(text, parent);
+    ui::SetControlId(button, id);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLineEdit *Edit(QWidget *parent, unsigned id)
+{
+    auto *edit = new QLineEdit(parent);
+    ui::SetControlId(edit, id);
+    return edit;
+}
+
+// An open-file dialog, or the test's answer.
+bool AskOpenFile(CWizSheet &sheet, const QString &title, const QString &filter, QString &path)
+{
+    if (sheet.App().fileDialogHook)
+        return sheet.App().fileDialogHook(true, filter, path);
+    path = QFileDialog::getOpenFileName(&sheet, title, path, filter);
+    return !path.isEmpty();
+}
+
+// The step buttons of a record list: first, previous, next, last.
+void AddNavButtons(QWidget *page, QHBoxLayout *row, QPushButton *nav[4], const std::function<void(int)> &go)
+{
+    const struct {
+        unsigned id;
+        const char *text;
+    } spec[4] = {{1597, "<<"}, {1371, "<"}, {1291, ">"}, {1041, ">>"}};
+    for (int i = 0; i < 4; ++i) {
+        nav[i] = Button(page, spec[i].id, QString::fromLatin1(spec[i].text));
+        nav[i]->setFixedWidth(36);
+        QObject::connect(nav[i], &QPushButton::clicked, page, [go, i] { go(i); });
+        row->addWidget(nav[i]);
+    }
+}
+
+QString CounterText(int current, int count, QPushButton *nav[4])
+{
+    const bool several = count >= 2;
+    nav[0]->setEnabled(several && current > 0);
+    nav[1]->setEnabled(several && current > 0);
+    nav[2]->setEnabled(several && current < count - 1);
+    nav[3]->setEnabled(several && current < count - 1);
+    return QString::asprintf("%2d/%2d", current + 1, count);
+}
+
+} // namespace
+
+// ------------------------------------------------------------ the frame
+
+WizPreviewFrame::WizPreviewFrame(QWidget *parent, std::function<void(Dc &, const IntRect &)> paint)
+    : QFrame(parent), m_paint(std::move(paint))
+{
+    ui::SetControlId(this, 1406);
+    setFrameShape(QFrame::Box);
+    setMinimumSize(220, 180);
+}
+
+void WizPreviewFrame::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    DeviceDc dc(&painter);
+    const IntRect all{2, 2, width() - 2, height() - 2};
+    dc.FillRect(all, Brush::Solid(0xFFFFFF));
+    const IntRect inner{5, 5, width() - 5, height() - 5};
+    if (m_paint && inner.right > inner.left && inner.bottom > inner.top)
+        m_paint(dc, inner);
+}
+
+void WizPreviewFrame::mousePressEvent(QMouseEvent *e)
+{
+    if (onPress)
+        onPress(e);
+}
+
+void WizPreviewFrame::mouseMoveEvent(QMouseEvent *e)
+{
+    if (onMove && (e->buttons() & Qt::LeftButton))
+        onMove(e);
+}
+
+void WizPreviewFrame::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    if (onDoubleClick)
+        onDoubleClick(e);
+}
+
+// ----------------------------------------------------------------- paper
+
+CWizForm::CWizForm(CWizSheet &sheet) : CWizPage(sheet, wiz::kPagePaper, QStringLiteral("用紙の設定"))
+{
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("ﾒｰｶｰ(&M)"), this), 0, 0);
+    m_makers = new QComboBox(this);
+    ui::SetControlId(m_makers, 1273);
+    grid->addWidget(m_makers, 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("型番・面付け(&T)"), this), 2, 0);
+    m_models = new QListWidget(this);
+    ui::SetControlId(m_models, 1326);
+    grid->addWidget(m_models, 3, 0);
+    m_layoutGroup = new QButtonGroup(this);
+    m_orientGroup = new QButtonGroup(this);
+    auto *radios = new QHBoxLayout;
+    radios->addWidget(Radio(this, m_layoutGroup, 1399, QStringLiteral("すべて同じ"), 0));
+    radios->addWidget(Radio(this, m_layoutGroup, 1019, QStringLiteral("ﾗﾍﾞﾙ単位"), 1));
+    radios->addSpacing(12);
+    radios->addWidget(Radio(this, m_orientGroup, 1360, QStringLiteral("縦置き"), 0));
+    radios->addWidget(Radio(this, m_orientGroup, 1251, QStringLiteral("横置き"), 1));
+    grid->addLayout(radios, 4, 0, 1, 2);
+    m_preview = new WizPreviewFrame(this, [this](Dc &dc, const IntRect &r) {
+        const FORMDATA *paper = GetSelectedPaper();
+        if (!paper)
+            return;
+        const bool upright = m_nOrientation == 0;
+        paper->SetPreviewMapping(dc, nullptr, upright, r);
+        paper->DrawPreview(dc, true, upright, false);
+    });
+    grid->addWidget(m_preview, 0, 1, 4, 1);
+    connect(m_makers, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0) {
+            m_maker = Cp(m_makers->itemText(i));
+            FillModels();
+        }
+    });
+    connect(m_models, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && size_t(row) < m_lines.size())
+            m_selectedText = Cp(m_models->item(row)->text());
+        UpdateLayoutRadios();
+        m_preview->update();
+    });
+    connect(m_models, &QListWidget::itemDoubleClicked, this, [this] { m_sheet.PressNext(); });
+    connect(m_orientGroup, &QButtonGroup::idClicked, this, [this](int id) {
+        m_nOrientation = id;
+        m_preview->update();
+    });
+    connect(m_layoutGroup, &QButtonGroup::idClicked, this, [this](int id) { m_nLayout = id; });
+}
+
+bool CWizForm::LoadPapers()
+{
+    m_papers.clear();
+    SheetStore store;
+    store.cacheFolder = m_sheet.App().m_folders.cache.toLocal8Bit().toStdString();
+    const std::string folder = m_sheet.App().m_strExecFolder.toLocal8Bit().toStdString();
+    if (!LoadSheetList(store, SheetListPath(folder, sheetlists::kMainList), true, false))
+        return false;
+    LoadSheetList(store, SheetListPath(folder, sheetlists::kUpdateList), false, true);
+    const std::string kind = m_sheet.KindName();
+    for (auto &paper : store.sheets)
+        if (!kind.empty() && paper->wizardName.find(kind) != std::string::npos)
+            m_papers.push_back(std::make_unique<FORMDATA>(*paper));
+    return true;
+}
+
+void CWizForm::OnSetActive()
+{
+    m_sheet.SetWizardButtons(CWizSheet::kBack | CWizSheet::kNext);
+    if (!m_loaded) {
+        m_loaded = true;
+        const bool read = LoadPapers();
+        if (m_papers.empty()) {
+            messageBox(read ? QStringLiteral("該当する用紙情報が見つかりません。")
+                            : QStringLiteral("用紙情報が読み込めませんでした。"),
+                       MB_OK, &m_sheet);
+        } else {
+            m_sheet.m_bSameLayout = 1;
+            m_sheet.m_bPortrait = m_sheet.Kind() == wiz::kPhotoSeal ? 0 : 1;
+        }
+    }
+    m_nOrientation = m_sheet.m_bPortrait ? 0 : 1;
+    m_nLayout = m_sheet.m_bSameLayout ? 0 : 1;
+    m_orientGroup->button(m_nOrientation)->setChecked(true);
+    m_layoutGroup->button(m_nLayout)->setChecked(true);
+    const bool fixedOrientation = m_sheet.Kind() == wiz::kDeliveryForm || m_sheet.Kind() == wiz::kPostcard;
+    for (QAbstractButton *b : m_orientGroup->buttons())
+        b->setEnabled(!fixedOrientation);
+    std::vector<std::string> makers;
+    for (const auto &p : m_papers)
+        if (std::find(makers.begin(), makers.end(), p->companyName) == makers.end())
+            makers.push_back(p->companyName);
+    if (m_maker.empty() && !makers.empty())
+        m_maker = makers.front();
+    {
+        const QSignalBlocker block(m_makers);
+        m_makers->clear();
+        for (const std::string &m : makers)
+            m_makers->addItem(Q(m));
+        const auto it = std::find(makers.begin(), makers.end(), m_maker);
+        m_makers->setCurrentIndex(it == makers.end() ? 0 : int(it - makers.begin()));
+        if (it == makers.end() && !makers.empty())
+            m_maker = makers.front();
+    }
+    FillModels();
+}
+
+void CWizForm::SelectMaker(const std::string &maker)
+{
+    const int i = m_makers->findText(Q(maker));
+    if (i >= 0)
+        m_makers->setCurrentIndex(i);
+}
+
+void CWizForm::SelectLine(int line)
+{
+    m_models->setCurrentRow(line);
+}
+
+void CWizForm::FillModels()
+{
+    m_lines.clear();
+    const QSignalBlocker block(m_models);
+    m_models->clear();
+    for (const auto &p : m_papers) {
+        if (p->companyName != m_maker)
+            continue;
+        char head[64];
+        std::snprintf(head, sizeof head, "%-15s  ", p->productName.c_str());
+        std::string line = head;
+        if (p->layoutKind == 1 && (p->groupName == S("タックシール") || p->groupName == S("連続紙"))) {
+            std::vector<BlockGrid> grids;
+            p->GetBlockGrids(grids);
+            if (grids.empty())
+                line += S("  固定");
+            for (size_t i = 0; i < grids.size(); ++i)
+                line += (i ? ", " : "") + std::to_string(grids[i].columns) + S("×") + std::to_string(grids[i].rows);
+        }
+        // The standard postcard serves the postcard wizard twice: plain, and
+        // as the New Year card whose designs stand in a folder of their own.
+        if (m_sheet.KindName() == S("はがき宛名") && p->paperKind == 6 &&
+            (p->groupName == S("定形") || p->groupName == S("定型"))) {
+            for (const char *card : {"官製はがき       ", "年賀はがき       "}) {
+                m_models->addItem(Q(S(card)));
+                m_lines.push_back(p.get());
+            }
+            continue;
+        }
+        m_models->addItem(Q(line));
+        m_lines.push_back(p.get());
+    }
+    if (m_selectedText.empty() && m_models->count() > 0)
+        m_selectedText = Cp(m_models->item(0)->text());
+    int pick = 0;
+    for (int i = 0; i < m_models->count(); ++i)
+        if (Cp(m_models->item(i)->text()).rfind(m_selectedText, 0) == 0) {
+            pick = i;
+            break;
+        }
+    if (m_models->count() > 0) {
+        m_models->setCurrentRow(pick);
+        m_selectedText = Cp(m_models->item(pick)->text());
+    }
+    UpdateLayoutRadios();
+    m_preview->update();
+}
+
+const FORMDATA *CWizForm::GetSelectedPaper() const
+{
+    const int row = m_models->currentRow();
+    return row >= 0 && size_t(row) < m_lines.size() ? m_lines[size_t(row)] : nullptr;
+}
+
+void CWizForm::UpdateLayoutRadios()
+{
+    const FORMDATA *paper = GetSelectedPaper();
+    const int count = paper ? paper->GetLabelCount() : 0;
+    const bool enable = paper && count >= 2 && paper->layoutKind != 2;
+    for (QAbstractButton *b : m_layoutGroup->buttons())
+        b->setEnabled(enable);
+}
+
+int CWizForm::OnNext()
+{
+    const FORMDATA *paper = GetSelectedPaper();
+    if (!paper)
+        return -1;
+    m_nOrientation = m_orientGroup->checkedId();
+    m_nLayout = m_layoutGroup->checkedId();
+    CWizSheet &s = m_sheet;
+    s.m_sheetDef = *paper;
+    s.m_sheetDef.ConvertToTenthMm();
+    s.m_bPortrait = m_nOrientation == 0;
+    s.m_bSameLayout = m_nLayout == 0;
+    if (!s.m_bPortrait)
+        s.m_sheetDef.Rotate90(Profile::app().GetProfileInt("Config", "LabelReverse", 0) != 0);
+    if (paper->layoutKind == 1)
+        s.m_bMoreLabels = (m_nLayout == 1 || paper->front.fixed.size() >= 2) ? 1 : 0;
+    else if (paper->layoutKind == 2)
+        s.m_bMoreLabels = paper->front.free.size() >= 2 ? 1 : 0;
+    else
+        s.m_bMoreLabels = 0;
+    int next;
+    if (s.Kind() == wiz::kCutSeal || s.Kind() == wiz::kCutLetters) {
+        s.m_nCurrentLabel = 0;
+        if (s.Kind() == wiz::kCutSeal) {
+            s.OpenDesign(-1, 0);
+            next = wiz::kPageCutSeal;
+        } else {
+            if (s.BuildDesignList(false) == 0) {
+                messageBox(kNoWizardData, MB_OK, &s);
+                return -1;
+            }
+            s.OpenDesign(0, 0);
+            next = wiz::kPageCutLetters;
+        }
+        s.m_nOrientation = wiz::kNeverTurn;
+    } else {
+        if (!s.m_bMoreLabels) {
+            s.m_nCurrentLabel = 0;
+            const bool newYear = s.KindName() == S("はがき宛名") && m_selectedText.rfind(S("年賀はがき"), 0) == 0;
+            if (s.BuildDesignList(newYear) == 0) {
+                messageBox(kNoWizardData, MB_OK, &s);
+                return -1;
+            }
+        }
+        next = s.m_bMoreLabels ? wiz::kPageLabel : wiz::kPageDesign;
+    }
+    s.m_history.push_back(Id());
+    return next;
+}
+
+// ------------------------------------------------------- label position
+
+CWizLabel::CWizLabel(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageLabel, QStringLiteral("ﾗﾍﾞﾙの選択"))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("ﾃﾞｻﾞｲﾝするﾗﾍﾞﾙをｸﾘｯｸしてください。"), this));
+    m_preview = new WizPreviewFrame(this, [this](Dc &dc, const IntRect &r) {
+        m_lastRect = r;
+        const FORMDATA &sheetDef = m_sheet.m_sheetDef;
+        std::vector<int> marks;
+        if (CVeskDoc *built = m_sheet.BuiltDocument()) {
+            for (int i = 0; i < sheetDef.GetLabelCount(); ++i) {
+                CLbPage *page = built->GetLabelPage(i);
+                marks.push_back(page && !page->GetParts().empty() ? 1 : 0);
+            }
+        }
+        sheetDef.SetPreviewMapping(dc, nullptr, true, r);
+        sheetDef.DrawPreview(dc, true, true, false, m_nSelected, marks.empty() ? nullptr : &marks);
+    });
+    layout->addWidget(m_preview, 1);
+    m_preview->onPress = [this](QMouseEvent *e) {
+        // The labels' rectangles in the picture's own mapping.
+        QImage probe(m_preview->size(), QImage::Format_RGB32);
+        QPainter painter(&probe);
+        DeviceDc dc(&painter);
+        const FORMDATA &sheetDef = m_sheet.m_sheetDef;
+        sheetDef.SetPreviewMapping(dc, nullptr, true, m_lastRect);
+        sheetDef.OffsetPreviewOrigin(dc);
+        for (int i = 0; i < sheetDef.GetLabelCount(); ++i) {
+            CRectD r;
+            if (!sheetDef.GetLabelRect(r, true, i))
+                continue;
+            IntRect d{int(r.left), int(r.top), int(r.right), int(r.bottom)};
+            dc.LPtoDP(d);
+            const QRect box = QRect(QPoint(d.left, d.top), QPoint(d.right, d.bottom)).normalized();
+            if (box.contains(e->position().toPoint())) {
+                m_nSelected = i;
+                break;
+            }
+        }
+        m_preview->update();
+    };
+    m_preview->onDoubleClick = [this](QMouseEvent *) {
+        if (m_nSelected >= 0)
+            m_sheet.PressNext();
+    };
+}
+
+int CWizLabel::OnNext()
+{
+    if (m_nSelected < 0) {
+        messageBox(QStringLiteral("ﾗﾍﾞﾙの位置を指定してください。"), MB_OK, &m_sheet);
+        return -1;
+    }
+    m_sheet.m_nCurrentLabel = m_nSelected;
+    if (m_sheet.BuildDesignList(false) == 0) {
+        messageBox(kNoWizardData, MB_OK, &m_sheet);
+        return -1;
+    }
+    m_sheet.m_history.push_back(Id());
+    return wiz::kPageDesign;
+}
+
+int CWizLabel::OnBack()
+{
+    if (m_sheet.BuiltDocument()) {
+        if (messageBox(QStringLiteral("最初から作成しますか？"), MB_YESNO, &m_sheet) != IDYES)
+            return -1;
+        m_sheet.m_groups.clear();
+        m_sheet.CloseDesign();
+        m_sheet.DiscardBuiltDocument();
+        m_nSelected = -1;
+        m_sheet.m_nCurrentLabel = -1;
+        return wiz::kPagePaper;
+    }
+    m_nSelected = -1;
+    m_sheet.m_nCurrentLabel = -1;
+    return m_sheet.PopHistory();
+}
+
+// ----------------------------------------------------------------- design
+
+CWizDesign::CWizDesign(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageDesign, QStringLiteral("ﾃﾞｻﾞｲﾝの選択"))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(kChooseDesign, this));
+    m_tabs = new QTabBar(this);
+    ui::SetControlId(m_tabs, 1614);
+    layout->addWidget(m_tabs);
+    auto *row = new QHBoxLayout;
+    auto *grid = new QGridLayout;
+    for (int k = 0; k < 4; ++k) {
+        m_buttons[k] = Button(this, unsigned(1591 + k), QString());
+        m_buttons[k]->setCheckable(true);
+        m_buttons[k]->setMinimumSize(150, 110);
+        m_buttons[k]->setIconSize(QSize(140, 100));
+        grid->addWidget(m_buttons[k], k / 2, k % 2);
+        connect(m_buttons[k], &QPushButton::clicked, this, [this, k] { ClickThumbnail(k, false); });
+    }
+    row->addLayout(grid, 1);
+    m_preview = new WizPreviewFrame(this, [this](Dc &dc, const IntRect &r) {
+        if (m_nSelected >= 0)
+            m_sheet.DrawDesignPreview(dc, r);
+    });
+    row->addWidget(m_preview, 1);
+    m_scroll = new QScrollBar(Qt::Vertical, this);
+    ui::SetControlId(m_scroll, 1099);
+    row->addWidget(m_scroll);
+    layout->addLayout(row, 1);
+    m_toggle = Button(this, 1372, QStringLiteral("ﾌﾟﾚﾋﾞｭｰ(&P)"));
+    layout->addWidget(m_toggle, 0, Qt::AlignRight);
+    connect(m_toggle, &QPushButton::clicked, this, [this] { TogglePreview(); });
+    connect(m_scroll, &QScrollBar::valueChanged, this, [this](int v) {
+        m_nFirst = 2 * v;
+        RefreshButtons();
+    });
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int) {
+        m_nPreviewMode = 0;
+        m_nSelected = -1;
+        m_nFirst = 0;
+        FillThumbnails();
+        UpdateControls(0);
+        RefreshButtons();
+    });
+}
+
+int CWizDesign::Group() const
+{
+    return std::max(0, m_tabs->currentIndex());
+}
+
+void CWizDesign::OnSetActive()
+{
+    m_sheet.ClearAnswers();
+    m_sheet.CloseDesign();
+    const int tab = m_tabs->count() > 0 ? m_tabs->currentIndex() : 0;
+    const int position = m_tabs->count() > 0 ? m_scroll->value() : 0;
+    {
+        const QSignalBlocker block(m_tabs);
+        while (m_tabs->count() > 0)
+            m_tabs->removeTab(0);
+        for (const WizDesignGroup &g : m_sheet.m_groups)
+            m_tabs->addTab(Q(g.name));
+        m_tabs->setVisible(m_sheet.m_groups.size() >= 2);
+        m_tabs->setCurrentIndex(std::clamp(tab, 0, std::max(0, m_tabs->count() - 1)));
+    }
+    FillThumbnails();
+    UpdateControls(position);
+    RefreshButtons();
+}
+
+void CWizDesign::FillThumbnails()
+{
+    const bool delivery = m_sheet.Kind() == wiz::kDeliveryForm;
+    m_sheet.SetWizardButtons(CWizSheet::kBack | (delivery || m_nSelected >= 0 ? CWizSheet::kNext : 0));
+    if (delivery) {
+        m_nPreviewMode = 1;
+        m_nSelected = 0;
+        m_nFirst = 0;
+    }
+    m_toggle->setVisible(!delivery);
+    if (m_nPreviewMode && m_nSelected >= 0)
+        m_sheet.OpenDesign(Group(), m_nSelected);
+}
+
+void CWizDesign::UpdateControls(int position)
+{
+    const size_t count = size_t(Group()) < m_sheet.m_groups.size() ? m_sheet.m_groups[size_t(Group())].designs.size() : 0;
+    m_preview->setVisible(m_nPreviewMode && m_nSelected >= 0);
+    m_toggle->setText(m_nPreviewMode ? QStringLiteral("一覧表示(&P)") : QStringLiteral("ﾌﾟﾚﾋﾞｭｰ(&P)"));
+    for (QPushButton *b : m_buttons)
+        b->setVisible(!m_nPreviewMode);
+    m_scroll->setVisible(!m_nPreviewMode && count >= 5);
+    const QSignalBlocker block(m_scroll);
+    m_scroll->setRange(0, count > 4 ? int(count - 3) / 2 : 0);
+    if (position >= 0) {
+        m_scroll->setValue(position);
+        m_nFirst = 2 * m_scroll->value();
+    }
+    m_preview->update();
+}
+
+void CWizDesign::RefreshButtons()
+{
+    if (m_nPreviewMode)
+        return;
+    const auto *designs =
+        size_t(Group()) < m_sheet.m_groups.size() ? &m_sheet.m_groups[size_t(Group())].designs : nullptr;
+    const bool turn = m_sheet.TurnsDesign();
+    for (int k = 0; k < 4; ++k) {
+        const size_t i = size_t(m_nFirst + k);
+        QPushButton *b = m_buttons[k];
+        if (!designs || i >= designs->size()) {
+            b->hide();
+            continue;
+        }
+        b->show();
+        b->setChecked(int(i) == m_nSelected);
+        QImage image;
+        if (const CDIB *thumb = (*designs)[i].image.get())
+            image = CVeskView::PackedDibToImage(thumb->GetBits());
+        if (!image.isNull() && turn)
+            image = image.transformed(QTransform().rotate(270));
+        b->setIcon(QPixmap::fromImage(image));
+        b->setToolTip(QFileInfo((*designs)[i].path).fileName());
+    }
+}
+
+void CWizDesign::ClickThumbnail(int k, bool twice)
+{
+    m_nSelected = m_nFirst + k;
+    RefreshButtons();
+    m_sheet.SetWizardButtons(CWizSheet::kBack | CWizSheet::kNext);
+    if (twice)
+        m_sheet.PressNext();
+}
+
+void CWizDesign::TogglePreview()
+{
+    if (!m_nPreviewMode && m_nSelected < 0) {
+        messageBox(kChooseDesign, MB_OK, &m_sheet);
+        return;
+    }
+    m_nPreviewMode = !m_nPreviewMode;
+    if (m_nPreviewMode)
+        m_sheet.OpenDesign(Group(), m_nSelected);
+    else
+        m_sheet.CloseDesign();
+    UpdateControls(-1);
+    RefreshButtons();
+}
+
+int CWizDesign::OnNext()
+{
+    if (m_nSelected < 0) {
+        messageBox(kChooseDesign, MB_OK, &m_sheet);
+        return -1;
+    }
+    const wiz::AfterDesign next =
+        wiz::NextAfterDesign(m_sheet.Kind(), m_sheet.GetDesignGroupName(Group()), m_sheet.BuiltDocument() != nullptr);
+    if (next.page == wiz::kPageCalendar)
+        static_cast<CWizCalendar *>(m_sheet.Page(wiz::kPageCalendar))->m_bTwelveMonth = next.twelveMonth;
+    if (next.page == wiz::kPageSender) {
+        auto *sender = static_cast<CWizAddress *>(m_sheet.Page(wiz::kPageSender));
+        sender->m_strPrompt = next.senderPromptSet ? QStringLiteral("差出人の情報を入力してください")
+                                                   : QStringLiteral("ｾｯﾄする文字を入力してください");
+        if (sender->m_nMode != next.senderMode) {
+            sender->m_nMode = next.senderMode;
+            sender->ResetRecords();
+        }
+    }
+    m_sheet.OpenDesign(Group(), m_nSelected);
+    m_sheet.m_history.push_back(Id());
+    return next.page;
+}
+
+void CWizDesign::Reset()
+{
+    m_nPreviewMode = 0;
+    m_nFirst = 0;
+    m_nSelected = -1;
+    const QSignalBlocker block(m_tabs);
+    while (m_tabs->count() > 0)
+        m_tabs->removeTab(0);
+    m_sheet.CloseDesign();
+}
+
+int CWizDesign::OnBack()
+{
+    Reset();
+    return m_sheet.PopHistory();
+}
+
+// ----------------------------------------------------------------- sender
+
+struct WizFieldSpec {
+    int field;
+    unsigned id;
+    const char *label;
+    int flag;
+};
+using FieldSpec = WizFieldSpec;
+
+namespace {
+
+const FieldSpec kSenderFields[] = {
+    {0, 1284, "名前(&N)", 10},        {1, 1634, "郵便番号(&Z)", 20}, {2, 1006, "住所(&A)", 30},
+    {4, 1654, "会社名(&C)", 40},      {5, 1361, "部署名(&D)", 50},   {7, 1366, "役職(&P)", 60},
+    {8, 1579, "TEL1(&T)", 70},        {9, 1580, "TEL2(&L)", 71},     {10, 1131, "E-Mail(&E)", 80},
+    {11, 1133, "品名(&G)", 90},
+};
+
+const FieldSpec kAddresseeFields[] = {
+    {0, 1284, "名前(&N)", 11},    {1, 1634, "郵便番号(&Z)", 21}, {2, 1813, "住所1(&A)", 31},
+    {3, 1792, "住所2(&B)", 32},   {4, 1654, "会社名(&C)", 41},   {5, 1362, "部署名1(&D)", 51},
+    {6, 1364, "部署名2(&E)", 52}, {7, 1366, "役職(&P)", 61},     {8, 1793, "TEL(&T)", 72},
+};
+
+} // namespace
+
+CWizRecordPage::CWizRecordPage(CWizSheet &sheet, int id, const QString &caption, const WizFieldSpec *fields,
+                               int count)
+    : CWizPage(sheet, id, caption), m_fields(fields), m_nFields(count)
+{
+}
+
+void CWizRecordPage::AddNavigation(QHBoxLayout *row)
+{
+    m_counter = new QLabel(this);
+    ui::SetControlId(m_counter, 1810);
+    row->addWidget(m_counter);
+    AddNavButtons(this, row, m_nav, [this](int which) { Navigate(which); });
+    row->addStretch(1);
+}
+
+void CWizRecordPage::Store()
+{
+    for (int i = 0; i < m_nFields; ++i)
+        m_records[size_t(m_nCurrent)].fields[size_t(m_fields[i].field)] = Cp(m_edits[m_fields[i].field]->text());
+}
+
+void CWizRecordPage::Show()
+{
+    for (int i = 0; i < m_nFields; ++i)
+        m_edits[m_fields[i].field]->setText(Q(m_records[size_t(m_nCurrent)].fields[size_t(m_fields[i].field)]));
+    m_counter->setText(CounterText(m_nCurrent, int(m_records.size()), m_nav));
+}
+
+void CWizRecordPage::Navigate(int which)
+{
+    Store();
+    m_nCurrent = sheetdlg::steppedIndex(m_nCurrent, int(m_records.size()), which);
+    Show();
+}
+
+CWizAddress::CWizAddress(CWizSheet &sheet)
+    : CWizRecordPage(sheet, wiz::kPageSender, QStringLiteral("文字の入力"), kSenderFields, int(std::size(kSenderFields)))
+{
+    auto *layout = new QVBoxLayout(this);
+    m_prompt = new QLabel(this);
+    ui::SetControlId(m_prompt, 1774);
+    layout->addWidget(m_prompt);
+    auto *grid = new QGridLayout;
+    int row = 0;
+    for (const FieldSpec &f : kSenderFields) {
+        auto *holder = new QWidget(this);
+        auto *line = new QHBoxLayout(holder);
+        line->setContentsMargins(0, 0, 0, 0);
+        m_labels[f.field] = new QLabel(QString::fromUtf8(f.label), holder);
+        m_labels[f.field]->setMinimumWidth(90);
+        m_edits[f.field] = Edit(holder, f.id);
+        if (f.field == 0)
+            m_edits[f.field]->setMaxLength(64);
+        line->addWidget(m_labels[f.field]);
+        line->addWidget(m_edits[f.field], 1);
+        m_rows[f.field] = holder;
+        grid->addWidget(holder, row++, 0);
+    }
+    layout->addLayout(grid);
+    auto *nav = new QHBoxLayout;
+    AddNavigation(nav);
+    layout->addLayout(nav);
+    layout->addStretch(1);
+    ResetRecords();
+}
+
+void CWizAddress::ResetRecords()
+{
+    m_records.assign(m_nMode == 3 ? 4 : 1, wiz::AddressRecord{});
+    m_nCurrent = 0;
+    Show();
+}
+
+
+void CWizAddress::OnSetActive()
+{
+    CWizPage::OnSetActive();
+    m_prompt->setText(m_strPrompt);
+    static const std::vector<int> hidden[4] = {{11}, {7, 8, 9, 10, 11}, {7, 9, 10}, {4, 5, 7, 11}};
+    for (const FieldSpec &f : kSenderFields) {
+        const auto &h = hidden[std::clamp(m_nMode, 0, 3)];
+        m_rows[f.field]->setVisible(std::find(h.begin(), h.end(), f.field) == h.end());
+        m_edits[f.field]->setEnabled(m_sheet.FindTaggedPart(f.flag, 0) != nullptr);
+    }
+    m_labels[8]->setText(m_nMode == 2 ? QStringLiteral("TEL(&T)") : QStringLiteral("TEL1(&T)"));
+    m_counter->setVisible(m_nMode == 3);
+    for (QPushButton *b : m_nav)
+        b->setVisible(m_nMode == 3);
+    Show();
+}
+
+int CWizAddress::OnNext()
+{
+    Store();
+    int next;
+    if (m_nMode == 1 || m_nMode == 2)
+        next = m_sheet.BuiltDocument() ? wiz::kPageFinish : wiz::kPageDataFile;
+    else
+        next = wiz::kPageIllust;
+    m_sheet.MapSenderAnswers(m_records, m_nMode);
+    m_sheet.m_history.push_back(Id());
+    return next;
+}
+
+int CWizAddress::OnBack()
+{
+    ResetRecords();
+    return m_sheet.PopHistory();
+}
+
+// -------------------------------------------------------------- data file
+
+CWizDataFile::CWizDataFile(CWizSheet &sheet)
+    : CWizPage(sheet, wiz::kPageDataFile, QStringLiteral("流し込みﾃﾞｰﾀの指定"))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("ﾗﾍﾞﾙに流し込むﾃﾞｰﾀを指定してください。"), this));
+    m_choice = new QButtonGroup(this);
+    layout->addWidget(Radio(this, m_choice, 1662, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙの読込(&R)"), 0));
+    layout->addWidget(Radio(this, m_choice, 1665, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙの入力(&I)"), 1));
+    layout->addWidget(Radio(this, m_choice, 1668, QStringLiteral("指定しない(&N)"), 2));
+    layout->addStretch(1);
+    m_choice->button(0)->setChecked(true);
+}
+
+void CWizDataFile::OnSetActive()
+{
+    CWizPage::OnSetActive();
+    m_choice->button(m_sheet.m_nDataChoice)->setChecked(true);
+}
+
+int CWizDataFile::OnNext()
+{
+    const int choice = m_choice->checkedId();
+    m_sheet.m_nDataChoice = choice;
+    int next = wiz::kPageFinish;
+    if (choice == 0) {
+        QString path;
+        if (!AskOpenFile(m_sheet, QStringLiteral("ﾃﾞｰﾀ読み込み"),
+                         QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ(*.CSV *.TXT *.XLS *.XLSX *.csv *.txt *.xls *.xlsx)"), path))
+            return -1;
+        if (!m_sheet.WriteMergeDataFile(&path, nullptr))
+            return -1;
+    } else if (choice == 1) {
+        auto *atena = static_cast<CWizAtena *>(m_sheet.Page(wiz::kPageAddressee));
+        atena->m_nMode = m_sheet.Kind() == wiz::kPostcard ? 1 : m_sheet.Kind() == wiz::kDeliveryForm ? 2 : 0;
+        next = wiz::kPageAddressee;
+    } else {
+        messageBox(QStringLiteral("流し込むﾃﾞｰﾀは、後で変更する事ができます。"), MB_OK, &m_sheet);
+        m_sheet.WriteMergeDataFile(nullptr, nullptr);
+    }
+    m_sheet.m_history.push_back(Id());
+    return next;
+}
+
+int CWizDataFile::OnBack()
+{
+    m_sheet.m_nDataChoice = 0;
+    m_choice->button(0)->setChecked(true);
+    return m_sheet.PopHistory();
+}
+
+// -------------------------------------------------------------- addressee
+
+CWizAtena::CWizAtena(CWizSheet &sheet)
+    : CWizRecordPage(sheet, wiz::kPageAddressee, QStringLiteral("宛名の入力"), kAddresseeFields,
+                     int(std::size(kAddresseeFields)))
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    int row = 0;
+    for (const FieldSpec &f : kAddresseeFields) {
+        auto *holder = new QWidget(this);
+        auto *line = new QHBoxLayout(holder);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto *label = new QLabel(QString::fromUtf8(f.label), holder);
+        label->setMinimumWidth(90);
+        m_edits[f.field] = Edit(holder, f.id);
+        line->addWidget(label);
+        line->addWidget(m_edits[f.field], 1);
+        if (f.field == 8)
+            m_telRow = holder;
+        grid->addWidget(holder, row++, 0);
+    }
+    layout->addLayout(grid);
+    auto *nav = new QHBoxLayout;
+    AddNavigation(nav);
+    QPushButton *add = Button(this, 1002, QStringLiteral("追加(&D)"));
+    QPushButton *del = Button(this, 1325, QStringLiteral("削除(&E)"));
+    nav->addWidget(add);
+    nav->addWidget(del);
+    connect(add, &QPushButton::clicked, this, [this] { AddRecord(); });
+    connect(del, &QPushButton::clicked, this, [this] { DeleteRecord(); });
+    layout->addLayout(nav);
+    layout->addStretch(1);
+    ResetRecords();
+}
+
+void CWizAtena::ResetRecords()
+{
+    m_records.assign(1, wiz::AddressRecord{});
+    m_nCurrent = 0;
+    Show();
+}
+
+void CWizAtena::AddRecord()
+{
+    Store();
+    m_records.emplace_back();
+    m_nCurrent = int(m_records.size()) - 1;
+    Show();
+}
+
+void CWizAtena::DeleteRecord()
+{
+    if (m_records.size() == 1)
+        m_records[0] = wiz::AddressRecord{};
+    else
+        m_records.erase(m_records.begin() + m_nCurrent);
+    m_nCurrent = 0;
+    Show();
+}
+
+
+void CWizAtena::OnSetActive()
+{
+    CWizPage::OnSetActive();
+    m_telRow->setVisible(m_nMode == 2);
+    for (const FieldSpec &f : kAddresseeFields)
+        m_edits[f.field]->setEnabled(m_sheet.FindTaggedPart(f.flag, 0) != nullptr);
+    Show();
+}
+
+int CWizAtena::OnNext()
+{
+    Store();
+    if (!m_sheet.WriteMergeDataFile(nullptr, &m_records))
+        return -1;
+    m_sheet.m_history.push_back(Id());
+    return wiz::kPageFinish;
+}
+
+int CWizAtena::OnBack()
+{
+    ResetRecords();
+    return m_sheet.PopHistory();
+}
+
+// ------------------------------------------------------------------- text
+
+CWizText::CWizText(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageText, QStringLiteral("文字の入力"))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("ｾｯﾄする文字を入力してください"), this));
+    m_edit = Edit(this, 1581);
+    m_edit->setMaxLength(64);
+    layout->addWidget(m_edit);
+    layout->addStretch(1);
+}
+
+void CWizText::OnSetActive()
+{
+    CWizPage::OnSetActive();
+    if (m_edit->text().isEmpty())
+        m_edit->setText(Q(m_sheet.GetTaggedText()));
+}
+
+int CWizText::OnNext()
+{
+    m_sheet.MapTextAnswer(wiz::PadShortText(Cp(m_edit->text())));
+    m_sheet.m_history.push_back(Id());
+    return wiz::kPageIllust;
+}
+
+int CWizText::OnBack()
+{
+    m_edit->clear();
+    return m_sheet.PopHistory();
+}
+
+// --------------------------------------------------------------- calendar
+
+CWizCalendar::CWizCalendar(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageCalendar, QStringLiteral("ｶﾚﾝﾀﾞｰの設定"))
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    m_year = new QSpinBox(this);
+    ui::SetControlId(m_year, 1645);
+    // Out-of-range years are told, not clamped: the box takes any number.
+    m_year->setRange(0, 9999);
+    row->addWidget(m_year);
+    row->addWidget(new QLabel(QStringLiteral("年"), this));
+    m_monthRow = new QWidget(this);
+    auto *m = new QHBoxLayout(m_monthRow);
+    m->setContentsMargins(0, 0, 0, 0);
+    m_month = new QSpinBox(m_monthRow);
+    ui::SetControlId(m_month, 1647);
+    m_month->setRange(0, 99);
+    m->addWidget(m_month);
+    m->addWidget(new QLabel(QStringLiteral("月"), m_monthRow));
+    row->addWidget(m_monthRow);
+    row->addStretch(1);
+    layout->addLayout(row);
+    layout->addStretch(1);
+    const QDate today = QDate::currentDate();
+    m_year->setValue(today.year());
+    m_month->setValue(today.month());
+}
+
+void CWizCalendar::OnSetActive()
+{
+    CWizPage::OnSetActive();
+    m_monthRow->setVisible(!m_bTwelveMonth);
+}
+
+int CWizCalendar::OnNext()
+{
+    const int year = m_year->value(), month = m_month->value();
+    if (year < wiz::kFirstYear || year > wiz::kLastYear) {
+        messageBox(QStringLiteral("年数は%1～%2の範囲内で指定してください。").arg(wiz::kFirstYear).arg(wiz::kLastYear),
+                   MB_OK, &m_sheet);
+        m_year->setFocus();
+        return -1;
+    }
+    if (!m_bTwelveMonth && (month < 1 || month > 12)) {
+        messageBox(QStringLiteral("月数は1～12の範囲内で指定してください。"), MB_OK, &m_sheet);
+        m_month->setFocus();
+        return -1;
+    }
+    m_sheet.MapCalendarAnswers(year, month, m_bTwelveMonth);
+    m_sheet.m_history.push_back(Id());
+    return wiz::kPageIllust;
+}
+
+int CWizCalendar::OnBack()
+{
+    const QDate today = QDate::currentDate();
+    m_year->setValue(today.year());
+    m_month->setValue(today.month());
+    return m_sheet.PopHistory();
+}
+
+// ----------------------------------------------------------- illustration
+
+CWizIllust::CWizIllust(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageIllust, QStringLiteral("ｲﾗｽﾄの追加"))
+{
+    auto *layout = new QHBoxLayout(this);
+    m_preview = new WizPreviewFrame(this, [this](Dc &dc, const IntRect &r) {
+        m_frame = r;
+        m_sheet.DrawLabelPreview(dc, r);
+    });
+    layout->addWidget(m_preview, 1);
+    m_size = new QScrollBar(Qt::Vertical, this);
+    ui::SetControlId(m_size, 1233);
+    m_size->setInvertedAppearance(true);
+    layout->addWidget(m_size);
+    auto *buttons = new QVBoxLayout;
+    QPushButton *add = Button(this, 1005, QStringLiteral("ｲﾒｰｼﾞの追加(&I)"));
+    m_delete = Button(this, 1098, QStringLiteral("ｲﾒｰｼﾞの削除(&M)"));
+    m_reset = Button(this, 1393, QStringLiteral("元の大きさと位置に戻す(&R)"));
+    QPushButton *background = Button(this, 1100, QStringLiteral("背景の設定(&B)"));
+    for (QPushButton *b : {add, m_delete, m_reset, background})
+        buttons->addWidget(b);
+    connect(background, &QPushButton::clicked, this, [this] { EditBackground(); });
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    connect(add, &QPushButton::clicked, this, [this] {
+        QString path;
+        if (AskOpenFile(m_sheet, QStringLiteral("ｲﾒｰｼﾞの読み込み"),
+                        QStringLiteral("ｲﾒｰｼﾞﾌｧｲﾙ(*.bmp *.jpg *.jpeg *.png *.gif *.tif *.tiff *.wmf *.emf)"), path))
+            AddImage(path);
+    });
+    connect(m_delete, &QPushButton::clicked, this, [this] {
+        if (m_sheet.Illustration() &&
+            messageBox(QStringLiteral("ｲﾒｰｼﾞを削除しますか？"), MB_YESNO, &m_sheet) == IDYES) {
+            m_sheet.DeleteIllustration();
+            UpdateButtons();
+            m_preview->update();
+        }
+    });
+    connect(m_reset, &QPushButton::clicked, this, [this] {
+        SetPlacement(0, 0, 0);
+        m_preview->update();
+    });
+    connect(m_size, &QScrollBar::valueChanged, this, [this](int v) {
+        SetPlacement(v, m_sheet.m_illustX, m_sheet.m_illustY);
+        m_preview->update();
+    });
+    m_preview->onPress = [this](QMouseEvent *e) { m_last = e->position().toPoint(); };
+    m_preview->onMove = [this](QMouseEvent *e) {
+        const QPoint now = e->position().toPoint();
+        Drag(now.x() - m_last.x(), now.y() - m_last.y());
+        m_last = now;
+    };
+}
+
+void CWizIllust::UpdateButtons()
+{
+    m_delete->setEnabled(m_sheet.Illustration() != nullptr);
+    m_reset->setEnabled(m_sheet.Illustration() != nullptr);
+    m_size->setEnabled(m_sheet.Illustration() != nullptr);
+}
+
+void CWizIllust::SetSizeRange()
+{
+    CLbParts *part = m_sheet.Illustration();
+    if (!part)
+        return;
+    CPointD box[4];
+    part->GetBoundPolygon(box, 0);
+    CRectD r;
+    GetBoundingRectD(4, box, r);
+    const int max = int((r.bottom - r.top) * 0.6);
+    const QSignalBlocker block(m_size);
+    m_size->setRange(-max, max);
+    m_size->setPageStep(std::max(1, max / 10));
+    SetPlacement(0, 0, 0);
+}
+
+void CWizIllust::SetPlacement(int step, double x, double y)
+{
+    m_sheet.m_nIllustStep = step;
+    m_sheet.m_illustX = x;
+    m_sheet.m_illustY = y;
+    const QSignalBlocker block(m_size);
+    m_size->setValue(step);
+}
+
+void CWizIllust::EditBackground()
+{
+    CBackGroundDialog dlg(&m_sheet.App().Palette(), &m_sheet);
+    std::unique_ptr<CLbBackGround> working;
+    if (m_sheet.Background()) {
+        working.reset(static_cast<CLbBackGround *>(m_sheet.Background()->Clone()));
+        dlg.m_bNoBackGround = 0;
+    } else {
+        working = std::make_unique<CLbBackGround>();
+        dlg.m_bNoBackGround = 1;
+    }
+    dlg.m_pBackGround = working.get();
+    dlg.m_nShapeKind = m_sheet.LabelShapeKind();
+    dlg.m_crPreview = COLORREF(Profile::app().GetProfileInt("Config", "DesktopColor", 0xC0C0C0));
+    const bool ok = runBackgroundDialog ? runBackgroundDialog(dlg) == IDOK : dlg.DoModal() == IDOK;
+    if (ok)
+        m_sheet.SetBackground(dlg.KindIndex() == 0 ? nullptr : std::move(working));
+    m_preview->update();
+}
+
+void CWizIllust::Drag(int dx, int dy)
+{
+    if (!m_sheet.Illustration())
+        return;
+    // Pixels to layout units as the preview maps the label (proportions kept).
+    const CPointD label = m_sheet.GetLabelSize();
+    const double fw = std::max(1, m_frame.right - m_frame.left), fh = std::max(1, m_frame.bottom - m_frame.top);
+    const double unit = std::max(label.x / fw, label.y / fh);
+    const double x = std::clamp(m_sheet.m_illustX + dx * unit, -label.x / 1.2, label.x / 1.2);
+    const double y = std::clamp(m_sheet.m_illustY + dy * unit, -label.y / 1.2, label.y / 1.2);
+    if (x != m_sheet.m_illustX || y != m_sheet.m_illustY) {
+        SetPlacement(m_sheet.m_nIllustStep, x, y);
+        m_preview->update();
+    }
+}
+
+bool CWizIllust::AddImage(const QString &path)
+{
+    const bool ok = m_sheet.LoadIllustration(path);
+    if (!ok)
+        messageBox(QStringLiteral("ｲﾒｰｼﾞﾌｧｲﾙの読み込みに失敗しました"), MB_OK, &m_sheet);
+    UpdateButtons();
+    SetSizeRange();
+    SetPlacement(0, 0, 0);
+    m_preview->update();
+    return ok;
+}
+
+void CWizIllust::OnSetActive()
+{
+    CWizPage::OnSetActive();
+    UpdateButtons();
+    m_preview->update();
+}
+
+int CWizIllust::OnNext()
+{
+    m_sheet.m_history.push_back(Id());
+    return wiz::kPageFinish;
+}
+
+int CWizIllust::OnBack()
+{
+    m_sheet.DeleteIllustration();
+    return m_sheet.PopHistory();
+}
+
+// --------------------------------------------------------------- cut seal
+
+CWizCutSeal::CWizCutSeal(CWizSheet &sheet)
+    : CWizPage(sheet, wiz::kPageCutSeal, QStringLiteral("シールイラストの選択"))
+{
+    auto *layout = new QHBoxLayout(this);
+    m_preview = new WizPreviewFrame(this, [this](Dc &dc, const IntRect &r) {
+        m_sheet.DrawLabelPreview(dc, r);
+        m_sheet.DrawRegistrationMarks(dc, r);
+    });
+    layout->addWidget(m_preview, 1);
+    auto *side = new QVBoxLayout;
+    auto spin = [&](unsigned id, const char *before) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(new QLabel(QString::fromUtf8(before), this));
+        auto *box = new QSpinBox(this);
+        ui::SetControlId(box, id);
+        box->setRange(1, 10);
+        box->setValue(5);
+        row->addWidget(box);
+        row->addWidget(new QLabel(QStringLiteral("つ"), this));
+        side->addLayout(row);
+        connect(box, &QSpinBox::valueChanged, this, [this] { CountsChanged(); });
+        return box;
+    };
+    m_rows = spin(1863, "縦に");
+    m_columns = spin(1865, "横に");
+    QPushButton *add = Button(this, 1005, QStringLiteral("ｲﾒｰｼﾞの追加(&I)"));
+    QPushButton *del = Button(this, 1098, QStringLiteral("ｲﾒｰｼﾞの削除(&M)"));
+    side->addWidget(add);
+    side->addWidget(del);
+    side->addStretch(1);
+    layout->addLayout(side);
+    connect(add, &QPushButton::clicked, this, [this] {
+        QString path = m_lastFile;
+        if (path.isEmpty()) {
+            const QString root = m_sheet.WizardDataFolder(true);
+            if (!root.isEmpty())
+                path = QDir(root).filePath(QStringLiteral("CUTSEAL"));
+        }
+        if (!AskOpenFile(m_sheet, QStringLiteral("カットシールデータの読み込み"),
+                         QStringLiteral("メタファイル(*.wmf *.WMF)"), path))
+            return;
+        m_lastFile = path;
+        if (!m_sheet.AddCutSealImage(path))
+            messageBox(QStringLiteral("カットシールデータではありません。"), MB_OK, &m_sheet);
+        m_preview->update();
+    });
+    connect(del, &QPushButton::clicked, this, [this] {
+        m_sheet.RemoveLastCutSealImage();
+        m_preview->update();
+    });
+}
+
+void CWizCutSeal::CountsChanged()
+{
+    m_sheet.m_nCutColumns = m_columns->value();
+    m_sheet.m_nCutRows = m_rows->value();
+    m_sheet.ArrangeCutSeal();
+    m_preview->update();
+}
+
+int CWizCutSeal::OnNext()
+{
+    m_sheet.m_history.push_back(Id());
+    return wiz::kPageFinish;
+}
+
+int CWizCutSeal::OnBack()
+{
+    m_sheet.CloseDesign();
+    return m_sheet.PopHistory();
+}
+
+// ------------------------------------------------------------ cut letters
+
+CWizFontText::CWizFontText(CWizSheet &sheet)
+    : CWizPage(sheet, wiz::kPageCutLetters, QStringLiteral("文字の設定"))
+{
+    auto *grid = new QGridLayout(this);
+    m_text = Edit(this, 1125);
+    m_text->setText(QStringLiteral("切り文字"));
+    m_face = new QComboBox(this);
+    ui::SetControlId(m_face, 1151);
+    m_western = new QComboBox(this);
+    ui::SetControlId(m_western, 1152);
+    m_size = new QComboBox(this);
+    m_size->setEditable(true);
+    ui::SetControlId(m_size, 1153);
+    grid->addWidget(new QLabel(QStringLiteral("文字(&T)"), this), 0, 0);
+    grid->addWidget(m_text, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("和文フォント(&J)"), this), 1, 0);
+    grid->addWidget(m_face, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("欧文フォント(&E)"), this), 2, 0);
+    grid->addWidget(m_western, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("サイズ(&S)"), this), 3, 0);
+    grid->addWidget(m_size, 3, 1);
+    grid->setRowStretch(4, 1);
+    // Past 60 bytes the text is refused as it is typed.
+    connect(m_text, &QLineEdit::textEdited, this, [this](const QString &text) {
+        static QString previous;
+        if (Cp(text).size() > wiz::kCutLetterMaxBytes) {
+            messageBox(QStringLiteral("文字は半角%1文字以内で入力して下さい。").arg(wiz::kCutLetterMaxBytes), MB_OK,
+                       &m_sheet);
+            m_text->setText(previous);
+        } else {
+            previous = text;
+        }
+    });
+}
+
+void CWizFontText::OnSetActive()
+{
+    CWizPage::OnSetActive();
+    if (!m_filled) {
+        m_filled = true;
+        const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+        m_face->addItem(QStringLiteral("ＭＳ ゴシック"));
+        m_face->addItems(japanese);
+        m_western->addItem(QStringLiteral("（和文フォントと同じ）"));
+        m_western->addItems(QFontDatabase::families(QFontDatabase::Latin));
+        for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36, 48, 72, 100, 150, 200})
+            m_size->addItem(QString::number(s));
+        m_size->setCurrentText(m_sheet.GetFirstTextSize());
+        m_sheet.m_cutLetterFrame = m_sheet.GetFirstTextRect();
+    }
+}
+
+int CWizFontText::OnNext()
+{
+    const std::string text = Cp(m_text->text());
+    const QString face = m_face->currentText();
+    const QString western = m_western->currentIndex() <= 0 ? face : m_western->currentText();
+    switch (wiz::CheckCutLetters(text, m_size->currentText())) {
+    case wiz::CutLetterCheck::Empty:
+        messageBox(QStringLiteral("文字を入力して下さい。"), MB_OK, &m_sheet);
+        return -1;
+    case wiz::CutLetterCheck::TooLong:
+        messageBox(QStringLiteral("文字は半角%1文字以内で入力して下さい。").arg(wiz::kCutLetterMaxBytes), MB_OK, &m_sheet);
+        return -1;
+    case wiz::CutLetterCheck::BadSize:
+        messageBox(QStringLiteral("文字サイズは %1 ～%2 の間で指定してください。").arg(1).arg(999), MB_OK, &m_sheet);
+        m_size->setFocus();
+        return -1;
+    case wiz::CutLetterCheck::Ok:
+        break;
+    }
+    m_sheet.BuildCutLetters(text, Cp(face), Cp(western), m_size->currentText());
+    m_sheet.m_history.push_back(Id());
+    return wiz::kPageFinish;
+}
+
+int CWizFontText::OnBack()
+{
+    m_sheet.CloseDesign();
+    return m_sheet.PopHistory();
+}
+
+// ----------------------------------------------------------------- finish
+
+CWizFin::CWizFin(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageFinish, QStringLiteral("ﾚｲｱｳﾄの確認"))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("これでよろしいですか？"), this));
+    m_preview = new WizPreviewFrame(this, [this](Dc &dc, const IntRect &r) { m_sheet.DrawLabelPreview(dc, r); });
+    layout->addWidget(m_preview, 1);
+    m_note = new QLabel(QStringLiteral("他のﾗﾍﾞﾙにも作成する場合は、下のﾎﾞﾀﾝを押してください。"), this);
+    ui::SetControlId(m_note, 1282);
+    layout->addWidget(m_note);
+    m_another = Button(this, 1281, QStringLiteral("もう１枚作成する(&M)"));
+    layout->addWidget(m_another, 0, Qt::AlignLeft);
+    connect(m_another, &QPushButton::clicked, this, [this] { MakeAnother(); });
+}
+
+void CWizFin::OnSetActive()
+{
+    m_sheet.SetWizardButtons(CWizSheet::kBack | CWizSheet::kFinish);
+    const bool more = m_sheet.UpdateMoreLabelsFlag() != 0;
+    m_another->setVisible(more);
+    m_note->setVisible(more);
+    m_preview->update();
+}
+
+bool CWizFin::OnFinish()
+{
+    m_sheet.BuildDocument();
+    return true;
+}
+
+void CWizFin::MakeAnother()
+{
+    m_sheet.BuildDocument();
+    m_sheet.m_nCurrentLabel = -1;
+    m_sheet.m_groups.clear();
+    static_cast<CWizLabel *>(m_sheet.Page(wiz::kPageLabel))->m_nSelected = -1;
+    static_cast<CWizDesign *>(m_sheet.Page(wiz::kPageDesign))->Reset();
+    static_cast<CWizAddress *>(m_sheet.Page(wiz::kPageSender))->ResetRecords();
+    static_cast<CWizText *>(m_sheet.Page(wiz::kPageText))->m_edit->clear();
+    m_sheet.DeleteIllustration();
+    m_sheet.SetActivePage(wiz::kPageLabel);
+}
+
+// ------------------------------------------------------------------ pages
+
+std::vector<CWizPage *> MakeWizardPages(CWizSheet &sheet)
+{
+    return {new CWizForm(sheet),      new CWizLabel(sheet),    new CWizDesign(sheet), new CWizAddress(sheet),
+            new CWizDataFile(sheet),  new CWizAtena(sheet),    new CWizText(sheet),   new CWizCalendar(sheet),
+            new CWizIllust(sheet),    new CWizCutSeal(sheet),  new CWizFontText(sheet), new CWizFin(sheet)};
+}

@@ -1,0 +1,1062 @@
+// The wizard sheet: page flow, the design folder, the answers and the
+// building of the document. The pages are in WizPages.cpp.
+#include "wizard/WizSheet.h"
+
+#include "app/VeskPrintApp.h"
+#include "codeparts/LbFrameParts.h"
+#include "document/DataFile.h"
+#include "document/VeskDoc.h"
+#include "foundation/LbFile.h"
+#include "parts/LbBackGround.h"
+#include "parts/LbGroupParts.h"
+#include "parts/LbImageParts.h"
+#include "parts/AppServices.h"
+#include "parts/LbPage.h"
+#include "parts/PointShape.h"
+#include "parts/LbWmfParts.h"
+#include "platform/Codepage.h"
+#include "platform/Dc.h"
+#include "platform/Font.h"
+#include "platform/DcTypes.h"
+#include "platform/Messages.h"
+#include "platform/Profile.h"
+#include "platform/ui/DocTemplate.h"
+#include "textparts/LbArtTextParts.h"
+#include "textparts/LbTextParts.h"
+#include "textparts/calendar/LbCalendarParts.h"
+#include "app/MainFrame.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+std::vector<CWizPage *> MakeWizardPages(CWizSheet &sheet);
+
+namespace {
+
+std::string S(const char *utf8)
+{
+    return codepage::fromUtf8(utf8).value_or(std::string());
+}
+
+// Wizard flags are kept where each part kind keeps them: the text part's
+// stored value, the art text's role, and a merge frame's column.
+int WizardFlagOf(CLbParts *part)
+{
+    if (auto *text = dynamic_cast<CLbTextParts *>(part))
+        return text->m_nReserved;
+    if (auto *art = dynamic_cast<CLbArtTextParts *>(part))
+        return art->m_nWizardRole;
+    if (auto *frame = dynamic_cast<CLbFrameParts *>(part))
+        return wiz::RoleOfMergeColumn(frame->m_nColumn);
+    return 0;
+}
+
+std::string TextOf(CLbParts *part)
+{
+    if (auto *text = dynamic_cast<CLbTextParts *>(part))
+        return text->GetText();
+    if (auto *art = dynamic_cast<CLbArtTextParts *>(part))
+        return art->GetText();
+    return {};
+}
+
+void ClearSelection(CLbPage &page)
+{
+    const std::list<CLbParts *> selected = page.GetSelection();
+    for (CLbParts *part : selected)
+        page.Deselect(part);
+}
+
+std::vector<CLbParts *> BackToFront(const CLbPage &page)
+{
+    const auto &parts = page.GetParts();
+    return {parts.rbegin(), parts.rend()};
+}
+
+} // namespace
+
+// ------------------------------------------------------------------- page
+
+CWizPage::CWizPage(CWizSheet &sheet, int id, const QString &caption)
+    : QWidget(nullptr), m_sheet(sheet), m_id(id), m_caption(caption)
+{
+    ui::SetControlId(this, unsigned(id));
+}
+
+void CWizPage::OnSetActive()
+{
+    m_sheet.SetWizardButtons(CWizSheet::kBack | CWizSheet::kNext);
+}
+
+int CWizPage::OnBack()
+{
+    return m_sheet.PopHistory();
+}
+
+// ------------------------------------------------------------------ sheet
+
+CWizSheet::CWizSheet(CVeskPrintApp &app, int kind, QWidget *parent) : ui::Dialog(parent), m_app(app), m_nKind(kind)
+{
+    setWindowTitle(QStringLiteral("ウィザード"));
+    m_crCutline = uint32_t(Profile::app().GetProfileInt("Config", "CutlineColor", 0xC0C0C0));
+    Build();
+}
+
+CWizSheet::~CWizSheet()
+{
+    // Pages hold pointers into the sheet: they go before its state.
+    for (auto &[id, page] : m_pages)
+        delete page;
+    m_pages.clear();
+    m_answers.clear();
+    CloseDesign();
+    DiscardBuiltDocument();
+    if (!m_strMergeFile.isEmpty())
+        QFile::remove(m_strMergeFile);
+}
+
+void CWizSheet::Build()
+{
+    auto *layout = new QVBoxLayout(this);
+    m_title = new QLabel(this);
+    QFont bold = m_title->font();
+    bold.setBold(true);
+    m_title->setFont(bold);
+    layout->addWidget(m_title);
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_back = new QPushButton(QStringLiteral("< 戻る(&B)"), this);
+    m_next = new QPushButton(QStringLiteral("次へ(&N) >"), this);
+    m_finish = new QPushButton(QStringLiteral("完了"), this);
+    m_cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    ui::SetControlId(m_back, 12323);
+    ui::SetControlId(m_next, 12324);
+    ui::SetControlId(m_finish, 12325);
+    ui::SetControlId(m_cancel, 2);
+    for (QPushButton *b : {m_back, m_next, m_finish, m_cancel}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+    connect(m_back, &QPushButton::clicked, this, [this] { PressBack(); });
+    connect(m_next, &QPushButton::clicked, this, [this] { PressNext(); });
+    connect(m_finish, &QPushButton::clicked, this, [this] { PressFinish(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { PressCancel(); });
+
+    for (CWizPage *page : MakeWizardPages(*this)) {
+        m_pages[page->Id()] = page;
+        m_stack->addWidget(page);
+    }
+    resize(560, 460);
+}
+
+bool CWizSheet::OnInitDialog()
+{
+    SetActivePage(wiz::kPagePaper);
+    return true;
+}
+
+CWizPage *CWizSheet::Page(int id) const
+{
+    const auto it = m_pages.find(id);
+    return it == m_pages.end() ? nullptr : it->second;
+}
+
+CWizPage *CWizSheet::CurrentPage() const
+{
+    return static_cast<CWizPage *>(m_stack->currentWidget());
+}
+
+void CWizSheet::SetActivePage(int id)
+{
+    CWizPage *page = Page(id);
+    if (!page)
+        return;
+    m_stack->setCurrentWidget(page);
+    m_title->setText(page->Caption());
+    page->OnSetActive();
+}
+
+void CWizSheet::SetWizardButtons(int flags)
+{
+    m_buttons = flags;
+    m_back->setEnabled(flags & kBack);
+    m_next->setEnabled(flags & kNext);
+    m_next->setVisible(!(flags & kFinish));
+    m_finish->setVisible(flags & kFinish);
+    (flags & kFinish ? m_finish : m_next)->setDefault(true);
+}
+
+void CWizSheet::PressNext()
+{
+    CWizPage *page = CurrentPage();
+    if (!page || !(m_buttons & kNext))
+        return;
+    const int next = page->OnNext();
+    if (next >= 0)
+        SetActivePage(next);
+}
+
+void CWizSheet::PressBack()
+{
+    CWizPage *page = CurrentPage();
+    if (!page || !(m_buttons & kBack))
+        return;
+    const int back = page->OnBack();
+    if (back == kCancelled)
+        PressCancel();
+    else if (back >= 0)
+        SetActivePage(back);
+}
+
+void CWizSheet::PressFinish()
+{
+    CWizPage *page = CurrentPage();
+    if (!page || !(m_buttons & kFinish))
+        return;
+    if (page->OnFinish())
+        EndDialog(kFinished);
+}
+
+void CWizSheet::PressCancel()
+{
+    EndDialog(kCancelled);
+}
+
+int CWizSheet::PopHistory()
+{
+    if (m_history.empty())
+        return -1;
+    const int id = m_history.back();
+    m_history.pop_back();
+    return id;
+}
+
+// ------------------------------------------------------------ the designs
+
+QString CWizSheet::WizardDataFolder(bool quiet) const
+{
+    bool disc = false;
+    const QString folder = FindWizardDataFolder(m_app.m_strExecFolder, &disc);
+    if (folder.isEmpty() && !quiet)
+        messageBox(disc ? QStringLiteral("CD-ROMﾄﾞﾗｲﾌﾞにVeskのCDをセットしてください。")
+                        : QStringLiteral("CD-ROMﾄﾞﾗｲﾌﾞが見つかりません。"),
+                   MB_OK, const_cast<CWizSheet *>(this));
+    return folder;
+}
+
+int CWizSheet::GetLabelWizardCode() const
+{
+    const FORMDATA &s = m_sheetDef;
+    if (s.layoutKind == 0)
+        return s.sheetOption;
+    if (s.layoutKind == 1) {
+        int first = 0;
+        for (const FORMDATA_FIXED &b : s.front.fixed) {
+            const int n = int(b.columns.size() * b.rows.size());
+            if (m_nCurrentLabel >= first && m_nCurrentLabel < first + n)
+                return b.labelOption;
+            first += n;
+        }
+        return -1;
+    }
+    if (s.layoutKind == 2) {
+        if (m_nCurrentLabel >= 0 && size_t(m_nCurrentLabel) < s.front.free.size())
+            return s.front.free[size_t(m_nCurrentLabel)].labelOption;
+        return -1;
+    }
+    return -1;
+}
+
+QString CWizSheet::GetDesignFolder(bool newYear)
+{
+    const QString root = WizardDataFolder();
+    if (root.isEmpty())
+        return {};
+    const QString sub = wiz::DesignSubfolder(m_nKind, GetLabelWizardCode(), m_bPortrait != 0, newYear, m_nOrientation);
+    return sub.isEmpty() ? root : QDir(root).filePath(sub);
+}
+
+int CWizSheet::BuildDesignList(bool newYear)
+{
+    const int code = GetLabelWizardCode();
+    m_groups.clear();
+    m_groups = BuildDesignGroups(GetDesignFolder(newYear), code);
+    return int(m_groups.size());
+}
+
+std::string CWizSheet::GetDesignGroupName(int group) const
+{
+    return group >= 0 && size_t(group) < m_groups.size() ? m_groups[size_t(group)].name : std::string();
+}
+
+void CWizSheet::CloseDesign()
+{
+    m_answers.clear();
+    if (m_pDesignDoc)
+        m_pDesignDoc->DeleteContents();
+    m_pDesignDoc.reset();
+}
+
+bool CWizSheet::OpenDesign(int group, int design)
+{
+    if (group >= 0 && (size_t(group) >= m_groups.size() || design < 0 ||
+                       size_t(design) >= m_groups[size_t(group)].designs.size()))
+        return false;
+    CloseDesign();
+    auto doc = std::make_unique<CVeskDoc>();
+    doc->m_bAutoDelete = false;
+    const bool ok = group < 0 ? doc->OnNewDocument()
+                              : doc->OnOpenDocument(m_groups[size_t(group)].designs[size_t(design)].path);
+    if (!ok)
+        return false;
+    m_pDesignDoc = std::move(doc);
+    m_pBackground.reset();
+    if (auto *bg = dynamic_cast<CLbBackGround *>(DesignPage()->GetBackground()))
+        m_pBackground.reset(static_cast<CLbBackGround *>(bg->Clone()));
+    return true;
+}
+
+void CWizSheet::SetBackground(std::unique_ptr<CLbBackGround> background)
+{
+    m_pBackground = std::move(background);
+}
+
+int CWizSheet::LabelShapeKind() const
+{
+    int shape = SHAPE_RECT;
+    CRectD r;
+    if (m_sheetDef.layoutKind == 1 || m_sheetDef.layoutKind == 2)
+        m_sheetDef.GetLabelRect(r, true, std::max(0, m_nCurrentLabel), &shape);
+    return shape;
+}
+
+CLbPage *CWizSheet::DesignPage() const
+{
+    return m_pDesignDoc ? m_pDesignDoc->GetLabelPage(0) : nullptr;
+}
+
+// ----------------------------------------------------------------- answers
+
+CLbParts *CWizSheet::FindTaggedPart(int flag, int n) const
+{
+    CLbPage *page = DesignPage();
+    if (!page)
+        return nullptr;
+    for (CLbParts *part : BackToFront(*page)) {
+        if (!dynamic_cast<CLbTextParts *>(part) && !dynamic_cast<CLbArtTextParts *>(part) &&
+            !dynamic_cast<CLbFrameParts *>(part))
+            continue;
+        if (WizardFlagOf(part) == flag && n-- == 0)
+            return part;
+    }
+    return nullptr;
+}
+
+void CWizSheet::MapSenderAnswers(const std::vector<wiz::AddressRecord> &records, int mode)
+{
+    m_answers.clear();
+    enum Rule { None, Postal, Mail };
+    struct Row {
+        int flag, field;
+        Rule rule;
+    };
+    auto add = [&](const Row &row, const wiz::AddressRecord &record, int n) {
+        CLbParts *part = FindTaggedPart(row.flag, n);
+        if (!part)
+            return;
+        const std::string &value = record.fields[size_t(row.field)];
+        // Art texts never get the marks.
+        const std::string shown = dynamic_cast<CLbTextParts *>(part) ? TextOf(part) : std::string();
+        std::string text = value;
+        if (row.rule == Postal)
+            text = wiz::WithPostalMark(shown, value);
+        else if (row.rule == Mail)
+            text = wiz::WithMailMark(shown, value);
+        m_answers.emplace_back(part, text);
+    };
+    static const std::vector<Row> card = {{10, 0, None}, {20, 1, Postal}, {30, 2, None}, {40, 4, None}, {50, 5, None},
+                                          {60, 7, None}, {70, 8, None},   {71, 9, None}, {80, 10, Mail}};
+    static const std::vector<Row> postcard = {{10, 0, None}, {20, 1, None}, {30, 2, None}, {40, 4, None}, {50, 5, None}};
+    static const std::vector<Row> delivery = {{10, 0, None}, {20, 1, Postal}, {30, 2, None}, {40, 4, None},
+                                              {50, 5, None}, {70, 8, None},   {90, 11, None}};
+    static const std::vector<Row> planner = {{10, 0, None}, {20, 1, Postal}, {30, 2, None},
+                                             {70, 8, None}, {71, 9, None},   {80, 10, Mail}};
+    if (records.empty())
+        return;
+    if (mode == 3) {
+        for (const Row &row : planner)
+            for (size_t n = 0; n < 4 && n < records.size(); ++n)
+                add(row, records[n], int(n));
+        return;
+    }
+    const auto &rows = mode == 0 ? card : mode == 1 ? postcard : delivery;
+    for (const Row &row : rows)
+        add(row, records[0], 0);
+}
+
+void CWizSheet::MapTextAnswer(const std::string &text)
+{
+    m_answers.clear();
+    for (int n = 0; n < wiz::TextAnswerCount(m_nKind); ++n) {
+        CLbParts *part = FindTaggedPart(wiz::kFreeText, n);
+        if (!part)
+            break;
+        m_answers.emplace_back(part, text);
+    }
+}
+
+std::string CWizSheet::GetTaggedText() const
+{
+    CLbParts *part = FindTaggedPart(wiz::kFreeText, 0);
+    return part ? TextOf(part) : std::string();
+}
+
+void CWizSheet::MapCalendarAnswers(int year, int month, bool twelveMonth)
+{
+    m_answers.clear();
+    CLbPage *page = DesignPage();
+    if (!page)
+        return;
+    bool memo = false;
+    for (CLbParts *part : BackToFront(*page)) {
+        auto *calendar = dynamic_cast<CLbCalendarParts *>(part);
+        auto *text = dynamic_cast<CLbTextParts *>(part);
+        std::string out;
+        if (twelveMonth) {
+            if (calendar)
+                calendar->m_param.nYear = year;
+            else if (text && wiz::TwelveMonthText(text->GetText(), year, out))
+                m_answers.emplace_back(part, out);
+        } else if (m_nKind == wiz::kCalendar) {
+            if (part->IsLocked(1))
+                continue;
+            if (calendar)
+                {
+                calendar->m_param.nYear = year;
+                calendar->m_param.nMonth = month;
+            }
+            else if (text && wiz::MonthCalendarText(text->GetText(), year, month, out))
+                m_answers.emplace_back(part, out);
+        } else if (text && wiz::PlannerText(text->GetText(), year, month, memo, out)) {
+            m_answers.emplace_back(part, out);
+        }
+    }
+}
+
+bool CWizSheet::WriteMergeDataFile(const QString *dataFile, const std::vector<wiz::AddressRecord> *records)
+{
+    if (!m_strMergeFile.isEmpty())
+        QFile::remove(m_strMergeFile);
+    m_strMergeFile.clear();
+    QString temp;
+    if (!MakeTempFileName(temp))
+        return false;
+    QString error;
+    if (dataFile) {
+        const QString tail = dataFile->right(4).toUpper();
+        bool ok;
+        if (tail == QStringLiteral(".XLS") || tail == QStringLiteral("XLSX")) {
+            ok = ConvertSpreadsheetToCsv(*dataFile, temp, error);
+        } else {
+            QFile::remove(temp);
+            ok = QFile::copy(*dataFile, temp);
+            if (!ok)
+                error = QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙをｺﾋﾟｰできませんでした。\n%1").arg(*dataFile);
+        }
+        if (!ok) {
+            QFile::remove(temp);
+            messageBox(error, MB_OK | MB_ICONEXCLAMATION, this);
+            return false;
+        }
+    } else if (records) {
+        if (!datafile::WriteDataFile(temp, wiz::AddressDataText(*records), error)) {
+            QFile::remove(temp);
+            messageBox(error, MB_OK | MB_ICONEXCLAMATION, this);
+            return false;
+        }
+    } else {
+        QFile::remove(temp);
+        return true;
+    }
+    m_strMergeFile = temp;
+    return true;
+}
+
+// ---------------------------------------------------------------- building
+
+CPointD CWizSheet::GetLabelSize() const
+{
+    CRectD r;
+    if ((m_sheetDef.layoutKind == 1 || m_sheetDef.layoutKind == 2) &&
+        m_sheetDef.GetLabelRect(r, true, std::max(0, m_nCurrentLabel)))
+        return CPointD(std::trunc(r.right - r.left), std::trunc(r.bottom - r.top));
+    return CPointD(std::trunc(m_sheetDef.width), std::trunc(m_sheetDef.height));
+}
+
+bool CWizSheet::TurnsDesign() const
+{
+    const CPointD size = GetLabelSize();
+    return (m_nOrientation == wiz::kDrawnWide && size.x < size.y) ||
+           (m_nOrientation == wiz::kDrawnTall && size.y < size.x);
+}
+
+void CWizSheet::ApplyAnswer(CLbParts *clone, const std::string &text) const
+{
+    if (auto *art = dynamic_cast<CLbArtTextParts *>(clone)) {
+        const std::string fitted = wiz::FitArtText(text);
+        art->SetText(&fitted);
+    } else if (auto *t = dynamic_cast<CLbTextParts *>(clone)) {
+        t->ReplaceText(text);
+    }
+}
+
+void CWizSheet::BuildDocument()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    const QString cannot = QStringLiteral("ﾄﾞｷｭﾒﾝﾄの作成ができません");
+    if (!m_pBuilt) {
+        ui::DocTemplate *tmpl = m_app.m_pLayoutTemplate;
+        auto *doc = tmpl ? dynamic_cast<CVeskDoc *>(tmpl->CreateNewDocument()) : nullptr;
+        if (!doc) {
+            messageBox(cannot, MB_OK, this);
+            return;
+        }
+        m_pBuilt = doc;
+        m_app.m_pNewFormData = &m_sheetDef;
+        m_app.m_nNewPortrait = 1;
+        m_app.m_nNewSameLayout = m_bSameLayout;
+        const bool ok = doc->OnNewDocument();
+        m_app.m_pNewFormData = nullptr;
+        if (!ok) {
+            messageBox(cannot, MB_OK, this);
+            DiscardBuiltDocument();
+            return;
+        }
+        doc->Portrait = m_bPortrait;
+        if (!m_strMergeFile.isEmpty()) {
+            datafile::ImportResult result;
+            doc->ImportDataFile(m_strMergeFile, datafile::kReplace, false, false, &result);
+            QFile::remove(m_strMergeFile);
+            m_strMergeFile.clear();
+            if (m_nKind == wiz::kPostcard || m_nKind == wiz::kAddressLabel) {
+                doc->AddressData = 1;
+                if (m_nDataChoice != 0) {
+                    for (size_t c = 0; c < 9; ++c)
+                        doc->ColumnTitles[c] = wiz::AddressColumnTitles()[c];
+                } else if (CLbPage *design = DesignPage(); design && m_nKind == wiz::kPostcard) {
+                    // A file's columns meet the design's address frames by
+                    // their titles; the rest keep their order.
+                    const std::array<int, 9> map = wiz::AddressRoleMap(doc->ColumnTitles);
+                    for (CLbParts *part : design->GetParts())
+                        if (auto *frame = dynamic_cast<CLbFrameParts *>(part);
+                            frame && frame->m_nColumn >= 0 && frame->m_nColumn < 9)
+                            frame->m_nColumn = map[size_t(frame->m_nColumn)];
+                }
+            }
+        }
+    }
+    CLbPage *target = m_pBuilt->GetLabelPage(std::max(0, m_nCurrentLabel));
+    CLbPage *design = DesignPage();
+    if (!target)
+        return;
+    if (design)
+        m_pBuilt->CopyLabelPage(target, design);
+    if (m_pBackground) {
+        // The label takes the background over; the next label starts without.
+        const CPointD label = GetLabelSize();
+        m_pBackground->SetRect(CRectD(-label.x / 2, -label.y / 2, -label.x / 2 + label.x, -label.y / 2 + label.y));
+        target->SetBackground(m_pBackground.release());
+    }
+    if (design) {
+        const CPointD label = GetLabelSize();
+        const CPointD size = m_pDesignDoc->GetLabelSize(design);
+        const bool turn = TurnsDesign();
+        double sx = 1, sy = 1;
+        if (m_nOrientation != wiz::kNeverTurn && size.x > 0 && size.y > 0) {
+            sx = (turn ? label.y : label.x) / size.x;
+            sy = (turn ? label.x : label.y) / size.y;
+            sx = sy = std::min(sx, sy);
+        }
+        const std::vector<CLbParts *> clones = BackToFront(*target), sources = BackToFront(*design);
+        for (size_t i = 0; i < clones.size() && i < sources.size(); ++i) {
+            CLbParts *clone = clones[i];
+            for (const auto &[part, text] : m_answers)
+                if (part == sources[i]) {
+                    ApplyAnswer(clone, text);
+                    break;
+                }
+            clone->Scale(nullptr, sx, sy, CPointD(0, 0));
+            if (turn) {
+                const CPointD origin(0, 0);
+                clone->Rotate(270, &origin);
+            }
+            if (clone->IsEmpty()) {
+                target->Deselect(clone);
+                target->RemovePart(clone, true);
+            }
+        }
+    }
+    if (m_pIllust) {
+        CLbParts *clone = PlacedIllustration().release();
+        if (m_nKind == wiz::kPhotoSeal) {
+            // Behind every other part: the design's frame stays on top.
+            const auto &parts = target->GetParts();
+            target->AddPart(clone);
+            std::vector<CLbParts *> order(parts.begin(), parts.end());
+            std::rotate(order.begin(), order.begin() + 1, order.end());
+            target->SetPartOrder(order);
+        } else {
+            target->AddPart(clone);
+        }
+    }
+    m_pBuilt->UpdateAllViews(nullptr);
+}
+
+std::unique_ptr<CLbParts> CWizSheet::PlacedIllustration() const
+{
+    std::unique_ptr<CLbParts> clone(m_pIllust->Clone());
+    CPointD box[4];
+    m_pIllust->GetBoundPolygon(box, 0);
+    CRectD r;
+    GetBoundingRectD(4, box, r);
+    // The size bar's step enlarges upwards and shrinks downwards.
+    const double h = r.bottom - r.top;
+    if (h + m_nIllustStep > 0) {
+        const double k = h / (h + m_nIllustStep);
+        clone->Scale(nullptr, k, k, CPointD((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    }
+    clone->Move(m_illustX, m_illustY);
+    return clone;
+}
+
+void CWizSheet::DiscardBuiltDocument()
+{
+    if (!m_pBuilt)
+        return;
+    if (ui::DocTemplate *tmpl = m_app.m_pLayoutTemplate)
+        tmpl->RemoveDocument(m_pBuilt);
+    delete m_pBuilt;
+    m_pBuilt = nullptr;
+}
+
+CVeskDoc *CWizSheet::TakeBuiltDocument()
+{
+    CVeskDoc *doc = m_pBuilt;
+    m_pBuilt = nullptr;
+    return doc;
+}
+
+int CWizSheet::UpdateMoreLabelsFlag()
+{
+    if (m_pBuilt && m_bMoreLabels) {
+        int empty = 0;
+        for (const auto &page : m_pBuilt->FrontPages)
+            if (page->GetParts().empty())
+                ++empty;
+        m_bMoreLabels = empty >= 2 ? 1 : 0;
+    }
+    return m_bMoreLabels;
+}
+
+// ---------------------------------------------------------------- previews
+
+void CWizSheet::SetPreviewMapping(Dc &dc, double w, double h, const IntRect &rect) const
+{
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(std::max(1, int(w)), std::max(1, int(h)));
+    dc.SetWindowOrg(0, 0);
+    // The label keeps its proportions inside the frame: a card stretched
+    // to a square frame would show its texts out of shape.
+    int cx = std::max(1, rect.right - rect.left), cy = std::max(1, rect.bottom - rect.top);
+    if (w > 0 && h > 0) {
+        if (cx * h > cy * w)
+            cx = std::max(1, int(cy * w / h));
+        else
+            cy = std::max(1, int(cx * h / w));
+    }
+    dc.SetViewportExt(cx, cy);
+    dc.SetViewportOrg((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+namespace {
+
+void DrawOutline(Dc &dc, const FORMDATA &sheet, int label, double w, double h)
+{
+    int shape = SHAPE_RECT;
+    CRectD r;
+    double radius = 0;
+    if (sheet.layoutKind == 1 || sheet.layoutKind == 2)
+        sheet.GetLabelRect(r, true, std::max(0, label), &shape);
+    if (shape == SHAPE_ROUNDRECT && sheet.layoutKind == 1 && !sheet.front.fixed.empty())
+        radius = sheet.front.fixed.front().cornerRadius;
+    Pen pen;
+    pen.style = PS_SOLID;
+    pen.color = 0;
+    const int saved = dc.SaveDC();
+    dc.SelectPen(pen);
+    DrawSheetShape(dc, shape, nullptr, sheet.GetBezierOutline(std::max(0, label)), CRectD(-w / 2, -h / 2, w / 2, h / 2),
+                   radius);
+    dc.RestoreDC(saved);
+}
+
+// The address role a merge frame of a design is bound to, written over it
+// so that the user sees which line goes where before any data is there.
+void DrawRoleCaption(Dc &dc, CLbFrameParts &frame, bool turned, bool drawnTall, bool landscape)
+{
+    if (frame.m_nColumn < 0 || frame.m_nColumn > 8)
+        return;
+    CPointD box[4];
+    frame.GetBoundPolygon(box, 0);
+    CRectD r;
+    GetBoundingRectD(4, box, r);
+    const double w = r.right - r.left, h = r.bottom - r.top;
+    LOGFONT lf;
+    lf.lfHeight = int(std::lround(std::min(w, h)));
+    lf.lfWeight = 400;
+    lf.lfCharSet = 128; // Shift-JIS
+    lf.lfQuality = 2;   // proof
+    lf.lfPitchAndFamily = 2;
+    lf.setFaceName(S("ＭＳ ゴシック"));
+    int x = int(r.left), y = int(r.top);
+    if (h > w) {
+        // Tall frames hold vertical lines: turned with the design, their
+        // caption runs down from the right edge.
+        const bool turnForAngle = drawnTall ? !turned : turned;
+        const bool turnForEdge = drawnTall && landscape ? !turned : turned;
+        lf.lfEscapement = int(frame.GetAngle() * 10) + (turnForAngle ? 2700 : 0);
+        if (turnForEdge)
+            x = int(r.right);
+        else
+            y = int(r.bottom);
+    }
+    const int saved = dc.SaveDC();
+    dc.SelectFont(Font::create(lf));
+    dc.SetBkMode(TRANSPARENT);
+    dc.TextOut(x, y, wiz::AddressColumnTitles()[size_t(frame.m_nColumn)]);
+    dc.RestoreDC(saved);
+}
+
+} // namespace
+
+void CWizSheet::DrawDesignPreview(Dc &dc, const IntRect &rect)
+{
+    CLbPage *page = DesignPage();
+    if (!page)
+        return;
+    CPointD size = m_pDesignDoc->GetLabelSize(page);
+    const bool turn = TurnsDesign();
+    if (turn)
+        std::swap(size.x, size.y);
+    const int saved = dc.SaveDC();
+    SetPreviewMapping(dc, size.x, size.y, rect);
+    CLbEventDefine host;
+    const CPointD origin(0, 0);
+    for (CLbParts *part : BackToFront(*page)) {
+        std::unique_ptr<CLbParts> clone(part->Clone());
+        if (!clone) {
+            part->Draw(&dc, &host);
+            continue;
+        }
+        if (clone->IsEmpty())
+            continue;
+        if (turn)
+            clone->Rotate(270, &origin);
+        clone->Draw(&dc, &host);
+        if (auto *frame = dynamic_cast<CLbFrameParts *>(clone.get()))
+            DrawRoleCaption(dc, *frame, turn, m_nOrientation == wiz::kDrawnTall, m_bPortrait == 0);
+    }
+    DrawOutline(dc, m_sheetDef, m_nCurrentLabel, size.x, size.y);
+    dc.RestoreDC(saved);
+}
+
+void CWizSheet::DrawLabelPreview(Dc &dc, const IntRect &rect)
+{
+    const CPointD label = GetLabelSize();
+    const int saved = dc.SaveDC();
+    SetPreviewMapping(dc, label.x, label.y, rect);
+    CLbEventDefine host;
+    auto drawIllust = [&] {
+        if (m_pIllust)
+            PlacedIllustration()->Draw(&dc, &host);
+    };
+    if (m_pBackground) {
+        const IntRect box{int(-label.x / 2), int(-label.y / 2), int(label.x - label.x / 2), int(label.y - label.y / 2)};
+        m_pBackground->DrawBackground(&dc, &host, &box, BackgroundOutlineOfLabel(LabelShapeKind()));
+    }
+    if (m_nKind == wiz::kPhotoSeal)
+        drawIllust();
+    if (CLbPage *page = DesignPage()) {
+        const CPointD size = m_pDesignDoc->GetLabelSize(page);
+        const bool turn = TurnsDesign();
+        double s = 1;
+        if (m_nOrientation != wiz::kNeverTurn && size.x > 0 && size.y > 0)
+            s = std::min((turn ? label.y : label.x) / size.x, (turn ? label.x : label.y) / size.y);
+        const CPointD origin(0, 0);
+        for (CLbParts *part : BackToFront(*page)) {
+            std::unique_ptr<CLbParts> clone(part->Clone());
+            if (!clone)
+                continue;
+            for (const auto &[source, text] : m_answers)
+                if (source == part) {
+                    ApplyAnswer(clone.get(), text);
+                    break;
+                }
+            if (clone->IsEmpty())
+                continue;
+            clone->Scale(nullptr, s, s, origin);
+            if (turn)
+                clone->Rotate(270, &origin);
+            clone->Draw(&dc, &host);
+        }
+    }
+    if (m_nKind != wiz::kPhotoSeal)
+        drawIllust();
+    DrawOutline(dc, m_sheetDef, m_nCurrentLabel, label.x, label.y);
+    dc.RestoreDC(saved);
+}
+
+void CWizSheet::DrawRegistrationMarks(Dc &dc, const IntRect &rect)
+{
+    const CPointD label = GetLabelSize();
+    double m[4];
+    CropMargins(m);
+    const int saved = dc.SaveDC();
+    SetPreviewMapping(dc, label.x, label.y, rect);
+    dc.SelectPen(Pen::Create(PS_SOLID, 5, 0));
+    const int l = int(-label.x / 2 + m[0] * 10), t = int(-label.y / 2 + m[1] * 10);
+    const int r = int(label.x / 2 - m[2] * 10), b = int(label.y / 2 - m[3] * 10);
+    constexpr int arm = 200;
+    // Top-left, bottom-right and bottom-left: the missing corner tells the
+    // plotter which way round the sheet lies.
+    const IntPoint marks[3][3] = {{{l, t + arm}, {l, t}, {l + arm, t}},
+                                  {{r - arm, b}, {r, b}, {r, b - arm}},
+                                  {{l, b - arm}, {l, b}, {l + arm, b}}};
+    for (const auto &mark : marks)
+        dc.Polyline(mark, 3);
+    dc.RestoreDC(saved);
+}
+
+// ------------------------------------------------------------ illustration
+
+bool CWizSheet::LoadIllustration(const QString &path)
+{
+    const QString tail = path.right(4).toUpper();
+    std::unique_ptr<CLbParts> part;
+    if (tail == QStringLiteral(".WMF") || tail == QStringLiteral(".EMF")) {
+        auto wmf = std::make_unique<CLbWmfParts>();
+        if (!wmf->LoadMetafileFile(path))
+            return false;
+        part = std::move(wmf);
+    } else {
+        auto image = std::make_unique<CLbImageParts>();
+        if (!image->LoadImageFile(path))
+            return false;
+        part = std::move(image);
+    }
+    const CPointD label = GetLabelSize();
+    part->AddPoint(CPointD(0, 0));
+    double limit[2] = {label.x, label.y};
+    part->FitToContent(limit, nullptr);
+    CPointD box[4];
+    part->GetBoundPolygon(box, 0);
+    CRectD r;
+    GetBoundingRectD(4, box, r);
+    const double w = r.right - r.left, h = r.bottom - r.top;
+    part->Move(-(r.left + r.right) / 2, -(r.top + r.bottom) / 2);
+    if (w > 0 && h > 0) {
+        const double k = std::min(label.x / w, label.y / h);
+        part->Scale(nullptr, k, k, CPointD(0, 0));
+    }
+    m_pIllust = std::move(part);
+    return true;
+}
+
+void CWizSheet::DeleteIllustration()
+{
+    m_pIllust.reset();
+    m_illustX = m_illustY = 0;
+    m_nIllustStep = 0;
+}
+
+// -------------------------------------------------------------- cut seals
+
+void CWizSheet::CropMargins(double out[4]) const
+{
+    m_app.GetTomboMargins(out, m_bPortrait == 0);
+}
+
+bool CWizSheet::AddCutSealImage(const QString &path)
+{
+    CLbPage *page = DesignPage();
+    if (!page || path.right(4).toUpper() != QStringLiteral(".WMF"))
+        return false;
+    auto *wmf = new CLbWmfParts;
+    if (!wmf->LoadMetafileFile(path)) {
+        delete wmf;
+        return false;
+    }
+    wmf->AddPoint(CPointD(0, 0));
+    wmf->FitToContent(nullptr, nullptr);
+    page->AddPart(wmf);
+    const size_t before = page->GetParts().size();
+    wmf->ConvertToParts(page);
+    const size_t made = page->GetParts().size() - before;
+    if (made == 0) {
+        page->RemovePart(wmf, true);
+        return false;
+    }
+    // The picture and the lines made from it are the front-most run.
+    ClearSelection(*page);
+    size_t n = 0;
+    for (CLbParts *part : page->GetParts()) {
+        if (n++ > made)
+            break;
+        page->Select(part, 0);
+        if (auto *poly = dynamic_cast<CLbPointShapeParts *>(part))
+            poly->Look().pen.crColor = m_crCutline;
+    }
+    auto *group = new CLbGroupParts;
+    group->GroupSelection(page);
+    page->AddPart(group);
+    ClearSelection(*page);
+    ArrangeCutSeal();
+    return true;
+}
+
+void CWizSheet::ArrangeCutSeal()
+{
+    CLbPage *page = DesignPage();
+    if (!page)
+        return;
+    const CPointD label = GetLabelSize();
+    double m[4];
+    CropMargins(m);
+    const wiz::CutSealGrid grid = wiz::MakeCutSealGrid(label.x, label.y, m, m_nCutColumns, m_nCutRows);
+    const std::vector<CLbParts *> parts = BackToFront(*page);
+    const int cells = m_nCutColumns * m_nCutRows;
+    int n = 0;
+    for (CLbParts *part : parts) {
+        if (!grid.usable || n >= cells) {
+            page->Deselect(part);
+            page->RemovePart(part, true);
+            continue;
+        }
+        if (dynamic_cast<CLbGroupParts *>(part)) {
+            CPointD box[4];
+            part->GetBoundPolygon(box, 0);
+            CRectD r;
+            GetBoundingRectD(4, box, r);
+            const double bw = r.right - r.left, bh = r.bottom - r.top;
+            const wiz::CutSealPlace place = wiz::PlaceInCutSealCell(grid, m, m_nCutColumns, n, bw, bh);
+            part->Move(-r.left, -r.top);
+            part->Scale(nullptr, place.scale, place.scale, CPointD(0, 0));
+            part->Move(place.x, place.y);
+        }
+        ++n;
+    }
+}
+
+bool CWizSheet::RemoveLastCutSealImage()
+{
+    CLbPage *page = DesignPage();
+    if (!page)
+        return false;
+    const auto &parts = page->GetParts();
+    std::vector<CLbParts *> front;
+    for (CLbParts *part : parts) {
+        front.push_back(part);
+        if (dynamic_cast<CLbGroupParts *>(part)) {
+            for (CLbParts *p : front) {
+                page->Deselect(p);
+                page->RemovePart(p, true);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+QString CWizSheet::GetFirstTextSize() const
+{
+    if (CLbPage *page = DesignPage())
+        for (CLbParts *part : BackToFront(*page))
+            if (auto *text = dynamic_cast<CLbTextParts *>(part))
+                return QString::number(int(text->FirstCharStyle().Size() / 10));
+    return QStringLiteral("100");
+}
+
+CRectD CWizSheet::GetFirstTextRect() const
+{
+    if (CLbPage *page = DesignPage())
+        for (CLbParts *part : BackToFront(*page))
+            if (dynamic_cast<CLbTextParts *>(part)) {
+                CPointD box[4];
+                part->GetBoundPolygon(box, 0);
+                CRectD r;
+                GetBoundingRectD(4, box, r);
+                return r;
+            }
+    return CRectD(0, 0, 0, 0);
+}
+
+void CWizSheet::BuildCutLetters(const std::string &text, const std::string &face, const std::string &westernFace,
+                                const QString &size)
+{
+    CLbPage *page = DesignPage();
+    if (!page)
+        return;
+    const CRectD initial = m_cutLetterFrame;
+    TextMetricsProvider *metrics = AppServices::Get().GetTextMetrics();
+    const int tenths = int(size.trimmed().toDouble() * 10);
+    for (CLbParts *part : BackToFront(*page)) {
+        auto *t = dynamic_cast<CLbTextParts *>(part);
+        if (!t)
+            continue;
+        t->ReplaceText(text);
+        int result = 0;
+        // The faces first at a middle size, then the size asked for: the
+        // reflow then measures the new faces at the final size.
+        t->SetTextAttribute(metrics, CLbTextParts::KIND_FONT_NAMES, face, nullptr, result);
+        t->SetTextAttribute(metrics, CLbTextParts::KIND_LATIN_FACE, westernFace, nullptr, result);
+        t->SetTextAttribute(metrics, CLbTextParts::KIND_SIZE, 280, nullptr, result);
+        t->SetTextAttribute(metrics, CLbTextParts::KIND_SIZE, tenths, nullptr, result);
+        if (initial.left == 0 && initial.top == 0 && initial.right == 0 && initial.bottom == 0)
+            break;
+        CPointD box[4];
+        t->GetBoundPolygon(box, 0);
+        CRectD r;
+        GetBoundingRectD(4, box, r);
+        t->ResizeCornerAndReflow(initial.right - r.right, 0);
+        t->FitToContent(nullptr, nullptr);
+    }
+}
+
+// ------------------------------------------------------------- the runner
+
+int RunWizardSheet(CVeskPrintApp &app, int kind, CVeskDoc *&built)
+{
+    CWizSheet sheet(app, kind, app.MainFrame());
+    const int result = sheet.DoModal();
+    built = result == CWizSheet::kFinished ? sheet.TakeBuiltDocument() : nullptr;
+    return result;
+}
+
+void InstallWizard(CVeskPrintApp &app)
+{
+    app.wizardSheetHook = [&app](int kind, CVeskDoc *&built) { return RunWizardSheet(app, kind, built); };
+}

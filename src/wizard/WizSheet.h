@@ -1,0 +1,192 @@
+#pragma once
+// The layout wizard: one modal sheet of pages that builds a finished layout
+// document for one kind of product from the user's answers and a ready-made
+// design. The sheet is the wizard's shared state; every page reads and
+// writes it, and each page's Next and Back decide which page follows.
+
+#include "platform/ui/Dialog.h"
+#include "sheets/FormData.h"
+#include "wizard/WizDesignList.h"
+#include "wizard/WizRules.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CLbBackGround;
+class CLbPage;
+class CLbParts;
+class CVeskDoc;
+class CVeskPrintApp;
+class Dc;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+struct IntRect;
+class CWizSheet;
+
+// One page of the wizard.
+class CWizPage : public QWidget
+{
+public:
+    CWizPage(CWizSheet &sheet, int id, const QString &caption);
+    int Id() const { return m_id; }
+    QString Caption() const { return m_caption; }
+    // Each time the page is shown.
+    virtual void OnSetActive();
+    // The next page's id, or -1 to stay.
+    virtual int OnNext() { return -1; }
+    // The page to go back to, or -1 to stay; the base pops the history.
+    virtual int OnBack();
+    // Finish pressed on this page; false to stay.
+    virtual bool OnFinish() { return true; }
+
+protected:
+    CWizSheet &m_sheet;
+
+private:
+    int m_id;
+    QString m_caption;
+};
+
+class CWizSheet : public ui::Dialog
+{
+public:
+    static constexpr int kFinished = 12325; // the run's result after Finish
+    static constexpr int kCancelled = 2;
+    // Wizard buttons.
+    enum Buttons { kBack = 1, kNext = 2, kFinish = 4 };
+
+    CWizSheet(CVeskPrintApp &app, int kind, QWidget *parent = nullptr);
+    ~CWizSheet() override;
+
+    CVeskPrintApp &App() { return m_app; }
+    int Kind() const { return m_nKind; }
+    std::string KindName() const { return wiz::KindName(m_nKind); }
+
+    // Page flow.
+    CWizPage *Page(int id) const;
+    CWizPage *CurrentPage() const;
+    void SetActivePage(int id);
+    void SetWizardButtons(int flags);
+    int WizardButtons() const { return m_buttons; }
+    void PressNext();
+    void PressBack();
+    void PressFinish();
+    void PressCancel();
+    // Pops the last page of the history (-1 when it is empty).
+    int PopHistory();
+    std::vector<int> m_history;
+
+    // The wizard's data folder (empty after a message when there is none).
+    QString WizardDataFolder(bool quiet = false) const;
+    // The design folder of the current label; sets the orientation kind.
+    QString GetDesignFolder(bool newYear);
+    // The paper code of the current label.
+    int GetLabelWizardCode() const;
+    // Scans the design folder of the current label; the number of groups.
+    int BuildDesignList(bool newYear);
+    std::string GetDesignGroupName(int group) const;
+    // Opens a design (group -1: a new empty document) as the open design.
+    bool OpenDesign(int group, int design);
+    void CloseDesign();
+    CVeskDoc *DesignDoc() const { return m_pDesignDoc.get(); }
+    CLbPage *DesignPage() const;
+
+    // Answers.
+    CLbParts *FindTaggedPart(int flag, int n) const;
+    void MapSenderAnswers(const std::vector<wiz::AddressRecord> &records, int mode);
+    void MapTextAnswer(const std::string &text);
+    std::string GetTaggedText() const;
+    void MapCalendarAnswers(int year, int month, bool twelveMonth);
+    // The merge data file from a data file or from typed-in addresses (or
+    // neither); false after a message when it could not be written.
+    bool WriteMergeDataFile(const QString *dataFile, const std::vector<wiz::AddressRecord> *records);
+    void ClearAnswers() { m_answers.clear(); }
+    const std::vector<std::pair<CLbParts *, std::string>> &Answers() const { return m_answers; }
+
+    // Building.
+    CPointD GetLabelSize() const;
+    bool TurnsDesign() const;
+    void BuildDocument();
+    void DiscardBuiltDocument();
+    int UpdateMoreLabelsFlag();
+    // The built document; the caller takes it.
+    CVeskDoc *TakeBuiltDocument();
+    CVeskDoc *BuiltDocument() const { return m_pBuilt; }
+    void SetPreviewMapping(Dc &dc, double w, double h, const IntRect &rect) const;
+    void DrawDesignPreview(Dc &dc, const IntRect &rect);
+    void DrawLabelPreview(Dc &dc, const IntRect &rect);
+    // The cutting plotter's three registration marks inside the crop-mark
+    // margins, in the label preview's mapping.
+    void DrawRegistrationMarks(Dc &dc, const IntRect &rect);
+    // The illustration (image or metafile) fitted to the label.
+    bool LoadIllustration(const QString &path);
+    void DeleteIllustration();
+    CLbParts *Illustration() const { return m_pIllust.get(); }
+    // The label's background: the design's own, or the one set on the
+    // illustration page; the build hands it to the label.
+    CLbBackGround *Background() const { return m_pBackground.get(); }
+    void SetBackground(std::unique_ptr<CLbBackGround> background);
+    // The shape kind of the current label (3 and 4 are discs).
+    int LabelShapeKind() const;
+
+    // Cut seal and cut letters.
+    bool AddCutSealImage(const QString &path);
+    void ArrangeCutSeal();
+    bool RemoveLastCutSealImage();
+    void BuildCutLetters(const std::string &text, const std::string &face, const std::string &westernFace,
+                         const QString &size);
+    QString GetFirstTextSize() const;
+    CRectD GetFirstTextRect() const;
+
+    // The sheet's fields.
+    int m_bMoreLabels = 1;
+    int m_nOrientation = wiz::kDrawnWide;
+    FORMDATA m_sheetDef;
+    int m_bPortrait = 1;
+    int m_bSameLayout = 1;
+    int m_nCurrentLabel = -1;
+    std::vector<WizDesignGroup> m_groups;
+    double m_illustX = 0, m_illustY = 0;
+    int m_nIllustStep = 0;
+    QString m_strMergeFile;
+    int m_nDataChoice = 0; // the data file page's choice
+    int m_nCutColumns = 5, m_nCutRows = 5;
+    uint32_t m_crCutline = 0xC0C0C0;
+    // The frame of the cut-letter design's first text as it was opened.
+    CRectD m_cutLetterFrame{0, 0, 0, 0};
+
+    bool OnInitDialog() override;
+    void OnCancel() override { PressCancel(); }
+
+private:
+    void Build();
+    void ApplyAnswer(CLbParts *clone, const std::string &text) const;
+    // A copy of the illustration at its size step and offset.
+    std::unique_ptr<CLbParts> PlacedIllustration() const;
+    void CropMargins(double out[4]) const;
+
+    CVeskPrintApp &m_app;
+    int m_nKind;
+    int m_buttons = 0;
+    std::unique_ptr<CVeskDoc> m_pDesignDoc;
+    std::vector<std::pair<CLbParts *, std::string>> m_answers;
+    std::unique_ptr<CLbParts> m_pIllust;
+    std::unique_ptr<CLbBackGround> m_pBackground;
+    CVeskDoc *m_pBuilt = nullptr;
+    std::map<int, CWizPage *> m_pages;
+    QStackedWidget *m_stack = nullptr;
+    QLabel *m_title = nullptr;
+    QPushButton *m_back = nullptr, *m_next = nullptr, *m_finish = nullptr, *m_cancel = nullptr;
+};
+
+// Runs the wizard of a kind for the application: its result and, after
+// Finish, the document it built.
+int RunWizardSheet(CVeskPrintApp &app, int kind, CVeskDoc *&built);
+// Lets the application run the wizard (its start menu and "--wizard KIND").
+void InstallWizard(CVeskPrintApp &app);

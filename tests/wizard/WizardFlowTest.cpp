@@ -1,0 +1,502 @@
+// The wizard run through the application: its pages driven as a person
+// would, the document it builds adopted by the application and printed.
+#include "app/TestApp.h"
+#include "support/PdfTools.h"
+
+#include "app/MainFrame.h"
+#include "app/VeskPrintApp.h"
+#include "document/VeskDoc.h"
+#include "foundation/Geometry.h"
+#include "parts/LbPage.h"
+#include "parts/LbParts.h"
+#include "textparts/LbTextParts.h"
+#include "platform/Codepage.h"
+#include "platform/Messages.h"
+#include "platform/Profile.h"
+#include "platform/ui/DocTemplate.h"
+#include "props_figure/BackGroundDialog.h"
+#include "view/ViewPrintJob.h"
+#include "view/VeskView.h"
+#include "wizard/WizPages.h"
+#include "wizard/WizSheet.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QScrollBar>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string S(const char *utf8)
+{
+    return codepage::fromUtf8(utf8).value();
+}
+
+void CopyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(file, target);
+    }
+}
+
+struct WizardFixture : ::testing::Test {
+    QTemporaryDir tmp;
+    Profile profile;
+    MessageRecorder messages;
+    std::unique_ptr<CVeskPrintApp> app;
+
+    void SetUp() override
+    {
+        app = MakeTestApp(tmp, profile);
+        CopyTree(VESK_SOURCE_DIR "/data/WIZDATA", tmp.filePath("prog/WIZDATA"));
+        InstallWizard(*app);
+        ASSERT_TRUE(app->InitInstance());
+        app->MainFrame()->show();
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->CloseAllDocuments(true);
+        app.reset();
+    }
+    template <class T> static T *PageOf(CWizSheet &sheet, int id) { return static_cast<T *>(sheet.Page(id)); }
+
+    // The paper page on a maker's model, with the layout choice given.
+    static void ChoosePaper(CWizSheet &sheet, const char *maker, const char *model, int layout)
+    {
+        auto *form = PageOf<CWizForm>(sheet, wiz::kPagePaper);
+        form->SelectMaker(S(maker));
+        for (int i = 0; i < form->m_models->count(); ++i)
+            if (form->m_models->item(i)->text().startsWith(QString::fromUtf8(model)))
+                form->SelectLine(i);
+        form->m_layoutGroup->button(layout)->click();
+    }
+};
+
+} // namespace
+
+TEST_F(WizardFixture, AddressLabelsFromPaperToPrintedSheet)
+{
+    std::vector<int> visited;
+    app->wizardSheetHook = [&](int kind, CVeskDoc *&built) {
+        CWizSheet sheet(*app, kind, app->MainFrame());
+        sheet.OnInitDialog();
+        sheet.show();
+        auto next = [&] {
+            visited.push_back(sheet.CurrentPage()->Id());
+            sheet.PressNext();
+        };
+        ChoosePaper(sheet, "エーワン", "28171", 1); // one design per label
+        next();
+        EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageLabel);
+        PageOf<CWizLabel>(sheet, wiz::kPageLabel)->m_nSelected = 0;
+        next();
+        EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDesign);
+        EXPECT_EQ(sheet.m_groups.size(), 1u);
+        EXPECT_FALSE(sheet.WizardButtons() & CWizSheet::kNext); // nothing picked yet
+        PageOf<CWizDesign>(sheet, wiz::kPageDesign)->ClickThumbnail(1, false);
+        next();
+        EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDataFile);
+        PageOf<CWizDataFile>(sheet, wiz::kPageDataFile)->m_choice->button(1)->click();
+        next();
+        EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageAddressee);
+        auto *atena = PageOf<CWizAtena>(sheet, wiz::kPageAddressee);
+        // The design has frames for name, code and both address lines, not for departments.
+        EXPECT_TRUE(atena->m_edits[0]->isEnabled());
+        EXPECT_FALSE(atena->m_edits[5]->isEnabled());
+        atena->m_edits[0]->setText(QStringLiteral("山田 太郎"));
+        atena->m_edits[1]->setText(QStringLiteral("100-0001"));
+        atena->m_edits[2]->setText(QStringLiteral("東京都千代田区1-1, 2F"));
+        atena->AddRecord();
+        atena->m_edits[0]->setText(QStringLiteral("佐藤 花子"));
+        atena->m_edits[2]->setText(QStringLiteral("大阪府\"北\"区"));
+        next();
+        EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageFinish);
+        auto *fin = PageOf<CWizFin>(sheet, wiz::kPageFinish);
+        EXPECT_FALSE(fin->m_another->isHidden());
+        // The second label: the label position page again, the same design
+        // and straight to the finish page, the data being in the document.
+        fin->MakeAnother();
+        EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageLabel);
+        PageOf<CWizLabel>(sheet, wiz::kPageLabel)->m_nSelected = 1;
+        next();
+        PageOf<CWizDesign>(sheet, wiz::kPageDesign)->ClickThumbnail(0, false);
+        next();
+        EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageFinish);
+        sheet.PressFinish();
+        built = sheet.result() == CWizSheet::kFinished ? sheet.TakeBuiltDocument() : nullptr;
+        return sheet.result();
+    };
+    ASSERT_EQ(app->RunWizard(wiz::kAddressLabel), 1);
+    const std::vector<int> path = {wiz::kPagePaper,    wiz::kPageLabel,     wiz::kPageDesign,
+                                   wiz::kPageDataFile, wiz::kPageAddressee, wiz::kPageLabel,
+                                   wiz::kPageDesign};
+    EXPECT_EQ(visited, path);
+
+    CVeskDoc *doc = app->ActiveLayoutDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->Sheet.productName, "28171");
+    EXPECT_EQ(doc->SameLayout, 0);
+    ASSERT_EQ(doc->Records.size(), 2u);
+    // A comma and quotes in a typed address stay inside their column.
+    EXPECT_EQ(doc->Records[0]->Cell(1), S("東京都千代田区1-1, 2F"));
+    EXPECT_EQ(doc->Records[0]->Cell(8), S("山田 太郎"));
+    EXPECT_EQ(doc->Records[1]->Cell(1), S("大阪府\"北\"区"));
+    EXPECT_EQ(doc->Records[1]->Cell(8), S("佐藤 花子"));
+    EXPECT_EQ(doc->ColumnTitles[8], S("名前"));
+    EXPECT_FALSE(doc->GetLabelPage(0)->GetParts().empty());
+    EXPECT_FALSE(doc->GetLabelPage(1)->GetParts().empty());
+    EXPECT_TRUE(doc->GetLabelPage(2)->GetParts().empty());
+
+    auto *view = dynamic_cast<CVeskView *>(doc->GetViews().front());
+    ASSERT_NE(view, nullptr);
+    const QString pdf = tmp.filePath("labels.pdf");
+    PrintJobResult result;
+    ASSERT_TRUE(PrintViewToPrinter(*view, pdf, app->JobOptionsForDocument(*doc), &result)) << result.error.toStdString();
+    // Names are laid out with spaced characters: compare without blanks.
+    const QString text = pdftools::Run("pdftotext", {pdf, "-"}).remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(text.contains(QStringLiteral("山田"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("佐藤"))) << text.toStdString();
+}
+
+TEST_F(WizardFixture, BackOnThePaperPageEndsTheWizardAsCancelDoes)
+{
+    CWizSheet sheet(*app, wiz::kAddressLabel, app->MainFrame());
+    sheet.OnInitDialog();
+    sheet.show();
+    sheet.PressBack();
+    EXPECT_EQ(sheet.result(), CWizSheet::kCancelled);
+}
+
+TEST_F(WizardFixture, OneDesignForAllLabelsSkipsTheLabelPageAndAFailedCopyStays)
+{
+    CWizSheet sheet(*app, wiz::kAddressLabel, app->MainFrame());
+    sheet.OnInitDialog();
+    sheet.show();
+    ChoosePaper(sheet, "エーワン", "28171", 0);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDesign);
+    // No design picked: Next is refused with a message.
+    auto *design = PageOf<CWizDesign>(sheet, wiz::kPageDesign);
+    EXPECT_EQ(design->OnNext(), -1);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("ﾃﾞｻﾞｲﾝを選択してください。"));
+    design->ClickThumbnail(0, false);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDataFile);
+    // A data file that cannot be copied is told and keeps the page.
+    app->fileDialogHook = [&](bool, const QString &, QString &name) {
+        name = tmp.filePath("missing.csv");
+        return true;
+    };
+    const size_t before = messages.shown.size();
+    sheet.PressNext();
+    EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDataFile);
+    EXPECT_GT(messages.shown.size(), before);
+    EXPECT_TRUE(sheet.m_strMergeFile.isEmpty());
+    // Cancelling the file dialog stays too, silently.
+    app->fileDialogHook = [](bool, const QString &, QString &) { return false; };
+    sheet.PressNext();
+    EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDataFile);
+}
+
+TEST_F(WizardFixture, BusinessCardAnswersGetTheirMarks)
+{
+    CWizSheet sheet(*app, wiz::kBusinessCard, app->MainFrame());
+    sheet.OnInitDialog();
+    sheet.show();
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDesign);
+    PageOf<CWizDesign>(sheet, wiz::kPageDesign)->ClickThumbnail(0, false);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageSender);
+    auto *sender = PageOf<CWizAddress>(sheet, wiz::kPageSender);
+    EXPECT_FALSE(sender->m_edits[9]->isEnabled()); // no part for telephone 2
+    sender->m_edits[0]->setText(QStringLiteral("鈴木 一郎"));
+    sender->m_edits[1]->setText(QStringLiteral("150-0001"));
+    sender->m_edits[10]->setText(QStringLiteral("ichiro@example.jp"));
+    sheet.PressNext();
+    EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageIllust);
+    std::map<std::string, bool> texts;
+    for (const auto &[part, text] : sheet.Answers())
+        texts[text] = true;
+    EXPECT_TRUE(texts.count(S("〒150-0001")));
+    EXPECT_TRUE(texts.count("E-Mail ichiro@example.jp"));
+    EXPECT_TRUE(texts.count("")); // the company left empty: its part goes
+}
+
+TEST_F(WizardFixture, ClickingALabelOnTheSheetChoosesIt)
+{
+    CWizSheet sheet(*app, wiz::kAddressLabel, app->MainFrame());
+    sheet.OnInitDialog();
+    sheet.resize(600, 460);
+    sheet.show();
+    ChoosePaper(sheet, "エーワン", "28171", 1);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageLabel);
+    auto *label = PageOf<CWizLabel>(sheet, wiz::kPageLabel);
+    QApplication::processEvents();
+    label->m_preview->repaint();
+    // The sheet stands in the middle of the frame: its top-left label lies
+    // left of and above the centre, its bottom-right one right of and below.
+    const QPoint centre = label->m_preview->rect().center();
+    QTest::mouseClick(label->m_preview, Qt::LeftButton, {}, centre + QPoint(-20, -label->m_preview->height() / 3));
+    const int upperLeft = label->m_nSelected;
+    EXPECT_GE(upperLeft, 0);
+    QTest::mouseClick(label->m_preview, Qt::LeftButton, {}, centre + QPoint(20, label->m_preview->height() / 3));
+    EXPECT_GE(label->m_nSelected, 0);
+    EXPECT_NE(label->m_nSelected, upperLeft);
+    // Outside the sheet nothing changes.
+    const int chosen = label->m_nSelected;
+    QTest::mouseClick(label->m_preview, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(label->m_nSelected, chosen);
+    sheet.PressNext();
+    EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDesign);
+    EXPECT_EQ(sheet.m_nCurrentLabel, chosen);
+}
+
+TEST_F(WizardFixture, CutLettersTakeTheTextFacesAndSize)
+{
+    CWizSheet sheet(*app, wiz::kCutLetters, app->MainFrame());
+    sheet.OnInitDialog();
+    sheet.show();
+    ChoosePaper(sheet, "定形", "定形：A4", 0);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageCutLetters);
+    auto *page = PageOf<CWizFontText>(sheet, wiz::kPageCutLetters);
+    page->m_text->setText(QString(61, QLatin1Char('a')));
+    sheet.PressNext();
+    EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageCutLetters);
+    page->m_text->setText(QStringLiteral("ABC"));
+    page->m_size->setCurrentText(QStringLiteral("1000"));
+    sheet.PressNext();
+    EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageCutLetters);
+    page->m_size->setCurrentText(QStringLiteral("72"));
+    page->m_face->setCurrentIndex(0); // "ＭＳ ゴシック"
+    sheet.PressNext();
+    EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageFinish);
+    CLbTextParts *text = nullptr;
+    for (CLbParts *part : sheet.DesignPage()->GetParts())
+        if ((text = dynamic_cast<CLbTextParts *>(part)))
+            break;
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), "ABC");
+    const TEXTSTYLE style = text->FirstCharStyle();
+    EXPECT_EQ(style.JpnFace(), S("ＭＳ ゴシック"));
+    // The Western face follows the Japanese one when left on the pseudo entry.
+    EXPECT_EQ(style.EngFace(), S("ＭＳ ゴシック"));
+    EXPECT_EQ(style.Size(), 720);
+}
+
+TEST_F(WizardFixture, AnIllustrationFillsTheLabelOneWayAndDragsOnlySoFar)
+{
+    CWizSheet sheet(*app, wiz::kNameLabel, app->MainFrame());
+    sheet.OnInitDialog();
+    sheet.resize(600, 460);
+    sheet.show();
+    ChoosePaper(sheet, "エーワン", "28171", 0);
+    sheet.PressNext();
+    PageOf<CWizDesign>(sheet, wiz::kPageDesign)->ClickThumbnail(0, false);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageText);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageIllust);
+    auto *illust = PageOf<CWizIllust>(sheet, wiz::kPageIllust);
+
+    // A picture far wider than the 86.4 x 42.3 mm label: as wide as the
+    // label, centred, its proportions kept.
+    QImage wide(400, 50, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    const QString path = tmp.filePath("wide.png");
+    ASSERT_TRUE(wide.save(path));
+    ASSERT_TRUE(illust->AddImage(path));
+    CPointD box[4];
+    sheet.Illustration()->GetBoundPolygon(box, 0);
+    CRectD r;
+    GetBoundingRectD(4, box, r);
+    const CPointD label = sheet.GetLabelSize();
+    EXPECT_NEAR(r.right - r.left, label.x, 1);
+    EXPECT_NEAR(r.bottom - r.top, label.x / 8, 1);
+    EXPECT_NEAR(r.left + r.right, 0, 1);
+    EXPECT_NEAR(r.top + r.bottom, 0, 1);
+    // The size bar reaches 0.6 of its height either way.
+    EXPECT_EQ(illust->m_size->maximum(), int((r.bottom - r.top) * 0.6));
+
+    QApplication::processEvents();
+    illust->m_preview->repaint();
+    illust->Drag(100000, -100000);
+    EXPECT_DOUBLE_EQ(sheet.m_illustX, label.x / 1.2);
+    EXPECT_DOUBLE_EQ(sheet.m_illustY, -label.y / 1.2);
+
+    // Back deletes the picture.
+    sheet.PressBack();
+    EXPECT_EQ(sheet.Illustration(), nullptr);
+}
+
+TEST_F(WizardFixture, BackToThePaperAfterABuiltLabelAsksFirst)
+{
+    CWizSheet sheet(*app, wiz::kAddressLabel, app->MainFrame());
+    sheet.OnInitDialog();
+    sheet.show();
+    ChoosePaper(sheet, "エーワン", "28171", 1);
+    sheet.PressNext();
+    PageOf<CWizLabel>(sheet, wiz::kPageLabel)->m_nSelected = 0;
+    sheet.PressNext();
+    PageOf<CWizDesign>(sheet, wiz::kPageDesign)->ClickThumbnail(0, false);
+    sheet.PressNext();
+    PageOf<CWizDataFile>(sheet, wiz::kPageDataFile)->m_choice->button(2)->click();
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageFinish);
+    PageOf<CWizFin>(sheet, wiz::kPageFinish)->MakeAnother();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageLabel);
+    ASSERT_NE(sheet.BuiltDocument(), nullptr);
+
+    messages.answers = {IDNO};
+    sheet.PressBack();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("最初から作成しますか？"));
+    EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageLabel);
+    EXPECT_NE(sheet.BuiltDocument(), nullptr);
+
+    messages.answers = {IDYES};
+    sheet.PressBack();
+    EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPagePaper);
+    EXPECT_EQ(sheet.BuiltDocument(), nullptr);
+}
+
+TEST_F(WizardFixture, ASingleLabelSheetOffersNoFurtherLabel)
+{
+    CWizSheet sheet(*app, wiz::kPostcard, app->MainFrame());
+    sheet.OnInitDialog();
+    sheet.show();
+    ChoosePaper(sheet, "定形", "官製はがき", 0);
+    // Postcards cannot be turned.
+    EXPECT_FALSE(PageOf<CWizForm>(sheet, wiz::kPagePaper)->m_orientGroup->button(1)->isEnabled());
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDesign);
+    PageOf<CWizDesign>(sheet, wiz::kPageDesign)->ClickThumbnail(0, false);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageSender);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDataFile);
+    PageOf<CWizDataFile>(sheet, wiz::kPageDataFile)->m_choice->button(2)->click();
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageFinish);
+    EXPECT_TRUE(PageOf<CWizFin>(sheet, wiz::kPageFinish)->m_another->isHidden());
+    EXPECT_TRUE(sheet.WizardButtons() & CWizSheet::kFinish);
+}
+
+TEST_F(WizardFixture, ThePostcardWizardOffersTheNewYearCardWithItsOwnDesigns)
+{
+    CWizSheet sheet(*app, wiz::kPostcard, app->MainFrame());
+    sheet.OnInitDialog();
+    sheet.show();
+    auto *form = PageOf<CWizForm>(sheet, wiz::kPagePaper);
+    form->SelectMaker(S("定形"));
+    QStringList lines;
+    for (int i = 0; i < form->m_models->count(); ++i)
+        lines << form->m_models->item(i)->text();
+    EXPECT_EQ(lines, QStringList({QStringLiteral("官製はがき       "), QStringLiteral("年賀はがき       ")}));
+    form->SelectLine(1);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDesign);
+    ASSERT_EQ(sheet.m_groups.size(), 1u);
+    EXPECT_TRUE(sheet.m_groups[0].designs[0].path.contains(QStringLiteral("/NENGA/")));
+    sheet.PressBack();
+    form->SelectLine(0);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.m_groups.size(), 1u);
+    EXPECT_TRUE(sheet.m_groups[0].designs[0].path.contains(QStringLiteral("/HAGAKI/")));
+}
+
+TEST_F(WizardFixture, ABackgroundSetOnTheIllustrationPageGoesToTheBuiltLabel)
+{
+    CWizSheet sheet(*app, wiz::kNameLabel, app->MainFrame());
+    sheet.OnInitDialog();
+    sheet.show();
+    ChoosePaper(sheet, "エーワン", "28171", 0);
+    sheet.PressNext();
+    PageOf<CWizDesign>(sheet, wiz::kPageDesign)->ClickThumbnail(0, false);
+    sheet.PressNext();
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageIllust);
+    auto *illust = PageOf<CWizIllust>(sheet, wiz::kPageIllust);
+    illust->runBackgroundDialog = [](CBackGroundDialog &dlg) {
+        dlg.OnInitDialog();
+        dlg.show();
+        dlg.ChooseKind(0);
+        return IDOK;
+    };
+    illust->EditBackground();
+    EXPECT_EQ(sheet.Background(), nullptr); // "背景なし" leaves none
+    illust->runBackgroundDialog = [](CBackGroundDialog &dlg) {
+        dlg.OnInitDialog();
+        dlg.show();
+        dlg.ChooseKind(1);
+        return IDOK;
+    };
+    illust->EditBackground();
+    ASSERT_NE(sheet.Background(), nullptr);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageFinish);
+    sheet.PressFinish();
+    CVeskDoc *doc = sheet.TakeBuiltDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_NE(doc->GetLabelPage(0)->GetBackground(), nullptr);
+    EXPECT_EQ(sheet.Background(), nullptr);
+    app->m_pLayoutTemplate->RemoveDocument(doc);
+    delete doc;
+}
+
+TEST(WizardCommandLine, TheWizardOfAKindIsAskedForOnTheCommandLine)
+{
+    CommandLineInfo info;
+    ASSERT_TRUE(info.Parse({QStringLiteral("--wizard"), QStringLiteral("32970")}));
+    EXPECT_EQ(info.shellCommand, CommandLineInfo::Wizard);
+    EXPECT_EQ(info.wizardKind, 32970);
+    QString bad;
+    EXPECT_FALSE(CommandLineInfo().Parse({QStringLiteral("--wizard")}, &bad));
+    EXPECT_FALSE(CommandLineInfo().Parse({QStringLiteral("--wizard"), QStringLiteral("labels")}, &bad));
+}
+
+TEST_F(WizardFixture, RecordPagesCountStepAndDelete)
+{
+    CWizSheet sheet(*app, wiz::kPlanner, app->MainFrame());
+    auto *sender = PageOf<CWizAddress>(sheet, wiz::kPageSender);
+    sender->m_nMode = 3;
+    sender->ResetRecords();
+    EXPECT_EQ(sender->m_records.size(), 4u);
+    auto counter = [](QWidget *page) { return ui::FindControl<QLabel>(page, 1810)->text(); };
+    auto enabled = [](QWidget *page, unsigned id) { return ui::FindControl<QPushButton>(page, id)->isEnabled(); };
+    EXPECT_EQ(counter(sender), QStringLiteral(" 1/ 4"));
+    EXPECT_FALSE(enabled(sender, 1597));
+    EXPECT_FALSE(enabled(sender, 1371));
+    EXPECT_TRUE(enabled(sender, 1041));
+    sender->m_edits[0]->setText(QStringLiteral("一"));
+    sender->Navigate(3); // last
+    EXPECT_EQ(counter(sender), QStringLiteral(" 4/ 4"));
+    EXPECT_EQ(sender->m_records[0].fields[0], S("一"));
+    EXPECT_TRUE(sender->m_edits[0]->text().isEmpty());
+
+    // Deleting the only addressee empties it instead of removing it.
+    auto *atena = PageOf<CWizAtena>(sheet, wiz::kPageAddressee);
+    atena->m_edits[0]->setText(QStringLiteral("山田"));
+    atena->AddRecord();
+    atena->DeleteRecord();
+    EXPECT_EQ(atena->m_records.size(), 1u);
+    atena->DeleteRecord();
+    ASSERT_EQ(atena->m_records.size(), 1u);
+    EXPECT_EQ(atena->m_records[0], wiz::AddressRecord{});
+}

@@ -1,0 +1,221 @@
+// Writes the wizard's own designs (data/WIZDATA) with the program's
+// document writer: a few layouts per wizard kind, their parts marked with
+// the wizard roles that the wizard fills, each with its thumbnail.
+//
+//   wizdesign-gen OUT-FOLDER
+#include "codeparts/LbFrameParts.h"
+#include "document/DocServices.h"
+#include "document/VeskDoc.h"
+#include "image/DIB.h"
+#include "image/PictureFiles.h"
+#include "parts/LbFigParts.h"
+#include "parts/LbPage.h"
+#include "platform/Codepage.h"
+#include "platform/DcRaster.h"
+#include "platform/DcTypes.h"
+#include "textengine/FontTextMetrics.h"
+#include "textparts/LbTextParts.h"
+#include "wizard/WizRules.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdio>
+
+namespace {
+
+std::string S(const char *utf8)
+{
+    return codepage::fromUtf8(utf8).value_or(std::string());
+}
+
+// The thumbnail of a design: its label drawn at 4 pixels a millimetre.
+class ThumbnailServices : public DocServices
+{
+public:
+    std::unique_ptr<CDIB> RenderThumbnail(CVeskDoc &doc) override
+    {
+        CLbPage *page = doc.GetLabelPage(0);
+        const CPointD size = doc.GetLabelSize(page);
+        const int w = std::max(8, int(size.x * 0.4)), h = std::max(8, int(size.y * 0.4));
+        RasterDc dc(w, h);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(int(size.x), int(size.y));
+        dc.SetViewportExt(w, h);
+        dc.SetViewportOrg(w / 2, h / 2);
+        CLbEventDefine host;
+        doc.DrawLabel(dc, page, &host, CVeskDoc::LABEL_SHEET);
+        dc.End();
+        MemBlock bits = PackedDibFromImage(dc.Image(), nullptr);
+        auto dib = std::make_unique<CDIB>();
+        if (dib->Attach(bits) != 0)
+            return nullptr;
+        return dib;
+    }
+};
+
+FORMDATA Sheet(double w, double h, int shape = SHAPE_RECT)
+{
+    FORMDATA fd;
+    fd.productName = "design";
+    fd.layoutKind = 1;
+    fd.width = w + 200;
+    fd.height = h + 200;
+    FORMDATA_FIXED block;
+    block.labelWidth = w;
+    block.labelHeight = h;
+    block.shape = shape;
+    block.columns = {100};
+    block.rows = {100};
+    fd.front.fixed.push_back(block);
+    fd.back = fd.front;
+    return fd;
+}
+
+struct Design {
+    CVeskDoc doc;
+    CLbPage *page = nullptr;
+    explicit Design(const FORMDATA &sheet)
+    {
+        doc.ChangePaper(sheet, 1, 1, false);
+        page = doc.GetLabelPage(0);
+    }
+    void Box(double l, double t, double r, double b, COLORREF face, COLORREF pen = RGB(60, 60, 60))
+    {
+        auto *fig = new CLbFigParts();
+        fig->AddPoint({l, t});
+        fig->MoveHandle(nullptr, 4, r - l, b - t);
+        fig->SetKind(CLbFigParts::ROUND_RECT);
+        fig->Look().pen = {1, 5, pen};
+        fig->Look().fill.nFillMode = 1;
+        fig->Look().fill.crFace = face;
+        page->AddPart(fig);
+    }
+    void Text(const char *utf8, double l, double t, double r, double b, int role, int tenthsOfPoint = 0)
+    {
+        auto *text = new CLbTextParts();
+        text->m_layout.SetDirection(1);
+        text->SetTextFrame(CRectD(l, t, r, b));
+        text->ReplaceText(S(utf8));
+        text->m_nReserved = role;
+        if (tenthsOfPoint > 0) {
+            static FontTextMetrics metrics;
+            int result = 0;
+            text->SetTextAttribute(&metrics, CLbTextParts::KIND_SIZE, tenthsOfPoint, nullptr, result);
+        }
+        page->AddPart(text);
+    }
+    void Frame(int column, double l, double t, double r, double b)
+    {
+        auto *frame = new CLbFrameParts();
+        frame->SetRectPoints({l, t}, {r, b});
+        frame->m_nColumn = column;
+        page->AddPart(frame);
+    }
+    bool Save(const QString &path)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        return doc.SaveFile(path, DOCMODE_DOCUMENT);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: wizdesign-gen OUT-FOLDER\n");
+        return 2;
+    }
+    ThumbnailServices services;
+    DocServices::Install(&services);
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    bool ok = true;
+
+    // Address labels (86.4 x 42.3 mm): postal code, two address lines, name.
+    for (int variant = 0; variant < 2; ++variant) {
+        Design d(Sheet(864, 423));
+        d.Box(-420, -200, 420, 200, variant ? RGB(230, 240, 255) : RGB(255, 246, 225));
+        d.Frame(0, -390, -180, -100, -130);
+        d.Frame(1, -390, -120, 390, -70);
+        d.Frame(2, -390, -65, 390, -15);
+        d.Frame(3, -390, -10, 390, 40);
+        d.Frame(8, -300, 60, 390, 170);
+        ok &= d.Save(out.filePath(QStringLiteral("ATENA/ATENA%1.VWD").arg(variant + 1)));
+    }
+    // Postcards (100 x 148 mm): the addressee and the sender.
+    {
+        Design d(Sheet(1000, 1480));
+        d.Frame(0, 50, -700, 450, -600);
+        d.Frame(1, 250, -550, 450, 300);
+        d.Frame(8, -60, -500, 140, 500);
+        d.Text("〒", -450, 450, -150, 520, wiz::kSenderPostcode);
+        d.Text("差出人", -450, 550, 0, 650, wiz::kSenderName);
+        ok &= d.Save(out.filePath(QStringLiteral("HAGAKI/HAGAKI1.VWD")));
+    }
+    // New Year cards: the addressee and a greeting.
+    {
+        Design d(Sheet(1000, 1480));
+        d.Frame(0, 50, -700, 450, -600);
+        d.Frame(1, 250, -550, 450, 300);
+        d.Frame(8, -60, -500, 140, 500);
+        d.Text("年賀", -450, 560, -150, 650, 0);
+        d.Text("差出人", -450, 450, 0, 540, wiz::kSenderName);
+        ok &= d.Save(out.filePath(QStringLiteral("NENGA/NENGA1.VWD")));
+    }
+    // Business cards (91 x 55 mm): every sender field.
+    for (int variant = 0; variant < 2; ++variant) {
+        Design d(Sheet(910, 550));
+        d.Box(-450, -270, 450, 270, variant ? RGB(235, 250, 235) : RGB(250, 250, 250));
+        d.Text("株式会社サンプル", -400, -240, 400, -170, wiz::kSenderCompany);
+        d.Text("営業部", -400, -160, 400, -110, wiz::kSenderDepartment);
+        d.Text("山田 太郎", -400, -90, 400, 20, wiz::kSenderName);
+        d.Text("〒000-0000", -400, 60, 400, 100, wiz::kSenderPostcode);
+        d.Text("東京都千代田区", -400, 110, 400, 150, wiz::kSenderAddress);
+        d.Text("TEL 00-0000-0000", -400, 160, 400, 200, wiz::kSenderTel1);
+        d.Text("E-Mail sample@example.jp", -400, 210, 400, 250, wiz::kSenderMail);
+        ok &= d.Save(out.filePath(QStringLiteral("NAMECARD/CARD%1.VWD").arg(variant + 1)));
+    }
+    // Disc labels (116 mm): a title.
+    {
+        Design d(Sheet(1160, 1160, SHAPE_DISC));
+        d.Box(-560, -560, 560, -250, RGB(200, 225, 255));
+        d.Text("TITLE", -400, -450, 400, -300, wiz::kFreeText, 240);
+        ok &= d.Save(out.filePath(QStringLiteral("CD_LABEL/CD/CD1.VWD")));
+    }
+    // Name labels and POP: one text each.
+    {
+        Design d(Sheet(864, 423));
+        d.Box(-420, -200, 420, 200, RGB(255, 235, 240));
+        d.Text("なまえ", -380, -80, 380, 80, wiz::kFreeText, 240);
+        ok &= d.Save(out.filePath(QStringLiteral("NAME/NAME1.VWD")));
+    }
+    {
+        Design d(Sheet(2100, 2970));
+        d.Box(-1000, -1400, 1000, -900, RGB(255, 220, 120));
+        d.Text("SALE", -900, -1350, 900, -950, wiz::kFreeText, 1200);
+        d.Text("本日限り", -900, -700, 900, -400, wiz::kFreeText, 720);
+        ok &= d.Save(out.filePath(QStringLiteral("POP/POP1.VWD")));
+    }
+    // Calendars: the month of the sample and its day strip.
+    {
+        Design d(Sheet(2100, 2970));
+        d.Text("10月", -900, -1350, 0, -1100, 0, 720);
+        d.Text("2002年10月", 0, -1350, 900, -1100, 0, 360);
+        d.Text("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18\n19\n20\n21\n22\n23\n24\n25\n26\n27\n"
+               "28\n29\n30\n31",
+               -900, -1000, -700, 1400, 0, 180);
+        ok &= d.Save(out.filePath(QStringLiteral("CALENDAR/CALA/CAL1.VWD")));
+    }
+    // Cut letters: one text that the wizard fills and sets in its faces.
+    {
+        Design d(Sheet(2100, 2970));
+        d.Text("切り文字", -900, -300, 900, 300, 0, 1000);
+        ok &= d.Save(out.filePath(QStringLiteral("CUT/CUT1.VWD")));
+    }
+    DocServices::Install(nullptr);
+    if (!ok)
+        std::fprintf(stderr, "wizdesign-gen: a design could not be written\n");
+    return ok ? 0 : 1;
+}
