@@ -111,8 +111,9 @@ CBackRotate::CBackRotate(CDIB *source, CDIB *preview, QWidget *parent)
     };
     m_canvas->overlay = [this](QImage &image) {
         QPainter p(&image);
-        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        p.setPen(QPen(QColor(128, 0, 255), 1, Qt::DotLine));
+        // Drawn anew with each paint, so a plain pen serves: an inverted
+        // line vanishes over a green picture.
+        p.setPen(QPen(QColor(128, 0, 255), 2));
         auto cross = [&](QPoint c, int r) {
             p.drawLine(c - QPoint(r, 0), c + QPoint(r, 0));
             p.drawLine(c - QPoint(0, r), c + QPoint(0, r));

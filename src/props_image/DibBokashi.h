@@ -49,10 +49,12 @@ public:
     QSlider *m_visibleSlider, *m_transparentSlider;
     CBokashiButton *m_buttons[30];
 
+    // Drops the picture kept for the preview (any change does).
+    void Stale();
+
 private:
     void EnableControls();
     void PutParts();
-    void Stale();
     FADEMASKPARAM m_presets[30];
     std::vector<QWidget *> m_parameterControls;
     QImage m_cache;

@@ -41,8 +41,10 @@ public:
     QCheckBox *m_mosaic;
     CColorButton *m_color;
 
-private:
+    // Drops the picture kept for the preview (any change does).
     void Stale();
+
+private:
     void PutControls();
     std::unique_ptr<CDIB> m_cache;
     bool m_pushing = false;

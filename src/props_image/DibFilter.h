@@ -38,10 +38,12 @@ public:
     CColorButton *m_color;
     QPushButton *m_reset;
 
+    // Drops the picture kept for the preview (any change does).
+    void Stale();
+
 private:
     void LoadParameters();
     void ShowParameters();
-    void Stale();
     QRect ImageRect() const;
 
     std::unique_ptr<CDIB> m_reduced, m_work;
