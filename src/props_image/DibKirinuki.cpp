@@ -241,18 +241,7 @@ void CDibKirinuki::PaintPicture(RasterDc &dc, const QRect &area)
     if (rotation == 0 && m_data.fitMode != FIT_CROP) {
         const QSize target = imageadjust::FitSizeIntoBox(bounds.size(), img.size());
         const QRect win(m_geo.CropWindow().topLeft(), m_geo.GetCropWindowSize(target));
-        const double dw = dib->GetWidth(), dh = dib->GetHeight();
-        QSize size = win.size();
-        if (m_data.fitMode == FIT_VERTICAL)
-            size = QSize(int(std::lround(win.height() * dw / dh)), win.height());
-        else if (m_data.fitMode == FIT_HORIZONTAL)
-            size = QSize(win.width(), int(std::lround(win.width() * dh / dw)));
-        else if (m_data.fitMode == FIT_JUST) {
-            const double s = std::max(win.width() / dw, win.height() / dh);
-            size = QSize(int(std::lround(dw * s)), int(std::lround(dh * s)));
-        }
-        dest = QRect(win.x() + (win.width() - size.width()) / 2, win.y() + (win.height() - size.height()) / 2,
-                     size.width(), size.height());
+        dest = imageadjust::PlacePictureInWindow({dib->GetWidth(), dib->GetHeight()}, win, m_data.fitMode);
     }
     auto draw = [&](RasterDc &into, CDIB &picture) {
         const IntRect r{dest.x(), dest.y(), dest.x() + dest.width(), dest.y() + dest.height()};

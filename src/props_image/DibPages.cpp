@@ -82,14 +82,9 @@ CDibPages::CDibPages(PaletteColors &palette, unsigned pages) : data(palette)
         check = std::make_unique<CDibCheck>(data);
 }
 
-CDibPages::~CDibPages()
-{
-    // Out of any sheet before they go, so no tab switches onto a page that
-    // is half destroyed.
-    for (ui::PropertyPage *p : Pages())
-        if (p->GetSheet())
-            p->setParent(nullptr);
-}
+// The pages go before the sheet they were added to (they are its
+// children until deleted); hosts detach them from it first.
+CDibPages::~CDibPages() = default;
 
 std::vector<ui::PropertyPage *> CDibPages::Pages() const
 {

@@ -41,6 +41,24 @@ QRect PreviewImageRect(QSize image, const QRect &area)
                  size.width(), size.height());
 }
 
+QRect PlacePictureInWindow(QSize picture, const QRect &window, int fitMode)
+{
+    if (picture.isEmpty())
+        return window;
+    const double pw = picture.width(), ph = picture.height();
+    QSize size = window.size();
+    if (fitMode == 0)
+        size = QSize(int(std::lround(window.height() * pw / ph)), window.height());
+    else if (fitMode == 1)
+        size = QSize(window.width(), int(std::lround(window.width() * ph / pw)));
+    else if (fitMode == 2) {
+        const double s = std::max(window.width() / pw, window.height() / ph);
+        size = QSize(int(std::lround(pw * s)), int(std::lround(ph * s)));
+    }
+    return QRect(window.x() + (window.width() - size.width()) / 2, window.y() + (window.height() - size.height()) / 2,
+                 size.width(), size.height());
+}
+
 int DieCutCodeOfRow(int row)
 {
     if (row < 0 || row >= kDieCutRows)

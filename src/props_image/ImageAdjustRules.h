@@ -31,6 +31,11 @@ QSize FitSizeIntoBox(QSize src, QSize box);
 // (sides rounded to nearest), centred.
 QRect PreviewImageRect(QSize image, const QRect &area);
 
+// Where a picture of that size is drawn for a window by fit mode: 0 its
+// height fills the window, 1 its width, 2 it covers the window (the long
+// side overflows), 3 it is stretched to it; centred on the window.
+QRect PlacePictureInWindow(QSize picture, const QRect &window, int fitMode);
+
 // --- Die-cut shapes --------------------------------------------------------
 constexpr int kDieCutRows = 56;
 // The code stored in the record for grid cell `row` (0..55): the row number,

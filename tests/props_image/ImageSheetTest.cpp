@@ -16,6 +16,7 @@
 #include "props_image/DibFilter.h"
 #include "props_image/DibFrame.h"
 #include "props_image/DibFrameBezierLine.h"
+#include "props_image/DibHarituke.h"
 #include "props_image/DibKirinuki.h"
 #include "props_image/DibPreview.h"
 #include "props_image/DibSheet.h"
@@ -405,6 +406,46 @@ TEST_F(ImageSheet, LevelCorrectionRefusesALineOfOnePoint)
     dlg.OnOK();
     EXPECT_TRUE(std::isfinite(dlg.m_dAngle));
     EXPECT_NEAR(dlg.m_dAngle, 0, 0.01);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImageSheet, PasteTypeLaysThePictureIntoTheFrameAndLeavesNoCrop)
+{
+    auto picture = std::make_unique<CDIB>();
+    {
+        MemBlock bits = MemBlock::Alloc(40 + 600 * 100);
+        std::memset(bits.data(), 0, bits.size());
+        uint8_t *h = bits.data();
+        h[0] = 40, h[4] = 200, h[8] = 100, h[12] = 1, h[14] = 24;
+        ASSERT_EQ(picture->Attach(bits), 0);
+    }
+    IMAGEEFFECT record;
+    record.SetWindowWidth(60);
+    record.SetWindowOffsetX(10);
+    record.SetCropRotation(30);
+    CDibHarituke page;
+    page.m_pImage = picture.get();
+    page.m_pRecord = &record;
+    page.m_frameSize = QSize(500, 500);
+    page.m_nPasteType = 0;
+    page.OnInitDialog();
+    EXPECT_TRUE(page.m_types[0]->isChecked());
+    // A wide picture in a square frame, by its height: twice as wide as the
+    // window, centred on it.
+    const QRect w = page.Window(), p = page.PictureRect();
+    EXPECT_EQ(p.height(), w.height());
+    EXPECT_EQ(p.width(), 2 * w.height());
+    EXPECT_EQ(p.center().x(), w.center().x());
+    EXPECT_LT(p.left(), w.left());
+    page.m_types[2]->click();
+    EXPECT_EQ(page.m_nPasteType, 2);
+    EXPECT_TRUE(page.OnKillActive());
+    EXPECT_EQ(record.WindowWidth(), 100);
+    EXPECT_EQ(record.WindowOffsetX(), 0);
+    EXPECT_EQ(record.CropRotation(), 0);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "props_image/BackRotate.h"
 #include "props_image/DibFrame.h"
 #include "props_image/DibFrameBezierLine.h"
+#include "props_image/DibHarituke.h"
 #include "props_image/DibKirinuki.h"
 #include "props_image/DibSheet.h"
 #include "props_image/ImageAdjustRules.h"
@@ -137,5 +138,30 @@ void ShootImageSheet(screenshots::Shooter &shoot)
 }
 
 const screenshots::Registrar reg{"image-sheet", &ShootImageSheet};
+
+} // namespace
+
+namespace {
+
+void ShootPasteType(screenshots::Shooter &shoot)
+{
+    CLbImageParts part(CRectD(0, 0, 360, 238));
+    if (!part.LoadImageFile(QStringLiteral(VESK_SOURCE_DIR "/tests/fixtures/image/board-photo.jpg")))
+        return;
+    IMAGEEFFECT effect;
+    // The sheet outlives its page: a page still in it is deleted with it.
+    ui::PropertySheet sheet(QStringLiteral("流し込み [ｲﾒｰｼﾞ]"));
+    CDibHarituke page;
+    page.m_pImage = part.GetImageDib();
+    page.m_pRecord = &effect;
+    page.m_frameSize = QSize(400, 400);
+    page.m_nPasteType = 0;
+    sheet.AddPage(&page);
+    sheet.OnInitDialog();
+    shoot.Save("image-paste-type", &sheet);
+    sheet.DetachPages();
+}
+
+const screenshots::Registrar pasteReg{"image-sheet", &ShootPasteType};
 
 } // namespace
