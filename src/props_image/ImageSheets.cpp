@@ -1,11 +1,15 @@
 #include "props_image/ImageSheets.h"
 
 #include "parts/LbImageParts.h"
+#include "parts/PartGeometry.h"
 #include "platform/ui/PropertySheet.h"
 #include "props_image/CropGeometry.h"
 #include "props_image/DibPages.h"
 #include "view/PartSheetRegistry.h"
 #include "view/PositionPage.h"
+#include "view/VeskView.h"
+
+#include <cmath>
 
 namespace {
 
@@ -66,6 +70,68 @@ public:
     CDibPages m_pages;
 };
 
+// A metafile takes a typed angle before a typed size, and sizes itself the
+// way its old angle asks: by its corner handle when it stood straight, else
+// scaled about the corner of its old turned box.
+class MetafilePages : public PartSheetPages
+{
+public:
+    explicit MetafilePages(PartSheetContext &context) : m_view(context.view), m_position(context.position)
+    {
+        m_position.m_bAngleEditable = true;
+    }
+
+    void AddPages(ui::PropertySheet &) override {}
+    bool AppliesSize() const override { return false; }
+
+    void Store(CLbParts &part) override
+    {
+        constexpr double kDegToRad = 3.141592653589793 / 180.0;
+        CRectD box;
+        if (part.GetPointCount() > 0)
+            GetBoundingRectD(int(part.GetPointCount()), part.PointArray(), box);
+        const double oldAngle = part.GetAngle();
+        CPointD corners[4];
+        BoxCorners(box, corners);
+        if (oldAngle != 0)
+            RotatePoints(oldAngle * kDegToRad, box.CenterPoint().x, box.CenterPoint().y, 4, corners);
+        CRectD turned;
+        GetBoundingRectD(4, corners, turned);
+
+        // The page counts the turn the other way round, in tenths of a degree.
+        const long long tenths = static_cast<long long>(std::trunc(CPositionPage::ToNumber(m_position.m_strAngle) * 10));
+        const double typed = double(((3600 - tenths) % 3600 + 3600) % 3600) / 10;
+        if (m_position.m_bAngleEditable && typed != oldAngle)
+            part.SetAngle(typed);
+
+        const double oldW = box.right - box.left, oldH = box.bottom - box.top;
+        if (!m_position.m_bSizeEditable || (m_position.m_strWidth == CPositionPage::Format(oldW / 10) &&
+                                            m_position.m_strHeight == CPositionPage::Format(oldH / 10)))
+            return;
+        const double newW = CPositionPage::ToNumber(m_position.m_strWidth) * 10;
+        const double newH = CPositionPage::ToNumber(m_position.m_strHeight) * 10;
+        CLbEventDefine *host = &m_view.Host;
+        if (oldAngle == 0) {
+            part.MoveHandle(host, 4, newW - oldW, newH - oldH);
+        } else if (m_view.PointEditMode) {
+            CPointD oldCorner{box.right, box.bottom};
+            CPointD newCorner{box.right + newW - oldW, box.bottom + newH - oldH};
+            const CPointD c = box.CenterPoint();
+            RotatePoint(oldAngle * kDegToRad, c.x, c.y, oldCorner);
+            RotatePoint(oldAngle * kDegToRad, c.x, c.y, newCorner);
+            part.MoveHandle(host, 4, newCorner.x - oldCorner.x, newCorner.y - oldCorner.y);
+        } else if (oldW < 1e-11 || oldH < 1e-11) {
+            part.SetSize(host, newW, newH, CPointD{turned.left, turned.top});
+        } else {
+            part.Scale(host, newW / oldW, newH / oldH, CPointD{turned.left, turned.top});
+        }
+    }
+
+private:
+    CVeskView &m_view;
+    CPositionPage &m_position;
+};
+
 } // namespace
 
 void RegisterImageSheets(PartSheetRegistry &registry)
@@ -83,4 +149,12 @@ void RegisterImageSheets(PartSheetRegistry &registry)
         return std::make_unique<ImagePartSheet>(caption, 3, std::move(applied), parent);
     };
     registry.Register(RuntimeClass::find("CLbImageParts"), std::move(image));
+
+    PartSheetKind metafile;
+    metafile.caption = QStringLiteral("メタファイル");
+    metafile.applyButton = false;
+    metafile.makePages = [](PartSheetContext &context) -> std::unique_ptr<PartSheetPages> {
+        return std::make_unique<MetafilePages>(context);
+    };
+    registry.Register(RuntimeClass::find("CLbWmfParts"), std::move(metafile));
 }

@@ -5,6 +5,8 @@
 
 #include "foundation/widgets/PaletteColors.h"
 #include "parts/LbImageParts.h"
+#include "parts/LbWmfParts.h"
+#include "parts/PartGeometry.h"
 #include "platform/Messages.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/PropertySheet.h"
@@ -33,6 +35,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -446,6 +449,41 @@ TEST_F(ImageSheet, PasteTypeLaysThePictureIntoTheFrameAndLeavesNoCrop)
     EXPECT_EQ(record.WindowWidth(), 100);
     EXPECT_EQ(record.WindowOffsetX(), 0);
     EXPECT_EQ(record.CropRotation(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A turned metafile takes a new angle and width in one go: turned first,
+// then scaled about the corner of its old turned box.
+TEST_F(ImageSheet, AMetafileTakesItsAngleAndThenItsSize)
+{
+    auto *part = new CLbWmfParts(CRectD(-200, -100, 200, 100));
+    part->SetAngle(90);
+    view->CurPage->AddPart(part);
+    view->CurPage->Select(part, 1);
+    bool apply = true;
+    services.answer = [&](ui::PropertySheet &sheet) {
+        apply = sheet.ApplyButton()->isVisible();
+        auto *page = dynamic_cast<CPositionPage *>(sheet.GetActivePage());
+        EXPECT_NE(page, nullptr);
+        ui::FindControl<QLineEdit>(page, 1106)->setText(QStringLiteral("0.0"));
+        ui::FindControl<QLineEdit>(page, 1128)->setText(QStringLiteral("60.0"));
+        return sheet.PressOK() ? 1 : 2;
+    };
+    Properties();
+    EXPECT_EQ(services.pages, QStringList{"位置"});
+    EXPECT_FALSE(apply);
+    EXPECT_EQ(part->GetAngle(), 0);
+    CRectD box;
+    GetBoundingRectD(int(part->GetPointCount()), part->PointArray(), box);
+    EXPECT_NEAR(box.right - box.left, 600, 1);
+    EXPECT_NEAR(box.bottom - box.top, 300, 1); // a turned part keeps its proportions
+    // The page's position is the old turned box's corner.
+    EXPECT_NEAR(box.left, -100, 1);
+    EXPECT_NEAR(box.top, -200, 1);
+    EXPECT_EQ(view->Host.UndoCount(), 1u);
 }
 
 } // namespace
