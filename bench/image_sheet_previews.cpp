@@ -26,15 +26,7 @@ namespace {
 
 CDIB &Photo()
 {
-    static CDIB *photo = [] {
-        auto *dib = new CDIB;
-        MemBlock bits = CreateBlank24BitBits(256, 256);
-        dib->Attach(bits);
-        PixelRows rows;
-        GetPixelRows24(*dib, rows);
-        bench::FillPhoto(rows);
-        return dib;
-    }();
+    static CDIB *photo = bench::NewPhoto(256, 256);
     return *photo;
 }
 

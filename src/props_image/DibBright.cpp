@@ -127,15 +127,7 @@ const CDIB *CDibBright::ProcessedPreview()
     if (!m_cache)
         return nullptr;
     ++m_nBuilds;
-    const IMAGEEFFECT &r = Record();
-    if (m_cache->GetBitCount() == 8 || m_cache->GetBitCount() == 24)
-        ApplyToneTable(*m_cache, BuildToneTable(*m_cache, r.Contrast(), r.Brightness(), r.Gamma()));
-    if (r.Blur() > 0)
-        GaussianBlur(*m_cache, BlurSigma(r.Blur()));
-    if (r.Monotone())
-        Colorize(*m_cache, GetRValue(r.Tint()), GetGValue(r.Tint()), GetBValue(r.Tint()));
-    if (r.Mosaic() > 0)
-        Mosaic(*m_cache, r.Mosaic());
+    ApplyQualityAdjustments(*m_cache, Record());
     return m_cache.get();
 }
 

@@ -44,13 +44,7 @@ const CDIB *CDibCheck::CheckedPicture()
         return nullptr;
     m_record = Record();
     AdjustKeyColorsLikePicture(*m_cache, m_record);
-    AdjustTone(*m_cache, m_record.Contrast(), m_record.Brightness(), m_record.Gamma());
-    if (m_record.Blur() > 0)
-        GaussianBlur(*m_cache, BlurSigma(m_record.Blur()));
-    if (m_record.Monotone())
-        Colorize(*m_cache, GetRValue(m_record.Tint()), GetGValue(m_record.Tint()), GetBValue(m_record.Tint()));
-    if (m_record.Mosaic() > 0)
-        Mosaic(*m_cache, m_record.Mosaic());
+    ApplyQualityAdjustments(*m_cache, m_record);
     return m_cache.get();
 }
 

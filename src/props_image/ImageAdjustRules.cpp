@@ -120,6 +120,17 @@ int MosaicOfIndex(int index)
     return values[std::clamp(index, 0, 5)];
 }
 
+void ApplyQualityAdjustments(CDIB &dib, const IMAGEEFFECT &r)
+{
+    AdjustTone(dib, r.Contrast(), r.Brightness(), r.Gamma());
+    if (r.Blur() > 0)
+        GaussianBlur(dib, BlurSigma(r.Blur()));
+    if (r.Monotone())
+        Colorize(dib, GetRValue(r.Tint()), GetGValue(r.Tint()), GetBValue(r.Tint()));
+    if (r.Mosaic() > 0)
+        Mosaic(dib, r.Mosaic());
+}
+
 namespace {
 const EffectInfo kEffects[kEffectCount] = {
     {"なし", false, false, false, 1, 10, "ピクセル"},

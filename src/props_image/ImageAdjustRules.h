@@ -56,6 +56,10 @@ double BlurSigma(int blur);
 int MosaicIndexOfRecord(int mosaic);
 int MosaicOfIndex(int index);
 
+// The quality adjustments of the record on a picture, in their order: tone,
+// blur, tint, mosaic.
+void ApplyQualityAdjustments(CDIB &dib, const IMAGEEFFECT &record);
+
 // --- Special effects --------------------------------------------------------
 constexpr int kEffectCount = 17; // "なし" and the sixteen effects
 struct EffectInfo {
