@@ -37,6 +37,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 
@@ -484,6 +485,53 @@ TEST_F(ImageSheet, AMetafileTakesItsAngleAndThenItsSize)
     EXPECT_NEAR(box.left, -100, 1);
     EXPECT_NEAR(box.top, -200, 1);
     EXPECT_EQ(view->Host.UndoCount(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImageSheet, CropAngleIsHeldWithinATurnAndALevelledTurnIsKeptAsReturned)
+{
+    AddPhoto();
+    services.answer = [&](ui::PropertySheet &sheet) {
+        auto *crop = Page<CDibKirinuki>(sheet);
+        crop->m_fits[FIT_CROP]->click();
+        const struct {
+            const char *typed, *shown;
+            double rotation;
+        } cases[] = {{"-5", "0.0", 0}, {"400", "359.9", 359.9}, {"12.5", "12.5", 12.5}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.typed);
+            crop->m_angle->setText(QString::fromUtf8(c.typed));
+            EXPECT_EQ(crop->m_angle->text(), QString::fromUtf8(c.shown));
+            EXPECT_NEAR(crop->Record().CropRotation(), c.rotation, 1e-9);
+        }
+        // A level correction of about -2.5 degrees: the record keeps it, the
+        // controls show 357.5 and the slider stands at 358.
+        crop->runLevel = [](CBackRotate &dlg) {
+            dlg.OnInitDialog();
+            dlg.ClickAt({100, 110});
+            dlg.ClickAt({330, 100}); // atan(10 / -230), -2.49 degrees
+            dlg.OnOK();
+            return 1;
+        };
+        crop->m_fits[FIT_JUST]->click();
+        crop->LevelClicked(0);
+        EXPECT_TRUE(crop->m_fits[FIT_CROP]->isChecked());
+        double stored;
+        std::memcpy(&stored, crop->Record().data() + 64, 8);
+        EXPECT_NEAR(stored, -2.49, 0.001); // kept negative, as returned
+        EXPECT_EQ(crop->m_angle->text(), QStringLiteral("357.5"));
+        EXPECT_EQ(crop->m_slider->value(), 358);
+        // Leaving the page in a fit mode drops the crop and the turn.
+        crop->m_fits[FIT_JUST]->click();
+        EXPECT_TRUE(crop->OnKillActive());
+        EXPECT_EQ(crop->Record().WindowWidth(), 100);
+        EXPECT_EQ(crop->Record().CropRotation(), 0);
+        return 2;
+    };
+    Properties();
 }
 
 } // namespace
