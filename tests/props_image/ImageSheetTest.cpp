@@ -4,7 +4,9 @@
 #include "view/ViewFixture.h"
 
 #include "foundation/widgets/PaletteColors.h"
+#include "codeparts/LbFrameParts.h"
 #include "parts/LbImageParts.h"
+#include "props_parts/MergeFrameSheets.h"
 #include "parts/LbWmfParts.h"
 #include "parts/PartGeometry.h"
 #include "platform/Messages.h"
@@ -532,6 +534,33 @@ TEST_F(ImageSheet, CropAngleIsHeldWithinATurnAndALevelledTurnIsKeptAsReturned)
         return 2;
     };
     Properties();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImageSheet, AnImageMergeFrameTakesItsBorderAndPasteType)
+{
+    RegisterMergeFrameSheets(services.registry);
+    auto *frame = new CLbFrameParts;
+    frame->m_nKind = CLbFrameParts::kImage;
+    frame->m_nColumn = 0;
+    frame->AddPoint({0, 0});
+    frame->SetSize(nullptr, 200, 100, {0, 0});
+    view->CurPage->AddPart(frame);
+    services.answer = [&](ui::PropertySheet &sheet) {
+        auto *paste = Page<CDibHarituke>(sheet);
+        EXPECT_TRUE(paste->m_types[std::clamp(int(frame->m_imageEffect.Reserved(3)), 0, 3)]->isChecked());
+        paste->m_types[1]->click();
+        auto *border = Page<CDibStyle>(sheet);
+        border->m_check->click();
+        return sheet.PressOK() ? 1 : 2;
+    };
+    view->ShowPartProperties(frame);
+    EXPECT_EQ(services.pages, (QStringList{"枠", "枠", "貼り付けタイプ", "位置"}));
+    EXPECT_EQ(frame->m_imageEffect.Reserved(3), 1);
+    EXPECT_EQ(frame->m_imageEffect.BorderOn(), 1);
 }
 
 } // namespace
