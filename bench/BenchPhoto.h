@@ -3,6 +3,7 @@
 // grain, so that histograms, edges and the quadrant filter see something
 // like a photo.
 
+#include "image/DibAdjust.h"
 #include "image/PixelKernels.h"
 
 #include <algorithm>
@@ -25,6 +26,18 @@ inline void FillPhoto(const PixelRows &rows)
             p[2] = uint8_t(std::clamp(int(200 * fx * fy + 40) + n, 0, 255));
         }
     }
+}
+
+// A new 24-bit photo of that size.
+inline CDIB *NewPhoto(int width, int height)
+{
+    auto *dib = new CDIB;
+    MemBlock bits = CreateBlank24BitBits(width, height);
+    dib->Attach(bits);
+    PixelRows rows;
+    GetPixelRows24(*dib, rows);
+    FillPhoto(rows);
+    return dib;
 }
 
 } // namespace bench

@@ -16,15 +16,7 @@ constexpr int kWidth = 4000, kHeight = 3000;
 
 const CDIB &Photo()
 {
-    static CDIB *photo = [] {
-        auto *dib = new CDIB;
-        MemBlock bits = CreateBlank24BitBits(kWidth, kHeight);
-        dib->Attach(bits);
-        PixelRows rows;
-        GetPixelRows24(*dib, rows);
-        bench::FillPhoto(rows);
-        return dib;
-    }();
+    static CDIB *photo = bench::NewPhoto(kWidth, kHeight);
     return *photo;
 }
 

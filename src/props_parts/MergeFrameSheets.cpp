@@ -2,7 +2,10 @@
 
 #include "codeparts/LbFrameParts.h"
 #include "document/VeskDoc.h"
+#include "parts/PartGeometry.h"
 #include "platform/ui/PropertySheet.h"
+#include "props_image/DibHarituke.h"
+#include "props_image/DibStyle.h"
 #include "props_parts/BarcodePage.h"
 #include "props_parts/CodePartSheets.h"
 #include "props_parts/FrameAttr.h"
@@ -12,6 +15,7 @@
 #include "view/PositionPage.h"
 #include "view/VeskView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -71,7 +75,7 @@ class FramePages : public PartSheetPages
 public:
     explicit FramePages(PartSheetContext &c)
         : m_frame(static_cast<CLbFrameParts &>(c.part)), m_text(m_frame.m_nKind == CLbFrameParts::kText),
-          m_page(Titles(c.view), m_text), m_bar(false)
+          m_page(Titles(c.view), m_text), m_bar(false), m_imageData(c.palette), m_imageBorder(m_imageData)
     {
         const CLbFrameParts &f = m_frame;
         c.position.m_bSizeEditable = f.m_nDataMode == 0;
@@ -114,6 +118,15 @@ public:
         } else if (f.m_nKind >= CLbFrameParts::kFirstBarcode && f.m_nKind <= CLbFrameParts::kLastBarcode) {
             FillBarcodePage(m_bar, f.m_barcode);
             m_bar.m_bMergeMode = true;
+        } else if (f.m_nKind == CLbFrameParts::kImage) {
+            // The border and the fit of each record's picture.
+            m_imageData.effect = f.m_imageEffect;
+            m_paste.m_pRecord = &m_imageData.effect;
+            m_paste.m_nPasteType = std::clamp(int(f.m_imageEffect.Reserved(kPasteTypeWord)), 0, 3);
+            CRectD r;
+            if (m_frame.GetPointCount() > 0)
+                GetBoundingRectD(int(m_frame.GetPointCount()), m_frame.PointArray(), r);
+            m_paste.m_frameSize = QSize(int(r.right - r.left), int(r.bottom - r.top));
         }
     }
     void AddPages(ui::PropertySheet &sheet) override
@@ -126,6 +139,9 @@ public:
                 sheet.AddPage(&m_zip);
         } else if (IsBarcode()) {
             sheet.AddPage(&m_bar);
+        } else if (m_frame.m_nKind == CLbFrameParts::kImage) {
+            sheet.AddPage(&m_imageBorder);
+            sheet.AddPage(&m_paste);
         }
     }
     void Store(CLbParts &) override
@@ -163,6 +179,10 @@ public:
         }
         if (IsBarcode() && m_bar.IsInitialized())
             StoreBarcodePage(m_bar, f.m_barcode, false);
+        if (f.m_nKind == CLbFrameParts::kImage && (m_imageBorder.IsInitialized() || m_paste.IsInitialized())) {
+            f.m_imageEffect = m_imageData.effect;
+            f.m_imageEffect.SetReserved(kPasteTypeWord, m_paste.m_nPasteType);
+        }
         if (m_page.IsInitialized())
             f.m_nColumn = m_page.m_nColumn;
         // A postcode of an address list takes the size of its boxes; the
@@ -190,6 +210,11 @@ private:
     CFrameAttr m_attr;
     CFrameZip m_zip;
     CBarcodePage m_bar;
+    // The paste type is kept in the fourth reserved word of the record.
+    static constexpr int kPasteTypeWord = 3;
+    DibSheetData m_imageData;
+    CDibStyle m_imageBorder;
+    CDibHarituke m_paste;
 };
 
 } // namespace

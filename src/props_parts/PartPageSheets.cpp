@@ -1,6 +1,7 @@
 #include "props_parts/PartPageSheets.h"
 
 #include "props_figure/FigureSheets.h"
+#include "props_image/ImageSheets.h"
 #include "props_parts/CalendarTableSheets.h"
 #include "props_parts/CodePartSheets.h"
 #include "props_parts/DatePage.h"
@@ -25,4 +26,5 @@ void RegisterAllPropertySheets(PartSheetRegistry &registry)
     RegisterFigureSheets(registry);
     RegisterTextSheets(registry, DatePageMakerOfParts());
     RegisterPartPageSheets(registry);
+    RegisterImageSheets(registry);
 }

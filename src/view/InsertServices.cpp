@@ -71,7 +71,8 @@ int InsertServices::AskImageReplace(CVeskView &view, int &fitMode)
     dlg.m_nFitMode = fitMode;
     const int answer = dlg.DoModal();
     fitMode = dlg.m_nFitMode;
-    return answer == IDYES ? IDYES : IDNO;
+    // Esc closes the question without an answer: neither replace nor add.
+    return answer == IDYES || answer == IDNO ? answer : IDCANCEL;
 }
 
 bool InsertServices::ChoosePhotoCd(CVeskView &view, int &size, int &colour)

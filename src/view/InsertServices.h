@@ -49,7 +49,8 @@ public:
     // nothing comes from it.
     virtual CLbParts *RunBrowser(CVeskView &view, int &kind);
     // Whether the selected pictures take the new picture: IDYES with the fit
-    // mode (0 keep the height, 1 the width, 2 the frame), or IDNO.
+    // mode (0 keep the height, 1 the width, 2 the frame), IDNO for a new
+    // part, or IDCANCEL when the question was closed (nothing happens).
     virtual int AskImageReplace(CVeskView &view, int &fitMode);
     // The Photo CD choice: size 0 to 3 (128 x 192 to 1024 x 1536) and
     // colour (0 256 colours, 1 full colour, 2 grey); false when cancelled.

@@ -886,10 +886,13 @@ void CVeskView::InsertBrowserPart(CLbParts *part, int kind)
     ApplyTopLeftTransparency(part);
     if (!part->IsLocked(0) && CanReplaceSelected(part)) {
         int mode = 2;
-        if (services().AskImageReplace(*this, mode) == IDYES) {
+        const int answer = services().AskImageReplace(*this, mode);
+        if (answer == IDYES) {
             ReplaceSelectedPictures(part, mode);
             return;
         }
+        if (answer == IDCANCEL)
+            return;
     }
     AddPictureAtWindowCentre(owned.release(), PictureFitLimit(false));
 }

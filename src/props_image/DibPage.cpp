@@ -1,0 +1,29 @@
+#include "props_image/DibPage.h"
+
+#include "platform/Messages.h"
+#include "props_figure/FigurePageTools.h"
+#include "props_image/DibPreview.h"
+
+#include <QLineEdit>
+
+CDibPage::CDibPage(const QString &caption, DibSheetData &data, QWidget *parent)
+    : ui::PropertyPage(caption, parent), m_data(data)
+{
+}
+
+bool CDibPage::Refuse(const QString &message, QLineEdit *culprit)
+{
+    figpage::BringToFront(this);
+    messageBox(message, MB_OK | MB_ICONEXCLAMATION, this);
+    if (culprit) {
+        culprit->setFocus();
+        culprit->selectAll();
+    }
+    return false;
+}
+
+void CDibPage::Redraw()
+{
+    if (m_preview)
+        m_preview->update();
+}

@@ -1,0 +1,160 @@
+#include "props_image/ImageSheets.h"
+
+#include "parts/LbImageParts.h"
+#include "parts/PartGeometry.h"
+#include "platform/ui/PropertySheet.h"
+#include "props_image/CropGeometry.h"
+#include "props_image/DibPages.h"
+#include "view/PartSheetRegistry.h"
+#include "view/PositionPage.h"
+#include "view/VeskView.h"
+
+#include <cmath>
+
+namespace {
+
+// The sheet the design view runs for an image part: it opens on the crop
+// page and hands OK to the view's apply sequence.
+class ImagePartSheet : public ui::PropertySheet
+{
+public:
+    ImagePartSheet(const QString &caption, int startPage, std::function<void()> applied, QWidget *parent)
+        : ui::PropertySheet(caption, parent, startPage), m_applied(std::move(applied))
+    {
+    }
+
+protected:
+    bool OnPagesApplied() override
+    {
+        m_applied();
+        return true;
+    }
+
+private:
+    std::function<void()> m_applied;
+};
+
+bool HasCrop(const IMAGEEFFECT &e)
+{
+    return e.WindowWidth() != 100 || e.WindowHeight() != 100 || e.WindowOffsetX() != 0 || e.WindowOffsetY() != 0 ||
+           e.CropRotation() != 0;
+}
+
+class ImagePartPages : public PartSheetPages
+{
+public:
+    explicit ImagePartPages(PartSheetContext &context) : m_pages(context.palette, CDibPages::ALL)
+    {
+        DibSheetData &d = m_pages.data;
+        auto &image = static_cast<CLbImageParts &>(context.part);
+        image.GetProperty(kPropImageEffect, &d.effect, nullptr);
+        image.GetProperty(kPropImageShadow, &d.shadow, nullptr);
+        d.source = image.GetImageDib();
+        d.position = &context.position;
+        d.view = &context.view;
+        // A record that arrives cropped opens in crop mode, so that merely
+        // looking at the page keeps the crop.
+        d.fitMode = HasCrop(d.effect) ? FIT_CROP : FIT_JUST;
+        const CPointD *pts = image.PointArray();
+        d.corners.assign(pts, pts + image.GetPointCount());
+    }
+
+    void AddPages(ui::PropertySheet &sheet) override { m_pages.AddTo(sheet); }
+
+    void Store(CLbParts &part) override
+    {
+        part.SetProperty(kPropImageEffect, &m_pages.data.effect, nullptr);
+        part.SetProperty(kPropImageShadow, &m_pages.data.shadow, nullptr);
+    }
+
+    CDibPages m_pages;
+};
+
+// A metafile takes a typed angle before a typed size, and sizes itself the
+// way its old angle asks: by its corner handle when it stood straight, else
+// scaled about the corner of its old turned box.
+class MetafilePages : public PartSheetPages
+{
+public:
+    explicit MetafilePages(PartSheetContext &context) : m_view(context.view), m_position(context.position)
+    {
+        m_position.m_bAngleEditable = true;
+    }
+
+    void AddPages(ui::PropertySheet &) override {}
+    bool AppliesSize() const override { return false; }
+
+    void Store(CLbParts &part) override
+    {
+        constexpr double kDegToRad = 3.141592653589793 / 180.0;
+        CRectD box;
+        if (part.GetPointCount() > 0)
+            GetBoundingRectD(int(part.GetPointCount()), part.PointArray(), box);
+        const double oldAngle = part.GetAngle();
+        CPointD corners[4];
+        BoxCorners(box, corners);
+        if (oldAngle != 0)
+            RotatePoints(oldAngle * kDegToRad, box.CenterPoint().x, box.CenterPoint().y, 4, corners);
+        CRectD turned;
+        GetBoundingRectD(4, corners, turned);
+
+        // The page counts the turn the other way round, in tenths of a degree.
+        const long long tenths = static_cast<long long>(std::trunc(CPositionPage::ToNumber(m_position.m_strAngle) * 10));
+        const double typed = double(((3600 - tenths) % 3600 + 3600) % 3600) / 10;
+        if (m_position.m_bAngleEditable && typed != oldAngle)
+            part.SetAngle(typed);
+
+        const double oldW = box.right - box.left, oldH = box.bottom - box.top;
+        if (!m_position.m_bSizeEditable || (m_position.m_strWidth == CPositionPage::Format(oldW / 10) &&
+                                            m_position.m_strHeight == CPositionPage::Format(oldH / 10)))
+            return;
+        const double newW = CPositionPage::ToNumber(m_position.m_strWidth) * 10;
+        const double newH = CPositionPage::ToNumber(m_position.m_strHeight) * 10;
+        CLbEventDefine *host = &m_view.Host;
+        if (oldAngle == 0) {
+            part.MoveHandle(host, 4, newW - oldW, newH - oldH);
+        } else if (m_view.PointEditMode) {
+            CPointD oldCorner{box.right, box.bottom};
+            CPointD newCorner{box.right + newW - oldW, box.bottom + newH - oldH};
+            const CPointD c = box.CenterPoint();
+            RotatePoint(oldAngle * kDegToRad, c.x, c.y, oldCorner);
+            RotatePoint(oldAngle * kDegToRad, c.x, c.y, newCorner);
+            part.MoveHandle(host, 4, newCorner.x - oldCorner.x, newCorner.y - oldCorner.y);
+        } else if (oldW < 1e-11 || oldH < 1e-11) {
+            part.SetSize(host, newW, newH, CPointD{turned.left, turned.top});
+        } else {
+            part.Scale(host, newW / oldW, newH / oldH, CPointD{turned.left, turned.top});
+        }
+    }
+
+private:
+    CVeskView &m_view;
+    CPositionPage &m_position;
+};
+
+} // namespace
+
+void RegisterImageSheets(PartSheetRegistry &registry)
+{
+    PartSheetKind image;
+    image.caption = QStringLiteral("イメージ");
+    image.applyButton = false;
+    image.makePages = [](PartSheetContext &context) -> std::unique_ptr<PartSheetPages> {
+        if (!dynamic_cast<CLbImageParts *>(&context.part))
+            return nullptr;
+        return std::make_unique<ImagePartPages>(context);
+    };
+    image.makeSheet = [](PartSheetContext &, const QString &caption, std::function<void()> applied, QWidget *parent) {
+        // Border, transparency and die-cut come before the crop page.
+        return std::make_unique<ImagePartSheet>(caption, 3, std::move(applied), parent);
+    };
+    registry.Register(RuntimeClass::find("CLbImageParts"), std::move(image));
+
+    PartSheetKind metafile;
+    metafile.caption = QStringLiteral("メタファイル");
+    metafile.applyButton = false;
+    metafile.makePages = [](PartSheetContext &context) -> std::unique_ptr<PartSheetPages> {
+        return std::make_unique<MetafilePages>(context);
+    };
+    registry.Register(RuntimeClass::find("CLbWmfParts"), std::move(metafile));
+}

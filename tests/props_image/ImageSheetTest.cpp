@@ -1,0 +1,566 @@
+// The image sheet driven as a user drives it: an image part's properties in
+// a design view, the pages' checks, their cached previews, the outline and
+// level-correction dialogs, and the replace question.
+#include "view/ViewFixture.h"
+
+#include "foundation/widgets/PaletteColors.h"
+#include "codeparts/LbFrameParts.h"
+#include "parts/LbImageParts.h"
+#include "props_parts/MergeFrameSheets.h"
+#include "parts/LbWmfParts.h"
+#include "parts/PartGeometry.h"
+#include "platform/Messages.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/PropertySheet.h"
+#include "props_image/BackRotate.h"
+#include "props_image/DibBokashi.h"
+#include "props_image/DibBright.h"
+#include "props_image/DibCheck.h"
+#include "props_image/DibEffect.h"
+#include "props_image/DibFilter.h"
+#include "props_image/DibFrame.h"
+#include "props_image/DibFrameBezierLine.h"
+#include "props_image/DibHarituke.h"
+#include "props_image/DibKirinuki.h"
+#include "props_image/DibPreview.h"
+#include "props_image/DibSheet.h"
+#include "props_image/DibStyle.h"
+#include "props_image/DibTrans.h"
+#include "props_image/ImageSheets.h"
+#include "view/InsertServices.h"
+#include "view/PartSheetRegistry.h"
+#include "view/PositionPage.h"
+#include "view/ViewServices.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned kProperties = 32870;
+
+QString Photo()
+{
+    return QStringLiteral(VESK_FIXTURES "/image/board-photo.jpg");
+}
+
+struct SheetServices : ViewServices {
+    PartSheetRegistry registry;
+    PaletteColors palette;
+    std::function<int(ui::PropertySheet &)> answer;
+    QStringList pages;
+    QString first;
+    const PartSheetRegistry &PartSheets() override { return registry; }
+    PaletteColors &Palette() override { return palette; }
+    int RunPropertySheet(ui::PropertySheet &sheet) override
+    {
+        pages.clear();
+        for (int i = 0; i < sheet.GetPageCount(); ++i)
+            pages << sheet.GetPage(i)->Caption();
+        sheet.OnInitDialog();
+        sheet.show();
+        first = sheet.GetActivePage()->Caption();
+        const int result = answer ? answer(sheet) : 2;
+        sheet.hide();
+        return result;
+    }
+};
+
+template <typename P> P *Find(ui::PropertySheet &sheet)
+{
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+        if (auto *p = dynamic_cast<P *>(sheet.GetPage(i)))
+            return p;
+    return nullptr;
+}
+
+template <typename P> P *Page(ui::PropertySheet &sheet)
+{
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+        if (auto *p = dynamic_cast<P *>(sheet.GetPage(i))) {
+            EXPECT_TRUE(sheet.SetActivePage(i));
+            return p;
+        }
+    return nullptr;
+}
+
+struct ImageSheet : ViewFixture {
+    SheetServices services;
+    ViewServices *previous = nullptr;
+
+    void SetUp() override
+    {
+        ViewFixture::SetUp();
+        RegisterPositionOnlySheets(services.registry);
+        RegisterImageSheets(services.registry);
+        previous = ViewServices::Install(&services);
+        Open(0);
+    }
+    void TearDown() override
+    {
+        ViewServices::Install(previous);
+        ViewFixture::TearDown();
+    }
+    CLbImageParts *AddPhoto()
+    {
+        auto *part = new CLbImageParts(CRectD(-300, -200, 300, 200));
+        EXPECT_TRUE(part->LoadImageFile(Photo()));
+        view->CurPage->AddPart(part);
+        view->CurPage->Select(part, 1);
+        return part;
+    }
+    IMAGEEFFECT EffectOf(CLbImageParts *part)
+    {
+        IMAGEEFFECT e;
+        part->GetProperty(kPropImageEffect, &e, nullptr);
+        return e;
+    }
+    void Properties() { view->OnCmdMsg(kProperties, nullptr); }
+};
+
+TEST_F(ImageSheet, APhotoIsCroppedCutAsAHeartFadedAndShadowedThroughTheSheet)
+{
+    CLbImageParts *part = AddPhoto();
+    const IMAGEEFFECT before = EffectOf(part);
+    services.answer = [&](ui::PropertySheet &sheet) {
+        // The crop page is in front; the picture is laid into the label.
+        auto *crop = dynamic_cast<CDibKirinuki *>(sheet.GetActivePage());
+        EXPECT_NE(crop, nullptr);
+        if (!crop)
+            return 2;
+        crop->m_fits[FIT_CROP]->click();
+        CropGeometry &geo = crop->Geometry();
+        EXPECT_TRUE(geo.HasTarget());
+        const QRect window = geo.CropWindow();
+        // Shrink the window from its bottom-right corner, then move it.
+        crop->PressAt(window.bottomRight() + QPoint(1, 1));
+        crop->MoveTo(window.center() + QPoint(window.width() / 4, window.height() / 4));
+        crop->ReleaseAt({});
+        const QRect smaller = geo.CropWindow();
+        EXPECT_LT(smaller.width(), window.width());
+        crop->PressAt(smaller.center());
+        crop->MoveTo(smaller.center() + QPoint(60, 0));
+        crop->ReleaseAt({});
+        const IMAGEEFFECT &r = crop->Record();
+        EXPECT_LT(r.WindowWidth(), 100);
+        EXPECT_GT(r.WindowOffsetX(), 0);
+
+        auto *frame = Page<CDibFrame>(sheet);
+        frame->PickCell(8); // ハート
+        EXPECT_EQ(frame->Record().DieCutShape(), 8);
+
+        auto *fade = Page<CDibBokashi>(sheet);
+        fade->m_fade->click();
+        fade->m_buttons[12]->click(); // an elliptic fade
+        auto *shadow = Page<CDibEffect>(sheet);
+        shadow->m_check->click();
+        shadow->m_x->setText(QStringLiteral("5"));
+
+        // The check page shows the combined picture.
+        auto *check = Page<CDibCheck>(sheet);
+        EXPECT_NE(check->CheckedPicture(), nullptr);
+        EXPECT_EQ(check->DrawnRecord().DieCutShape(), 8);
+        return sheet.PressOK() ? 1 : 2;
+    };
+    Properties();
+    EXPECT_EQ(services.first, QStringLiteral(" 切り抜き "));
+    EXPECT_EQ(services.pages, (QStringList{"枠", "透明", "型抜き", " 切り抜き ", "画質調整 ", "特殊効果", "影",
+                                           "パターンぼかし", " イメージ確認 ", "位置"}));
+    const IMAGEEFFECT after = EffectOf(part);
+    EXPECT_EQ(after.DieCutShape(), 8);
+    EXPECT_LT(after.WindowWidth(), 100);
+    EXPECT_GT(after.WindowOffsetX(), 0);
+    EXPECT_EQ(after.FadeMask().kind, 2);
+    EXPECT_EQ(part->GetShadow().nOn, 1);
+    EXPECT_EQ(part->GetShadow().nOffsetX, 5);
+    EXPECT_EQ(view->Host.UndoCount(), 1u);
+    view->Host.Undo();
+    EXPECT_TRUE(EffectOf(static_cast<CLbImageParts *>(view->CurPage->GetParts().front())) == before);
+}
+
+TEST_F(ImageSheet, PagesRefuseOutOfRangeValuesWithTheirMessages)
+{
+    AddPhoto();
+    const struct {
+        const char *message;
+        std::function<ui::PropertyPage *(ui::PropertySheet &)> set;
+    } cases[] = {
+        {"太さは0～20の間で指定してください。",
+         [](ui::PropertySheet &s) {
+             auto *p = Page<CDibStyle>(s);
+             p->m_check->click();
+             p->m_width->setText(QStringLiteral("25"));
+             EXPECT_EQ(p->Record().BorderWidth(), 0); // stored as 0 at once
+             return p;
+         }},
+        {"許容範囲は0～100の間で指定してください。",
+         [](ui::PropertySheet &s) {
+             auto *p = Page<CDibTrans>(s);
+             p->m_check->click();
+             p->m_tolerance->setText(QStringLiteral("101"));
+             return p;
+         }},
+        {"明るさは -100 ～ 100 の間で指定してください。",
+         [](ui::PropertySheet &s) {
+             auto *p = Page<CDibBright>(s);
+             p->m_edits[0]->setText(QStringLiteral("150"));
+             EXPECT_EQ(p->Record().Brightness(), 0); // ignored while typing
+             return p;
+         }},
+        {"ぼかしパターンを指定してください。",
+         [](ui::PropertySheet &s) {
+             // A fade that no preset has shows no pattern chosen.
+             IMAGEEFFECT &r = Find<CDibBokashi>(s)->Record();
+             FADEMASKPARAM f = r.FadeMask();
+             f.kind = 1, f.centred = 9, f.direction = 5;
+             r.SetFadeMask(f);
+             auto *p = Page<CDibBokashi>(s);
+             EXPECT_TRUE(p->m_fade->isChecked());
+             EXPECT_EQ(p->m_nSelected, -1);
+             return p;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        messages.shown.clear();
+        services.answer = [&](ui::PropertySheet &sheet) {
+            ui::PropertyPage *page = c.set(sheet);
+            EXPECT_FALSE(sheet.PressOK());
+            EXPECT_EQ(sheet.GetActivePage(), page);
+            return 2;
+        };
+        Properties();
+        ASSERT_FALSE(messages.shown.empty());
+        EXPECT_EQ(messages.shown.back().text, QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(view->Host.UndoCount(), 0u);
+}
+
+// The previews are built once per change, not at every paint.
+TEST_F(ImageSheet, PreviewsAreBuiltOncePerChange)
+{
+    AddPhoto();
+    services.answer = [&](ui::PropertySheet &sheet) {
+        auto *filter = Page<CDibFilter>(sheet);
+        filter->m_list->setCurrentRow(EFFECT_EMBOSS);
+        filter->Preview()->Render();
+        filter->Preview()->Render();
+        EXPECT_EQ(filter->m_nBuilds, 1);
+        filter->m_list->setCurrentRow(EFFECT_MOSAIC);
+        EXPECT_EQ(filter->m_size->text(), QStringLiteral("8"));
+        filter->Preview()->Render();
+        EXPECT_EQ(filter->m_nBuilds, 2);
+
+        auto *bright = Page<CDibBright>(sheet);
+        bright->Preview()->Render();
+        bright->Preview()->Render();
+        EXPECT_EQ(bright->m_nBuilds, 1);
+        bright->m_blur[3]->click();
+        EXPECT_EQ(bright->Record().Blur(), 100);
+        bright->Preview()->Render();
+        EXPECT_EQ(bright->m_nBuilds, 2);
+
+        auto *fade = Page<CDibBokashi>(sheet);
+        fade->Preview()->Render();
+        fade->Preview()->Render();
+        EXPECT_EQ(fade->m_nBuilds, 1);
+        return 2;
+    };
+    Properties();
+}
+
+TEST_F(ImageSheet, TransparencyPicksKeyColoursFromThePreview)
+{
+    AddPhoto();
+    services.answer = [&](ui::PropertySheet &sheet) {
+        auto *p = Page<CDibTrans>(sheet);
+        p->m_topLeft->click(); // before transparency: only the flag
+        p->m_check->click();   // now the top-left pixel is taken
+        const CDIB *preview = p->Data().preview;
+        EXPECT_EQ(p->Record().KeyColor(0), preview->GetPixelColor(0, 0));
+        // Box 0 follows the corner: clicks into the picture pick nothing.
+        const COLORREF key0 = p->Record().KeyColor(0);
+        p->Preview()->Render();
+        p->PreviewClicked(p->Preview()->Area().center());
+        EXPECT_EQ(p->Record().KeyColor(0), key0);
+        p->SelectBox(1);
+        p->PreviewClicked(p->Preview()->Area().center());
+        EXPECT_NE(p->Record().KeyColor(1), IMAGEEFFECT::kUnusedKey);
+        p->ClearClicked();
+        EXPECT_EQ(p->Record().KeyColor(1), IMAGEEFFECT::kUnusedKey);
+        p->SelectBox(0);
+        p->ClearClicked();
+        EXPECT_EQ(p->Record().KeyColor(0), RGB(255, 255, 255));
+        EXPECT_FALSE(p->m_topLeft->isChecked());
+        return 2;
+    };
+    Properties();
+}
+
+TEST_F(ImageSheet, DieCutWindowSetsThePartSizeOnThePositionPage)
+{
+    AddPhoto();
+    services.answer = [&](ui::PropertySheet &sheet) {
+        auto *frame = Page<CDibFrame>(sheet);
+        frame->PickCell(1);
+        const QRect w = frame->Window();
+        // The right edge pulled in to half the width.
+        frame->PressAt(QPoint(w.x() + w.width(), w.center().y()));
+        frame->MoveTo(QPoint(w.center().x(), w.center().y()));
+        frame->ReleaseAt({});
+        EXPECT_EQ(frame->Record().WindowWidth(), 50);
+        // Below 10 % the width stays.
+        frame->PressAt(QPoint(frame->Window().x() + frame->Window().width(), w.center().y()));
+        frame->MoveTo(QPoint(frame->Window().x() + 2, w.center().y() + 5));
+        frame->ReleaseAt({});
+        EXPECT_EQ(frame->Record().WindowWidth(), 50);
+        auto *position = dynamic_cast<CPositionPage *>(sheet.GetPage(sheet.GetPageCount() - 1));
+        EXPECT_EQ(position->m_strWidth, QStringLiteral("30.0"));
+        EXPECT_EQ(position->m_strHeight, QStringLiteral("40.0"));
+        return sheet.PressOK() ? 1 : 2;
+    };
+    Properties();
+    CLbParts *part = view->CurPage->GetParts().front();
+    CRectD box;
+    GetBoundingRectD(int(part->GetPointCount()), part->PointArray(), box);
+    EXPECT_NEAR(box.right - box.left, 300, 1);
+    EXPECT_NEAR(box.bottom - box.top, 400, 1);
+}
+
+// A record from a document with a damaged outline: the outline dialog starts
+// empty instead of dividing by a zero size.
+TEST_F(ImageSheet, OutlineDialogDropsADamagedStoredOutline)
+{
+    CDibSheet sheet(QStringLiteral("イメージ"), services.palette);
+    auto image = std::make_unique<CDIB>();
+    {
+        QImage q(40, 30, QImage::Format_RGB888);
+        q.fill(Qt::red);
+        CLbImageParts p(CRectD(0, 0, 40, 30));
+        const QString path = QDir::temp().filePath("vesk-outline.png");
+        ASSERT_TRUE(q.save(path));
+        ASSERT_TRUE(p.LoadImageFile(path));
+        ASSERT_TRUE(image->Copy(*p.GetImageDib()));
+    }
+    IMAGEEFFECT &r = sheet.Data().effect;
+    r.SetDieCutShape(kDieCutUserOutline);
+    r.SetOutlineRefWidth(0);
+    r.SetOutlinePointCount(40);
+    sheet.Data().source = image.get();
+    sheet.OnInitDialog();
+    auto *frame = Page<CDibFrame>(sheet);
+    frame->runBezier = [](CDibFrameBezierLine &dlg) {
+        dlg.OnInitDialog();
+        EXPECT_TRUE(dlg.Outline().IsEmpty());
+        // Drawn anew: four clicks and a double click close the curve.
+        const QRect ir = dlg.OutlineRect();
+        const QPoint pts[] = {ir.topLeft() + QPoint(5, 5), ir.topRight() + QPoint(-5, 5),
+                              ir.bottomRight() - QPoint(5, 5), ir.bottomLeft() + QPoint(5, -5)};
+        dlg.PressAt(pts[0]);
+        dlg.ReleaseAt(pts[0]);
+        for (int i = 1; i < 4; ++i) {
+            dlg.MoveTo(pts[i]);
+            dlg.ReleaseAt(pts[i]);
+        }
+        dlg.DoubleClick(pts[3]);
+        EXPECT_FALSE(dlg.IsDrawing());
+        EXPECT_EQ(dlg.Outline().AnchorCount(), 4);
+        return 1;
+    };
+    frame->BezierClicked();
+    EXPECT_EQ(r.DieCutShape(), kDieCutUserOutline);
+    EXPECT_EQ(r.OutlinePointCount(), 13);
+    EXPECT_GT(r.OutlineRefWidth(), 1);
+
+    // Cancelled, the outline stays as it was.
+    frame->runBezier = [](CDibFrameBezierLine &dlg) {
+        dlg.OnInitDialog();
+        EXPECT_EQ(dlg.Outline().AnchorCount(), 4);
+        return 2;
+    };
+    frame->BezierClicked();
+    EXPECT_EQ(r.DieCutShape(), kDieCutUserOutline);
+    sheet.PressCancel();
+}
+
+TEST_F(ImageSheet, LevelCorrectionRefusesALineOfOnePoint)
+{
+    CBackRotate dlg(nullptr, nullptr);
+    dlg.OnInitDialog();
+    const QPoint a(100, 100);
+    dlg.ClickAt(a);
+    dlg.ClickAt(a); // the same point again does not end the line
+    EXPECT_EQ(dlg.m_state, 1);
+    dlg.ClickAt({200, 90});
+    EXPECT_EQ(dlg.m_state, 2);
+    // Nudging the start onto the end is refused as well.
+    dlg.m_endRadio->setChecked(true);
+    dlg.m_end = a + QPoint(1, 0);
+    EXPECT_TRUE(dlg.Nudge(-1, 0));
+    EXPECT_NE(dlg.m_end, dlg.m_start);
+    dlg.OnOK();
+    EXPECT_TRUE(std::isfinite(dlg.m_dAngle));
+    EXPECT_NEAR(dlg.m_dAngle, 0, 0.01);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImageSheet, PasteTypeLaysThePictureIntoTheFrameAndLeavesNoCrop)
+{
+    auto picture = std::make_unique<CDIB>();
+    {
+        MemBlock bits = MemBlock::Alloc(40 + 600 * 100);
+        std::memset(bits.data(), 0, bits.size());
+        uint8_t *h = bits.data();
+        h[0] = 40, h[4] = 200, h[8] = 100, h[12] = 1, h[14] = 24;
+        ASSERT_EQ(picture->Attach(bits), 0);
+    }
+    IMAGEEFFECT record;
+    record.SetWindowWidth(60);
+    record.SetWindowOffsetX(10);
+    record.SetCropRotation(30);
+    CDibHarituke page;
+    page.m_pImage = picture.get();
+    page.m_pRecord = &record;
+    page.m_frameSize = QSize(500, 500);
+    page.m_nPasteType = 0;
+    page.OnInitDialog();
+    EXPECT_TRUE(page.m_types[0]->isChecked());
+    // A wide picture in a square frame, by its height: twice as wide as the
+    // window, centred on it.
+    const QRect w = page.Window(), p = page.PictureRect();
+    EXPECT_EQ(p.height(), w.height());
+    EXPECT_EQ(p.width(), 2 * w.height());
+    EXPECT_EQ(p.center().x(), w.center().x());
+    EXPECT_LT(p.left(), w.left());
+    page.m_types[2]->click();
+    EXPECT_EQ(page.m_nPasteType, 2);
+    EXPECT_TRUE(page.OnKillActive());
+    EXPECT_EQ(record.WindowWidth(), 100);
+    EXPECT_EQ(record.WindowOffsetX(), 0);
+    EXPECT_EQ(record.CropRotation(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A turned metafile takes a new angle and width in one go: turned first,
+// then scaled about the corner of its old turned box.
+TEST_F(ImageSheet, AMetafileTakesItsAngleAndThenItsSize)
+{
+    auto *part = new CLbWmfParts(CRectD(-200, -100, 200, 100));
+    part->SetAngle(90);
+    view->CurPage->AddPart(part);
+    view->CurPage->Select(part, 1);
+    bool apply = true;
+    services.answer = [&](ui::PropertySheet &sheet) {
+        apply = sheet.ApplyButton()->isVisible();
+        auto *page = dynamic_cast<CPositionPage *>(sheet.GetActivePage());
+        EXPECT_NE(page, nullptr);
+        ui::FindControl<QLineEdit>(page, 1106)->setText(QStringLiteral("0.0"));
+        ui::FindControl<QLineEdit>(page, 1128)->setText(QStringLiteral("60.0"));
+        return sheet.PressOK() ? 1 : 2;
+    };
+    Properties();
+    EXPECT_EQ(services.pages, QStringList{"位置"});
+    EXPECT_FALSE(apply);
+    EXPECT_EQ(part->GetAngle(), 0);
+    CRectD box;
+    GetBoundingRectD(int(part->GetPointCount()), part->PointArray(), box);
+    EXPECT_NEAR(box.right - box.left, 600, 1);
+    EXPECT_NEAR(box.bottom - box.top, 300, 1); // a turned part keeps its proportions
+    // The page's position is the old turned box's corner.
+    EXPECT_NEAR(box.left, -100, 1);
+    EXPECT_NEAR(box.top, -200, 1);
+    EXPECT_EQ(view->Host.UndoCount(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImageSheet, CropAngleIsHeldWithinATurnAndALevelledTurnIsKeptAsReturned)
+{
+    AddPhoto();
+    services.answer = [&](ui::PropertySheet &sheet) {
+        auto *crop = Page<CDibKirinuki>(sheet);
+        crop->m_fits[FIT_CROP]->click();
+        const struct {
+            const char *typed, *shown;
+            double rotation;
+        } cases[] = {{"-5", "0.0", 0}, {"400", "359.9", 359.9}, {"12.5", "12.5", 12.5}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.typed);
+            crop->m_angle->setText(QString::fromUtf8(c.typed));
+            EXPECT_EQ(crop->m_angle->text(), QString::fromUtf8(c.shown));
+            EXPECT_NEAR(crop->Record().CropRotation(), c.rotation, 1e-9);
+        }
+        // A level correction of about -2.5 degrees: the record keeps it, the
+        // controls show 357.5 and the slider stands at 358.
+        crop->runLevel = [](CBackRotate &dlg) {
+            dlg.OnInitDialog();
+            dlg.ClickAt({100, 110});
+            dlg.ClickAt({330, 100}); // atan(10 / -230), -2.49 degrees
+            dlg.OnOK();
+            return 1;
+        };
+        crop->m_fits[FIT_JUST]->click();
+        crop->LevelClicked(0);
+        EXPECT_TRUE(crop->m_fits[FIT_CROP]->isChecked());
+        double stored;
+        std::memcpy(&stored, crop->Record().data() + 64, 8);
+        EXPECT_NEAR(stored, -2.49, 0.001); // kept negative, as returned
+        EXPECT_EQ(crop->m_angle->text(), QStringLiteral("357.5"));
+        EXPECT_EQ(crop->m_slider->value(), 358);
+        // Leaving the page in a fit mode drops the crop and the turn.
+        crop->m_fits[FIT_JUST]->click();
+        EXPECT_TRUE(crop->OnKillActive());
+        EXPECT_EQ(crop->Record().WindowWidth(), 100);
+        EXPECT_EQ(crop->Record().CropRotation(), 0);
+        return 2;
+    };
+    Properties();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImageSheet, AnImageMergeFrameTakesItsBorderAndPasteType)
+{
+    RegisterMergeFrameSheets(services.registry);
+    auto *frame = new CLbFrameParts;
+    frame->m_nKind = CLbFrameParts::kImage;
+    frame->m_nColumn = 0;
+    frame->AddPoint({0, 0});
+    frame->SetSize(nullptr, 200, 100, {0, 0});
+    view->CurPage->AddPart(frame);
+    services.answer = [&](ui::PropertySheet &sheet) {
+        auto *paste = Page<CDibHarituke>(sheet);
+        EXPECT_TRUE(paste->m_types[std::clamp(int(frame->m_imageEffect.Reserved(3)), 0, 3)]->isChecked());
+        paste->m_types[1]->click();
+        auto *border = Page<CDibStyle>(sheet);
+        border->m_check->click();
+        return sheet.PressOK() ? 1 : 2;
+    };
+    view->ShowPartProperties(frame);
+    EXPECT_EQ(services.pages, (QStringList{"枠", "枠", "貼り付けタイプ", "位置"}));
+    EXPECT_EQ(frame->m_imageEffect.Reserved(3), 1);
+    EXPECT_EQ(frame->m_imageEffect.BorderOn(), 1);
+}
+
+} // namespace
