@@ -1,5 +1,6 @@
 #include "app/VeskPrintApp.h"
 #include "app/Version.h"
+#include "browser/MaterialBrowser.h"
 #include "data/DataFrame.h"
 #include "data/DataView.h"
 #include "data/ImportItemDlg.h"
@@ -55,6 +56,7 @@ int main(int argc, char **argv)
             return RunImportItemDialog(doc, choice);
         };
         RegisterAllPropertySheets(vesk.PartSheets());
+        RegisterMaterialBrowser(vesk);
         const CPrintCommands printCommands(vesk);
         vesk.dataTemplate = std::make_unique<ui::DocTemplate>(
             130, ui::DocTemplate::Strings{QStringLiteral("ﾃﾞｰﾀ "), {}, {}, {}}, nullptr,

@@ -103,6 +103,9 @@ public:
     // part is selected), as the design view's text settings command opens
     // them.
     std::function<void(CVeskView &view)> editTextSettings;
+    // The material browser of the browser command: the part chosen (kind 1:
+    // a stamp), or null.
+    std::function<CLbParts *(CVeskView &view, int &kind)> runBrowser;
 
 private:
     std::unordered_map<const RuntimeClass *, PartSheetKind> m_kinds;
