@@ -205,6 +205,12 @@ void ViewerAlbumPage::FillTree()
         if (found)
             select = found;
     }
+    // Without a remembered album the first album of pictures opens, so the
+    // page shows pictures at once rather than an album of albums.
+    while (select && select->childCount() > 0 && m_strSavedPath.empty()) {
+        select->setExpanded(true);
+        select = select->child(0);
+    }
     if (select)
         m_tree->setCurrentItem(select);
 }

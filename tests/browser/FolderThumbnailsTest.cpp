@@ -76,18 +76,19 @@ TEST(FolderFiles, StoredRecordsMatchByWholePathSizeAndTime)
     old.push_back(rec("/lib/two/big.jpg", int32_t(int64_t(3) << 30), 50));
     old.push_back(rec("/lib/two/touched.jpg", 100, 50));
     const std::vector<FolderFile> files = {
-        {"/lib/one/same.jpg", 100, 50},
-        // Same name, size and time in the other folder: a file of its own.
+        // Same name, size and time in another folder, listed first: a file
+        // of its own, which takes nothing from the other.
         {"/lib/two/same.jpg", 100, 50},
+        {"/lib/one/same.jpg", 100, 50},
         {"/lib/two/other.jpg", 100, 50},
         {"/lib/two/big.jpg", int64_t(3) << 30, 50}, // 3 GiB: its 32-bit size never matches
         {"/lib/two/touched.jpg", 100, 51},
     };
     const auto known = MatchFolderRecords(files, old);
     ASSERT_EQ(known.size(), files.size());
-    ASSERT_TRUE(known[0]);
-    EXPECT_EQ(known[0]->m_strPath, "/lib/one/same.jpg");
-    for (size_t i = 1; i < files.size(); ++i)
+    ASSERT_TRUE(known[1]);
+    EXPECT_EQ(known[1]->m_strPath, "/lib/one/same.jpg");
+    for (size_t i : {0, 2, 3, 4})
         EXPECT_FALSE(known[i]) << files[i].path.toStdString();
 }
 
