@@ -143,6 +143,14 @@ std::vector<std::unique_ptr<CAlbumInfo>> ParseAlbumIndex(const QByteArray &bytes
         const std::string name2 = remainder.substr(0, a);
         const std::string name3 = a == b ? std::string() : remainder.substr(a + 1, b - a - 1);
         const std::string folder = remainder.substr(b + 1);
+        // The album named by name2: of pictures, or holding name3's.
+        auto subAlbum = [&] {
+            if (name3.empty())
+                return Leaf(name2, disc, root, folder);
+            auto branch = Branch(name2);
+            branch->children.push_back(Leaf(name3, disc, root, folder));
+            return branch;
+        };
 
         CAlbumInfo *top = FindAlbum(albums, name1);
         if (!top) {
@@ -151,13 +159,7 @@ std::vector<std::unique_ptr<CAlbumInfo>> ParseAlbumIndex(const QByteArray &bytes
                 continue;
             }
             auto album = Branch(name1);
-            if (name3.empty()) {
-                album->children.push_back(Leaf(name2, disc, root, folder));
-            } else {
-                auto child = Branch(name2);
-                child->children.push_back(Leaf(name3, disc, root, folder));
-                album->children.push_back(std::move(child));
-            }
+            album->children.push_back(subAlbum());
             albums.push_back(std::move(album));
             continue;
         }
@@ -165,13 +167,7 @@ std::vector<std::unique_ptr<CAlbumInfo>> ParseAlbumIndex(const QByteArray &bytes
             continue;
         CAlbumInfo *child = top->FindChild(name2);
         if (!child) {
-            if (name3.empty()) {
-                top->children.push_back(Leaf(name2, disc, root, folder));
-            } else {
-                auto branch = Branch(name2);
-                branch->children.push_back(Leaf(name3, disc, root, folder));
-                top->children.push_back(std::move(branch));
-            }
+            top->children.push_back(subAlbum());
         } else if (!name3.empty() && !child->children.empty() && !child->FindChild(name3)) {
             child->children.push_back(Leaf(name3, disc, root, folder));
         }

@@ -23,13 +23,6 @@ constexpr const char *kSection = "Viewer";
 constexpr int kFolderRole = Qt::UserRole + 1; // a tree item's folder list
 constexpr int kMarkerRole = Qt::UserRole + 2; // the item is an expand marker
 
-QPushButton *Button(const QString &text, int id, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QStringLiteral("id%1").arg(id));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // A splitter whose position is kept in the profile under the page's key.
 QSplitter *MakeSplitter(QWidget *tree, QWidget *grid, QWidget *parent)
@@ -300,8 +293,8 @@ ViewerFolderPage::ViewerFolderPage(ViewerSheet &sheet)
     m_bookmarks->setInsertPolicy(QComboBox::NoInsert);
     auto *box = new QGroupBox(QStringLiteral("ブックマーク"), this);
     box->setObjectName(QStringLiteral("id1006"));
-    auto *add = Button(QStringLiteral("追加(&A)"), 1982, box);
-    auto *edit = Button(QStringLiteral("編集(&E)"), 1711, box);
+    auto *add = MakeViewerButton(QStringLiteral("追加(&A)"), 1982, box);
+    auto *edit = MakeViewerButton(QStringLiteral("編集(&E)"), 1711, box);
     auto *row = new QHBoxLayout(box);
     row->addWidget(m_bookmarks, 1);
     row->addWidget(add);
@@ -651,11 +644,11 @@ BookmarkDialog::BookmarkDialog(QWidget *parent) : ui::Dialog(parent), m_listBox(
 {
     setWindowTitle(QStringLiteral("ﾌﾞｯｸﾏｰｸ"));
     m_listBox->setObjectName(QStringLiteral("id1737"));
-    m_delete = Button(QStringLiteral("削除(&D)"), 1983, this);
-    m_up = Button(QStringLiteral("↑"), 1055, this);
-    m_down = Button(QStringLiteral("↓"), 1049, this);
-    m_jump = Button(QStringLiteral("ｼﾞｬﾝﾌﾟ(&J)"), 1746, this);
-    auto *close = Button(QStringLiteral("閉じる(&C)"), 1750, this);
+    m_delete = MakeViewerButton(QStringLiteral("削除(&D)"), 1983, this);
+    m_up = MakeViewerButton(QStringLiteral("↑"), 1055, this);
+    m_down = MakeViewerButton(QStringLiteral("↓"), 1049, this);
+    m_jump = MakeViewerButton(QStringLiteral("ｼﾞｬﾝﾌﾟ(&J)"), 1746, this);
+    auto *close = MakeViewerButton(QStringLiteral("閉じる(&C)"), 1750, this);
     auto *column = new QVBoxLayout;
     for (QPushButton *b : {m_delete, m_up, m_down, m_jump, close})
         column->addWidget(b);
@@ -738,8 +731,8 @@ void BookmarkDialog::Close()
 
 ViewerFavoritesPage::ViewerFavoritesPage(ViewerSheet &sheet) : ViewerPage(sheet, QStringLiteral("お気に入り"))
 {
-    m_delete = Button(QStringLiteral("お気に入りから削除"), 1205, this);
-    m_clear = Button(QStringLiteral("お気に入りをクリア"), 1206, this);
+    m_delete = MakeViewerButton(QStringLiteral("お気に入りから削除"), 1205, this);
+    m_clear = MakeViewerButton(QStringLiteral("お気に入りをクリア"), 1206, this);
     auto *row = new QHBoxLayout;
     row->addWidget(m_clear);
     row->addStretch();

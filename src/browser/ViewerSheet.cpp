@@ -22,14 +22,15 @@
 namespace {
 constexpr const char *kSection = "Viewer";
 
-QPushButton *Button(const QString &text, int id, QWidget *parent)
+} // namespace
+
+QPushButton *MakeViewerButton(const QString &text, int id, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QStringLiteral("id%1").arg(id));
     b->setAutoDefault(false);
     return b;
 }
-} // namespace
 
 // --- pages ---
 
@@ -137,19 +138,19 @@ ViewerSheet::ViewerSheet(const QString &caption, int kind, const ViewerFolders &
     m_nThumbSize = ThumbSizeOfPosition(m_nSliderPos);
     m_favorites.Load(FavoritesFilePath(m_folders.data), parent);
 
-    m_ok = Button(QStringLiteral("OK"), 1, this);
+    m_ok = MakeViewerButton(QStringLiteral("OK"), 1, this);
     m_ok->setDefault(true);
-    m_cancel = Button(QStringLiteral("キャンセル"), 2, this);
-    m_noImage = Button(kind == Background ? QStringLiteral("背景なし") : QStringLiteral("フォトなし"), 1428, this);
-    m_adjust = Button(kind == Illustration   ? QStringLiteral("イラスト調整")
+    m_cancel = MakeViewerButton(QStringLiteral("キャンセル"), 2, this);
+    m_noImage = MakeViewerButton(kind == Background ? QStringLiteral("背景なし") : QStringLiteral("フォトなし"), 1428, this);
+    m_adjust = MakeViewerButton(kind == Illustration   ? QStringLiteral("イラスト調整")
                       : kind == Background ? QStringLiteral("背景詳細")
                                            : QStringLiteral("詳細"),
                       2094, this);
     if (kind == Pdf)
         m_noImage->setText(QStringLiteral("背景なし"));
-    m_clipboard = Button(QStringLiteral("クリップボード"), 1432, this);
-    m_scan = Button(QStringLiteral("スキャナ"), 1431, this);
-    m_preview = Button(QStringLiteral("プレビュー"), 2095, this);
+    m_clipboard = MakeViewerButton(QStringLiteral("クリップボード"), 1432, this);
+    m_scan = MakeViewerButton(QStringLiteral("スキャナ"), 1431, this);
+    m_preview = MakeViewerButton(QStringLiteral("プレビュー"), 2095, this);
     auto *sizeBox = new QGroupBox(QStringLiteral("サイズ"), this);
     sizeBox->setObjectName(QStringLiteral("id2096"));
     m_slider = new QSlider(Qt::Horizontal, sizeBox);
@@ -170,9 +171,9 @@ ViewerSheet::ViewerSheet(const QString &caption, int kind, const ViewerFolders &
     sizeLayout->addWidget(m_slider, 1, 0, 1, 2);
     m_multi = new QCheckBox(QStringLiteral("複数画像を選択する"), this);
     m_multi->setObjectName(QStringLiteral("id2098"));
-    m_selectAll = Button(QStringLiteral("全て選択"), 1419, this);
-    m_clearSelection = Button(QStringLiteral("選択解除"), 2099, this);
-    m_addFavorite = Button(QStringLiteral("お気に入りに追加"), 2101, this);
+    m_selectAll = MakeViewerButton(QStringLiteral("全て選択"), 1419, this);
+    m_clearSelection = MakeViewerButton(QStringLiteral("選択解除"), 2099, this);
+    m_addFavorite = MakeViewerButton(QStringLiteral("お気に入りに追加"), 2101, this);
 
     auto *column = new QVBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{m_ok, m_cancel, m_noImage, m_adjust, m_clipboard, m_scan,

@@ -23,6 +23,9 @@ class ViewerAlbumPage;
 class ViewerFolderPage;
 class ViewerFavoritesPage;
 
+// A push button of the browser, named by its id.
+QPushButton *MakeViewerButton(const QString &text, int id, QWidget *parent);
+
 // Where the browser finds and keeps its files.
 struct ViewerFolders {
     QString illust;     // the program's illustration albums ("illust")
