@@ -40,6 +40,13 @@ bool AppInsertServices::AskPolygonStyle(CVeskView &view, int &vertices, int &sta
     return InsertServices::AskPolygonStyle(view, vertices, star, ratio);
 }
 
+CLbParts *AppInsertServices::RunBrowser(CVeskView &view, int &kind)
+{
+    if (const auto &run = m_app.PartSheets().runBrowser)
+        return run(view, kind);
+    return InsertServices::RunBrowser(view, kind);
+}
+
 QString AppInsertServices::ProgramFolder()
 {
     return m_app.m_strExecFolder.isEmpty() ? InsertServices::ProgramFolder() : m_app.m_strExecFolder;

@@ -19,6 +19,7 @@ public:
     bool EditBackground(CVeskView &view, CLbBackGround &background, int shapeCode, bool &remove) override;
     bool ChooseMergeColumn(CVeskView &view, int &column, std::array<int, 4> &settings) override;
     bool AskPolygonStyle(CVeskView &view, int &vertices, int &star, int &ratio) override;
+    CLbParts *RunBrowser(CVeskView &view, int &kind) override;
 
     QString ProgramFolder() override;
     std::array<double, 4> CropMarkMargins(bool landscape) override;

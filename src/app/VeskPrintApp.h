@@ -67,6 +67,8 @@ struct UserFolders {
                             const QString &title);
 };
 
+class QDialog;
+
 class CVeskPrintApp : public ui::Application, public DocServices
 {
 public:
@@ -158,6 +160,9 @@ public:
     // cancel, anything else back to the start menu) with the document it
     // built, made by the layout template, when it finished.
     std::function<int(int kind, CVeskDoc *&built)> wizardSheetHook;
+    // Answers the material browser in place of the user (tests): given the
+    // sheet once it is set up, returns what its modal run would.
+    std::function<int(QDialog &sheet)> materialSheetHook;
     // Tests answer the folder browser and see what the desktop would open.
     std::function<bool(const QString &title, QString &folder)> folderDialogHook;
     std::function<bool(const QUrl &url)> openUrlHook;

@@ -1,6 +1,7 @@
 #include "program/ProgramWiring.h"
 
 #include "app/VeskPrintApp.h"
+#include "browser/MaterialBrowser.h"
 #include "data/DataFrame.h"
 #include "data/DataView.h"
 #include "data/ImportItemDlg.h"
@@ -15,6 +16,7 @@ ProgramWiring::ProgramWiring(CVeskPrintApp &app) : printCommands(app), cuttingOu
     };
     RegisterAllPropertySheets(app.PartSheets());
     InstallWizard(app);
+    RegisterMaterialBrowser(app);
     app.dataTemplate = std::make_unique<ui::DocTemplate>(
         130, ui::DocTemplate::Strings{QStringLiteral("ﾃﾞｰﾀ "), {}, {}, {}}, nullptr,
         [](ui::Document *) { return new CDataFrame; }, [](ui::Document *) { return new CDataView; });

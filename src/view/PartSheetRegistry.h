@@ -107,6 +107,9 @@ public:
     // The text settings of the text being typed in the view's text pane;
     // true when OK changed it.
     std::function<bool(CVeskView &view, CLbTextParts &part)> editTypedText;
+    // The material browser of the browser command: the part chosen (kind 1:
+    // a stamp), or null.
+    std::function<CLbParts *(CVeskView &view, int &kind)> runBrowser;
 
 private:
     std::unordered_map<const RuntimeClass *, PartSheetKind> m_kinds;

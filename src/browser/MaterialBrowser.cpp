@@ -1,0 +1,144 @@
+#include "browser/MaterialBrowser.h"
+
+#include "app/VeskPrintApp.h"
+#include "image/PictureFiles.h"
+#include "parts/LbImageItem.h"
+#include "parts/LbImageParts.h"
+#include "parts/LbWmfParts.h"
+#include "platform/Codepage.h"
+#include "platform/Messages.h"
+#include "view/PartSheetRegistry.h"
+#include "view/VeskView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QMimeData>
+
+#include <memory>
+
+namespace {
+
+int RunSheet(ViewerSheet &sheet, const ViewerSheetHook &hook)
+{
+    if (!hook)
+        return sheet.DoModal();
+    sheet.OnInitDialog();
+    sheet.show();
+    return hook(sheet);
+}
+
+QImage ClipboardImage()
+{
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    return data && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
+}
+
+// A new image part holding a picture, or null.
+CLbParts *ImagePartFromImage(const QImage &image)
+{
+    if (image.isNull())
+        return nullptr;
+    MemBlock transparency;
+    MemBlock bits = PackedDibFromImage(image, &transparency);
+    auto part = std::make_unique<CLbImageParts>();
+    return bits && part->SetPackedDib(bits) ? part.release() : nullptr;
+}
+
+CLbImageItem *ImageItemFromImage(const QImage &image)
+{
+    if (image.isNull())
+        return nullptr;
+    MemBlock transparency;
+    MemBlock bits = PackedDibFromImage(image, &transparency);
+    auto item = std::make_unique<CLbImageItem>();
+    return bits && LoadPackedDibIntoItem(bits, item.get()) ? item.release() : nullptr;
+}
+
+CLbImageItem *ImageItemFromFile(const QString &path)
+{
+    auto item = std::make_unique<CLbImageItem>();
+    return LoadImageFileIntoItem(path, item.get()) ? item.release() : nullptr;
+}
+
+} // namespace
+
+ViewerFolders MakeViewerFolders(const QString &programFolder, const QString &dataFolder, const QString &cacheFolder)
+{
+    ViewerFolders f;
+    f.illust = QDir(programFolder).filePath(QStringLiteral("illust"));
+    f.stamp = QDir(programFolder).filePath(QStringLiteral("stamp"));
+    f.data = dataFolder;
+    f.cache = cacheFolder;
+    return f;
+}
+
+CLbParts *InsertMaterialFile(const QString &path)
+{
+    if (IsMetafileName(codepage::fromUnicodeLossy(path))) {
+        auto part = std::make_unique<CLbWmfParts>();
+        return part->LoadMetafileFile(path) ? part.release() : nullptr;
+    }
+    auto part = std::make_unique<CLbImageParts>();
+    return part->LoadImageFile(path) ? part.release() : nullptr;
+}
+
+CLbParts *RunIllustrationBrowser(const ViewerFolders &folders, QWidget *parent, bool &stamp,
+                                 const ViewerSheetHook &hook)
+{
+    stamp = false;
+    ViewerSheet sheet(QStringLiteral(" イラストの選択 "), ViewerSheet::Illustration, folders, parent);
+    sheet.m_bShowNoImageButton = false;
+    sheet.m_bShowAdjustButton = true;
+    if (RunSheet(sheet, hook) != IDOK)
+        return nullptr;
+    switch (sheet.m_nResult) {
+    case ViewerSheet::File:
+        stamp = sheet.m_bStamp;
+        return InsertMaterialFile(sheet.m_strResultPath);
+    case ViewerSheet::FavoriteImage:
+    case ViewerSheet::AdjustImage:
+        return ImagePartFromImage(sheet.m_resultImage);
+    case ViewerSheet::Clipboard:
+        return ImagePartFromImage(ClipboardImage());
+    default:
+        return nullptr;
+    }
+}
+
+CLbImageItem *RunBackgroundImageBrowser(const ViewerFolders &folders, QWidget *parent, const ViewerSheetHook &hook)
+{
+    ViewerSheet sheet(QStringLiteral(" イラストの選択 "), ViewerSheet::Background, folders, parent);
+    if (RunSheet(sheet, hook) != IDOK)
+        return nullptr;
+    switch (sheet.m_nResult) {
+    case ViewerSheet::File:
+        return ImageItemFromFile(sheet.m_strResultPath);
+    case ViewerSheet::Clipboard:
+        return ImageItemFromImage(ClipboardImage());
+    default:
+        return nullptr;
+    }
+}
+
+CLbImageItem *RunBackgroundPdfBrowser(const ViewerFolders &folders, QWidget *parent, const ViewerSheetHook &hook)
+{
+    ViewerSheet sheet(QStringLiteral("PDFの選択"), ViewerSheet::Pdf, folders, parent);
+    if (RunSheet(sheet, hook) != IDOK || sheet.m_nResult != ViewerSheet::File)
+        return nullptr;
+    return ImageItemFromFile(sheet.m_strResultPath);
+}
+
+void RegisterMaterialBrowser(CVeskPrintApp &app)
+{
+    app.PartSheets().runBrowser = [&app](CVeskView &view, int &kind) -> CLbParts * {
+        bool stamp = false;
+        const ViewerFolders folders = MakeViewerFolders(app.m_strExecFolder, app.m_folders.appData, app.m_folders.cache);
+        ViewerSheetHook hook;
+        if (app.materialSheetHook)
+            hook = [&app](ViewerSheet &sheet) { return app.materialSheetHook(sheet); };
+        CLbParts *part = RunIllustrationBrowser(folders, &view, stamp, hook);
+        kind = stamp ? 1 : 0;
+        return part;
+    };
+}

@@ -1,0 +1,80 @@
+#include "browser/RecordFiles.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+// Record files are small; one far larger than any is not one of them.
+constexpr qint64 kMaxRecordFileBytes = 512 << 20;
+} // namespace
+
+RecordFileResult ParseRecordArray(const QByteArray &bytes, const RuntimeClass *cls, uint32_t maxCount,
+                                  AlbumRecords &out)
+{
+    out.clear();
+    if (bytes.isEmpty())
+        return RecordFileResult::Read;
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        Archive ar(&buffer, Archive::Load);
+        ar.ReadObjectList(
+            [&](CObject *obj) {
+                std::unique_ptr<CObject> owned(obj);
+                if (!obj || obj->GetRuntimeClass() != cls)
+                    throw ArchiveException(ArchiveException::BadClass, "a record of another class");
+                out.emplace_back(static_cast<CAlbumObj *>(owned.release()));
+            },
+            cls, maxCount);
+    } catch (const ArchiveException &) {
+        out.clear();
+        return RecordFileResult::Damaged;
+    }
+    return RecordFileResult::Read;
+}
+
+RecordFileResult ReadRecordFile(const QString &path, const RuntimeClass *cls, uint32_t maxCount, AlbumRecords &out)
+{
+    out.clear();
+    QFile file(path);
+    if (!file.exists())
+        return RecordFileResult::Missing;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxRecordFileBytes)
+        return RecordFileResult::Damaged;
+    return ParseRecordArray(file.readAll(), cls, maxCount, out);
+}
+
+QByteArray RecordArrayBytes(const AlbumRecords &records)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        Archive ar(&buffer, Archive::Store);
+        ar.WriteCount(uint32_t(records.size()));
+        for (const auto &r : records)
+            ar.WriteObject(r.get());
+        ar.Flush();
+    }
+    return bytes;
+}
+
+bool WriteRecordFile(const QString &path, const AlbumRecords &records)
+{
+    QByteArray bytes;
+    try {
+        bytes = RecordArrayBytes(records);
+    } catch (const ArchiveException &) {
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

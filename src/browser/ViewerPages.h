@@ -1,0 +1,169 @@
+#pragma once
+// The pages of the material browser: albums and stamps, folders on disk,
+// favourites.
+
+#include "browser/AlbumInfo.h"
+#include "browser/FolderThumbnails.h"
+#include "browser/ViewerSheet.h"
+
+#include <QFileSystemWatcher>
+#include <QStringList>
+#include <QTimer>
+
+class QComboBox;
+class QListWidget;
+class QSplitter;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class ViewerAlbumPage : public ViewerPage
+{
+public:
+    ViewerAlbumPage(ViewerSheet &sheet, bool stamp);
+    ~ViewerAlbumPage() override;
+
+    void Initialize() override;
+    QString LocateItemFile(int index) override;
+    void AddSelectionToFavorites(FavoriteList &favorites) override;
+
+    bool IsStamp() const { return m_bStamp; }
+    const std::vector<std::unique_ptr<CAlbumInfo>> &Albums() const { return m_albums; }
+    // Opens the album of a comma-joined tree path (as a click in the tree).
+    bool SelectAlbumByPath(const std::string &path);
+    const AlbumRecords &Records() const { return m_records; }
+    QTreeWidget *Tree() const { return m_tree; }
+
+private:
+    void FillTree();
+    void OpenAlbum(const CAlbumInfo *album);
+    std::string ItemPath(QTreeWidgetItem *item) const;
+    const char *AlbumKey() const;
+
+    bool m_bStamp;
+    QTreeWidget *m_tree;
+    QSplitter *m_splitter;
+    std::vector<std::unique_ptr<CAlbumInfo>> m_albums;
+    const CAlbumInfo *m_current = nullptr;
+    AlbumRecords m_records;
+    std::string m_strSavedPath;
+    bool m_bFilling = false;
+    bool m_bInitialized = false;
+};
+
+// The mount points the folder page offers as drives, and a watch on where
+// removable media appear.
+class DriveWatch
+{
+public:
+    // The home folder, the root, and what is mounted under /media,
+    // /run/media and /mnt, as the system reports it now.
+    static QStringList CurrentDrives();
+    // The folders in which a new medium shows up; watched for changes.
+    static QStringList MountParents();
+};
+
+class ViewerFolderPage : public ViewerPage
+{
+public:
+    explicit ViewerFolderPage(ViewerSheet &sheet);
+    ~ViewerFolderPage() override;
+
+    void Initialize() override;
+    void AddSelectionToFavorites(FavoriteList &favorites) override;
+    QString LocateItemFile(int index) override;
+
+    bool m_bPdfOnly = false;
+
+    // Shows the files of the folders (one folder, or a library's).
+    void SetFolderList(const QStringList &folders);
+    const QStringList &FolderList() const { return m_folders; }
+    // Starts a new refresh of the thumbnails; the result comes in while
+    // the event loop runs.
+    void RefreshThumbnails();
+    void CancelRefresh();
+    bool Refreshing() const { return m_job.Running(); }
+    const std::vector<std::unique_ptr<CNewAlbumObj>> &Entries() const { return m_entries; }
+    // The folder list file is written after a refresh (the user's
+    // "save thumbnails" setting).
+    bool m_bSaveList = true;
+
+    QTreeWidget *Tree() const { return m_tree; }
+    QComboBox *Bookmarks() const { return m_bookmarks; }
+    void AddBookmark();
+    void EditBookmarks();
+    void JumpToBookmark(int index);
+    // The drives node follows what is mounted.
+    void RefreshDrives();
+    const QFileSystemWatcher &Watcher() const { return m_watcher; }
+
+private:
+    void BuildTree();
+    void FillChildren(QTreeWidgetItem *item);
+    void ItemChosen(QTreeWidgetItem *item);
+    bool SelectFolderInTree(const QString &folder);
+    void EntryReady(int index, std::unique_ptr<CNewAlbumObj> record);
+    void RefreshFinished(bool cancelled);
+    void ShowEntries();
+    void LoadBookmarks();
+    void StoreBookmarks(const QStringList &list);
+    QString RememberKey() const;
+
+    QTreeWidget *m_tree;
+    QSplitter *m_splitter;
+    QComboBox *m_bookmarks;
+    QTreeWidgetItem *m_drivesItem = nullptr;
+    QStringList m_folders;
+    QString m_strRemembered;
+    std::vector<std::unique_ptr<CNewAlbumObj>> m_entries;
+    FolderThumbnailJob m_job;
+    QFileSystemWatcher m_watcher;
+    QTimer m_changeTimer;
+    bool m_bInitialized = false;
+    bool m_bTreeBusy = false;
+};
+
+class ViewerFavoritesPage : public ViewerPage
+{
+public:
+    explicit ViewerFavoritesPage(ViewerSheet &sheet);
+
+    void Activate() override;
+    void AcceptCurrent() override;
+    QImage SelectedImage() override;
+    QString LocateItemFile(int index) override;
+    void AddSelectionToFavorites(FavoriteList &) override {}
+
+    // Shows the sheet's favourites again (after they changed).
+    void Reload();
+    void DeleteSelected();
+    void ClearAll();
+    QPushButton *m_delete, *m_clear;
+
+private:
+    void UpdateOwnButtons();
+};
+
+// The bookmark editor: delete, reorder, jump.
+class BookmarkDialog : public ui::Dialog
+{
+public:
+    static constexpr int kJump = 1746;
+    static constexpr int kClose = 1750;
+
+    explicit BookmarkDialog(QWidget *parent = nullptr);
+    QStringList m_list;
+    int m_nChosen = -1;
+
+    bool OnInitDialog() override;
+    void Delete();
+    void Move(int by);
+    void Jump();
+    void Close();
+    QListWidget *List() const { return m_listBox; }
+
+private:
+    void TakeOut();
+    void UpdateButtons();
+    QListWidget *m_listBox;
+    QPushButton *m_delete, *m_up, *m_down, *m_jump;
+};

@@ -1,0 +1,276 @@
+// The folder page's thumbnails: which files are listed, which stored
+// records a listing takes over, the worker job's order and cancel, and the
+// folder list file written whole or not at all.
+#include "browser/FolderThumbnails.h"
+#include "browser/MaterialBrowser.h"
+#include "browser/ThumbnailGrid.h"
+#include "browser/ViewerPages.h"
+#include "platform/Codepage.h"
+#include "platform/Messages.h"
+#include "platform/Profile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+void Picture(const QString &path, QColor colour, int w = 80, int h = 60)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(path));
+}
+
+void WaitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+TEST(FolderFiles, ListedByExtensionAndNameBytes)
+{
+    QTemporaryDir tmp;
+    for (const char *name : {"b.jpg", "B.JPG", "a.png", "c.jpeg", "d.txt", "e.PDF", "f.emf"}) {
+        QFile f(tmp.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    QDir().mkpath(tmp.filePath("sub.png")); // a folder is no file
+    QStringList names;
+    for (const FolderFile &f : ListPictureFiles({tmp.path()}, false))
+        names << QFileInfo(f.path).fileName();
+    EXPECT_EQ(names, QStringList({"B.JPG", "a.png", "b.jpg", "e.PDF", "f.emf"}));
+    names.clear();
+    for (const FolderFile &f : ListPictureFiles({tmp.path()}, true))
+        names << QFileInfo(f.path).fileName();
+    EXPECT_EQ(names, QStringList({"e.PDF"}));
+}
+
+TEST(FolderFiles, StoredRecordsMatchByWholePathSizeAndTime)
+{
+    auto rec = [](const char *path, int32_t size, int64_t time) {
+        auto r = std::make_unique<CNewAlbumObj>();
+        r->SetPath(path);
+        r->m_nFileSize = size;
+        r->m_time = time;
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        MemBlock b = ThumbnailBlockFromImage(image);
+        r->SetThumbnail(b);
+        return r;
+    };
+    AlbumRecords old;
+    old.push_back(rec("/lib/one/same.jpg", 100, 50));
+    old.push_back(rec("/lib/two/renamed.jpg", 100, 50));
+    old.push_back(rec("/lib/two/big.jpg", int32_t(int64_t(3) << 30), 50));
+    old.push_back(rec("/lib/two/touched.jpg", 100, 50));
+    const std::vector<FolderFile> files = {
+        // Same name, size and time in another folder, listed first: a file
+        // of its own, which takes nothing from the other.
+        {"/lib/two/same.jpg", 100, 50},
+        {"/lib/one/same.jpg", 100, 50},
+        {"/lib/two/other.jpg", 100, 50},
+        {"/lib/two/big.jpg", int64_t(3) << 30, 50}, // 3 GiB: its 32-bit size never matches
+        {"/lib/two/touched.jpg", 100, 51},
+    };
+    const auto known = MatchFolderRecords(files, old);
+    ASSERT_EQ(known.size(), files.size());
+    ASSERT_TRUE(known[1]);
+    EXPECT_EQ(known[1]->m_strPath, "/lib/one/same.jpg");
+    for (size_t i : {0, 2, 3, 4})
+        EXPECT_FALSE(known[i]) << files[i].path.toStdString();
+}
+
+TEST(FolderThumbnailJob, DeliversInListingOrderAndSkipsWhatCannotBeRead)
+{
+    QTemporaryDir tmp;
+    std::vector<FolderFile> files;
+    for (int i = 0; i < 12; ++i) {
+        const QString p = tmp.filePath(QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0')));
+        if (i == 5) {
+            QFile f(p);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("not a picture");
+        } else {
+            Picture(p, QColor(i * 20, 0, 0), 300, 150);
+        }
+    }
+    files = ListPictureFiles({tmp.path()}, false);
+    std::vector<int> order;
+    std::vector<std::string> names;
+    bool finished = false, wasCancelled = true;
+    FolderThumbnailJob job;
+    job.Start(
+        files, std::vector<std::unique_ptr<CNewAlbumObj>>(files.size()),
+        [&](int i, std::unique_ptr<CNewAlbumObj> r) {
+            order.push_back(i);
+            if (r) {
+                names.push_back(r->m_strFileName);
+                EXPECT_EQ(r->ThumbWidth(), 120);
+                EXPECT_EQ(r->ThumbHeight(), 60);
+            }
+        },
+        [&](bool cancelled) {
+            finished = true;
+            wasCancelled = cancelled;
+        },
+        4);
+    // Nothing arrives inside Start: results come through the event loop.
+    EXPECT_TRUE(order.empty());
+    WaitFor([&] { return finished; });
+    ASSERT_TRUE(finished);
+    EXPECT_FALSE(wasCancelled);
+    ASSERT_EQ(order.size(), 12u);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(order[size_t(i)], i);
+    EXPECT_EQ(names.size(), 11u);
+    EXPECT_EQ(names[5], "p06.png");
+}
+
+struct FolderPageTest : ::testing::Test {
+    QTemporaryDir tmp;
+    Profile profile;
+    MessageRecorder messages;
+    void SetUp() override { Profile::setApp(&profile); }
+    void TearDown() override { Profile::setApp(nullptr); }
+};
+
+TEST_F(FolderPageTest, ListFileTakesOverUnchangedFilesAndIsWrittenWhole)
+{
+    QDir().mkpath(tmp.filePath("a"));
+    Picture(tmp.filePath("a/one.png"), Qt::red);
+    Picture(tmp.filePath("a/two.png"), Qt::blue);
+    const ViewerFolders folders = MakeViewerFolders(tmp.filePath("prog"), tmp.path(), tmp.filePath("cache"));
+    ViewerSheet sheet(QStringLiteral("t"), ViewerSheet::Background, folders);
+    sheet.OnInitDialog();
+    sheet.SetActivePage(1);
+    ViewerFolderPage *page = sheet.FolderPage();
+    page->SetFolderList({tmp.filePath("a")});
+    WaitFor([&] { return !page->Refreshing(); });
+    ASSERT_EQ(page->Entries().size(), 2u);
+    const QString list = FolderListCachePath(folders.cache, tmp.filePath("a"));
+    AlbumRecords stored;
+    ASSERT_EQ(ReadRecordFile(list, RUNTIME_CLASS(CNewAlbumObj), 100, stored), RecordFileResult::Read);
+    ASSERT_EQ(stored.size(), 2u);
+
+    // A second visit takes unchanged files from the list file without
+    // decoding them: a file made unreadable with its size and time kept
+    // still shows its stored thumbnail.
+    const QDateTime when = QFileInfo(tmp.filePath("a/one.png")).lastModified();
+    const qint64 size = QFileInfo(tmp.filePath("a/one.png")).size();
+    {
+        QFile f(tmp.filePath("a/one.png"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(int(size), 'z'));
+        f.setFileTime(when, QFileDevice::FileModificationTime);
+    }
+    page->RefreshThumbnails();
+    WaitFor([&] { return !page->Refreshing(); });
+    ASSERT_EQ(page->Entries().size(), 2u);
+    EXPECT_EQ(page->Entries()[0]->m_strFileName, "one.png");
+    EXPECT_EQ(page->Entries()[0]->ThumbnailImage().pixel(2, 2), qRgb(255, 0, 0));
+}
+
+TEST(RecordFile, AFailedWriteKeepsTheOldFile)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("list.alb");
+    AlbumRecords small;
+    small.push_back(std::make_unique<CNewAlbumObj>());
+    ASSERT_TRUE(WriteRecordFile(path, small));
+    const QByteArray before = RecordArrayBytes(small);
+    AlbumRecords big;
+    for (int i = 0; i < 50; ++i) {
+        auto r = std::make_unique<CNewAlbumObj>();
+        r->SetPath("/some/long/folder/name/picture" + std::to_string(i) + ".jpg");
+        QImage image(60, 60, QImage::Format_RGB32);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x)
+                image.setPixel(x, y, qRgb((x * 37 + y * 91 + i) % 256, (x * y + i) % 256, (x ^ y) * 4 % 256));
+        MemBlock b = ThumbnailBlockFromImage(image);
+        r->SetThumbnail(b);
+        big.push_back(std::move(r));
+    }
+    ASSERT_GT(RecordArrayBytes(big).size(), 8000);
+    // The disk fills up half way through the new file.
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim = old;
+    lim.rlim_cur = 2000;
+    setrlimit(RLIMIT_FSIZE, &lim);
+    const bool written = WriteRecordFile(path, big);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList({"list.alb"}));
+}
+
+TEST_F(FolderPageTest, ChangingFolderWhileThumbnailingKeepsOnlyTheNewFolderAndOneWatchEach)
+{
+    QDir().mkpath(tmp.filePath("many"));
+    QDir().mkpath(tmp.filePath("few"));
+    for (int i = 0; i < 30; ++i)
+        Picture(tmp.filePath(QStringLiteral("many/%1.png").arg(i)), Qt::darkGreen, 800, 600);
+    Picture(tmp.filePath("few/only.png"), Qt::yellow);
+    const ViewerFolders folders = MakeViewerFolders(tmp.filePath("prog"), tmp.path(), tmp.filePath("cache"));
+    ViewerSheet sheet(QStringLiteral("t"), ViewerSheet::Background, folders);
+    sheet.OnInitDialog();
+    sheet.SetActivePage(1);
+    ViewerFolderPage *page = sheet.FolderPage();
+    const int baseWatches = int(page->Watcher().directories().size());
+    // The user clicks from folder to folder while thumbnails are made: each
+    // click drops the old listing, and the watches follow the shown folder.
+    for (int round = 0; round < 20; ++round) {
+        page->SetFolderList({tmp.filePath("many")});
+        QCoreApplication::processEvents();
+        page->SetFolderList({tmp.filePath("few")});
+    }
+    WaitFor([&] { return !page->Refreshing(); });
+    ASSERT_EQ(page->Entries().size(), 1u);
+    EXPECT_EQ(page->Entries()[0]->m_strFileName, "only.png");
+    EXPECT_EQ(page->Grid()->ItemCount(), 1);
+    EXPECT_LE(int(page->Watcher().directories().size()), baseWatches + 1);
+    EXPECT_TRUE(page->Watcher().directories().contains(tmp.filePath("few")));
+}
+
+TEST_F(FolderPageTest, CancelStopsTheWorkersAtOnce)
+{
+    QDir().mkpath(tmp.filePath("big"));
+    for (int i = 0; i < 40; ++i)
+        Picture(tmp.filePath(QStringLiteral("big/%1.png").arg(i, 2, 10, QLatin1Char('0'))), Qt::gray, 1600, 1200);
+    std::vector<FolderFile> files = ListPictureFiles({tmp.filePath("big")}, false);
+    int delivered = 0;
+    bool cancelled = false;
+    FolderThumbnailJob job;
+    job.Start(
+        files, std::vector<std::unique_ptr<CNewAlbumObj>>(files.size()),
+        [&](int, std::unique_ptr<CNewAlbumObj>) { ++delivered; }, [&](bool c) { cancelled = c; }, 2);
+    WaitFor([&] { return delivered >= 2; });
+    QElapsedTimer t;
+    t.start();
+    job.Cancel();
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_TRUE(cancelled);
+    const int at = delivered;
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(delivered, at); // nothing more after the cancel
+    EXPECT_LT(delivered, 40);
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+// The browser's sheet and grid: the grid's arrangement and captions, the
+// thumbnail size setting, the buttons, the stamp flag however a stamp is
+// accepted, and the whole program placing the chosen picture.
+#include "app/MainFrame.h"
+#include "browser/AlbumInfo.h"
+#include "browser/MaterialBrowser.h"
+#include "browser/ThumbnailGrid.h"
+#include "browser/ViewerPages.h"
+#include "document/VeskDoc.h"
+#include "parts/LbImageParts.h"
+#include "parts/LbPage.h"
+#include "platform/Codepage.h"
+#include "platform/Messages.h"
+#include "platform/Profile.h"
+#include "view/VeskView.h"
+
+#include "app/TestApp.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ThumbnailGrid, LayoutOfRowsAndScrolling)
+{
+    struct Case {
+        int w, h, thumb, items;
+        int columns, rows, maximum;
+        bool scroll;
+    } cases[] = {
+        {400, 300, 150, 5, 2, 2, 2, true},
+        {400, 300, 150, 1, 2, 2, 0, false},
+        {400, 300, 150, 2, 2, 2, 1, false},  // a maximum, yet no bar: everything fits
+        {100, 50, 150, 3, 1, 1, 3, true},    // narrower than a cell, lower than half a row
+        {324, 356, 150, 9, 2, 2, 3, true},   // whole rows only
+    };
+    for (const Case &c : cases) {
+        const GridLayout g = ComputeGridLayout(c.w, c.h, c.thumb, c.thumb, c.items, -1);
+        EXPECT_EQ(g.cellWidth, c.thumb + 12);
+        EXPECT_EQ(g.columns, c.columns) << c.w << "x" << c.h << " " << c.items;
+        EXPECT_EQ(g.rows, c.rows) << c.w << "x" << c.h << " " << c.items;
+        EXPECT_EQ(g.maximum, c.maximum) << c.w << "x" << c.h << " " << c.items;
+        EXPECT_EQ(g.scrollBarShown, c.scroll) << c.w << "x" << c.h << " " << c.items;
+    }
+}
+
+TEST(ThumbnailGrid, CaptionsAreCutOnCharacterBoundaries)
+{
+    const std::string forty(40, 'a');
+    EXPECT_EQ(CutCaption("/x/" + forty, 150), std::string(22, 'a') + "...");
+    EXPECT_EQ(CutCaption("/x/" + std::string(25, 'b'), 150), std::string(25, 'b'));
+    // 21 single bytes then double-byte characters: the 22nd byte is a lead
+    // byte whose trail would be cut off; the caption stops before it.
+    const std::string kana = *codepage::fromUtf8("あいうえお");
+    const std::string cut = CutCaption(std::string(21, 'c') + kana, 150);
+    EXPECT_EQ(cut, std::string(21, 'c') + "...");
+    EXPECT_TRUE(codepage::canEncode(codepage::toUnicode(cut)));
+    const std::string evenCut = CutCaption(std::string(20, 'c') + kana, 150);
+    EXPECT_EQ(evenCut, std::string(20, 'c') + kana.substr(0, 2) + "...");
+}
+
+struct SheetTest : ::testing::Test {
+    QTemporaryDir tmp;
+    Profile profile;
+    MessageRecorder messages;
+    ViewerFolders folders;
+    void SetUp() override
+    {
+        Profile::setApp(&profile);
+        folders = MakeViewerFolders(tmp.filePath("prog"), tmp.filePath("data"), tmp.filePath("cache"));
+    }
+    void TearDown() override { Profile::setApp(nullptr); }
+
+    // A stamp album of two stamps in the program's stamp folder.
+    void MakeStamps()
+    {
+        QDir().mkpath(tmp.filePath("prog/stamp/maru"));
+        const QList<QByteArray> head = AlbumIndexHeader(AlbumIndexKind::Stamp).split('\n');
+        QFile idx(tmp.filePath("prog/stamp/Stamp.idx"));
+        ASSERT_TRUE(idx.open(QIODevice::WriteOnly));
+        idx.write(head[0] + "\r\n" + head[1] + "\r\n;\r\n" + head[2] + "\r\n" +
+                  QByteArray::fromStdString(*codepage::fromUtf8("まる")) + ",,,maru,0\r\n");
+        idx.close();
+        std::vector<ThumbCacheEntry> entries;
+        for (const char *name : {"red.png", "blue.png"}) {
+            QImage image(40, 40, QImage::Format_ARGB32);
+            image.fill(name[0] == 'r' ? Qt::red : Qt::blue);
+            ASSERT_TRUE(image.save(tmp.filePath(QStringLiteral("prog/stamp/maru/") + QLatin1String(name))));
+            entries.push_back({name, ThumbnailBlockFromImage(image.scaled(20, 20))});
+        }
+        QFile cache(tmp.filePath("prog/stamp/maru/Thumbs.vvf"));
+        ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+        cache.write(BuildThumbnailCache(entries));
+    }
+};
+
+TEST_F(SheetTest, ThumbnailSizeFromTheSetting)
+{
+    struct Case {
+        int stored, size, slider;
+    } cases[] = {{0, 50, 0}, {100, 250, 100}, {-5, 50, 0}, {101, 50, 0}, {50, 150, 50}};
+    for (const Case &c : cases) {
+        profile.WriteProfileInt("Viewer", "ThumbSizePos", c.stored);
+        ViewerSheet sheet(QStringLiteral("t"), ViewerSheet::Background, folders);
+        EXPECT_EQ(sheet.ThumbnailSize().width(), c.size) << c.stored;
+        EXPECT_EQ(sheet.SliderPosition(), c.slider) << c.stored;
+    }
+    profile.DeleteProfileValue("Viewer", "ThumbSizePos");
+    ViewerSheet sheet(QStringLiteral("t"), ViewerSheet::Background, folders);
+    EXPECT_EQ(sheet.ThumbnailSize().width(), 150);
+}
+
+TEST_F(SheetTest, PagesButtonsAndPlacementByKind)
+{
+    profile.WriteProfileString("Viewer", "BrowsBackWnd", "10,20,300");
+    ViewerSheet back(QStringLiteral("t"), ViewerSheet::Background, folders);
+    back.OnInitDialog();
+    EXPECT_EQ(back.PageCount(), 3);
+    EXPECT_EQ(back.m_adjust->text(), QStringLiteral("背景詳細"));
+    EXPECT_NE(back.geometry().topLeft(), QPoint(10, 20)); // three numbers: ignored
+    EXPECT_FALSE(back.m_ok->isEnabled());
+
+    ViewerSheet pdf(QStringLiteral("t"), ViewerSheet::Pdf, folders);
+    pdf.OnInitDialog();
+    EXPECT_EQ(pdf.PageCount(), 1);
+    EXPECT_TRUE(pdf.FolderPage()->m_bPdfOnly);
+
+    ViewerSheet illust(QStringLiteral("t"), ViewerSheet::Illustration, folders);
+    illust.OnInitDialog();
+    EXPECT_EQ(illust.PageCount(), 4);
+    QApplication::clipboard()->setText(QStringLiteral("text only"));
+    illust.PressClipboard();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("クリップボードに読み込み可能なデータがありません。"));
+    EXPECT_EQ(illust.result(), 0); // still open
+}
+
+TEST_F(SheetTest, AStampIsAStampByOkButtonOrDoubleClick)
+{
+    MakeStamps();
+    for (bool doubleClick : {false, true}) {
+        ViewerSheet sheet(QStringLiteral("t"), ViewerSheet::Illustration, folders);
+        sheet.OnInitDialog();
+        sheet.show();
+        ASSERT_TRUE(sheet.SetActivePage(3));
+        ViewerAlbumPage *stamps = sheet.StampPage();
+        ASSERT_EQ(stamps->Grid()->ItemCount(), 2);
+        stamps->Grid()->resize(400, 300);
+        ThumbnailGrid *grid = stamps->Grid();
+        const QPoint cell(grid->Layout().cellWidth + 20, 20); // the second stamp
+        if (doubleClick) {
+            QTest::mouseDClick(grid, Qt::LeftButton, {}, cell);
+        } else {
+            QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
+            EXPECT_TRUE(sheet.m_ok->isEnabled());
+            sheet.PressOK();
+        }
+        EXPECT_EQ(sheet.result(), IDOK) << doubleClick;
+        EXPECT_EQ(sheet.m_nResult, ViewerSheet::File);
+        EXPECT_TRUE(sheet.m_strResultPath.endsWith(QStringLiteral("maru/blue.png"))) << doubleClick;
+        EXPECT_TRUE(sheet.m_bStamp) << doubleClick;
+    }
+}
+
+TEST_F(SheetTest, MultiSelectDisablesOkAndAddsAllToFavourites)
+{
+    MakeStamps();
+    ViewerSheet sheet(QStringLiteral("t"), ViewerSheet::Illustration, folders);
+    sheet.OnInitDialog();
+    sheet.SetActivePage(3);
+    sheet.SetMultiSelectChecked(true);
+    sheet.m_selectAll->click();
+    EXPECT_FALSE(sheet.m_ok->isEnabled());
+    EXPECT_TRUE(sheet.m_clearSelection->isEnabled());
+    sheet.PressOK();
+    EXPECT_EQ(sheet.result(), 0);
+    sheet.PressAddToFavorites();
+    EXPECT_EQ(sheet.Favorites().entries.size(), 2u);
+    EXPECT_EQ(sheet.FavoritesPage()->Grid()->ItemCount(), 2);
+}
+
+// The whole program: the browser behind the insert command places the
+// chosen photo as an image part, its favourites outlive the program, and a
+// thumbnail dropped on the layout window becomes an image part too.
+TEST(BrowserInApp, ChosenPhotoBecomesAnImagePartAndFavouritesSurviveARestart)
+{
+    QTemporaryDir tmp;
+    Profile profile;
+    Profile::setApp(&profile);
+    MessageRecorder messages;
+    QDir().mkpath(tmp.filePath("photos"));
+    QImage photo(320, 240, QImage::Format_RGB32);
+    photo.fill(QColor(30, 120, 200));
+    ASSERT_TRUE(photo.save(tmp.filePath("photos/sea.jpg"), "JPG"));
+    for (int run = 0; run < 2; ++run) {
+        auto app = MakeTestApp(tmp, profile);
+        ASSERT_TRUE(app->InitInstance());
+        RegisterMaterialBrowser(*app);
+        CVeskView *view = ShowNewLayout(*app);
+        ASSERT_NE(view, nullptr);
+        int favourites = -1;
+        std::unique_ptr<QMimeData> drag;
+        app->materialSheetHook = [&](QDialog &dlg) {
+            auto &sheet = static_cast<ViewerSheet &>(dlg);
+            favourites = int(sheet.Favorites().entries.size());
+            if (run == 1) {
+                // After the restart: choose the favourite.
+                sheet.SetActivePage(2);
+                sheet.FavoritesPage()->Grid()->SetCurrent(0);
+                sheet.PressOK();
+                return sheet.result();
+            }
+            sheet.SetActivePage(1);
+            ViewerFolderPage *page = sheet.FolderPage();
+            page->SetFolderList({tmp.filePath("photos")});
+            QElapsedTimer t;
+            t.start();
+            while (page->Refreshing() && t.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            page->Grid()->SetCurrent(0);
+            sheet.PressAddToFavorites();
+            // Dragged onto the layout window, the thumbnail is a picture file.
+            drag.reset(page->Grid()->MakeDragData(0));
+            sheet.PressOK();
+            return sheet.result();
+        };
+        auto *page = view->CurPage;
+        ASSERT_NE(page, nullptr);
+        const size_t before = page->GetParts().size();
+        view->OnCmdMsg(CVeskView::kBrowserCommand, nullptr);
+        EXPECT_EQ(favourites, run); // none at first, one after the restart
+        ASSERT_EQ(page->GetParts().size(), before + 1) << run;
+        EXPECT_NE(dynamic_cast<CLbImageParts *>(page->GetParts().back()), nullptr);
+        if (run == 0) {
+            // The thumbnail dragged onto the layout window.
+            ASSERT_TRUE(drag && drag->hasUrls());
+            const QPoint at = view->mapTo(app->MainFrame(), view->rect().center());
+            QDragEnterEvent enter(at, Qt::CopyAction, drag.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(app->MainFrame(), &enter);
+            QDropEvent drop(at, Qt::CopyAction, drag.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(app->MainFrame(), &drop);
+            EXPECT_EQ(page->GetParts().size(), before + 2);
+        }
+        app->CloseAllDocuments(true);
+    }
+    Profile::setApp(nullptr);
+}
+
+} // namespace
