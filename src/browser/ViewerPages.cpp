@@ -303,7 +303,9 @@ ViewerFolderPage::ViewerFolderPage(ViewerSheet &sheet)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(box);
     layout->addWidget(m_splitter, 1);
-    m_bSaveList = Profile::app().GetProfileInt("Config", "SaveThumbnail", 1) != 0;
+    // Off unless the user turns it on in the environment settings, which
+    // show it off by default.
+    m_bSaveList = Profile::app().GetProfileInt("Config", "SaveThumbnail", 0) != 0;
 
     QObject::connect(add, &QPushButton::clicked, this, [this] { AddBookmark(); });
     QObject::connect(edit, &QPushButton::clicked, this, [this] { EditBookmarks(); });

@@ -2,6 +2,7 @@
 // window placements, and documents made, saved, closed and opened through
 // the application's commands.
 #include "TestApp.h"
+#include "../support/LockedFolder.h"
 #include "../support/SampleLayout.h"
 #include "app/FileKinds.h"
 #include "app/MainFrame.h"
@@ -610,25 +611,9 @@ TEST_F(AppFixture, SaveThatCannotBeWrittenIsReportedAndKeepsTheOldFile)
     const QString file = folder + "/old.VPF";
     ASSERT_TRUE(doc->DoSave(file));
     const QByteArray old = ReadAll(file);
-    // A folder nobody may write in; the superuser needs it made immutable.
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    const bool root = geteuid() == 0;
-    if (root)
-        QProcess::execute("chattr", {"+i", folder});
-    struct Unlock {
-        QString folder;
-        bool root;
-        ~Unlock()
-        {
-            if (root)
-                QProcess::execute("chattr", {"-i", folder});
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-    } unlock{folder, root};
-    if (QFile probe(folder + "/probe"); probe.open(QIODevice::WriteOnly)) {
-        probe.remove();
+    const LockedFolder locked(folder);
+    if (locked.Writable())
         GTEST_SKIP() << "the folder stays writable here";
-    }
     doc->SetModifiedFlag(true);
     messages.shown.clear();
     EXPECT_FALSE(doc->DoSave(file));

@@ -148,6 +148,9 @@ struct FolderPageTest : ::testing::Test {
 
 TEST_F(FolderPageTest, ListFileTakesOverUnchangedFilesAndIsWrittenWhole)
 {
+    // The user keeps the folders' thumbnails (off unless set, as the
+    // environment settings show it).
+    profile.WriteProfileInt("Config", "SaveThumbnail", 1);
     QDir().mkpath(tmp.filePath("a"));
     Picture(tmp.filePath("a/one.png"), Qt::red);
     Picture(tmp.filePath("a/two.png"), Qt::blue);

@@ -4,6 +4,8 @@
 // write in is reported and keeps both the old file and the layout.
 #include "Scenario.h"
 
+#include "../support/LockedFolder.h"
+
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DocTemplate.h"
@@ -11,9 +13,6 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QFileDialog>
-#include <QProcess>
-
-#include <unistd.h>
 
 namespace {
 
@@ -122,26 +121,9 @@ TEST_F(Scenario, BadFilesNeverCostWork)
     {
         STEP("save into a folder nobody may write in");
         const QString folder = tmp.filePath("docs/locked");
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        // The superuser writes anywhere unless the folder is immutable.
-        const bool root = geteuid() == 0;
-        if (root)
-            QProcess::execute("chattr", {"+i", folder});
-        struct Unlock {
-            QString folder;
-            bool root;
-            ~Unlock()
-            {
-                if (root)
-                    QProcess::execute("chattr", {"-i", folder});
-                QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            }
-        } unlock{folder, root};
-        if (QFile probe(folder + "/probe"); probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
+        const LockedFolder locked(folder);
+        if (locked.Writable())
             GTEST_SKIP() << "the folder stays writable here";
-        }
         fileAnswers = {folder + "/labels.VPF"};
         messages.shown.clear();
         Command(ui::ID_FILE_SAVE_AS);
