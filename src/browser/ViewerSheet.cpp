@@ -236,6 +236,12 @@ ViewerSheet::~ViewerSheet()
     // The favourites added from any page are kept, whether or not their
     // own page was ever shown.
     m_favorites.SaveIfChanged(FavoritesFilePath(m_folders.data), parentWidget());
+    // The pages keep their settings under the sheet's names as they go:
+    // they go while the sheet is still whole, not with its base widget.
+    std::vector<ViewerPage *> pages;
+    pages.swap(m_pages);
+    for (ViewerPage *page : pages)
+        delete page;
 }
 
 void ViewerSheet::AddPage(ViewerPage *page)

@@ -176,6 +176,8 @@ TEST_F(FolderPageTest, ListFileTakesOverUnchangedFilesAndIsWrittenWhole)
         QFile f(tmp.filePath("a/one.png"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(int(size), 'z'));
+        // Written out first: a write at closing would stamp the file anew.
+        f.flush();
         f.setFileTime(when, QFileDevice::FileModificationTime);
     }
     page->RefreshThumbnails();
