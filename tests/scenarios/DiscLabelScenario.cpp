@@ -357,6 +357,13 @@ TEST_F(Scenario, CdLabel)
         // the photo.
         EXPECT_FALSE(Near(printed.Colour(imageBox.left + 8, imageBox.bottom - 8),
                           original.pixelColor(4, original.height() - 4)));
+        // The shadow falls to the right of the heart's point and below it;
+        // the same place mirrored to the left shows the gradient only.
+        const double mid = (imageBox.left + imageBox.right) / 2, w = imageBox.Width(), h = imageBox.Height();
+        const QColor shade = printed.Colour(mid + w * 0.05, imageBox.bottom + h * 0.05),
+                     plain = printed.Colour(mid - w * 0.05, imageBox.bottom + h * 0.05);
+        EXPECT_GT(plain.lightness() - shade.lightness(), 20)
+            << plain.name().toStdString() << " " << shade.name().toStdString();
     }
     Shot("cd-label");
 }
