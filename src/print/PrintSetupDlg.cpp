@@ -179,6 +179,10 @@ bool CPrintSetupDlg::OnInitDialog()
     const int at = m_printer->findText(CPrinterState::IsPdfFile(m_strPrinterName) ? PdfFileEntry() : m_strPrinterName);
     m_printer->setCurrentIndex(at >= 0 ? at : 0);
     m_filling = false;
+    // With no printer chosen (none installed, no default) the list shows its
+    // first entry: that is the printer OK takes, as the user sees it.
+    if (at < 0)
+        OnPrinterChanged(m_printer->itemText(0));
     RefreshCombos();
     RefreshBorderless();
     return true;

@@ -328,3 +328,21 @@ TEST_F(PrinterSetupTest, LabelPageShowsTheLayoutAndInvertsUnprintedLabels)
     page.m_bFramesOnly = 1;
     EXPECT_EQ(colourAt(0), 0xFFFFFFu);
 }
+
+TEST(PrinterSetupWithoutPrinters, OkTakesThePdfFileTheListShows)
+{
+    // No scheduler answers: no printer, no default. The list shows the PDF
+    // file as chosen, and OK must take it, or the print dialog that follows
+    // finds no printer to print on.
+    QTemporaryDir dir;
+    UseServer(dir.filePath("no-scheduler"));
+    CPrinterState state;
+    CPrintSetupDlg dlg(state);
+    dlg.show();
+    dlg.OnInitDialog();
+    EXPECT_EQ(ui::FindControl<QComboBox>(&dlg, 1136)->currentText(), CPrintSetupDlg::PdfFileEntry());
+    dlg.OnOK();
+    EXPECT_TRUE(CPrinterState::IsPdfFile(state.PrinterName())) << state.PrinterName().toStdString();
+    EXPECT_TRUE(state.LoadPrinterDefaults());
+    UseServer(QString());
+}
