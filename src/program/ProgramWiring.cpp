@@ -17,7 +17,12 @@ ProgramWiring::ProgramWiring(CVeskPrintApp &app) : printCommands(app), cuttingOu
     RegisterAllPropertySheets(app.PartSheets());
     InstallWizard(app);
     RegisterMaterialBrowser(app);
-    app.dataTemplate = std::make_unique<ui::DocTemplate>(
+    app.dataTemplate = MakeDataWindowTemplate();
+}
+
+std::unique_ptr<ui::DocTemplate> MakeDataWindowTemplate()
+{
+    return std::make_unique<ui::DocTemplate>(
         130, ui::DocTemplate::Strings{QStringLiteral("ﾃﾞｰﾀ "), {}, {}, {}}, nullptr,
         [](ui::Document *) { return new CDataFrame; }, [](ui::Document *) { return new CDataView; });
 }

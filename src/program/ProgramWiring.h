@@ -7,7 +7,15 @@
 #include "print/CuttingOutput.h"
 #include "print/PrintCommands.h"
 
+#include <memory>
+
 class CVeskPrintApp;
+namespace ui {
+class DocTemplate;
+}
+
+// The data window's template (its frame and view), as the program makes it.
+std::unique_ptr<ui::DocTemplate> MakeDataWindowTemplate();
 
 class ProgramWiring
 {

@@ -22,6 +22,7 @@
 #include "platform/Profile.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/DocTemplate.h"
+#include "program/ProgramWiring.h"
 #include "sheets/SheetList.h"
 #include "sheets/UserSheetFile.h"
 #include "view/VeskView.h"
@@ -197,9 +198,7 @@ struct AppFixture : ::testing::Test {
     // The data window's template, as the program makes it.
     void UseDataTemplate()
     {
-        app->dataTemplate = std::make_unique<ui::DocTemplate>(
-            130, ui::DocTemplate::Strings{QStringLiteral("ﾃﾞｰﾀ "), {}, {}, {}}, nullptr,
-            [](ui::Document *) { return new CDataFrame; }, [](ui::Document *) { return new CDataView; });
+        app->dataTemplate = MakeDataWindowTemplate();
     }
     // The data window of a layout (null while none is open).
     static CDataView *DataViewOf(CVeskDoc &doc)
@@ -742,9 +741,7 @@ TEST_F(AppFixture, ThePaletteSettingsKeepTheirChangesWhicheverButtonClosesThem)
 TEST_F(AppFixture, TheDataWindowShowsItsOwnMenuWhoseCommandsReachIt)
 {
     Start();
-    app->dataTemplate = std::make_unique<ui::DocTemplate>(
-        130, ui::DocTemplate::Strings{QStringLiteral("ﾃﾞｰﾀ "), {}, {}, {}}, nullptr,
-        [](ui::Document *) { return new CDataFrame; }, [](ui::Document *) { return new CDataView; });
+    UseDataTemplate();
     app->OnFileNewA4();
     CVeskDoc *doc = Active();
     ASSERT_NE(doc, nullptr);
@@ -785,9 +782,7 @@ TEST_F(AppFixture, TheDataWindowShowsItsOwnMenuWhoseCommandsReachIt)
 TEST_F(AppFixture, TheLayoutWindowOpensItsDataWindowWhichTakesTheEditCommands)
 {
     Start();
-    app->dataTemplate = std::make_unique<ui::DocTemplate>(
-        130, ui::DocTemplate::Strings{QStringLiteral("ﾃﾞｰﾀ "), {}, {}, {}}, nullptr,
-        [](ui::Document *) { return new CDataFrame; }, [](ui::Document *) { return new CDataView; });
+    UseDataTemplate();
     app->OnFileNewA4();
     CVeskDoc *doc = Active();
     ASSERT_NE(doc, nullptr);

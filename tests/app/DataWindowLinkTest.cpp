@@ -12,6 +12,7 @@
 #include "platform/Profile.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/WindowPlacement.h"
+#include "program/ProgramWiring.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -35,9 +36,7 @@ struct DataWindowLink : ::testing::Test {
     {
         app = MakeTestApp(tmp, profile);
         ASSERT_TRUE(app->InitInstance());
-        app->dataTemplate = std::make_unique<ui::DocTemplate>(
-            130, ui::DocTemplate::Strings{QStringLiteral("ﾃﾞｰﾀ "), {}, {}, {}}, nullptr,
-            [](ui::Document *) { return new CDataFrame; }, [](ui::Document *) { return new CDataView; });
+        app->dataTemplate = MakeDataWindowTemplate();
         design = ShowNewLayout(*app);
         ASSERT_NE(design, nullptr);
         for (int i = 0; i < 20; ++i) {
