@@ -22,9 +22,14 @@ endif()
 # for the sanitized check build: test, tool, benchmark and seed-replay programs
 # are thin drivers of the libraries, which keep the build type's flags, and
 # optimising their sources cost more than half of that build's compile time.
+#
+# They are also linked as fixed-address programs: a position-independent
+# program of this size has over two million relocations to apply at every
+# start, about a third of each test process's start-up.
 function(vesk_light_code target)
   if(VESK_LIGHT_TEST_CODE)
     target_compile_options(${target} PRIVATE -O0 -g1)
+    target_link_options(${target} PRIVATE -no-pie)
   endif()
 endfunction()
 
@@ -105,16 +110,22 @@ function(vesk_add_tests folder)
   target_include_directories(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   target_compile_options(${exe} PRIVATE ${VESK_WARNINGS})
   vesk_light_code(${exe})
+  # In the check build the test sources are compiled eight to a unit: most of
+  # a test source's compile time is spent on the same Qt and GoogleTest
+  # headers. The sources of a batch share one file scope (anonymous
+  # namespaces included), so a test source's own helpers need names of their
+  # own; shared ones belong in a header (tests/support).
+  if(VESK_LIGHT_TEST_CODE)
+    set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   vesk_link_all(${exe})
   target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gmock Qt6::Widgets Qt6::Test)
   target_compile_definitions(${exe} PRIVATE
     VESK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VESK_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
-  gtest_discover_tests(${exe}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${folder}
-               ENVIRONMENT_MODIFICATION "VESK_TEST_CACHE_HOME=set:${CMAKE_BINARY_DIR}/test-cache"
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VESK_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  vesk_add_test_suites(${exe} ${folder}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    ENVIRONMENT_MODIFICATION "VESK_TEST_CACHE_HOME=set:${CMAKE_BINARY_DIR}/test-cache")
 endfunction()
 
-include(GoogleTest)
+include(${CMAKE_CURRENT_LIST_DIR}/VeskTestSuites.cmake)

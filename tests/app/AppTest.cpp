@@ -26,6 +26,7 @@
 #include "sheets/SheetList.h"
 #include "sheets/UserSheetFile.h"
 #include "view/VeskView.h"
+#include "support/FileBytes.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -45,12 +46,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void WriteAll(const QString &path, const QByteArray &bytes)
 {

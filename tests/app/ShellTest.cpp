@@ -16,6 +16,8 @@
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/DocTemplate.h"
 #include "view/VeskView.h"
+#include "support/Sjis.h"
+#include "support/FileBytes.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -35,17 +37,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Sjis(const char *utf8)
-{
-    return *codepage::fromUtf8(utf8);
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Runs act on the next modal dialog once it shows (as a person would
 // answer it); false when none showed.

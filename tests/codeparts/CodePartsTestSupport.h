@@ -5,15 +5,11 @@
 #include "parts/LbEventDefine.h"
 #include "platform/Codepage.h"
 #include "platform/DcRaster.h"
+#include "../support/Sjis.h"
 
 #include <map>
 #include <memory>
 #include <string>
-
-inline std::string Sjis(const char *utf8)
-{
-    return codepage::fromUtf8(utf8).value_or("");
-}
 
 constexpr int kTestDpi = 600;
 

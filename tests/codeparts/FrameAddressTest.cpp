@@ -9,14 +9,6 @@
 
 namespace {
 
-std::unique_ptr<CLbFrameParts> Frame(int column, CRectD r)
-{
-    auto f = std::make_unique<CLbFrameParts>();
-    f->SetRectPoints({r.left, r.top}, {r.right, r.bottom});
-    f->m_nColumn = column;
-    return f;
-}
-
 // A recording context whose device units are layout units.
 std::unique_ptr<RecordingDc> Recorder(bool printing = false)
 {

@@ -21,14 +21,6 @@
 
 namespace {
 
-std::unique_ptr<CLbFrameParts> Frame(int column, CRectD r)
-{
-    auto f = std::make_unique<CLbFrameParts>();
-    f->SetRectPoints({r.left, r.top}, {r.right, r.bottom});
-    f->m_nColumn = column;
-    return f;
-}
-
 QByteArray Store(CLbFrameParts &f)
 {
     return StoreBytes([&](Archive &ar) { ar.WriteObject(&f); });

@@ -3,9 +3,11 @@
 // name, two address lines, company, memo, a barcode and a picture column.
 
 #include "CodePartsTestSupport.h"
+#include "codeparts/LbFrameParts.h"
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,3 +72,12 @@ public:
     std::string answer;
     std::vector<int> printed;
 };
+
+// A merge frame for one column over the rectangle r.
+inline std::unique_ptr<CLbFrameParts> Frame(int column, CRectD r)
+{
+    auto f = std::make_unique<CLbFrameParts>();
+    f->SetRectPoints({r.left, r.top}, {r.right, r.bottom});
+    f->m_nColumn = column;
+    return f;
+}

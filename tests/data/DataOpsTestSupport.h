@@ -8,6 +8,7 @@
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/ui/Dialog.h"
+#include "../support/Sjis.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-inline std::string Sjis(const char *utf8) { return *codepage::fromUtf8(utf8); }
 
 struct DataOpsTest : ::testing::Test {
     Profile profile;

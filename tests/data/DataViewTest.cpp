@@ -8,6 +8,7 @@
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
+#include "support/Sjis.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,8 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Sjis(const char *utf8) { return *codepage::fromUtf8(utf8); }
 
 struct DataViewTest : ::testing::Test {
     Profile profile;

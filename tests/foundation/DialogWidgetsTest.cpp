@@ -134,7 +134,7 @@ QPixmap Solid(QColor colour)
     return p;
 }
 
-QImage Render(QWidget &w)
+QImage RenderArgb(QWidget &w)
 {
     QImage img(w.size(), QImage::Format_ARGB32);
     img.fill(Qt::magenta);
@@ -166,7 +166,7 @@ TEST(StateBitmapButton, ChoosesThePictureByStateDisabledAndPressed)
     button->m_nState = 0;
     button->setEnabled(false);
     ASSERT_NE(button->PictureToDraw(false), nullptr);
-    const QImage shot = Render(*button);
+    const QImage shot = RenderArgb(*button);
     EXPECT_EQ(shot.pixelColor(20, 15), QColor(Qt::red));
     EXPECT_NE(shot.pixelColor(2, 15), QColor(Qt::magenta)); // the face is drawn
 }
@@ -183,7 +183,7 @@ TEST(StateBitmapButton, WhiteIsTransparentAndThePictureIsClippedToTheFace)
         p.fillRect(0, 0, 30, 15, Qt::green);
     }
     button->AddStateBitmap(picture);
-    const QImage shot = Render(*button);
+    const QImage shot = RenderArgb(*button);
     EXPECT_EQ(shot.pixelColor(15, 8), QColor(Qt::green));
     EXPECT_NE(shot.pixelColor(15, 22), QColor(Qt::white)); // the face shows through
     EXPECT_NE(shot.pixelColor(15, 1), QColor(Qt::green));  // 4 pixels kept clear

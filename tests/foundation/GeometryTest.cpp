@@ -9,7 +9,6 @@
 #include <limits>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -45,30 +44,30 @@ TEST(Geometry, AnglesNormaliseForEveryInput)
         EXPECT_DOUBLE_EQ(NormalizeDegrees(c.in), c.degrees) << c.in;
         EXPECT_DOUBLE_EQ(WrapDegrees360(c.in), c.degrees) << c.in;
     }
-    EXPECT_EQ(NormalizeRadians(2 * kPi), 0.0);
-    EXPECT_NEAR(NormalizeRadians(-kPi / 2), 3 * kPi / 2, 1e-12);
+    EXPECT_EQ(NormalizeRadians(2 * std::numbers::pi), 0.0);
+    EXPECT_NEAR(NormalizeRadians(-std::numbers::pi / 2), 3 * std::numbers::pi / 2, 1e-12);
     // Huge, infinite and undefined angles end at once in [0, period).
     for (double a : {1e300, -1e300, std::numeric_limits<double>::max(), kInf, -kInf, kNaN, -1e-300}) {
         double d = NormalizeDegrees(a);
         EXPECT_TRUE(d >= 0 && d < 360) << a << " gave " << d;
         double r = NormalizeRadians(a);
-        EXPECT_TRUE(r >= 0 && r < 2 * kPi) << a << " gave " << r;
+        EXPECT_TRUE(r >= 0 && r < 2 * std::numbers::pi) << a << " gave " << r;
     }
 }
 
 TEST(Geometry, VectorAnglesGrowCounterClockwiseOnTheScreen)
 {
     EXPECT_EQ(GetVectorAngle(0, 0), 0.0);
-    EXPECT_EQ(GetVectorAngle(-5, 0), kPi);
-    EXPECT_NEAR(GetVectorAngle(0, -5), kPi / 2, 1e-12);
-    EXPECT_NEAR(GetVectorAngle(0, 5), 3 * kPi / 2, 1e-12);
-    EXPECT_NEAR(GetDirectionAngle(10, 10, 20, 0), kPi / 4, 1e-12);
+    EXPECT_EQ(GetVectorAngle(-5, 0), std::numbers::pi);
+    EXPECT_NEAR(GetVectorAngle(0, -5), std::numbers::pi / 2, 1e-12);
+    EXPECT_NEAR(GetVectorAngle(0, 5), 3 * std::numbers::pi / 2, 1e-12);
+    EXPECT_NEAR(GetDirectionAngle(10, 10, 20, 0), std::numbers::pi / 4, 1e-12);
 }
 
 TEST(Geometry, RotationTurnsUpwardAndKeepsTheCentre)
 {
     CPointD p(10, 0);
-    RotatePoint(kPi / 2, 0, 0, p);
+    RotatePoint(std::numbers::pi / 2, 0, 0, p);
     ExpectNear(p, 0, -10);
 
     CPointD centre(3, 4);
@@ -76,7 +75,7 @@ TEST(Geometry, RotationTurnsUpwardAndKeepsTheCentre)
     EXPECT_EQ(centre, CPointD(3, 4));
 
     CPointD pts[3] = {{1, 0}, {0, 1}, {-2, 0}};
-    RotatePoints(kPi, 0, 0, 3, pts);
+    RotatePoints(std::numbers::pi, 0, 0, 3, pts);
     ExpectNear(pts[0], -1, 0);
     ExpectNear(pts[1], 0, -1);
     ExpectNear(pts[2], 2, 0);
@@ -92,7 +91,7 @@ TEST(Geometry, RectangleCorners)
     EXPECT_EQ(c[3], CPointD(1, 4));
 
     // A quarter turn about the centre (3, 3) of a 4 x 2 box.
-    GetRotatedRectCorners(kPi / 2, 1, 2, 5, 4, c);
+    GetRotatedRectCorners(std::numbers::pi / 2, 1, 2, 5, 4, c);
     ExpectNear(c[0], 2, 5);
     ExpectNear(c[1], 2, 1);
     ExpectNear(c[2], 4, 1);
@@ -100,7 +99,7 @@ TEST(Geometry, RectangleCorners)
 
     // A rectangle turned by 90 degrees whose diagonal joins p1 and p2: the
     // second corner lies along the turned x direction from p1.
-    GetRotatedRectFromCorners(kPi / 2 + 4 * kPi, {0, 0}, {2, -4}, c);
+    GetRotatedRectFromCorners(std::numbers::pi / 2 + 4 * std::numbers::pi, {0, 0}, {2, -4}, c);
     ExpectNear(c[0], 0, 0);
     ExpectNear(c[1], 0, -4);
     ExpectNear(c[2], 2, -4);
@@ -155,7 +154,7 @@ TEST(Geometry, FitRectForRotationKeepsTheBoxShapeAndFitsItsNarrowSide)
     EXPECT_NEAR(r.bottom, 30, 1e-9);
 
     // A 40 x 20 box at 90 degrees: the 40-wide side must fit the height 20.
-    for (double angle : {kPi / 2, -kPi / 2, 3 * kPi / 2}) {
+    for (double angle : {std::numbers::pi / 2, -std::numbers::pi / 2, 3 * std::numbers::pi / 2}) {
         FitRectForRotation(angle, 0, 0, 40, 20, r);
         EXPECT_NEAR(r.Width(), 20, 1e-9) << angle;
         EXPECT_NEAR(r.Height(), 10, 1e-9) << angle;
@@ -163,11 +162,11 @@ TEST(Geometry, FitRectForRotationKeepsTheBoxShapeAndFitsItsNarrowSide)
         EXPECT_NEAR(r.CenterPoint().y, 10, 1e-9);
     }
     // A tall box at a quarter turn: the fitted height spans the width.
-    FitRectForRotation(kPi / 2, 0, 0, 10, 30, r);
+    FitRectForRotation(std::numbers::pi / 2, 0, 0, 10, 30, r);
     EXPECT_NEAR(r.Width(), 10.0 / 3, 1e-9);
     EXPECT_NEAR(r.Height(), 10, 1e-9);
     // At 45 degrees a square fits its turned diagonal into its side.
-    FitRectForRotation(kPi / 4, 0, 0, 10, 10, r);
+    FitRectForRotation(std::numbers::pi / 4, 0, 0, 10, 10, r);
     EXPECT_NEAR(r.Width(), 10 / std::sqrt(2.0), 1e-9);
 }
 

@@ -12,22 +12,22 @@
 namespace {
 
 // Little-endian bytes built field by field, at explicit offsets.
-struct Bytes {
+struct LeBytes {
     QByteArray b;
-    explicit Bytes(int size) : b(size, '\0') {}
-    Bytes &i32(int at, int32_t v)
+    explicit LeBytes(int size) : b(size, '\0') {}
+    LeBytes &i32(int at, int32_t v)
     {
         for (int i = 0; i < 4; ++i)
             b[at + i] = char(uint32_t(v) >> (8 * i));
         return *this;
     }
-    Bytes &u16(int at, uint16_t v)
+    LeBytes &u16(int at, uint16_t v)
     {
         b[at] = char(v);
         b[at + 1] = char(v >> 8);
         return *this;
     }
-    Bytes &f64(int at, double d)
+    LeBytes &f64(int at, double d)
     {
         uint64_t bits;
         std::memcpy(&bits, &d, 8);
@@ -98,7 +98,7 @@ TEST(ImageEffect, CurrentFormRoundTripsEveryByte)
 
 TEST(ImageEffect, SchemaZeroHasOneKeyAndNoTolerance)
 {
-    Bytes b(56);
+    LeBytes b(56);
     b.i32(0, 1).i32(4, 0x112233).i32(8, 5).i32(12, 1).i32(16, 0x00FF00).u16(20, 3);
     b.i32(24, 80).i32(28, 70).i32(32, -5).i32(36, 6).i32(40, 20).i32(44, -30).f64(48, 1.8);
     IMAGEEFFECT e = loadForm(b.b, 0);
@@ -141,7 +141,7 @@ TEST(ImageEffect, OlderLayoutsMapTheirFields)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.schema);
-        Bytes b(c.size);
+        LeBytes b(c.size);
         b.i32(0, 1).i32(12, 1).i32(16, 0x0000FF).i32(20, 0x00FF00).i32(24, 0xFF0000).i32(28, 0x123456);
         b.i32(36, 77); // the tolerance's place in the current form: never taken from old forms
         if (c.schema == 2)
@@ -178,7 +178,7 @@ TEST(ImageEffect, LaterShortFormsAreTheRecordsOwnBytes)
     for (uint32_t schema : {3u, 5u, 6u, 7u, 8u, 9u}) {
         SCOPED_TRACE(schema);
         const int n = int(ImageEffectStoredSize(schema));
-        Bytes b(n);
+        LeBytes b(n);
         for (int i = 0; i < n; ++i)
             b.b[i] = char(i + 1);
         IMAGEEFFECT fresh;
@@ -203,7 +203,7 @@ TEST(ImageEffect, OldBlurAndMosaicBecomeSpecialEffects)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.blur << "/" << c.mosaic);
-        Bytes b(112);
+        LeBytes b(112);
         b.i32(44, 100).i32(48, 100).f64(88, 1.0).i32(104, c.blur).i32(108, c.mosaic);
         IMAGEEFFECT e = loadForm(b.b, c.schema);
         UpgradeImageEffect(e, c.schema);
@@ -214,7 +214,7 @@ TEST(ImageEffect, OldBlurAndMosaicBecomeSpecialEffects)
         EXPECT_EQ(e.Mosaic(), 0);
     }
     // From schema 8 on the record is taken as it stands.
-    Bytes b(176);
+    LeBytes b(176);
     b.i32(104, 60).i32(108, 16).i32(136, EFFECT_LENS).i32(140, 40).i32(144, 70).i32(148, 0x0000FF).i32(152, 12);
     IMAGEEFFECT e = loadForm(b.b, 9);
     UpgradeImageEffect(e, 9);
@@ -235,7 +235,7 @@ TEST(ImageEffect, OldFormsStartFromTheEffectDefaults)
     e.SetSpecialEffect(EFFECT_ZOOM);
     e.SetEffectSize(90);
     e.SetReserved(3, 77);
-    Bytes b(56);
+    LeBytes b(56);
     QByteArray copy = b.b;
     QBuffer buf(&copy);
     buf.open(QIODevice::ReadOnly);

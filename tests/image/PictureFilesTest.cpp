@@ -47,7 +47,7 @@ protected:
 
 TEST_F(PictureFiles, EachFormatLoadsByContentWithItsKind)
 {
-    const QImage opaque = TestPicture(false);
+    const QImage opaque = SamplePicture(false);
     ASSERT_TRUE(opaque.save(Path("a.png"), "PNG"));
     ASSERT_TRUE(opaque.save(Path("a.jpeg"), "JPEG", 100));
     ASSERT_TRUE(opaque.save(Path("a.tiff"), "TIFF"));
@@ -93,7 +93,7 @@ TEST_F(PictureFiles, EachFormatLoadsByContentWithItsKind)
 
 TEST_F(PictureFiles, TransparencyBecomesTheMask)
 {
-    ASSERT_TRUE(TestPicture(true).save(Path("alpha.png"), "PNG"));
+    ASSERT_TRUE(SamplePicture(true).save(Path("alpha.png"), "PNG"));
     Loaded png = Load(Path("alpha.png"));
     ASSERT_EQ(png.rc, IMG_OK);
     ASSERT_FALSE(png.dib->GetMask().IsEmpty());
@@ -131,7 +131,7 @@ TEST_F(PictureFiles, PipesAreNeitherReadNorReplaced)
 {
     ASSERT_EQ(mkfifo(QFile::encodeName(Path("pipe.png")).constData(), 0600), 0);
     EXPECT_EQ(Load(Path("pipe.png")).rc, IMG_BAD_FORMAT);
-    EXPECT_FALSE(WritePictureFile(Path("pipe.png"), TestPicture(false), "PNG"));
+    EXPECT_FALSE(WritePictureFile(Path("pipe.png"), SamplePicture(false), "PNG"));
     QString error;
     EXPECT_FALSE(ui::Document::WriteFileSafely(Path("pipe.png"), [](QIODevice &d) { d.write("x"); }, &error));
     EXPECT_FALSE(error.isEmpty());
@@ -141,7 +141,7 @@ TEST_F(PictureFiles, PipesAreNeitherReadNorReplaced)
 
 TEST_F(PictureFiles, DamagedAndForeignFilesAreRefused)
 {
-    const QImage opaque = TestPicture(false);
+    const QImage opaque = SamplePicture(false);
     ASSERT_TRUE(opaque.save(Path("a.png"), "PNG"));
     ASSERT_TRUE(opaque.save(Path("a.jpg"), "JPEG"));
     ASSERT_TRUE(opaque.save(Path("a.tif"), "TIFF"));

@@ -15,7 +15,7 @@ namespace picture_fixtures {
 
 // 8 x 6 picture: left half red, right half blue; with alpha the top row is
 // fully transparent and the second row half transparent.
-inline QImage TestPicture(bool alpha)
+inline QImage SamplePicture(bool alpha)
 {
     QImage img(8, 6, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     for (int y = 0; y < 6; ++y)

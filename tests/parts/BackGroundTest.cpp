@@ -15,11 +15,11 @@
 namespace {
 
 constexpr COLORREF kGroundRef = RGB(0, 0, 200);
-constexpr uint32_t kGround = 0x0000C8;
+constexpr uint32_t kBackGroundColour = 0x0000C8;
 
-struct Canvas {
+struct BackCanvas {
     RasterDc dc{200, 200};
-    Canvas() { dc.FillRect({0, 0, 200, 200}, Brush::Solid(kGroundRef)); }
+    BackCanvas() { dc.FillRect({0, 0, 200, 200}, Brush::Solid(kGroundRef)); }
     uint32_t at(int x, int y)
     {
         dc.End();
@@ -282,10 +282,10 @@ TEST(BackGroundDrawing, ColourHatchAndTiledGradients)
     ServicesScope services;
     auto bg = Background(CRectD(20, 20, 180, 180));
     bg->m_fill.SetColor(RGB(255, 255, 0));
-    Canvas c;
+    BackCanvas c;
     bg->DrawBackground(&c.dc, nullptr);
     EXPECT_EQ(c.at(100, 100), 0xFFFF00u);
-    EXPECT_EQ(c.at(10, 10), kGround);
+    EXPECT_EQ(c.at(10, 10), kBackGroundColour);
 
     // A white-to-black gradient across each tile: the tile edges show as a
     // jump from dark to light; alternate rows are shifted by half a tile.
@@ -293,7 +293,7 @@ TEST(BackGroundDrawing, ColourHatchAndTiledGradients)
     bg->m_fill.SetTiling(1);
     bg->m_fill.SetTileSize(0); // 2 x 2 tiles of 80
     bg->m_fill.SetAlternateRows(1);
-    Canvas g;
+    BackCanvas g;
     bg->DrawBackground(&g.dc, nullptr);
     auto light = [&](int x, int y) { return qRed(g.at(x, y)) > 128; };
     EXPECT_FALSE(light(98, 50));
@@ -312,7 +312,7 @@ TEST(BackGroundDrawing, PictureByFitModeAndWindow)
         uint32_t leftEdge, rightEdge, topMiddle;
     } cases[] = {
         {FIT_HEIGHT, 0xFF0000, 0x00FF00, 0xFF0000},  // 200 wide, cut at the sides
-        {FIT_WIDTH, 0xFF0000, 0x00FF00, kGround},    // 50 high, centred
+        {FIT_WIDTH, 0xFF0000, 0x00FF00, kBackGroundColour},    // 50 high, centred
         {FIT_COVER, 0xFF0000, 0x00FF00, 0xFF0000},
         {FIT_STRETCH, 0xFF0000, 0x00FF00, 0xFF0000},
     };
@@ -321,18 +321,18 @@ TEST(BackGroundDrawing, PictureByFitModeAndWindow)
         auto bg = Background(CRectD(50, 50, 150, 150));
         bg->SetImageItem(Picture(40, 20));
         bg->m_nFitMode = k.fit;
-        Canvas c;
+        BackCanvas c;
         bg->DrawBackground(&c.dc, nullptr);
         EXPECT_EQ(c.at(51, 100), k.leftEdge);
         EXPECT_EQ(c.at(148, 100), k.rightEdge);
         EXPECT_EQ(c.at(90, 55), k.topMiddle);
-        EXPECT_EQ(c.at(45, 100), kGround); // clipped to the rectangle
+        EXPECT_EQ(c.at(45, 100), kBackGroundColour); // clipped to the rectangle
     }
     // Fit height shows the middle: red up to the centre only.
     auto bg = Background(CRectD(50, 50, 150, 150));
     bg->SetImageItem(Picture(40, 20));
     bg->m_nFitMode = FIT_HEIGHT;
-    Canvas c;
+    BackCanvas c;
     bg->DrawBackground(&c.dc, nullptr);
     EXPECT_EQ(c.at(98, 100), 0xFF0000u);
     EXPECT_EQ(c.at(102, 100), 0x00FF00u);
@@ -341,15 +341,15 @@ TEST(BackGroundDrawing, PictureByFitModeAndWindow)
     // at least twice the cell's width, centred, so the cell shows its
     // middle half.
     bg->m_effect.SetWindowWidth(50);
-    Canvas w;
+    BackCanvas w;
     bg->DrawBackground(&w.dc, nullptr);
     EXPECT_EQ(w.at(55, 100), 0xFF0000u);
     EXPECT_EQ(w.at(145, 100), 0x00FF00u);
     // A damaged window of 0 % draws no picture.
     bg->m_effect.SetWindowWidth(0);
-    Canvas z;
+    BackCanvas z;
     bg->DrawBackground(&z.dc, nullptr);
-    EXPECT_EQ(z.at(100, 100), kGround);
+    EXPECT_EQ(z.at(100, 100), kBackGroundColour);
 }
 
 TEST(BackGroundDrawing, ScreenCopyOfALargePictureFollowsAdjustmentsAndTiles)
@@ -361,7 +361,7 @@ TEST(BackGroundDrawing, ScreenCopyOfALargePictureFollowsAdjustmentsAndTiles)
     bg->SetImageItem(Picture(800, 400));
     bg->m_nFitMode = FIT_HEIGHT;
     for (int pass = 0; pass < 2; ++pass) {
-        Canvas c;
+        BackCanvas c;
         bg->DrawBackground(&c.dc, nullptr);
         EXPECT_EQ(c.at(95, 100), 0xFF0000u);
         EXPECT_EQ(c.at(105, 100), 0x00FF00u);
@@ -372,7 +372,7 @@ TEST(BackGroundDrawing, ScreenCopyOfALargePictureFollowsAdjustmentsAndTiles)
         bg->RefreshEffectImage();
         ASSERT_NE(bg->GetEffectImage(), nullptr);
         const COLORREF red = bg->GetEffectImage()->GetPixelColor(10, 10);
-        Canvas c;
+        BackCanvas c;
         bg->DrawBackground(&c.dc, nullptr);
         EXPECT_EQ(c.at(95, 100), uint32_t(GetRValue(red)) << 16 | GetGValue(red) << 8 | GetBValue(red));
     }
@@ -380,7 +380,7 @@ TEST(BackGroundDrawing, ScreenCopyOfALargePictureFollowsAdjustmentsAndTiles)
     bg->m_effect = IMAGEEFFECT();
     bg->RefreshEffectImage();
     bg->m_fill.SetTiling(1);
-    Canvas t;
+    BackCanvas t;
     bg->DrawBackground(&t.dc, nullptr);
     for (int cy : {75, 125})
         for (int cx : {75, 125}) {
@@ -399,7 +399,7 @@ TEST(BackGroundDrawing, FrameRingAndHoleClip)
     bg->m_frame.SetColor(RGB(255, 0, 0));
     for (bool printing : {false, true}) {
         SCOPED_TRACE(printing);
-        Canvas c;
+        BackCanvas c;
         c.dc.SetPrinting(printing);
         bg->DrawBackground(&c.dc, nullptr);
         const int grow = printing ? 2 : 0;
@@ -409,7 +409,7 @@ TEST(BackGroundDrawing, FrameRingAndHoleClip)
         EXPECT_EQ(c.at(100, 100), 0xFFFFFFu);
     }
     // On the screen the ring keeps one pixel at any zoom.
-    Canvas zoomed;
+    BackCanvas zoomed;
     zoomed.dc.SetMapMode(MM_ANISOTROPIC);
     zoomed.dc.SetWindowExt(100, 100);
     zoomed.dc.SetViewportExt(1, 1);
@@ -421,14 +421,14 @@ TEST(BackGroundDrawing, FrameRingAndHoleClip)
 
     // A hole clip with margin 0 is the label shape alone: a disc.
     bg->m_bFrameOn = 0;
-    Canvas disc;
+    BackCanvas disc;
     IntRect square{0, 0, 200, 200};
     bg->DrawBackground(&disc.dc, nullptr, &square, 1, 0, true);
     EXPECT_EQ(disc.at(100, 100), 0xFFFFFFu);
-    EXPECT_EQ(disc.at(5, 5), kGround);
-    Canvas holed;
+    EXPECT_EQ(disc.at(5, 5), kBackGroundColour);
+    BackCanvas holed;
     bg->DrawBackground(&holed.dc, nullptr, &square, 1, 60, true);
-    EXPECT_EQ(holed.at(100, 100), kGround); // the centre hole
+    EXPECT_EQ(holed.at(100, 100), kBackGroundColour); // the centre hole
     EXPECT_EQ(holed.at(100, 15), 0xFFFFFFu);
 }
 
@@ -436,7 +436,7 @@ TEST(BackGroundDrawing, OffScreenPathAndItsChoice)
 {
     ServicesScope services;
     auto bg = Background(CRectD(50, 50, 150, 150));
-    Canvas c;
+    BackCanvas c;
     bg->SetBlockEffect({50, 0});
     EXPECT_FALSE(bg->UseRenderCache(&c.dc, nullptr)); // transparency alone: drawn directly
     bg->SetBlockEffect({0, 5});
@@ -448,7 +448,7 @@ TEST(BackGroundDrawing, OffScreenPathAndItsChoice)
     bg->m_nFitMode = FIT_STRETCH;
     EXPECT_TRUE(bg->UseRenderCache(&c.dc, nullptr));
     bg->DrawBackground(&c.dc, nullptr);
-    EXPECT_EQ(c.at(70, 60), kGround);
+    EXPECT_EQ(c.at(70, 60), kBackGroundColour);
     EXPECT_GE(qRed(c.at(70, 140)), 250);
     EXPECT_NE(bg->GetCachedImage(), nullptr);
 }

@@ -55,9 +55,9 @@ std::unique_ptr<CLbImageParts> PartWith(const CRectD &r, MemBlock bits)
     return part;
 }
 
-struct Canvas {
+struct ImageCanvas {
     RasterDc dc{200, 200};
-    Canvas() { dc.FillRect({0, 0, 200, 200}, Brush::Solid(RGB(0, 0, 200))); }
+    ImageCanvas() { dc.FillRect({0, 0, 200, 200}, Brush::Solid(RGB(0, 0, 200))); }
     uint32_t at(int x, int y)
     {
         dc.End();
@@ -93,12 +93,12 @@ TEST(ImagePartFiles, EveryFormatLoadsByItsContent)
     ImageServicesScope services;
     QTemporaryDir dir;
     const QString base = dir.path() + "/";
-    ASSERT_TRUE(TestPicture(true).save(base + "alpha.png", "PNG"));
-    ASSERT_TRUE(TestPicture(false).save(base + "photo.jpeg", "JPEG"));
-    ASSERT_TRUE(TestPicture(false).save(base + "photo.jfif", "JPEG"));
-    ASSERT_TRUE(TestPicture(false).save(base + "scan.tiff", "TIFF"));
-    ASSERT_TRUE(TestPicture(false).save(base + "plain.bmp", "BMP"));
-    ASSERT_TRUE(TestPicture(false).save(base + "named-wrong.gif", "PNG"));
+    ASSERT_TRUE(SamplePicture(true).save(base + "alpha.png", "PNG"));
+    ASSERT_TRUE(SamplePicture(false).save(base + "photo.jpeg", "JPEG"));
+    ASSERT_TRUE(SamplePicture(false).save(base + "photo.jfif", "JPEG"));
+    ASSERT_TRUE(SamplePicture(false).save(base + "scan.tiff", "TIFF"));
+    ASSERT_TRUE(SamplePicture(false).save(base + "plain.bmp", "BMP"));
+    ASSERT_TRUE(SamplePicture(false).save(base + "named-wrong.gif", "PNG"));
     ASSERT_TRUE(WriteBytes(base + "key.gif", TestGif(true)));
     ASSERT_TRUE(WriteTestPdf(base + "page.pdf"));
     struct Case {
@@ -129,7 +129,7 @@ TEST(ImagePartFiles, DamagedFilesAreRefusedAndThePartKeepsItsPicture)
     ImageServicesScope services;
     QTemporaryDir dir;
     const QString base = dir.path() + "/";
-    ASSERT_TRUE(TestPicture(false).save(base + "good.png", "PNG"));
+    ASSERT_TRUE(SamplePicture(false).save(base + "good.png", "PNG"));
     const QByteArray png = ReadBytes(base + "good.png");
     ASSERT_TRUE(WriteBytes(base + "cut.png", png.left(png.size() / 2)));
     ASSERT_TRUE(WriteBytes(base + "text.jpg", "not a picture at all"));
@@ -339,7 +339,7 @@ TEST(ImagePartDrawing, PictureFillsItsRectangleAndWindow)
 {
     ImageServicesScope services;
     auto part = PartWith(CRectD(20, 20, 120, 80), SolidBits(10, 6, 0xFF0000));
-    Canvas c;
+    ImageCanvas c;
     part->Draw(&c.dc, nullptr);
     EXPECT_EQ(c.at(70, 50), 0xFF0000u);
     EXPECT_EQ(c.at(10, 10), 0x0000C8u);
@@ -360,7 +360,7 @@ TEST(ImagePartDrawing, PictureFillsItsRectangleAndWindow)
     IMAGEEFFECT broken = e;
     broken.SetWindowWidth(0);
     part->SetEffect(broken);
-    Canvas empty;
+    ImageCanvas empty;
     part->Draw(&empty.dc, nullptr);
     EXPECT_EQ(empty.at(70, 50), 0x0000C8u);
 }
@@ -384,7 +384,7 @@ TEST(ImagePartDrawing, EveryAdjustmentShowsAtTheNextDrawing)
         part->SetEffect(e);
         const CDIB *adjusted = part->GetEffectImage() ? part->GetEffectImage() : part->GetImageDib();
         const COLORREF want = adjusted->GetPixelColor(20, 12);
-        Canvas c;
+        ImageCanvas c;
         part->Draw(&c.dc, nullptr);
         const uint32_t shown = c.at(70, 50);
         EXPECT_EQ(shown, uint32_t(GetRValue(want)) << 16 | GetGValue(want) << 8 | GetBValue(want));
@@ -397,10 +397,10 @@ TEST(ImagePartDrawing, MaskGoesThroughTheRenderCache)
 {
     ImageServicesScope services;
     QTemporaryDir dir;
-    ASSERT_TRUE(TestPicture(true).save(dir.path() + "/a.png", "PNG"));
+    ASSERT_TRUE(SamplePicture(true).save(dir.path() + "/a.png", "PNG"));
     CLbImageParts part(CRectD(0, 0, 80, 60));
     ASSERT_TRUE(part.LoadImageFile(dir.path() + "/a.png"));
-    Canvas c;
+    ImageCanvas c;
     EXPECT_TRUE(part.UseRenderCache(&c.dc, nullptr));
     part.Draw(&c.dc, nullptr);
     EXPECT_EQ(c.at(20, 3), 0x0000C8u);  // transparent top row: the ground
@@ -419,7 +419,7 @@ TEST(ImagePartDrawing, MaskGoesThroughTheRenderCache)
     // The no-cache flag with a printing device draws nothing.
     CLbEventDefine options;
     options.m_bNoRenderCache = 1;
-    Canvas p;
+    ImageCanvas p;
     p.dc.SetPrinting(true);
     part.Draw(&p.dc, &options);
     EXPECT_EQ(p.at(20, 40), 0x0000C8u);
@@ -447,7 +447,7 @@ TEST(ImagePartDrawing, MosaicLeavesTheHeldPicturesAlone)
     IMAGEEFFECT e;
     e.SetMosaic(16);
     part->SetEffect(e);
-    Canvas c;
+    ImageCanvas c;
     part->Draw(&c.dc, nullptr);
     EXPECT_EQ(c.at(3, 3), c.at(4, 3)); // one block
     EXPECT_EQ(part->GetImageDib()->GetPixelColor(0, 0), RGB(0, 0, 0));
@@ -467,7 +467,7 @@ TEST(ImagePartDrawing, ShadowFollowsThePictureFlippedAndTurned)
         part->SetEffect(e);
         part->SetFlipFlags(flips);
         part->SetAngle(30);
-        Canvas bare;
+        ImageCanvas bare;
         part->Draw(&bare.dc, nullptr);
         IMAGESHADOW s;
         s.nOn = 1;
@@ -476,7 +476,7 @@ TEST(ImagePartDrawing, ShadowFollowsThePictureFlippedAndTurned)
         s.nOffsetY = 10;
         s.nBlur = 0;
         part->SetShadow(s);
-        Canvas shaded;
+        ImageCanvas shaded;
         part->Draw(&shaded.dc, nullptr);
         // Every shadow pixel lies where the picture lies, moved by 10 and 7.
         int shadow = 0, misplaced = 0;
@@ -509,7 +509,7 @@ TEST(ImagePartDrawing, KeptShadowFollowsColourAndPlace)
     part->SetShadow(s);
     // The shadow reaches 14 past the picture on the right: probe its middle.
     auto shadowAt = [&](int x) {
-        Canvas c;
+        ImageCanvas c;
         part->Draw(&c.dc, nullptr);
         return QColor(c.at(x, 80));
     };

@@ -3,17 +3,13 @@
 #include "PartsTestSupport.h"
 #include "platform/Codepage.h"
 #include "platform/DcRecording.h"
+#include "support/Sjis.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 const std::string kMincho = "\x82\x6c\x82\x72 \x96\xbe\x92\xa9"; // ＭＳ 明朝
-
-std::string Sjis(const char *utf8)
-{
-    return *codepage::fromUtf8(utf8);
-}
 
 // A seal as the sheet makes it: the record, then the natural size with the
 // automatic font size.

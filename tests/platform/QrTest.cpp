@@ -3,15 +3,11 @@
 #include "platform/qrcode/QrEncode.h"
 #include "platform/qrcode/QrMaker.h"
 #include "support/Zbar.h"
+#include "support/Sjis.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Sjis(const char *utf8)
-{
-    return codepage::fromUtf8(utf8).value_or("");
-}
 
 // Draws the maker's symbol over a 30 mm square at 600 dpi.
 QImage DrawAt600(QrMaker &maker, int *result = nullptr)

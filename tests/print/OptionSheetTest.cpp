@@ -11,6 +11,7 @@
 #include "print/OptionSheet.h"
 #include "print/PrintDlg.h"
 #include "print/PrinterState.h"
+#include "support/QStringPrinter.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -22,11 +23,6 @@
 #include <ostream>
 
 // Texts in failure messages as text.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << s.toStdString();
-}
-
 namespace {
 
 struct OptionSheetTest : ::testing::Test {

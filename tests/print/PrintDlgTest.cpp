@@ -12,6 +12,7 @@
 #include "platform/ui/Dialog.h"
 #include "print/PrintDlg.h"
 #include "print/PrinterState.h"
+#include "support/QStringPrinter.h"
 
 #include <QAbstractButton>
 #include <QTemporaryDir>
@@ -21,11 +22,6 @@
 #include <ostream>
 
 // Texts in failure messages as text.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << s.toStdString();
-}
-
 #include <functional>
 
 using namespace printing;

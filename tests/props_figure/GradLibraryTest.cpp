@@ -6,6 +6,7 @@
 
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
+#include "support/Sjis.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -17,11 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Sjis(const char *utf8)
-{
-    return codepage::fromUtf8(utf8).value();
-}
 
 GRADPARAM ThreeStops(COLORREF middle)
 {

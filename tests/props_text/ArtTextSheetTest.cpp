@@ -16,6 +16,7 @@
 #include "textparts/LbArtTextParts.h"
 #include "view/PartSheetRegistry.h"
 #include "view/ViewServices.h"
+#include "support/Sjis.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,11 +26,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Sjis(const char *utf8)
-{
-    return codepage::fromUtf8(utf8).value_or("");
-}
 
 struct ArtSheet : ::testing::Test {
     MessageRecorder messages;

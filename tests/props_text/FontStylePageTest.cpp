@@ -5,15 +5,11 @@
 #include "props_text/FontStylePage.h"
 #include "foundation/widgets/FontComboBox.h"
 #include "textparts/TextAttrSet.h"
+#include "support/Sjis.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Sjis(const char *utf8)
-{
-    return codepage::fromUtf8(utf8).value_or("");
-}
 
 struct StylePage : ::testing::Test {
     MessageRecorder messages;

@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr unsigned kImportData = 32805, kCheckSelectedRecords = 32977;
+constexpr unsigned kCheckSelectedRecords = 32977;
 
 // One record of the data file: its fields in the file's order are the
 // name, the postcode and the address (so the pairing has work to do).

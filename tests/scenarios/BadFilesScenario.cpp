@@ -9,20 +9,13 @@
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DocTemplate.h"
+#include "support/FileBytes.h"
 
 #include <QAbstractButton>
 #include <QFile>
 #include <QFileDialog>
 
 namespace {
-
-constexpr unsigned kImportData = 32805;
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool WriteAll(const QString &path, const QByteArray &bytes)
 {

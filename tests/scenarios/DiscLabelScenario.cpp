@@ -42,8 +42,6 @@
 
 namespace {
 
-constexpr unsigned kProperties = 32870;
-
 // The page of that kind brought to the front by its tab, as a click on the
 // tab does; null when there is none or the page in front refuses to leave.
 template <typename P> P *ShowPage(ui::PropertySheet &sheet)
@@ -88,13 +86,6 @@ void TypeInto(QWidget *field, const QString &text)
     field->setFocus();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(field, text);
-}
-
-void Press(QWidget *dialog, int id)
-{
-    auto *button = ui::FindControl<QAbstractButton>(dialog, id);
-    ASSERT_NE(button, nullptr) << id;
-    button->click();
 }
 
 template <typename T> std::vector<T *> PartsOfKind(CLbPage &page)

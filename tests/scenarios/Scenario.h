@@ -12,8 +12,10 @@
 #include "foundation/Geometry.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
+#include "platform/ui/Dialog.h"
 #include "program/ProgramWiring.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -33,6 +35,17 @@
 
 // Names the step that the checks below it belong to, up to the next STEP.
 #define STEP(name) SCOPED_TRACE(::testing::Message() << "step: " << (name))
+
+// Commands of the main menu that more than one scenario gives.
+constexpr unsigned kImportData = 32805, kProperties = 32870;
+
+// Clicks the button id of a dialog, as the user does.
+inline void Press(QWidget *dialog, unsigned id)
+{
+    auto *button = ui::FindControl<QAbstractButton>(dialog, id);
+    ASSERT_NE(button, nullptr) << "no button " << id << " in " << dialog->windowTitle().toStdString();
+    button->click();
+}
 
 struct Scenario : ::testing::Test {
     QTemporaryDir tmp;

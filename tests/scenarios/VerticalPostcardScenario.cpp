@@ -31,14 +31,7 @@
 
 namespace {
 
-constexpr unsigned kOpenDataWindow = 32946, kSwitchDataKind = 32951, kCardInput = 32974, kProperties = 32870;
-
-void Press(QWidget *dialog, unsigned id)
-{
-    auto *button = ui::FindControl<QAbstractButton>(dialog, id);
-    ASSERT_NE(button, nullptr) << "no button " << id << " in " << dialog->windowTitle().toStdString();
-    button->click();
-}
+constexpr unsigned kOpenDataWindow = 32946, kSwitchDataKind = 32951, kCardInput = 32974;
 
 // The first line of a list that starts with text (after blanks); -1 none.
 int LineStarting(QListWidget *list, const QString &text)

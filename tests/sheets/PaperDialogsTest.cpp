@@ -8,6 +8,7 @@
 #include "sheets/dialogs/FormFind.h"
 #include "sheets/dialogs/LabelSetDlg.h"
 #include "sheets/dialogs/SheetInfoDialog.h"
+#include "support/Sjis.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,22 +23,12 @@
 
 namespace {
 
-std::string cp(const char *utf8)
-{
-    return codepage::fromUtf8(utf8).value_or(std::string());
-}
-
-template <typename W> W *child(QWidget &dlg, int id)
-{
-    return dlg.findChild<W *>(QStringLiteral("id%1").arg(id));
-}
-
-std::unique_ptr<FORMDATA> sheet(const char *group, const char *maker, const char *model, int layout)
+std::unique_ptr<FORMDATA> dialogSheet(const char *group, const char *maker, const char *model, int layout)
 {
     auto fd = std::make_unique<FORMDATA>();
-    fd->groupName = cp(group);
-    fd->companyName = cp(maker);
-    fd->productName = cp(model);
+    fd->groupName = Sjis(group);
+    fd->companyName = Sjis(maker);
+    fd->productName = Sjis(model);
     fd->layoutKind = layout;
     return fd;
 }
@@ -47,19 +38,19 @@ std::unique_ptr<FORMDATA> sheet(const char *group, const char *maker, const char
 TEST(FormFind, FiltersByNamesCountsSizesUseAndShape)
 {
     SheetPtrList sheets;
-    auto grid = sheet("タックシール", "エーワン", "28171 A4", 1);
+    auto grid = dialogSheet("タックシール", "エーワン", "28171 A4", 1);
     grid->front.fixed = {makeGrid(SHAPE_RECT, 862, 550, {100, 1000}, {100, 700, 1300, 1900, 2500})};
-    auto twoBlocks = sheet("タックシール", "コクヨ", "KJ-A4", 1);
+    auto twoBlocks = dialogSheet("タックシール", "コクヨ", "KJ-A4", 1);
     twoBlocks->front.fixed = {makeGrid(SHAPE_RECT, 500, 300, {0, 600}, {0, 400, 800, 1200, 1600}),
                               makeGrid(SHAPE_RECT, 500, 300, {1200, 1800}, {0, 400, 800})};
-    auto free = sheet("名刺", "プラス", "free5", 2);
+    auto free = dialogSheet("名刺", "プラス", "free5", 2);
     free->front.free.resize(5);
     free->front.free[2].shape = SHAPE_RECT;
     free->front.free[2].cdCaliber = 170;
-    auto postcard = sheet("定形", "定形", "定形：ハガキ", 0);
+    auto postcard = dialogSheet("定形", "定形", "定形：ハガキ", 0);
     postcard->paperKind = 6;
-    postcard->sheetUse = cp("はがき印刷");
-    auto disc = sheet("CD", "エレコム", "EDT-CD", 1);
+    postcard->sheetUse = Sjis("はがき印刷");
+    auto disc = dialogSheet("CD", "エレコム", "EDT-CD", 1);
     disc->front.fixed = {makeGrid(SHAPE_DISC, 1160, 1160, {500}, {200})};
     sheets.push_back(std::move(grid));
     sheets.push_back(std::move(twoBlocks));
@@ -93,7 +84,7 @@ TEST(FormFind, FiltersByNamesCountsSizesUseAndShape)
         {"label 86 x 55 mm", [](auto &v) { v.sizeMode = 2; v.labelWidth = 86; v.labelHeight = 55; }, "28171 A4;"},
         {"label 85 x 55 mm is not", [](auto &v) { v.sizeMode = 2; v.labelWidth = 85; v.labelHeight = 55; }, ""},
         {"paper ハガキ", [](auto &v) { v.sizeMode = 1; v.paperSize = 7; }, "定形：ハガキ;"},
-        {"use", [](auto &v) { v.use = cp("はがき"); }, "定形：ハガキ;"},
+        {"use", [](auto &v) { v.use = Sjis("はがき"); }, "定形：ハガキ;"},
         {"CD shape: discs and calibers", [](auto &v) { v.shape = 3; }, "free5;EDT-CD;"},
         {"round shape", [](auto &v) { v.shape = 2; }, "EDT-CD;"},
         {"rectangles include single sheets", [](auto &v) { v.shape = 1; }, "28171 A4;KJ-A4;free5;定形：ハガキ;"},
@@ -109,9 +100,9 @@ TEST(FormFind, FiltersByNamesCountsSizesUseAndShape)
 TEST(FormFind, DialogListsNamesByPrefixAndNeedsACriterion)
 {
     std::vector<std::unique_ptr<FORMDATA>> owned;
-    owned.push_back(sheet("タック", "A", "M1", 0));
-    owned.push_back(sheet("タックシール", "B", "M1-long", 0)); // begins with an entry: added
-    owned.push_back(sheet("タ", "B", "M1", 0));               // an entry begins with it: not added
+    owned.push_back(dialogSheet("タック", "A", "M1", 0));
+    owned.push_back(dialogSheet("タックシール", "B", "M1-long", 0)); // begins with an entry: added
+    owned.push_back(dialogSheet("タ", "B", "M1", 0));               // an entry begins with it: not added
     std::vector<FORMDATA *> source;
     for (auto &p : owned)
         source.push_back(p.get());
@@ -282,7 +273,7 @@ TEST(AskPaperChangeDlg, StartsWithScalingAndIsAskedOnlyWithParts)
 
 TEST(SpecialPaperKinds, LookupsFallBackToTheFirstRow)
 {
-    const std::string plain = cp("CD/DVD/BD レーベル"), glossy = cp("CD/DVD/BD レーベル（光沢）");
+    const std::string plain = Sjis("CD/DVD/BD レーベル"), glossy = Sjis("CD/DVD/BD レーベル（光沢）");
     EXPECT_EQ(SpecialPaperKinds::Names(), (std::vector<std::string>{plain, glossy}));
     EXPECT_EQ(SpecialPaperKinds::MediaTypeForName(glossy), 275);
     EXPECT_EQ(SpecialPaperKinds::MediaTypeForName("x"), 274);

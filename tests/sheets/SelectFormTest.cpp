@@ -5,6 +5,7 @@
 #include "sheets/UserSheetFile.h"
 #include "sheets/dialogs/FormFind.h"
 #include "sheets/dialogs/SelectForm.h"
+#include "support/Sjis.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -21,16 +22,6 @@
 
 namespace {
 
-std::string cp(const char *utf8)
-{
-    return codepage::fromUtf8(utf8).value_or(std::string());
-}
-
-template <typename W> W *child(QWidget &dlg, int id)
-{
-    return dlg.findChild<W *>(QStringLiteral("id%1").arg(id));
-}
-
 void loadShipped(CSelectForm &dlg)
 {
     uint16_t version = 0;
@@ -40,9 +31,9 @@ void loadShipped(CSelectForm &dlg)
 FORMDATA *add(CSelectForm &dlg, const char *group, const char *maker, const char *model, int paperKind = 2)
 {
     auto fd = std::make_unique<FORMDATA>();
-    fd->groupName = cp(group);
-    fd->companyName = cp(maker);
-    fd->productName = cp(model);
+    fd->groupName = Sjis(group);
+    fd->companyName = Sjis(maker);
+    fd->productName = Sjis(model);
     fd->paperKind = paperKind;
     dlg.m_store.sheets.push_back(std::move(fd));
     return dlg.m_store.sheets.back().get();
@@ -54,16 +45,16 @@ TEST(SelectForm, ChoosesByMakerSizeAndName)
 {
     CSelectForm dlg;
     loadShipped(dlg);
-    dlg.m_strMaker = cp("定形");
-    dlg.m_strPaperName = cp("定形：A4");
+    dlg.m_strMaker = Sjis("定形");
+    dlg.m_strPaperName = Sjis("定形：A4");
     dlg.m_nSize = 3;
     dlg.show();
     EXPECT_TRUE(child<QPushButton>(dlg, 1668)->isChecked());
     ASSERT_FALSE(dlg.Lines().empty());
     for (const auto &line : dlg.Lines())
-        EXPECT_EQ(line.rfind(cp("定形："), 0), 0u) << codepage::toUtf8(line);
+        EXPECT_EQ(line.rfind(Sjis("定形："), 0), 0u) << codepage::toUtf8(line);
     ASSERT_NE(dlg.GetSelectedSheet(), nullptr);
-    EXPECT_EQ(dlg.GetSelectedSheet()->productName, cp("定形：A4"));
+    EXPECT_EQ(dlg.GetSelectedSheet()->productName, Sjis("定形：A4"));
 
     child<QPushButton>(dlg, 1672)->click(); // ハガキ: paper kind 6 only, not 往復葉書
     for (const auto &rec : dlg.m_store.sheets) {
@@ -108,8 +99,8 @@ TEST(SelectForm, LinesShowGridsAndEachLineKeepsItsOwnSheet)
     dlg.m_strPaperName = "SAME";
     dlg.show();
     ASSERT_EQ(dlg.Lines().size(), 3u);
-    EXPECT_EQ(dlg.Lines()[0], "CONT             " + cp("  固定"));
-    EXPECT_EQ(dlg.Lines()[1], "SAME             2" + cp("×") + "3, 1" + cp("×") + "1");
+    EXPECT_EQ(dlg.Lines()[0], "CONT             " + Sjis("  固定"));
+    EXPECT_EQ(dlg.Lines()[1], "SAME             2" + Sjis("×") + "3, 1" + Sjis("×") + "1");
     EXPECT_EQ(dlg.m_nListIndex, 1);
     EXPECT_EQ(dlg.GetSelectedSheet(), a);
     // The same text twice: the second line is the other maker's sheet.
@@ -153,7 +144,7 @@ TEST(SelectForm, SearchFiltersTheWholeListAndChoosesTheMakerButtons)
     add(dlg, "タックシール", "エーワン", "28171");
     add(dlg, "タックシール", "コクヨ", "KJ-2");
     dlg.m_nSize = 3;
-    dlg.m_strMaker = cp("エーワン");
+    dlg.m_strMaker = Sjis("エーワン");
     dlg.show();
     ASSERT_EQ(dlg.Lines().size(), 1u);
 

@@ -4,6 +4,9 @@
 
 #include "platform/Dc.h"
 
+#include <QString>
+#include <QWidget>
+
 #include <vector>
 
 inline FORMDATA_FIXED makeGrid(int shape, double w, double h, std::vector<double> columns, std::vector<double> rows)
@@ -34,4 +37,10 @@ inline void drawInFrame(Dc &dc, const FORMDATA &fd, const IntRect &frame)
 {
     fd.SetPreviewMapping(dc, nullptr, true, frame);
     fd.DrawPreview(dc, true, true, false);
+}
+
+// A dialog's control by its resource id (the dialogs name each control "id<number>").
+template <typename W> W *child(QWidget &dlg, int id)
+{
+    return dlg.findChild<W *>(QStringLiteral("id%1").arg(id));
 }

@@ -24,11 +24,6 @@
 
 namespace {
 
-template <typename W> W *child(QWidget &dlg, int id)
-{
-    return dlg.findChild<W *>(QStringLiteral("id%1").arg(id));
-}
-
 bool enabled(QWidget &dlg, int id)
 {
     return child<QWidget>(dlg, id)->isEnabled();

@@ -4,6 +4,7 @@
 
 #include "platform/Codepage.h"
 #include "textengine/TextEngine.h"
+#include "../support/Sjis.h"
 
 #include <cstdlib>
 #include <map>
@@ -81,11 +82,6 @@ inline TEXTSTYLE UnitStyle(int size)
     s.set<int32_t>(ts::FontSizeUnit, 2);
     s.SetSize(uint16_t(size));
     return s;
-}
-
-inline std::string Sjis(const char *utf8)
-{
-    return codepage::fromUtf8(utf8).value();
 }
 
 // A run of text (code page 932) in one style.

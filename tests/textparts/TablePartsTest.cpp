@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kGreen = RGB(0, 160, 0);
+constexpr COLORREF kTableRed = RGB(255, 0, 0), kTableBlue = RGB(0, 0, 255), kGreen = RGB(0, 160, 0);
 
 HYOUHEADER Header(int rows, int cols, PENPARAM outer = {1, 0, 0}, PENPARAM inner = {1, 0, 0})
 {
@@ -79,13 +79,13 @@ TEST(TableParts, RulesAreEvenlySpacedAndCountsChangeKeepingCells)
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             t->Cell(r, c).SetFill(Solid(RGB(r * 40, c * 40, 200)));
-    t->Cell(1, 2).SetEdgePen(HYOUCELL::RIGHT, {3, 5, kRed});
+    t->Cell(1, 2).SetEdgePen(HYOUCELL::RIGHT, {3, 5, kTableRed});
     t->SetRowsCols(2, 4);
     EXPECT_EQ(t->Rows(), 2);
     EXPECT_EQ(t->Cols(), 4);
     EXPECT_EQ(t->Header().Count(), 8);
     EXPECT_EQ(t->Cell(1, 2).Fill().crFace, RGB(40, 80, 200));
-    EXPECT_EQ(t->Cell(1, 2).EdgePen(HYOUCELL::RIGHT).crColor, kRed);
+    EXPECT_EQ(t->Cell(1, 2).EdgePen(HYOUCELL::RIGHT).crColor, kTableRed);
     for (int r = 0; r < 2; ++r) {
         EXPECT_EQ(t->Cell(r, 3).Fill().nFillMode, 0);
         for (int e = 0; e < 4; ++e) {
@@ -100,8 +100,8 @@ TEST(TableParts, RulesAreEvenlySpacedAndCountsChangeKeepingCells)
 TEST(TableParts, MergingAndUnmerging)
 {
     auto t = Table(3, 3);
-    t->Cell(0, 0).SetFill(Solid(kRed));
-    t->Cell(1, 1).SetFill(Solid(kBlue));
+    t->Cell(0, 0).SetFill(Solid(kTableRed));
+    t->Cell(1, 1).SetFill(Solid(kTableBlue));
     SelectCells(*t, 0, 0, 0, 0);
     EXPECT_FALSE(t->CanMergeCells()); // one cell
     // Dragged up and to the left: the same range as down and to the right.
@@ -110,7 +110,7 @@ TEST(TableParts, MergingAndUnmerging)
     t->MergeSelectedCells();
     for (auto [r, c] : {std::pair{0, 0}, {0, 1}, {1, 0}, {1, 1}}) {
         EXPECT_EQ(t->Cell(r, c).MergeNo(), 1);
-        EXPECT_EQ(t->Cell(r, c).Fill().crFace, kRed);
+        EXPECT_EQ(t->Cell(r, c).Fill().crFace, kTableRed);
     }
     // The inner cross has no line; the block's outline keeps its lines.
     EXPECT_EQ(EdgeType(*t, 0, 0, HYOUCELL::RIGHT), 0);
@@ -157,8 +157,8 @@ TEST(TableParts, RuleStylesSkipSegmentsInsideMergedBlocks)
     // inside the block.
     SelectCells(*t, 1, 0, 1, 1);
     t->MergeSelectedCells();
-    t->Cell(0, 0).SetEdgePen(HYOUCELL::BOTTOM, {3, 4, kBlue});
-    t->Cell(1, 2).SetEdgePen(HYOUCELL::TOP, {3, 4, kBlue});
+    t->Cell(0, 0).SetEdgePen(HYOUCELL::BOTTOM, {3, 4, kTableBlue});
+    t->Cell(1, 2).SetEdgePen(HYOUCELL::TOP, {3, 4, kTableBlue});
     // Select horizontal rule 1 by clicking on it in the first column.
     ASSERT_TRUE(t->HitTest(20, t->HRules()[1].w1.y, &host));
     ASSERT_EQ(t->SelectedRule(), &t->HRules()[1]);
@@ -166,8 +166,8 @@ TEST(TableParts, RuleStylesSkipSegmentsInsideMergedBlocks)
     PENPARAM p = t->GetSelectedRuleStyle();
     EXPECT_EQ(p.nLineType, 3);
     EXPECT_EQ(p.dWidth, 4);
-    EXPECT_EQ(p.crColor, kBlue);
-    t->Cell(1, 2).SetEdgePen(HYOUCELL::TOP, {3, 4, kRed});
+    EXPECT_EQ(p.crColor, kTableBlue);
+    t->Cell(1, 2).SetEdgePen(HYOUCELL::TOP, {3, 4, kTableRed});
     p = t->GetSelectedRuleStyle();
     EXPECT_EQ(p.nLineType, 3);
     EXPECT_EQ(p.crColor, kMixedColor);
@@ -178,7 +178,7 @@ TEST(TableParts, RuleStylesSkipSegmentsInsideMergedBlocks)
     EXPECT_EQ(EdgeType(*t, 0, 0, HYOUCELL::BOTTOM), 5);
     EXPECT_EQ(EdgeType(*t, 1, 0, HYOUCELL::TOP), 5);
     EXPECT_EQ(EdgeType(*t, 0, 1, HYOUCELL::BOTTOM), 0);
-    EXPECT_EQ(t->Cell(1, 2).EdgePen(HYOUCELL::TOP).crColor, kRed);
+    EXPECT_EQ(t->Cell(1, 2).EdgePen(HYOUCELL::TOP).crColor, kTableRed);
     EXPECT_EQ(t->Cell(0, 0).EdgePen(HYOUCELL::BOTTOM).dWidth, 4);
 
     // A vertical rule is picked when no horizontal one is hit.
@@ -215,8 +215,8 @@ TEST(TableParts, DraggedRuleStopsShortOfItsNeighbours)
 TEST(TableParts, CellSettingsShowMixedValuesAndKeepThem)
 {
     auto t = Table(2, 2);
-    t->Cell(0, 0).SetFill(Solid(kRed));
-    t->Cell(0, 1).SetFill(Solid(kBlue));
+    t->Cell(0, 0).SetFill(Solid(kTableRed));
+    t->Cell(0, 1).SetFill(Solid(kTableBlue));
     SelectCells(*t, 0, 0, 1, 0);
     HYOUHEADER rec = t->GetCellSettings();
     EXPECT_EQ(rec.Fill().nFillMode, 1);
@@ -226,8 +226,8 @@ TEST(TableParts, CellSettingsShowMixedValuesAndKeepThem)
     rec.SetOuterPen({4, 3, kGreen});
     rec.SetInnerPen({2, kMixedWidth, kMixedColor});
     t->SetCellSettings(rec);
-    EXPECT_EQ(t->Cell(0, 0).Fill().crFace, kRed);
-    EXPECT_EQ(t->Cell(0, 1).Fill().crFace, kBlue);
+    EXPECT_EQ(t->Cell(0, 0).Fill().crFace, kTableRed);
+    EXPECT_EQ(t->Cell(0, 1).Fill().crFace, kTableBlue);
     EXPECT_EQ(EdgeType(*t, 0, 0, HYOUCELL::TOP), 4);
     EXPECT_EQ(EdgeType(*t, 0, 1, HYOUCELL::BOTTOM), 4);
     EXPECT_EQ(EdgeType(*t, 1, 1, HYOUCELL::TOP), 4); // the facing edge below
@@ -290,8 +290,8 @@ TEST(TableParts, TurningSnapsRulesAtQuarterTurnsOnly)
 TEST(TableParts, DrawingFillsRulesAndEditGuides)
 {
     auto t = Table(2, 3, 300, 200);
-    t->Cell(0, 0).SetFill(Solid(kBlue));
-    t->Cell(0, 1).SetFill(Solid(kBlue));
+    t->Cell(0, 0).SetFill(Solid(kTableBlue));
+    t->Cell(0, 1).SetFill(Solid(kTableBlue));
     SelectCells(*t, 0, 1, 1, 1);
     t->MergeSelectedCells(); // two cells of the second row, no fill
     t->ClearSelection();
@@ -303,7 +303,7 @@ TEST(TableParts, DrawingFillsRulesAndEditGuides)
         return dc;
     };
     auto dc = draw(nullptr, false);
-    EXPECT_EQ(dc->GetPixel(150, 95), kBlue); // one fill across the first two columns
+    EXPECT_EQ(dc->GetPixel(150, 95), kTableBlue); // one fill across the first two columns
     EXPECT_EQ(dc->GetPixel(100, 50), RGB(0, 0, 0)); // the rule drawn over it
     EXPECT_EQ(dc->GetPixel(250, 50), RGB(255, 255, 255));
     EXPECT_EQ(dc->GetPixel(100, 100), RGB(0, 0, 0)); // the rule between the rows
@@ -321,7 +321,7 @@ TEST(TableParts, DrawingFillsRulesAndEditGuides)
     EXPECT_LT(grey, 99);
 
     // A cut-line outline prints, and shows nothing on the screen.
-    HYOUHEADER h = Header(1, 1, {6, 5, kRed});
+    HYOUHEADER h = Header(1, 1, {6, 5, kTableRed});
     t->ApplyHeader(h);
     dc = draw(nullptr, false);
     EXPECT_EQ(dc->GetPixel(150, 0), RGB(255, 255, 255));
@@ -398,7 +398,7 @@ TEST(TableParts, SeedsLoadWhole)
     auto plain = Table(3, 4);
     store("table-3x4", *plain);
     auto merged = Table(4, 4);
-    merged->Cell(0, 0).SetFill(Solid(kRed));
+    merged->Cell(0, 0).SetFill(Solid(kTableRed));
     SelectCells(*merged, 0, 0, 1, 1);
     merged->MergeSelectedCells();
     merged->ClearSelection();

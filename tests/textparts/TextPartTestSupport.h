@@ -9,6 +9,7 @@
 #include "platform/Codepage.h"
 #include "textparts/LbTextParts.h"
 #include "textparts/TextEditPane.h"
+#include "../support/Sjis.h"
 
 #include <QWidget>
 
@@ -17,11 +18,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-inline std::string Sjis(const char *utf8)
-{
-    return codepage::fromUtf8(utf8).value_or("");
-}
 
 inline std::string Utf8(const std::string &cp932)
 {

@@ -6,15 +6,14 @@
 
 #include <algorithm>
 
-
 namespace {
 
-RecordMap::Settings Sheet(int slots, int records, int start = -1)
+RecordMap::Settings Sheet(int slotCount, int records, int start = -1)
 {
     RecordMap::Settings s;
-    s.slotCount = slots;
+    s.slotCount = slotCount;
     s.startLabel = start;
-    s.marks.assign(size_t(slots), 1);
+    s.marks.assign(size_t(slotCount), 1);
     s.checks.assign(size_t(records), true);
     return s;
 }

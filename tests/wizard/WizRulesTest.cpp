@@ -3,6 +3,7 @@
 #include "wizard/WizRules.h"
 
 #include "platform/Codepage.h"
+#include "support/Sjis.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,11 +14,6 @@
 using namespace wiz;
 
 namespace {
-
-std::string S(const char *utf8)
-{
-    return codepage::fromUtf8(utf8).value();
-}
 
 } // namespace
 
@@ -74,7 +70,7 @@ TEST(WizRules, PagePathAfterTheDesignPageByKind)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
-        const AfterDesign next = NextAfterDesign(c.kind, S(c.group), c.built);
+        const AfterDesign next = NextAfterDesign(c.kind, Sjis(c.group), c.built);
         EXPECT_EQ(next.page, c.page);
         if (c.page == kPageSender)
             EXPECT_EQ(next.senderMode, c.mode);
@@ -87,10 +83,10 @@ TEST(WizRules, PagePathAfterTheDesignPageByKind)
 
 TEST(WizRules, PostalAndMailMarksOnlyWhereTheDesignShowsThem)
 {
-    EXPECT_EQ(WithPostalMark(S("〒000-0000"), "123-4567"), S("〒123-4567"));
-    EXPECT_EQ(WithPostalMark(S("〒000-0000"), S("〒123-4567")), S("〒123-4567"));
+    EXPECT_EQ(WithPostalMark(Sjis("〒000-0000"), "123-4567"), Sjis("〒123-4567"));
+    EXPECT_EQ(WithPostalMark(Sjis("〒000-0000"), Sjis("〒123-4567")), Sjis("〒123-4567"));
     EXPECT_EQ(WithPostalMark("000-0000", "123-4567"), "123-4567");
-    EXPECT_EQ(WithPostalMark(S("〒"), ""), "");
+    EXPECT_EQ(WithPostalMark(Sjis("〒"), ""), "");
     EXPECT_EQ(WithMailMark("E-Mail a@b", "x@y.jp"), "E-Mail x@y.jp");
     EXPECT_EQ(WithMailMark("E-Mail a@b", "E-Mail x@y.jp"), "E-Mail x@y.jp");
     EXPECT_EQ(WithMailMark("mail", "x@y.jp"), "x@y.jp");
@@ -100,10 +96,10 @@ TEST(WizRules, ArtTextAnswersAreCutOnACharacterBoundary)
 {
     // 62 ASCII bytes and a double-byte character: 64 bytes, which do not
     // fit; the character must go whole, not leave its lead byte behind.
-    const std::string text = std::string(62, 'a') + S("あ");
+    const std::string text = std::string(62, 'a') + Sjis("あ");
     EXPECT_EQ(FitArtText(text), std::string(62, 'a'));
     EXPECT_EQ(FitArtText(std::string(70, 'b')).size(), kArtTextMaxBytes);
-    const std::string kana = S("あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみ"); // 64 bytes
+    const std::string kana = Sjis("あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみ"); // 64 bytes
     EXPECT_EQ(FitArtText(kana), kana.substr(0, 62));
     EXPECT_EQ(FitArtText("short"), "short");
 }
@@ -111,15 +107,15 @@ TEST(WizRules, ArtTextAnswersAreCutOnACharacterBoundary)
 TEST(WizRules, TypedAddressesAreQuotedAsTheExportQuotes)
 {
     AddressRecord a;
-    a.fields[0] = S("山田 太郎");
+    a.fields[0] = Sjis("山田 太郎");
     a.fields[1] = "100-0001";
-    a.fields[2] = S("千代田1-1, 2F");
+    a.fields[2] = Sjis("千代田1-1, 2F");
     a.fields[4] = "A \"B\" Co.";
     AddressRecord b;
     b.fields[0] = "X";
     b.fields[3] = "line1\nline2";
-    EXPECT_EQ(AddressDataText({a, b}), "100-0001,\"" + S("千代田1-1, 2F") + "\",,\"A \"\"B\"\" Co.\",,,,," +
-                                           S("山田 太郎") + "\r\n" + ",,\"line1\nline2\",,,,,,X\r\n");
+    EXPECT_EQ(AddressDataText({a, b}), "100-0001,\"" + Sjis("千代田1-1, 2F") + "\",,\"A \"\"B\"\" Co.\",,,,," +
+                                           Sjis("山田 太郎") + "\r\n" + ",,\"line1\nline2\",,,,,,X\r\n");
 }
 
 TEST(WizRules, CalendarMonthsAndTexts)
@@ -133,14 +129,14 @@ TEST(WizRules, CalendarMonthsAndTexts)
 
     // September 2002 starts on a Sunday: six blank cells, day 1 closes the
     // first row of the Monday-first grid.
-    const std::string blank = S(" 　　");
+    const std::string blank = Sjis(" 　　");
     std::string sunday;
     for (int i = 0; i < 6; ++i)
         sunday += blank;
-    sunday += S(" 　１") + "\n\n" + S(" 　２");
+    sunday += Sjis(" 　１") + "\n\n" + Sjis(" 　２");
     EXPECT_EQ(MonthGrid(2002, 9, "\n\n").rfind(sunday, 0), 0u);
     // April 2002 starts on a Monday: no blank cell.
-    EXPECT_EQ(MonthGrid(2002, 4, "\n\n").rfind(S(" 　１ 　２"), 0), 0u);
+    EXPECT_EQ(MonthGrid(2002, 4, "\n\n").rfind(Sjis(" 　１ 　２"), 0), 0u);
 
     std::string out;
     const std::string strip = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18\n19\n20\n21\n22\n23\n24\n"
@@ -151,13 +147,13 @@ TEST(WizRules, CalendarMonthsAndTexts)
     EXPECT_EQ(out.substr(out.size() - 2), "28");
     ASSERT_TRUE(MonthCalendarText(strip, 2000, 2, out));
     EXPECT_EQ(out.substr(out.size() - 2), "29");
-    ASSERT_TRUE(MonthCalendarText(S("10月"), 2003, 4, out));
-    EXPECT_EQ(out, S("4月"));
-    ASSERT_TRUE(MonthCalendarText(S("2002年10月"), 2003, 4, out));
-    EXPECT_EQ(out, S("2003年4月"));
-    EXPECT_FALSE(MonthCalendarText(S("タイトル"), 2003, 4, out));
-    ASSERT_TRUE(TwelveMonthText(S("2002年"), 2010, out));
-    EXPECT_EQ(out, S("2010年"));
+    ASSERT_TRUE(MonthCalendarText(Sjis("10月"), 2003, 4, out));
+    EXPECT_EQ(out, Sjis("4月"));
+    ASSERT_TRUE(MonthCalendarText(Sjis("2002年10月"), 2003, 4, out));
+    EXPECT_EQ(out, Sjis("2003年4月"));
+    EXPECT_FALSE(MonthCalendarText(Sjis("タイトル"), 2003, 4, out));
+    ASSERT_TRUE(TwelveMonthText(Sjis("2002年"), 2010, out));
+    EXPECT_EQ(out, Sjis("2010年"));
     EXPECT_FALSE(TwelveMonthText("10", 2010, out));
 }
 
@@ -220,9 +216,9 @@ TEST(WizDesignList, GroupsDescendAndDesignsKeepToTheirFolder)
 TEST(WizRules, AddressRolesFollowTheColumnTitlesOfAFile)
 {
     std::vector<std::string> titles(12);
-    titles[0] = S("名前");
-    titles[3] = S("郵便番号");
-    titles[10] = S("住所1");
+    titles[0] = Sjis("名前");
+    titles[3] = Sjis("郵便番号");
+    titles[10] = Sjis("住所1");
     // Postal code from column 3, address 1 from 10, name from 0; the
     // columns 1, 2, 4, ... that no title claims fill the other roles in order.
     const std::array<int, 9> map = AddressRoleMap(titles);

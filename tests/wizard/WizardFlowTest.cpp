@@ -19,6 +19,7 @@
 #include "view/VeskView.h"
 #include "wizard/WizPages.h"
 #include "wizard/WizSheet.h"
+#include "support/Sjis.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -36,11 +37,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string S(const char *utf8)
-{
-    return codepage::fromUtf8(utf8).value();
-}
 
 void CopyTree(const QString &from, const QString &to)
 {
@@ -79,7 +75,7 @@ struct WizardFixture : ::testing::Test {
     static void ChoosePaper(CWizSheet &sheet, const char *maker, const char *model, int layout)
     {
         auto *form = PageOf<CWizForm>(sheet, wiz::kPagePaper);
-        form->SelectMaker(S(maker));
+        form->SelectMaker(Sjis(maker));
         for (int i = 0; i < form->m_models->count(); ++i)
             if (form->m_models->item(i)->text().startsWith(QString::fromUtf8(model)))
                 form->SelectLine(i);
@@ -153,11 +149,11 @@ TEST_F(WizardFixture, AddressLabelsFromPaperToPrintedSheet)
     EXPECT_EQ(doc->SameLayout, 0);
     ASSERT_EQ(doc->Records.size(), 2u);
     // A comma and quotes in a typed address stay inside their column.
-    EXPECT_EQ(doc->Records[0]->Cell(1), S("東京都千代田区1-1, 2F"));
-    EXPECT_EQ(doc->Records[0]->Cell(8), S("山田 太郎"));
-    EXPECT_EQ(doc->Records[1]->Cell(1), S("大阪府\"北\"区"));
-    EXPECT_EQ(doc->Records[1]->Cell(8), S("佐藤 花子"));
-    EXPECT_EQ(doc->ColumnTitles[8], S("名前"));
+    EXPECT_EQ(doc->Records[0]->Cell(1), Sjis("東京都千代田区1-1, 2F"));
+    EXPECT_EQ(doc->Records[0]->Cell(8), Sjis("山田 太郎"));
+    EXPECT_EQ(doc->Records[1]->Cell(1), Sjis("大阪府\"北\"区"));
+    EXPECT_EQ(doc->Records[1]->Cell(8), Sjis("佐藤 花子"));
+    EXPECT_EQ(doc->ColumnTitles[8], Sjis("名前"));
     EXPECT_FALSE(doc->GetLabelPage(0)->GetParts().empty());
     EXPECT_FALSE(doc->GetLabelPage(1)->GetParts().empty());
     EXPECT_TRUE(doc->GetLabelPage(2)->GetParts().empty());
@@ -233,7 +229,7 @@ TEST_F(WizardFixture, BusinessCardAnswersGetTheirMarks)
     std::map<std::string, bool> texts;
     for (const auto &[part, text] : sheet.Answers())
         texts[text] = true;
-    EXPECT_TRUE(texts.count(S("〒150-0001")));
+    EXPECT_TRUE(texts.count(Sjis("〒150-0001")));
     EXPECT_TRUE(texts.count("E-Mail ichiro@example.jp"));
     EXPECT_TRUE(texts.count("")); // the company left empty: its part goes
 }
@@ -295,9 +291,9 @@ TEST_F(WizardFixture, CutLettersTakeTheTextFacesAndSize)
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetText(), "ABC");
     const TEXTSTYLE style = text->FirstCharStyle();
-    EXPECT_EQ(style.JpnFace(), S("ＭＳ ゴシック"));
+    EXPECT_EQ(style.JpnFace(), Sjis("ＭＳ ゴシック"));
     // The Western face follows the Japanese one when left on the pseudo entry.
-    EXPECT_EQ(style.EngFace(), S("ＭＳ ゴシック"));
+    EXPECT_EQ(style.EngFace(), Sjis("ＭＳ ゴシック"));
     EXPECT_EQ(style.Size(), 720);
 }
 
@@ -404,7 +400,7 @@ TEST_F(WizardFixture, ThePostcardWizardOffersTheNewYearCardWithItsOwnDesigns)
     sheet.OnInitDialog();
     sheet.show();
     auto *form = PageOf<CWizForm>(sheet, wiz::kPagePaper);
-    form->SelectMaker(S("定形"));
+    form->SelectMaker(Sjis("定形"));
     QStringList lines;
     for (int i = 0; i < form->m_models->count(); ++i)
         lines << form->m_models->item(i)->text();
@@ -487,7 +483,7 @@ TEST_F(WizardFixture, RecordPagesCountStepAndDelete)
     sender->m_edits[0]->setText(QStringLiteral("一"));
     sender->Navigate(3); // last
     EXPECT_EQ(counter(sender), QStringLiteral(" 4/ 4"));
-    EXPECT_EQ(sender->m_records[0].fields[0], S("一"));
+    EXPECT_EQ(sender->m_records[0].fields[0], Sjis("一"));
     EXPECT_TRUE(sender->m_edits[0]->text().isEmpty());
 
     // Deleting the only addressee empties it instead of removing it.

@@ -1,0 +1,37 @@
+# vesk_add_test_suites(<exe> <label> ENVIRONMENT <list> ENVIRONMENT_MODIFICATION <list>)
+#   Registers one CTest test per GoogleTest suite of <exe>, named
+#   "<label>/<Suite>" and labelled <label>. The suites are listed by the
+#   program itself when CTest starts (and again whenever the program is newer
+#   than the list), so a new test needs no edit here.
+#
+# A process per suite rather than per test: under the sanitizers every start of
+# a test program costs most of a second (loading and relocating the program,
+# registering its globals, the leak check at exit, Qt's and fontconfig's first
+# use), which was most of the check build's test time. A failing suite prints
+# which of its tests failed; run one test by itself with --gtest_filter.
+set(VESK_LIST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/VeskListSuites.cmake")
+
+function(vesk_add_test_suites exe label)
+  cmake_parse_arguments(ARG "" "" "ENVIRONMENT;ENVIRONMENT_MODIFICATION" ${ARGN})
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(VESK_SUITES_EXE [==[$<TARGET_FILE:${exe}>]==])
+set(VESK_SUITES_FILE [==[${list_file}]==])
+set(VESK_SUITES_LABEL [==[${label}]==])
+set(VESK_SUITES_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(VESK_SUITES_ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])
+set(VESK_SUITES_ENVIRONMENT_MODIFICATION [==[${ARG_ENVIRONMENT_MODIFICATION}]==])
+if(NOT EXISTS \"\${VESK_SUITES_EXE}\")
+  add_test([==[${label}/NOT_BUILT]==] [==[${exe}_NOT_BUILT]==])
+else()
+  if(NOT EXISTS \"\${VESK_SUITES_FILE}\"
+     OR \"\${VESK_SUITES_EXE}\" IS_NEWER_THAN \"\${VESK_SUITES_FILE}\"
+     OR \"\${CMAKE_CURRENT_LIST_FILE}\" IS_NEWER_THAN \"\${VESK_SUITES_FILE}\")
+    include([==[${VESK_LIST_SUITES_SCRIPT}]==])
+  endif()
+  include(\"\${VESK_SUITES_FILE}\")
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
