@@ -7,6 +7,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <numbers>
 
 namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
