@@ -115,8 +115,11 @@ function(vesk_add_tests folder)
   # headers. The sources of a batch share one file scope (anonymous
   # namespaces included), so a test source's own helpers need names of their
   # own; shared ones belong in a header (tests/support).
+  # (GCC warns of test fixtures in anonymous namespaces once their source is
+  # included by another file: true of every batch, and no fault here.)
   if(VESK_LIGHT_TEST_CODE)
     set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
   endif()
   vesk_link_all(${exe})
   target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gmock Qt6::Widgets Qt6::Test)
