@@ -17,6 +17,22 @@ elseif(VESK_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# vesk_batch_sources(<target>): in the check build (VESK_LIGHT_TEST_CODE) the
+# target's sources are compiled eight to a unit: most of a test source's
+# compile time is spent on the same Qt and GoogleTest headers. The sources of
+# a batch share one file scope (anonymous namespaces included), so a source's
+# own helpers need names of their own; shared ones belong in a header
+# (tests/support). (The tools are not batched: each gallery and screenshot
+# source registers itself under the same file-local names.) GCC warns of
+# fixtures in anonymous namespaces once their source is included by another
+# file: true of every batch, and no fault.
+function(vesk_batch_sources target)
+  if(VESK_LIGHT_TEST_CODE)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # vesk_light_code(<target>): with VESK_LIGHT_TEST_CODE, the target's own
 # sources are compiled without optimisation and with line tables only. Meant
 # for the sanitized check build: test, tool, benchmark and seed-replay programs
@@ -110,17 +126,7 @@ function(vesk_add_tests folder)
   target_include_directories(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   target_compile_options(${exe} PRIVATE ${VESK_WARNINGS})
   vesk_light_code(${exe})
-  # In the check build the test sources are compiled eight to a unit: most of
-  # a test source's compile time is spent on the same Qt and GoogleTest
-  # headers. The sources of a batch share one file scope (anonymous
-  # namespaces included), so a test source's own helpers need names of their
-  # own; shared ones belong in a header (tests/support).
-  # (GCC warns of test fixtures in anonymous namespaces once their source is
-  # included by another file: true of every batch, and no fault here.)
-  if(VESK_LIGHT_TEST_CODE)
-    set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
-  endif()
+  vesk_batch_sources(${exe})
   vesk_link_all(${exe})
   target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gmock Qt6::Widgets Qt6::Test)
   target_compile_definitions(${exe} PRIVATE
