@@ -389,8 +389,9 @@ TEST(FramePart, RecordPathsAreFoundTheWindowsWay)
     for (const Case &c : cases) {
         const QString got = ResolveRecordPath(c.path, base);
         EXPECT_EQ(!got.isEmpty(), c.found) << c.path;
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(QFileInfo(got).canonicalFilePath(), QFileInfo(expected).canonicalFilePath()) << c.path;
+        }
     }
     // A FIFO is never opened (it would block).
     const QByteArray fifo = QFile::encodeName(dir.filePath("pipe.png"));

@@ -94,8 +94,9 @@ TEST(VeskDoc, PagesAndPrintMarksFollowTheSheet)
         EXPECT_EQ(doc.FrontPages.size(), c.pages);
         EXPECT_EQ(doc.BackPages.size(), c.pages);
         EXPECT_EQ(doc.PrintMarks, std::vector<uint32_t>(c.marks, 1));
-        if (c.kind == 7)
+        if (c.kind == 7) {
             EXPECT_EQ(doc.Sheet.layoutKind, 0);
+        }
     }
 
     // A sheet whose blocks hold no label still gets its one page.

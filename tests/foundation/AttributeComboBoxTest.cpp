@@ -151,8 +151,9 @@ TEST(AttributeComboBox, LineWidthBars)
         EXPECT_EQ(image.pixel(60, middle - b.n), c.text);
         EXPECT_EQ(image.pixel(60, middle + b.n - 1), c.text);
         EXPECT_EQ(image.pixel(60, middle - b.n - 1), c.back);
-        if (b.n > 1)
+        if (b.n > 1) {
             EXPECT_EQ(image.pixel(60, middle), qRgb(0, 0, 0));
+        }
         EXPECT_EQ(image.pixel(left - 1, middle), c.back);
         EXPECT_EQ(image.pixel(left, middle), c.text);
     }

@@ -683,9 +683,10 @@ TEST(DcDevice, PiecesTogetherMakeThePageTextOutMakes)
         ASSERT_FALSE(apart.empty());
         EXPECT_TRUE(apart.front().contains("Tj"));
         EXPECT_EQ(apart, page(c, {"山", "田", "太", "郎", "A", "様", ""}, true));
-        if (c.bkMode == TRANSPARENT && (c.align & 6) == TA_LEFT)
+        if (c.bkMode == TRANSPARENT && (c.align & 6) == TA_LEFT) {
             EXPECT_EQ(page(c, {"山", "田", " ", "太", "郎", "A", "様"}, true),
                       page(c, {"山", "田", "", "太", "郎", "A", "様"}, true));
+        }
     }
 }
 

@@ -510,8 +510,9 @@ TEST(FontNoto, CffOutlinesComeAsClosedCubicRecords)
                     }
                 }
             }
-            if (ch != U'驚') // the kanji may be all straight strokes
+            if (ch != U'驚') { // the kanji may be all straight strokes
                 EXPECT_TRUE(cubic) << face;
+            }
             EXPECT_GT(gm.gmCellIncX, 0);
             EXPECT_LE(gm.gmBlackBoxX, 1000u + 200u);
         }

@@ -244,8 +244,9 @@ TEST(MetafilePlayer, DamagedRecordsAreRefusedOrCutShort)
             const auto stats = c.wmf ? metafile::PlayWmf(*dc, file, {0, 0, 100, 100}, {0, 0, 64, 64})
                                      : metafile::PlayEmf(*dc, file, {0, 0, 64, 64});
             EXPECT_EQ(stats.cutShort, c.cutShort);
-            if (!c.cutShort)
+            if (!c.cutShort) {
                 EXPECT_GT(stats.refused, 0);
+            }
         }
     }
 }

@@ -398,8 +398,9 @@ TEST(UiFramework, PropertySheetOkCancelApply)
         sheet.AddPage(b);
         sheet.open();
         ASSERT_TRUE(sheet.OnInitDialog());
-        if (c.visitSecond)
+        if (c.visitSecond) {
             ASSERT_TRUE(sheet.SetActivePage(1));
+        }
         b->allowLeave = !c.refuseLeave;
         a->allowApply = !c.refuseApply;
         bool done = true;

@@ -206,10 +206,12 @@ TEST_F(PrintDlgTest, OkChecksInTheirOrder)
         t.messages.shown.clear(); // only what OK asks
         EXPECT_EQ(dlg->RunOkChecks(), c.passes);
         EXPECT_EQ(t.Shown(), c.asked);
-        if (c.asked.contains(kNotStandard) && c.passes)
+        if (c.asked.contains(kNotStandard) && c.passes) {
             EXPECT_FALSE(t.tiles.on); // given up for good
-        if (c.asked.contains(kNoPrinter))
+        if (c.asked.contains(kNoPrinter)) {
             EXPECT_EQ(dlg->result(), IDCANCEL);
+        }
+        }
     }
     Profile::setApp(&profile);
     UseServer(tmp.filePath("no-cupsd.sock"));

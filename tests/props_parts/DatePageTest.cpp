@@ -208,8 +208,9 @@ TEST_F(DatePage, YearInputAcceptsWesternYearsOfTheRangeOnly)
         d.OnOK();
         EXPECT_EQ(d.result(), c.accepted ? 1 : 0) << c.year << "/" << c.month;
         EXPECT_EQ(messages.shown.size(), shown + (c.accepted ? 0 : 1));
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(messages.lastText(), QString::fromUtf8(c.message));
+        }
     }
 
     // Through the page: April while the 31st is selected keeps the 30th,

@@ -131,8 +131,9 @@ TEST(CustomerBarcodePage, PartsAndBaseSize)
         messages.shown.clear();
         EXPECT_EQ(page.OnKillActive(), c.message == nullptr);
         EXPECT_EQ(messages.lastText(), c.message ? QString::fromUtf8(c.message) : QString());
-        if (!c.message)
+        if (!c.message) {
             EXPECT_EQ(page.GetZip3() + page.GetZip4() + page.GetAddressNo(), std::string(c.zip3) + c.zip4 + c.address);
+        }
     }
     CBarcodeCustomPg page;
     page.m_dSize = 11.44;

@@ -147,8 +147,9 @@ TEST_F(OutlinePage, WidthsFromOneToFiftyPercent)
         int stacking = 0;
         EXPECT_EQ(page.CollectOutline(set, style, stacking), c.accepted ? 1 : 0);
         EXPECT_EQ(messages.shown.size(), c.accepted ? 0u : 1u);
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(messages.lastText(), QStringLiteral("太さは 1 ～ 50 の間で指定してください"));
+        }
     }
     page.StepWidth(1);
     EXPECT_EQ(page.m_strWidth, "13");

@@ -69,8 +69,9 @@ TEST_F(StylePage, SizeTextsAreTenthsCutTowardsZero)
         EXPECT_EQ(Write(), c.refused ? 0 : 1);
         EXPECT_EQ(messages.shown.size(), c.refused ? 1u : 0u);
         EXPECT_EQ(set.Has(2), c.written >= 0);
-        if (c.written >= 0)
+        if (c.written >= 0) {
             EXPECT_EQ(style.Size(), c.written);
+        }
         TEXTSTYLE preview = DefaultTextStyle();
         EXPECT_EQ(page.ReadTextFont(preview), c.previewable ? 1 : 0);
     }

@@ -195,8 +195,9 @@ TEST_F(DecoPage, TheGradientsAngleAndStartAreCheckedWhenCollected)
         EXPECT_EQ(page.CollectFill(s, set, g), c.ok ? 1 : 0);
         EXPECT_EQ(messages.shown.empty() ? QString() : messages.shown.back().text, QString::fromUtf8(c.message));
         EXPECT_EQ(page.OnKillActive(), c.ok);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(set.Has(203), *c.angle != 0) << "an empty angle is not known";
+        }
         // A preview never asks; an empty or wrong angle only makes it invalid.
         messages.shown.clear();
         TEXTGRAD r = DefaultTextGrad();

@@ -110,8 +110,9 @@ TEST_F(Transfer, GatheringMarksOnlyWhatEveryPartAgreesOn)
         for (int id : c.marked)
             EXPECT_TRUE(set.Has(id)) << id;
         EXPECT_EQ(set.extra[TEXTATTRSET::CondensedSeen], c.condensedSeen);
-        if (c.condensedSeen)
+        if (c.condensedSeen) {
             EXPECT_EQ(records.style.Tyoutai(), 80);
+        }
     }
 }
 

@@ -100,8 +100,9 @@ TEST_F(PositionPage, AnglesOutsideTheCircleAreRefused)
         Edit(1106)->setText(c.angle);
         EXPECT_EQ(page.OnKillActive(), c.ok);
         EXPECT_EQ(messages.shown.size(), c.ok ? 0u : 1u);
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(messages.lastText(), QStringLiteral("角度は 0～360°の範囲で指定してください。"));
+        }
     }
     // After the sheet's own check failed, the page refuses once, silently.
     messages.shown.clear();

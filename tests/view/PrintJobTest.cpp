@@ -368,8 +368,9 @@ TEST_F(PrintJobTest, TilesPrintInOrder)
         EXPECT_EQ(tiles.row, order[page - 1].second) << page;
         IntRect r;
         ASSERT_TRUE(doc->GetTileRect(tiles, r));
-        if (page > 1) // each piece lies right of or below the one before
+        if (page > 1) { // each piece lies right of or below the one before
             EXPECT_TRUE(r.top > previous.top || (r.top == previous.top && r.left > previous.left)) << page;
+        }
         previous = r;
     }
     // With direct output the transform scales the page by the tile factor.

@@ -72,8 +72,9 @@ TEST(WizRules, PagePathAfterTheDesignPageByKind)
         SCOPED_TRACE(c.kind);
         const AfterDesign next = NextAfterDesign(c.kind, Sjis(c.group), c.built);
         EXPECT_EQ(next.page, c.page);
-        if (c.page == kPageSender)
+        if (c.page == kPageSender) {
             EXPECT_EQ(next.senderMode, c.mode);
+        }
         EXPECT_EQ(next.twelveMonth, c.twelve);
     }
     EXPECT_EQ(TextAnswerCount(kCdCase), 3);
