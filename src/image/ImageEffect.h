@@ -49,7 +49,8 @@ enum ImageMonotone : int32_t {
     MONOTONE_SEPIA = 2,
     MONOTONE_USER = 3,
 };
-constexpr COLORREF kSepiaTint = 0x408040;
+// The tint the sepia choice sets.
+constexpr COLORREF kSepiaTint = RGB(128, 128, 64);
 
 // The die-cut shape that stands for the user's own outline.
 constexpr uint16_t kDieCutUserOutline = 255;

@@ -236,7 +236,7 @@ void CDibBright::MonotoneChosen(int choice)
     if (choice == MONOTONE_BLACK_WHITE)
         Record().SetTint(0);
     else if (choice == MONOTONE_SEPIA)
-        Record().SetTint(RGB(128, 128, 64));
+        Record().SetTint(kSepiaTint);
     m_color->SetColor(Record().Tint());
     m_color->setVisible(choice == MONOTONE_USER);
     Stale();
