@@ -13,27 +13,6 @@
 
 namespace {
 
-// The sheet the design view runs for an image part: it opens on the crop
-// page and hands OK to the view's apply sequence.
-class ImagePartSheet : public ui::PropertySheet
-{
-public:
-    ImagePartSheet(const QString &caption, int startPage, std::function<void()> applied, QWidget *parent)
-        : ui::PropertySheet(caption, parent, startPage), m_applied(std::move(applied))
-    {
-    }
-
-protected:
-    bool OnPagesApplied() override
-    {
-        m_applied();
-        return true;
-    }
-
-private:
-    std::function<void()> m_applied;
-};
-
 bool HasCrop(const IMAGEEFFECT &e)
 {
     return e.WindowWidth() != 100 || e.WindowHeight() != 100 || e.WindowOffsetX() != 0 || e.WindowOffsetY() != 0 ||
@@ -146,7 +125,7 @@ void RegisterImageSheets(PartSheetRegistry &registry)
     };
     image.makeSheet = [](PartSheetContext &, const QString &caption, std::function<void()> applied, QWidget *parent) {
         // Border, transparency and die-cut come before the crop page.
-        return std::make_unique<ImagePartSheet>(caption, 3, std::move(applied), parent);
+        return std::make_unique<ui::AppliedSheet>(caption, std::move(applied), parent, 3);
     };
     registry.Register(RuntimeClass::find("CLbImageParts"), std::move(image));
 

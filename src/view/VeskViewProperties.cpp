@@ -68,27 +68,6 @@ double PageAngle(double degrees)
     return double(a) / 10;
 }
 
-// The property sheet of a part: OK and Apply go into the part through the
-// view, the first of them under an undo step of its own.
-class PartSheet : public ui::PropertySheet
-{
-public:
-    PartSheet(const QString &caption, std::function<void()> apply, QWidget *parent)
-        : ui::PropertySheet(caption, parent), m_apply(std::move(apply))
-    {
-    }
-
-protected:
-    bool OnPagesApplied() override
-    {
-        m_apply();
-        return true;
-    }
-
-private:
-    std::function<void()> m_apply;
-};
-
 } // namespace
 
 void CVeskView::RegisterPropertyCommands()
@@ -159,7 +138,7 @@ void CVeskView::ShowPartProperties(CLbParts *part)
         Host.SetModified();
     };
     std::unique_ptr<ui::PropertySheet> made = kind->makeSheet ? kind->makeSheet(context, kind->caption, apply, this)
-                                                              : std::make_unique<PartSheet>(kind->caption, apply, this);
+                                                              : std::make_unique<ui::AppliedSheet>(kind->caption, apply, this);
     ui::PropertySheet &sheet = *made;
     // The kind's pages are made once the sheet stands, and go before it:
     // pages held as members are children of the sheet while it runs.

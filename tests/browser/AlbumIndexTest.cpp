@@ -25,6 +25,14 @@ MemBlock Dib(int w, int h)
     return ThumbnailBlockFromImage(image);
 }
 
+// A thumbnail cache of the entries written into folder.
+void WriteCache(const QString &folder, const std::vector<ThumbCacheEntry> &entries)
+{
+    QFile f(QDir(folder).filePath(kThumbCacheName));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(BuildThumbnailCache(entries));
+}
+
 TEST(AlbumIndex, ThreeLevelsFromTheLines)
 {
     const QByteArray body = "A,,,A,0\r\nB,B1,,B\\B1,2\nB,B2,B2x,B\\B2\\B2x,3\r\n"
@@ -96,14 +104,8 @@ TEST(AlbumCache, AnAlbumOfSubAlbumsReadsNoCacheWhereverTheProgramRuns)
     QDir().mkpath(tmp.filePath("B"));
     std::vector<ThumbCacheEntry> entries;
     entries.push_back({"stray.png", Dib(4, 4)});
-    QFile f(tmp.filePath("B/Thumbs.vvf"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(BuildThumbnailCache(entries));
-    f.close();
-    QFile g(tmp.filePath(kThumbCacheName));
-    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-    g.write(BuildThumbnailCache(entries));
-    g.close();
+    ASSERT_NO_FATAL_FAILURE(WriteCache(tmp.filePath("B"), entries));
+    ASSERT_NO_FATAL_FAILURE(WriteCache(tmp.path(), entries));
     const QString before = QDir::currentPath();
     QDir::setCurrent(tmp.path());
     const auto albums = ParseAlbumIndex(Index("B,B1,,B\\B1,0\r\n"), AlbumIndexKind::Album, tmp.filePath("root"));
@@ -119,10 +121,7 @@ TEST(AlbumCache, ReadFromTheAlbumsOwnFolder)
     QDir().mkpath(tmp.filePath("root/B/B1"));
     std::vector<ThumbCacheEntry> entries;
     entries.push_back({"p.png", Dib(4, 4)});
-    QFile f(tmp.filePath("root/B/B1/Thumbs.vvf"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(BuildThumbnailCache(entries));
-    f.close();
+    ASSERT_NO_FATAL_FAILURE(WriteCache(tmp.filePath("root/B/B1"), entries));
     const auto albums = ParseAlbumIndex(Index("B,B1,,B\\B1,0\r\n"), AlbumIndexKind::Album, tmp.filePath("root"));
     const auto records = ReadAlbumThumbnails(*albums[0]->children[0]);
     ASSERT_EQ(records.size(), 1u);

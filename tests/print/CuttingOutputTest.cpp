@@ -17,6 +17,7 @@
 #include "print/PrintPlotDlg.h"
 #include "print/PreviewView.h"
 #include "view/VeskView.h"
+#include "app/TestApp.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -189,15 +190,8 @@ struct CuttingJob : ::testing::Test {
         Profile::setApp(&profile);
         ASSERT_TRUE(cupsd.Start("vesk_test", VESK_FIXTURES "/print/pdffile.ppd"));
         UseServer(cupsd.Socket());
-        QDir().mkpath(dir.filePath("prog"));
-        QFile::copy(VESK_SOURCE_DIR "/data/Vesk15.VLI", dir.filePath("prog/Vesk15.VLI"));
+        app = MakeTestApp(dir, profile, {}, false);
         QFile::copy(VESK_SOURCE_DIR "/data/MEDIADATA.DAI", dir.filePath("prog/MEDIADATA.DAI"));
-        CommandLineInfo info;
-        info.showSplash = false;
-        app = std::make_unique<CVeskPrintApp>(profile, info);
-        app->m_strExecFolder = dir.filePath("prog");
-        app->m_folders = UserFolders::Make(dir.filePath("share"), dir.filePath("docs"), app->m_strExecFolder, "Vesk");
-        app->m_folders.cache = dir.filePath("cache");
     }
     void TearDown() override
     {

@@ -22,6 +22,7 @@
 #include "print/PrintDlg.h"
 #include "print/PrintSetupDlg.h"
 #include "view/VeskView.h"
+#include "app/TestApp.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -69,16 +70,8 @@ struct PrinterSetupTest : ::testing::Test {
     std::unique_ptr<CVeskPrintApp> m_app;
     void StartApp()
     {
-        QDir().mkpath(dir.filePath("prog"));
-        QFile::copy(VESK_SOURCE_DIR "/data/Vesk15.VLI", dir.filePath("prog/Vesk15.VLI"));
+        m_app = MakeTestApp(dir, profile, {}, false);
         QFile::copy(VESK_SOURCE_DIR "/data/MEDIADATA.DAI", dir.filePath("prog/MEDIADATA.DAI"));
-        CommandLineInfo info;
-        info.showSplash = false;
-        m_app = std::make_unique<CVeskPrintApp>(profile, info);
-        m_app->m_strExecFolder = dir.filePath("prog");
-        m_app->m_folders =
-            UserFolders::Make(dir.filePath("share"), dir.filePath("docs"), m_app->m_strExecFolder, "Vesk");
-        m_app->m_folders.cache = dir.filePath("cache");
         ASSERT_TRUE(m_app->InitInstance());
     }
     static QComboBox *Combo(QWidget *w, int id) { return ui::FindControl<QComboBox>(w, id); }

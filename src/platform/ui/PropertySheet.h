@@ -13,6 +13,8 @@
 
 #include "platform/ui/Dialog.h"
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 class QDialogButtonBox;
@@ -113,6 +115,27 @@ private:
     int m_startPage;
     int m_current = -1;
     bool m_switching = false;
+};
+
+// A sheet whose OK and Apply hand the pages' values on to its owner: the
+// property sheet of a part, whose owner writes them into the part.
+class AppliedSheet : public PropertySheet
+{
+public:
+    AppliedSheet(const QString &caption, std::function<void()> applied, QWidget *parent = nullptr, int startPage = 0)
+        : PropertySheet(caption, parent, startPage), m_applied(std::move(applied))
+    {
+    }
+
+protected:
+    bool OnPagesApplied() override
+    {
+        m_applied();
+        return true;
+    }
+
+private:
+    std::function<void()> m_applied;
 };
 
 } // namespace ui
