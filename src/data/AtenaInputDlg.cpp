@@ -149,14 +149,14 @@ void CAtenaInputDlg::OnFieldChange()
     m_btnNew->setEnabled(AnyBoundFieldFilled());
 }
 
-void CAtenaInputDlg::StoreRecord(int index)
+bool CAtenaInputDlg::StoreRecord(int index)
 {
     CVeskDoc *doc = Doc();
     if (!doc)
-        return;
+        return true;
     const bool append = index >= RecordCount();
     if (append && (!AnyBoundFieldFilled() || !m_blank))
-        return;
+        return true;
     MERGERECORD &target = append ? *m_blank : *doc->Records[size_t(index)];
     // What the fields would write; a snapshot is taken only when that
     // changes the record, so browsing the cards leaves the data window's
@@ -170,12 +170,12 @@ void CAtenaInputDlg::StoreRecord(int index)
             continue;
         std::string text;
         if (!cardinput::FieldText(m_edits[i], text))
-            continue;
+            return false; // nothing stored: the card stays with its typing
         if (append || target.Cell(size_t(column)) != text)
             writes.emplace_back(size_t(column), std::move(text));
     }
     if (writes.empty())
-        return;
+        return true;
     m_view.PushUndo();
     for (auto &[column, text] : writes)
         target.SetCell(column, text);
@@ -184,12 +184,13 @@ void CAtenaInputDlg::StoreRecord(int index)
         m_blank = doc->NewDataRecord(true);
     }
     cardinput::RecordsChanged(*doc);
+    return true;
 }
 
 void CAtenaInputDlg::OnClose()
 {
-    StoreRecord(m_nIndex);
-    EndDialog(1);
+    if (StoreRecord(m_nIndex))
+        EndDialog(1);
 }
 
 void CAtenaInputDlg::OnOK()

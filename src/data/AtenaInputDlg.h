@@ -36,7 +36,7 @@ public:
     // enabled field (wrapping); elsewhere nothing.
     void OnOK() override;
     void ShowRecord(int index, bool fill) override;
-    void StoreRecord(int index) override;
+    bool StoreRecord(int index) override;
     int RecordCount() const override;
 
     // "新規(&0)": the new-record page (a typed card there is appended first).

@@ -59,14 +59,18 @@ void CCardBaseDlg::MoveTo(int index)
     index = std::clamp(index, 0, RecordCount());
     if (index == m_nIndex)
         return;
-    StoreRecord(m_nIndex);
+    if (!StoreRecord(m_nIndex)) {
+        SetScrollBar(RecordCount(), m_nIndex);
+        return;
+    }
     m_nIndex = std::clamp(index, 0, RecordCount());
     ShowRecord(m_nIndex, true);
 }
 
 void CCardBaseDlg::OnTop()
 {
-    StoreRecord(m_nIndex);
+    if (!StoreRecord(m_nIndex))
+        return;
     m_nIndex = 0;
     ShowRecord(m_nIndex, true);
 }
@@ -76,7 +80,8 @@ void CCardBaseDlg::OnNext() { MoveTo(m_nIndex + 1); }
 
 void CCardBaseDlg::OnBottom()
 {
-    StoreRecord(m_nIndex);
+    if (!StoreRecord(m_nIndex))
+        return;
     // A card stored from the new-record page was appended: the page is
     // one further on.
     m_nIndex = RecordCount();

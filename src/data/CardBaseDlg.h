@@ -22,8 +22,10 @@ public:
     // Shows record index (with fill, its cells go into the fields).
     virtual void ShowRecord(int /*index*/, bool /*fill*/) {}
     // Writes the fields back into record index, or appends a record from
-    // the new-record page.
-    virtual void StoreRecord(int /*index*/) {}
+    // the new-record page. False when a field holds what the table cannot
+    // (the user has been told and the focus is in that field): the card
+    // stays where it is.
+    virtual bool StoreRecord(int /*index*/) { return true; }
     // Records the card browses.
     virtual int RecordCount() const { return 0; }
 

@@ -13,12 +13,18 @@ bool cardinput::FieldText(QLineEdit *edit, std::string &out)
 {
     const std::optional<std::string> bytes = codepage::fromUnicode(edit->text());
     if (!bytes) {
-        messageBox(QStringLiteral("入力された文字の中に使用できない文字が含まれています。"), MB_OK | MB_ICONEXCLAMATION,
-                   edit->window());
+        RefuseField(edit);
         return false;
     }
     out = dataedit::CleanCellText(*bytes);
     return true;
+}
+
+void cardinput::RefuseField(QLineEdit *edit)
+{
+    messageBox(QStringLiteral("入力された文字の中に使用できない文字が含まれています。"), MB_OK | MB_ICONEXCLAMATION,
+               edit->window());
+    edit->setFocus();
 }
 
 void cardinput::AppendRecord(CVeskDoc &doc, const std::shared_ptr<MERGERECORD> &record)

@@ -11,9 +11,11 @@ class QLineEdit;
 namespace cardinput {
 
 // The field's text as a cell (code page 932, no tabs or line breaks); false
-// after telling the user when the text holds characters the code page
-// cannot.
+// when the text holds characters the code page cannot, after refusing it.
 bool FieldText(QLineEdit *edit, std::string &out);
+// Tells the user that the field holds a character the code page cannot and
+// puts the focus back in it; the text stays as typed, to be mended.
+void RefuseField(QLineEdit *edit);
 // Appends a record to the shown records (and to the whole table while
 // extracting).
 void AppendRecord(CVeskDoc &doc, const std::shared_ptr<MERGERECORD> &record);

@@ -44,7 +44,8 @@ void CDataView::OnCardInput()
     CVeskDoc *doc = GetDocument();
     if (!doc)
         return;
-    EndCellEdit(true);
+    if (!EndCellEdit(true))
+        return;
     const int start = std::max(0, m_sel.row);
     if (doc->AddressData) {
         CAtenaItemDlg items(*doc, this);

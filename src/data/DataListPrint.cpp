@@ -130,7 +130,8 @@ void CDataView::OnListPrint(bool preview)
     CVeskDoc *doc = GetDocument();
     if (!doc || doc->Records.empty())
         return;
-    EndCellEdit(true);
+    if (!EndCellEdit(true))
+        return;
     const QString printerName = printing::DefaultPrinter();
     if (printerName.isEmpty()) {
         messageBox(QStringLiteral("プリンタ情報が取得できませんでした"), MB_OK, this);

@@ -198,7 +198,10 @@ void CDataView::ClampCurrentRow()
 
 void CDataView::SetScroll(int row, int column)
 {
-    EndCellEdit(true);
+    if (!EndCellEdit(true)) {
+        UpdateScrollBars(); // the bars go back to where the grid stayed
+        return;
+    }
     const CVeskDoc *doc = GetDocument();
     const int rows = doc ? int(doc->Records.size()) : 0;
     row = std::clamp(row, 0, rows);
@@ -521,7 +524,7 @@ void CDataView::OnKeyDown(int key, Qt::KeyboardModifiers mods)
     }
     if (key == Qt::Key_Backtab)
         key = Qt::Key_Tab;
-    bool moved = false;
+    bool moved = false, kept = false;
     int targetRow = -1, targetColumn = -1;
     // A plain move steps the current cell; with Shift the moving end of the
     // range (the end that is not the current cell) steps, in rows or in
@@ -532,7 +535,10 @@ void CDataView::OnKeyDown(int key, Qt::KeyboardModifiers mods)
         std::vector<int> &other = rows ? m_sel.columns : m_sel.rows;
         const int otherAnchor = rows ? m_sel.column : m_sel.row;
         int &target = rows ? targetRow : targetColumn;
-        EndCellEdit(true);
+        if (!EndCellEdit(true)) {
+            kept = true; // the box stays on its cell with what was typed
+            return;
+        }
         // Counted after the store: a text typed into the new row has just
         // made a record, and the move goes on to the next new row.
         const int count = int(doc->Records.size());
@@ -587,6 +593,8 @@ void CDataView::OnKeyDown(int key, Qt::KeyboardModifiers mods)
     default:
         return;
     }
+    if (kept)
+        return;
     if (moved)
         ShowCurrentRecordLabel();
     if (targetRow >= 0 || targetColumn >= 0)
@@ -665,7 +673,8 @@ void CDataView::inputMethodEvent(QInputMethodEvent *event)
 
 void CDataView::OnLButtonDown(IntPoint p, Qt::KeyboardModifiers mods)
 {
-    EndCellEdit(true);
+    if (!EndCellEdit(true))
+        return;
     CVeskDoc *doc = GetDocument();
     if (!doc)
         return;
@@ -856,7 +865,8 @@ void CDataView::OnLButtonUp(IntPoint)
 
 void CDataView::OnLButtonDblClk(IntPoint p)
 {
-    EndCellEdit(true);
+    if (!EndCellEdit(true))
+        return;
     CVeskDoc *doc = GetDocument();
     if (!doc)
         return;
@@ -1000,7 +1010,8 @@ void CDataView::OnDataEntry()
 
 void CDataView::BeginCellEdit(const IntRect &cell)
 {
-    EndCellEdit(true);
+    if (!EndCellEdit(true))
+        return;
     CVeskDoc *doc = GetDocument();
     if (!doc)
         return;
@@ -1047,7 +1058,8 @@ bool CDataView::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Enter:
             if (!(mods & Qt::ControlModifier)) {
                 OnKeyDown(key->key(), mods);
-                setFocus();
+                if (!m_pEdit)
+                    setFocus();
                 return true;
             }
             break;
@@ -1062,60 +1074,72 @@ bool CDataView::eventFilter(QObject *watched, QEvent *event)
     return ui::View::eventFilter(watched, event);
 }
 
-void CDataView::EndCellEdit(bool store)
+bool CDataView::EndCellEdit(bool store)
 {
     if (!m_pEdit)
-        return;
+        return true;
+    CVeskDoc *doc = GetDocument();
+    std::optional<std::string> bytes;
+    if (store && doc) {
+        // The box's text is Unicode; what code page 932 cannot hold is
+        // refused rather than mangled, and the box stays open with the text
+        // as typed so that the user can mend the one character. The message
+        // box takes the focus, which may ask for the edit to end again: it
+        // is told once.
+        const QString typed = m_pEdit->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        bytes = codepage::fromUnicode(typed);
+        if (!bytes) {
+            if (!m_bRefusing) {
+                m_bRefusing = true;
+                messageBox(QStringLiteral("入力された文字の中に使用できない文字が含まれています。"),
+                           MB_OK | MB_ICONEXCLAMATION, this);
+                m_bRefusing = false;
+            }
+            if (m_pEdit)
+                m_pEdit->setFocus();
+            return !m_pEdit;
+        }
+    }
     QPlainTextEdit *box = m_pEdit;
     m_pEdit = nullptr;
     box->removeEventFilter(this);
-    CVeskDoc *doc = GetDocument();
     bool changed = false;
     if (store && doc) {
-        // The box's text is Unicode; what code page 932 cannot hold is
-        // refused rather than mangled.
-        const QString typed = box->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-        const std::optional<std::string> bytes = codepage::fromUnicode(typed);
-        if (!bytes) {
-            messageBox(QStringLiteral("入力された文字の中に使用できない文字が含まれています。"), MB_OK | MB_ICONEXCLAMATION,
-                       this);
-        } else {
-            const std::string text = dataedit::CleanCellText(*bytes);
-            const int row = m_sel.row, column = m_sel.column;
-            if (row == -1) {
-                if (column >= 0 && size_t(column) < doc->ColumnTitles.size() &&
-                    doc->ColumnTitles[size_t(column)] != text) {
+        const std::string text = dataedit::CleanCellText(*bytes);
+        const int row = m_sel.row, column = m_sel.column;
+        if (row == -1) {
+            if (column >= 0 && size_t(column) < doc->ColumnTitles.size() &&
+                doc->ColumnTitles[size_t(column)] != text) {
+                PushUndo();
+                doc->ColumnTitles[size_t(column)] = text;
+                changed = true;
+            }
+        } else if (column >= 0 && column < merge::kColumns) {
+            // The height the wrapped text needs, never less than a title
+            // row; a row grows to it and never shrinks here.
+            const Metrics m = ScreenMetrics();
+            QFontMetrics fm(box->font());
+            const int boxWidth = std::max(1, box->viewport()->width() - 2);
+            const QRect need = fm.boundingRect(QRect(0, 0, boxWidth, 100000), Qt::TextWordWrap, codepage::toUnicode(text));
+            const int needed = MulDiv(std::max(need.height() + 2, GetTitleRowHeight(m)), 72, m.dpiY);
+            if (row < int(doc->Records.size())) {
+                MERGERECORD &rec = *doc->Records[size_t(row)];
+                if (rec.Cell(size_t(column)) != text) {
                     PushUndo();
-                    doc->ColumnTitles[size_t(column)] = text;
+                    rec.SetCell(size_t(column), text);
                     changed = true;
+                    if (rec.rowHeight < needed)
+                        rec.rowHeight = needed;
                 }
-            } else if (column >= 0 && column < merge::kColumns) {
-                // The height the wrapped text needs, never less than a title
-                // row; a row grows to it and never shrinks here.
-                const Metrics m = ScreenMetrics();
-                QFontMetrics fm(box->font());
-                const int boxWidth = std::max(1, box->viewport()->width() - 2);
-                const QRect need = fm.boundingRect(QRect(0, 0, boxWidth, 100000), Qt::TextWordWrap, codepage::toUnicode(text));
-                const int needed = MulDiv(std::max(need.height() + 2, GetTitleRowHeight(m)), 72, m.dpiY);
-                if (row < int(doc->Records.size())) {
-                    MERGERECORD &rec = *doc->Records[size_t(row)];
-                    if (rec.Cell(size_t(column)) != text) {
-                        PushUndo();
-                        rec.SetCell(size_t(column), text);
-                        changed = true;
-                        if (rec.rowHeight < needed)
-                            rec.rowHeight = needed;
-                    }
-                } else if (!text.empty() && doc->TableRecords().size() < size_t(merge::kMaxRecords)) {
-                    if (auto rec = doc->NewDataRecord(true)) {
-                        PushUndo();
-                        rec->SetCell(size_t(column), text);
-                        rec->rowHeight = std::max(rec->rowHeight, needed);
-                        doc->Records.push_back(rec);
-                        if (doc->IsExtracting())
-                            doc->AllRecords.push_back(rec);
-                        changed = true;
-                    }
+            } else if (!text.empty() && doc->TableRecords().size() < size_t(merge::kMaxRecords)) {
+                if (auto rec = doc->NewDataRecord(true)) {
+                    PushUndo();
+                    rec->SetCell(size_t(column), text);
+                    rec->rowHeight = std::max(rec->rowHeight, needed);
+                    doc->Records.push_back(rec);
+                    if (doc->IsExtracting())
+                        doc->AllRecords.push_back(rec);
+                    changed = true;
                 }
             }
         }
@@ -1125,6 +1149,7 @@ void CDataView::EndCellEdit(bool store)
     if (changed)
         Changed(true);
     Repaint();
+    return true;
 }
 
 // ---- Undo -------------------------------------------------------------------
@@ -1380,9 +1405,10 @@ void CDataView::OnPrintCheck(unsigned id)
 
 bool CDataView::SetZoom(double percent)
 {
+    if (!EndCellEdit(true))
+        return false;
     m_dZoomPercent = percent;
     m_dZoomFactor = percent / 100.0;
-    EndCellEdit(true);
     if (CVeskDoc *doc = GetDocument())
         doc->DataWindowZoom = m_dZoomFactor;
     Repaint();
@@ -1485,8 +1511,8 @@ void CDataView::RegisterCommands()
     OnCommand(ID_EDIT_REDO, [this](unsigned) { OnEditRedo(); });
     CmdTarget::OnUpdate(ID_EDIT_REDO, [this](CmdUI &ui) { ui.Enable(CanRedo()); });
     OnCommand(ID_ENTER, [this](unsigned) {
-        EndCellEdit(true);
-        OnKeyDown(Qt::Key_Return, {});
+        if (EndCellEdit(true))
+            OnKeyDown(Qt::Key_Return, {});
     });
     OnCommand(ID_CANCEL_EDIT, [this](unsigned) { EndCellEdit(false); });
     (void)notEditing;

@@ -97,7 +97,10 @@ public:
 
     // In-cell editing.
     void BeginCellEdit(const IntRect &cell);
-    void EndCellEdit(bool store);
+    // False when the text cannot be stored (a character code page 932
+    // cannot hold): the box then stays open with the text as typed and the
+    // focus, and the caller leaves the grid as it is.
+    bool EndCellEdit(bool store);
     bool IsEditing() const { return m_pEdit != nullptr; }
     QPlainTextEdit *EditBox() const { return m_pEdit; }
     static bool IsEditStartKey(int virtualKey);
@@ -323,6 +326,7 @@ private:
     int m_nLeftColumn = 0;
     QPlainTextEdit *m_pEdit = nullptr;
     bool m_bFirstChar = false;
+    bool m_bRefusing = false; // telling the user why the box stays open
     LOGFONT m_screenFont{};
     LOGFONT m_printFont{};
     int m_nScreenFontSize = 12;

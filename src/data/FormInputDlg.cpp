@@ -1,6 +1,7 @@
 #include "data/FormInputDlg.h"
 
 #include "data/CardRecords.h"
+#include "data/DataEdit.h"
 #include "data/DataView.h"
 #include "document/VeskDoc.h"
 #include "foundation/StringHelpers.h"
@@ -105,7 +106,10 @@ CFormInputDlg::CFormInputDlg(CDataView &view, QWidget *parent) : CCardBaseDlg(vi
     top->addLayout(buttons);
     connect(m_btnNew, &QPushButton::clicked, this, [this] { OnNew(); });
     connect(m_btnImage, &QPushButton::clicked, this, [this] { OnImageFile(); });
-    connect(m_btnClose, &QPushButton::clicked, this, [this] { EndDialog(1); });
+    connect(m_btnClose, &QPushButton::clicked, this, [this] {
+        if (StoreRecord(m_nIndex))
+            EndDialog(1);
+    });
     m_btnImage->setEnabled(false);
 }
 
@@ -189,8 +193,23 @@ void CFormInputDlg::ShowRecord(int index, bool fill)
             r.edit->setEnabled(rec != nullptr);
         }
         m_bFilling = false;
+        m_nRefusedRow = -1;
     }
     ShowCounter();
+}
+
+bool CFormInputDlg::StoreRecord(int)
+{
+    const int rows = std::min(ColumnCount(), int(kRows));
+    for (int i = 0; i < rows; ++i) {
+        QLineEdit *edit = m_rows[size_t(i)].edit;
+        if (edit->isEnabled() && !codepage::fromUnicode(edit->text())) {
+            m_nRefusedRow = i;
+            cardinput::RefuseField(edit);
+            return false;
+        }
+    }
+    return true;
 }
 
 void CFormInputDlg::ShowCounter()
@@ -228,13 +247,20 @@ void CFormInputDlg::OnFieldChange(int row)
     // At the record limit there is no blank record to type into.
     if (!rec || column < 0)
         return;
-    std::string text;
-    if (!cardinput::FieldText(m_rows[size_t(row)].edit, text)) {
-        // What the code page cannot hold goes: the field shows the cell.
-        const QSignalBlocker block(m_rows[size_t(row)].edit);
-        m_rows[size_t(row)].edit->setText(codepage::toUnicode(rec->Cell(size_t(column))));
+    QLineEdit *edit = m_rows[size_t(row)].edit;
+    const std::optional<std::string> bytes = codepage::fromUnicode(edit->text());
+    if (!bytes) {
+        // The cell keeps what it held; the field keeps the text as typed,
+        // for the user to mend. Told once, not at every further keystroke.
+        if (m_nRefusedRow != row) {
+            m_nRefusedRow = row;
+            cardinput::RefuseField(edit);
+        }
         return;
     }
+    if (m_nRefusedRow == row)
+        m_nRefusedRow = -1;
+    const std::string text = dataedit::CleanCellText(*bytes);
     if (rec->Cell(size_t(column)) == text)
         return;
     m_view.PushUndo();
@@ -259,6 +285,11 @@ void CFormInputDlg::OnColumnScroll(int position)
     position = std::clamp(position, 0, std::max(0, ColumnCount() - kRows));
     if (position == m_nFirstColumn)
         return;
+    if (!StoreRecord(m_nIndex)) {
+        const QSignalBlocker block(m_columnScroll);
+        m_columnScroll->setValue(m_nFirstColumn);
+        return;
+    }
     m_nFocusColumn += position - m_nFirstColumn;
     m_nFirstColumn = position;
     {
@@ -274,7 +305,7 @@ void CFormInputDlg::OnColumnScroll(int position)
 void CFormInputDlg::OnNew()
 {
     CVeskDoc *doc = Doc();
-    if (!doc || !m_btnNew->isEnabled())
+    if (!doc || !m_btnNew->isEnabled() || !StoreRecord(m_nIndex))
         return;
     const int n = RecordCount();
     if (m_nIndex >= n) {

@@ -36,6 +36,9 @@ public:
     // Never closes: Return is the row-to-row key (see OnReturn).
     void OnOK() override {}
     void ShowRecord(int index, bool fill) override;
+    // Every change is stored as it is typed; this only holds the form where
+    // it is while a shown field keeps a character the table cannot take.
+    bool StoreRecord(int index) override;
     int RecordCount() const override;
 
     // The fields, as the controls give them.
@@ -85,5 +88,6 @@ private:
     void AppendBlank(CVeskDoc &doc);
     int RowOf(const QWidget *widget) const;
     bool m_bFilling = false;
+    int m_nRefusedRow = -1; // the row last told it holds what cannot be stored
     std::shared_ptr<MERGERECORD> m_blank;
 };

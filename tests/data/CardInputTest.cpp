@@ -210,6 +210,44 @@ TEST_F(CardTest, NavigationStoresTheShownCard)
     EXPECT_EQ(Cell(0, 0), "山田 太郎");
 }
 
+// A character code page 932 cannot hold, typed into a card field: ▶ and
+// 閉じる are refused with a message, and the card stays with the text as
+// typed and the focus in the field; once mended, the card moves on.
+TEST_F(CardTest, ACharacterTheCodePageCannotHoldKeepsTheCardAndItsTyping)
+{
+    OpenAddresses(2);
+    doc.ColumnTitles[3] = Sjis("住所2");
+    bool checked = false;
+    answer = [&](ui::Dialog &dlg) {
+        auto *card = dynamic_cast<CAtenaInputDlg *>(&dlg);
+        if (!card)
+            return int(IDCANCEL);
+        ShowActive(card);
+        QLineEdit *field = card->m_edits[kAddress2];
+        QTest::mouseClick(field, Qt::LeftButton);
+        TypeKeys(QStringLiteral("号€"));
+        for (QPushButton *button : {static_cast<QPushButton *>(card->m_btnNext), card->m_btnClose}) {
+            messages.shown.clear();
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_EQ(messages.lastText(), kUnholdable);
+            EXPECT_EQ(Counter(*card), QStringLiteral("1 / 2"));
+            EXPECT_EQ(field->text(), QStringLiteral("号€"));
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            EXPECT_EQ(card->result(), 0); // still open
+        }
+        EXPECT_EQ(Cell(0, 3), "");
+        PressKey(Qt::Key_Backspace);
+        QTest::mouseClick(card->m_btnNext, Qt::LeftButton);
+        EXPECT_EQ(Counter(*card), QStringLiteral("2 / 2"));
+        checked = true;
+        QTest::mouseClick(card->m_btnClose, Qt::LeftButton);
+        return card->result();
+    };
+    view->OnCmdMsg(32974, nullptr);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(Cell(0, 3), "号");
+}
+
 TEST_F(CardTest, BrowsingUnchangedCardsKeepsTheUndoHistory)
 {
     OpenAddresses(5);
@@ -497,6 +535,44 @@ TEST_F(FormTest, TypingOnTheNewPageAppendsAtTheFirstKeystroke)
     EXPECT_EQ(doc.Records.size(), 5u);
     EXPECT_EQ(Counter(*form), QStringLiteral("新規データ"));
     EXPECT_EQ(form->focusWidget(), form->m_rows[0].edit);
+}
+
+TEST_F(FormTest, ACharacterTheCodePageCannotHoldKeepsTheFormAndItsTyping)
+{
+    Open({{"一"}, {"二"}});
+    bool checked = false;
+    answer = [&](ui::Dialog &dlg) {
+        auto *form = dynamic_cast<CFormInputDlg *>(&dlg);
+        if (!form)
+            return int(IDCANCEL);
+        ShowActive(form);
+        QLineEdit *field = form->m_rows[1].edit;
+        QTest::mouseClick(field, Qt::LeftButton);
+        TypeKeys(QStringLiteral("号€")); // stored at each keystroke while it can be
+        EXPECT_EQ(messages.lastText(), kUnholdable);
+        EXPECT_EQ(Cell(0, 1), "号");
+        TypeKeys(QStringLiteral("x")); // told once, not at every key
+        EXPECT_EQ(messages.shown.size(), 1u);
+        PressKey(Qt::Key_Backspace);
+        for (QPushButton *button : {static_cast<QPushButton *>(form->m_btnNext), form->m_btnClose}) {
+            messages.shown.clear();
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_EQ(messages.lastText(), kUnholdable);
+            EXPECT_EQ(Counter(*form), QStringLiteral("1 / 2"));
+            EXPECT_EQ(field->text(), QStringLiteral("号€"));
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            EXPECT_EQ(form->result(), 0);
+        }
+        PressKey(Qt::Key_Backspace);
+        EXPECT_EQ(Cell(0, 1), "号");
+        QTest::mouseClick(form->m_btnNext, Qt::LeftButton);
+        EXPECT_EQ(Counter(*form), QStringLiteral("2 / 2"));
+        checked = true;
+        QTest::mouseClick(form->m_btnClose, Qt::LeftButton);
+        return form->result();
+    };
+    view->OnCmdMsg(32974, nullptr);
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(FormTest, ReturnGoesDownTheRowsAndScrollsAtTheLast)

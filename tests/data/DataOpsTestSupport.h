@@ -11,11 +11,39 @@
 #include "../support/Sjis.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
+
+// Keys as the keyboard gives them, to the widget that has the focus: each
+// character its own key press carrying its text (an input method's commit
+// arrives the same way in a plain edit).
+inline void TypeKeys(const QString &text)
+{
+    for (QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+    }
+}
+inline void PressKey(int key, Qt::KeyboardModifiers mods = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(QApplication::focusWidget(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(QApplication::focusWidget(), &release);
+}
+// A window shown and active, so that it has the keyboard.
+inline void ShowActive(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QApplication::processEvents();
+}
+inline const QString kUnholdable = QStringLiteral("入力された文字の中に使用できない文字が含まれています。");
 
 struct DataOpsTest : ::testing::Test {
     Profile profile;

@@ -1,6 +1,7 @@
 // The data window: its geometry at 96 dots per inch, hit tests, selection
 // and key moves, in-cell editing and what it stores, the undo history, copy
 // and paste, print checks and the frame's title.
+#include "DataOpsTestSupport.h"
 #include "data/DataFrame.h"
 #include "data/DataSnapshot.h"
 #include "data/DataView.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -204,6 +206,46 @@ TEST_F(DataViewTest, StoringACellRemovesTabsAndLineBreaksAndMakesTheNewRowsRecor
     ASSERT_TRUE(view->EditBox());
     EXPECT_EQ(view->EditBox()->toPlainText(), QStringLiteral("q"));
     view->EndCellEdit(false);
+}
+
+TEST_F(DataViewTest, ACharacterTheCodePageCannotHoldKeepsTheBoxOpenWithTheTyping)
+{
+    Open(2);
+    ShowActive(view);
+    view->setFocus();
+    view->SelectCells(0, 1, 0);
+    TypeKeys(QStringLiteral("号€")); // typing on the grid opens the box
+    ASSERT_TRUE(view->EditBox());
+    // Enter, Tab, a click on another cell and a scroll all try to store it:
+    // each is refused, and the box stays on its cell with the text as typed
+    // and the focus.
+    const IntRect cell = view->GetCellRect(1, 3);
+    const QPoint other((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    const std::function<void()> tries[] = {
+        [] { PressKey(Qt::Key_Return); },
+        [] { PressKey(Qt::Key_Tab); },
+        [&] { QTest::mouseClick(view, Qt::LeftButton, {}, other); },
+        [&] { view->SetScroll(1, 0); },
+    };
+    for (size_t i = 0; i < std::size(tries); ++i) {
+        messages.shown.clear();
+        tries[i]();
+        EXPECT_EQ(messages.lastText(), kUnholdable) << i;
+        ASSERT_TRUE(view->EditBox()) << i;
+        EXPECT_EQ(view->EditBox()->toPlainText(), QStringLiteral("号€")) << i;
+        EXPECT_EQ(QApplication::focusWidget(), view->EditBox()) << i;
+        EXPECT_EQ(view->CurrentRow(), 0) << i;
+        EXPECT_EQ(view->CurrentColumn(), 1) << i;
+        EXPECT_EQ(view->FirstRow(), 0) << i;
+    }
+    EXPECT_EQ(Cell(0, 1), "");
+    EXPECT_FALSE(doc.IsModified());
+    // Mended, it is stored and Enter moves on.
+    PressKey(Qt::Key_Backspace);
+    PressKey(Qt::Key_Return);
+    EXPECT_FALSE(view->EditBox());
+    EXPECT_EQ(Cell(0, 1), Sjis("号"));
+    EXPECT_EQ(view->CurrentRow(), 1);
 }
 
 TEST_F(DataViewTest, TypingDownTheNewRowMakesOneRecordPerEntry)
