@@ -27,12 +27,14 @@ namespace {
 enum : unsigned {
     ID_ENTER = 1,
     ID_CANCEL_EDIT = 32768,
+    ID_COLUMN_TITLE = 32773,
     ID_EDIT_DELETE = 32785,
     ID_DATA_ENTRY = 32791,
     ID_SELECT_ALL = 32795,
     ID_SELECT_NONE = 32796,
     ID_SELECT_COLUMN = 32797,
     ID_SELECT_ROW = 32799,
+    ID_SORT = 32800,
     ID_CHECK_ALL = 32810,
     ID_UNCHECK_ALL = 32811,
     ID_INVERT_ALL = 33011,
@@ -975,6 +977,9 @@ void CDataView::contextMenuEvent(QContextMenuEvent *event)
     add("切り取り(&T)", ID_EDIT_CUT);
     add("ｺﾋﾟｰ(&C)", ID_EDIT_COPY);
     add("貼り付け(&P)", ID_EDIT_PASTE);
+    menu.addSeparator();
+    add("列タイトル入力(&0)...", ID_COLUMN_TITLE);
+    add("ｿｰﾄ(&S)", ID_SORT);
     menu.addSeparator();
     QMenu *checks = menu.addMenu(QStringLiteral("印刷ﾁｪｯｸ(&P)"));
     auto addCheck = [&](const char *text, unsigned id) {

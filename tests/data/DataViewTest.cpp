@@ -13,6 +13,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -539,6 +542,50 @@ TEST_F(DataViewTest, CommandsAreEnabledByTheirRules)
     EXPECT_FALSE(view->ZoomIn());
     EXPECT_EQ(messages.lastText(), QStringLiteral("これ以上の拡大表示はできません！"));
     EXPECT_EQ(view->Zoom(), 400);
+}
+
+// The right button on the grid: the menu as it shows, and one of its items
+// chosen with the mouse.
+TEST_F(DataOpsTest, TheContextMenuHoldsTheEditTitleSortAndPrintCheckItems)
+{
+    Open({{"b"}, {"a"}});
+    ShowActive(view);
+    QStringList items, checks;
+    std::vector<std::string> opened;
+    answer = [&](ui::Dialog &dlg) {
+        opened.push_back(dlg.objectName().toStdString());
+        return int(IDCANCEL);
+    };
+    auto rightClick = [&](const QString &choose) {
+        QTimer::singleShot(0, [&, choose] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu);
+            items.clear();
+            for (QAction *a : menu->actions()) {
+                items << (a->isSeparator() ? QStringLiteral("—") : a->text());
+                if (a->menu()) {
+                    checks.clear();
+                    for (QAction *c : a->menu()->actions())
+                        checks << c->text();
+                }
+            }
+            for (QAction *a : menu->actions())
+                if (a->text() == choose)
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            if (menu->isVisible())
+                menu->close();
+        });
+        const QPoint at(200, 50);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+        QApplication::sendEvent(view, &event);
+    };
+    rightClick(QStringLiteral("ｿｰﾄ(&S)"));
+    EXPECT_EQ(items, (QStringList{"削除(&D)", "切り取り(&T)", "ｺﾋﾟｰ(&C)", "貼り付け(&P)", "—", "列タイトル入力(&0)...",
+                                  "ｿｰﾄ(&S)", "—", "印刷ﾁｪｯｸ(&P)"}));
+    EXPECT_EQ(checks, (QStringList{"全て選択(&S)", "選択部分をﾁｪｯｸ(&P)", "選択解除(&C)", "選択の反転(&R)"}));
+    rightClick(QStringLiteral("列タイトル入力(&0)..."));
+    // The sort dialog (488), then the column title dialog.
+    EXPECT_EQ(opened, (std::vector<std::string>{"id488", "id445"}));
 }
 
 TEST_F(DataViewTest, PageLinesArePaginatedOncePerChange)
