@@ -239,13 +239,20 @@ int CCardSel::FilterRecords(std::vector<std::shared_ptr<MERGERECORD>> &list) con
 int CCardSel::Execute(const std::function<void()> &snapshot)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    // The snapshot first: an undo then gives back the table as it was
-    // before, not one with the all-records list filled and no extraction.
-    if (snapshot)
-        snapshot();
-    if (!m_doc.IsExtracting() && m_doc.AllRecords.empty())
-        m_doc.AllRecords = m_doc.Records;
-    const int removed = FilterRecords(m_doc.Records);
+    // Filtered aside first: an extraction that removes nothing leaves the
+    // table, and the undo history, as they were.
+    std::vector<std::shared_ptr<MERGERECORD>> kept = m_doc.Records;
+    const int removed = FilterRecords(kept);
+    if (removed > 0) {
+        // The snapshot before the table changes: an undo then gives back the
+        // table as it was, not one with the all-records list filled and no
+        // extraction.
+        if (snapshot)
+            snapshot();
+        if (!m_doc.IsExtracting() && m_doc.AllRecords.empty())
+            m_doc.AllRecords = m_doc.Records;
+        m_doc.Records = std::move(kept);
+    }
     QApplication::restoreOverrideCursor();
     if (removed > 0) {
         m_doc.Extracting |= 1;
@@ -253,8 +260,6 @@ int CCardSel::Execute(const std::function<void()> &snapshot)
         m_doc.SetTitle(m_doc.GetTitle());
         return IDOK;
     }
-    if (!m_doc.IsExtracting())
-        m_doc.AllRecords.clear();
     messageBox(QStringLiteral("すべてのﾃﾞｰﾀが該当しています。"), MB_OK | MB_ICONINFORMATION, this);
     return IDCANCEL;
 }

@@ -107,6 +107,7 @@ bool CDataView::SortRecords(int key1, int key2, int key3, int order)
     sorted.reserve(records.size());
     for (size_t i : order_)
         sorted.push_back(records[i]);
+    PushUndo(); // only an order that changes is a step to undo
     records = std::move(sorted);
     Changed(true);
     return true;
@@ -124,7 +125,6 @@ void CDataView::OnSort()
     CDataSort dlg(*doc, this);
     if (RunDialog(dlg) != IDOK)
         return;
-    PushUndo();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SortRecords(dlg.m_nKeys[0], dlg.m_nKeys[1], dlg.m_nKeys[2], dlg.m_nOrder);
     QApplication::restoreOverrideCursor();

@@ -390,6 +390,7 @@ void CDataView::FillNumbers(double start, double step)
     if (!doc || !NumberingBlock(row, rows, column, columns))
         return;
     char text[64];
+    bool changed = false;
     for (int i = 0; i < rows; ++i) {
         const int r = row + i;
         if (r < 0 || size_t(r) >= doc->Records.size())
@@ -403,9 +404,19 @@ void CDataView::FillNumbers(double start, double step)
                 std::snprintf(text, sizeof text, "%" PRIu64, uint64_t(std::llround(std::max(0.0, value))));
             else
                 std::snprintf(text, sizeof text, "%e", value);
-            doc->Records[size_t(r)]->SetCell(size_t(c), text);
+            MERGERECORD &rec = *doc->Records[size_t(r)];
+            if (rec.Cell(size_t(c)) == text)
+                continue;
+            // The snapshot before the first cell that changes: numbering
+            // that changes nothing is no step to undo.
+            if (!changed)
+                PushUndo();
+            changed = true;
+            rec.SetCell(size_t(c), text);
         }
     }
+    if (!changed)
+        return;
     doc->SetModifiedFlag(true);
     doc->UpdateAllViews(nullptr, 0, reinterpret_cast<void *>(intptr_t(-1)));
     Repaint();
@@ -416,7 +427,6 @@ void CDataView::OnNumbering()
     int row = 0, rows = 0, column = 0, columns = 0;
     if (m_pEdit || !NumberingBlock(row, rows, column, columns))
         return;
-    PushUndo();
     CAutoNumDlg dlg(this);
     if (RunDialog(dlg) == IDOK)
         FillNumbers(dlg.m_dStart, dlg.m_dStep);

@@ -299,6 +299,41 @@ TEST_F(DataViewTest, AnUnchangedStoreKeepsTheUndoHistory)
     EXPECT_EQ(Cell(0, 0), "r0"); // both real steps are still there
 }
 
+// Commands that leave the table as it was take no undo step, so the real
+// steps stay in the short history.
+TEST_F(DataOpsTest, CommandsThatChangeNothingTakeNoUndoStep)
+{
+    profile.WriteProfileInt("Config", "Undo", 2);
+    Open({{"a", "1"}, {"b", "2"}});
+    for (const char *text : {"x\r\n", "y\r\n"}) { // two real steps
+        view->SelectCells(0, 1, 0);
+        view->PasteText(text);
+    }
+    const auto before = view->Snapshots().All();
+    ASSERT_EQ(before.size(), 2u);
+    struct Case {
+        const char *name;
+        unsigned command;
+        std::function<int(ui::Dialog &)> answer;
+    } cases[] = {
+        {"numbering cancelled", 33024, [](ui::Dialog &) { return int(IDCANCEL); }},
+        {"a sort that keeps the order", 32800, nullptr}, // column A ascending: a, b
+        {"an extraction that removes nothing", 32948, nullptr}, // contains "" everywhere
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        view->OnCmdMsg(32797, nullptr); // 列選択: numbering has a block
+        answer = c.answer;
+        messages.shown.clear();
+        view->OnCmdMsg(c.command, nullptr);
+        EXPECT_EQ(view->Snapshots().All(), before);
+    }
+    EXPECT_EQ(messages.lastText(), QStringLiteral("すべてのﾃﾞｰﾀが該当しています。"));
+    view->OnEditUndo();
+    view->OnEditUndo();
+    EXPECT_EQ(Cell(0, 1), "1"); // both real steps undone
+}
+
 TEST_F(DataViewTest, UndoAndRedoWalkTheSnapshotsInOrder)
 {
     Open(1);
