@@ -6,8 +6,11 @@
 //   frame (one row scrolled and the window drawn), against a bare QPainter
 //   drawing of the same visible cells (grid lines and texts) on an image of
 //   the same size, with the ratio.
-// - An undo snapshot of the full table: its time and size, and the history's
-//   size at the undo depth of 4 with one cell changed between snapshots.
+// - An undo snapshot of the full table as an edit takes it (one cell changed
+//   since the snapshot before), against the former snapshot that wrote the
+//   whole table in the archive form and kept the bytes where it differed
+//   from the one before, with the ratio; the first snapshot's time, and the
+//   history's size at the undo depth of 4.
 // - The memory of 32,767 records of five short address fields, as the table
 //   keeps them, against the same texts in 64 strings a record (the former
 //   record), each measured as the growth of the resident set.
@@ -26,6 +29,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +57,70 @@ void FillFullTable(CVeskDoc &doc, int records)
         doc.Records.push_back(rec);
     }
 }
+
+// The former snapshot of an edit: the whole table in the archive form (types,
+// titles, state, each record's check, height and cells), then compared with
+// the snapshot before it to keep only the bytes where it differs.
+struct FormerSnapshots {
+    std::string newest;
+    size_t kept = 0;
+    template <typename T> static void Value(std::string &out, T v)
+    {
+        for (size_t i = 0; i < sizeof(T); ++i)
+            out += char((uint64_t(v) >> (8 * i)) & 0xFF);
+    }
+    static void Count(std::string &out, uint32_t n)
+    {
+        if (n < 0xFFFFu) {
+            Value(out, uint16_t(n));
+        } else {
+            Value(out, uint16_t(0xFFFF));
+            Value(out, n);
+        }
+    }
+    static void String(std::string &out, std::string_view s)
+    {
+        if (s.size() < 0xFF) {
+            Value(out, uint8_t(s.size()));
+        } else {
+            Value(out, uint8_t(0xFF));
+            Value(out, uint16_t(s.size()));
+        }
+        out.append(s);
+    }
+    void Push(const CVeskDocData &doc)
+    {
+        std::string out;
+        size_t size = 1024;
+        for (const auto &r : doc.Records)
+            size += 16 + r->CellCount() + r->HeapBytes();
+        out.reserve(size);
+        Value(out, uint32_t(doc.ColumnTypes.size()));
+        for (uint32_t t : doc.ColumnTypes)
+            Value(out, t);
+        Count(out, uint32_t(doc.ColumnTitles.size()));
+        for (const std::string &title : doc.ColumnTitles)
+            String(out, title);
+        Value(out, doc.Extracting);
+        Value(out, uint32_t(doc.Records.size()));
+        for (const auto &r : doc.Records) {
+            Value(out, uint32_t(r->check));
+            Value(out, uint32_t(r->rowHeight));
+            Count(out, uint32_t(r->CellCount()));
+            for (size_t c = 0; c < r->CellCount(); ++c)
+                String(out, r->Cell(c));
+        }
+        out.shrink_to_fit();
+        const size_t most = std::min(newest.size(), out.size());
+        size_t p = 0, q = 0;
+        while (p < most && newest[p] == out[p])
+            ++p;
+        while (q < most - p && newest[newest.size() - 1 - q] == out[out.size() - 1 - q])
+            ++q;
+        kept += newest.size() - p - q;
+        newest = std::move(out);
+    }
+};
 
 std::vector<std::string> AddressFields(int i)
 {
@@ -170,18 +238,34 @@ int main(int argc, char **argv)
     // Undo snapshots of the full table.
     {
         const long before = ResidentKiB();
-        bench::Stopwatch watch;
+        bench::Stopwatch first;
         view->PushUndo();
-        const double t = watch.elapsed().wall;
+        const double tFirst = first.elapsed().wall;
         const size_t one = view->UndoBytes();
-        for (int i = 0; i < 4; ++i) {
-            doc->Records[size_t(i) * 1000]->SetCell(3, "changed"); // one edit between snapshots
+        const int edits = 20;
+        auto edit = [&](int i) { // one edit between snapshots
+            doc->Records[size_t(i * 997) % doc->Records.size()]->SetCell(3, "changed" + std::to_string(i));
+        };
+        bench::Stopwatch watch;
+        for (int i = 0; i < edits; ++i) {
+            edit(i);
             view->PushUndo();
         }
-        std::printf("undo snapshot of %d x 64: %.1f ms, %.1f MB; at depth 4: %zu snapshots, %.1f MB (resident growth "
+        const double ours = watch.elapsed().wall / edits;
+        const double grown = (ResidentKiB() - before) / 1024.0;
+        FormerSnapshots former;
+        former.Push(*doc);
+        bench::Stopwatch formerWatch;
+        for (int i = 0; i < edits; ++i) {
+            edit(edits + i);
+            former.Push(*doc);
+        }
+        const double theirs = formerWatch.elapsed().wall / edits;
+        std::printf("undo snapshot of %d x 64 at an edit: %.2f ms, the former whole-table snapshot %.1f ms, ratio "
+                    "%.4f; the first snapshot %.1f ms, %.1f MB; at depth 4: %zu snapshots, %.1f MB (resident growth "
                     "%.1f MB)\n",
-                    records, t * 1e3, one / 1048576.0, view->UndoCount(), view->UndoBytes() / 1048576.0,
-                    (ResidentKiB() - before) / 1024.0);
+                    records, ours * 1e3, theirs * 1e3, ours / theirs, tFirst * 1e3, one / 1048576.0,
+                    view->UndoCount(), view->UndoBytes() / 1048576.0, grown);
     }
     delete view;
     delete doc;

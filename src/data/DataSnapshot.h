@@ -1,10 +1,16 @@
 #pragma once
 // Snapshots of the merge table for the data window's undo: the column types,
-// titles, extraction state and every record, in the archive form the
-// history keeps in memory. Column widths are not part of it.
+// titles, extraction state and every record. Column widths are not part of
+// it.
+//
+// A record that did not change between two snapshots is one frozen copy
+// that both share, so a snapshot costs what the edit changed (a pointer a
+// record for the rest), not a copy of the whole table: before every edit of
+// a table of 32,767 records of 64 cells.
 
 #include "document/MergeRecord.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,49 +18,42 @@
 
 struct CVeskDocData;
 
-// A table read back from a snapshot, not yet in any document.
-struct DataTableState {
-    std::vector<uint32_t> types;
+struct TableSnapshot {
+    std::array<uint32_t, merge::kColumns> types{};
     std::vector<std::string> titles;
     uint16_t state = 0; // the document's data-state word (bit 0: extracting)
-    std::vector<std::shared_ptr<MERGERECORD>> records; // shown list
-    std::vector<std::shared_ptr<MERGERECORD>> all;     // filled while extracting
+    // The whole table: the all-records list while extracting, else the
+    // shown list. Never changed once taken.
+    std::vector<std::shared_ptr<const MERGERECORD>> records;
+    // While extracting: whether each record is also in the shown list.
+    std::vector<bool> shown;
 };
 
-// The undo history's snapshots kept by what changed: the newest whole, each
-// older one as the bytes where it differs from the one after it (a change of
-// a few cells keeps a few bytes, not the table again).
 class SnapshotHistory
 {
 public:
     size_t Size() const { return m_entries.size(); }
     bool Empty() const { return m_entries.empty(); }
-    void Push(std::string bytes);
+    // Takes a snapshot of the document's table and appends it.
+    void Push(const CVeskDocData &doc);
     void DropOldest();
-    void Clear() { m_entries.clear(); }
-    // Snapshot i whole (0 the oldest).
-    std::string Get(size_t i) const;
-    // Every snapshot whole, oldest first; and putting them back (tests).
-    std::vector<std::string> All() const;
-    void Assign(std::vector<std::string> all);
-    // Bytes the history holds.
+    void Clear();
+    // Puts snapshot i in place of the document's table; the document gets
+    // records of its own to edit.
+    void Restore(size_t i, CVeskDocData &doc);
+    // The snapshots, oldest first (tests compare them).
+    const std::vector<std::shared_ptr<const TableSnapshot>> &All() const { return m_entries; }
+    // Bytes the history holds, each shared record counted once.
     size_t Bytes() const;
 
 private:
-    struct Entry {
-        std::string data;
-        size_t prefix = 0; // bytes shared with the next snapshot's start
-        size_t suffix = 0; // and its end
+    std::vector<std::shared_ptr<const TableSnapshot>> m_entries;
+    // Each record of the document as the last snapshot taken or restored
+    // saw it, with its frozen copy, in the table's order: where the table
+    // has not moved, a record finds its copy at its own index.
+    struct Seen {
+        const MERGERECORD *live;
+        std::shared_ptr<const MERGERECORD> frozen;
     };
-    std::vector<Entry> m_entries;
+    std::vector<Seen> m_seen;
 };
-
-namespace datasnapshot {
-// The table of the document as snapshot bytes.
-std::string Write(const CVeskDocData &doc);
-// Reads snapshot bytes into out; false (out unspecified) when they are
-// damaged. Nothing of a document is touched.
-bool Read(const std::string &bytes, DataTableState &out);
-// Puts a table that was read in place of the document's.
-void Apply(CVeskDocData &doc, DataTableState &&table);
-} // namespace datasnapshot

@@ -1164,13 +1164,11 @@ void CDataView::PushUndo()
     const CVeskDoc *doc = GetDocument();
     if (!doc)
         return;
-    std::string snapshot;
     try {
-        snapshot = datasnapshot::Write(*doc);
-    } catch (const std::exception &) {
-        return;
+        m_undo.Push(*doc);
+    } catch (const std::bad_alloc &) {
+        return; // the history stays as it was
     }
-    m_undo.Push(std::move(snapshot));
     while (m_undo.Size() > size_t(m_nUndoDepth))
         m_undo.DropOldest();
     m_nUndoPos = m_undo.Empty() ? -1 : int(m_undo.Size()) - 1;
@@ -1205,14 +1203,7 @@ void CDataView::Restore(size_t index)
         return;
     m_sel.Clear();
     const uint16_t before = doc->Extracting;
-    // Read into a table of its own first: a snapshot that cannot be read
-    // leaves the table as it is.
-    DataTableState table;
-    if (!datasnapshot::Read(m_undo.Get(index), table)) {
-        messageBox(QStringLiteral("元に戻すことができませんでした。"), MB_OK | MB_ICONEXCLAMATION, this);
-        return;
-    }
-    datasnapshot::Apply(*doc, std::move(table));
+    m_undo.Restore(index, *doc);
     doc->SetModifiedFlag(true);
     doc->UpdateAllViews(nullptr, 0, reinterpret_cast<void *>(intptr_t(-1)));
     doc->SetTitle(doc->GetTitle());

@@ -114,7 +114,7 @@ public:
     bool CanRedo() const;
     size_t UndoCount() const { return m_undo.Size(); }
     size_t UndoBytes() const;
-    // The snapshots, oldest first (tests look at and damage them).
+    // The snapshots, oldest first (tests look at them).
     SnapshotHistory &Snapshots() { return m_undo; }
 
     // Edit commands.

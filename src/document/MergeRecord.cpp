@@ -20,6 +20,33 @@ void Views(const std::string &data, size_t n, std::string_view *out)
 }
 } // namespace
 
+std::atomic<uint64_t> MERGERECORD::s_versions{0};
+
+MERGERECORD::MERGERECORD(MERGERECORD &&other) noexcept
+    : check(other.check), rowHeight(other.rowHeight), m_count(other.m_count), m_stored(other.m_stored),
+      m_data(std::move(other.m_data)), m_version(other.m_version)
+{
+    other.m_count = other.m_stored = 0;
+    other.m_data.clear();
+    other.Touch();
+}
+
+MERGERECORD &MERGERECORD::operator=(MERGERECORD &&other) noexcept
+{
+    if (this != &other) {
+        check = other.check;
+        rowHeight = other.rowHeight;
+        m_count = other.m_count;
+        m_stored = other.m_stored;
+        m_data = std::move(other.m_data);
+        m_version = other.m_version;
+        other.m_count = other.m_stored = 0;
+        other.m_data.clear();
+        other.Touch();
+    }
+    return *this;
+}
+
 std::string_view MERGERECORD::Cell(size_t c) const
 {
     if (c >= m_stored)
@@ -52,6 +79,7 @@ void MERGERECORD::Store(const std::string_view *texts, size_t n)
     std::string().swap(m_data);
     m_data.swap(data);
     m_stored = uint8_t(n);
+    Touch();
 }
 
 void MERGERECORD::ResizeCells(size_t n)
@@ -63,6 +91,8 @@ void MERGERECORD::ResizeCells(size_t n)
         Views(old, m_stored, texts);
         Store(texts, n);
     }
+    if (m_count != n)
+        Touch();
     m_count = uint8_t(n);
 }
 
@@ -70,8 +100,10 @@ void MERGERECORD::SetCell(size_t c, std::string_view text)
 {
     if (c >= size_t(merge::kColumns))
         return;
-    if (c >= m_count)
+    if (c >= m_count) {
         m_count = uint8_t(c + 1);
+        Touch();
+    }
     if (c >= m_stored && text.empty())
         return;
     // The old buffer stays alive while the new one is built: the texts, and
@@ -102,4 +134,5 @@ void MERGERECORD::SetCells(const std::vector<std::string> &cells)
         texts[c] = cells[c];
     Store(texts, n);
     m_count = uint8_t(n);
+    Touch();
 }

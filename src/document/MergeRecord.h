@@ -7,6 +7,7 @@
 // the last non-empty one, then their bytes), so a record of five short
 // fields costs about a hundred bytes instead of 64 strings.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +26,19 @@ class MERGERECORD
 public:
     int32_t check = 0;                            // print check of the data window
     int32_t rowHeight = merge::kDefaultRowHeight; // row height in the data window
+
+    MERGERECORD() = default;
+    MERGERECORD(const MERGERECORD &) = default;
+    MERGERECORD &operator=(const MERGERECORD &) = default;
+    // A record moved from is left empty, under a version of its own.
+    MERGERECORD(MERGERECORD &&other) noexcept;
+    MERGERECORD &operator=(MERGERECORD &&other) noexcept;
+
+    // Changes with every change of the cells and never comes back: two
+    // records with the same version have the same cells (a copy keeps the
+    // version of what it copied). The undo history shares the records
+    // whose version stayed.
+    uint64_t Version() const { return m_version; }
 
     // Cells the record has: 0 for a record made without cells, else the
     // merge columns (or what a file gave).
@@ -54,7 +68,11 @@ private:
     // buffer itself).
     void Store(const std::string_view *texts, size_t n);
 
+    void Touch() { m_version = s_versions.fetch_add(1, std::memory_order_relaxed) + 1; }
+
     uint8_t m_count = 0;  // cells the record has
     uint8_t m_stored = 0; // cells in the buffer: up to the last non-empty one
     std::string m_data;   // m_stored 32-bit end offsets, then the texts
+    uint64_t m_version = 0; // 0: no cells, as made
+    static std::atomic<uint64_t> s_versions;
 };

@@ -254,7 +254,7 @@ TEST_F(CardTest, BrowsingUnchangedCardsKeepsTheUndoHistory)
     // One real change in the data window's history.
     view->PushUndo();
     doc.Records[0]->SetCell(0, Sjis("変更"));
-    const std::vector<std::string> before = view->Snapshots().All();
+    const auto before = view->Snapshots().All();
     auto card = Card();
     for (int i = 0; i < 6; ++i)
         card->OnNext();

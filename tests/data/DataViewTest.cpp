@@ -20,6 +20,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct DataViewTest : ::testing::Test {
@@ -376,26 +378,6 @@ TEST_F(DataViewTest, NoHistoryWithAnUndoDepthOfZero)
     EXPECT_EQ(Cell(0, 0), "a");
 }
 
-TEST_F(DataViewTest, ADamagedSnapshotLeavesTheTableAsItIs)
-{
-    Open(3);
-    Type(0, 0, QStringLiteral("x"));
-    Type(1, 0, QStringLiteral("y"));
-    doc.SetModifiedFlag(false);
-    std::vector<std::string> snaps = view->Snapshots().All();
-    snaps.back().resize(snaps.back().size() - 7); // the last record cut short
-    view->Snapshots().Assign(snaps);
-    view->OnEditUndo();           // restores the snapshot before "y"
-    // The snapshot that failed is read into a table of its own: the records
-    // are all there and nothing is marked.
-    ASSERT_EQ(doc.Records.size(), 3u);
-    EXPECT_EQ(Cell(0, 0), "x");
-    EXPECT_EQ(Cell(1, 0), "y");
-    EXPECT_EQ(Cell(2, 0), "r2");
-    EXPECT_FALSE(doc.IsModified());
-    EXPECT_FALSE(messages.shown.empty());
-}
-
 TEST_F(DataViewTest, CopyTextFollowsTheSelection)
 {
     Open(3);
@@ -671,7 +653,7 @@ TEST(DataFrame, TitleTellsTheDataKindAndTheExtraction)
 
 namespace {
 
-TEST(DataSnapshot, ReadsBackWhatItWritesInTheArchiveForm)
+TEST(SnapshotHistory, UnchangedRecordsAreSharedAndRestoredAsTheDocumentsOwn)
 {
     CVeskDoc doc;
     doc.m_bAutoDelete = false;
@@ -680,52 +662,52 @@ TEST(DataSnapshot, ReadsBackWhatItWritesInTheArchiveForm)
     for (int i = 0; i < 3; ++i) {
         auto r = doc.NewDataRecord(true);
         r->SetCell(0, std::to_string(i));
-        r->SetCell(63, std::string(300, 'x')); // the 0xFF + 16-bit length form
         r->check = i & 1;
         doc.AllRecords.push_back(r);
         if (i != 1)
             doc.Records.push_back(r);
     }
     doc.Extracting = 1;
-    const std::string bytes = datasnapshot::Write(doc);
-    EXPECT_EQ(bytes.substr(0, 4), std::string("\x40\0\0\0", 4));
-    // Types, titles (a count, "name" and 63 empty strings), the state.
-    const size_t state = 4 + 64 * 4 + 2 + 5 + 63;
-    EXPECT_EQ(bytes.substr(state, 6), std::string("\x01\0\x03\0\0\0", 6));
-    DataTableState table;
-    ASSERT_TRUE(datasnapshot::Read(bytes, table));
-    EXPECT_EQ(table.all.size(), 3u);
-    ASSERT_EQ(table.records.size(), 2u);
-    EXPECT_EQ(table.records[1]->Cell(0), "2");
-    CVeskDoc back;
-    back.m_bAutoDelete = false;
-    datasnapshot::Apply(back, std::move(table));
-    EXPECT_EQ(datasnapshot::Write(back), bytes);
-    EXPECT_FALSE(datasnapshot::Read(bytes.substr(0, bytes.size() - 1), table));
-}
-
-} // namespace
-
-namespace {
-
-TEST(SnapshotHistory, OlderSnapshotsKeepOnlyWhatDiffersFromTheNextOne)
-{
-    // One change between each snapshot and the next, as edits make them.
-    const std::string a(100000, 'a');
-    std::string b = a;
-    b[500] = 'b';
-    std::string c = b;
-    c.insert(c.begin() + 90000, 'c');
-    std::string d = c;
-    d.erase(10, 3);
     SnapshotHistory history;
-    for (const std::string &s : {a, b, c, d})
-        history.Push(s);
-    EXPECT_LT(history.Bytes(), a.size() + 100);
-    EXPECT_EQ(history.All(), (std::vector<std::string>{a, b, c, d}));
-    history.DropOldest();
-    history.Push(std::string());
-    EXPECT_EQ(history.All(), (std::vector<std::string>{b, c, d, std::string()}));
+    const auto &snaps = history.All();
+    history.Push(doc);
+    doc.AllRecords[2]->SetCell(1, "x");  // an edit of the cells
+    doc.AllRecords[0]->rowHeight = 30;   // and of the row height the grid sets
+    history.Push(doc);
+    ASSERT_EQ(snaps.size(), 2u);
+    EXPECT_EQ(snaps[1]->records[1], snaps[0]->records[1]); // unchanged: one copy for both
+    EXPECT_NE(snaps[1]->records[2], snaps[0]->records[2]);
+    EXPECT_NE(snaps[1]->records[0], snaps[0]->records[0]);
+    // Records the table moved are found where they went.
+    std::reverse(doc.AllRecords.begin(), doc.AllRecords.end());
+    history.Push(doc);
+    EXPECT_EQ(snaps[2]->records[2], snaps[1]->records[0]);
+    EXPECT_EQ(snaps[2]->records[1], snaps[1]->records[1]);
+
+    // The first snapshot back: the extraction with its shown records, as
+    // records of the document's own.
+    doc.ColumnTitles[0] = "other";
+    doc.ColumnTypes[2] = 0;
+    doc.Extracting = 0;
+    doc.Records.clear();
+    doc.AllRecords.clear();
+    history.Restore(0, doc);
+    EXPECT_EQ(doc.Extracting, 1);
+    EXPECT_EQ(doc.ColumnTitles[0], "name");
+    EXPECT_EQ(doc.ColumnTypes[2], 5u);
+    ASSERT_EQ(doc.AllRecords.size(), 3u);
+    ASSERT_EQ(doc.Records.size(), 2u);
+    EXPECT_EQ(doc.Records[1], doc.AllRecords[2]);
+    EXPECT_EQ(doc.AllRecords[2]->Cell(1), "");
+    EXPECT_EQ(doc.AllRecords[0]->rowHeight, 15);
+    EXPECT_EQ(doc.AllRecords[1]->check, 1);
+    doc.AllRecords[1]->SetCell(0, "edited");
+    EXPECT_EQ(snaps[0]->records[1]->Cell(0), "1");
+    // The next snapshot shares what stayed as it was restored.
+    history.Push(doc);
+    EXPECT_EQ(snaps.back()->records[0], snaps[0]->records[0]);
+    EXPECT_NE(snaps.back()->records[1], snaps[0]->records[1]);
+    EXPECT_EQ(snaps.back()->shown, (std::vector<bool>{true, false, true}));
 }
 
 } // namespace
