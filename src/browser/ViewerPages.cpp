@@ -522,11 +522,12 @@ void ViewerFolderPage::RefreshThumbnails()
         return;
     // The list file of the first folder: the program's cache, else one the
     // folder carries itself (a disc made elsewhere).
-    AlbumRecords old;
-    const QString cached = FolderListCachePath(m_sheet.Folders().cache, m_folders.first());
-    if (ReadRecordFile(cached, RUNTIME_CLASS(CNewAlbumObj), 0x7FFFFFFF, old) != RecordFileResult::Read)
-        ReadRecordFile(FolderOwnListPath(m_folders.first()), RUNTIME_CLASS(CNewAlbumObj), 0x7FFFFFFF, old);
     std::vector<FolderFile> files = ListPictureFiles(m_folders, m_bPdfOnly);
+    AlbumRecords old;
+    const RecordBudget budget = FolderListBudget(files.size());
+    const QString cached = FolderListCachePath(m_sheet.Folders().cache, m_folders.first());
+    if (ReadRecordFile(cached, RUNTIME_CLASS(CNewAlbumObj), budget, old) != RecordFileResult::Read)
+        ReadRecordFile(FolderOwnListPath(m_folders.first()), RUNTIME_CLASS(CNewAlbumObj), budget, old);
     std::vector<std::unique_ptr<CNewAlbumObj>> known = MatchFolderRecords(files, old);
     m_job.Start(
         std::move(files), std::move(known),
