@@ -747,6 +747,8 @@ ViewerFavoritesPage::ViewerFavoritesPage(ViewerSheet &sheet) : ViewerPage(sheet,
     // otherwise when the page comes up.
     QObject::connect(m_delete, &QPushButton::clicked, this, [this] { DeleteSelected(); });
     QObject::connect(m_clear, &QPushButton::clicked, this, [this] { ClearAll(); });
+    // The delete button follows every click in the grid, not only a reload.
+    m_grid->selectionChanged = [this] { UpdateOwnButtons(); };
     Reload();
 }
 
