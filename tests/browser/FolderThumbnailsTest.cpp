@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -257,6 +258,41 @@ TEST(RecordFile, RecordsBeyondTheBudgetMakeTheFileDamaged)
     }
     // However many files a folder has, its list file is held to a ceiling.
     EXPECT_LE(FolderListBudget(1000000).maxBytes, 256ull << 20);
+}
+
+TEST_F(FolderPageTest, TheTreeFollowsFoldersMadeRenamedAndDeleted)
+{
+    QDir().mkpath(tmp.filePath("root/a"));
+    profile.WriteProfileString("Viewer", "BackFolder", codepage::fromUnicodeLossy(tmp.filePath("root")));
+    const ViewerFolders folders = MakeViewerFolders(tmp.filePath("prog"), tmp.path(), tmp.filePath("cache"));
+    ViewerSheet sheet(QStringLiteral("t"), ViewerSheet::Background, folders);
+    sheet.OnInitDialog();
+    sheet.show();
+    sheet.SetActivePage(1);
+    ViewerFolderPage *page = sheet.FolderPage();
+    QTreeWidgetItem *root = page->Tree()->currentItem();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->data(0, Qt::ToolTipRole).toString(), tmp.filePath("root"));
+    auto children = [&] {
+        QStringList names;
+        for (int i = 0; i < root->childCount(); ++i)
+            names << root->child(i)->text(0);
+        return names;
+    };
+    root->setExpanded(true);
+    EXPECT_EQ(children(), QStringList({"a"}));
+    // Made in the shown folder: the tree follows on its own.
+    QDir().mkpath(tmp.filePath("root/b"));
+    WaitFor([&] { return children().size() == 2; });
+    EXPECT_EQ(children(), QStringList({"a", "b"}));
+    // Renamed and deleted while the folder is not the one shown: closing
+    // and opening the item shows them as they are.
+    page->SetFolderList({tmp.filePath("root/b")});
+    ASSERT_TRUE(QDir().rename(tmp.filePath("root/a"), tmp.filePath("root/c")));
+    ASSERT_TRUE(QDir(tmp.filePath("root/b")).removeRecursively());
+    root->setExpanded(false);
+    root->setExpanded(true);
+    EXPECT_EQ(children(), QStringList({"c"}));
 }
 
 TEST(RecordFile, AFailedWriteKeepsTheOldFile)
