@@ -77,9 +77,9 @@ Run Visit(const QString &folder, const QString &listFile, int columns, bool writ
     QElapsedTimer t;
     t.start();
     Run run;
-    AlbumRecords old;
-    ReadRecordFile(listFile, RUNTIME_CLASS(CNewAlbumObj), 0x7FFFFFFF, old);
     std::vector<FolderFile> files = ListPictureFiles({folder}, false);
+    AlbumRecords old;
+    ReadRecordFile(listFile, RUNTIME_CLASS(CNewAlbumObj), FolderListBudget(files.size()), old);
     auto known = MatchFolderRecords(files, old);
     AlbumRecords entries;
     bool done = false;

@@ -16,7 +16,6 @@ void CVeskPrintApp::OnPaperSetup()
     CVeskDoc *doc = ActiveLayoutDocument();
     if (!doc)
         return;
-    QDir::setCurrent(m_strExecFolder);
     PaperChoice choice;
     if (!ChoosePaper(doc, false, choice))
         return;

@@ -43,12 +43,6 @@ constexpr unsigned IDS_SELLER_PAGE = 42073;
 constexpr int kWizardFinish = 12325;
 constexpr int kWizardCancel = 2;
 
-// The answers the dispatch hands to the wizard.
-bool IsWizardKind(int answer)
-{
-    return answer == 115 || answer == 32954 || answer == 32956 || (answer >= 32959 && answer <= 32971) ||
-           answer == 32986;
-}
 
 // The name the saved and taken lists carry in a folder.
 const QString kSavedListName = QStringLiteral("user.vli");
@@ -137,7 +131,6 @@ int CVeskPrintApp::RunWizard(int kind)
         if (messageBox(IDS_DISCARD_OPEN_DATA, MB_YESNO | MB_ICONQUESTION, DialogParent()) != IDYES)
             return 0;
     }
-    QDir::setCurrent(m_strExecFolder);
     CVeskDoc *built = nullptr;
     m_bWizardRunning = true;
     const int result = wizardSheetHook(kind, built);

@@ -22,6 +22,8 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace {
 
 CVeskPrintApp *g_vesk = nullptr;
@@ -40,6 +42,12 @@ double ProfileDouble(const Profile &profile, const char *entry, const char *def)
 } // namespace
 
 // ------------------------------------------------------------ command line
+
+bool IsWizardKind(int answer)
+{
+    return answer == 115 || answer == 32954 || answer == 32956 || (answer >= 32959 && answer <= 32971) ||
+           answer == 32986;
+}
 
 bool CommandLineInfo::Parse(const QStringList &args, QString *error)
 {
@@ -63,6 +71,11 @@ bool CommandLineInfo::Parse(const QStringList &args, QString *error)
             ok = next(kind);
             shellCommand = Wizard;
             wizardKind = kind.toInt(&ok);
+            if (!ok || !IsWizardKind(wizardKind)) {
+                if (error)
+                    *error = a + QLatin1Char(' ') + kind;
+                return false;
+            }
         } else if (a == QLatin1String("--no-splash")) {
             showSplash = false;
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
@@ -336,8 +349,16 @@ bool CVeskPrintApp::RunShellCommand()
         return true;
     }
     case CommandLineInfo::Wizard: {
-        // Posted: the wizard runs modally once the main window stands.
         const int kind = m_cmdInfo.wizardKind;
+        // A wizard with no paper or no design would open with nothing to
+        // choose: say so where it was asked for and end.
+        if (const QString why = wizardShortageHook ? wizardShortageHook(kind) : QString(); !why.isEmpty()) {
+            std::fprintf(stderr, "vesk: --wizard %d: %s\n", kind, why.toLocal8Bit().constData());
+            m_pMainFrame->hide();
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+            return true;
+        }
+        // Posted: the wizard runs modally once the main window stands.
         QTimer::singleShot(0, m_pMainFrame, [this, kind] { RunWizard(kind); });
         return true;
     }
@@ -373,7 +394,6 @@ bool CVeskPrintApp::OnIdle(long count)
 
 int CVeskPrintApp::ExitInstance()
 {
-    QDir::setCurrent(m_strExecFolder);
     MultiDB_Close(m_zipQuery);
     if (m_pMainFrame) {
         m_pMainFrame->LoadSaveDefaults(true);

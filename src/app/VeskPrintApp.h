@@ -39,6 +39,10 @@ namespace ui {
 class DocTemplate;
 }
 
+// The wizard kinds: the answers of the start menu and the kinds the command
+// line may ask for.
+bool IsWizardKind(int answer);
+
 // The command line: a file to open, or a file to print (with a printer for
 // the print-to verb), and whether the splash window shows.
 struct CommandLineInfo {
@@ -160,6 +164,9 @@ public:
     // cancel, anything else back to the start menu) with the document it
     // built, made by the layout template, when it finished.
     std::function<int(int kind, CVeskDoc *&built)> wizardSheetHook;
+    // What the wizard of a kind lacks to be of use, as its message; empty
+    // when it has what it needs. "--wizard KIND" asks it first.
+    std::function<QString(int kind)> wizardShortageHook;
     // Answers the material browser in place of the user (tests): given the
     // sheet once it is set up, returns what its modal run would.
     std::function<int(QDialog &sheet)> materialSheetHook;

@@ -107,7 +107,7 @@ void CAlbumObj::LoadThumbnail(Archive &ar, uint32_t size)
     ar >> n;
     if (qint64(n) > ar.remaining())
         throw ArchiveException(ArchiveException::EndOfFile, "thumbnail data end early");
-    if (size > kMaxThumbnailBytes)
+    if (size > MaxThumbnailBytes())
         throw ArchiveException(ArchiveException::BadCount, "thumbnail too large");
     MemBlock block = MemBlock::Alloc(size);
     if (!block)
@@ -199,6 +199,8 @@ void CNewAlbumObj::Serialize(Archive &ar)
     ar >> m_nFileSize >> w >> h >> size;
     m_nMetafile = IsMetafileName(m_strFileName) ? 1 : 0;
     LoadThumbnail(ar, size);
+    if (m_nWidth > kFolderThumbnailSide || m_nHeight > kFolderThumbnailSide)
+        throw ArchiveException(ArchiveException::BadCount, "thumbnail larger than a folder thumbnail");
 }
 
 int CNewAlbumObj::MakeThumbnail(const QString &path, int maxSide)

@@ -21,6 +21,12 @@
 constexpr uint32_t kMaxThumbnailBytes = 32u << 20;
 // Records kept in the folder list files are fitted into this square.
 constexpr int kFolderThumbnailSide = 120;
+// The largest packed DIB of a picture fitted into side x side: 32 bits a
+// pixel or a full colour table, whichever the picture has.
+constexpr uint32_t FittedThumbnailBytes(int side)
+{
+    return 40u + 256u * 4u + 4u * uint32_t(side) * uint32_t(side);
+}
 
 class CAlbumObj : public CObject
 {
@@ -56,6 +62,9 @@ public:
     // The thumbnail as an image (32-bit pictures keep their alpha); null
     // without one.
     QImage ThumbnailImage() const;
+    // The largest thumbnail a stored record of the class can hold; a file
+    // that states more is not one of ours.
+    virtual uint32_t MaxThumbnailBytes() const { return kMaxThumbnailBytes; }
 
     void Serialize(Archive &ar) override;
 
@@ -96,6 +105,9 @@ public:
     // the resampling failed (the old one stays).
     int FitThumbnail(int side = kFolderThumbnailSide);
 
+    // Folder records are only ever made fitted into the folder thumbnail
+    // square.
+    uint32_t MaxThumbnailBytes() const override { return FittedThumbnailBytes(kFolderThumbnailSide); }
     void Serialize(Archive &ar) override;
 };
 

@@ -17,7 +17,7 @@ void FavoriteList::Load(const QString &path, QWidget *parent)
 {
     entries.clear();
     m_changed = false;
-    const RecordFileResult result = ReadRecordFile(path, RUNTIME_CLASS(CAlbumObj), kMaxFavorites, entries);
+    const RecordFileResult result = ReadRecordFile(path, RUNTIME_CLASS(CAlbumObj), {kMaxFavorites, kMaxFavoritesBytes}, entries);
     if (result != RecordFileResult::Damaged)
         return;
     QString aside = path + QStringLiteral(".damaged");

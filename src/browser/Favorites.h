@@ -15,6 +15,9 @@ class FavoriteList
 {
 public:
     static constexpr int kMaxFavorites = 128;
+    // The thumbnails of a favourites file together: room for every
+    // favourite's thumbnail and several whole small pictures.
+    static constexpr uint64_t kMaxFavoritesBytes = 256ull << 20;
 
     AlbumRecords entries;
 

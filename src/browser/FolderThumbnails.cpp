@@ -44,6 +44,13 @@ std::vector<FolderFile> ListPictureFiles(const QStringList &folders, bool pdfOnl
     return files;
 }
 
+RecordBudget FolderListBudget(size_t fileCount)
+{
+    constexpr uint64_t kCeiling = 256ull << 20;
+    const uint32_t count = uint32_t(std::min<size_t>(fileCount, 0x7FFFFFFFu));
+    return {count, std::min<uint64_t>(kCeiling, uint64_t(count) * FittedThumbnailBytes(kFolderThumbnailSide))};
+}
+
 QString FolderListCachePath(const QString &cacheFolder, const QString &folder)
 {
     const QByteArray key =

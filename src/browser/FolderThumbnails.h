@@ -39,6 +39,12 @@ QString FolderListCachePath(const QString &cacheFolder, const QString &folder);
 // elsewhere).
 QString FolderOwnListPath(const QString &folder);
 
+// What a folder list file of a listing may hold: no more records than the
+// listing has files, none larger than a folder thumbnail, and together no
+// more than a fixed ceiling, so that a list file found in a folder never
+// costs more memory than thumbnailing the folder itself.
+RecordBudget FolderListBudget(size_t fileCount);
+
 // Takes each file's record from the old ones when it is the same file: the
 // same full path, the same size as a signed 32-bit value (so a file of 2 GiB
 // or more never matches) and the same modification time. The records taken

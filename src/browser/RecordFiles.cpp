@@ -9,7 +9,7 @@ namespace {
 constexpr qint64 kMaxRecordFileBytes = 512 << 20;
 } // namespace
 
-RecordFileResult ParseRecordArray(const QByteArray &bytes, const RuntimeClass *cls, uint32_t maxCount,
+RecordFileResult ParseRecordArray(const QByteArray &bytes, const RuntimeClass *cls, const RecordBudget &budget,
                                   AlbumRecords &out)
 {
     out.clear();
@@ -18,6 +18,7 @@ RecordFileResult ParseRecordArray(const QByteArray &bytes, const RuntimeClass *c
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
+    uint64_t held = 0;
     try {
         Archive ar(&buffer, Archive::Load);
         ar.ReadObjectList(
@@ -25,9 +26,13 @@ RecordFileResult ParseRecordArray(const QByteArray &bytes, const RuntimeClass *c
                 std::unique_ptr<CObject> owned(obj);
                 if (!obj || obj->GetRuntimeClass() != cls)
                     throw ArchiveException(ArchiveException::BadClass, "a record of another class");
-                out.emplace_back(static_cast<CAlbumObj *>(owned.release()));
+                auto *record = static_cast<CAlbumObj *>(owned.release());
+                out.emplace_back(record);
+                held += record->ThumbnailSize();
+                if (held > budget.maxBytes)
+                    throw ArchiveException(ArchiveException::BadCount, "the thumbnails exceed the budget");
             },
-            cls, maxCount);
+            cls, budget.maxCount);
     } catch (const ArchiveException &) {
         out.clear();
         return RecordFileResult::Damaged;
@@ -35,7 +40,8 @@ RecordFileResult ParseRecordArray(const QByteArray &bytes, const RuntimeClass *c
     return RecordFileResult::Read;
 }
 
-RecordFileResult ReadRecordFile(const QString &path, const RuntimeClass *cls, uint32_t maxCount, AlbumRecords &out)
+RecordFileResult ReadRecordFile(const QString &path, const RuntimeClass *cls, const RecordBudget &budget,
+                                AlbumRecords &out)
 {
     out.clear();
     QFile file(path);
@@ -43,7 +49,7 @@ RecordFileResult ReadRecordFile(const QString &path, const RuntimeClass *cls, ui
         return RecordFileResult::Missing;
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxRecordFileBytes)
         return RecordFileResult::Damaged;
-    return ParseRecordArray(file.readAll(), cls, maxCount, out);
+    return ParseRecordArray(file.readAll(), cls, budget, out);
 }
 
 QByteArray RecordArrayBytes(const AlbumRecords &records)

@@ -20,11 +20,22 @@ enum class RecordFileResult {
     Damaged, // the file is there but cannot be read whole: nothing is taken
 };
 
+// What a record file may make the program hold. The files come from any
+// folder the user browses, and a few bytes of deflated stream inflate to a
+// large thumbnail: a file beyond either bound is not a file this program
+// wrote, and is taken as damaged rather than read on.
+struct RecordBudget {
+    uint32_t maxCount = 0;  // records
+    uint64_t maxBytes = 0;  // their thumbnails' bytes together
+};
+
 // Reads the object array of records of exactly the class cls from bytes,
-// at most maxCount of them. On Damaged, out is empty.
-RecordFileResult ParseRecordArray(const QByteArray &bytes, const RuntimeClass *cls, uint32_t maxCount,
+// within the budget (each record also within its class's thumbnail bound,
+// CAlbumObj::MaxThumbnailBytes). On Damaged, out is empty.
+RecordFileResult ParseRecordArray(const QByteArray &bytes, const RuntimeClass *cls, const RecordBudget &budget,
                                   AlbumRecords &out);
-RecordFileResult ReadRecordFile(const QString &path, const RuntimeClass *cls, uint32_t maxCount, AlbumRecords &out);
+RecordFileResult ReadRecordFile(const QString &path, const RuntimeClass *cls, const RecordBudget &budget,
+                                AlbumRecords &out);
 // The archive bytes of the object array.
 QByteArray RecordArrayBytes(const AlbumRecords &records);
 // Writes the file through a temporary beside it: the old file stays whole

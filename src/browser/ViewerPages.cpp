@@ -323,8 +323,10 @@ ViewerFolderPage::ViewerFolderPage(ViewerSheet &sheet)
     QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &dir) {
         if (DriveWatch::MountParents().contains(dir))
             RefreshDrives();
-        if (m_folders.contains(dir))
+        if (m_folders.contains(dir)) {
+            RelistInTree(dir);
             m_changeTimer.start();
+        }
     });
 }
 
@@ -429,16 +431,48 @@ void ViewerFolderPage::RefreshDrives()
 
 void ViewerFolderPage::FillChildren(QTreeWidgetItem *item)
 {
-    if (item->childCount() != 1 || !item->child(0)->data(0, kMarkerRole).toBool())
+    const QStringList folders = item->data(0, kFolderRole).toStringList();
+    if (folders.size() != 1)
         return;
-    m_bTreeBusy = true;
-    delete item->takeChild(0);
-    const QString folder = item->data(0, kFolderRole).toStringList().value(0);
+    // Listed anew each time: folders made, renamed or deleted since the
+    // last look show as they are now. Sub-folders still there keep their
+    // items, and so what is open below them.
+    const QString folder = folders.first();
     QStringList dirs = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     dirs.sort(Qt::CaseSensitive);
-    for (const QString &d : dirs)
-        FolderItem(item, d, {QDir(folder).filePath(d)});
+    m_bTreeBusy = true;
+    for (int i = item->childCount() - 1; i >= 0; --i) {
+        const QTreeWidgetItem *c = item->child(i);
+        if (c->data(0, kMarkerRole).toBool() || !dirs.contains(c->text(0)))
+            delete item->takeChild(i);
+    }
+    int at = 0;
+    for (const QString &d : dirs) {
+        if (at < item->childCount() && item->child(at)->text(0) == d) {
+            ++at;
+            continue;
+        }
+        QTreeWidgetItem *c = FolderItem(nullptr, d, {QDir(folder).filePath(d)});
+        item->insertChild(at++, c);
+    }
     m_bTreeBusy = false;
+}
+
+void ViewerFolderPage::RelistInTree(const QString &folder)
+{
+    const QString target = QDir::cleanPath(folder);
+    std::function<void(QTreeWidgetItem *)> visit = [&](QTreeWidgetItem *item) {
+        for (int i = 0; i < item->childCount(); ++i) {
+            QTreeWidgetItem *c = item->child(i);
+            const QStringList f = c->data(0, kFolderRole).toStringList();
+            // Items not yet listed are listed when they are opened.
+            const bool listed = !(c->childCount() == 1 && c->child(0)->data(0, kMarkerRole).toBool());
+            if (f.size() == 1 && QDir::cleanPath(f.first()) == target && listed)
+                FillChildren(c);
+            visit(c);
+        }
+    };
+    visit(m_tree->invisibleRootItem());
 }
 
 bool ViewerFolderPage::SelectFolderInTree(const QString &folder)
@@ -522,11 +556,12 @@ void ViewerFolderPage::RefreshThumbnails()
         return;
     // The list file of the first folder: the program's cache, else one the
     // folder carries itself (a disc made elsewhere).
-    AlbumRecords old;
-    const QString cached = FolderListCachePath(m_sheet.Folders().cache, m_folders.first());
-    if (ReadRecordFile(cached, RUNTIME_CLASS(CNewAlbumObj), 0x7FFFFFFF, old) != RecordFileResult::Read)
-        ReadRecordFile(FolderOwnListPath(m_folders.first()), RUNTIME_CLASS(CNewAlbumObj), 0x7FFFFFFF, old);
     std::vector<FolderFile> files = ListPictureFiles(m_folders, m_bPdfOnly);
+    AlbumRecords old;
+    const RecordBudget budget = FolderListBudget(files.size());
+    const QString cached = FolderListCachePath(m_sheet.Folders().cache, m_folders.first());
+    if (ReadRecordFile(cached, RUNTIME_CLASS(CNewAlbumObj), budget, old) != RecordFileResult::Read)
+        ReadRecordFile(FolderOwnListPath(m_folders.first()), RUNTIME_CLASS(CNewAlbumObj), budget, old);
     std::vector<std::unique_ptr<CNewAlbumObj>> known = MatchFolderRecords(files, old);
     m_job.Start(
         std::move(files), std::move(known),
@@ -746,6 +781,8 @@ ViewerFavoritesPage::ViewerFavoritesPage(ViewerSheet &sheet) : ViewerPage(sheet,
     // otherwise when the page comes up.
     QObject::connect(m_delete, &QPushButton::clicked, this, [this] { DeleteSelected(); });
     QObject::connect(m_clear, &QPushButton::clicked, this, [this] { ClearAll(); });
+    // The delete button follows every click in the grid, not only a reload.
+    m_grid->selectionChanged = [this] { UpdateOwnButtons(); };
     Reload();
 }
 

@@ -99,6 +99,8 @@ public:
 private:
     void BuildTree();
     void FillChildren(QTreeWidgetItem *item);
+    // Lists again the sub-folders of the tree's items of a folder.
+    void RelistInTree(const QString &folder);
     void ItemChosen(QTreeWidgetItem *item);
     bool SelectFolderInTree(const QString &folder);
     void EntryReady(int index, std::unique_ptr<CNewAlbumObj> record);

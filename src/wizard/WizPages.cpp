@@ -210,18 +210,7 @@ CWizForm::CWizForm(CWizSheet &sheet) : CWizPage(sheet, wiz::kPagePaper, QStringL
 
 bool CWizForm::LoadPapers()
 {
-    m_papers.clear();
-    SheetStore store;
-    store.cacheFolder = m_sheet.App().m_folders.cache.toLocal8Bit().toStdString();
-    const std::string folder = m_sheet.App().m_strExecFolder.toLocal8Bit().toStdString();
-    if (!LoadSheetList(store, SheetListPath(folder, sheetlists::kMainList), true, false))
-        return false;
-    LoadSheetList(store, SheetListPath(folder, sheetlists::kUpdateList), false, true);
-    const std::string kind = m_sheet.KindName();
-    for (auto &paper : store.sheets)
-        if (!kind.empty() && paper->wizardName.find(kind) != std::string::npos)
-            m_papers.push_back(std::make_unique<FORMDATA>(*paper));
-    return true;
+    return LoadWizardPapers(m_sheet.App(), m_sheet.KindName(), m_papers);
 }
 
 void CWizForm::OnSetActive()

@@ -21,6 +21,7 @@
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/ui/DocTemplate.h"
+#include "sheets/SheetList.h"
 #include "textparts/LbArtTextParts.h"
 #include "textparts/LbTextParts.h"
 #include "textparts/calendar/LbCalendarParts.h"
@@ -32,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -1059,4 +1061,62 @@ int RunWizardSheet(CVeskPrintApp &app, int kind, CVeskDoc *&built)
 void InstallWizard(CVeskPrintApp &app)
 {
     app.wizardSheetHook = [&app](int kind, CVeskDoc *&built) { return RunWizardSheet(app, kind, built); };
+    app.wizardShortageHook = [&app](int kind) { return WizardKindShortage(app, kind); };
+}
+
+bool LoadWizardPapers(const CVeskPrintApp &app, const std::string &kindName,
+                      std::vector<std::unique_ptr<FORMDATA>> &papers)
+{
+    papers.clear();
+    SheetStore store;
+    store.cacheFolder = app.m_folders.cache.toLocal8Bit().toStdString();
+    const std::string folder = app.m_strExecFolder.toLocal8Bit().toStdString();
+    if (!LoadSheetList(store, SheetListPath(folder, sheetlists::kMainList), true, false))
+        return false;
+    LoadSheetList(store, SheetListPath(folder, sheetlists::kUpdateList), false, true);
+    for (auto &paper : store.sheets)
+        if (!kindName.empty() && paper->wizardName.find(kindName) != std::string::npos)
+            papers.push_back(std::make_unique<FORMDATA>(*paper));
+    return true;
+}
+
+QString WizardKindShortage(const CVeskPrintApp &app, int kind)
+{
+    std::vector<std::unique_ptr<FORMDATA>> papers;
+    if (!LoadWizardPapers(app, wiz::KindName(kind), papers))
+        return QStringLiteral("用紙情報が読み込めませんでした。");
+    if (papers.empty())
+        return QStringLiteral("該当する用紙情報が見つかりません。");
+    // The cut seal wizard starts from a seal file the user picks, not from
+    // a design.
+    if (kind == wiz::kCutSeal)
+        return {};
+    const QString root = FindWizardDataFolder(app.m_strExecFolder);
+    if (root.isEmpty())
+        return QStringLiteral("ｳｨｻﾞｰﾄﾞﾃﾞｰﾀが見つかりません。");
+    // Every label of every paper, either way round: one design folder with
+    // a design is enough.
+    QSet<QString> seen;
+    for (const auto &paper : papers) {
+        std::vector<int> codes;
+        if (paper->layoutKind == 0)
+            codes.push_back(paper->sheetOption);
+        for (const FORMDATA_FIXED &b : paper->front.fixed)
+            codes.push_back(b.labelOption);
+        for (const FORMDATA_FREE &f : paper->front.free)
+            codes.push_back(f.labelOption);
+        for (const int code : codes)
+            for (const bool portrait : {true, false})
+                for (const bool newYear : {false, true}) {
+                    int orientation = 0;
+                    const QString sub = wiz::DesignSubfolder(kind, code, portrait, newYear, orientation);
+                    const QString folder = sub.isEmpty() ? root : QDir(root).filePath(sub);
+                    if (seen.contains(folder))
+                        continue;
+                    seen.insert(folder);
+                    if (!BuildDesignGroups(folder, code).empty())
+                        return {};
+                }
+    }
+    return QStringLiteral("ｳｨｻﾞｰﾄﾞﾃﾞｰﾀが見つかりません。");
 }

@@ -190,3 +190,11 @@ private:
 int RunWizardSheet(CVeskPrintApp &app, int kind, CVeskDoc *&built);
 // Lets the application run the wizard (its start menu and "--wizard KIND").
 void InstallWizard(CVeskPrintApp &app);
+// The papers of the paper lists made for a kind's wizard (kind: its name in
+// the lists). False when the main list cannot be read.
+bool LoadWizardPapers(const CVeskPrintApp &app, const std::string &kindName,
+                      std::vector<std::unique_ptr<FORMDATA>> &papers);
+// What the wizard of a kind lacks to be of use: the message that says so
+// when no paper is made for it or none of its papers has a design; empty
+// when it has what it needs.
+QString WizardKindShortage(const CVeskPrintApp &app, int kind);

@@ -83,6 +83,25 @@ TEST_F(PrintVerbTest, PrintToPdfFile)
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12]"))) << info.toStdString();
 }
 
+TEST_F(PrintVerbTest, AWizardThatCannotBeUsedIsRefusedOnTheCommandLine)
+{
+    // No wizard has kind 1: the usage text, as for any unknown argument.
+    QString errors;
+    EXPECT_EQ(RunVesk({"--wizard", "1"}, {}, &errors), 2);
+    EXPECT_TRUE(errors.contains("usage: vesk")) << errors.toStdString();
+    // Kinds whose wizard would open empty say why and end.
+    struct Case {
+        const char *kind, *message;
+    } cases[] = {
+        {"32956", "該当する用紙情報が見つかりません。"},  // no paper is made for CD cases
+        {"32962", "ｳｨｻﾞｰﾄﾞﾃﾞｰﾀが見つかりません。"}, // photo seals have papers, no design
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(RunVesk({"--wizard", c.kind}, {}, &errors, {}, 60000), 1) << c.kind;
+        EXPECT_TRUE(errors.contains(QString::fromUtf8(c.message))) << errors.toStdString();
+    }
+}
+
 TEST_F(PrintVerbTest, PrintToDefaultPrinter)
 {
     PrivateCupsd cupsd;

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -164,7 +165,7 @@ TEST_F(FolderPageTest, ListFileTakesOverUnchangedFilesAndIsWrittenWhole)
     ASSERT_EQ(page->Entries().size(), 2u);
     const QString list = FolderListCachePath(folders.cache, tmp.filePath("a"));
     AlbumRecords stored;
-    ASSERT_EQ(ReadRecordFile(list, RUNTIME_CLASS(CNewAlbumObj), 100, stored), RecordFileResult::Read);
+    ASSERT_EQ(ReadRecordFile(list, RUNTIME_CLASS(CNewAlbumObj), FolderListBudget(100), stored), RecordFileResult::Read);
     ASSERT_EQ(stored.size(), 2u);
 
     // A second visit takes unchanged files from the list file without
@@ -185,6 +186,113 @@ TEST_F(FolderPageTest, ListFileTakesOverUnchangedFilesAndIsWrittenWhole)
     ASSERT_EQ(page->Entries().size(), 2u);
     EXPECT_EQ(page->Entries()[0]->m_strFileName, "one.png");
     EXPECT_EQ(page->Entries()[0]->ThumbnailImage().pixel(2, 2), qRgb(255, 0, 0));
+}
+
+TEST_F(FolderPageTest, AHostileListFileInTheFolderIsRefusedAndRebuilt)
+{
+    // The folder carries its own list file, made elsewhere: its record for
+    // one.png matches the file by name, size and time, but holds a
+    // thumbnail no browser makes (a few KB of stream that inflate to
+    // 16 MB). Taken, such records add up to gigabytes.
+    QDir().mkpath(tmp.filePath("h"));
+    Picture(tmp.filePath("h/one.png"), Qt::red);
+    const QFileInfo info(tmp.filePath("h/one.png"));
+    AlbumRecords hostile;
+    auto r = std::make_unique<CNewAlbumObj>();
+    r->SetPath(codepage::fromUnicodeLossy(info.absoluteFilePath()));
+    r->m_nFileSize = int32_t(info.size());
+    r->m_time = info.lastModified().toSecsSinceEpoch();
+    QImage huge(2000, 2000, QImage::Format_ARGB32);
+    huge.fill(Qt::blue);
+    MemBlock b = ThumbnailBlockFromImage(huge);
+    ASSERT_TRUE(r->SetThumbnail(b));
+    hostile.push_back(std::move(r));
+    ASSERT_TRUE(WriteRecordFile(FolderOwnListPath(tmp.filePath("h")), hostile));
+
+    const ViewerFolders folders = MakeViewerFolders(tmp.filePath("prog"), tmp.path(), tmp.filePath("cache"));
+    ViewerSheet sheet(QStringLiteral("t"), ViewerSheet::Background, folders);
+    sheet.OnInitDialog();
+    sheet.SetActivePage(1);
+    ViewerFolderPage *page = sheet.FolderPage();
+    page->SetFolderList({tmp.filePath("h")});
+    WaitFor([&] { return !page->Refreshing(); });
+    // The file is treated as absent: the thumbnail is made from the picture.
+    ASSERT_EQ(page->Entries().size(), 1u);
+    EXPECT_EQ(page->Entries()[0]->ThumbWidth(), 80);
+    EXPECT_EQ(page->Entries()[0]->ThumbnailImage().pixel(2, 2), qRgb(255, 0, 0));
+}
+
+TEST(RecordFile, RecordsBeyondTheBudgetMakeTheFileDamaged)
+{
+    auto records = [](int count, int side) {
+        AlbumRecords list;
+        for (int i = 0; i < count; ++i) {
+            auto r = std::make_unique<CNewAlbumObj>();
+            r->SetPath("/f/p" + std::to_string(i) + ".png");
+            QImage image(side, side, QImage::Format_ARGB32);
+            image.fill(Qt::green);
+            MemBlock b = ThumbnailBlockFromImage(image);
+            r->SetThumbnail(b);
+            list.push_back(std::move(r));
+        }
+        return RecordArrayBytes(list);
+    };
+    const uint64_t one = FittedThumbnailBytes(kFolderThumbnailSide);
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        RecordBudget budget;
+        RecordFileResult result;
+    } cases[] = {
+        {"within", records(3, 120), FolderListBudget(3), RecordFileResult::Read},
+        {"more records than files", records(4, 10), FolderListBudget(3), RecordFileResult::Damaged},
+        {"thumbnails over the total", records(3, 120), {3, 2 * one}, RecordFileResult::Damaged},
+        {"a thumbnail larger than the folder's", records(1, 121), FolderListBudget(10), RecordFileResult::Damaged},
+    };
+    for (const Case &c : cases) {
+        AlbumRecords out;
+        EXPECT_EQ(ParseRecordArray(c.bytes, RUNTIME_CLASS(CNewAlbumObj), c.budget, out), c.result) << c.what;
+        if (c.result == RecordFileResult::Damaged) {
+            EXPECT_TRUE(out.empty()) << c.what;
+        }
+    }
+    // However many files a folder has, its list file is held to a ceiling.
+    EXPECT_LE(FolderListBudget(1000000).maxBytes, 256ull << 20);
+}
+
+TEST_F(FolderPageTest, TheTreeFollowsFoldersMadeRenamedAndDeleted)
+{
+    QDir().mkpath(tmp.filePath("root/a"));
+    profile.WriteProfileString("Viewer", "BackFolder", codepage::fromUnicodeLossy(tmp.filePath("root")));
+    const ViewerFolders folders = MakeViewerFolders(tmp.filePath("prog"), tmp.path(), tmp.filePath("cache"));
+    ViewerSheet sheet(QStringLiteral("t"), ViewerSheet::Background, folders);
+    sheet.OnInitDialog();
+    sheet.show();
+    sheet.SetActivePage(1);
+    ViewerFolderPage *page = sheet.FolderPage();
+    QTreeWidgetItem *root = page->Tree()->currentItem();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->data(0, Qt::ToolTipRole).toString(), tmp.filePath("root"));
+    auto children = [&] {
+        QStringList names;
+        for (int i = 0; i < root->childCount(); ++i)
+            names << root->child(i)->text(0);
+        return names;
+    };
+    root->setExpanded(true);
+    EXPECT_EQ(children(), QStringList({"a"}));
+    // Made in the shown folder: the tree follows on its own.
+    QDir().mkpath(tmp.filePath("root/b"));
+    WaitFor([&] { return children().size() == 2; });
+    EXPECT_EQ(children(), QStringList({"a", "b"}));
+    // Renamed and deleted while the folder is not the one shown: closing
+    // and opening the item shows them as they are.
+    page->SetFolderList({tmp.filePath("root/b")});
+    ASSERT_TRUE(QDir().rename(tmp.filePath("root/a"), tmp.filePath("root/c")));
+    ASSERT_TRUE(QDir(tmp.filePath("root/b")).removeRecursively());
+    root->setExpanded(false);
+    root->setExpanded(true);
+    EXPECT_EQ(children(), QStringList({"c"}));
 }
 
 TEST(RecordFile, AFailedWriteKeepsTheOldFile)

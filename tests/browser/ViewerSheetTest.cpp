@@ -186,6 +186,32 @@ TEST_F(SheetTest, MultiSelectDisablesOkAndAddsAllToFavourites)
     EXPECT_EQ(sheet.FavoritesPage()->Grid()->ItemCount(), 2);
 }
 
+TEST_F(SheetTest, AFavouriteClickedCanBeDeletedAlone)
+{
+    MakeStamps();
+    ViewerSheet sheet(QStringLiteral("t"), ViewerSheet::Illustration, folders);
+    sheet.OnInitDialog();
+    sheet.show();
+    sheet.SetActivePage(3);
+    sheet.SetMultiSelectChecked(true);
+    sheet.m_selectAll->click();
+    sheet.PressAddToFavorites();
+    sheet.SetMultiSelectChecked(false);
+    ASSERT_TRUE(sheet.SetActivePage(2));
+    ViewerFavoritesPage *page = sheet.FavoritesPage();
+    ThumbnailGrid *grid = page->Grid();
+    ASSERT_EQ(grid->ItemCount(), 2);
+    grid->resize(400, 300);
+    EXPECT_FALSE(page->m_delete->isEnabled());
+    QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(20, 20)); // the first favourite
+    ASSERT_TRUE(page->m_delete->isEnabled());
+    messages.answers.push_back(IDYES);
+    page->m_delete->click();
+    ASSERT_EQ(sheet.Favorites().entries.size(), 1u);
+    EXPECT_TRUE(sheet.Favorites().entries[0]->m_strPath.ends_with("blue.png"));
+    EXPECT_FALSE(page->m_delete->isEnabled()); // nothing selected any more
+}
+
 // The whole program: the browser behind the insert command places the
 // chosen photo as an image part, its favourites outlive the program, and a
 // thumbnail dropped on the layout window becomes an image part too.

@@ -465,6 +465,38 @@ TEST(WizardCommandLine, TheWizardOfAKindIsAskedForOnTheCommandLine)
     QString bad;
     EXPECT_FALSE(CommandLineInfo().Parse({QStringLiteral("--wizard")}, &bad));
     EXPECT_FALSE(CommandLineInfo().Parse({QStringLiteral("--wizard"), QStringLiteral("labels")}, &bad));
+    // A number that is no wizard's kind is refused like any unknown argument.
+    EXPECT_FALSE(CommandLineInfo().Parse({QStringLiteral("--wizard"), QStringLiteral("1")}, &bad));
+    EXPECT_EQ(bad, QStringLiteral("--wizard 1"));
+}
+
+TEST_F(WizardFixture, RunningAWizardLeavesTheCurrentFolderAlone)
+{
+    // The user started the program in a folder of their own; a relative
+    // path given later must still mean a file there.
+    const QString before = QDir::currentPath();
+    QDir().mkpath(tmp.filePath("work"));
+    ASSERT_TRUE(QDir::setCurrent(tmp.filePath("work")));
+    const QString work = QDir::currentPath();
+    int makers = 0;
+    app->wizardSheetHook = [&](int kind, CVeskDoc *&) {
+        CWizSheet sheet(*app, kind, app->MainFrame());
+        sheet.OnInitDialog();
+        sheet.show();
+        // The wizard still finds its papers and designs.
+        makers = PageOf<CWizForm>(sheet, wiz::kPagePaper)->m_makers->count();
+        ChoosePaper(sheet, "エーワン", "28171", 0);
+        sheet.PressNext();
+        EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDesign);
+        EXPECT_FALSE(sheet.m_groups.empty());
+        sheet.reject();
+        return int(CWizSheet::kCancelled);
+    };
+    app->RunWizard(wiz::kAddressLabel);
+    const QString after = QDir::currentPath();
+    QDir::setCurrent(before);
+    EXPECT_GT(makers, 0);
+    EXPECT_EQ(after, work);
 }
 
 TEST_F(WizardFixture, RecordPagesCountStepAndDelete)
