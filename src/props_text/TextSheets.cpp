@@ -32,13 +32,7 @@ TextAttrRecords DefaultRecords(CVeskView &view)
         return r;
     const DocDefaultAttributes &d = doc->DefaultAttributes;
     r.style = d.textStyle;
-    r.layout.SetDirection(d.textDirection);
-    r.layout.SetAlign(d.textAlign);
-    r.layout.SetAlignBase(d.textAlignBase);
-    r.layout.SetColumnSpacing(d.textColumnSpacing);
-    r.layout.SetLineSpacing(d.textLineSpacing);
-    r.layout.SetAutoFit(d.textFontSizeType);
-    r.layout.SetStackOrder(d.textStacking);
+    r.layout = d.TextLayout();
     std::memcpy(r.fillGrad.data(), d.textGradation.data(), r.fillGrad.size());
     std::memcpy(r.shadowGrad.data(), d.textShadowGradation.data(), r.shadowGrad.size());
     return r;
