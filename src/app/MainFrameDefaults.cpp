@@ -128,6 +128,8 @@ void CMainFrame::SetPartAsDefault(CLbParts &part)
         d.pen = look.pen;
         d.arrow = look.arrow;
         d.fill = look.fill;
+        d.shadowFill = look.shadowFill;
+        d.shadow = {look.shadowKind, look.shadowX, look.shadowY, look.shadowVignette, look.shadowLink};
         if (auto *figure = dynamic_cast<CLbFigParts *>(&part))
             d.shape = figure->GetShape();
         if (dynamic_cast<CLbPolyParts *>(&part) || dynamic_cast<CLbBezierParts *>(&part))
@@ -143,4 +145,22 @@ void CVeskPrintApp::DesignViewServices::SetPartAsDefault(CLbParts &part)
 {
     if (CMainFrame *frame = m_app.MainFrame())
         frame->SetPartAsDefault(part);
+}
+
+void CVeskPrintApp::DesignViewServices::KeepFigureDefaults(const DocDefaultAttributes &d)
+{
+    CMainFrame *frame = m_app.MainFrame();
+    if (!frame)
+        return;
+    FigureDefaults f = m_app.m_figureDefaults;
+    f.pen = d.pen;
+    f.arrow = d.arrow;
+    f.fill = d.fill;
+    f.shape = d.shape;
+    f.shadowFill = d.shadowFill;
+    f.outline = d.outline;
+    f.closed = d.figureClosed;
+    f.shapeKind = d.figureShapeKind;
+    f.shadow = d.shadow;
+    frame->SetDefaultFigureAttributes(f);
 }

@@ -94,8 +94,10 @@ void CMainFrame::RegisterFormatBarCommands()
         QObject::connect(font.m_faceJapanese, &QComboBox::activated, this, [this](int) { OnJpnFontSelected(); });
         QObject::connect(font.m_faceLatin, &QComboBox::activated, this, [this](int) { OnLatinFontSelected(); });
         QObject::connect(font.m_size, &QComboBox::activated, this, [this](int) { OnFontSizeSelected(); });
-        font.m_size->lineEdit()->installEventFilter(
-            new EnterKeyFilter(font.m_size, [this] { OnFontSizeSelected(); }));
+        // Keys reach the box, which hands them to its field without asking
+        // the field's filters: the box itself must be watched.
+        font.m_size->installEventFilter(new EnterKeyFilter(font.m_size, [this] { OnFontSizeSelected(); }));
+        font.m_size->onDropDown = [this] { OnFontSizeDropDown(); };
     }
     if (figure.m_lineStyle) {
         QObject::connect(figure.m_lineStyle, &QComboBox::activated, this, [this](int) { OnLineStyleSelected(); });
@@ -214,8 +216,12 @@ void CMainFrame::OnFontSizeSelected()
 void CMainFrame::OnFontSizeDropDown()
 {
     // The opened list marks the size the box shows.
-    if (QComboBox *box = m_wndFontBar.m_size)
-        box->setCurrentIndex(box->findText(box->currentText()));
+    if (QComboBox *box = m_wndFontBar.m_size) {
+        // A size not in the list marks nothing, and stays shown.
+        const QString text = box->currentText();
+        box->setCurrentIndex(box->findText(text));
+        box->setEditText(text);
+    }
 }
 
 bool CMainFrame::PickBarColor(CColorToolButton *button, COLORREF &color)

@@ -1,5 +1,7 @@
 #include "app/ToolBars.h"
 
+#include "foundation/widgets/AttributeComboBox.h"
+
 #include "foundation/widgets/FontComboBox.h"
 #include "platform/Codepage.h"
 #include "platform/Strings.h"
@@ -175,10 +177,12 @@ void CFontBar::CreateButtons()
     setUp(m_faceLatin, 2240);
     for (QComboBox *box : {static_cast<QComboBox *>(m_faceJapanese), static_cast<QComboBox *>(m_faceLatin)})
         box->view()->setMinimumWidth(280);
-    m_size = new QComboBox(panel);
+    m_size = new CSizeComboBox(panel);
     m_size->setEditable(true);
     // A typed size is taken by the frame on Enter, never added to the list.
     m_size->setInsertPolicy(QComboBox::NoInsert);
+    // A typed "1" is one point: the list must not complete it to "10".
+    m_size->setCompleter(nullptr);
     setUp(m_size, 1153);
     m_textColor = new CColorToolButton(panel);
     ui::SetControlId(m_textColor, 1150);
@@ -265,49 +269,25 @@ void CTextAlignBar::CreateButtons()
 
 // ------------------------------------------------------------ figure edit
 
-namespace {
-
-// The pictures of the line-style (0 to 7) and line-width (0 to 8) items.
-QIcon LineItemIcon(int style, int width)
-{
-    QPixmap pm(56, 12);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    static const Qt::PenStyle styles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine, Qt::DashDotLine,
-                                          Qt::DashDotDotLine, Qt::CustomDashLine, Qt::NoPen,  Qt::SolidLine};
-    QPen pen(Qt::black, width);
-    pen.setStyle(styles[style]);
-    if (styles[style] == Qt::CustomDashLine)
-        pen.setDashPattern({6, 2, 1, 2});
-    p.setPen(pen);
-    if (style == 7) { // double line
-        p.drawLine(2, 4, 54, 4);
-        p.drawLine(2, 8, 54, 8);
-    } else if (style != 6) {
-        p.drawLine(2, 6, 54, 6);
-    }
-    return QIcon(pm);
-}
-
-} // namespace
-
 CFigureEditBar::CFigureEditBar(ui::MainFrame *frame) : CToolButtonBar(frame, 865, Caption(42158)) {}
 
 void CFigureEditBar::CreateButtons()
 {
     QWidget *panel = Panel();
-    m_lineStyle = new QComboBox(panel);
-    ui::SetControlId(m_lineStyle, 1340);
-    m_lineWidth = new QComboBox(panel);
-    ui::SetControlId(m_lineWidth, 1343);
-    for (QComboBox *box : {m_lineStyle, m_lineWidth}) {
-        box->setFocusPolicy(Qt::ClickFocus);
-        box->setIconSize(QSize(40, 12));
-    }
+    // The same pictures as the line page's boxes: the item index is the
+    // line type, respectively the index into the bar's width table.
+    auto *styles = new CPenStyleComboBox(panel);
+    auto *widths = new CPenWidthComboBox(panel);
     for (int i = 0; i <= 7; ++i)
-        m_lineStyle->addItem(LineItemIcon(i, 1), QString(), i);
+        styles->AddValue(i);
     for (int i = 0; i <= 8; ++i)
-        m_lineWidth->addItem(LineItemIcon(0, i == 0 ? 1 : i), QString(), i);
+        widths->AddValue(i);
+    m_lineStyle = styles;
+    m_lineWidth = widths;
+    ui::SetControlId(m_lineStyle, 1340);
+    ui::SetControlId(m_lineWidth, 1343);
+    for (QComboBox *box : {m_lineStyle, m_lineWidth})
+        box->setFocusPolicy(Qt::ClickFocus);
     m_lineStyle->setCurrentIndex(0);
     m_lineWidth->setCurrentIndex(0);
 

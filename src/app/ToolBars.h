@@ -4,6 +4,10 @@
 
 #include "app/ToolButtonBar.h"
 
+#include <QComboBox>
+
+#include <functional>
+
 #include <string>
 
 class CFontComboBox;
@@ -63,13 +67,28 @@ protected:
     void CreateButtons() override;
 };
 
+// The font bar's size box: the frame hears when its list drops down, so
+// that the list can mark the size the box shows.
+class CSizeComboBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> onDropDown;
+    void showPopup() override
+    {
+        if (onDropDown)
+            onDropDown();
+        QComboBox::showPopup();
+    }
+};
+
 class CFontBar : public CToolButtonBar
 {
 public:
     explicit CFontBar(ui::MainFrame *frame);
     CFontComboBox *m_faceJapanese = nullptr; // 1152
     CFontComboBox *m_faceLatin = nullptr;    // 2240
-    QComboBox *m_size = nullptr;         // 1153
+    CSizeComboBox *m_size = nullptr;     // 1153
     CColorToolButton *m_textColor = nullptr; // 1150
 
     // Shows the faces and size that new text gets: a face that is not

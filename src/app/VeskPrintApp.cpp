@@ -241,6 +241,7 @@ bool CVeskPrintApp::CreateMainFrame()
     // A missing or short palette file leaves the factory palette.
     m_palette.Reset();
     m_palette.Load(PaletteColors::StandingFile(m_folders.userData));
+    m_palette.userDataFolder = m_folders.userData;
     // Caches go to the user's cache folder, never beside the shipped data:
     // an installed program cannot write there.
     if (m_folders.cache.isEmpty())

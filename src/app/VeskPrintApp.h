@@ -360,6 +360,7 @@ private:
         PaletteColors &Palette() override { return m_app.m_palette; }
         QString ProgramFolder() override { return m_app.m_strExecFolder; }
         void SetPartAsDefault(CLbParts &part) override;
+        void KeepFigureDefaults(const DocDefaultAttributes &defaults) override;
         void RefreshFormatBars() override;
         void RefreshFigureBar() override;
         QRect ZoomPopupAnchor() override;

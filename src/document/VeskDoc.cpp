@@ -7,9 +7,11 @@
 #include "image/DIB.h"
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
+#include "textparts/LbTextParts.h"
 #include "platform/Profile.h"
 
 #include <algorithm>
+#include <cstring>
 
 std::function<void(CLbParts &, const CRectD &)> CVeskDoc::s_setBackgroundRect;
 
@@ -442,4 +444,25 @@ void CVeskDoc::ScalePageParts(CLbPage *page, double sx, double sy)
         part->SetLocked(lock);
     }
     SetModifiedFlag();
+}
+
+TEXTLAYOUT DocDefaultAttributes::TextLayout() const
+{
+    TEXTLAYOUT layout = DefaultTextLayout();
+    layout.SetDirection(textDirection);
+    layout.SetAlign(textAlign);
+    layout.SetAlignBase(textAlignBase);
+    layout.SetColumnSpacing(textColumnSpacing);
+    layout.SetLineSpacing(textLineSpacing);
+    layout.SetAutoFit(textFontSizeType);
+    layout.SetStackOrder(textStacking);
+    return layout;
+}
+
+void DocDefaultAttributes::StartNewText(CLbTextParts &text) const
+{
+    text.m_insertStyle = textStyle;
+    text.m_layout = TextLayout();
+    std::memcpy(text.m_fillGrad.data(), textGradation.data(), text.m_fillGrad.size());
+    std::memcpy(text.m_shadowGrad.data(), textShadowGradation.data(), text.m_shadowGrad.size());
 }

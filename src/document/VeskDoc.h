@@ -30,6 +30,7 @@ class Dc;
 struct Brush;
 class CLbPage;
 class CLbParts;
+class CLbTextParts;
 class QIODevice;
 
 // The 112-byte gradation record of text faces and text shadows.
@@ -68,6 +69,10 @@ struct DocDefaultAttributes {
         shape.nVertexCount = 5;
         shape.dStarRatio = 38.0;
     }
+    // The layout record the text values above make.
+    TEXTLAYOUT TextLayout() const;
+    // A new text frame starts from these: its style, layout and gradations.
+    void StartNewText(CLbTextParts &text) const;
 };
 
 // File modes.

@@ -29,8 +29,9 @@ CBackGroundDialog::CBackGroundDialog(PaletteColors *palette, QWidget *parent) : 
 {
     setWindowTitle(QStringLiteral("背景"));
     setFixedSize(560, 380);
-    MakeControl<QLabel>(this, 0, QStringLiteral("種類(&M)"), QRect(12, 14, 70, 20));
+    auto *kindLabel = MakeControl<QLabel>(this, 0, QStringLiteral("種類(&M)"), QRect(12, 14, 70, 20));
     m_kind = new QComboBox(this);
+    kindLabel->setBuddy(m_kind);
     ui::SetControlId(m_kind, 1045);
     m_kind->setGeometry(86, 12, 150, 24);
     m_kind->addItems({QStringLiteral("背景なし"), QStringLiteral("ベタ"), QStringLiteral("パターン"),
@@ -51,6 +52,9 @@ CBackGroundDialog::CBackGroundDialog(PaletteColors *palette, QWidget *parent) : 
     m_pattern->setGeometry(126, 112, 110, 24);
     for (int h = 0; h < 6; ++h)
         m_pattern->AddValue(CFillModeComboBox::Value(2, h));
+    m_faceLabel->setBuddy(m_button1);
+    m_patternColourLabel->setBuddy(m_button2);
+    m_patternLabel->setBuddy(m_pattern);
     connect(m_button1, &QPushButton::clicked, this, [this] { PickColour(1); });
     connect(m_button2, &QPushButton::clicked, this, [this] { PickColour(2); });
     connect(m_pattern, &QComboBox::activated, this, [this] {

@@ -17,6 +17,14 @@ void FollowCutLines(CVeskView &view, const FigureValues &values, const FigAttrMa
         view.PointEditMode = 1;
 }
 
+// "ﾃﾞﾌｫﾙﾄ": the values become the defaults of this layout and of every
+// layout made later.
+void StoreProgramFigureDefaults(CVeskDoc &doc, const FigureValues &v)
+{
+    StoreFigureDefaults(doc.DefaultAttributes, v, false);
+    ViewServices::Get().KeepFigureDefaults(doc.DefaultAttributes);
+}
+
 class FigurePartPages : public PartSheetPages
 {
 public:
@@ -33,7 +41,7 @@ public:
         m_set.LoadPages();
         if (doc) {
             m_set.defaultsStart = [doc] { return FigureValuesOfDefaults(doc->DefaultAttributes); };
-            m_set.storeDefaults = [doc](const FigureValues &v) { StoreFigureDefaults(doc->DefaultAttributes, v, false); };
+            m_set.storeDefaults = [doc](const FigureValues &v) { StoreProgramFigureDefaults(*doc, v); };
         }
     }
 
@@ -138,7 +146,7 @@ bool RunFigureSettings(CVeskView &view, const FigGradientSeam &seam)
         set.m_mask = transfer.mask;
     }
     set.defaultsStart = [doc] { return FigureValuesOfDefaults(doc->DefaultAttributes); };
-    set.storeDefaults = [doc](const FigureValues &v) { StoreFigureDefaults(doc->DefaultAttributes, v, false); };
+    set.storeDefaults = [doc](const FigureValues &v) { StoreProgramFigureDefaults(*doc, v); };
     set.AddPages(sheet);
     if (services.RunPropertySheet(sheet) != 1)
         return false;

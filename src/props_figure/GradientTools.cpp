@@ -29,6 +29,7 @@ CGradientTools::CGradientTools(QWidget *page, CGradPresetGrid::Layout layout, co
     ui::SetControlId(style, 1543);
     style->setGeometry(places.grid.left(), places.grid.top() - 18, 120, 16);
     m_grid = new CGradPresetGrid(page, layout, places.grid);
+    style->setBuddy(m_grid);
     m_grid->SetStops(&m_grad);
     m_grid->onPicked = [this](int cell) { PickPreset(cell); };
     auto *anchor = new QFrame(page);

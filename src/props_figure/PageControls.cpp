@@ -25,6 +25,10 @@ FillKindControls MakeFillKindControls(QWidget *page, int top, const QString &lab
     for (int h = 0; h < 6; ++h)
         c.pattern->AddValue(CFillModeComboBox::Value(2, h));
     c.picture = MakeControl<QPushButton>(page, 1903, QStringLiteral("イメージの選択"), QRect(160, top, 130, 26));
+    // A caption with a mnemonic shows its "&" unless it names its control.
+    c.label1->setBuddy(c.button1);
+    c.label2->setBuddy(c.button2);
+    c.patternLabel->setBuddy(c.pattern);
     return c;
 }
 

@@ -56,6 +56,8 @@ CDibFilter::CDibFilter(DibSheetData &data, QWidget *parent) : CDibPage(QStringLi
     m_sizeLabel = Label(group, "サイズ(&S)", 2165);
     m_sizeSlider = Slider(group, 2097, 1, 10, 1, 1);
     m_size = NumberEdit(group, 2166, 40);
+    colourLabel->setBuddy(m_color);
+    m_sizeLabel->setBuddy(m_size);
     QWidget *sizeArrows = Arrows(group, 1519, [this](int s) {
         const EffectInfo &e = EffectInfoOf(Record().SpecialEffect());
         m_size->setText(QString::number(std::clamp(int(ToNumber(m_size->text())) + s, e.lo, e.hi)));

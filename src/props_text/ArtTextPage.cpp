@@ -77,8 +77,10 @@ CArtTextPage::CArtTextPage(CArtTextSheet &sheet) : ui::PropertyPage(QStringLiter
     grid->addWidget(m_halfBold, 2, 2);
     grid->addWidget(m_halfItalic, 2, 3);
 
-    grid->addWidget(new QLabel(QStringLiteral("サイズ(&S)")), 3, 0);
+    auto *sizeLabel = new QLabel(QStringLiteral("サイズ(&S)"), this);
+    grid->addWidget(sizeLabel, 3, 0);
     m_size = new QComboBox(this);
+    sizeLabel->setBuddy(m_size);
     m_size->setEditable(true);
     ui::SetControlId(m_size, 1157);
     grid->addWidget(m_size, 3, 1);

@@ -121,63 +121,60 @@ void CFontPaintPage::MarginSlid(int position)
 
 void CFontPaintPage::MarginTyped()
 {
+    // The text stays as typed: rewriting it on each key would turn "1." into
+    // "1.0" before the user reaches the decimal. It is tidied when the field
+    // is left (MarginLeft).
     if (m_loading || !isVisible())
         return;
-    int before = 0, now = 0;
-    pagevalues::ReadTenths(m_strMargin, before);
     m_strMargin = m_margin->text();
-    if (!pagevalues::ReadTenths(m_strMargin, now) || now == before || now < 0 || now > kMaxMargin)
+    int now = 0;
+    if (!pagevalues::ReadTenths(m_strMargin, now) || now == m_nMargin || now < 0 || now > kMaxMargin)
         return;
-    m_nMargin = now;
-    m_loading = true;
-    m_strMargin = MarginText(now);
-    if (m_margin->text() != m_strMargin) {
-        const int cursor = m_margin->cursorPosition();
-        m_margin->setText(m_strMargin);
-        m_margin->setCursorPosition(std::min<int>(cursor, int(m_strMargin.size())));
-    }
-    m_marginSpin->setValue(now);
-    m_marginSlider->setValue(now);
-    m_loading = false;
-    ChangeStep();
+    ShowMargin(now, false);
 }
 
 bool CFontPaintPage::MarginLeft()
 {
     int v = 0;
-    if (pagevalues::ReadTenths(m_margin->text(), v) && v >= 0 && v <= kMaxMargin)
+    if (pagevalues::ReadTenths(m_margin->text(), v) && v >= 0 && v <= kMaxMargin) {
+        ShowMargin(v, true);
         return true;
+    }
     messageBox(QStringLiteral("余白は 0～20 mm の範囲で指定してください。"), MB_OK, this);
     // The box shows the margin the sheet keeps.
-    m_loading = true;
-    m_strMargin = MarginText(m_nMargin);
-    m_margin->setText(m_strMargin);
-    m_loading = false;
+    ShowMargin(m_nMargin, true);
     m_margin->setFocus();
     m_margin->selectAll();
     return false;
+}
+
+void CFontPaintPage::ShowMargin(int tenths, bool rewriteText)
+{
+    const bool changed = tenths != m_nMargin;
+    m_nMargin = tenths;
+    m_loading = true;
+    if (rewriteText) {
+        m_strMargin = MarginText(tenths);
+        if (m_margin->text() != m_strMargin)
+            m_margin->setText(m_strMargin);
+    }
+    m_marginSpin->setValue(tenths);
+    m_marginSlider->setValue(tenths);
+    m_loading = false;
+    if (changed)
+        ChangeStep();
 }
 
 void CFontPaintPage::MarginStepped(int step)
 {
     if (step == 0)
         return;
-    // One decimal place becomes tenths: "2.5" is 25.
-    QString digits = m_margin->text();
-    digits.remove(QLatin1Char('.'));
-    bool ok = false;
-    const int read = digits.trimmed().toInt(&ok);
+    int read = 0;
+    const bool ok = pagevalues::ReadTenths(m_margin->text(), read);
     const int sum = std::clamp((ok ? read : 0) + step, 0, kMaxMargin);
     if (sum == read && sum != 0)
         return;
-    m_nMargin = sum;
-    m_loading = true;
-    m_strMargin = MarginText(sum);
-    m_margin->setText(m_strMargin);
-    m_marginSpin->setValue(sum);
-    m_marginSlider->setValue(sum);
-    m_loading = false;
-    ChangeStep();
+    ShowMargin(sum, true);
 }
 
 bool CFontPaintPage::OnKillActive()

@@ -39,6 +39,8 @@ public:
     // Leaving the margin box: a margin out of range is refused there.
     bool MarginLeft();
     void MarginStepped(int step);
+    // The margin into the spin, the slider and (when asked) the field.
+    void ShowMargin(int tenths, bool rewriteText);
     void TransparencySlid(int position);
 
     QLineEdit *MarginEdit() const { return m_margin; }

@@ -58,6 +58,7 @@ CFontShadowPage::CFontShadowPage(PaletteColors *palette, QString gradientFolder)
         edit = new QLineEdit(this);
         ui::SetControlId(edit, editId);
         edit->setGeometry(x + 112, y + 18, 40, 24);
+        label->setBuddy(edit);
         spin = new QSpinBox(this);
         ui::SetControlId(spin, spinId);
         spin->setRange(-kMaxOffset, kMaxOffset);

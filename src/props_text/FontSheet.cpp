@@ -47,9 +47,9 @@ CFontSheet::CFontSheet(uint32_t captionId, int type, PaletteColors *palette, QWi
     if (m_datePage)
         AddPage(m_datePage->Page());
     AddPage(&m_stylePage);
-    AddPage(&m_outlinePage);
     AddPage(&m_decoPage);
     AddPage(&m_shadowPage);
+    AddPage(&m_outlinePage);
     if (type == 2)
         AddPage(&m_paintPage);
     InitTextAttributeSetNone(m_boxSet);

@@ -67,6 +67,14 @@ int CheckValue(const QCheckBox *box)
     }
 }
 
+// A caption with a mnemonic names its control, or it shows its "&".
+QLabel *BuddyCaption(QWidget *parent, const char *text, QWidget *buddy)
+{
+    auto *label = new QLabel(QString::fromUtf8(text), parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
 void ShowCheck(QCheckBox *box, int value)
 {
     box->setCheckState(value == 0 ? Qt::Unchecked : value == 1 ? Qt::Checked : Qt::PartiallyChecked);
@@ -154,11 +162,11 @@ void CFontStylePage::Build()
     m_sizeCombo->setInsertPolicy(QComboBox::NoInsert);
     for (int pt : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         m_sizeCombo->addItem(QString::number(pt));
-    faces->addWidget(new QLabel(QStringLiteral("和文(&J)"), faceBox), 0, 0);
+    faces->addWidget(BuddyCaption(faceBox, "和文(&J)", m_jpnFaces), 0, 0);
     faces->addWidget(m_jpnFaces, 0, 1);
-    faces->addWidget(new QLabel(QStringLiteral("欧文(&E)"), faceBox), 1, 0);
+    faces->addWidget(BuddyCaption(faceBox, "欧文(&E)", m_engFaces), 1, 0);
     faces->addWidget(m_engFaces, 1, 1);
-    faces->addWidget(new QLabel(QStringLiteral("サイズ(&S)"), faceBox), 2, 0);
+    faces->addWidget(BuddyCaption(faceBox, "サイズ(&S)", m_sizeCombo), 2, 0);
     auto *sizeRow = new QHBoxLayout;
     sizeRow->addWidget(m_sizeCombo);
     sizeRow->addWidget(new QLabel(QStringLiteral("pt"), faceBox));
@@ -193,11 +201,11 @@ void CFontStylePage::Build()
     m_sliderTyoutai = MakeSlider(widthBox, 2238, 10, 100);
     m_editHeitai = MakeEdit(widthBox, 1193);
     m_sliderHeitai = MakeSlider(widthBox, 2239, 10, 100);
-    width->addWidget(new QLabel(QStringLiteral("長体率(&Y)"), widthBox), 1, 0);
+    width->addWidget(BuddyCaption(widthBox, "長体率(&Y)", m_editTyoutai), 1, 0);
     width->addWidget(m_editTyoutai, 1, 1);
     width->addWidget(new QLabel(QStringLiteral("%"), widthBox), 1, 2);
     width->addWidget(m_sliderTyoutai, 1, 3);
-    width->addWidget(new QLabel(QStringLiteral("平体率(&X)"), widthBox), 2, 0);
+    width->addWidget(BuddyCaption(widthBox, "平体率(&X)", m_editHeitai), 2, 0);
     width->addWidget(m_editHeitai, 2, 1);
     width->addWidget(new QLabel(QStringLiteral("%"), widthBox), 2, 2);
     width->addWidget(m_sliderHeitai, 2, 3);

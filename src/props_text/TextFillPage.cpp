@@ -14,8 +14,9 @@ CTextFillPage::CTextFillPage(const Setup &s, PaletteColors *palette, QString gra
 {
     const int y = s.top;
     setMinimumSize(470, y + 340);
-    pagevalues::PlacedLabel(this, QStringLiteral("種類(&K)"), 0, QRect(10, y + 4, 80, 16));
+    QLabel *kindCaption = pagevalues::PlacedLabel(this, QStringLiteral("種類(&K)"), 0, QRect(10, y + 4, 80, 16));
     m_kind = new QComboBox(this);
+    kindCaption->setBuddy(m_kind);
     ui::SetControlId(m_kind, 1045);
     m_kind->setGeometry(96, y, 130, 24);
     m_ownCaption = pagevalues::PlacedLabel(this, s.ownCaption, s.ownCaptionId, QRect(10, y + 38, 80, 16));

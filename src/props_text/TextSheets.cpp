@@ -32,13 +32,7 @@ TextAttrRecords DefaultRecords(CVeskView &view)
         return r;
     const DocDefaultAttributes &d = doc->DefaultAttributes;
     r.style = d.textStyle;
-    r.layout.SetDirection(d.textDirection);
-    r.layout.SetAlign(d.textAlign);
-    r.layout.SetAlignBase(d.textAlignBase);
-    r.layout.SetColumnSpacing(d.textColumnSpacing);
-    r.layout.SetLineSpacing(d.textLineSpacing);
-    r.layout.SetAutoFit(d.textFontSizeType);
-    r.layout.SetStackOrder(d.textStacking);
+    r.layout = d.TextLayout();
     std::memcpy(r.fillGrad.data(), d.textGradation.data(), r.fillGrad.size());
     std::memcpy(r.shadowGrad.data(), d.textShadowGradation.data(), r.shadowGrad.size());
     return r;
@@ -89,6 +83,31 @@ void LoadBox(CVeskView &view, CFontSheet &sheet)
         sheet.m_boxFill = text->m_frameFig.Look().fill;
         sheet.m_nBoxMargin = int(std::lround(text->m_dMarginX));
     }
+}
+
+// "カットする": the selected texts' cut flag, mixed (2) when they differ;
+// the check stays off and disabled without a text part.
+void LoadCut(CVeskView &view, CFontSheet &sheet)
+{
+    int cut = -1;
+    if (view.CurPage)
+        for (CLbParts *p : view.CurPage->GetSelection())
+            if (auto *text = dynamic_cast<CLbTextParts *>(p); text && !p->IsLocked(0)) {
+                const int own = text->m_wOutlineOnly ? 1 : 0;
+                cut = cut < 0 || cut == own ? own : 2;
+            }
+    sheet.m_stylePage.m_bCutDisabled = cut < 0 ? 1 : 0;
+    sheet.m_stylePage.m_nCut = cut;
+}
+
+void ApplyCut(CVeskView &view, const CFontSheet &sheet)
+{
+    const CFontStylePage &page = sheet.m_stylePage;
+    if (!view.CurPage || page.m_bCutDisabled || !page.m_bInitialized || (page.m_nCut != 0 && page.m_nCut != 1))
+        return;
+    for (CLbParts *p : view.CurPage->GetSelection())
+        if (auto *text = dynamic_cast<CLbTextParts *>(p); text && !p->IsLocked(0))
+            text->m_wOutlineOnly = uint16_t(page.m_nCut);
 }
 
 // The box values the sheet names go to every selected text part.
@@ -143,8 +162,7 @@ bool LoadSheet(CVeskView &view, CFontSheet &sheet)
     sheet.m_records = DefaultRecords(view);
     sheet.m_defaults = sheet.m_records;
     sheet.m_storeDefaults = [&view](const TextAttrRecords &r) { StoreDefaultRecords(view, r); };
-    // No text part here knows a cut line yet.
-    sheet.m_stylePage.m_bCutDisabled = 1;
+    LoadCut(view, sheet);
     TextAttrRecords gathered = sheet.m_records;
     TextAttrContext c = ContextOf(view, sheet);
     if (GatherTextAttributesOfSelection(c, gathered) == 0) {
@@ -282,6 +300,7 @@ void ApplyFontSheetToSelection(CVeskView &view, CFontSheet &sheet)
     TextAttrContext c = ContextOf(view, sheet);
     ApplyTextAttributesToSelection(c, sheet.m_records);
     ApplyBox(view, sheet);
+    ApplyCut(view, sheet);
     view.Host.SetModified();
 }
 

@@ -374,6 +374,8 @@ void CVeskView::OnInsertText()
         return;
     HandTool = 0;
     auto *text = new CLbTextParts;
+    if (CVeskDoc *doc = GetDocument())
+        doc->DefaultAttributes.StartNewText(*text);
     const std::vector<CLbParts *> selected(CurPage->GetSelection().begin(), CurPage->GetSelection().end());
     for (CLbParts *p : selected) {
         CurPage->Deselect(p);
@@ -549,13 +551,7 @@ void CVeskView::OnInsertDate()
     date->m_pMetrics = AppServices::Get().GetTextMetrics();
     date->SetTextFrame(CRectD(0, 0, 100, 100));
     date->m_strText = date->SetDateToNow(date->m_date);
-    TEXTLAYOUT layout = DefaultTextLayout();
-    layout.SetDirection(d.textDirection);
-    layout.SetAlign(d.textAlign);
-    layout.SetAlignBase(d.textAlignBase);
-    layout.SetColumnSpacing(d.textColumnSpacing);
-    layout.SetLineSpacing(d.textLineSpacing);
-    layout.SetStackOrder(d.textStacking);
+    const TEXTLAYOUT layout = d.TextLayout();
     TEXTGRAD fill, shadow;
     std::memcpy(fill.data(), d.textGradation.data(), sizeof fill);
     std::memcpy(shadow.data(), d.textShadowGradation.data(), sizeof shadow);

@@ -166,6 +166,7 @@ void CVeskView::StartSnugTextFrame()
     doc->DefaultAttributes.textDirection = 1;
     HandTool = 0;
     auto *text = new CLbTextParts;
+    doc->DefaultAttributes.StartNewText(*text);
     text->m_bSnug = 1;
     DeselectAll();
     ToolSet.SetTool(CurPage, CLbToolSet::Rect, text);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class CLbParts;
+struct DocDefaultAttributes;
 struct PaletteColors;
 class PartSheetRegistry;
 namespace ui {
@@ -67,6 +68,10 @@ public:
     // parts of its kind (text and date parts, lines and figures), and the
     // active layout takes them. The default keeps nothing.
     virtual void SetPartAsDefault(CLbParts & /*part*/) {}
+    // The figure defaults of this document (lines, arrows, fills, shapes,
+    // shadows, outlines) become the program's, kept in the settings for
+    // every later layout.
+    virtual void KeepFigureDefaults(const DocDefaultAttributes & /*defaults*/) {}
     virtual void RefreshFormatBars() {}
     virtual void RefreshFigureBar() {}
     // The zoom bar's pop-up button in screen coordinates (empty without).

@@ -13,6 +13,7 @@
 #include "app/VeskPrintApp.h"
 #include "codeparts/LbFrameParts.h"
 #include "document/VeskDoc.h"
+#include "foundation/widgets/AttributeComboBox.h"
 #include "foundation/widgets/FontComboBox.h"
 #include "foundation/widgets/PaletteDialog.h"
 #include "parts/LbFigParts.h"
@@ -92,11 +93,22 @@ struct FormatBars : ::testing::Test {
         Frame().OnIdleUpdateCmdUI();
         QApplication::processEvents();
     }
+    // Typed as a user does: a click into the size box, then the keys go
+    // wherever the focus is.
     void TypeSize(const char *text)
     {
-        QLineEdit *edit = FontBar().m_size->lineEdit();
-        edit->setText(QString::fromLatin1(text));
-        QTest::keyClick(edit, Qt::Key_Return);
+        QComboBox *box = FontBar().m_size;
+        Frame().activateWindow();
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+        box->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        ASSERT_TRUE(focus == box || box->isAncestorOf(focus));
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focus, QString::fromLatin1(text));
+        QTest::keyClick(focus, Qt::Key_Return);
+        QApplication::processEvents();
     }
     static void Choose(QComboBox *box, int index)
     {
@@ -168,6 +180,58 @@ TEST_F(FormatBars, TypedSizesAreTakenInTenthsAndRefusedOutsideTheRange)
         if (auto *t = dynamic_cast<CLbTextParts *>(p))
             sizes.push_back(TextSize(t));
     EXPECT_EQ(sizes, (std::vector<int>{9990, 9990}));
+}
+
+TEST_F(FormatBars, TheDroppedSizeListMarksTheShownSize)
+{
+    Text("あいう");
+    Idle();
+    QComboBox *box = FontBar().m_size;
+    ASSERT_EQ(box->currentText(), QStringLiteral("14"));
+    box->showPopup();
+    EXPECT_EQ(box->currentIndex(), box->findText(QStringLiteral("14")));
+    box->hidePopup();
+
+    TypeSize("10.5");
+    box->showPopup();
+    EXPECT_EQ(box->currentIndex(), -1) << "no item is 10.5";
+    EXPECT_EQ(box->currentText(), QStringLiteral("10.5"));
+    box->hidePopup();
+}
+
+// The longest run of dark pixels along the middle row of a box's picture.
+int LongestDarkRun(QComboBox *box)
+{
+    const QImage img = box->grab().toImage();
+    const int y = img.height() / 2;
+    int best = 0, run = 0;
+    for (int x = 0; x < img.width(); ++x) {
+        run = qGray(img.pixel(x, y)) < 100 ? run + 1 : 0;
+        best = std::max(best, run);
+    }
+    return best;
+}
+
+TEST_F(FormatBars, TheLineStyleBoxShowsEachItemAsTheLineTypeItSets)
+{
+    QComboBox *styles = FigureBar().m_lineStyle;
+    ASSERT_EQ(styles->count(), 8);
+    styles->setCurrentIndex(0);
+    const int none = LongestDarkRun(styles);
+    styles->setCurrentIndex(1);
+    const int solid = LongestDarkRun(styles);
+    styles->setCurrentIndex(3);
+    const int dashed = LongestDarkRun(styles);
+    EXPECT_GT(solid, 30) << "type 1 is a solid line";
+    EXPECT_LT(none, 15) << "type 0 draws no line";
+    EXPECT_LT(dashed, solid / 2);
+    // Widths carry their labels, as on the line page.
+    EXPECT_NE(dynamic_cast<CPenWidthComboBox *>(FigureBar().m_lineWidth), nullptr);
+
+    auto *fig = Add(sample::Figure(CLbFigParts::RECTANGLE, 0, 0, 100, 100, RGB(1, 2, 3)));
+    Idle();
+    Choose(styles, 1);
+    EXPECT_EQ(fig->Look().pen.nLineType, 1);
 }
 
 TEST_F(FormatBars, FaceAndColourReachTextArtTextAndMergeFramesButNotFigures)
@@ -416,6 +480,8 @@ TEST_F(FormatBars, SetAsDefaultMakesAPartsAttributesTheDefaultsOfItsKind)
     // text defaults take its size; two parts selected: off.
     auto *fig = Add(sample::Figure(CLbFigParts::ELLIPSE, 0, 0, 100, 100, RGB(200, 10, 20)));
     fig->Look().pen.dWidth = 7;
+    ASSERT_TRUE(fig->Look().SetShadow(1, 12, -8, 3, 0));
+    fig->Look().shadowFill.crFace = RGB(9, 9, 90);
     Idle();
     ui::CmdUI state(33026);
     view->OnCmdMsg(33026, &state);
@@ -424,9 +490,14 @@ TEST_F(FormatBars, SetAsDefaultMakesAPartsAttributesTheDefaultsOfItsKind)
     EXPECT_EQ(app->m_figureDefaults.pen.dWidth, 7);
     EXPECT_EQ(app->m_figureDefaults.fill.crFace, RGB(200, 10, 20));
     EXPECT_EQ(Doc().DefaultAttributes.pen.dWidth, 7);
+    // The shadow too.
+    EXPECT_EQ(app->m_figureDefaults.shadow, (std::array<int32_t, 5>{1, 12, -8, 3, 0}));
+    EXPECT_EQ(Doc().DefaultAttributes.shadow, (std::array<int32_t, 5>{1, 12, -8, 3, 0}));
+    EXPECT_EQ(Doc().DefaultAttributes.shadowFill.crFace, RGB(9, 9, 90));
     FigureDefaults stored;
     LoadSaveFigureDefaults(profile, stored, false);
     EXPECT_EQ(stored.pen.dWidth, 7);
+    EXPECT_EQ(stored.shadow[1], 12);
 
     Page().Deselect(nullptr);
     CLbTextParts *text = Text("abc");

@@ -258,3 +258,27 @@ TEST(PaletteEditor, CellsChangeGoBackToTheFactoryAndFiles)
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(messages.shown[0].text.contains("folder.PAL"));
 }
+
+TEST(PalettePopup, StaysOpenWhileTheEditorRunsAndItsFilesStartInTheUsersFolder)
+{
+    // A click into the editor reaches the pop-up as a click outside it, which
+    // closes a pop-up; here the close comes while the editor runs.
+    PaletteColors palette;
+    palette.userDataFolder = QStringLiteral("/home/someone/.local/share/Vesk");
+    CPaletteDialog popup(palette);
+    popup.OnInitDialog();
+    popup.show();
+    QString folder;
+    popup.runEditor = [&](CPaletteConfigDlg &editor) {
+        folder = editor.UserDataFolder();
+        popup.close();
+        return 1;
+    };
+    popup.EditButton()->click();
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_EQ(popup.result(), 0);
+    EXPECT_EQ(folder, palette.userDataFolder);
+    // Once the editor is gone the pop-up closes as before.
+    popup.close();
+    EXPECT_FALSE(popup.isVisible());
+}

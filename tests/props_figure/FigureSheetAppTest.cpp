@@ -3,6 +3,7 @@
 // answered once it shows.
 #include "../support/SampleLayout.h"
 #include "app/TestApp.h"
+#include "app/FigureDefaults.h"
 #include "app/VeskPrintApp.h"
 #include "document/VeskDoc.h"
 #include "parts/LbPage.h"
@@ -15,6 +16,7 @@
 #include "props_parts/PartPageSheets.h"
 #include "view/VeskView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QTemporaryDir>
@@ -71,6 +73,52 @@ TEST(FigureSheetInTheProgram, TheCommandChangesOnlyTheFillOfThreeFiguresOfDiffer
         EXPECT_EQ(figs[i]->Look().pen.dWidth, widths[i]);
     }
     EXPECT_EQ(view->Host.UndoCount(), 1u);
+    app->CloseAllDocuments(true);
+    app.reset();
+    Profile::setApp(nullptr);
+}
+
+TEST(FigureSheetInTheProgram, TheDefaultButtonMakesTheProgramsDefaultsAndTheLayoutsAtOnce)
+{
+    QTemporaryDir tmp;
+    Profile profile;
+    Profile::setApp(&profile);
+    MessageRecorder messages;
+    auto app = MakeTestApp(tmp, profile);
+    ASSERT_TRUE(app->InitInstance());
+    RegisterAllPropertySheets(app->PartSheets());
+    app->OnFileNewA4();
+    CVeskDoc *doc = app->ActiveLayoutDocument();
+    ASSERT_NE(doc, nullptr);
+    auto *view = dynamic_cast<CVeskView *>(doc->GetViews().front());
+    ASSERT_NE(view, nullptr);
+    auto *fig = sample::Figure(CLbFigParts::RECTANGLE, -100, -50, 100, 50, RGB(200, 220, 255));
+    view->CurPage->AddPart(fig);
+    view->CurPage->Select(fig, 1);
+
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *sheet = dynamic_cast<CFigureSheet *>(w);
+            if (!sheet || !sheet->isVisible())
+                continue;
+            for (int i = 0; i < sheet->GetPageCount(); ++i)
+                if (sheet->GetPage(i) == &sheet->m_set.m_paintPage)
+                    sheet->SetActivePage(i);
+            ui::FindControl<QComboBox>(&sheet->m_set.m_paintPage, 1045)->setCurrentIndex(3); // "パターン"
+            ui::FindControl<QAbstractButton>(sheet, 32866)->click();
+            stayedOpen = sheet->isVisible();
+            sheet->PressCancel();
+        }
+    });
+    view->OnCmdMsg(32867, nullptr);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(fig->Look().fill.nFillMode, 1) << "cancelled: the figure keeps its fill";
+    EXPECT_EQ(doc->DefaultAttributes.fill.nFillMode, 2);
+    EXPECT_EQ(app->m_figureDefaults.fill.nFillMode, 2);
+    FigureDefaults stored;
+    LoadSaveFigureDefaults(profile, stored, false);
+    EXPECT_EQ(stored.fill.nFillMode, 2);
     app->CloseAllDocuments(true);
     app.reset();
     Profile::setApp(nullptr);

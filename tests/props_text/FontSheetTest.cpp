@@ -15,10 +15,14 @@
 #include "view/PositionPage.h"
 #include "view/ViewServices.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 
 namespace {
 
@@ -154,7 +158,7 @@ TEST_F(FontSheetFixture, ApplyTwiceThenCancelPutsThePartBack)
 {
     CLbTextParts *p = AddText(100, -100);
     services.answer = [&](CFontSheet &sheet) {
-        // Style, outline, characters' fill, shadow, box, position.
+        // Style, characters' fill, shadow, outline, box, position.
         EXPECT_EQ(sheet.GetPageCount(), 6);
         auto *position = dynamic_cast<CPositionPage *>(sheet.GetPage(5));
         EXPECT_TRUE(position && !position->m_bSizeEditable) << "a text sizes itself";
@@ -241,10 +245,15 @@ TEST_F(FontSheetFixture, TheFillShadowAndBoxPagesReachThePart)
     AddText(100, -100);
     services.answer = [&](CFontSheet &sheet) {
         sheet.show();
-        sheet.SetActivePage(2);
+        // 文字, 文字色, 影, フチ取り, 背景色.
+        const std::vector<ui::PropertyPage *> order{&sheet.m_stylePage, &sheet.m_decoPage, &sheet.m_shadowPage,
+                                                    &sheet.m_outlinePage, &sheet.m_paintPage};
+        for (size_t i = 0; i < order.size(); ++i)
+            EXPECT_EQ(sheet.GetPage(int(i)), order[i]) << i;
+        sheet.SetActivePage(1);
         sheet.m_decoPage.ChooseKind(2);
         sheet.m_decoPage.Gradient().PickPreset(3);
-        sheet.SetActivePage(3);
+        sheet.SetActivePage(2);
         sheet.m_shadowPage.ShadowClicked();
         sheet.SetActivePage(4);
         sheet.m_paintPage.ChooseKind(0);
@@ -263,4 +272,102 @@ TEST_F(FontSheetFixture, TheFillShadowAndBoxPagesReachThePart)
     EXPECT_EQ(p->m_frameFig.Look().fill.nFillMode, 1);
     EXPECT_EQ(p->m_dMarginX, 30.0);
     EXPECT_EQ(view->Host.UndoCount(), 1u);
+}
+
+TEST_F(FontSheetFixture, TheDefaultButtonStoresTheDefaultsAndKeepsTheSheetAndItsEdits)
+{
+    CLbTextParts *p = AddText(100, -100);
+    bool openAfterDefault = false;
+    services.answer = [&](CFontSheet &sheet) {
+        sheet.show();
+        TypeSize(sheet, "24");
+        EXPECT_TRUE(sheet.DefaultButton()->isVisible());
+        sheet.DefaultButton()->click();
+        openAfterDefault = sheet.isVisible();
+        if (!openAfterDefault)
+            return sheet.result();
+        EXPECT_TRUE(sheet.PressOK());
+        return 1;
+    };
+    view->ShowPartProperties(p);
+    EXPECT_TRUE(openAfterDefault) << "the button ended the sheet";
+    EXPECT_EQ(doc->DefaultAttributes.textStyle.Size(), 240);
+    EXPECT_EQ(p->FirstCharStyle().Size(), 240);
+}
+
+TEST_F(FontSheetFixture, ADecimalMarginTypedKeyByKeyReachesThePart)
+{
+    CLbTextParts *p = AddText(100, -100);
+    QString shownWhileTyping;
+    services.answer = [&](CFontSheet &sheet) {
+        sheet.show();
+        sheet.activateWindow();
+        sheet.SetActivePage(4);
+        QLineEdit *margin = sheet.m_paintPage.MarginEdit();
+        margin->setFocus();
+        QApplication::processEvents();
+        QWidget *typed = QApplication::focusWidget();
+        EXPECT_EQ(typed, margin);
+        if (!typed)
+            return 2;
+        QTest::keyClick(typed, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(typed, QStringLiteral("1.5"));
+        shownWhileTyping = margin->text();
+        QTest::keyClick(typed, Qt::Key_Tab);
+        EXPECT_EQ(margin->text(), QStringLiteral("1.5"));
+        EXPECT_TRUE(sheet.PressOK());
+        return 1;
+    };
+    view->ShowPartProperties(p);
+    EXPECT_EQ(shownWhileTyping, QStringLiteral("1.5"));
+    EXPECT_EQ(p->m_dMarginX, 15.0);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(FontSheetFixture, TheCutCheckShowsTheTextsFlagsAndStoresThem)
+{
+    CLbTextParts *a = AddText(100, -200);
+    CLbTextParts *b = AddText(100, 0);
+    a->m_wOutlineOnly = 1;
+    struct Case {
+        bool bothSelected;
+        Qt::CheckState shown;
+    };
+    for (const Case &c : {Case{true, Qt::PartiallyChecked}, Case{false, Qt::Checked}}) {
+        SCOPED_TRACE(c.bothSelected);
+        view->CurPage->Deselect(nullptr);
+        view->CurPage->Select(a, 0);
+        if (c.bothSelected)
+            view->CurPage->Select(b, 0);
+        services.answer = [&](CFontSheet &sheet) {
+            sheet.show();
+            auto *cut = ui::FindControl<QCheckBox>(&sheet.m_stylePage, 2037);
+            EXPECT_TRUE(cut->isEnabled());
+            EXPECT_EQ(cut->checkState(), c.shown);
+            cut->setCheckState(c.bothSelected ? Qt::Checked : Qt::Unchecked);
+            EXPECT_TRUE(sheet.PressOK());
+            return 1;
+        };
+        services.registry.editTextSettings(*view);
+    }
+    EXPECT_EQ(a->m_wOutlineOnly, 0);
+    EXPECT_EQ(b->m_wOutlineOnly, 1);
+}
+
+TEST_F(FontSheetFixture, EveryCaptionWithAMnemonicNamesItsControl)
+{
+    // Without its control a caption shows its "&" as it is.
+    AddText(100, -100);
+    QStringList bare;
+    services.answer = [&](CFontSheet &sheet) {
+        for (int i = 0; i < sheet.GetPageCount(); ++i) {
+            sheet.SetActivePage(i);
+            for (QLabel *label : sheet.GetPage(i)->findChildren<QLabel *>())
+                if (label->text().contains(QLatin1Char('&')) && !label->buddy())
+                    bare << label->text();
+        }
+        return 2;
+    };
+    services.registry.editTextSettings(*view);
+    EXPECT_TRUE(bare.isEmpty()) << bare.join(QStringLiteral(", ")).toStdString();
 }

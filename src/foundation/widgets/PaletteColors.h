@@ -41,4 +41,7 @@ struct PaletteColors {
     bool Save(const QString &path, QString *error = nullptr) const;
 
     Table entries;
+    // The user's data folder, where the palette editor's file dialogs start
+    // (empty: the factory palette of a test, the current folder).
+    QString userDataFolder;
 };

@@ -38,6 +38,8 @@ public:
     // dialogs (true with a path; open or save) instead of a person.
     std::function<bool(QColor &colour)> chooseColor;
     std::function<bool(bool open, QString &path)> choosePath;
+    // Where the file dialogs start.
+    const QString &UserDataFolder() const { return m_userData; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

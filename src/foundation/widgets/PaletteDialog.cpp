@@ -2,6 +2,7 @@
 
 #include "foundation/widgets/PaletteConfigDlg.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -191,13 +192,26 @@ void CPaletteDialog::RightButtonUp()
 void CPaletteDialog::OnEditPalette()
 {
     const PaletteColors before = m_palette;
-    CPaletteConfigDlg editor(m_palette, m_strUserData, this);
+    CPaletteConfigDlg editor(m_palette, m_strUserData.isEmpty() ? m_palette.userDataFolder : m_strUserData, this);
     editor.m_nCount = PaletteColors::kCount;
     editor.m_nIndex = 0;
+    // A click into the editor would close the pop-up as a click outside it:
+    // the pop-up stays, so that the edited colour can be picked.
+    m_bEditing = true;
     const int result = runEditor ? runEditor(editor) : editor.DoModal();
+    m_bEditing = false;
     if (result != 1)
         m_palette = before;
     update();
+}
+
+void CPaletteDialog::closeEvent(QCloseEvent *event)
+{
+    if (m_bEditing) {
+        event->ignore();
+        return;
+    }
+    ui::Dialog::closeEvent(event);
 }
 
 void CPaletteDialog::paintEvent(QPaintEvent *)

@@ -29,7 +29,7 @@ public:
     int m_cxCell = 16;
     int m_cyCell = 16;
     int m_nBorder = 4;
-    // Where the editor's file dialogs start.
+    // Where the editor's file dialogs start; empty: the palette's folder.
     QString m_strUserData;
 
     bool OnInitDialog() override;
@@ -59,6 +59,7 @@ public:
     std::function<int(class CPaletteConfigDlg &)> runEditor;
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -70,6 +71,7 @@ private:
     QRect m_rcGrid;
     QPushButton *m_pEdit;
     QLineEdit *m_edits[3];
+    bool m_bEditing = false;
 };
 
 // Draws the grid of the pop-up and the editor: white under the cells, a black

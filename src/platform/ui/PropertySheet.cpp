@@ -49,8 +49,13 @@ PropertySheet::PropertySheet(const QString &caption, QWidget *parent, int startP
         case QDialogButtonBox::Apply:
             PressApply();
             break;
-        default:
+        case QDialogButtonBox::Cancel:
             PressCancel();
+            break;
+        default:
+            // A sheet's own buttons (set as default, no background) do
+            // their work through their own signal and leave the sheet
+            // open: ending it here would throw away what the user typed.
             break;
         }
     });
