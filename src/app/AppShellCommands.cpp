@@ -206,7 +206,8 @@ void CVeskPrintApp::OnUserSheetCreate()
 {
     // The manager reads the user's list (or what stands in for it) and
     // writes it back on OK, with its own messages.
-    RunUserSheetManager(DialogParent(), m_strExecFolder.toStdString(), UserSheetFolder().toStdString());
+    RunUserSheetManager(DialogParent(), m_strExecFolder.toStdString(), UserSheetFolder().toStdString(),
+                        m_folders.cache.toLocal8Bit().toStdString());
 }
 
 bool CVeskPrintApp::CanSaveUserSheets() const

@@ -93,8 +93,10 @@ bool CPrintCommands::PrintView(CVeskView &view, bool preview)
     CVeskDoc *doc = view.GetDocument();
     if (!doc)
         return false;
-    if (printer.dataFolder.isEmpty())
+    if (printer.dataFolder.isEmpty()) {
         printer.dataFolder = m_app.m_strExecFolder;
+        printer.cacheFolder = m_app.m_folders.cache;
+    }
     printer.SetSheet(doc->Sheet);
     TilePrintSettings &tiles = ViewServices::Get().TileSettings();
     CPrint dlg(printer, tiles, m_app.MainFrame());

@@ -165,7 +165,7 @@ void CPrinterState::SetSheet(const FORMDATA &sheet)
 {
     if (!m_mediaLoaded && !dataFolder.isEmpty()) {
         m_mediaLoaded = true;
-        LoadMediaTable(QDir::cleanPath(dataFolder).toStdString(), m_media);
+        LoadMediaTable(QDir::cleanPath(dataFolder).toStdString(), m_media, cacheFolder.toLocal8Bit().toStdString());
     }
     cdSheet = sheet.sheetUse == sheetnames::kCdSheetUse;
     mediaCodesE = CodesOf(m_media, sheet.FormatMediaTypeE());

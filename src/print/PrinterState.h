@@ -70,9 +70,11 @@ public:
     int PaperCode() const;
 
     // Takes the disc flag and the media codes of a sheet (from the media
-    // table of dataFolder, read the first time).
+    // table of dataFolder, read the first time; its cache is kept in
+    // cacheFolder).
     void SetSheet(const FORMDATA &sheet);
     QString dataFolder;
+    QString cacheFolder;
 
 private:
     MediaTable m_media;

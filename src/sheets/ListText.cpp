@@ -5,6 +5,7 @@
 #include "platform/Archive.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -185,6 +186,17 @@ void splitLines(std::string_view rest, std::vector<std::string> &lines)
             break;
         rest.remove_prefix(nl + 1);
     }
+}
+
+std::string cachePathIn(const std::string &cacheBeside, const std::string &cacheFolder)
+{
+    if (cacheBeside.empty() || cacheFolder.empty())
+        return cacheBeside;
+    if (!QDir().mkpath(QString::fromLocal8Bit(cacheFolder.c_str())))
+        return {};
+    const size_t slash = cacheBeside.find_last_of('/');
+    const std::string name = slash == std::string::npos ? cacheBeside : cacheBeside.substr(slash + 1);
+    return cacheFolder.back() == '/' ? cacheFolder + name : cacheFolder + '/' + name;
 }
 
 bool writeLines(const std::string &path, const std::vector<std::string> &lines)

@@ -77,6 +77,11 @@ void writeSourceStamp(Archive &ar, const std::string &textPath);
 // text to compare with (the cache is then all there is).
 bool sourceStampMatches(Archive &ar, const std::string &textPath);
 
+// A cache's path (cacheBeside: its name beside its text) moved into
+// cacheFolder, which is made when missing; cacheBeside itself when
+// cacheFolder is empty, and empty when the folder cannot be made.
+std::string cachePathIn(const std::string &cacheBeside, const std::string &cacheFolder);
+
 // Formats a length as "%.3f" would in the C locale.
 std::string fixed3(double v);
 

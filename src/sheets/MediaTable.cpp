@@ -92,6 +92,11 @@ std::string MediaTableCacheName(const std::string &fileName)
     return fileName.substr(0, start) + name.substr(0, name.size() - 3) + "DAT";
 }
 
+std::string MediaTableCachePath(const std::string &fileName, const std::string &cacheFolder)
+{
+    return listtext::cachePathIn(MediaTableCacheName(fileName), cacheFolder);
+}
+
 void ClearMediaTable(MediaTable &table)
 {
     table.clear();
@@ -154,7 +159,7 @@ bool ParseMediaTableLines(const std::vector<std::string> &lines, MediaTable &tab
     return true;
 }
 
-bool ParseMediaTableText(MediaTable &table, const std::string &fileName)
+bool ParseMediaTableText(MediaTable &table, const std::string &fileName, const std::string &cacheFolder)
 {
     std::vector<std::string> lines;
     if (!listtext::readLines(fileName, lines, 2000))
@@ -163,16 +168,16 @@ bool ParseMediaTableText(MediaTable &table, const std::string &fileName)
     if (!ParseMediaTableLines(lines, table, version))
         return false;
 
-    const std::string cacheName = MediaTableCacheName(fileName);
+    const std::string cacheName = MediaTableCachePath(fileName, cacheFolder);
     return !cacheName.empty() && writeCache(cacheName, fileName, version, table);
 }
 
-bool LoadMediaTableFile(MediaTable &table, const std::string &fileName)
+bool LoadMediaTableFile(MediaTable &table, const std::string &fileName, const std::string &cacheFolder)
 {
-    const std::string cacheName = MediaTableCacheName(fileName);
-    if (cacheName.empty())
+    if (MediaTableCacheName(fileName).empty())
         return false;
-    if (QFile::exists(QString::fromLocal8Bit(cacheName.c_str()))) {
+    const std::string cacheName = MediaTableCachePath(fileName, cacheFolder);
+    if (!cacheName.empty() && QFile::exists(QString::fromLocal8Bit(cacheName.c_str()))) {
         MediaTable cached;
         if (readCacheFile(cacheName, fileName, cached)) {
             table.insert(table.end(), cached.begin(), cached.end());
@@ -180,14 +185,14 @@ bool LoadMediaTableFile(MediaTable &table, const std::string &fileName)
         }
         // A damaged cache, or one made from another text: read the text again.
     }
-    return ParseMediaTableText(table, fileName);
+    return ParseMediaTableText(table, fileName, cacheFolder);
 }
 
-bool LoadMediaTable(const std::string &folder, MediaTable &table)
+bool LoadMediaTable(const std::string &folder, MediaTable &table, const std::string &cacheFolder)
 {
     ClearMediaTable(table);
     std::string path = folder;
     if (!path.empty() && path.back() != '/')
         path += '/';
-    return LoadMediaTableFile(table, path + kFileName);
+    return LoadMediaTableFile(table, path + kFileName, cacheFolder);
 }

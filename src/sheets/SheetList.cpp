@@ -83,13 +83,7 @@ std::string SheetListCacheName(const std::string &fileName)
 
 std::string SheetListCachePath(const std::string &fileName, const std::string &cacheFolder)
 {
-    const std::string beside = SheetListCacheName(fileName);
-    if (beside.empty() || cacheFolder.empty())
-        return beside;
-    const QString folder = QString::fromLocal8Bit(cacheFolder.c_str());
-    if (!QDir().mkpath(folder))
-        return {};
-    return SheetListPath(cacheFolder, beside.substr(nameStart(beside)));
+    return listtext::cachePathIn(SheetListCacheName(fileName), cacheFolder);
 }
 
 bool IsSameSheet(const FORMDATA &a, const FORMDATA &b)

@@ -1,6 +1,7 @@
 // The print verbs of the command line: the program opens a document,
 // prints it to a PDF file or to the default printer of a private cupsd,
 // and ends without a window.
+#include "../support/LockedFolder.h"
 #include "../support/PdfTools.h"
 #include "../support/PrivateCupsd.h"
 #include "../support/PrivateDisplay.h"
@@ -10,6 +11,9 @@
 #include "platform/Profile.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -24,6 +28,8 @@ struct PrintVerbTest : ::testing::Test {
     QTemporaryDir dir;
     Profile profile{dir.filePath("profile.ini")};
     QString document;
+    QString dataFolder;          // the program's data folder when not the checkout's
+    bool exitAtIdle = false;     // the windowed program ends at its first idle pass
 
     void SetUp() override
     {
@@ -46,7 +52,12 @@ struct PrintVerbTest : ::testing::Test {
         env.insert("QT_QPA_PLATFORM", display.isEmpty() ? "offscreen" : "xcb");
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         env.insert("XDG_DATA_HOME", dir.filePath("data"));
+        env.insert("XDG_CACHE_HOME", dir.filePath(".cache"));
         env.insert("HOME", dir.path());
+        if (!dataFolder.isEmpty())
+            env.insert("VESK_DATA_DIR", dataFolder);
+        if (exitAtIdle)
+            env.insert("VESK_EXIT_AT_IDLE", "1");
         if (!cupsServer.isEmpty())
             env.insert("CUPS_SERVER", cupsServer);
         if (!display.isEmpty()) {
@@ -100,6 +111,53 @@ TEST_F(PrintVerbTest, AWizardThatCannotBeUsedIsRefusedOnTheCommandLine)
         EXPECT_EQ(RunVesk({"--wizard", c.kind}, {}, &errors, {}, 60000), 1) << c.kind;
         EXPECT_TRUE(errors.contains(QString::fromUtf8(c.message))) << errors.toStdString();
     }
+}
+
+namespace {
+
+// Every file under a folder with its size and time of change, to tell
+// whether anything there was written.
+QStringList FolderState(const QString &folder)
+{
+    QStringList state;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        state << QStringLiteral("%1 %2 %3")
+                     .arg(info.filePath())
+                     .arg(info.size())
+                     .arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    state.sort();
+    return state;
+}
+
+} // namespace
+
+TEST_F(PrintVerbTest, NothingIsWrittenIntoTheDataFolder)
+{
+    // An installed program's data folder is read-only: the windowed start
+    // and a print leave it as it was, and neither fails for it.
+    dataFolder = dir.filePath("share/vesk");
+    QDirIterator it(VESK_SOURCE_DIR "/data", QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = dataFolder + from.mid(int(strlen(VESK_SOURCE_DIR "/data")));
+        if (it.fileInfo().isDir())
+            ASSERT_TRUE(QDir().mkpath(to));
+        else
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()) && QFile::copy(from, to)) << to.toStdString();
+    }
+    const QStringList before = FolderState(dataFolder);
+    {
+        LockedFolder locked(dataFolder);
+        exitAtIdle = true;
+        EXPECT_EQ(RunVesk({}), 0);
+        exitAtIdle = false;
+        EXPECT_EQ(RunVesk({"--print-to", document, dir.filePath("out.pdf")}), 0);
+    }
+    EXPECT_EQ(FolderState(dataFolder), before);
 }
 
 TEST_F(PrintVerbTest, PrintToDefaultPrinter)

@@ -29,6 +29,7 @@
 #include <QImage>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRegularExpression>
@@ -197,6 +198,10 @@ TEST_F(PrinterSetupTest, DiscSheetPrintsFromTheWindowWithItsTrayAndMedia)
     const QByteArray control = cupsd.ControlFile(1);
     for (const char *want : {"InputSlot", "CD", "DiscCompat", "CD5Inch"})
         EXPECT_TRUE(control.contains(want)) << want;
+    // The media table's cache goes to the user's cache folder, never into
+    // the program folder (an installed one is read-only).
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("prog/MEDIADATA.DAT")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("cache/MEDIADATA.DAT")));
 
     // The same document to a PDF file.
     commands.printer.printer = CPrintSetupDlg::PdfFileEntry() + ".pdf";

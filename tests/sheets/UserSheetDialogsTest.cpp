@@ -85,7 +85,7 @@ TEST(UserSheet, ManagerFallsBackToTheDefaultsAndSavesThem)
         listed = manager.m_list->count();
         manager.OnOK();
     });
-    EXPECT_TRUE(RunUserSheetManager(nullptr, dir.path().toStdString(), dir.path().toStdString()));
+    EXPECT_TRUE(RunUserSheetManager(nullptr, dir.path().toStdString(), dir.path().toStdString(), {}));
     EXPECT_EQ(listed, 1);
     SheetPtrList back;
     ASSERT_EQ(ReadUserSheetFile(dir.filePath("USER.VLI").toStdString(), back), UserListState::Read);
@@ -105,7 +105,7 @@ TEST(UserSheet, AListThatCannotBeReadIsNeverWritten)
     const std::string before = readFile(user);
     MessageRecorder rec;
     SheetDialog::ModalResponder responder([](SheetDialog &d) { d.OnOK(); });
-    EXPECT_FALSE(RunUserSheetManager(nullptr, dir.path().toStdString(), dir.path().toStdString()));
+    EXPECT_FALSE(RunUserSheetManager(nullptr, dir.path().toStdString(), dir.path().toStdString(), {}));
     EXPECT_EQ(readFile(user), before);
     ASSERT_EQ(rec.shown.size(), 2u); // told at the start and on OK
 }
@@ -453,6 +453,31 @@ TEST(UserSheetSubline, AddingCheckingAndEditingGuides)
     }
 }
 
+TEST(UserSheet, ReferenceChooserKeepsThePaperListCacheInTheCacheFolder)
+{
+    // The program folder may be read-only: the lists the 参照作成 chooser
+    // reads leave their cache in the user's cache folder.
+    QTemporaryDir dir;
+    const QString prog = dir.filePath("prog"), cache = dir.filePath("cache");
+    ASSERT_TRUE(QDir().mkpath(prog));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VESK_SOURCE_DIR "/data/Vesk15.VLI"), prog + "/Vesk15.VLI"));
+    bool chooserShown = false;
+    SheetDialog::ModalResponder responder([&](SheetDialog &d) {
+        if (auto *chooser = dynamic_cast<CSelectForm *>(&d)) {
+            chooserShown = true;
+            chooser->OnCancel();
+        } else if (auto *manager = dynamic_cast<CUserSheet *>(&d)) {
+            QTest::mouseClick(child<QPushButton>(*manager, 1291), Qt::LeftButton);
+            manager->OnOK();
+        }
+    });
+    MessageRecorder rec;
+    RunUserSheetManager(nullptr, prog.toStdString(), dir.filePath("user").toStdString(), cache.toStdString());
+    EXPECT_TRUE(chooserShown);
+    EXPECT_FALSE(QFile::exists(prog + "/VESK15.VLB"));
+    EXPECT_TRUE(QFile::exists(cache + "/VESK15.VLB"));
+}
+
 TEST(UserSheet, SheetCopiedFromTheMainListKeepsEveryFieldInMillimetres)
 {
     QTemporaryDir dir;
@@ -515,7 +540,7 @@ TEST(UserSheet, FirstStartOpensEmptyWithoutAWordAndSavesIntoTheUsersFolder)
         manager.ApplySheet(*userSheet("MINE"), 0);
         manager.OnOK();
     });
-    EXPECT_TRUE(RunUserSheetManager(nullptr, prog.toStdString(), user.toStdString()));
+    EXPECT_TRUE(RunUserSheetManager(nullptr, prog.toStdString(), user.toStdString(), {}));
     EXPECT_TRUE(rec.shown.empty());
     EXPECT_FALSE(QFile::exists(prog + "/USER.VLI"));
     SheetPtrList back;
@@ -528,7 +553,7 @@ TEST(UserSheet, FirstStartOpensEmptyWithoutAWordAndSavesIntoTheUsersFolder)
     bad.write("ID = 12.0\r\n");
     bad.close();
     QFile::remove(user + "/USER.VLI");
-    RunUserSheetManager(nullptr, prog.toStdString(), user.toStdString());
+    RunUserSheetManager(nullptr, prog.toStdString(), user.toStdString(), {});
     ASSERT_EQ(rec.shown.size(), 1u);
     EXPECT_EQ(rec.lastText(), QStringLiteral("用紙情報が読み込めませんでした。"));
 }
@@ -559,14 +584,14 @@ TEST(UserSheet, DamagedSheetsAreReportedAndTheirListKeptAside)
     });
     // Opened and left twice: one copy is kept, and the second opening finds
     // the list whole again.
-    EXPECT_TRUE(RunUserSheetManager(nullptr, dir.path().toStdString(), dir.path().toStdString()));
+    EXPECT_TRUE(RunUserSheetManager(nullptr, dir.path().toStdString(), dir.path().toStdString(), {}));
     EXPECT_EQ(listed, 1);
     ASSERT_EQ(rec.shown.size(), 1u);
     EXPECT_TRUE(rec.lastText().contains(QStringLiteral("読み込めない用紙が1件")));
     EXPECT_TRUE(rec.lastText().contains(dir.filePath("USER.VLI.damaged")));
     EXPECT_EQ(readFile(dir.filePath("USER.VLI.damaged")), damaged);
     rec.shown.clear();
-    EXPECT_TRUE(RunUserSheetManager(nullptr, dir.path().toStdString(), dir.path().toStdString()));
+    EXPECT_TRUE(RunUserSheetManager(nullptr, dir.path().toStdString(), dir.path().toStdString(), {}));
     EXPECT_TRUE(rec.shown.empty());
     EXPECT_EQ(readFile(dir.filePath("USER.VLI.damaged")), damaged);
     EXPECT_EQ(QDir(dir.path()).entryList({"USER.VLI.damaged*"}).size(), 1);

@@ -573,7 +573,7 @@ void CSelectForm::OnUserSheets()
 {
     if (!isVisible())
         return;
-    if (!RunUserSheetManager(this, m_strListFolder, m_strUserFolder))
+    if (!RunUserSheetManager(this, m_strListFolder, m_strUserFolder, m_store.cacheFolder))
         return;
     // The search results may point at the user sheets about to go: the
     // search ends, and the maker buttons show the whole list again.

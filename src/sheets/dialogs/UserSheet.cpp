@@ -203,6 +203,7 @@ bool CUserSheet::ChooseReferenceSheet(FORMDATA &out)
     CSelectForm chooser(this);
     chooser.m_strListFolder = m_strListFolder;
     chooser.m_strUserFolder = m_strUserFolder;
+    chooser.m_store.cacheFolder = m_strCacheFolder;
     if (!LoadAllSheetLists(chooser.m_store, m_strListFolder, m_strUserFolder)) {
         messageBox(42037, MB_OK | MB_ICONEXCLAMATION, this);
         return false;
@@ -215,7 +216,8 @@ bool CUserSheet::ChooseReferenceSheet(FORMDATA &out)
     return true;
 }
 
-bool RunUserSheetManager(QWidget *parent, const std::string &programFolder, const std::string &userFolder)
+bool RunUserSheetManager(QWidget *parent, const std::string &programFolder, const std::string &userFolder,
+                         const std::string &cacheFolder)
 {
     if (!strings::has(42057)) {
         messageBox(QStringLiteral("Unknow user sheet file!!"), MB_OK, parent);
@@ -224,6 +226,7 @@ bool RunUserSheetManager(QWidget *parent, const std::string &programFolder, cons
     CUserSheet manager(parent);
     manager.m_strListFolder = programFolder;
     manager.m_strUserFolder = userFolder;
+    manager.m_strCacheFolder = cacheFolder;
     UserSheetSource source = LoadUserSheetsForEditing(programFolder, userFolder);
     manager.m_sheets = std::move(source.sheets);
     const QString userList = QString::fromLocal8Bit(sheetlists::kUserList);

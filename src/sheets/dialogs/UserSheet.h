@@ -23,6 +23,8 @@ public:
     // sheets, to choose a sheet to copy from.
     std::string m_strListFolder;
     std::string m_strUserFolder;
+    // Where the paper lists' caches are written (the user's cache folder).
+    std::string m_strCacheFolder;
 
     bool ReadSheetFile(const std::string &path);
     bool WriteSheetFile(const std::string &path) const;
@@ -54,5 +56,7 @@ private:
 
 // Opens the manager on the user's list in userFolder (or the sheets that
 // stand in for it, from programFolder) and writes the list into userFolder
-// on its OK. True when the list was written.
-bool RunUserSheetManager(QWidget *parent, const std::string &programFolder, const std::string &userFolder);
+// on its OK. True when the list was written. The paper lists' caches go to
+// cacheFolder.
+bool RunUserSheetManager(QWidget *parent, const std::string &programFolder, const std::string &userFolder,
+                         const std::string &cacheFolder);
