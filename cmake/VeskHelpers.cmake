@@ -106,10 +106,24 @@ function(vesk_link_all target)
     endif()
   endforeach()
   target_link_libraries(${target} PRIVATE ${libs})
+  # The scanner backends, loaded later, must find the program's own
+  # pthread_setcanceltype (src/platform/scanner/ReaderThreads.cpp).
+  target_link_options(${target} PRIVATE "LINKER:--export-dynamic-symbol=pthread_setcanceltype")
   if(whole)
     target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${whole} "LINKER:--no-whole-archive")
   endif()
 endfunction()
+
+# How long a test suite may run before CTest stops it as hung, in seconds.
+# Measured on the -O1 build without sanitizers, on a busy machine: nearly
+# every suite takes under 15 s (most under 5 s); the check build with the
+# sanitizers runs three to five times slower, on two cores. The suites
+# listed below measurably need longer: the barcode drawings (20 s, 110 s at
+# worst under load), the printer-driver extensions (12 s, 75 s) and the
+# code-part gallery, which renders every kind in a process of its own (50 s).
+set(VESK_SUITE_TIMEOUT 300)
+set(VESK_SLOW_SUITES_platform BarcodeDraw=900 DriverExtTest=600)
+set(VESK_SLOW_SUITES_codeparts CodePartGallery=900)
 
 # vesk_add_tests(<folder>): one GoogleTest executable from tests/<folder>/*.cpp,
 # labelled with the folder's name.
@@ -134,7 +148,9 @@ function(vesk_add_tests folder)
     VESK_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
   vesk_add_test_suites(${exe} ${folder}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    ENVIRONMENT_MODIFICATION "VESK_TEST_CACHE_HOME=set:${CMAKE_BINARY_DIR}/test-cache")
+    ENVIRONMENT_MODIFICATION "VESK_TEST_CACHE_HOME=set:${CMAKE_BINARY_DIR}/test-cache"
+    TIMEOUT ${VESK_SUITE_TIMEOUT}
+    SLOW_SUITES ${VESK_SLOW_SUITES_${folder}})
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/VeskTestSuites.cmake)

@@ -21,10 +21,17 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\.( .*)?$")
     set(suite "${CMAKE_MATCH_1}")
     set(name "${VESK_SUITES_LABEL}/${suite}")
+    set(timeout "${VESK_SUITES_TIMEOUT}")
+    foreach(slow IN LISTS VESK_SUITES_SLOW)
+      if(slow MATCHES "^${suite}=([0-9]+)$")
+        set(timeout "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
     string(APPEND script
       "add_test([==[${name}]==] [==[${VESK_SUITES_EXE}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES"
       " LABELS [==[${VESK_SUITES_LABEL}]==]"
+      " TIMEOUT ${timeout}"
       " WORKING_DIRECTORY [==[${VESK_SUITES_DIR}]==]"
       " ENVIRONMENT [==[${VESK_SUITES_ENVIRONMENT}]==]"
       " ENVIRONMENT_MODIFICATION [==[${VESK_SUITES_ENVIRONMENT_MODIFICATION}]==]"

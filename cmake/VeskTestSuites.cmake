@@ -1,6 +1,9 @@
-# vesk_add_test_suites(<exe> <label> ENVIRONMENT <list> ENVIRONMENT_MODIFICATION <list>)
+# vesk_add_test_suites(<exe> <label> ENVIRONMENT <list> ENVIRONMENT_MODIFICATION <list>
+#                      TIMEOUT <seconds> SLOW_SUITES <Suite>=<seconds>...)
 #   Registers one CTest test per GoogleTest suite of <exe>, named
-#   "<label>/<Suite>" and labelled <label>. The suites are listed by the
+#   "<label>/<Suite>" and labelled <label>, each stopped after TIMEOUT seconds
+#   (or its own figure in SLOW_SUITES), so that a suite that hangs fails in
+#   minutes rather than holding up the whole run. The suites are listed by the
 #   program itself when CTest starts (and again whenever the program is newer
 #   than the list), so a new test needs no edit here.
 #
@@ -12,7 +15,10 @@
 set(VESK_LIST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/VeskListSuites.cmake")
 
 function(vesk_add_test_suites exe label)
-  cmake_parse_arguments(ARG "" "" "ENVIRONMENT;ENVIRONMENT_MODIFICATION" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "ENVIRONMENT;ENVIRONMENT_MODIFICATION;SLOW_SUITES" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    message(FATAL_ERROR "vesk_add_test_suites(${exe}): no TIMEOUT")
+  endif()
   set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake")
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_include.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
@@ -22,6 +28,8 @@ set(VESK_SUITES_LABEL [==[${label}]==])
 set(VESK_SUITES_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(VESK_SUITES_ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])
 set(VESK_SUITES_ENVIRONMENT_MODIFICATION [==[${ARG_ENVIRONMENT_MODIFICATION}]==])
+set(VESK_SUITES_TIMEOUT [==[${ARG_TIMEOUT}]==])
+set(VESK_SUITES_SLOW [==[${ARG_SLOW_SUITES}]==])
 if(NOT EXISTS \"\${VESK_SUITES_EXE}\")
   add_test([==[${label}/NOT_BUILT]==] [==[${exe}_NOT_BUILT]==])
 else()

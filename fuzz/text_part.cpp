@@ -15,6 +15,35 @@
 #include <cstdlib>
 #include <memory>
 
+namespace {
+
+// Whether the part, stored in the newest form, reads back.
+bool ReadsBack(CLbTextParts &text)
+{
+    ArchiveDocument current;
+    QByteArray stored;
+    QBuffer buf(&stored);
+    buf.open(QIODevice::WriteOnly);
+    {
+        Archive store(&buf, Archive::Store);
+        store.m_pDocument = &current;
+        store.WriteObject(&text);
+        store.Flush();
+    }
+    buf.close();
+    buf.open(QIODevice::ReadOnly);
+    try {
+        Archive back(&buf, Archive::Load);
+        back.m_pDocument = &current;
+        std::unique_ptr<CObject> reread(back.ReadObject(&CLbParts::classCLbParts));
+        return dynamic_cast<CLbTextParts *>(reread.get()) != nullptr;
+    } catch (const ArchiveException &) {
+        return false;
+    }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 2)
@@ -48,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         text->MakeSquare();
         CPointD outline[4];
         text->GetOutlinePolygon(outline, 2);
+        const bool readBefore = ReadsBack(*text);
         text->BeginEdit(nullptr);
         int result = 0;
         text->OnKeyDown(CLbTextParts::VK_NEXT, false, nullptr);
@@ -66,6 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (text->IsUnpacked() || (text->HasTextBlock() &&
                                    CheckTextBlock(text->TextBlock().data(), text->TextBlock().size()) !=
                                        TextBlockError::None))
+            std::abort();
+        // An edit never makes a part the reader refuses: a document saved
+        // with it would not open again.
+        if (readBefore && !ReadsBack(*text))
             std::abort();
     }
     if (auto *numbering = dynamic_cast<CLbNumberingParts *>(part)) {

@@ -3,12 +3,14 @@
 #include "document/DataFile.h"
 #include "document/VeskDoc.h"
 #include "foundation/StringHelpers.h"
+#include "platform/SaveFile.h"
 #include "platform/Strings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace addresstool {
@@ -33,8 +35,8 @@ bool ExportAddressData(const CVeskDocData &doc, const QString &path)
                 titles.push_back(doc.ColumnTitles[c]);
                 columns.push_back(c);
             }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     std::string text, line;
     JoinCsvLine(titles, ",", line, datafile::kCellMax);
@@ -47,7 +49,7 @@ bool ExportAddressData(const CVeskDocData &doc, const QString &path)
         JoinCsvLine(fields, ",", line, datafile::kCellMax);
         text += line + "\r\n";
     }
-    return file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.flush();
+    return file.write(text.data(), qint64(text.size())) == qint64(text.size()) && CommitSaveFile(file);
 }
 
 QString ProgramPath(const QString &execFolder)

@@ -9,6 +9,7 @@
 #include "document/VeskDoc.h"
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
+#include "platform/SaveFile.h"
 #include "platform/Strings.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/DocTemplate.h"
@@ -71,7 +72,7 @@ bool CopyOver(const QString &source, const QString &target)
         out.cancelWriting();
         return false;
     }
-    return out.commit();
+    return CommitSaveFile(out);
 }
 
 } // namespace

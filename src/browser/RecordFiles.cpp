@@ -1,4 +1,5 @@
 #include "browser/RecordFiles.h"
+#include "platform/SaveFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -82,5 +83,5 @@ bool WriteRecordFile(const QString &path, const AlbumRecords &records)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return CommitSaveFile(file);
 }

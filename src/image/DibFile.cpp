@@ -1,6 +1,7 @@
 // BMP files: reading (core and info headers, 1 to 32 bits, RLE4 and RLE8,
 // bit fields, bottom-up and top-down rows) and writing.
 #include "image/DIB.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -371,5 +372,5 @@ int CDIB::SaveBmpFile(const QString &path) const
         file.cancelWriting();
         return IMG_WRITE_ERROR;
     }
-    return file.commit() ? IMG_OK : IMG_WRITE_ERROR;
+    return CommitSaveFile(file) ? IMG_OK : IMG_WRITE_ERROR;
 }

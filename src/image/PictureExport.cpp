@@ -3,6 +3,7 @@
 #include "image/DIB.h"
 #include "image/PictureFiles.h"
 #include "platform/imageio/PictureFile.h"
+#include "platform/SaveFile.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -44,5 +45,5 @@ int SavePictureAs(const QString &path, const QImage &image)
         if (const int rc = dib.WriteBmp(file); rc != IMG_OK)
             return rc;
     }
-    return file.commit() ? IMG_OK : IMG_WRITE_ERROR;
+    return CommitSaveFile(file) ? IMG_OK : IMG_WRITE_ERROR;
 }

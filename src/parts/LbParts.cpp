@@ -63,9 +63,15 @@ uint32_t CLbParts::FetchSchema(Archive &ar)
 void CLbParts::Serialize(Archive &ar)
 {
     if (ar.IsStoring()) {
+        // Written as the reader takes them back: a part grown past the
+        // workspace (a text frame fitted to huge characters, say) would
+        // otherwise make a document that no longer opens.
+        auto storable = [](double d) {
+            return std::isfinite(d) ? std::clamp(d, -kMaxStoredCoord, kMaxStoredCoord) : 0.0;
+        };
         ar << uint32_t(m_nPoints);
         for (uint32_t i = 0; i < m_nPoints; ++i)
-            ar << m_pPoints[i].x << m_pPoints[i].y;
+            ar << storable(m_pPoints[i].x) << storable(m_pPoints[i].y);
         ar << int32_t(m_bLock) << int32_t(m_bNotPrint) << uint16_t(m_wFlags);
         StoreBlockEffect(ar, m_blockEffect);
         return;

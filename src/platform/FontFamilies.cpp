@@ -3,6 +3,7 @@
 #include "platform/Font.h"
 #include "platform/FontAliases.h"
 #include "platform/FontEngine.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,7 +134,7 @@ public:
         QDir().mkpath(QFileInfo(m_path).absolutePath());
         QSaveFile out(m_path);
         if (out.open(QIODevice::WriteOnly) && out.write(text.data(), qint64(text.size())) == qint64(text.size()))
-            out.commit();
+            CommitSaveFile(out);
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "platform/DcDevice.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
+#include "platform/SaveFile.h"
 #include "print/PrintCommands.h"
 #include "print/PrintPlotDlg.h"
 #include "view/VeskView.h"
@@ -71,7 +72,7 @@ bool WriteCutSvg(CVeskView &view, const QString &path)
         view.PrintDrawing = nullptr;
         dc.End();
     }
-    return file.commit();
+    return CommitSaveFile(file);
 }
 
 CCuttingOutput::CCuttingOutput(CVeskPrintApp &app) : m_app(app)

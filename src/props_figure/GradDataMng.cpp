@@ -1,6 +1,7 @@
 #include "props_figure/GradDataMng.h"
 
 #include "platform/Archive.h"
+#include "platform/SaveFile.h"
 #include "props_figure/GradientTables.h"
 
 #include <QBuffer>
@@ -130,7 +131,7 @@ bool CGradDataMng::Save()
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return CommitSaveFile(file);
 }
 
 int CGradDataMng::Find(const std::string &name) const

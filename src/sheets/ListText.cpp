@@ -3,6 +3,7 @@
 #include "foundation/StringHelpers.h"
 #include "foundation/TextBuffFile.h"
 #include "platform/Archive.h"
+#include "platform/SaveFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -208,7 +209,7 @@ bool writeLines(const std::string &path, const std::vector<std::string> &lines)
         file.write(line.data(), qint64(line.size()));
         file.write("\r\n", 2);
     }
-    return file.commit();
+    return CommitSaveFile(file);
 }
 
 bool fileDigest(const std::string &path, uint64_t &size, std::string &digest, int64_t maxBytes)

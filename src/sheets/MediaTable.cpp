@@ -2,6 +2,7 @@
 #include "sheets/ListText.h"
 
 #include "platform/Archive.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -52,7 +53,7 @@ bool writeCache(const std::string &cacheName, const std::string &textName, uint1
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return CommitSaveFile(file);
 }
 
 } // namespace

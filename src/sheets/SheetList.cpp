@@ -3,6 +3,7 @@
 
 #include "platform/Archive.h"
 #include "platform/Codepage.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -183,7 +184,7 @@ bool SaveSheetListCache(const SheetPtrList &records, const std::string &fileName
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return CommitSaveFile(file);
 }
 
 bool ReadSheetListText(const std::string &fileName, SheetPtrList &out, uint16_t &version, SheetLoadFeedback *feedback)

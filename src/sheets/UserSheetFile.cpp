@@ -1,4 +1,5 @@
 #include "sheets/UserSheetFile.h"
+#include "platform/SaveFile.h"
 #include "sheets/ListText.h"
 
 #include <QDir>
@@ -100,7 +101,7 @@ std::string KeepUserSheetFileAside(const std::string &path)
             continue;
         }
         QSaveFile out(qpath(aside));
-        if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
+        if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && CommitSaveFile(out))
             return aside;
         return {};
     }

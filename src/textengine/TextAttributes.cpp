@@ -156,7 +156,7 @@ bool ApplyAttributesToStyle(const TextAttrList &list, TEXTSTYLE &s, bool &sizeCh
             c = setField<int32_t>(s, ts::ItalicStyle, int32_t(asDword(a.value)));
             break;
         case 11:
-            c = setField<double>(s, ts::ItalicAngle, asDouble(a.value));
+            c = setField<double>(s, ts::ItalicAngle, BoundedItalicAngle(asDouble(a.value)));
             break;
         case 19: {
             const std::string jpn = s.JpnFace(), eng = s.EngFace();

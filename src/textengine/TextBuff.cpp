@@ -2,6 +2,7 @@
 
 #include "platform/Codepage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -12,6 +13,18 @@ int TEXTBUFF::CharLen(int i, int end) const
 {
     return (i + 1 < end && codepage::isLeadByte(text[size_t(i)])) ? 2 : 1;
 }
+
+namespace {
+
+// A coordinate as the reader takes it back. Huge characters spread wide (a
+// stored text may have both) can be laid out millions of units away by an
+// edit; stored as they are, they would make a text that no longer opens.
+double StorableCoord(double d)
+{
+    return std::isfinite(d) ? std::clamp(d, -kMaxTextCoord, kMaxTextCoord) : 0.0;
+}
+
+} // namespace
 
 std::vector<uint8_t> PackTextBuff(const TEXTBUFF &b)
 {
@@ -26,14 +39,20 @@ std::vector<uint8_t> PackTextBuff(const TEXTBUFF &b)
     p += n;
     std::memcpy(p, b.styleIndex.data(), n);
     p += n;
-    for (size_t i = 0; i < s; ++i, p += TEXTSTYLE::size())
+    for (size_t i = 0; i < s; ++i, p += TEXTSTYLE::size()) {
         std::memcpy(p, b.styles[i].data(), TEXTSTYLE::size());
-    for (size_t i = 0; i < l; ++i, p += TEXTLINE::kStoredSize)
-        b.lines[i].Store(p);
+        storeLE<double>(p + ts::ItalicAngle, BoundedItalicAngle(loadLE<double>(p + ts::ItalicAngle)));
+    }
+    for (size_t i = 0; i < l; ++i, p += TEXTLINE::kStoredSize) {
+        TEXTLINE line = b.lines[i];
+        for (double *d : {&line.offset, &line.position, &line.thickness, &line.length, &line.spacing})
+            *d = StorableCoord(*d);
+        line.Store(p);
+    }
     for (size_t i = 0; i < n; ++i, p += 8)
-        storeLE<double>(p, b.advance[i]);
+        storeLE<double>(p, StorableCoord(b.advance[i]));
     for (size_t i = 0; i < n; ++i, p += 8)
-        storeLE<double>(p, b.position[i]);
+        storeLE<double>(p, StorableCoord(b.position[i]));
     return out;
 }
 
@@ -47,6 +66,20 @@ bool InTextRange(double d)
 }
 
 } // namespace
+
+bool TextBuffInRange(const TEXTBUFF &b)
+{
+    for (size_t i = 0; i < b.nLines; ++i) {
+        const TEXTLINE &line = b.lines[i];
+        for (double d : {line.offset, line.position, line.thickness, line.length, line.spacing})
+            if (!InTextRange(d))
+                return false;
+    }
+    for (size_t i = 0; i < b.nBytes; ++i)
+        if (!InTextRange(b.advance[i]) || !InTextRange(b.position[i]))
+            return false;
+    return true;
+}
 
 TextBlockError CheckTextBlock(const uint8_t *data, size_t size)
 {

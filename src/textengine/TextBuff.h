@@ -79,6 +79,9 @@ constexpr size_t TextBlockSize(size_t n, size_t s, size_t l)
 
 // The packed form of the buffer (the used part of each array).
 std::vector<uint8_t> PackTextBuff(const TEXTBUFF &buff);
+// Whether every coordinate of the laid-out buffer lies within what a stored
+// block may hold (PackTextBuff brings those that do not within it).
+bool TextBuffInRange(const TEXTBUFF &buff);
 
 // Why a stored block was refused.
 enum class TextBlockError {

@@ -209,7 +209,10 @@ QPainterPath CTextRenderer::GlyphDevicePath(Dc &dc, const Font &font, uint32_t c
     if (!glyph || glyph->contours.empty())
         return path;
     const bool slant = Slanted(style);
-    const double t = slant ? std::tan(-style.get<double>(ts::ItalicAngle) * std::numbers::pi / 180.0) : 0;
+    // Bounded here as well as wherever a style is set: the lean grows
+    // without end towards 90 degrees.
+    const double t =
+        slant ? std::tan(-BoundedItalicAngle(style.get<double>(ts::ItalicAngle)) * std::numbers::pi / 180.0) : 0;
     const double sn = std::sin(geom.angle), cs = std::cos(geom.angle);
     const QTransform toDevice = dc.LogicalToDevice();
     auto place = [&](const CPointD &p) {

@@ -164,11 +164,12 @@ int CLbDateParts::RebuildText()
         ResizePoints(2, pts);
     }
     if (unpacked == 1) {
-        PackEditBuffer();
         // Laid out anew, the text can reach past what a stored block may
-        // hold (a huge style on a long date); such a block could never be
-        // unpacked again, so the text stays as it was.
-        if (HasTextBlock() && CheckTextBlock(TextBlock().data(), TextBlock().size()) != TextBlockError::None) {
+        // hold (a huge style on a long date); stored, it would be cut to
+        // those limits, so the text stays as it was.
+        const bool inRange = TextBuffInRange(*Buff());
+        PackEditBuffer();
+        if (!inRange) {
             CTextEngine &engine = *this;
             engine.LoadTextBlock(keptBlock.data(), keptBlock.size());
             ResizePoints(uint32_t(keptPoints.size()), keptPoints.data());

@@ -302,7 +302,8 @@ int CLbTextParts::GetOutlinePolygon(CPointD out[4], double margin)
         for (int i = 0; i < b->nStyles; ++i) {
             const TEXTSTYLE &s = b->styles[size_t(i)];
             if ((s.DecoJpn() & 2) || (s.DecoEng() & 2)) {
-                const double a = s.get<int32_t>(ts::ItalicStyle) != 0 ? s.get<double>(ts::ItalicAngle) : 14.0;
+                const double a =
+                    s.get<int32_t>(ts::ItalicStyle) != 0 ? BoundedItalicAngle(s.get<double>(ts::ItalicAngle)) : 14.0;
                 slantPos = std::max(slantPos, a);
                 slantNeg = std::min(slantNeg, a);
             }

@@ -12,6 +12,7 @@
 #include "platform/Messages.h"
 #include "platform/MulDiv.h"
 #include "platform/imageio/PictureFile.h"
+#include "platform/SaveFile.h"
 #include "view/PartsArchive.h"
 #include "view/ViewServices.h"
 
@@ -175,11 +176,11 @@ bool CVeskView::SaveImage(const QString &path, int size)
     if (jpeg) {
         const QImage picture = PackedDibToImage(bits);
         ok = !picture.isNull() && file.open(QIODevice::WriteOnly) && WritePicture(file, picture, "JPG", 75) &&
-             file.commit();
+             CommitSaveFile(file);
     } else {
         CDIB dib;
         ok = dib.Attach(bits) == 0 && file.open(QIODevice::WriteOnly) && dib.WriteBmp(file) == IMG_OK &&
-             file.commit();
+             CommitSaveFile(file);
     }
     if (!ok)
         messageBox(QStringLiteral("他形式ファイルの保存に失敗しました。"), MB_OK | MB_ICONEXCLAMATION, this);

@@ -2,6 +2,7 @@
 
 #include "document/VeskDoc.h"
 #include "platform/DcDevice.h"
+#include "platform/SaveFile.h"
 #include "view/VeskView.h"
 #include "view/ViewServices.h"
 #include "view/ViewSheetDraw.h"
@@ -173,7 +174,7 @@ bool PrintViewToPdf(CVeskView &view, const QString &path, int copies, PrintJobRe
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
+    if (!CommitSaveFile(file)) {
         result.error = QStringLiteral("ファイル %1 に書き込めません。").arg(QFileInfo(path).fileName());
         return false;
     }

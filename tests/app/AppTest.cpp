@@ -4,6 +4,7 @@
 #include "TestApp.h"
 #include "../support/LockedFolder.h"
 #include "../support/SampleLayout.h"
+#include "../support/SmallFileSystem.h"
 #include "app/FileKinds.h"
 #include "app/MainFrame.h"
 #include "foundation/widgets/FontComboBox.h"
@@ -40,6 +41,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -514,6 +516,57 @@ TEST_F(AppFixture, OpeningWhileTheLayoutIsModifiedLosesNothing)
     EXPECT_EQ(Active(), doc);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(app->m_pLayoutTemplate->GetDocuments().size(), 1u);
+}
+
+// Ctrl+S onto a full disk: the program says the disk is full, the file on
+// the disk stays as it was and the document keeps its changes. A small
+// document fits whole in the device's buffer, so its write fails only at the
+// last flush; a large one fails while it is written.
+TEST_F(AppFixture, SavingOntoAFullDiskKeepsTheOldFile)
+{
+    SmallFileSystem disk(1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "cannot mount a file system to fill: " << disk.WhyNot();
+    Start();
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "large document" : "small document");
+        app->OnFileNewA4();
+        CVeskDoc *doc = Active();
+        ASSERT_NE(doc, nullptr);
+        auto *view = dynamic_cast<CVeskView *>(doc->GetViews().front());
+        for (int i = 0; i < (large ? 300 : 1); ++i)
+            view->CurPage->AddPart(sample::Figure(i % 3, -400 + i, -200, -300 + i, -100, RGB(200, 80, i % 256)));
+        const QString path = disk.Path(large ? "large.VPF" : "small.VPF");
+        ASSERT_TRUE(doc->DoSave(path));
+        const QByteArray before = ReadAll(path);
+        ASSERT_EQ(before.size() > 16384, large) << before.size();
+        app->CloseAllDocuments(true);
+
+        doc = dynamic_cast<CVeskDoc *>(app->OpenDocumentFile(path));
+        ASSERT_NE(doc, nullptr);
+        view = dynamic_cast<CVeskView *>(doc->GetViews().front());
+        view->CurPage->AddPart(sample::Figure(1, 0, 0, 200, 100, RGB(0, 0, 255)));
+        doc->SetModifiedFlag(true);
+        ASSERT_TRUE(disk.Fill());
+
+        messages.shown.clear();
+        QApplication::setActiveWindow(app->MainFrame());
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : app->MainFrame(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(ReadAll(path).size(), before.size());
+        EXPECT_EQ(ReadAll(path), before);
+        ASSERT_EQ(messages.shown.size(), 1u) << "no message: the save looked as if it worked";
+        EXPECT_TRUE(messages.lastText().contains(QStringLiteral("ディスクの空き容量が不足しています。")))
+            << messages.lastText().toStdString();
+        EXPECT_TRUE(doc->IsModified());
+        // Nothing of the new file is left beside the old one.
+        EXPECT_EQ(QDir(disk.Path({})).entryList(QDir::Files | QDir::Hidden).size(), 2)
+            << QDir(disk.Path({})).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+
+        app->CloseAllDocuments(true);
+        ASSERT_TRUE(QFile::remove(disk.Path(QStringLiteral("filler"))));
+        ASSERT_TRUE(QFile::remove(path));
+    }
 }
 
 TEST_F(AppFixture, OlderVersionOpensAsAModifiedUntitledCopy)

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <pthread.h>
+#include <thread>
+
 using namespace scanner;
 
 namespace {
@@ -147,4 +151,21 @@ TEST_F(ScannerTest, CancelledScanGivesNothingAndTheDeviceScansAgain)
         ASSERT_EQ(device.Scan(dib), SCAN_GOOD);
         EXPECT_EQ(Read(dib).width, 200);
     });
+}
+
+// A backend's reader thread asks for asynchronous cancellation, which can
+// leave a lock of the C library taken for ever when the scan is cancelled;
+// the program makes the request a deferred one, and a library loaded later
+// (as the backends are) reaches the program's function.
+TEST(ScannerReaderThread, AsynchronousCancellationIsMadeDeferred)
+{
+    auto setType = reinterpret_cast<int (*)(int, int *)>(dlsym(RTLD_DEFAULT, "pthread_setcanceltype"));
+    ASSERT_NE(setType, nullptr);
+    int asked = -1, kept = -1;
+    std::thread([&] {
+        setType(PTHREAD_CANCEL_ASYNCHRONOUS, &asked);
+        setType(PTHREAD_CANCEL_DEFERRED, &kept);
+    }).join();
+    EXPECT_EQ(asked, PTHREAD_CANCEL_DEFERRED);
+    EXPECT_EQ(kept, PTHREAD_CANCEL_DEFERRED);
 }

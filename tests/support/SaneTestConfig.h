@@ -36,9 +36,11 @@ inline void UseTestBackend()
 
 
 // Runs a test body that cancels a scan half way in a process of its own. The
-// test backend ends its reader thread by cancelling it, which can leave the C
-// library's locale lock taken, so that the process hangs in its exit handlers;
-// the child leaves without them, its failures giving the exit code.
+// test backend ends its reader thread by cancelling it, which could leave a
+// lock of the C library taken (the program now makes that cancellation a
+// deferred one, see src/platform/scanner/ReaderThreads.cpp); whatever the
+// backend leaves behind goes with the child, which leaves without its exit
+// handlers, its failures giving the exit code.
 template <class Body>
 void RunCancellingInChild(Body body)
 {

@@ -23,6 +23,12 @@ int main(int argc, char **argv)
     }
     setenv("XDG_CACHE_HOME", QDir(cache).absolutePath().toLocal8Bit().constData(), 1);
     QApplication app(argc, argv);
+    // By the time a test runs, Qt, fontconfig and the scanner library have
+    // threads of their own: a death test's child made by a bare fork would
+    // inherit whatever locks they held at that moment and could wait on one
+    // for ever. In this style the child starts the test program afresh and
+    // runs just that test. (The command line may still choose otherwise.)
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

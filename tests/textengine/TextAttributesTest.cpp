@@ -3,6 +3,8 @@
 
 #include "textengine/TextEngineTest.h"
 
+#include <cmath>
+
 namespace {
 
 TEST(TextAttributes, ApplyReportsChangesAsCallersExpect)
@@ -51,6 +53,25 @@ TEST(TextAttributes, ApplyReportsChangesAsCallersExpect)
     s.SetEngFace("Arial");
     ApplyAttributesToStyle({{19, 0}}, s, sizeChanged);
     EXPECT_EQ(s.JpnFace(), "Arial");
+}
+
+TEST(TextAttributes, SlantAngleKeepsWithinTheBound)
+{
+    // Near 90 degrees a character leans almost without end, and drawing it
+    // (with a gradient, say) takes many seconds: an angle from an attribute
+    // is held to the same bound as one from a file or the settings.
+    const struct {
+        double given, kept;
+    } cases[] = {{20.0, 20.0}, {89.9, ts::kMaxItalicAngle}, {-90.0, -ts::kMaxItalicAngle},
+                 {1e300, ts::kMaxItalicAngle}, {std::nan(""), 14.0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.given);
+        TEXTSTYLE s = UnitStyle(140);
+        s.set<double>(ts::ItalicAngle, 30.0);
+        bool sizeChanged = false;
+        EXPECT_TRUE(ApplyAttributesToStyle({{11, c.given}}, s, sizeChanged));
+        EXPECT_EQ(s.get<double>(ts::ItalicAngle), c.kept);
+    }
 }
 
 TEST(TextAttributes, LatinFaceFollowsUnlessInstalledLatin)

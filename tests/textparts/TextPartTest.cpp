@@ -306,6 +306,34 @@ TEST(TextPart, StoredSlantIsBoundedWhenRead)
     }
 }
 
+// A stored text of characters 6.5 m high spread at 22,784 % is taken as it
+// is; typing into it lays characters out millions of units away. What the
+// editor stores must still be a text the program reads back, or a document
+// saved with it would not open again.
+TEST(TextPart, EditedHugeWideTextStillReadsBack)
+{
+    auto p = TextPart("ab");
+    p->UnpackEditBuffer();
+    TEXTSTYLE &s = p->Buff()->styles[0];
+    s.set<int32_t>(ts::FontSizeUnit, 1);
+    s.SetSize(65535);
+    p->m_insertStyle = s;
+    p->m_layout.SetColumnSpacing(22784);
+    p->PackEditBuffer();
+    auto q = LoadObject<CLbTextParts>(StoreObject(*p));
+    ASSERT_TRUE(q);
+    q->BeginEdit(nullptr);
+    int result = 0;
+    for (char c : std::string("xxxxxxxx\rxxxxxxxx"))
+        q->OnChar(nullptr, uint8_t(c), result);
+    q->EndEdit();
+    ASSERT_TRUE(q->HasTextBlock());
+    EXPECT_EQ(CheckTextBlock(q->TextBlock().data(), q->TextBlock().size()), TextBlockError::None);
+    auto again = LoadObject<CLbTextParts>(StoreObject(*q));
+    ASSERT_TRUE(again) << "the edited text is refused when read";
+    EXPECT_EQ(again->GetText(), q->GetText());
+}
+
 // ---- Drawing ------------------------------------------------------------------------------
 
 int DarkPixels(const QImage &img)

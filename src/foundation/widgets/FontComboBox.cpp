@@ -2,6 +2,7 @@
 
 #include "foundation/widgets/FaceNameImageFile.h"
 #include "platform/Codepage.h"
+#include "platform/SaveFile.h"
 
 #include <QAbstractItemView>
 #include <QCryptographicHash>
@@ -111,7 +112,7 @@ private:
         // A failure only costs the next start the drawing again.
         QSaveFile out(file);
         if (out.open(QIODevice::WriteOnly) && out.write(FaceNameImageBytes(image)) > 0)
-            out.commit();
+            CommitSaveFile(out);
     }
 
     static QImage load(const QString &file, int height)

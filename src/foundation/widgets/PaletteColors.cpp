@@ -1,6 +1,7 @@
 #include "foundation/widgets/PaletteColors.h"
 
 #include "platform/FileErrors.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,11 +79,11 @@ bool PaletteColors::Save(const QString &path, QString *error) const
         for (int k = 0; k < 4; ++k)
             bytes[4 * i + k] = char((entries[size_t(i)] >> (8 * k)) & 0xFF);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes, kFileSize) != kFileSize || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes, kFileSize) != kFileSize) {
         if (error)
             *error = fileerrors::describe(file);
         file.cancelWriting();
         return false;
     }
-    return true;
+    return CommitSaveFile(file, error);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/File.h"
 #include "platform/Messages.h"
+#include "platform/SaveFile.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/DocTemplate.h"
@@ -205,28 +206,19 @@ bool Document::WriteFileSafely(const QString &path, const std::function<void(QIO
             *error = fileerrors::describeCause(e.m_cause);
         return false;
     } catch (const std::exception &) {
-        file.cancelWriting();
-        // The device says why, where it failed; other failures have no
-        // words for the user beyond that the file was not written.
+        // The device says why, where it failed (a full disk, say); other
+        // failures have no words for the user beyond that the file was not
+        // written. Asked before the cancel, which puts an error of its own
+        // in the place of the device's.
         if (error) {
             *error = fileerrors::describe(file);
             if (error->isEmpty())
                 *error = fileerrors::describeCause(FileException::genericException);
         }
-        return false;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = fileerrors::describe(file);
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
-        if (error)
-            *error = fileerrors::describe(file);
-        return false;
-    }
-    return true;
+    return CommitSaveFile(file, error);
 }
 
 } // namespace ui
