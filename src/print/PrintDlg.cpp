@@ -52,9 +52,11 @@ QString PaperName(int kind)
     }
 }
 
+// A part that prints with a block effect; one kept off the printed output
+// by its flag loses nothing.
 bool HasBlockEffect(const CLbParts *part)
 {
-    if (!part)
+    if (!part || part->IsNotPrinted())
         return false;
     const BLOCKEFFECT &e = part->GetBlockEffect();
     return e.nTransparency != 0 || e.nBlur != 0;
