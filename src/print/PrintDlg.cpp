@@ -6,6 +6,7 @@
 #include "parts/LbParts.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
+#include "platform/print/Printers.h"
 #include "print/OptionSheet.h"
 #include "print/PrinterState.h"
 #include "sheets/FormData.h"
@@ -242,7 +243,8 @@ bool CPrint::ReadControls()
 
 void CPrint::WriteControls()
 {
-    m_printerLabel->setText(m_strPrinterName);
+    // The PDF file shows by the name the printer setup lists it under.
+    m_printerLabel->setText(printing::ShownPrinterName(m_strPrinterName));
     m_copies->setValue(m_nCopies);
     for (int i = 0; i < 4; ++i)
         m_frame[i]->setChecked(m_nFrameKind == i);
