@@ -131,7 +131,9 @@ bool CVeskPrintApp::PrintFromCommandLine(const QString &file, const QString &pri
     if (!view)
         return false;
     PrintJobResult result;
-    const bool ok = PrintViewToPrinter(*view, printer, JobOptionsForDocument(*doc), &result);
+    const printing::JobOptions options =
+        documentJobOptions ? documentJobOptions(*doc, printer) : JobOptionsForDocument(*doc);
+    const bool ok = PrintViewToPrinter(*view, printer, options, &result);
     // What went wrong goes to the error output, and the exit code tells a
     // failed job.
     const QString text = ok ? PrintProblemsText(result.problems) : result.error;

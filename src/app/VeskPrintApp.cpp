@@ -339,7 +339,11 @@ bool CVeskPrintApp::RunShellCommand()
 {
     switch (m_cmdInfo.shellCommand) {
     case CommandLineInfo::FileOpen:
-        return OpenDocumentFile(QFileInfo(m_cmdInfo.fileName).absoluteFilePath()) != nullptr;
+        // A file that cannot be opened (one of the oldest generations, a
+        // damaged one) has said why; the program stays, with its start menu.
+        if (!OpenDocumentFile(QFileInfo(m_cmdInfo.fileName).absoluteFilePath()))
+            m_nStartCommand = ID_START_MENU;
+        return true;
     case CommandLineInfo::FilePrint:
     case CommandLineInfo::FilePrintTo: {
         // The print verbs print without a window and end the program.

@@ -189,6 +189,19 @@ public:
     bool PrintFromCommandLine(const QString &file, const QString &printer);
     // The program's printer setting: paper source, media type, duplex.
     printing::JobOptions m_printerOptions;
+    // The printer the program prints on, labels and lists alike: a queue's
+    // name, or the PDF file (printing::IsPdfFile). The print commands, which
+    // live above the application, answer with their printer setup's choice.
+    std::function<QString()> programPrinter;
+    QString ProgramPrinter() const
+    {
+        return programPrinter ? programPrinter() : printing::PrinterOrPdfFile(QString());
+    }
+    // The job options of a document on a queue (empty: the default printer)
+    // with the queue matched to its sheet (the family's tray and media, the
+    // sheet's paper); set by the print commands. Unset, the document's paper
+    // and duplex alone (JobOptionsForDocument).
+    std::function<printing::JobOptions(const CVeskDoc &, const QString &printer)> documentJobOptions;
 
     // The active layout document of the main frame, or null.
     CVeskDoc *ActiveLayoutDocument() const;

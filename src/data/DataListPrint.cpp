@@ -3,6 +3,7 @@
 // titles, the record numbers and "n / m ページ" at its foot.
 #include "data/DataView.h"
 
+#include "app/VeskPrintApp.h"
 #include "data/DataPrintDlg.h"
 #include "data/DataText.h"
 #include "document/VeskDoc.h"
@@ -12,10 +13,12 @@
 #include "platform/MulDiv.h"
 #include "platform/print/Printers.h"
 
-#include <QDir>
+#include <QFileInfo>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QTemporaryFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -41,6 +44,36 @@ template <typename SizeOf> std::vector<tagPAGEINFO> Split(int count, int room, S
     }
     out.push_back({first, count});
     return out;
+}
+
+// The list's page: A4 with a margin of 10 mm, on the printer's paper as on
+// a PDF file.
+void SetListPage(QPagedPaintDevice &device)
+{
+    device.setPageSize(QPageSize(QPageSize::A4));
+    device.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+}
+
+// The chosen records' list as a PDF file; false when nothing could be
+// written (an old file of that name stays as it was).
+bool WriteListPdf(CDataView &view, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    int pages = 0;
+    {
+        QPdfWriter pdf(&file);
+        pdf.setCreator(QStringLiteral("vesk"));
+        pdf.setResolution(1200);
+        SetListPage(pdf);
+        pages = view.PrintList(pdf);
+    }
+    if (pages == 0 || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 } // namespace
@@ -132,8 +165,14 @@ void CDataView::OnListPrint(bool preview)
         return;
     if (!EndCellEdit(true))
         return;
-    const QString printerName = printing::DefaultPrinter();
-    if (printerName.isEmpty()) {
+    // The printer the program prints labels on, chosen in its printer setup
+    // (the PDF file on a machine without printers).
+    CVeskPrintApp *app = CVeskPrintApp::Get();
+    const QString printerName = app ? app->ProgramPrinter() : printing::PrinterOrPdfFile(QString());
+    const bool pdfFile = printing::IsPdfFile(printerName);
+    const auto queues = printing::ListPrinters();
+    if (!pdfFile && std::none_of(queues.begin(), queues.end(),
+                                 [&](const printing::PrinterInfo &p) { return p.name == printerName; })) {
         messageBox(QStringLiteral("プリンタ情報が取得できませんでした"), MB_OK, this);
         return;
     }
@@ -142,7 +181,10 @@ void CDataView::OnListPrint(bool preview)
         m_printIndices[i] = int(i);
     if (preview) {
         QPrinter printer(QPrinter::HighResolution);
-        printer.setPrinterName(printerName);
+        if (pdfFile)
+            SetListPage(printer);
+        else
+            printer.setPrinterName(printerName);
         QPrintPreviewDialog dlg(&printer, this);
         connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) { PrintList(*p); });
         dlg.exec();
@@ -151,22 +193,24 @@ void CDataView::OnListPrint(bool preview)
     CDataPrintDlg dlg(*doc, m_printIndices, this);
     if (RunDialog(dlg) != IDOK)
         return;
-    // The list goes to the print system as a PDF, as the labels do.
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/vesk-list-XXXXXX.pdf"));
-    if (!file.open()) {
-        messageBox(QStringLiteral("エラーが発生しました。印刷できません。"), MB_OK, this);
+    // Its printer setup may have chosen another printer.
+    const QString target = dlg.m_strPrinter;
+    if (printing::IsPdfFile(target)) {
+        QString name = QFileInfo(doc->GetTitle()).completeBaseName() + QStringLiteral(".pdf");
+        if (!app || !app->PromptSaveFileName(name, QStringLiteral("PDFファイル (*.pdf)|*.pdf||"), QStringLiteral("pdf")))
+            return;
+        if (!WriteListPdf(*this, name))
+            messageBox(QStringLiteral("ファイル %1 に書き込めません。").arg(QFileInfo(name).fileName()), MB_OK, this);
         return;
     }
-    file.close();
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(file.fileName());
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    // The list goes to the print system as a PDF, as the labels do.
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("list.pdf"));
     printing::JobOptions options;
     options.title = doc->GetTitle();
     options.copies = dlg.m_nCopies;
     QString error;
-    if (PrintList(pdf) == 0 || printing::SubmitPdf(printerName, file.fileName(), options, &error) <= 0)
+    if (!folder.isValid() || !WriteListPdf(*this, file) ||
+        printing::SubmitPdf(target, file, options, &error) <= 0)
         messageBox(QStringLiteral("エラーが発生しました。印刷できません。"), MB_OK, this);
 }

@@ -1,5 +1,6 @@
 #include "data/DataPrintDlg.h"
 
+#include "app/VeskPrintApp.h"
 #include "document/VeskDoc.h"
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
@@ -94,8 +95,10 @@ CDataPrintDlg::CDataPrintDlg(const CVeskDoc &doc, std::vector<int> &printIndices
 
 void CDataPrintDlg::ReadPrinterInfo()
 {
-    m_strPrinter = printing::DefaultPrinter();
-    m_textPrinter->setText(m_strPrinter);
+    // The program's printer, as its printer setup chose it.
+    const CVeskPrintApp *app = CVeskPrintApp::Get();
+    m_strPrinter = app ? app->ProgramPrinter() : printing::PrinterOrPdfFile(QString());
+    m_textPrinter->setText(printing::ShownPrinterName(m_strPrinter));
     // The print system makes the copies of a job for every printer.
     m_nCopiesLimit = 99;
     m_nCopies = std::clamp(m_nCopies, 1, m_nCopiesLimit);

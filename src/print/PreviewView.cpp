@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -161,6 +163,22 @@ bool CVeskPreviewView::OnInitDialog()
     Relayout();
     Button(Print)->setFocus();
     return true;
+}
+
+void CVeskPreviewView::showEvent(QShowEvent *event)
+{
+    ui::Dialog::showEvent(event);
+    // The scroll area has its size only now: the layout made before was for
+    // a window that did not exist yet.
+    layout()->activate();
+    Relayout();
+}
+
+void CVeskPreviewView::resizeEvent(QResizeEvent *event)
+{
+    ui::Dialog::resizeEvent(event);
+    layout()->activate();
+    Relayout();
 }
 
 void CVeskPreviewView::UpdateButtons()

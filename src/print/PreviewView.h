@@ -59,6 +59,12 @@ public:
     QAbstractButton *Button(int id) const;
     class QScrollBar *PageBar() const { return m_pageBar; }
 
+protected:
+    // The page is laid out for the window's size as it is shown and each
+    // time it changes.
+    void showEvent(class QShowEvent *event) override;
+    void resizeEvent(class QResizeEvent *event) override;
+
 private:
     void UpdateButtons();
     void Relayout();

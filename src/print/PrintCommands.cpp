@@ -16,11 +16,7 @@
 #include "view/ViewPrintJob.h"
 #include "view/ViewServices.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QDir>
-#include <QStandardPaths>
-#include <QUrl>
 
 namespace {
 constexpr unsigned ID_PRINT_OPTIONS = 32809;
@@ -28,6 +24,22 @@ constexpr unsigned ID_CUTTING_OUTPUT = 32979;
 using ui::ID_FILE_PRINT;
 using ui::ID_FILE_PRINT_PREVIEW;
 using ui::ID_FILE_PRINT_SETUP;
+
+// The options a document's job goes out with: the queue's settings as the
+// printer state holds them, else the sheet's own paper, and the document's
+// duplex.
+printing::JobOptions JobOptionsFor(const CPrinterState &printer, const CVeskDoc &doc, int copies)
+{
+    printing::JobOptions options = printing::JobOptionsOf(printer.CurrentMode());
+    options.title = doc.GetTitle();
+    options.copies = copies;
+    if (options.media.isEmpty())
+        options.media = CVeskPrintApp::MediaNameOfPaper(CVeskPrintApp::PaperIdOfSheetType(doc.Sheet.paperKind),
+                                                        doc.Sheet.width, doc.Sheet.height);
+    if (options.duplex == printing::DuplexNone)
+        options.duplex = CVeskPrintApp::DuplexForDocument(doc);
+    return options;
+}
 } // namespace
 
 CPrintCommands::CPrintCommands(CVeskPrintApp &app) : m_app(app)
@@ -35,7 +47,7 @@ CPrintCommands::CPrintCommands(CVeskPrintApp &app) : m_app(app)
     auto hasDoc = [this](ui::CmdUI &ui) { ui.Enable(ActiveView() != nullptr); };
     app.OnCommand(ID_FILE_PRINT, [this](unsigned) {
         if (CVeskView *view = ActiveView())
-            PrintView(*view, false);
+            PrintView(*view);
     });
     app.OnCommand(ID_FILE_PRINT_PREVIEW, [this](unsigned) {
         if (CVeskView *view = ActiveView())
@@ -48,12 +60,25 @@ CPrintCommands::CPrintCommands(CVeskPrintApp &app) : m_app(app)
     });
     for (unsigned id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_PRINT_OPTIONS})
         app.OnUpdate(id, hasDoc);
+    app.programPrinter = [this] { return printer.PrinterName(); };
+    // The print verbs match their queue to the sheet as the window does, on
+    // a printer state of their own.
+    app.documentJobOptions = [this](const CVeskDoc &doc, const QString &queue) {
+        CPrinterState state;
+        state.dataFolder = m_app.m_strExecFolder;
+        state.cacheFolder = m_app.m_folders.cache;
+        state.printer = queue;
+        state.SyncWithSheet(doc.Sheet, doc.Portrait != 0);
+        return JobOptionsFor(state, doc, 1);
+    };
 }
 
 CPrintCommands::~CPrintCommands()
 {
     // The application may outlive this object: its commands do nothing and
     // show disabled from now on.
+    m_app.programPrinter = nullptr;
+    m_app.documentJobOptions = nullptr;
     for (unsigned id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, ID_PRINT_OPTIONS}) {
         m_app.OnCommand(id, [](unsigned) {});
         m_app.OnUpdate(id, [](ui::CmdUI &ui) { ui.Enable(false); });
@@ -76,8 +101,22 @@ CVeskView *CPrintCommands::ActiveView() const
     return ActiveLayoutView(m_app);
 }
 
+void CPrintCommands::UseDataFolder()
+{
+    // The program's folder is known only once the application has started.
+    if (printer.dataFolder.isEmpty()) {
+        printer.dataFolder = m_app.m_strExecFolder;
+        printer.cacheFolder = m_app.m_folders.cache;
+    }
+}
+
 bool CPrintCommands::OnPrintSetup(QWidget *parent)
 {
+    // The setup offers the tray and media of the active layout's sheet.
+    if (CVeskView *view = ActiveView(); view && view->GetDocument()) {
+        UseDataFolder();
+        printer.SetSheet(view->GetDocument()->Sheet, view->GetDocument()->Portrait != 0);
+    }
     CPrintSetupDlg dlg(printer, parent);
     return (runSetupDialog ? runSetupDialog(dlg) : dlg.DoModal()) == IDOK;
 }
@@ -87,17 +126,16 @@ void CPrintCommands::OnPrintOptions(CVeskDoc &doc, CVeskView *view)
     RunOptionSheet(doc, view, ViewServices::Get().TileSettings(), true, m_app.MainFrame(), runOptionSheet);
 }
 
-bool CPrintCommands::PrintView(CVeskView &view, bool preview)
+bool CPrintCommands::PrintView(CVeskView &view)
 {
     lastError.clear();
     CVeskDoc *doc = view.GetDocument();
     if (!doc)
         return false;
-    if (printer.dataFolder.isEmpty()) {
-        printer.dataFolder = m_app.m_strExecFolder;
-        printer.cacheFolder = m_app.m_folders.cache;
-    }
-    printer.SetSheet(doc->Sheet);
+    UseDataFolder();
+    // The queue gets the sheet's tray, media and paper for every job, not
+    // only after the printer setup was opened.
+    printer.SyncWithSheet(doc->Sheet, doc->Portrait != 0);
     TilePrintSettings &tiles = ViewServices::Get().TileSettings();
     CPrint dlg(printer, tiles, m_app.MainFrame());
     if (!dlg.LoadPrinterInfo())
@@ -132,30 +170,27 @@ bool CPrintCommands::PrintView(CVeskView &view, bool preview)
         doc->PrintSides = dlg.m_nSides;
         doc->SetModifiedFlag(true);
     }
+    // The printer's duplex goes back once a two-sided job is out (or
+    // previewed instead).
+    auto restoreDuplex = [&] {
+        if (dlg.m_bDuplexSwitched && printer.savedDuplex != -1) {
+            printer.SetDuplex(printer.savedDuplex);
+            printer.savedDuplex = -1;
+        }
+    };
+    // The dialog's preview button: its checks have passed, and the preview
+    // window shows the job instead of printing it.
+    if (dlg.m_bPreview) {
+        restoreDuplex();
+        ShowPreview(view);
+        return false;
+    }
 
-    printing::JobOptions options = printing::JobOptionsOf(printer.CurrentMode());
-    options.title = doc->GetTitle();
-    options.copies = dlg.m_nCopies;
-    if (options.media.isEmpty())
-        options.media = CVeskPrintApp::MediaNameOfPaper(CVeskPrintApp::PaperIdOfSheetType(doc->Sheet.paperKind),
-                                                        doc->Sheet.width, doc->Sheet.height);
-    if (options.duplex == printing::DuplexNone)
-        options.duplex = CVeskPrintApp::DuplexForDocument(*doc);
+    const printing::JobOptions options = JobOptionsFor(printer, *doc, dlg.m_nCopies);
     PrintJobResult job;
     bool ok;
-    QString target = printer.PrinterName();
-    if (dlg.m_bPreview || preview) {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-        QDir().mkpath(folder);
-        target = QDir(folder).filePath(QStringLiteral("preview.pdf"));
-        ok = PrintViewToPdf(view, target, dlg.m_nCopies, &job);
-        if (ok) {
-            if (showPreview)
-                showPreview(target);
-            else
-                QDesktopServices::openUrl(QUrl::fromLocalFile(target));
-        }
-    } else if (CPrinterState::IsPdfFile(target)) {
+    const QString target = printer.PrinterName();
+    if (CPrinterState::IsPdfFile(target)) {
         QString name = QFileInfo(doc->GetTitle()).completeBaseName() + QStringLiteral(".pdf");
         if (!m_app.PromptSaveFileName(name, QStringLiteral("PDFファイル (*.pdf)|*.pdf||"), QStringLiteral("pdf")))
             return false;
@@ -163,11 +198,7 @@ bool CPrintCommands::PrintView(CVeskView &view, bool preview)
     } else {
         ok = PrintViewToPrinter(view, target, options, &job);
     }
-    // The printer's duplex goes back once a two-sided job is out.
-    if (dlg.m_bDuplexSwitched && printer.savedDuplex != -1) {
-        printer.SetDuplex(printer.savedDuplex);
-        printer.savedDuplex = -1;
-    }
+    restoreDuplex();
     lastError = ok ? PrintProblemsText(job.problems) : job.error;
     if (!lastError.isEmpty())
         messageBox(lastError, MB_OK | (ok ? MB_ICONINFORMATION : MB_ICONERROR), m_app.MainFrame());

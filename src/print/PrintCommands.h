@@ -34,9 +34,9 @@ public:
     CPrinterState printer;
 
     // The print dialog's way for a view: the checks, then the job on the
-    // chosen printer or PDF file (preview: a PDF shown by the desktop's
-    // viewer). False when nothing was printed.
-    bool PrintView(CVeskView &view, bool preview);
+    // chosen printer or PDF file, or the preview window when the dialog's
+    // preview button ended it. False when nothing was printed.
+    bool PrintView(CVeskView &view);
     void OnPrintOptions(CVeskDoc &doc, CVeskView *view);
     bool OnPrintSetup(QWidget *parent);
     // The print preview of a view; its print and cut buttons close it and
@@ -49,12 +49,12 @@ public:
     std::function<int(CPrintSetupDlg &)> runSetupDialog;
     std::function<int(COptionSheet &)> runOptionSheet;
     std::function<int(CVeskPreviewView &)> runPreview;
-    // Shows a preview file (the desktop's viewer unless set).
-    std::function<void(const QString &)> showPreview;
     // What the last job reported (empty when it went well).
     QString lastError;
 
 private:
     CVeskView *ActiveView() const;
+    // The media table is read from the program's folder.
+    void UseDataFolder();
     CVeskPrintApp &m_app;
 };

@@ -6,6 +6,7 @@
 #include "parts/LbParts.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
+#include "platform/print/Printers.h"
 #include "print/OptionSheet.h"
 #include "print/PrinterState.h"
 #include "sheets/FormData.h"
@@ -52,9 +53,11 @@ QString PaperName(int kind)
     }
 }
 
+// A part that prints with a block effect; one kept off the printed output
+// by its flag loses nothing.
 bool HasBlockEffect(const CLbParts *part)
 {
-    if (!part)
+    if (!part || part->IsNotPrinted())
         return false;
     const BLOCKEFFECT &e = part->GetBlockEffect();
     return e.nTransparency != 0 || e.nBlur != 0;
@@ -240,7 +243,8 @@ bool CPrint::ReadControls()
 
 void CPrint::WriteControls()
 {
-    m_printerLabel->setText(m_strPrinterName);
+    // The PDF file shows by the name the printer setup lists it under.
+    m_printerLabel->setText(printing::ShownPrinterName(m_strPrinterName));
     m_copies->setValue(m_nCopies);
     for (int i = 0; i < 4; ++i)
         m_frame[i]->setChecked(m_nFrameKind == i);

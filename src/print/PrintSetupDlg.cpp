@@ -32,7 +32,7 @@ QComboBox *Combo(QWidget *parent, int id)
 
 QString CPrintSetupDlg::PdfFileEntry()
 {
-    return QStringLiteral("PDFファイル");
+    return printing::PdfFileEntry();
 }
 
 CPrintSetupDlg::CPrintSetupDlg(CPrinterState &state, QWidget *parent) : ui::Dialog(parent), m_state(state)
@@ -190,7 +190,7 @@ bool CPrintSetupDlg::OnInitDialog()
 
 void CPrintSetupDlg::OnPrinterChanged(const QString &name)
 {
-    const QString printer = name == PdfFileEntry() ? name + QStringLiteral(".pdf") : name;
+    const QString printer = name == PdfFileEntry() ? PdfFilePrinter() : name;
     if (printer == m_strPrinterName)
         return;
     m_strPrinterName = printer;
@@ -200,13 +200,7 @@ void CPrintSetupDlg::OnPrinterChanged(const QString &name)
     m_nFamily = FamilyStandard;
     DriverOptions options;
     if (!CPrinterState::IsPdfFile(printer) && ReadDriverOptions(printer, options)) {
-        if (m_epson.Open(printer, options)) {
-            m_epson.SetTrayAndMedia(m_state.cdSheet, m_state.mediaCodesE.empty() ? nullptr : &m_state.mediaCodesE);
-            m_nFamily = FamilyEpson;
-        } else if (m_bj.Open(printer, options)) {
-            m_bj.SetTrayAndMedia(m_state.cdSheet, m_state.mediaCodesC.empty() ? nullptr : &m_state.mediaCodesC);
-            m_nFamily = FamilyBJ;
-        }
+        m_nFamily = m_state.DetectFamily(printer, options, m_epson, m_bj);
         m_standard.Open(printer, options);
     }
     RefreshCombos();

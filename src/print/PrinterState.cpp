@@ -1,10 +1,12 @@
 #include "print/PrinterState.h"
 
+#include "app/VeskPrintApp.h"
 #include "sheets/FormData.h"
 #include "sheets/MediaTable.h"
 
 #include <QDir>
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace printing;
@@ -27,12 +29,12 @@ CPrinterState::CPrinterState() = default;
 
 bool CPrinterState::IsPdfFile(const QString &name)
 {
-    return name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    return printing::IsPdfFile(name);
 }
 
 QString CPrinterState::PrinterName() const
 {
-    return printer.isEmpty() ? DefaultPrinter() : printer;
+    return PrinterOrPdfFile(printer);
 }
 
 bool CPrinterState::LoadPrinterDefaults()
@@ -67,15 +69,43 @@ void CPrinterState::Redetect()
     if (name.isEmpty() || IsPdfFile(name))
         return;
     DriverOptions options;
-    if (!ReadDriverOptions(name, options))
-        return;
-    if (epson.Open(name, options)) {
-        epson.SetTrayAndMedia(cdSheet, mediaCodesE.empty() ? nullptr : &mediaCodesE);
-        family = FamilyEpson;
-    } else if (bj.Open(name, options)) {
-        bj.SetTrayAndMedia(cdSheet, mediaCodesC.empty() ? nullptr : &mediaCodesC);
-        family = FamilyBJ;
-    }
+    if (ReadDriverOptions(name, options))
+        family = DetectFamily(name, options, epson, bj);
+}
+
+int CPrinterState::DetectFamily(const QString &name, const DriverOptions &options, DriverExt &epsonExt,
+                                DriverExt &bjExt) const
+{
+    for (DriverExt *ext : {&epsonExt, &bjExt})
+        if (ext->Open(name, options)) {
+            ApplySheet(*ext);
+            return ext->Family();
+        }
+    return FamilyStandard;
+}
+
+void CPrinterState::ApplySheet(DriverExt &ext) const
+{
+    const std::vector<int32_t> &codes = ext.Family() == FamilyEpson ? mediaCodesE : mediaCodesC;
+    if (ext.Family() != FamilyStandard)
+        ext.SetTrayAndMedia(cdSheet, codes.empty() ? nullptr : &codes);
+    if (m_paperCode >= 0 && !cdSheet)
+        ext.SetPaperSize(m_paperCode, m_orientation, m_paperWidth, m_paperLength);
+}
+
+void CPrinterState::SyncWithSheet(const FORMDATA &sheet, bool portrait)
+{
+    SetSheet(sheet, portrait);
+    LoadPrinterDefaults();
+    // An extension already open for the queue keeps what the user set in
+    // the printer setup; the sheet's tray, media and paper go over it.
+    DriverExt *ext = Extension();
+    if (ext && ext->IsOpen() && ext->DeviceName() == PrinterName())
+        ApplySheet(*ext);
+    else
+        Redetect();
+    if (ext = Extension(); (!ext || !ext->IsOpen()) && standard.IsOpen())
+        ApplySheet(standard);
 }
 
 DriverExt *CPrinterState::Extension()
@@ -161,7 +191,7 @@ int CPrinterState::PaperCode() const
     return PaperCodeOfSize(w, l);
 }
 
-void CPrinterState::SetSheet(const FORMDATA &sheet)
+void CPrinterState::SetSheet(const FORMDATA &sheet, bool portrait)
 {
     if (!m_mediaLoaded && !dataFolder.isEmpty()) {
         m_mediaLoaded = true;
@@ -170,4 +200,8 @@ void CPrinterState::SetSheet(const FORMDATA &sheet)
     cdSheet = sheet.sheetUse == sheetnames::kCdSheetUse;
     mediaCodesE = CodesOf(m_media, sheet.FormatMediaTypeE());
     mediaCodesC = CodesOf(m_media, sheet.FormatMediaTypeC());
+    m_paperCode = CVeskPrintApp::PaperIdOfSheetType(sheet.paperKind);
+    m_orientation = portrait ? 1 : 2;
+    m_paperWidth = int(std::lround(portrait ? sheet.width : sheet.height));
+    m_paperLength = int(std::lround(portrait ? sheet.height : sheet.width));
 }

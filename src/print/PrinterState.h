@@ -22,7 +22,8 @@ class CPrinterState
 public:
     CPrinterState();
 
-    // The printer chosen (empty: the system's default printer).
+    // The printer chosen (empty: the system's default printer, or the PDF
+    // file on a machine without printers).
     QString printer;
     // The family of the printer (0 standard, 256 Epson, 512 BJ).
     int family = printing::FamilyStandard;
@@ -39,7 +40,8 @@ public:
     bool cdSheet = false;
     std::vector<int32_t> mediaCodesE, mediaCodesC;
 
-    // The name printing uses: the chosen one, else the default printer.
+    // The name printing uses: the chosen one, else the default printer,
+    // else (no printer at all) the PDF file.
     QString PrinterName() const;
     static bool IsPdfFile(const QString &name);
     // Reads the printer's defaults (what the setup shows); false when there
@@ -47,8 +49,18 @@ public:
     bool LoadPrinterDefaults();
     // Finds the family of the printer now chosen: nothing changes when the
     // open extension already serves it; else Epson, then BJ (each with the
-    // tray and media of the sheet), else a standard printer.
+    // tray, media and paper of the sheet), else a standard printer.
     void Redetect();
+    // Opens epson or bj for a queue whose driver options were read, with the
+    // sheet's tray, media and paper size; the family found (standard when
+    // neither takes the queue). The setup dialog passes its own objects.
+    int DetectFamily(const QString &name, const printing::DriverOptions &options, printing::DriverExt &epsonExt,
+                     printing::DriverExt &bjExt) const;
+    // Matches the printer to a document before it prints: the sheet taken,
+    // the family of the queue now chosen found, and the sheet's tray, media,
+    // paper size and orientation set on the queue's settings (the user's
+    // other settings of that queue stay).
+    void SyncWithSheet(const FORMDATA &sheet, bool portrait);
     // The extension of the current family, or null for a standard printer.
     printing::DriverExt *Extension();
     const printing::DriverExt *Extension() const;
@@ -69,14 +81,21 @@ public:
     // for any other size.
     int PaperCode() const;
 
-    // Takes the disc flag and the media codes of a sheet (from the media
-    // table of dataFolder, read the first time; its cache is kept in
-    // cacheFolder).
-    void SetSheet(const FORMDATA &sheet);
+    // Takes the disc flag, the media codes (from the media table of
+    // dataFolder, read the first time; its cache is kept in cacheFolder) and
+    // the paper of a sheet.
+    void SetSheet(const FORMDATA &sheet, bool portrait);
     QString dataFolder;
     QString cacheFolder;
 
 private:
+    // The sheet's tray and media, and its paper unless it is a disc (whose
+    // paper comes with the disc tray), on one queue's settings.
+    void ApplySheet(printing::DriverExt &ext) const;
+
+    // The paper of the sheet: its paper code, orientation and size (0.1 mm,
+    // turned with the orientation); code -1 before a sheet was taken.
+    int m_paperCode = -1, m_orientation = 1, m_paperWidth = 0, m_paperLength = 0;
     MediaTable m_media;
     bool m_mediaLoaded = false;
 };

@@ -150,6 +150,41 @@ TEST_F(ShellFixture, EveryChoiceOfTheStartMenuDoesItsCommand)
     }
 }
 
+TEST_F(ShellFixture, AnOldGenerationFileFromTheCommandLineLeavesTheProgramRunningWithItsStartMenu)
+{
+    // A file manager opens a document of one of the two oldest generations:
+    // the program says it cannot read it, and stays.
+    const QString old = Path("old.VP2");
+    QFile file(old);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(64, 'x'));
+    file.close();
+    CommandLineInfo info;
+    info.shellCommand = CommandLineInfo::FileOpen;
+    info.fileName = old;
+    app = MakeTestApp(tmp, profile, info);
+    app->paperChoiceHook = [this](FORMDATA &, int &, int &) {
+        ++paperChoices;
+        return false;
+    };
+    ASSERT_TRUE(app->InitInstance());
+    EXPECT_EQ(messages.lastText(), QStringLiteral("旧バージョンのファイル（old.VP2）は読み込めません。"));
+    ASSERT_EQ(app->m_nStartCommand, CVeskPrintApp::ID_START_MENU);
+    // What the splash window's end posts: the start menu shows, and its
+    // choice goes on as at any start.
+    app->MainFrame()->show();
+    ModalAnswer answer([](QWidget *dlg) {
+        EXPECT_EQ(dlg->objectName(), "id872");
+        Click(dlg, 1139);
+    });
+    app->PostStartCommand();
+    for (int i = 0; i < 300 && !answer.seen; ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(answer.seen);
+    EXPECT_EQ(paperChoices, 1);
+    EXPECT_TRUE(app->MainFrame()->isVisible());
+}
+
 TEST_F(ShellFixture, FirstStartWithThePaperChoiceSkipsTheMenuOnce)
 {
     profile.WriteProfileInt("Config", "OpeningType", 1);

@@ -145,6 +145,11 @@ TEST_F(PrintDlgTest, OkChecksInTheirOrder)
          }, 0, {IDYES}, true, {kEffects}},
         {"block effects as bitmaps are not asked about", [](Env &t) { Transparent(t.doc.FrontPages); }, 0,
          {}, true, {}},
+        {"block effects of a part kept off the printout", [](Env &t) {
+             t.profile.WriteProfileInt("Config", "PrintDirect", 1);
+             Transparent(t.doc.FrontPages);
+             t.doc.FrontPages.front()->GetParts().front()->SetNotPrinted(1);
+         }, 0, {}, true, {}},
         {"block effects of the back only, front printed", [](Env &t) {
              t.profile.WriteProfileInt("Config", "PrintDirect", 1);
              Transparent(t.doc.BackPages);

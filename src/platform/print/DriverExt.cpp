@@ -84,6 +84,15 @@ bool SizeOfCode(int code, int &w, int &l)
     return false;
 }
 
+// The media types of a disc in the disc tray, in the order they are tried.
+constexpr const char *kDiscMedia[] = {"DiscCompat", "DiscOthers", "CD"};
+
+bool IsDiscMedia(const QString &media)
+{
+    return std::any_of(std::begin(kDiscMedia), std::end(kDiscMedia),
+                       [&](const char *m) { return media == QLatin1String(m); });
+}
+
 bool DriverReadable(const DriverOptions &o)
 {
     return !o.Of(kMediaType).empty() || !o.Of(kInputSlot).empty();
@@ -341,7 +350,7 @@ bool DriverExt::SetTrayAndMedia(bool cdSheet, const std::vector<int32_t> *mediaC
             m_mode.paper = a4->id;
         }
         m_mode.orientation = 1;
-        for (const char *media : {"DiscCompat", "DiscOthers", "CD"})
+        for (const char *media : kDiscMedia)
             if (SetOption(kMediaType, QString::fromLatin1(media)))
                 break;
     } else if (discSlot != sources.end() && m_mode.Option(kInputSlot) == discSlot->id) {
@@ -355,6 +364,12 @@ bool DriverExt::SetTrayAndMedia(bool cdSheet, const std::vector<int32_t> *mediaC
                     break;
                 }
         m_mode.options[kInputSlot] = slot;
+    }
+    if (!cdSheet && IsDiscMedia(m_mode.Option(kMediaType))) {
+        // Nor on the disc media: the driver's own default, else plain paper.
+        const auto def = m_options.defaults.find(kMediaType);
+        if (def == m_options.defaults.end() || IsDiscMedia(def->second) || !SetOption(kMediaType, def->second))
+            SetOption(kMediaType, MediaKeywordOfCode(m_family, 0));
     }
     if (mediaCodes) {
         bool chosen = false;

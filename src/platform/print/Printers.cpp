@@ -77,6 +77,35 @@ QString DefaultPrinter()
     return d ? Text(d->name) : QString();
 }
 
+QString PdfFileEntry()
+{
+    return QStringLiteral("PDFファイル");
+}
+
+QString PdfFilePrinter()
+{
+    return PdfFileEntry() + QStringLiteral(".pdf");
+}
+
+bool IsPdfFile(const QString &printer)
+{
+    return printer.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+}
+
+QString ShownPrinterName(const QString &printer)
+{
+    return IsPdfFile(printer) ? PdfFileEntry() : printer;
+}
+
+QString PrinterOrPdfFile(const QString &chosen)
+{
+    if (!chosen.isEmpty())
+        return chosen;
+    const QString name = DefaultPrinter();
+    // A machine without printers still prints: to a PDF file.
+    return name.isEmpty() && ListPrinters().empty() ? PdfFilePrinter() : name;
+}
+
 bool GetCapabilities(const QString &printer, PrinterCaps &caps)
 {
     const Dests dests;

@@ -58,6 +58,18 @@ void UseServer(const QString &server);
 std::vector<PrinterInfo> ListPrinters();
 // The default printer's name, empty when there is none.
 QString DefaultPrinter();
+
+// The PDF file is a printer of the program's own: the printer lists show it
+// as "PDFファイル", and as a printer's name it ends in ".pdf".
+QString PdfFileEntry();
+QString PdfFilePrinter();
+bool IsPdfFile(const QString &printer);
+// A printer's name as the lists show it.
+QString ShownPrinterName(const QString &printer);
+// The printer a job goes to: the one chosen, else the default printer; with
+// no printer at all (no queue, or no scheduler) the PDF file. Empty when
+// there are queues but none is chosen or the default.
+QString PrinterOrPdfFile(const QString &chosen);
 // False when there is no such printer.
 bool GetCapabilities(const QString &printer, PrinterCaps &caps);
 // The CUPS value of the "sides" option for a duplex mode (empty for none).

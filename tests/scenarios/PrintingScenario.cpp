@@ -1,0 +1,305 @@
+// Printing from the window as a user meets it: Ctrl+P on a machine without
+// printers prints into a PDF file named in the save dialog, the data
+// window's list likewise; the print dialog's preview button and the menu's
+// preview open the preview window, which shows its page in its first frame;
+// a disc label and an A4 sheet printed one after the other to a disc-tray
+// printer each carry their own tray, media and paper.
+#include "Scenario.h"
+
+#include "../support/GutenprintPpd.h"
+#include "../support/PdfTools.h"
+#include "../support/PrivateCupsd.h"
+#include "../support/SampleLayout.h"
+
+#include "data/DataPrintDlg.h"
+#include "data/DataView.h"
+#include "platform/print/Printers.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/Frames.h"
+#include "print/PreviewView.h"
+#include "print/PrintDlg.h"
+
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+constexpr unsigned kShowDataWindow = 32946;
+const QString kPaperQuestion = QStringLiteral("プリンタの用紙設定が合っていない可能性があります。\n印刷を行いますか？");
+
+struct PrintingScenario : Scenario {
+    // Started on a scheduler of the test's own; no address: none answers.
+    bool StartOn(const QString &cupsServer)
+    {
+        printing::UseServer(cupsServer);
+        return Start();
+    }
+    void TearDown() override
+    {
+        Scenario::TearDown();
+        printing::UseServer(QString());
+    }
+
+    // A document of the sample's twelve labels (on A4), or of two discs, in
+    // the documents folder, opened through the open command.
+    void OpenSample(const QString &name, bool disc)
+    {
+        CVeskDoc doc;
+        doc.m_bAutoDelete = false;
+        sample::MakeTwelveLabels(doc, 12);
+        doc.Sheet.paperKind = 2;
+        if (disc) {
+            FORMDATA cd = sample::CdSheet();
+            cd.sheetUse = sheetnames::kCdSheetUse;
+            cd.mediaTypesC = {205};
+            doc.ChangePaper(cd, 1, 0, false);
+            for (auto &page : doc.FrontPages)
+                sample::FillPage(*page, 12, 0);
+        }
+        const QString path = tmp.filePath("docs/" + name);
+        ASSERT_TRUE(doc.SaveFile(path, DOCMODE_DOCUMENT));
+        fileAnswers = {path};
+        ASSERT_TRUE(Command(ui::ID_FILE_OPEN));
+        ASSERT_NE(View(), nullptr) << messages.lastText().toStdString();
+    }
+
+    // Answers the next modal dialog; one the answer left open (a check
+    // failed half-way) is cancelled, so that the test goes on to report it.
+    void Then(std::function<void(QWidget *)> act)
+    {
+        WhenModal([act](QWidget *w) {
+            act(w);
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+                d->reject();
+        });
+    }
+
+    // Ctrl+P typed into the widget that has the focus in the main window.
+    void PressCtrlP(QWidget *window)
+    {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "nothing has the focus";
+        QTest::keyClick(focus, Qt::Key_P, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+
+    // The save dialog as the user meets it: where it opens and the name it
+    // proposes; the name taken as it stands with Return.
+    QString savedIn, proposed;
+    std::function<void(QWidget *)> AcceptProposedName()
+    {
+        return [this](QWidget *w) {
+            auto *dlg = qobject_cast<QFileDialog *>(w);
+            ASSERT_NE(dlg, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            savedIn = dlg->directory().absolutePath();
+            auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            proposed = edit->text();
+            QTest::mouseClick(edit, Qt::LeftButton);
+            // The key goes where the dialog's focus is (the desktop may not
+            // have handed the window its activation yet).
+            QWidget *focus = QApplication::focusWidget();
+            if (!focus || focus->window() != dlg)
+                focus = dlg->focusWidget();
+            ASSERT_EQ(focus, edit);
+            QTest::keyClick(focus, Qt::Key_Return);
+            EXPECT_FALSE(dlg->isVisible());
+        };
+    }
+};
+
+// A shown button of a dialog clicked with the mouse.
+void ClickButton(QWidget *dialog, unsigned id)
+{
+    auto *button = ui::FindControl<QAbstractButton>(dialog, id);
+    ASSERT_NE(button, nullptr) << "no button " << id;
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << "button " << id;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The pixels of label content (the sample's coloured faces) on the part of
+// the preview window where its page shows, as the window stands now.
+int ContentPixels(CVeskPreviewView &preview)
+{
+    const QImage shot = preview.grab().toImage();
+    QWidget *viewport = preview.Canvas()->parentWidget();
+    const QRect area(viewport->mapTo(&preview, QPoint(0, 0)), viewport->size());
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom() && y < shot.height(); ++y)
+        for (int x = area.left(); x <= area.right() && x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            n += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 40;
+        }
+    return n;
+}
+
+// The value of a job attribute in the scheduler's control file (an IPP
+// message: the name, a two-byte length, the value); empty when missing.
+QByteArray JobAttribute(const QByteArray &control, const QByteArray &name)
+{
+    const qsizetype at = control.indexOf(name);
+    if (at < 0 || at + name.size() + 2 > control.size())
+        return {};
+    const qsizetype pos = at + name.size();
+    const int length = (uchar(control[pos]) << 8) | uchar(control[pos + 1]);
+    return control.mid(pos + 2, length);
+}
+
+} // namespace
+
+TEST_F(PrintingScenario, WithoutPrintersCtrlPPrintsIntoAPdfFileNamedInTheSaveDialog)
+{
+    ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
+    ASSERT_NO_FATAL_FAILURE(OpenSample("labels.VPF", false));
+    app->fileDialogHook = nullptr; // the real save dialog from here on
+    QString printerShown;
+    Then([&](QWidget *w) {
+        auto *dlg = dynamic_cast<CPrint *>(w);
+        ASSERT_NE(dlg, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+        printerShown = ui::FindControl<QLabel>(dlg, 1554)->text();
+        ClickButton(dlg, IDOK);
+    });
+    Then(AcceptProposedName());
+    ASSERT_NO_FATAL_FAILURE(PressCtrlP(app->MainFrame()));
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    EXPECT_EQ(printerShown, QStringLiteral("PDFファイル"));
+    EXPECT_EQ(savedIn, QDir(tmp.filePath("docs")).absolutePath());
+    EXPECT_EQ(proposed, QStringLiteral("labels.pdf"));
+    const QString pdf = tmp.filePath("docs/labels.pdf");
+    ASSERT_EQ(pdftools::Pages(pdf), 1) << pdftools::Info(pdf).toStdString();
+    // The labels' coloured figures are on the page.
+    pdftools::Run("pdftoppm", {"-png", "-r", "36", "-singlefile", pdf, tmp.filePath("page")});
+    const QImage page(tmp.filePath("page.png"));
+    ASSERT_FALSE(page.isNull());
+    int coloured = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 40;
+        }
+    EXPECT_GT(coloured, page.width() * page.height() / 10);
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+TEST_F(PrintingScenario, WithoutPrintersTheDataWindowsListPrintsIntoAPdfFile)
+{
+    ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
+    ASSERT_NO_FATAL_FAILURE(OpenSample("list.VPF", false));
+    for (int i = 0; i < 30; ++i) {
+        auto r = Doc()->NewDataRecord(true);
+        r->SetCell(0, "LISTROW" + std::to_string(i));
+        Doc()->Records.push_back(r);
+    }
+    ASSERT_TRUE(Command(kShowDataWindow));
+    CDataView *data = nullptr;
+    for (ui::View *v : Doc()->GetViews())
+        if (auto *d = dynamic_cast<CDataView *>(v))
+            data = d;
+    ASSERT_NE(data, nullptr);
+    app->fileDialogHook = nullptr;
+    QString printerShown;
+    Then([&](QWidget *w) {
+        auto *dlg = dynamic_cast<CDataPrintDlg *>(w);
+        ASSERT_NE(dlg, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+        printerShown = ui::FindControl<QLabel>(dlg, 1554)->text();
+        ClickButton(dlg, IDOK);
+    });
+    Then(AcceptProposedName());
+    data->setFocus();
+    ASSERT_NO_FATAL_FAILURE(PressCtrlP(app->MainFrame()));
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    EXPECT_EQ(printerShown, QStringLiteral("PDFファイル"));
+    EXPECT_EQ(proposed, QStringLiteral("list.pdf"));
+    const QString pdf = QDir(savedIn).filePath(proposed);
+    ASSERT_GE(pdftools::Pages(pdf), 1) << pdftools::Info(pdf).toStdString();
+    const QString text = pdftools::Run("pdftotext", {pdf, "-"});
+    EXPECT_TRUE(text.contains("LISTROW0") && text.contains("LISTROW9")) << text.toStdString();
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+TEST_F(PrintingScenario, ThePreviewWindowShowsItsPageInItsFirstFrame)
+{
+    ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
+    ASSERT_NO_FATAL_FAILURE(OpenSample("labels.VPF", false));
+    // From the menu, and from the print dialog's preview button.
+    for (bool fromPrintDialog : {false, true}) {
+        SCOPED_TRACE(fromPrintDialog ? "the print dialog's button" : "the menu");
+        int firstFrame = -1;
+        auto inPreview = [&](QWidget *w) {
+            auto *preview = dynamic_cast<CVeskPreviewView *>(w);
+            ASSERT_NE(preview, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            firstFrame = ContentPixels(*preview);
+            ClickButton(preview, 32855); // 閉じる
+        };
+        if (fromPrintDialog) {
+            Then([&](QWidget *w) {
+                ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << w->windowTitle().toStdString();
+                ClickButton(w, 1376); // 印刷ﾌﾟﾚﾋﾞｭｰ
+            });
+            Then(inPreview);
+            ASSERT_NO_FATAL_FAILURE(PressCtrlP(app->MainFrame()));
+        } else {
+            Then(inPreview);
+            ASSERT_TRUE(Command(ui::ID_FILE_PRINT_PREVIEW)); // 印刷ﾌﾟﾚﾋﾞｭｰ of the file menu
+        }
+        EXPECT_GT(firstFrame, 2000);
+    }
+    // Nothing was printed or written on the way.
+    EXPECT_FALSE(QFile::exists(tmp.filePath("docs/labels.pdf")));
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+TEST_F(PrintingScenario, EachSheetGoesToADiscTrayPrinterWithItsOwnTrayMediaAndPaper)
+{
+    PrivateCupsd cupsd;
+    ASSERT_TRUE(WriteGutenprintPpd("bjc-PIXMA-iP4500", tmp.filePath("ip4500.ppd")))
+        << "printer-driver-gutenprint is missing";
+    ASSERT_TRUE(cupsd.Start("vesk_ip4500", tmp.filePath("ip4500.ppd")));
+    ASSERT_TRUE(StartOn(cupsd.Socket()));
+    QFile::copy(VESK_SOURCE_DIR "/data/MEDIADATA.DAI", tmp.filePath("prog/MEDIADATA.DAI"));
+    auto printWithOk = [&] {
+        Then([&](QWidget *w) {
+            ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << w->windowTitle().toStdString();
+            ClickButton(w, IDOK);
+        });
+        PressCtrlP(app->MainFrame());
+    };
+    // The printer setup is never opened.
+    struct Job {
+        const char *name;
+        bool disc;
+        std::vector<const char *> carries, never;
+    } jobs[] = {
+        {"disc", true, {"CD5Inch", "DiscCompat"}, {"Letter", "Plain"}},
+        {"a4", false, {"A4"}, {"CD5Inch", "DiscCompat", "Letter"}},
+        {"disc again", true, {"CD5Inch", "DiscCompat"}, {"Letter", "Plain"}},
+    };
+    int number = 0;
+    for (const Job &job : jobs) {
+        SCOPED_TRACE(job.name);
+        ASSERT_NO_FATAL_FAILURE(OpenSample(QString::fromLatin1(job.name).replace(' ', '_') + ".VPF", job.disc));
+        messages.shown.clear();
+        ASSERT_NO_FATAL_FAILURE(printWithOk());
+        ++number;
+        EXPECT_TRUE(wiring->printCommands.lastError.isEmpty()) << wiring->printCommands.lastError.toStdString();
+        for (const MessageBoxRequest &m : messages.shown)
+            EXPECT_NE(m.text, kPaperQuestion);
+        const QByteArray control = cupsd.ControlFile(number);
+        ASSERT_FALSE(control.isEmpty()) << cupsd.Log().toStdString();
+        for (const char *want : job.carries)
+            EXPECT_TRUE(control.contains(want)) << want;
+        for (const char *unwanted : job.never)
+            EXPECT_FALSE(control.contains(unwanted)) << unwanted;
+        // The disc tray for a disc, another tray for paper.
+        const QByteArray slot = JobAttribute(control, "InputSlot");
+        EXPECT_EQ(slot == "CD", job.disc) << slot.toStdString();
+    }
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
