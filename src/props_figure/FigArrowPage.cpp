@@ -23,12 +23,6 @@ namespace {
 
 constexpr int kPresetAngles[] = {15, 30, 45, 60};
 
-bool InRange(const QString &text, double lo, double hi)
-{
-    const double v = ToNumber(text);
-    return HasNumber(text) && v >= lo && v <= hi;
-}
-
 // The line with the page's heads, each tip at the frame's edge.
 void DrawArrowPreview(QPainter &p, const QRect &frame, const CFigArrowPage &g)
 {

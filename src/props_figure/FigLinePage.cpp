@@ -315,6 +315,22 @@ bool CFigLinePage::OnKillActive()
     return true;
 }
 
+bool CFigLinePage::Check()
+{
+    // A page never shown holds the width it was given.
+    if (!IsInitialized())
+        return true;
+    TakeControls();
+    const bool noWidth = m_nLineType == 0 || m_nLineType == 6 || m_nLineType == 7;
+    if (noWidth || m_strWidth.trimmed().isEmpty() || InRange(m_strWidth, 0, 50))
+        return true;
+    messageBox(QStringLiteral("線の太さは 0～50ﾎﾟｲﾝﾄ の範囲で指定してください。"), MB_OK | MB_ICONEXCLAMATION, this);
+    BringToFront(this);
+    m_lineWidth->setFocus();
+    m_lineWidth->selectAll();
+    return false;
+}
+
 void CFigLinePage::TakeControls()
 {
     if (!IsInitialized() && !m_lineType->count())

@@ -54,6 +54,10 @@ public:
 
     bool OnInitDialog() override;
     bool OnKillActive() override;
+    // OK and the default button: a typed line width out of its range is
+    // refused with a word to the user.
+    bool Check();
+    bool OnApply() override { return Check(); }
 
     // The ring commands, as their buttons do.
     void AddRing();

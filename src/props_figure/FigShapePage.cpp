@@ -30,12 +30,6 @@ QRect PreviewArea(const QRect &inner)
     return inner.adjusted(inner.width() / 5, inner.height() / 5, -inner.width() / 5, -inner.height() / 5);
 }
 
-bool InRange(const QString &text, int lo, int hi)
-{
-    const double v = ToNumber(text);
-    return v >= lo && v <= hi;
-}
-
 } // namespace
 
 std::vector<QPoint> PolygonPreviewPoints(const QRect &area, int count, bool star, int ratio)

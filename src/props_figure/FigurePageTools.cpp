@@ -72,6 +72,12 @@ double ToNumber(const QString &text)
     return std::strtod(bytes.constData(), nullptr);
 }
 
+bool InRange(const QString &text, double lo, double hi)
+{
+    const double v = ToNumber(text);
+    return HasNumber(text) && v >= lo && v <= hi;
+}
+
 bool HasNumber(const QString &text)
 {
     const QByteArray bytes = text.trimmed().toLatin1();

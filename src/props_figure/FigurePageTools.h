@@ -36,6 +36,8 @@ void PutText(QLineEdit *edit, const QString &text);
 double ToNumber(const QString &text);
 // Whether a text holds a number at all.
 bool HasNumber(const QString &text);
+// Whether a text holds a number from lo to hi (never a NaN or an infinity).
+bool InRange(const QString &text, double lo, double hi);
 
 // Checks or clears a radio button, also the last checked one of its group
 // (an undetermined choice shows none).

@@ -71,7 +71,7 @@ bool FigurePageSet::HasPage(const ui::PropertyPage *page) const
 
 bool FigurePageSet::CheckPages()
 {
-    return (!m_shape || m_shapePage.Check()) && (!m_arrow || m_arrowPage.Check());
+    return m_linePage.Check() && (!m_shape || m_shapePage.Check()) && (!m_arrow || m_arrowPage.Check());
 }
 
 void FigurePageSet::SavePages(FigureValues &v, FigAttrMask &mask) const

@@ -9,6 +9,8 @@
 #include "props_parts/NumberingPage.h"
 #include "sheets/dialogs/DialogSupport.h"
 
+#include <cmath>
+
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,7 +39,10 @@ const char *const kDefaultFace = "ＭＳ 明朝";
 // 1234 and 2.54 cm is 254.
 int ReadHundredths(const QString &text, const char *format)
 {
-    return int(QString::asprintf(format, text.trimmed().toDouble() * 100).toDouble());
+    // No number, NaN, an infinity or a number past an int reads as -1, which
+    // every range refuses.
+    const double v = QString::asprintf(format, text.trimmed().toDouble() * 100).toDouble();
+    return std::isfinite(v) && std::fabs(v) < 1e9 ? int(v) : -1;
 }
 
 int Decimals(const QString &text)
@@ -575,7 +580,7 @@ bool CBarcodePage::OnKillActive()
     if (Decimals(m_strWidth) > 2)
         return Refuse(U("細いバーの幅は小数点以下２桁まで入力可能です"), m_editWidth);
     const double size = m_strFontSize.trimmed().toDouble();
-    if (size < 1 || size > 130)
+    if (!(size >= 1 && size <= 130)) // NaN too
         return Refuse(QString::asprintf("文字サイズは%d～%dの間で指定して下さい", 1, 130), m_comboSize);
     if (IsFixedRatioKind(m_nKind))
         m_strRatio = m_strFixedRatio;

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 namespace hyou {
 
@@ -110,7 +112,15 @@ int LineGroup::KindIndex() const
 
 int LineGroup::TypedWidth() const
 {
-    return width->text().trimmed().isEmpty() ? -1 : sheetdlg::leadingInt(width->text());
+    const QString text = width->text().trimmed();
+    if (text.isEmpty())
+        return -1;
+    // A number past what an int holds is too wide, not the 0 that reading
+    // it as an int would give.
+    const double v = std::strtod(text.toLatin1().constData(), nullptr);
+    if (v >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return sheetdlg::leadingInt(text);
 }
 
 bool LineGroup::WidthAcceptable() const

@@ -213,6 +213,10 @@ bool CPositionPage::OnInitDialog()
         m_labelWizard->hide();
     }
     PutControls();
+    m_opened[0] = m_strX;
+    m_opened[1] = m_strY;
+    m_opened[2] = m_strWidth;
+    m_opened[3] = m_strHeight;
     m_bInitialized = true;
     return true;
 }
@@ -307,13 +311,50 @@ bool CPositionPage::CheckAngle()
     return true;
 }
 
+bool CPositionPage::CheckBlock()
+{
+    if (!m_bInitialized)
+        return true;
+    TakeControls();
+    // Within these a block and its turn stay inside the desk that a saved
+    // layout may hold parts on.
+    constexpr double kMaxPosition = 900.0, kMaxSide = 500.0;
+    struct Box {
+        const QString &text;
+        QLineEdit *edit;
+        double lo, hi;
+        const char *message;
+    };
+    const Box boxes[] = {
+        {m_strX, m_editX, -kMaxPosition, kMaxPosition, "X座標、Y座標は -900～900 mm の範囲で指定してください。"},
+        {m_strY, m_editY, -kMaxPosition, kMaxPosition, "X座標、Y座標は -900～900 mm の範囲で指定してください。"},
+        {m_strWidth, m_editWidth, 0, kMaxSide, "幅、高さは 0～500 mm の範囲で指定してください。"},
+        {m_strHeight, m_editHeight, 0, kMaxSide, "幅、高さは 0～500 mm の範囲で指定してください。"},
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        const Box &b = boxes[i];
+        if (b.text == m_opened[i] || (i >= 2 && !m_bSizeEditable))
+            continue;
+        const QByteArray bytes = b.text.trimmed().toLatin1();
+        char *end = nullptr;
+        const double v = std::strtod(bytes.constData(), &end);
+        if (end != bytes.constData() && std::isfinite(v) && v >= b.lo && v <= b.hi)
+            continue;
+        messageBox(QString::fromUtf8(b.message), MB_OK | MB_ICONEXCLAMATION, this);
+        b.edit->setFocus();
+        b.edit->selectAll();
+        return false;
+    }
+    return true;
+}
+
 bool CPositionPage::OnKillActive()
 {
     if (m_bSkipNextCheck) {
         m_bSkipNextCheck = false;
         return false;
     }
-    return CheckAngle();
+    return CheckBlock() && CheckAngle();
 }
 
 void CPositionPage::OnOK()

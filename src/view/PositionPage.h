@@ -63,6 +63,10 @@ public:
     // message, the focus on the angle and false. True at once while the page
     // was never shown.
     bool CheckAngle();
+    // A position or size typed past what a part can hold on the desk (or no
+    // number at all) is refused with a message, the box in front. Values the
+    // page opened with pass as they are.
+    bool CheckBlock();
 
     // An arrow of the X, Y, width or height box (1526, 1527, 1525, 1509) or
     // of the angle (1503) pressed: step +1 or -1.
@@ -76,6 +80,8 @@ public:
     static int ToInteger(const QString &text);
 
 private:
+    // X, Y, width and height as the page opened with them.
+    QString m_opened[4];
     void TakeControls();
     void PutControls();
     // The width (or height) box changed: the other side follows while the

@@ -23,95 +23,106 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-TEST(FigureSheetInTheProgram, TheCommandChangesOnlyTheFillOfThreeFiguresOfDifferentWidths)
-{
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct FigureSheetInTheProgram : ::testing::Test {
     QTemporaryDir tmp;
     Profile profile;
-    Profile::setApp(&profile);
     MessageRecorder messages;
-    auto app = MakeTestApp(tmp, profile);
-    ASSERT_TRUE(app->InitInstance());
-    RegisterAllPropertySheets(app->PartSheets());
-    app->OnFileNewA4();
-    CVeskDoc *doc = app->ActiveLayoutDocument();
-    ASSERT_NE(doc, nullptr);
-    auto *view = dynamic_cast<CVeskView *>(doc->GetViews().front());
-    ASSERT_NE(view, nullptr);
+    std::unique_ptr<CVeskPrintApp> app;
+    CVeskDoc *doc = nullptr;
+    CVeskView *view = nullptr;
 
-    const double widths[] = {1, 2.5, 4};
-    std::vector<CLbFigParts *> figs;
-    for (double w : widths) {
+    void SetUp() override
+    {
+        Profile::setApp(&profile);
+        app = MakeTestApp(tmp, profile);
+        ASSERT_TRUE(app->InitInstance());
+        RegisterAllPropertySheets(app->PartSheets());
+        app->OnFileNewA4();
+        doc = app->ActiveLayoutDocument();
+        ASSERT_NE(doc, nullptr);
+        view = dynamic_cast<CVeskView *>(doc->GetViews().front());
+        ASSERT_NE(view, nullptr);
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->CloseAllDocuments(true);
+        app.reset();
+        Profile::setApp(nullptr);
+    }
+    CLbFigParts *AddSelectedRectangle(double width)
+    {
         auto *fig = sample::Figure(CLbFigParts::RECTANGLE, -100, -50, 100, 50, RGB(200, 220, 255));
-        fig->Look().pen.dWidth = w;
+        fig->Look().pen.dWidth = width;
         view->CurPage->AddPart(fig);
         view->CurPage->Select(fig, 1);
-        figs.push_back(fig);
+        return fig;
     }
+    // The figure settings command with its sheet answered by act once it
+    // shows, on the fill page.
+    void RunSheet(const std::function<void(CFigureSheet &)> &act)
+    {
+        QTimer::singleShot(0, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *sheet = dynamic_cast<CFigureSheet *>(w);
+                if (!sheet || !sheet->isVisible())
+                    continue;
+                for (int i = 0; i < sheet->GetPageCount(); ++i)
+                    if (sheet->GetPage(i) == &sheet->m_set.m_paintPage)
+                        sheet->SetActivePage(i);
+                act(*sheet);
+            }
+        });
+        view->OnCmdMsg(32867, nullptr);
+    }
+    static void ChoosePattern(CFigureSheet &sheet)
+    {
+        ui::FindControl<QComboBox>(&sheet.m_set.m_paintPage, 1045)->setCurrentIndex(3); // "パターン"
+    }
+};
+
+} // namespace
+
+TEST_F(FigureSheetInTheProgram, TheCommandChangesOnlyTheFillOfThreeFiguresOfDifferentWidths)
+{
+    const double widths[] = {1, 2.5, 4};
+    std::vector<CLbFigParts *> figs;
+    for (double w : widths)
+        figs.push_back(AddSelectedRectangle(w));
     ui::CmdUI state(32867);
     view->OnCmdMsg(32867, &state);
     EXPECT_TRUE(state.m_enabled);
 
     QString caption;
-    QTimer::singleShot(0, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *sheet = dynamic_cast<CFigureSheet *>(w);
-            if (!sheet || !sheet->isVisible())
-                continue;
-            caption = sheet->windowTitle();
-            for (int i = 0; i < sheet->GetPageCount(); ++i)
-                if (sheet->GetPage(i) == &sheet->m_set.m_paintPage)
-                    sheet->SetActivePage(i);
-            ui::FindControl<QComboBox>(&sheet->m_set.m_paintPage, 1045)->setCurrentIndex(3); // "パターン"
-            if (!sheet->PressOK())
-                sheet->PressCancel();
-        }
+    RunSheet([&](CFigureSheet &sheet) {
+        caption = sheet.windowTitle();
+        ChoosePattern(sheet);
+        if (!sheet.PressOK())
+            sheet.PressCancel();
     });
-    view->OnCmdMsg(32867, nullptr);
     EXPECT_EQ(caption, QStringLiteral("図形の設定"));
     for (size_t i = 0; i < figs.size(); ++i) {
         EXPECT_EQ(figs[i]->Look().fill.nFillMode, 2);
         EXPECT_EQ(figs[i]->Look().pen.dWidth, widths[i]);
     }
     EXPECT_EQ(view->Host.UndoCount(), 1u);
-    app->CloseAllDocuments(true);
-    app.reset();
-    Profile::setApp(nullptr);
 }
 
-TEST(FigureSheetInTheProgram, TheDefaultButtonMakesTheProgramsDefaultsAndTheLayoutsAtOnce)
+TEST_F(FigureSheetInTheProgram, TheDefaultButtonMakesTheProgramsDefaultsAndTheLayoutsAtOnce)
 {
-    QTemporaryDir tmp;
-    Profile profile;
-    Profile::setApp(&profile);
-    MessageRecorder messages;
-    auto app = MakeTestApp(tmp, profile);
-    ASSERT_TRUE(app->InitInstance());
-    RegisterAllPropertySheets(app->PartSheets());
-    app->OnFileNewA4();
-    CVeskDoc *doc = app->ActiveLayoutDocument();
-    ASSERT_NE(doc, nullptr);
-    auto *view = dynamic_cast<CVeskView *>(doc->GetViews().front());
-    ASSERT_NE(view, nullptr);
-    auto *fig = sample::Figure(CLbFigParts::RECTANGLE, -100, -50, 100, 50, RGB(200, 220, 255));
-    view->CurPage->AddPart(fig);
-    view->CurPage->Select(fig, 1);
-
+    CLbFigParts *fig = AddSelectedRectangle(1);
     bool stayedOpen = false;
-    QTimer::singleShot(0, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *sheet = dynamic_cast<CFigureSheet *>(w);
-            if (!sheet || !sheet->isVisible())
-                continue;
-            for (int i = 0; i < sheet->GetPageCount(); ++i)
-                if (sheet->GetPage(i) == &sheet->m_set.m_paintPage)
-                    sheet->SetActivePage(i);
-            ui::FindControl<QComboBox>(&sheet->m_set.m_paintPage, 1045)->setCurrentIndex(3); // "パターン"
-            ui::FindControl<QAbstractButton>(sheet, 32866)->click();
-            stayedOpen = sheet->isVisible();
-            sheet->PressCancel();
-        }
+    RunSheet([&](CFigureSheet &sheet) {
+        ChoosePattern(sheet);
+        ui::FindControl<QAbstractButton>(&sheet, 32866)->click();
+        stayedOpen = sheet.isVisible();
+        sheet.PressCancel();
     });
-    view->OnCmdMsg(32867, nullptr);
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(fig->Look().fill.nFillMode, 1) << "cancelled: the figure keeps its fill";
     EXPECT_EQ(doc->DefaultAttributes.fill.nFillMode, 2);
@@ -119,7 +130,4 @@ TEST(FigureSheetInTheProgram, TheDefaultButtonMakesTheProgramsDefaultsAndTheLayo
     FigureDefaults stored;
     LoadSaveFigureDefaults(profile, stored, false);
     EXPECT_EQ(stored.fill.nFillMode, 2);
-    app->CloseAllDocuments(true);
-    app.reset();
-    Profile::setApp(nullptr);
 }

@@ -347,9 +347,12 @@ TEST_F(PaintPage, TransparencyAndMarginControls)
     page.TransparencySlider()->setValue(0);
     EXPECT_EQ(page.m_nTransparency, 0);
 
+    // Typed text stays as typed until the box is left.
     page.MarginEdit()->setText("2");
-    EXPECT_EQ(page.MarginEdit()->text(), QStringLiteral("2.0"));
+    EXPECT_EQ(page.MarginEdit()->text(), QStringLiteral("2"));
     EXPECT_EQ(page.MarginSlider()->value(), 20);
+    EXPECT_TRUE(page.MarginLeft());
+    EXPECT_EQ(page.MarginEdit()->text(), QStringLiteral("2.0"));
     page.MarginEdit()->setText("2.5");
     page.MarginStepped(1);
     EXPECT_EQ(page.MarginEdit()->text(), QStringLiteral("2.6"));
