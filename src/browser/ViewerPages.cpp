@@ -114,9 +114,11 @@ ViewerAlbumPage::~ViewerAlbumPage()
 
 const char *ViewerAlbumPage::AlbumKey() const
 {
+    // Each page keeps its own album: with one key the page destroyed last
+    // would hand its album to the other, which then finds no such album.
     switch (m_sheet.Kind()) {
     case ViewerSheet::Illustration:
-        return "Illust_Album";
+        return m_bStamp ? "Illust_Stamp" : "Illust_Album";
     case ViewerSheet::Background:
         return m_bStamp ? nullptr : "bg_Album";
     default:
