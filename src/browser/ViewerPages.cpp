@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -114,9 +115,11 @@ ViewerAlbumPage::~ViewerAlbumPage()
 
 const char *ViewerAlbumPage::AlbumKey() const
 {
+    // Each page keeps its own album: with one key the page destroyed last
+    // would hand its album to the other, which then finds no such album.
     switch (m_sheet.Kind()) {
     case ViewerSheet::Illustration:
-        return "Illust_Album";
+        return m_bStamp ? "Illust_Stamp" : "Illust_Album";
     case ViewerSheet::Background:
         return m_bStamp ? nullptr : "bg_Album";
     default:
@@ -284,7 +287,9 @@ QStringList DriveWatch::MountParents()
 // --- folders ---
 
 ViewerFolderPage::ViewerFolderPage(ViewerSheet &sheet)
-    : ViewerPage(sheet, QStringLiteral("フォルダ")), m_tree(new QTreeWidget(this)), m_bookmarks(new QComboBox(this))
+    : ViewerPage(sheet, QStringLiteral("フォルダ")), m_tree(new QTreeWidget(this)), m_bookmarks(new QComboBox(this)),
+      m_progressRow(new QWidget(this)), m_progress(new QProgressBar(m_progressRow)),
+      m_stop(new QPushButton(QStringLiteral("中止"), m_progressRow))
 {
     m_tree->setObjectName(QStringLiteral("id1000"));
     m_tree->setHeaderHidden(true);
@@ -300,9 +305,19 @@ ViewerFolderPage::ViewerFolderPage(ViewerSheet &sheet)
     row->addWidget(add);
     row->addWidget(edit);
     m_splitter = MakeSplitter(m_tree, m_grid, this);
+    // A large folder takes a while: the user sees how far it is and can
+    // stop it, keeping the thumbnails made so far.
+    m_progress->setFormat(QStringLiteral("%v / %m"));
+    auto *progressLayout = new QHBoxLayout(m_progressRow);
+    progressLayout->setContentsMargins(0, 0, 0, 0);
+    progressLayout->addWidget(m_progress, 1);
+    progressLayout->addWidget(m_stop);
+    m_progressRow->hide();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(box);
     layout->addWidget(m_splitter, 1);
+    layout->addWidget(m_progressRow);
+    QObject::connect(m_stop, &QPushButton::clicked, this, [this] { CancelRefresh(); });
     // Off unless the user turns it on in the environment settings, which
     // show it off by default.
     m_bSaveList = Profile::app().GetProfileInt("Config", "SaveThumbnail", 0) != 0;
@@ -557,6 +572,9 @@ void ViewerFolderPage::RefreshThumbnails()
     // The list file of the first folder: the program's cache, else one the
     // folder carries itself (a disc made elsewhere).
     std::vector<FolderFile> files = ListPictureFiles(m_folders, m_bPdfOnly);
+    m_progress->setRange(0, int(files.size()));
+    m_progress->setValue(0);
+    m_progressRow->setVisible(!files.empty());
     AlbumRecords old;
     const RecordBudget budget = FolderListBudget(files.size());
     const QString cached = FolderListCachePath(m_sheet.Folders().cache, m_folders.first());
@@ -569,8 +587,9 @@ void ViewerFolderPage::RefreshThumbnails()
         [this](bool cancelled) { RefreshFinished(cancelled); });
 }
 
-void ViewerFolderPage::EntryReady(int, std::unique_ptr<CNewAlbumObj> record)
+void ViewerFolderPage::EntryReady(int index, std::unique_ptr<CNewAlbumObj> record)
 {
+    m_progress->setValue(index + 1);
     if (!record)
         return;
     m_entries.push_back(std::move(record));
@@ -582,6 +601,7 @@ void ViewerFolderPage::EntryReady(int, std::unique_ptr<CNewAlbumObj> record)
 
 void ViewerFolderPage::RefreshFinished(bool)
 {
+    m_progressRow->hide();
     // A cancelled refresh keeps what it made, as a finished one.
     if (!m_bSaveList || m_entries.empty() || m_folders.isEmpty())
         return;
@@ -596,6 +616,7 @@ void ViewerFolderPage::RefreshFinished(bool)
 void ViewerFolderPage::CancelRefresh()
 {
     m_job.Cancel();
+    m_progressRow->hide();
 }
 
 void ViewerFolderPage::AddSelectionToFavorites(FavoriteList &favorites)

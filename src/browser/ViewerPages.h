@@ -12,6 +12,8 @@
 
 class QComboBox;
 class QListWidget;
+class QProgressBar;
+class QPushButton;
 class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -82,6 +84,11 @@ public:
     void RefreshThumbnails();
     void CancelRefresh();
     bool Refreshing() const { return m_job.Running(); }
+    // How far the thumbnails are ("120 / 300") and the button that stops
+    // them; shown only while they are made.
+    QWidget *ProgressRow() const { return m_progressRow; }
+    QProgressBar *Progress() const { return m_progress; }
+    QPushButton *StopButton() const { return m_stop; }
     const std::vector<std::unique_ptr<CNewAlbumObj>> &Entries() const { return m_entries; }
     // The folder list file is written after a refresh (the user's
     // "save thumbnails" setting).
@@ -120,6 +127,9 @@ private:
     FolderThumbnailJob m_job;
     QFileSystemWatcher m_watcher;
     QTimer m_changeTimer;
+    QWidget *m_progressRow;
+    QProgressBar *m_progress;
+    QPushButton *m_stop;
     bool m_bInitialized = false;
     bool m_bTreeBusy = false;
 };

@@ -16,6 +16,9 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -359,6 +362,38 @@ TEST_F(FolderPageTest, ChangingFolderWhileThumbnailingKeepsOnlyTheNewFolderAndOn
     EXPECT_EQ(page->Grid()->ItemCount(), 1);
     EXPECT_LE(int(page->Watcher().directories().size()), baseWatches + 1);
     EXPECT_TRUE(page->Watcher().directories().contains(tmp.filePath("few")));
+}
+
+TEST_F(FolderPageTest, ProgressShowsWhileThumbnailingAndStopKeepsWhatWasMade)
+{
+    QDir().mkpath(tmp.filePath("big"));
+    for (int i = 0; i < 40; ++i)
+        Picture(tmp.filePath(QStringLiteral("big/%1.png").arg(i, 2, 10, QLatin1Char('0'))), Qt::gray, 1600, 1200);
+    QDir().mkpath(tmp.filePath("few"));
+    Picture(tmp.filePath("few/only.png"), Qt::yellow);
+    const ViewerFolders folders = MakeViewerFolders(tmp.filePath("prog"), tmp.path(), tmp.filePath("cache"));
+    ViewerSheet sheet(QStringLiteral("t"), ViewerSheet::Background, folders);
+    sheet.OnInitDialog();
+    sheet.show();
+    sheet.SetActivePage(1);
+    ViewerFolderPage *page = sheet.FolderPage();
+    page->SetFolderList({tmp.filePath("big")});
+    ASSERT_TRUE(page->ProgressRow()->isVisible());
+    EXPECT_EQ(page->Progress()->maximum(), 40);
+    EXPECT_EQ(page->Progress()->text(), QStringLiteral("0 / 40"));
+    WaitFor([&] { return page->Entries().size() >= 2; });
+    QTest::mouseClick(page->StopButton(), Qt::LeftButton);
+    EXPECT_FALSE(page->Refreshing());
+    EXPECT_FALSE(page->ProgressRow()->isVisible());
+    const size_t kept = page->Entries().size();
+    EXPECT_GE(kept, 2u);
+    EXPECT_LT(kept, 40u);
+    EXPECT_EQ(page->Progress()->value(), int(kept));
+    // A refresh that runs to its end takes its progress with it.
+    page->SetFolderList({tmp.filePath("few")});
+    WaitFor([&] { return !page->Refreshing(); });
+    EXPECT_EQ(page->Entries().size(), 1u);
+    EXPECT_FALSE(page->ProgressRow()->isVisible());
 }
 
 TEST_F(FolderPageTest, CancelStopsTheWorkersAtOnce)

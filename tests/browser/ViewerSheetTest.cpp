@@ -186,6 +186,39 @@ TEST_F(SheetTest, MultiSelectDisablesOkAndAddsAllToFavourites)
     EXPECT_EQ(sheet.FavoritesPage()->Grid()->ItemCount(), 2);
 }
 
+TEST_F(SheetTest, TheAlbumAndStampPagesEachKeepTheirAlbum)
+{
+    MakeStamps();
+    // Two illustration albums; the user picks the second.
+    QDir().mkpath(tmp.filePath("prog/illust"));
+    const QList<QByteArray> head = AlbumIndexHeader(AlbumIndexKind::Album).split('\n');
+    QFile idx(tmp.filePath("prog/illust/Illust.idx"));
+    ASSERT_TRUE(idx.open(QIODevice::WriteOnly));
+    idx.write(head[0] + "\r\n" + head[1] + "\r\n;\r\n" + head[2] + "\r\n" + "flowers,,,fl,0\r\nbirds,,,bi,0\r\n");
+    idx.close();
+    auto current = [](ViewerAlbumPage *page) {
+        return page->Tree()->currentItem() ? page->Tree()->currentItem()->text(0) : QString();
+    };
+    {
+        ViewerSheet sheet(QStringLiteral("t"), ViewerSheet::Illustration, folders);
+        sheet.OnInitDialog();
+        sheet.show();
+        ASSERT_TRUE(sheet.SetActivePage(0));
+        ViewerAlbumPage *albums = sheet.AlbumPage();
+        ASSERT_EQ(albums->Tree()->topLevelItemCount(), 2);
+        albums->Tree()->setCurrentItem(albums->Tree()->topLevelItem(1));
+        ASSERT_TRUE(sheet.SetActivePage(3));
+        EXPECT_EQ(current(sheet.StampPage()), QStringLiteral("まる"));
+    }
+    ViewerSheet again(QStringLiteral("t"), ViewerSheet::Illustration, folders);
+    again.OnInitDialog();
+    again.show();
+    ASSERT_TRUE(again.SetActivePage(0));
+    EXPECT_EQ(current(again.AlbumPage()), QStringLiteral("birds"));
+    ASSERT_TRUE(again.SetActivePage(3));
+    EXPECT_EQ(current(again.StampPage()), QStringLiteral("まる"));
+}
+
 TEST_F(SheetTest, AFavouriteClickedCanBeDeletedAlone)
 {
     MakeStamps();
