@@ -953,7 +953,10 @@ void CDataView::wheelEvent(QWheelEvent *event)
 
 void CDataView::resizeEvent(QResizeEvent *event)
 {
-    EndCellEdit(true);
+    // A resize moves no cell: a text that cannot be stored stays in its box
+    // without a message at every step of the drag.
+    if (!m_pEdit || codepage::fromUnicode(m_pEdit->toPlainText()))
+        EndCellEdit(true);
     ui::View::resizeEvent(event);
 }
 

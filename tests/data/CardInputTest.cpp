@@ -58,6 +58,26 @@ struct CardTest : DataOpsTest {
         QApplication::processEvents();
     }
     static QString Counter(const CCardBaseDlg &card) { return card.m_counter->text(); }
+    // With "号€" typed into field on the first of two cards: ▶ and 閉じる are
+    // refused with a message, and the card stays with the typing and the
+    // focus in the field. Mended, ▶ moves on and 閉じる closes; the result.
+    int RefusedUntilMended(CCardBaseDlg &card, QPushButton *close, QLineEdit *field)
+    {
+        for (QPushButton *button : {static_cast<QPushButton *>(card.m_btnNext), close}) {
+            messages.shown.clear();
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_EQ(messages.lastText(), kUnholdable);
+            EXPECT_EQ(Counter(card), QStringLiteral("1 / 2"));
+            EXPECT_EQ(field->text(), QStringLiteral("号€"));
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            EXPECT_EQ(card.result(), 0); // still open
+        }
+        PressKey(Qt::Key_Backspace);
+        QTest::mouseClick(card.m_btnNext, Qt::LeftButton);
+        EXPECT_EQ(Counter(card), QStringLiteral("2 / 2"));
+        QTest::mouseClick(close, Qt::LeftButton);
+        return card.result();
+    }
 };
 
 TEST_F(CardTest, TheCardCommandPrefillsTheAssignmentByTitle)
@@ -226,22 +246,9 @@ TEST_F(CardTest, ACharacterTheCodePageCannotHoldKeepsTheCardAndItsTyping)
         QLineEdit *field = card->m_edits[kAddress2];
         QTest::mouseClick(field, Qt::LeftButton);
         TypeKeys(QStringLiteral("号€"));
-        for (QPushButton *button : {static_cast<QPushButton *>(card->m_btnNext), card->m_btnClose}) {
-            messages.shown.clear();
-            QTest::mouseClick(button, Qt::LeftButton);
-            EXPECT_EQ(messages.lastText(), kUnholdable);
-            EXPECT_EQ(Counter(*card), QStringLiteral("1 / 2"));
-            EXPECT_EQ(field->text(), QStringLiteral("号€"));
-            EXPECT_EQ(QApplication::focusWidget(), field);
-            EXPECT_EQ(card->result(), 0); // still open
-        }
         EXPECT_EQ(Cell(0, 3), "");
-        PressKey(Qt::Key_Backspace);
-        QTest::mouseClick(card->m_btnNext, Qt::LeftButton);
-        EXPECT_EQ(Counter(*card), QStringLiteral("2 / 2"));
         checked = true;
-        QTest::mouseClick(card->m_btnClose, Qt::LeftButton);
-        return card->result();
+        return RefusedUntilMended(*card, card->m_btnClose, field);
     };
     view->OnCmdMsg(32974, nullptr);
     EXPECT_TRUE(checked);
@@ -554,25 +561,12 @@ TEST_F(FormTest, ACharacterTheCodePageCannotHoldKeepsTheFormAndItsTyping)
         TypeKeys(QStringLiteral("x")); // told once, not at every key
         EXPECT_EQ(messages.shown.size(), 1u);
         PressKey(Qt::Key_Backspace);
-        for (QPushButton *button : {static_cast<QPushButton *>(form->m_btnNext), form->m_btnClose}) {
-            messages.shown.clear();
-            QTest::mouseClick(button, Qt::LeftButton);
-            EXPECT_EQ(messages.lastText(), kUnholdable);
-            EXPECT_EQ(Counter(*form), QStringLiteral("1 / 2"));
-            EXPECT_EQ(field->text(), QStringLiteral("号€"));
-            EXPECT_EQ(QApplication::focusWidget(), field);
-            EXPECT_EQ(form->result(), 0);
-        }
-        PressKey(Qt::Key_Backspace);
-        EXPECT_EQ(Cell(0, 1), "号");
-        QTest::mouseClick(form->m_btnNext, Qt::LeftButton);
-        EXPECT_EQ(Counter(*form), QStringLiteral("2 / 2"));
         checked = true;
-        QTest::mouseClick(form->m_btnClose, Qt::LeftButton);
-        return form->result();
+        return RefusedUntilMended(*form, form->m_btnClose, field);
     };
     view->OnCmdMsg(32974, nullptr);
     EXPECT_TRUE(checked);
+    EXPECT_EQ(Cell(0, 1), "号");
 }
 
 TEST_F(FormTest, ReturnGoesDownTheRowsAndScrollsAtTheLast)
