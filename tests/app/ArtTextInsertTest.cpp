@@ -20,28 +20,16 @@
 
 namespace {
 
-struct ArtTextInsert : ::testing::Test {
-    QTemporaryDir tmp;
-    Profile profile;
-    MessageRecorder messages;
-    std::unique_ptr<CVeskPrintApp> app;
+struct ArtTextInsert : StartedApp {
     CVeskView *view = nullptr;
 
     void SetUp() override
     {
-        Profile::setApp(&profile);
-        app = MakeTestApp(tmp, profile);
-        ASSERT_TRUE(app->InitInstance());
-        RegisterAllPropertySheets(app->PartSheets());
+        StartedApp::SetUp();
+        if (HasFatalFailure())
+            return;
         view = ShowNewLayout(*app);
         ASSERT_NE(view, nullptr);
-    }
-    void TearDown() override
-    {
-        if (app)
-            app->CloseAllDocuments(true);
-        app.reset();
-        Profile::setApp(nullptr);
     }
     int GradientInk()
     {

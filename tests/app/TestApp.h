@@ -7,12 +7,17 @@
 #include "app/MainFrame.h"
 #include "app/VeskPrintApp.h"
 #include "document/VeskDoc.h"
+#include "platform/Messages.h"
+#include "platform/Profile.h"
+#include "props_parts/PartPageSheets.h"
 #include "view/VeskView.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -45,3 +50,28 @@ inline CVeskView *ShowNewLayout(CVeskPrintApp &app)
     QApplication::processEvents();
     return view;
 }
+
+// The application started on the test's folders with every part kind's
+// property sheet registered; the settings and the message boxes are the
+// test's own.
+struct StartedApp : ::testing::Test {
+    QTemporaryDir tmp;
+    Profile profile;
+    MessageRecorder messages;
+    std::unique_ptr<CVeskPrintApp> app;
+
+    void SetUp() override
+    {
+        Profile::setApp(&profile);
+        app = MakeTestApp(tmp, profile);
+        ASSERT_TRUE(app->InitInstance());
+        RegisterAllPropertySheets(app->PartSheets());
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->CloseAllDocuments(true);
+        app.reset();
+        Profile::setApp(nullptr);
+    }
+};

@@ -28,32 +28,20 @@
 
 namespace {
 
-struct FigureSheetInTheProgram : ::testing::Test {
-    QTemporaryDir tmp;
-    Profile profile;
-    MessageRecorder messages;
-    std::unique_ptr<CVeskPrintApp> app;
+struct FigureSheetInTheProgram : StartedApp {
     CVeskDoc *doc = nullptr;
     CVeskView *view = nullptr;
 
     void SetUp() override
     {
-        Profile::setApp(&profile);
-        app = MakeTestApp(tmp, profile);
-        ASSERT_TRUE(app->InitInstance());
-        RegisterAllPropertySheets(app->PartSheets());
+        StartedApp::SetUp();
+        if (HasFatalFailure())
+            return;
         app->OnFileNewA4();
         doc = app->ActiveLayoutDocument();
         ASSERT_NE(doc, nullptr);
         view = dynamic_cast<CVeskView *>(doc->GetViews().front());
         ASSERT_NE(view, nullptr);
-    }
-    void TearDown() override
-    {
-        if (app)
-            app->CloseAllDocuments(true);
-        app.reset();
-        Profile::setApp(nullptr);
     }
     CLbFigParts *AddSelectedRectangle(double width)
     {

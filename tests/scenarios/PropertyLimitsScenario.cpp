@@ -10,9 +10,11 @@
 #include "../textparts/TextPartTestSupport.h"
 
 #include "codeparts/LbBarcodeParts.h"
+#include "codeparts/LbQRcodeParts.h"
 #include "document/VeskDoc.h"
 #include "platform/ui/PropertySheet.h"
 #include "textparts/LbArtTextParts.h"
+#include "textparts/LbDateParts.h"
 #include "textparts/calendar/LbCalendarParts.h"
 #include "textparts/LbTextParts.h"
 #include "textparts/table/LbHyouParts.h"
@@ -172,6 +174,15 @@ TEST_F(Limits, EveryNumberFieldOfEverySheetKeepsTheDocumentOpenable)
              t->SetTextFrame(CRectD(-100, -100, 200, 0));
              return static_cast<CLbParts *>(t.release());
          }},
+        {"date",
+         [] {
+             auto *d = new CLbDateParts;
+             d->m_layout.SetDirection(1);
+             d->SetTextFrame(CRectD(-100, 50, 200, 150));
+             d->m_strText = d->SetDateToNow(d->m_date);
+             d->RebuildText();
+             return static_cast<CLbParts *>(d);
+         }},
         {"art text",
          [] {
              auto *art = new CLbArtTextParts;
@@ -204,6 +215,21 @@ TEST_F(Limits, EveryNumberFieldOfEverySheetKeepsTheDocumentOpenable)
              b->AddPoint({-200, 0});
              b->SetSize(nullptr, 300, 120, {-200, 0});
              return static_cast<CLbParts *>(b);
+         }},
+        {"QR code",
+         [] {
+             auto *q = new CLbQRcodeParts;
+             q->m_data.m_nMode = 2;
+             q->m_data.m_nKind = 3;
+             q->m_data.m_str[CQRCodeData::kTextBody] = "ABC";
+             q->m_param.m_nModel = 1;
+             q->m_param.m_nLevel = 1;
+             q->m_param.m_nVersion = 1;
+             q->m_param.m_bAutoAdjust = 1;
+             q->m_param.m_dCellSize = 0.6;
+             q->AddPoint({0, 0});
+             q->SetSize(nullptr, 200, 200, {0, 0});
+             return static_cast<CLbParts *>(q);
          }},
     };
     for (const Kind &kind : kinds) {
