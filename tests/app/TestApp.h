@@ -5,6 +5,9 @@
 // window. InitInstance is the caller's.
 
 #include "app/MainFrame.h"
+#include "platform/Messages.h"
+#include "platform/Profile.h"
+#include "program/ProgramWiring.h"
 #include "app/VeskPrintApp.h"
 #include "document/VeskDoc.h"
 #include "view/VeskView.h"
@@ -13,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -45,3 +50,30 @@ inline CVeskView *ShowNewLayout(CVeskPrintApp &app)
     QApplication::processEvents();
     return view;
 }
+
+// The program as it starts, with everything the program hangs on it (the
+// part sheets, the print commands, the data window); no window shown yet.
+struct ProgramFixture : ::testing::Test {
+    QTemporaryDir tmp;
+    Profile profile;
+    MessageRecorder messages;
+    std::unique_ptr<CVeskPrintApp> app;
+    std::unique_ptr<ProgramWiring> wiring;
+
+    void SetUp() override
+    {
+        Profile::setApp(&profile);
+        app = MakeTestApp(tmp, profile);
+        wiring = std::make_unique<ProgramWiring>(*app);
+        ASSERT_TRUE(app->InitInstance());
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->CloseAllDocuments(true);
+        wiring.reset();
+        app.reset();
+        Profile::setApp(nullptr);
+    }
+    CMainFrame &Frame() { return *app->MainFrame(); }
+};
