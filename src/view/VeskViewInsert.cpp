@@ -378,6 +378,7 @@ void CVeskView::OnInsertText()
     for (CLbParts *p : selected) {
         CurPage->Deselect(p);
         p->Invalidate(&Host, 1);
+        Host.InvalidateHandles(p);
     }
     ToolSet.SetTool(CurPage, CLbToolSet::Rect, text);
     ClickMode = 0;
@@ -689,6 +690,7 @@ void CVeskView::DeselectAll()
         CurPage->Deselect(p);
         AppServices::Get().AddPartToObjectList(p);
         p->Invalidate(&Host, 1);
+        Host.InvalidateHandles(p);
     }
 }
 
