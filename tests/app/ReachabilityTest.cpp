@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QTemporaryDir>
@@ -51,7 +52,10 @@ const Exception kExceptions[] = {
     {57617, 57631, "the recent-file entries after the first appear only while that many files are remembered"},
     {57649, 57649, "the frame's arrange-icons command: the window menus offer cascade and side by side only"},
     {57651, 57651, "the frame's tile-horizontally command: the window menus offer cascade and side by side only"},
+    {57638, 57638, "paste link: objects of other programs cannot be linked here"},
+    {57857, 57858, "an embedded object's links and conversion: objects cannot be linked or converted here"},
     {57872, 57887, "an embedded object's verbs: objects cannot be opened or edited here, so no verb menu is built"},
+    {59136, 59142, "the status bar's indicator panes: their update handlers show a state, they are no commands"},
 };
 
 void MenuIds(const QMenu *menu, Ids &out)
@@ -114,7 +118,7 @@ struct Reachability : ProgramFixture {
     // A right click on a widget at a point: the menu that opens.
     Ids RightClick(QWidget *widget, QPoint at)
     {
-        QWidget *target = widget->childAt(at) ? widget->childAt(at) : widget;
+        QPointer<QWidget> target = widget->childAt(at) ? widget->childAt(at) : widget;
         const QPoint local = target->mapFrom(widget, at);
         Ids ids;
         bool shown = false;
@@ -128,7 +132,8 @@ struct Reachability : ProgramFixture {
         QTest::mousePress(target, Qt::RightButton, {}, local);
         QContextMenuEvent event(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));
         QApplication::sendEvent(target, &event);
-        QTest::mouseRelease(target, Qt::RightButton, {}, local);
+        if (target)
+            QTest::mouseRelease(target, Qt::RightButton, {}, local);
         QApplication::processEvents();
         EXPECT_TRUE(shown) << "no menu on a right click";
         return ids;
@@ -166,6 +171,11 @@ TEST_F(Reachability, EveryHandledCommandHasAWayIn)
     Reached(RightClick(view, middle), "context menu, one text");
     page.Select(figure, 1);
     Reached(RightClick(view, middle), "context menu, two parts");
+    // A turned figure has points to edit one by one.
+    figure->Rotate(30, nullptr);
+    page.Deselect(nullptr);
+    page.Select(figure, 0);
+    Reached(RightClick(view, middle), "context menu, one turned figure");
 
     // The text being typed: the pane's own commands and menu.
     page.Deselect(nullptr);
@@ -173,7 +183,10 @@ TEST_F(Reachability, EveryHandledCommandHasAWayIn)
     view->Host.OnDoubleClick(&page, 0);
     QApplication::processEvents();
     ASSERT_NE(view->TextPane, nullptr);
+    Frame().activateWindow();
+    QApplication::setActiveWindow(&Frame());
     view->TextPane->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), view->TextPane);
     TakeHandlers();
     const QPoint inPane = view->TextPane->geometry().center();
     Reached(RightClick(view, inPane), "context menu of the text pane");
