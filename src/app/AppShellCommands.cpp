@@ -114,6 +114,8 @@ void CVeskPrintApp::DispatchStartAnswer(int answer)
         OnFileOpen();
     } else if (IsWizardKind(answer)) {
         RunWizard(answer);
+    } else if (answer == CFirstMenuDlg::kClosed) {
+        return;
     } else if (m_pMainFrame) {
         // Posted, so that the menu is gone before the program ends.
         QTimer::singleShot(0, m_pMainFrame, [this] {

@@ -2,10 +2,15 @@
 
 #include "platform/Profile.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/View.h"
 #include "view/VeskView.h"
 #include "view/ViewServices.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
+
+#include <algorithm>
 
 CChildFrame::CChildFrame()
 {
@@ -70,6 +75,29 @@ void CChildFrame::showEvent(QShowEvent *event)
         m_bOpenMaximized = false;
         showMaximized();
     }
+}
+
+void CChildFrame::closeEvent(QCloseEvent *event)
+{
+    ui::Document *doc = GetDocument() ? GetDocument() : GetActiveDocument();
+    std::vector<ui::ChildFrame *> others;
+    if (doc)
+        for (ui::View *v : doc->GetViews())
+            if (ui::ChildFrame *f = v->GetParentFrame();
+                f && f != this && std::find(others.begin(), others.end(), f) == others.end())
+                others.push_back(f);
+    // Alone, the frame asks as any document window does; with the data
+    // window beside it the question is asked here, and the frames close
+    // while this one still shows the document, so nobody asks again.
+    if (!others.empty() && !doc->SaveModified()) {
+        event->ignore();
+        return;
+    }
+    ui::ChildFrame::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    for (ui::ChildFrame *f : others)
+        f->close();
 }
 
 void CChildFrame::OnShowRuler()

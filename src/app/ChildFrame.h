@@ -27,6 +27,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The layout window stands for its document: closing it asks to save a
+    // changed one even while the data window shows it too, and takes the
+    // data window with it.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     bool m_bOpenMaximized = false;

@@ -16,14 +16,17 @@ public:
     static constexpr int kNew = 57600;
     static constexpr int kOpen = 57601;
     static constexpr int kExit = 57665;
+    // Closed by Esc or its close box: the menu goes, the program stays.
+    static constexpr int kClosed = 2;
 
     explicit CFirstMenuDlg(QWidget *parent = nullptr);
 
     bool OnInitDialog() override;
     // Enter is the default command (1): the application takes it as "new".
     void OnOK() override { EndDialog(1); }
-    // Closing the menu without a choice ends the program.
-    void OnCancel() override { EndDialog(kExit); }
+    // Closing the menu without a choice leaves the empty main window: only
+    // the exit button ends the program.
+    void OnCancel() override { EndDialog(kClosed); }
 
     // The picture the buttons stand on, and the image of a button by the
     // caption its images are named after.

@@ -298,8 +298,10 @@ void CMainFrame::OnIdleUpdateCmdUI()
     for (CToolButtonBar *bar : Bars())
         bar->OnUpdateCmdUI();
     RefreshLabelChangeDlg();
-    if (m_partsList)
-        m_partsList->Refresh();
+    // Whatever changed the label or its selection, the list shows it.
+    if (m_partsList && !m_partsList->Refresh())
+        if (CVeskView *view = ActiveDesignView(); view && !view->SheetView && view->CurPage)
+            m_partsList->SyncSelection(view->CurPage);
 }
 
 void CMainFrame::OnObjectList()

@@ -39,7 +39,13 @@ void CMainFrame::RegisterShellCommands()
     OnCommand(ID_ADDRESS_TOOL, [this](unsigned) { OnAddressTool(); });
     OnUpdate(ID_ADDRESS_TOOL, [](ui::CmdUI &ui) { ui.Enable(); });
     OnCommand(ID_LABEL_CHANGE_DLG, [this](unsigned) { ShowLabelChangeDlg(); });
-    OnUpdate(ID_LABEL_CHANGE_DLG, [this](ui::CmdUI &ui) { ui.Enable(ActiveDesignView() != nullptr); });
+    // Only a sheet of several labels has labels to switch between, and the
+    // sheet view shows them all already.
+    OnUpdate(ID_LABEL_CHANGE_DLG, [this](ui::CmdUI &ui) {
+        CVeskView *view = ActiveDesignView();
+        CVeskDoc *doc = view ? view->GetDocument() : nullptr;
+        ui.Enable(doc && !view->SheetView && doc->Sheet.layoutKind != 0);
+    });
 }
 
 CVeskView *CMainFrame::ActiveDesignView() const

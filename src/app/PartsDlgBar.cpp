@@ -413,6 +413,8 @@ void CPartsDlgBar::OnItemChanged(QListWidgetItem *item)
     ++m_nViewActions;
     part->SetVisible(visible ? 1 : 0);
     part->Invalidate(&view->Host, 1);
+    // The flag is saved and keeps the part off the print: a change to keep.
+    view->Host.SetModified();
     if (!visible) {
         // A hidden part leaves the selection, in the view and in the list.
         if (item->isSelected()) {

@@ -10,6 +10,10 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QStyleOptionComboBox>
+#include <QStyle>
+#include <algorithm>
 #include <cmath>
 #include <QLabel>
 #include <QPainter>
@@ -201,10 +205,29 @@ void CFontBar::CreateButtons()
     for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         m_size->addItem(QString::number(size));
 
+    // The Latin box grows until its first entry fits (at the bar's own width
+    // the field cut "（和文フォントと同じ）" short); what follows moves along.
+    QStyleOptionComboBox option;
+    option.initFrom(m_faceLatin);
+    option.rect = QRect(0, 0, 144, 22);
+    const QRect field =
+        m_faceLatin->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, m_faceLatin);
+    const QFontMetrics metrics = m_faceLatin->fontMetrics();
+    const int need = metrics.horizontalAdvance(strings::text(42149)) + metrics.averageCharWidth() / 2 + 2;
+    const int grow = std::max(0, need - field.width());
     const std::vector<BARITEMPOS> pos{
-        {1152, 12, 7, 144, 22},  {32876, 160, 6, 25, 24}, {32877, 188, 6, 25, 24}, {2151, 216, -1, 2, 25},
-        {2240, 220, 7, 144, 22}, {33007, 368, 6, 25, 24}, {33008, 396, 6, 25, 24}, {2152, 424, -1, 2, 25},
-        {1153, 428, 7, 56, 22},  {1150, 488, 6, 25, 24},  {32879, 515, 6, 25, 24}, {32878, 544, 6, 25, 24},
+        {1152, 12, 7, 144, 22},
+        {32876, 160, 6, 25, 24},
+        {32877, 188, 6, 25, 24},
+        {2151, 216, -1, 2, 25},
+        {2240, 220, 7, 144 + grow, 22},
+        {33007, 368 + grow, 6, 25, 24},
+        {33008, 396 + grow, 6, 25, 24},
+        {2152, 424 + grow, -1, 2, 25},
+        {1153, 428 + grow, 7, 56, 22},
+        {1150, 488 + grow, 6, 25, 24},
+        {32879, 515 + grow, 6, 25, 24},
+        {32878, 544 + grow, 6, 25, 24},
     };
     const std::vector<BARBUTTONBITMAPS> img{
         {32876, Run(3177), 3176}, {32877, Run(3182), 3176}, {33007, Run(3187), 3176}, {33008, Run(3192), 3176},

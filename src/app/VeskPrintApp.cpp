@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/SplashWnd.h"
 #include "document/VeskDoc.h"
+#include "document/ViewFileDialog.h"
 #include "foundation/widgets/PaletteConfigDlg.h"
 #include "image/DIB.h"
 #include "platform/Codepage.h"
@@ -473,11 +474,7 @@ bool CVeskPrintApp::PromptSaveFileName(QString &name, const QString &filter, con
             return false;
     } else {
         // "name|*.ext||" as Qt's "name (*.ext)".
-        QStringList parts = filter.split(QLatin1Char('|'));
-        QStringList filters;
-        for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-            if (!parts[i].isEmpty())
-                filters << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
+        const QStringList filters = CViewFileDialog::NameFilters(filter);
         QFileDialog dlg(DialogParent(), QStringLiteral("名前を付けて保存"), GetInitialFileFolder());
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);

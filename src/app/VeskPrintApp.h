@@ -378,6 +378,7 @@ private:
         void RefreshFigureBar() override;
         QRect ZoomPopupAnchor() override;
         QString GradientFolder() override { return m_app.m_folders.gradation; }
+        QString PartsFolder() override { return m_app.m_folders.parts; }
 
     private:
         CVeskPrintApp &m_app;

@@ -971,6 +971,7 @@ void CDataView::contextMenuEvent(QContextMenuEvent *event)
     QMenu menu(this);
     auto add = [&](const char *text, unsigned id) {
         QAction *a = menu.addAction(QString::fromUtf8(text));
+        a->setData(id);
         ui::CmdUI state(id);
         if (OnCmdMsg(id, &state))
             state.Apply(a);
@@ -987,6 +988,7 @@ void CDataView::contextMenuEvent(QContextMenuEvent *event)
     QMenu *checks = menu.addMenu(QStringLiteral("印刷ﾁｪｯｸ(&P)"));
     auto addCheck = [&](const char *text, unsigned id) {
         QAction *a = checks->addAction(QString::fromUtf8(text));
+        a->setData(id);
         a->setEnabled(PrintCheckEnabled(id));
         connect(a, &QAction::triggered, this, [this, id] { OnPrintCheck(id); });
     };

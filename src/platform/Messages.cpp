@@ -1,10 +1,18 @@
 #include "platform/Messages.h"
 
+#include "platform/MessageBoxFit.h"
 #include "platform/Strings.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QPushButton>
+
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -124,6 +132,33 @@ MessagesToErrorOutput::MessagesToErrorOutput()
     };
 }
 
+void fitMessageBoxToText(QMessageBox &box)
+{
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!label || !grid)
+        return;
+    const int at = grid->indexOf(label);
+    if (at < 0)
+        return;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(at, &row, &column, &rows, &columns);
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString &line : box.text().split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const QScreen *screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    // The box never grows past min(screen - 480, 1000) pixels (then it
+    // breaks anywhere); the icon and the margins take their share of that.
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1280;
+    const int room = (screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000)) - 120;
+    // The box keeps the label's column at least this wide, so the label has
+    // no need to wrap; a few pixels spare for the label's own margins.
+    const int want = std::min(widest + 2 * label->margin() + 4, room);
+    grid->addItem(new QSpacerItem(want, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), column, 1,
+                  columns);
+}
+
 int messageBox(const QString &text, unsigned type, QWidget *parent, const QString &caption)
 {
     MessageBoxRequest request{text, caption.isEmpty() ? strings::text(strings::kAppTitle) : caption, type};
@@ -138,6 +173,7 @@ int messageBox(const QString &text, unsigned type, QWidget *parent, const QStrin
     const std::vector<int> buttons = request.buttons();
     for (int b : buttons)
         box.addButton(standardButton(b));
+    fitMessageBoxToText(box);
     box.setDefaultButton(standardButton(request.defaultResult()));
     if (int esc = escapeResult(buttons))
         box.setEscapeButton(box.button(standardButton(esc)));

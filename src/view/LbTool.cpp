@@ -99,6 +99,9 @@ CLbParts *CLbTool::AddCopyToLabel(CLbPage *page, CLbParts *part, bool select)
         page->Deselect(p);
         AppServices::Get().AddPartToObjectList(p);
         p->Invalidate(m_pHost, 1);
+        // The design view's host repaints where the handles were.
+        if (auto *view = dynamic_cast<CVeskEvent *>(m_pHost))
+            view->InvalidateHandles(p);
     }
     CLbParts *copy = part->Clone(0);
     if (!copy || !page->AddPart(copy)) {

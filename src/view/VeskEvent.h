@@ -42,6 +42,9 @@ public:
     void EndGuideDrag(CLbToolContext *tool, void *guide, int keyFlags, double x, double y) override;
     bool HandleSpecialClick(CLbToolContext *tool, CLbPage *page, int keyFlags, double x, double y) override;
     void DrawHandles(Dc *dc, CLbParts *part, int a, int erase) override;
+    // Repaints where a part's handles and selection frame were drawn: for a
+    // part that is no longer selected.
+    void InvalidateHandles(CLbParts *part);
     void SetToolCursor(CLbToolContext *tool, CLbPage *page, int keyFlags, double x, double y) override;
     void SetToolCursorAlt(CLbToolContext *tool, CLbPage *page, int keyFlags, double x, double y) override;
     const std::string *GetFieldValue(const void *field, int &type, int &extra) override;
@@ -176,7 +179,9 @@ private:
     using UndoStep = std::vector<LabelCopy>;
     void TrimToDepth(std::list<UndoStep> &list);
     std::unique_ptr<CLbPage> SnapshotOf(const CLbPage &label, int light);
-    void Push(std::list<UndoStep> &list, std::unique_ptr<CLbPage> copy);
+    // A new step of the undo history (the redo history ends there).
+    void PushStep(UndoStep step);
+    void PushStep(std::unique_ptr<CLbPage> copy);
     // The newest step of from goes back in place; the labels as they were
     // go on to as one step.
     // Copies every label of the step back onto its page.

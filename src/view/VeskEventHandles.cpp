@@ -172,6 +172,38 @@ void CVeskEvent::DrawHandles(Dc *dc, CLbParts *part, int, int erase)
         DrawHandlesClassic(dc, part);
 }
 
+void CVeskEvent::InvalidateHandles(CLbParts *part)
+{
+    if (!m_pView || !part || !m_pWindow)
+        return;
+    // The drawn squares are rounded outward and a corner handle's ring
+    // grows by a pixel: a margin covers both.
+    auto invalidate = [this](CRectD r) {
+        LPtoDPRect(r);
+        const IntRect ir{int(std::floor(std::min(r.left, r.right))) - 3, int(std::floor(std::min(r.top, r.bottom))) - 3,
+                         int(std::ceil(std::max(r.left, r.right))) + 4, int(std::ceil(std::max(r.top, r.bottom))) + 4};
+        m_pWindow->InvalidateRect(&ir, true);
+    };
+    // The selection frame around the part.
+    int count = 0;
+    const std::unique_ptr<CPointD[]> frame = part->GetSelectionPolygon(this, count, 1);
+    if (frame && count > 0) {
+        CRectD box(frame[0].x, frame[0].y, frame[0].x, frame[0].y);
+        for (int i = 1; i < count; ++i) {
+            box.left = std::min(box.left, frame[i].x);
+            box.right = std::max(box.right, frame[i].x);
+            box.top = std::min(box.top, frame[i].y);
+            box.bottom = std::max(box.bottom, frame[i].y);
+        }
+        invalidate(box);
+    }
+    const int n = part->GetHandleCount(this);
+    for (int i = 0; i < n; ++i) {
+        CRectD r;
+        invalidate(GetHandleRect(r, part, i));
+    }
+}
+
 void CVeskEvent::DrawHandlesFramed(Dc *dc, CLbParts *part, int erase)
 {
     CLbPage *page = part->GetPage();

@@ -82,14 +82,24 @@ void CVeskEvent::TrimToDepth(std::list<UndoStep> &list)
         list.pop_front();
 }
 
-void CVeskEvent::Push(std::list<UndoStep> &list, std::unique_ptr<CLbPage> copy)
+void CVeskEvent::PushStep(UndoStep step)
+{
+    if (step.empty())
+        return;
+    m_undo.push_back(std::move(step));
+    TrimToDepth(m_undo);
+    // A new edit starts a new branch: what was undone before it cannot come
+    // back over it.
+    m_redo.clear();
+}
+
+void CVeskEvent::PushStep(std::unique_ptr<CLbPage> copy)
 {
     if (!copy)
         return;
     UndoStep step;
     step.push_back({nullptr, std::move(copy)});
-    list.push_back(std::move(step));
-    TrimToDepth(list);
+    PushStep(std::move(step));
 }
 
 CLbPage *CVeskEvent::TargetOf(const LabelCopy &entry) const
@@ -143,7 +153,7 @@ void CVeskEvent::PushUndo()
     SetModified();
     if (!m_pView || !m_pView->CurPage)
         return;
-    Push(m_undo, SnapshotOf(*m_pView->CurPage, 1));
+    PushStep(SnapshotOf(*m_pView->CurPage, 1));
 }
 
 void CVeskEvent::PushLabelsUndo(const std::vector<CLbPage *> &pages)
@@ -159,10 +169,7 @@ void CVeskEvent::PushLabelsUndo(const std::vector<CLbPage *> &pages)
             return;
         step.push_back({page, std::move(copy)});
     }
-    if (step.empty())
-        return;
-    m_undo.push_back(std::move(step));
-    TrimToDepth(m_undo);
+    PushStep(std::move(step));
 }
 
 void CVeskEvent::Undo()
@@ -217,7 +224,7 @@ void CVeskEvent::CommitPendingSnapshot(CLbParts *part)
     SetModified();
     auto copy = SnapshotOf(*m_pPendingSnapshot, 1);
     m_pPendingSnapshot.reset();
-    Push(m_undo, std::move(copy));
+    PushStep(std::move(copy));
 }
 
 void CVeskEvent::DiscardPendingSnapshot()

@@ -42,6 +42,7 @@ struct ShapeLibraryEntry;
 class CLbPage;
 class CPositionPage;
 class CLbHyouParts;
+class CLbGroupParts;
 class CLbParts;
 class CVeskDoc;
 class CVeskTextView;
@@ -688,6 +689,11 @@ private:
     void RegisterCuttingCommands();
     void MoveSelectionInStack(int how);
     void GroupSelected();
+    // A group that could not be made: its parts go back to the label where
+    // they were (before, front to back), selected as they were, and the
+    // group is deleted.
+    void GiveBackGroupedParts(CLbGroupParts *group, const std::vector<CLbParts *> &before,
+                              const std::vector<CLbParts *> &selected);
     void UngroupSelected();
     void RestoreStandardRatio();
     void MoveSelectionBy(const std::function<CPointD(const CRectD &box)> &offset);

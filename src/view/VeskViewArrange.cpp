@@ -323,27 +323,37 @@ void CVeskView::GroupSelected()
         page->InsertPart(group, inFront);
         page->Select(group, 0);
         AppServices::Get().AddPartToObjectList(group);
+        AppServices::Get().SyncObjectListSelection(page);
         ui::View::InvalidateRect(nullptr, true);
         if (doc)
             doc->SetModifiedFlag();
     } catch (...) {
-        if (group) {
-            std::list<CLbParts *> children = group->TakeChildren();
-            for (CLbParts *child : children)
-                child->SetParentGroup(nullptr);
-            page->RemovePart(group, false);
-            delete group;
-            for (CLbParts *p : before)
-                page->InsertPart(p, nullptr);
-            page->SetPartOrder(before);
-            page->Deselect(nullptr);
-            for (auto it = selected.rbegin(); it != selected.rend(); ++it)
-                page->Select(*it, 0);
-            AppServices::Get().RefreshObjectList();
-            ui::View::InvalidateRect(nullptr, true);
-        }
+        if (group)
+            GiveBackGroupedParts(group, before, selected);
         messageBox(IDS_GROUP_FAILED, MB_OK, this);
     }
+}
+
+void CVeskView::GiveBackGroupedParts(CLbGroupParts *group, const std::vector<CLbParts *> &before,
+                                     const std::vector<CLbParts *> &selected)
+{
+    CLbPage *page = CurPage;
+    std::list<CLbParts *> children = group->TakeChildren();
+    for (CLbParts *child : children)
+        child->SetParentGroup(nullptr);
+    page->RemovePart(group, false);
+    delete group;
+    // A part the group took half-way may still be listed on the page.
+    for (CLbParts *p : before) {
+        page->InsertPart(p, nullptr);
+        p->SetPage(page);
+    }
+    page->SetPartOrder(before);
+    page->Deselect(nullptr);
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it)
+        page->Select(*it, 0);
+    AppServices::Get().RefreshObjectList();
+    ui::View::InvalidateRect(nullptr, true);
 }
 
 void CVeskView::UngroupSelected()

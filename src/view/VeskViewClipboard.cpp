@@ -149,8 +149,12 @@ void CVeskView::OnEditDelete()
     if (SheetView) {
         if (messageBox(QStringLiteral("ﾗﾍﾞﾙを削除します。よろしいですか？"), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
             return;
-        if (CurPage->RemoveAll())
-            Host.SetModified();
+        // One undo brings the label back, as after すべて削除.
+        if (CurPage->GetParts().empty() && !CurPage->GetBackground())
+            return;
+        Host.PushLabelsUndo({CurPage});
+        CurPage->RemoveAll();
+        Host.SetModified();
         ui::View::InvalidateRect(nullptr, true);
     } else {
         if (CurPage->GetSelection().empty())
@@ -393,15 +397,21 @@ void CVeskView::OnSelectAll()
             AppServices::Get().AddPartToObjectList(p);
     RecheckPointEditMode();
     RedrawHandles();
+    AppServices::Get().SyncObjectListSelection(CurPage);
 }
 
 void CVeskView::OnSelectNone()
 {
     if (SheetView || !CurPage)
         return;
-    for (CLbParts *p : CurPage->GetSelection())
+    const std::vector<CLbParts *> selected(CurPage->GetSelection().begin(), CurPage->GetSelection().end());
+    for (CLbParts *p : selected)
         Host.DrawHandles(nullptr, p, 0, 1);
     CurPage->Deselect(nullptr);
     PointEditMode = 0;
+    // Repainted without the handles, whichever way they were drawn.
+    for (CLbParts *p : selected)
+        Host.InvalidateHandles(p);
     AppServices::Get().PurgeEmptyItems();
+    AppServices::Get().SyncObjectListSelection(CurPage);
 }

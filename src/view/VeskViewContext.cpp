@@ -15,6 +15,7 @@
 #include "textparts/calendar/LbCalendarParts.h"
 #include "textparts/table/LbHyouParts.h"
 #include "view/PartSheetRegistry.h"
+#include "view/VeskTextView.h"
 #include "view/ViewRatioDlg.h"
 #include "view/ViewServices.h"
 
@@ -74,6 +75,8 @@ ui::MenuItem CVeskView::BuildContextMenu(bool textPane) const
     auto append = [&menu](const ui::MenuItem &m) { menu.children.push_back(m); };
     if (textPane) {
         menu = SubMenu(106);
+        append(Separator());
+        append(Item("ﾃｷｽﾄﾌｧｲﾙ(&T)...", 32827));
         append(Separator());
         append(Item("編集終了", 32802));
         return menu;
@@ -157,17 +160,22 @@ ui::MenuItem CVeskView::BuildContextMenu(bool textPane) const
 
 void CVeskView::OnContextMenu(QPoint screen)
 {
-    // A tool that used this right click (or a click mode it ended) keeps
-    // the menu away once.
-    if (Host.ContextMenuFlag() == 0) {
-        Host.ContextMenuFlag() = 1;
-        return;
+    // While text is typed the pane keeps the focus and the right click
+    // offers the pane's own commands, the text staying open.
+    const bool pane = TextPane && QApplication::focusWidget() == TextPane;
+    if (!pane) {
+        // A tool that used this right click (or a click mode it ended)
+        // keeps the menu away once.
+        if (Host.ContextMenuFlag() == 0) {
+            Host.ContextMenuFlag() = 1;
+            return;
+        }
+        if (CurPage && CurPage->m_pInPlaceEditPart)
+            EndTextEditing();
     }
-    if (CurPage && CurPage->m_pInPlaceEditPart)
-        EndTextEditing();
     if (screen == QPoint(-1, -1))
         screen = mapToGlobal(QPoint(5, 5));
-    const ui::MenuItem menu = BuildContextMenu(false);
+    const ui::MenuItem menu = BuildContextMenu(pane);
     if (showContextMenu) {
         showContextMenu(menu, screen);
         return;

@@ -340,6 +340,11 @@ void CVeskView::SheetLabelDrop(int flags, const CPointD &p)
         if (messageBox(clear, MB_YESNO | MB_ICONQUESTION, this) != IDYES)
             return;
     }
+    // Both labels go back with one undo.
+    if (copy)
+        Host.PushLabelsUndo({target});
+    else
+        Host.PushLabelsUndo({target, source});
     doc->CopyLabelPage(target, source);
     if (!copy)
         source->RemoveAll();

@@ -380,6 +380,7 @@ void CVeskView::OnInsertText()
     for (CLbParts *p : selected) {
         CurPage->Deselect(p);
         p->Invalidate(&Host, 1);
+        Host.InvalidateHandles(p);
     }
     ToolSet.SetTool(CurPage, CLbToolSet::Rect, text);
     ClickMode = 0;
@@ -685,6 +686,7 @@ void CVeskView::DeselectAll()
         CurPage->Deselect(p);
         AppServices::Get().AddPartToObjectList(p);
         p->Invalidate(&Host, 1);
+        Host.InvalidateHandles(p);
     }
 }
 

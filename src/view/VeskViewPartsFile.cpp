@@ -145,11 +145,13 @@ void CVeskView::LoadPartsFile(const QString &path)
     for (CLbParts *p : CurPage->GetSelection())
         AppServices::Get().AddPartToObjectList(p);
 
+    // The parts read stay on the label, selected, when the group cannot be
+    // made: it gives back whatever it took.
+    const std::vector<CLbParts *> before(CurPage->GetParts().begin(), CurPage->GetParts().end());
+    const std::vector<CLbParts *> selected(CurPage->GetSelection().begin(), CurPage->GetSelection().end());
     auto *group = new CLbGroupParts;
-    bool grouped = false;
     try {
         CLbParts *inFront = group->GroupSelection(CurPage);
-        grouped = true;
         CurPage->InsertPart(group, inFront);
         CurPage->Select(group, 0);
         const IntRect client = GetClientRect();
@@ -163,24 +165,10 @@ void CVeskView::LoadPartsFile(const QString &path)
         group->Move(centre.x - middle.x, centre.y - middle.y);
         AppServices::Get().AddPartToObjectList(group);
     } catch (const std::exception &) {
-        // The parts read stay on the label, selected: a group that fails
-        // gives its children back before it goes.
-        if (grouped) {
-            if (std::find(CurPage->GetParts().begin(), CurPage->GetParts().end(), group) != CurPage->GetParts().end()) {
-                CurPage->Ungroup(group);
-            } else {
-                std::list<CLbParts *> children = group->TakeChildren();
-                for (CLbParts *c : children)
-                    c->SetParentGroup(nullptr);
-                children.reverse();
-                CurPage->AddNewParts(children, true);
-                delete group;
-            }
-        } else {
-            delete group;
-        }
+        GiveBackGroupedParts(group, before, selected);
         messageBox(strings::text(IDS_GROUP_FAILED), MB_OK | MB_ICONEXCLAMATION, this);
     }
     Host.SetModified();
     AfterPartsChanged();
+    AppServices::Get().SyncObjectListSelection(CurPage);
 }

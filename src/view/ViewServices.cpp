@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -57,8 +58,22 @@ int ViewServices::RunPropertySheet(ui::PropertySheet &sheet)
 
 QString ViewServices::AskFileName(bool save, const QString &title, const QString &filter, const QString &folder)
 {
-    return save ? QFileDialog::getSaveFileName(nullptr, title, folder, filter)
-                : QFileDialog::getOpenFileName(nullptr, title, folder, filter);
+    // The dialog takes a path that is no folder as the file name to propose
+    // (a missing folder "Documents" became the name in the home folder):
+    // start in the nearest folder that is there, with no name.
+    QString start = folder.isEmpty() ? QDir::homePath() : folder;
+    while (!QFileInfo(start).isDir()) {
+        const QString up = QFileInfo(start).path();
+        if (up == start || up.isEmpty()) {
+            start = QDir::homePath();
+            break;
+        }
+        start = up;
+    }
+    if (!start.endsWith(QLatin1Char('/')))
+        start += QLatin1Char('/');
+    return save ? QFileDialog::getSaveFileName(nullptr, title, start, filter)
+                : QFileDialog::getOpenFileName(nullptr, title, start, filter);
 }
 
 bool ViewServices::AskImageFile(const QString &title, const QString &folder, QString &path, int &size)

@@ -125,7 +125,9 @@ TEST_F(ShellFixture, EveryChoiceOfTheStartMenuDoesItsCommand)
         bool ends;
     };
     const Case cases[] = {
-        {1139, 1, 0, false}, {1140, 0, 1, false}, {1, 1, 0, false}, {1141, 0, 0, true}, {0, 0, 0, true},
+        {1139, 1, 0, false}, {1140, 0, 1, false}, {1, 1, 0, false}, {1141, 0, 0, true},
+        // Escape only puts the menu away: the empty main window stays.
+        {0, 0, 0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.button);

@@ -9,6 +9,7 @@
 #include "document/VeskDoc.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
+#include "program/ProgramWiring.h"
 #include "props_parts/PartPageSheets.h"
 #include "view/VeskView.h"
 
@@ -74,4 +75,31 @@ struct StartedApp : ::testing::Test {
         app.reset();
         Profile::setApp(nullptr);
     }
+};
+
+// The program as it starts, with everything the program hangs on it (the
+// part sheets, the print commands, the data window); no window shown yet.
+struct ProgramFixture : ::testing::Test {
+    QTemporaryDir tmp;
+    Profile profile;
+    MessageRecorder messages;
+    std::unique_ptr<CVeskPrintApp> app;
+    std::unique_ptr<ProgramWiring> wiring;
+
+    void SetUp() override
+    {
+        Profile::setApp(&profile);
+        app = MakeTestApp(tmp, profile);
+        wiring = std::make_unique<ProgramWiring>(*app);
+        ASSERT_TRUE(app->InitInstance());
+    }
+    void TearDown() override
+    {
+        if (app)
+            app->CloseAllDocuments(true);
+        wiring.reset();
+        app.reset();
+        Profile::setApp(nullptr);
+    }
+    CMainFrame &Frame() { return *app->MainFrame(); }
 };

@@ -1,7 +1,12 @@
+#include "platform/MessageBoxFit.h"
 #include "platform/Messages.h"
 #include "platform/Strings.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -35,6 +40,27 @@ TEST(Messages, WithoutRecorderTheOffscreenBoxTakesItsDefault)
 {
     EXPECT_EQ(messageBox("no screen", MB_YESNO | MB_DEFBUTTON2), IDNO);
     EXPECT_EQ(messageBox("no screen", MB_ABORTRETRYIGNORE | MB_DEFBUTTON3), IDIGNORE);
+}
+
+TEST(Messages, ABoxIsAsWideAsItsLongestLine)
+{
+    // Japanese has no spaces: a box narrower than a line broke it inside a
+    // word ("削除され" / "ます。").
+    const QString text = QStringLiteral("新しい用紙にはラベルが足りないため、デザインのある3枚のラベルが削除されます。\n"
+                                        "よろしいですか？");
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Vesk"), text, QMessageBox::Yes | QMessageBox::No);
+    fitMessageBoxToText(box);
+    box.show();
+    QApplication::processEvents();
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    const QFontMetrics metrics(label->font());
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        EXPECT_GE(label->contentsRect().width(), metrics.horizontalAdvance(line)) << line.toStdString();
+    }
+    // Two lines, as given.
+    EXPECT_LT(label->heightForWidth(label->width()), 3 * metrics.lineSpacing());
+    box.hide();
 }
 
 TEST(Strings, TableByNumber)

@@ -244,6 +244,28 @@ TEST(UserSheetEdit, GridPositionsDiscKindAndGridsOpenedAsFreeLabels)
     EXPECT_EQ(child<QLabel>(two, 1243)->text(), QStringLiteral("ﾗﾍﾞﾙの切換え (1 / 3枚目)"));
 }
 
+TEST(UserSheetEdit, AShapeNoKindNamesShowsNoKindUntilOneIsChosen)
+{
+    // A copied sheet of rounded labels: the kind box names none of its
+    // kinds, saving keeps the rounded corners, choosing 四角 squares them.
+    CUserSheetEdit dlg;
+    dlg.m_edit = *userSheet("rounded");
+    dlg.m_edit.layoutKind = 1;
+    dlg.m_edit.front.fixed = {makeGrid(SHAPE_ROUNDRECT, 40, 20, {10, 60}, {10})};
+    dlg.m_edit.front.fixed[0].cornerRadius = 3;
+    dlg.show();
+    QComboBox *kind = child<QComboBox>(dlg, 1248);
+    EXPECT_EQ(kind->currentIndex(), -1);
+    EXPECT_EQ(kind->currentText(), QString());
+    type(dlg.Edit(CUserSheetEdit::LabelWidth), "45");
+    EXPECT_EQ(dlg.m_edit.front.fixed[0].shape, SHAPE_ROUNDRECT);
+    EXPECT_EQ(kind->currentIndex(), -1);
+    kind->setCurrentIndex(0);
+    dlg.OnLabelKindChanged(0);
+    EXPECT_EQ(dlg.m_edit.front.fixed[0].shape, SHAPE_RECT);
+    EXPECT_EQ(kind->currentIndex(), 0);
+}
+
 TEST(UserSheetEdit, ChecksOnOK)
 {
     MessageRecorder rec;

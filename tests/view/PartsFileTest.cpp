@@ -4,6 +4,7 @@
 // fails, and the parts kept when grouping them fails.
 #include "ClipboardFixture.h"
 #include "image/DIB.h"
+#include "parts/AppServices.h"
 #include "parts/LbGroupParts.h"
 #include "view/PartsArchive.h"
 
@@ -169,6 +170,17 @@ TEST_F(PartsFileFixture, AFailedSaveKeepsTheOldFile)
     EXPECT_EQ(messages.shown.size(), 1u);
 }
 
+// Services whose object list fails as the second part leaves it for the
+// group: the group then holds one part already.
+struct FailingRemoval : AppServices {
+    int removed = 0;
+    void RemovePart(CLbParts *, bool) override
+    {
+        if (++removed == 2)
+            throw std::bad_alloc();
+    }
+};
+
 TEST_F(PartsFileFixture, PartsStayOnTheLabelWhenTheirGroupFails)
 {
     OpenUnitZoom();
@@ -178,20 +190,30 @@ TEST_F(PartsFileFixture, PartsStayOnTheLabelWhenTheirGroupFails)
         Page().Select(p, 0);
     ASSERT_TRUE(view->SaveParts(Path("faulty.pfb")));
 
-    view->SetCurrentLabel(4);
-    FaultyTestPart::s_failMove = true;
-    view->LoadPartsFile(Path("faulty.pfb"));
-    FaultyTestPart::s_failMove = false;
-    ASSERT_EQ(Page().GetParts().size(), 2u);
-    for (CLbParts *p : Page().GetParts()) {
-        EXPECT_EQ(dynamic_cast<CLbGroupParts *>(p), nullptr);
-        EXPECT_EQ(p->GetParentGroup(), nullptr);
-        EXPECT_EQ(p->GetPage(), &Page());
-        EXPECT_TRUE(Page().IsSelected(p));
+    // The group fails once it is whole (moving it), or half-way while it
+    // takes the parts in.
+    for (const bool halfWay : {false, true}) {
+        SCOPED_TRACE(halfWay ? "half-way" : "whole");
+        view->SetCurrentLabel(halfWay ? 5 : 4);
+        messages.shown.clear();
+        FailingRemoval failing;
+        AppServices *previous = halfWay ? AppServices::Install(&failing) : nullptr;
+        FaultyTestPart::s_failMove = !halfWay;
+        view->LoadPartsFile(Path("faulty.pfb"));
+        FaultyTestPart::s_failMove = false;
+        if (halfWay)
+            AppServices::Install(previous);
+        ASSERT_EQ(Page().GetParts().size(), 2u);
+        for (CLbParts *p : Page().GetParts()) {
+            EXPECT_EQ(dynamic_cast<CLbGroupParts *>(p), nullptr);
+            EXPECT_EQ(p->GetParentGroup(), nullptr);
+            EXPECT_EQ(p->GetPage(), &Page());
+            EXPECT_TRUE(Page().IsSelected(p));
+        }
+        EXPECT_NE(dynamic_cast<FaultyTestPart *>(Page().GetParts().back()), nullptr);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, QStringLiteral("グループ化できませんでした。"));
     }
-    EXPECT_NE(dynamic_cast<FaultyTestPart *>(Page().GetParts().back()), nullptr);
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, QStringLiteral("グループ化できませんでした。"));
 }
 
 TEST_F(PartsFileFixture, SavingIsHeldBackInSheetViewAndWhileAPartIsLocked)

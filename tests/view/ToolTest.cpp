@@ -231,7 +231,8 @@ TEST_F(ToolFixture, UndoAndRedoWaitUntilTheGestureHasLetGoOfItsPart)
         EXPECT_EQ(Box(Page().GetParts().front()).right, c.right);
         EXPECT_EQ(Box(Page().GetParts().front()).top, c.top);
         EXPECT_TRUE(enabled(57643));
-        EXPECT_TRUE(enabled(57644));
+        // The gesture is a new edit: what was undone before cannot come back.
+        EXPECT_FALSE(enabled(57644));
     }
     // The drags are steps of their own: undo takes the move back first.
     view->OnCmdMsg(57643, nullptr);

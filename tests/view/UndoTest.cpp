@@ -59,20 +59,24 @@ TEST_F(UndoFixture, DepthComesFromTheSettingsAndDropsTheOldest)
     }
 }
 
-TEST_F(UndoFixture, RedoSurvivesANewEditAndTakesASnapshotOfItsOwn)
+TEST_F(UndoFixture, ANewEditEndsWhatCouldBeRedone)
 {
     OpenWithPart();
     Edit(10); // 10
     Edit(10); // 20
     Undo();   // 10
     EXPECT_EQ(Left(), 10);
-    Edit(5); // 15; the redo list still holds 20
-    EXPECT_TRUE(view->Host.CanRedo());
+    ASSERT_TRUE(view->Host.CanRedo());
     Redo();
     EXPECT_EQ(Left(), 20);
-    // Undo after redo returns to the state before the redo.
     Undo();
+    Edit(5); // 15: the 20 undone before is gone, never put back over the new edit
+    EXPECT_FALSE(view->Host.CanRedo());
+    Redo();
     EXPECT_EQ(Left(), 15);
+    // Undo still goes back step by step.
+    Undo();
+    EXPECT_EQ(Left(), 10);
     EXPECT_TRUE(doc->IsModified());
 }
 

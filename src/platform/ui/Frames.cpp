@@ -56,6 +56,16 @@ Document *FrameWnd::GetActiveDocument() const
 ChildFrame::ChildFrame()
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // A document window closes by its menu item and its close box only:
+    // the window system's Ctrl+W would take the key from the programs'
+    // own accelerators (the layout window's sheet view) and close a window
+    // unasked.
+    const QList<QAction *> own = actions() + (systemMenu() ? systemMenu()->actions() : QList<QAction *>());
+    for (QAction *a : own) {
+        QList<QKeySequence> keys = a->shortcuts();
+        if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0)
+            a->setShortcuts(keys);
+    }
 }
 
 ChildFrame::~ChildFrame()
@@ -254,7 +264,13 @@ void MainFrame::OnIdleUpdateCmdUI()
         unsigned id = m_indicators[i];
         if (id == ID_SEPARATOR)
             continue;
-        CmdUI ui = QueryCommand(id);
+        // A pane that no command answers shows what was written into it
+        // (the mouse position, the page shown).
+        CmdUI ui(id);
+        if (!OnCmdMsg(id, &ui))
+            continue;
+        if (!ui.m_enableSet)
+            ui.Enable(true);
         m_panes[i]->setEnabled(ui.m_enabled);
         // A disabled indicator shows nothing, as a lock key that is off.
         const QString text = ui.m_textSet ? ui.m_text : strings::text(id);
@@ -391,6 +407,7 @@ void MainFrame::InstallAccelerators(unsigned resourceId)
             continue;
         auto *s = new QShortcut(keys, this);
         s->setContext(Qt::WindowShortcut);
+        s->setObjectName(QStringLiteral("id%1").arg(acc.id));
         const unsigned id = acc.id;
         QObject::connect(s, &QShortcut::activated, this, [this, id]() { ExecuteCommand(id); });
         m_shortcuts.push_back(s);

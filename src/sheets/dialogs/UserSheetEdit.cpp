@@ -207,7 +207,8 @@ void CUserSheetEdit::UpdateData(bool save)
         if (m_layouts->checkedId() >= 0)
             m_nLayout = m_layouts->checkedId();
         m_nPaperSize = m_paperCombo->currentIndex();
-        m_nLabelKind = std::max(0, m_kindCombo->currentIndex());
+        if (m_kindCombo->currentIndex() >= 0)
+            m_nLabelKind = m_kindCombo->currentIndex();
         for (int f = 0; f < FieldCount; ++f)
             *texts[f] = m_fieldEdits[f]->text();
         return;
@@ -218,7 +219,7 @@ void CUserSheetEdit::UpdateData(bool save)
     if (auto *button = m_layouts->button(m_nLayout))
         button->setChecked(true);
     m_paperCombo->setCurrentIndex(m_nPaperSize);
-    m_kindCombo->setCurrentIndex(m_nLabelKind);
+    m_kindCombo->setCurrentIndex(m_bOtherShape ? -1 : m_nLabelKind);
     m_switchCaption->setText(m_strLabelSwitch);
     for (int f = 0; f < FieldCount; ++f)
         if (m_fieldEdits[f]->text() != *texts[f])
@@ -249,10 +250,10 @@ void CUserSheetEdit::StoreLabelValues(bool clearGuides)
 {
     // The label kinds name three shapes only. A label of a kind they do not
     // name (a rounded rectangle, an outline, a rectangle cut by a circle)
-    // shows as a rectangle and keeps its own shape, and a disc keeps its own
+    // shows no kind and keeps its own shape, and a disc keeps its own
     // hole, until the user chooses another kind.
     auto applyLabelKind = [this](FORMDATA_LABEL &label) {
-        if (KindOfShape(label.shape) == m_nLabelKind)
+        if (m_bOtherShape || (KindNamesShape(label.shape) && KindOfShape(label.shape) == m_nLabelKind))
             return;
         label.shape = ShapeOfKind(m_nLabelKind);
         label.cdCaliber = caliberOfKind(m_nLabelKind);
@@ -291,7 +292,8 @@ void CUserSheetEdit::LoadLabelValues()
     if (m_nLayout == 2 && m_nCurrent >= 0 && size_t(m_nCurrent) < m_edit.front.free.size()) {
         const FORMDATA_FREE &label = m_edit.front.free[size_t(m_nCurrent)];
         m_nLabelKind = KindOfShape(label.shape);
-        m_kindCombo->setCurrentIndex(m_nLabelKind);
+        m_bOtherShape = !KindNamesShape(label.shape);
+        m_kindCombo->setCurrentIndex(m_bOtherShape ? -1 : m_nLabelKind);
         m_dLabelWidth = label.labelWidth;
         m_dLabelHeight = label.labelHeight;
         m_dLeft = label.x;
@@ -430,11 +432,13 @@ void CUserSheetEdit::OnInitDialog()
     m_strPaperWidth = len(m_edit.width);
     m_strPaperHeight = len(m_edit.height);
     m_nLabelKind = 0;
+    m_bOtherShape = false;
     FormatValues(true, true, true, true);
 
     if (!m_bNew && m_nLayout == 1) {
         const FORMDATA_FIXED &block = m_edit.front.fixed.front();
         m_nLabelKind = KindOfShape(block.shape);
+        m_bOtherShape = !KindNamesShape(block.shape);
         m_dLabelWidth = block.labelWidth;
         m_dLabelHeight = block.labelHeight;
         m_nColumns = int(block.columns.size());
@@ -508,10 +512,11 @@ void CUserSheetEdit::OnPaperSizeChanged(int index)
 
 void CUserSheetEdit::OnLabelKindChanged(int index)
 {
-    if (!isVisible() || index == m_nLabelKind || index < 0 || index > 2)
+    if (!isVisible() || (index == m_nLabelKind && !m_bOtherShape) || index < 0 || index > 2)
         return;
     UpdateData(true);
     m_nLabelKind = index;
+    m_bOtherShape = false;
     FormatValues(false, true, false, false);
     StoreLabelValues(true);
     UpdateControls();

@@ -40,6 +40,9 @@ public:
     int m_nPaperSize = -1; // row of the paper size table, -1 none
     QString m_strPaperWidth, m_strPaperHeight;
     int m_nLabelKind = 0; // 0 四角, 1 円, 2 CD
+    // The label's shape is one no kind names: the kind box shows none, and
+    // the shape stays until the user chooses a kind.
+    bool m_bOtherShape = false;
     QString m_strColumns, m_strRows, m_strLabelWidth, m_strLabelHeight, m_strLeft, m_strTop, m_strHGap, m_strVGap;
 
     int m_bNew = 0;
@@ -79,6 +82,9 @@ public:
     // Shape kind of a label kind and back; default size and hole.
     static int ShapeOfKind(int kind) { return kind == 2 ? SHAPE_DISC : kind == 1 ? SHAPE_ELLIPSE : SHAPE_RECT; }
     static int KindOfShape(int shape) { return shape == SHAPE_DISC ? 2 : shape == SHAPE_ELLIPSE ? 1 : 0; }
+    // Whether one of the kinds names the shape (a rounded rectangle, an
+    // outline or a rectangle cut by a circle has none).
+    static bool KindNamesShape(int shape) { return shape == SHAPE_RECT || shape == SHAPE_ELLIPSE || shape == SHAPE_DISC; }
 
     // Live edits, as typing in the edits runs them.
     enum Field { PaperWidth, PaperHeight, Columns, Rows, LabelWidth, LabelHeight, Left, Top, HGap, VGap, FieldCount };
