@@ -120,15 +120,15 @@ CStockParamParts *CLbQRcodeParts::CreateStockParam()
     return new CStockParamQRcodeParts;
 }
 
-void CLbQRcodeParts::FitCellSize(double rectW, double rectH)
+void CLbQRcodeParts::FitCellSize(QRCODEPARAM &param, double rectW, double rectH)
 {
-    QRCODEPARAM s = m_param;
+    QRCODEPARAM s = param;
     auto fitsAt = [&](int cell) {
         s.m_dCellSize = cell / 100.0;
         const SizeD z = CalcQRSymbolSize(s, s.m_bQuietZone != 0);
         return z.cx <= rectW && z.cy <= rectH;
     };
-    int cell = int(std::lround(std::clamp(m_param.m_dCellSize, 0.0, 100.0) * 100));
+    int cell = int(std::lround(std::clamp(param.m_dCellSize, 0.0, 100.0) * 100));
     if (fitsAt(cell)) {
         for (;;) {
             if (cell + 1 > kMaxCell) {
@@ -148,7 +148,7 @@ void CLbQRcodeParts::FitCellSize(double rectW, double rectH)
             --cell;
         }
     }
-    m_param.m_dCellSize = cell / 100.0;
+    param.m_dCellSize = cell / 100.0;
 }
 
 int CLbQRcodeParts::DrawQRSymbol(const std::string &text, Dc *dc, DRAWOPTIONS *options)
@@ -174,33 +174,37 @@ int CLbQRcodeParts::DrawQRSymbol(const std::string &text, Dc *dc, DRAWOPTIONS *o
         return 0;
     };
 
+    // The version and cell that fit the text into the frame are the
+    // drawing's own: the settings keep the size the user chose, which the
+    // page shows and the frame follows when the content changes later.
+    QRCODEPARAM fitted = m_param;
     QrMaker maker;
-    if (m_param.m_bAutoAdjust) {
+    if (fitted.m_bAutoAdjust) {
         // The smallest version that holds the text: the maker raises the
         // version it starts from as far as the text needs, so one trial from
         // the smallest version of the model finds it.
-        QRCODEPARAM trial = m_param;
-        trial.m_nVersion = m_param.m_nModel == 2 ? (m_param.m_nLevel == 2 ? 4 : 2) : 1;
+        QRCODEPARAM trial = fitted;
+        trial.m_nVersion = fitted.m_nModel == 2 ? (fitted.m_nLevel == 2 ? 4 : 2) : 1;
         PrepareQrMaker(maker, trial, text);
         if (maker.Generate() == 0)
-            m_param.m_nVersion = maker.Version();
+            fitted.m_nVersion = maker.Version();
     }
 
     CRectD rect = frame;
     const bool upright = QuarterTurn(m_dAngle);
     if (!upright)
         FitRectForRotation(m_dAngle * kDegToRad, frame.left, frame.top, frame.right, frame.bottom, rect);
-    if (m_param.m_bAutoAdjust)
-        FitCellSize(rect.Width(), rect.Height());
-    const SizeD s = CalcQRSymbolSize(m_param, m_param.m_bQuietZone != 0);
+    if (fitted.m_bAutoAdjust)
+        FitCellSize(fitted, rect.Width(), rect.Height());
+    const SizeD s = CalcQRSymbolSize(fitted, fitted.m_bQuietZone != 0);
     const double sw = Tenths(s.cx), sh = Tenths(s.cy);
     if (sw > Tenths(rect.Width()) || sh > Tenths(rect.Height()))
         return placeholder();
 
-    PrepareQrMaker(maker, m_param, text);
+    PrepareQrMaker(maker, fitted, text);
     // A version fixed by the user that cannot hold the text makes no symbol
     // of the size the frame was made for.
-    if (!m_param.m_bAutoAdjust && (maker.Generate() != 0 || maker.Version() != m_param.m_nVersion))
+    if (!fitted.m_bAutoAdjust && (maker.Generate() != 0 || maker.Version() != fitted.m_nVersion))
         return placeholder();
     maker.SetRotation(upright ? int(NormalizeDegrees(360 - m_dAngle)) / 90 : 0);
     const double cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;

@@ -52,6 +52,7 @@ public:
     int32_t m_bNoPlaceholder = 0;
 
 private:
-    // The cell size in hundredths of a millimetre that fills the rectangle.
-    void FitCellSize(double rectW, double rectH);
+    // The cell size (whole hundredths of a millimetre) at which the symbol
+    // of param's version fills the rectangle.
+    static void FitCellSize(QRCODEPARAM &param, double rectW, double rectH);
 };

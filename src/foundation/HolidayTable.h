@@ -37,5 +37,6 @@ int NthMondayOfMonth(int year, int month, int n);
 
 // The days of the equinoxes, by the formula of the astronomical almanac's
 // mean values (1900 to 2150; later years keep the last constants).
+constexpr int kLastHolidayYear = 2150;
 int VernalEquinoxDay(int year);
 int AutumnalEquinoxDay(int year);

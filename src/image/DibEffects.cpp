@@ -3,6 +3,7 @@
 #include "image/DibAdjust.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -173,6 +174,29 @@ bool ApplySpecialEffect(CDIB &dib, const IMAGEEFFECT &effect, EffectRandom &rand
     default:
         return true;
     }
+}
+
+IMAGEEFFECT EffectScaledForPreview(const IMAGEEFFECT &effect, double scale)
+{
+    IMAGEEFFECT shown = effect;
+    if (!(scale > 0) || scale >= 1)
+        return shown;
+    switch (effect.SpecialEffect()) {
+    case EFFECT_BLUR: {
+        const int size = int(std::lround(std::clamp(effect.EffectSize(), 1, 10) * scale));
+        if (size < 1)
+            shown.SetSpecialEffect(EFFECT_NONE);
+        else
+            shown.SetEffectSize(size);
+        break;
+    }
+    case EFFECT_MOSAIC:
+        shown.SetMosaicEffectBlock(std::max(1, int(std::lround(effect.MosaicEffectBlock() * scale))));
+        break;
+    default:
+        break;
+    }
+    return shown;
 }
 
 std::unique_ptr<CDIB> ApplyImageEffects(const CDIB *source, IMAGEEFFECT *effect, uint32_t seed)

@@ -39,6 +39,11 @@ bool EdgeMagnitude(CDIB &dib, int kernel);
 // 1..100), so a damaged record cannot make an effect run without end.
 bool ApplySpecialEffect(CDIB &dib, const IMAGEEFFECT &effect, EffectRandom &random);
 
+// The record as a copy of the picture `scale` times the size of the printed
+// one shows it: the blur size and the mosaic block are pixel measures of the
+// picture, so they shrink with it (a blur of under a pixel shows as none).
+IMAGEEFFECT EffectScaledForPreview(const IMAGEEFFECT &effect, double scale);
+
 // A new adjusted copy of source (use count 0), or nullptr when the copy
 // cannot be made. The key colours of the record are written back adjusted,
 // so that they keep matching the adjusted pixels. The bleed effects draw

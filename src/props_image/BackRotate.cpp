@@ -144,6 +144,8 @@ bool CBackRotate::OnInitDialog()
     } else {
         m_geo.RecalcLayout(frame);
     }
+    // The photo is laid out once; a move repaints only the marks over it.
+    m_canvas->KeepPicture(true);
     const bool position = m_nMode == 1;
     if (position) {
         setWindowTitle(QStringLiteral("用紙イメージの位置ズレ補正"));

@@ -1,6 +1,7 @@
 #include "props_image/DibCheck.h"
 
 #include "image/DibAdjust.h"
+#include "image/DibEffects.h"
 #include "image/DibDraw.h"
 #include "platform/DcRaster.h"
 #include "props_image/DibPreview.h"
@@ -42,7 +43,7 @@ const CDIB *CDibCheck::CheckedPicture()
     m_cache = m_data.preview->Clone();
     if (!m_cache)
         return nullptr;
-    m_record = Record();
+    m_record = EffectScaledForPreview(Record(), PreviewScale(*m_cache));
     AdjustKeyColorsLikePicture(*m_cache, m_record);
     ApplyQualityAdjustments(*m_cache, m_record);
     return m_cache.get();

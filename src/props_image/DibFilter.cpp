@@ -134,7 +134,7 @@ const CDIB *CDibFilter::EffectPreview()
         return nullptr;
     ++m_nBuilds;
     EffectRandom random(kPreviewSeed);
-    ApplySpecialEffect(*m_work, Record(), random);
+    ApplySpecialEffect(*m_work, EffectScaledForPreview(Record(), PreviewScale(*m_work)), random);
     return m_work.get();
 }
 

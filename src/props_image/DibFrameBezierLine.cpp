@@ -82,6 +82,8 @@ bool CDibFrameBezierLine::OnInitDialog()
         const int w = int(std::lround(m_image->GetWidth() * s)), h = int(std::lround(m_image->GetHeight() * s));
         m_imageRect = QRect(area.x() + (area.width() - w) / 2, area.y() + (area.height() - h) / 2, w, h);
     }
+    // The photo is scaled once; drawing the outline repaints only the curve.
+    m_canvas->KeepPicture(true);
     if (m_record && m_record->DieCutShape() == kDieCutUserOutline) {
         // A damaged outline from a document is dropped here rather than
         // scaled through a zero size.

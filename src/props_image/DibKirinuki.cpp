@@ -136,11 +136,23 @@ void CDibKirinuki::EnableRotationControls()
         arrows->setEnabled(crop);
 }
 
+void CDibKirinuki::ResetWindow()
+{
+    Record().SetWindowWidth(100);
+    Record().SetWindowHeight(100);
+    Record().SetWindowOffsetX(0);
+    Record().SetWindowOffsetY(0);
+    Record().SetCropRotation(0);
+}
+
 void CDibKirinuki::FitChosen(int mode)
 {
     m_data.fitMode = mode;
     m_geo.fitMode = mode;
-    if (mode != FIT_CROP)
+    // A fit lays the whole picture into the label: no window, no turn.
+    if (mode != FIT_CROP && !m_data.view)
+        ResetWindow();
+    else if (mode != FIT_CROP)
         ResetClicked();
     EnableRotationControls();
     Redraw();
@@ -187,10 +199,7 @@ void CDibKirinuki::ResetClicked()
 {
     if (!m_data.view)
         return;
-    Record().SetWindowWidth(100);
-    Record().SetWindowHeight(100);
-    Record().SetWindowOffsetX(0);
-    Record().SetWindowOffsetY(0);
+    ResetWindow();
     m_geo.RecalcLayout(FrameOf(m_preview));
     Record().SetCropRotation(0);
     m_pushing = true;
@@ -326,12 +335,7 @@ void CDibKirinuki::RightClick()
 
 bool CDibKirinuki::OnKillActive()
 {
-    if (m_data.fitMode != FIT_CROP) {
-        Record().SetWindowWidth(100);
-        Record().SetWindowHeight(100);
-        Record().SetWindowOffsetX(0);
-        Record().SetWindowOffsetY(0);
-        Record().SetCropRotation(0);
-    }
+    // The window is the die-cut page's too: only choosing a fit mode here
+    // gives it up, never looking at the page.
     return true;
 }

@@ -47,6 +47,8 @@ public:
     QPushButton *m_level, *m_position, *m_reset;
 
 private:
+    // The record's window and turn back to the whole picture.
+    void ResetWindow();
     void EnableRotationControls();
     void ShowAngle(double degrees);
     void SwitchToCrop();

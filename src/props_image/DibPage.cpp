@@ -1,5 +1,6 @@
 #include "props_image/DibPage.h"
 
+#include "image/DIB.h"
 #include "platform/Messages.h"
 #include "props_figure/FigurePageTools.h"
 #include "props_image/DibPreview.h"
@@ -26,4 +27,12 @@ void CDibPage::Redraw()
 {
     if (m_preview)
         m_preview->update();
+}
+
+double CDibPage::PreviewScale(const CDIB &shown) const
+{
+    const CDIB *printed = m_data.source ? m_data.source : m_data.preview;
+    if (!printed || printed->GetWidth() <= 0)
+        return 1;
+    return double(shown.GetWidth()) / printed->GetWidth();
 }

@@ -27,6 +27,9 @@ protected:
     // filling the controls does not count as the user's change.
     bool Live() const { return isVisible() && IsInitialized(); }
     void Redraw();
+    // How many times smaller a copy of the picture is than the picture
+    // that prints: the factor for the pixel measures shown on that copy.
+    double PreviewScale(const CDIB &shown) const;
 
     DibSheetData &m_data;
     DibPreview *m_preview = nullptr;

@@ -15,16 +15,35 @@ DibPreview::DibPreview(unsigned id, QSize size, QWidget *parent) : QWidget(paren
     setMouseTracking(true);
 }
 
-QImage DibPreview::Render() const
+void DibPreview::KeepPicture(bool keep)
+{
+    m_keep = keep;
+    PictureChanged();
+}
+
+QImage DibPreview::Picture() const
 {
     const QRect area = Area();
-    QImage image(area.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    const QSize size = area.size().expandedTo(QSize(1, 1));
+    if (m_keep && m_kept.size() == size)
+        return m_kept;
+    QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     if (paint) {
         RasterDc dc(&image);
         paint(dc, area);
         dc.End();
     }
+    ++m_paints;
+    if (m_keep)
+        m_kept = image;
+    return image;
+}
+
+QImage DibPreview::Render() const
+{
+    QImage image = Picture();
+    // The overlay draws on its own copy; the kept picture stays clean.
     if (overlay)
         overlay(image);
     return image;

@@ -28,12 +28,27 @@ public:
     // What the frame shows now, as the user sees it.
     QImage Render() const;
 
+    // Frames whose picture stays while marks move over it (a line drawn on
+    // a large photo) keep the painted picture for its size and repaint only
+    // the overlay; PictureChanged drops what was kept.
+    void KeepPicture(bool keep);
+    void PictureChanged() { m_kept = QImage(); }
+    // How many times the picture was painted (tests and benchmarks).
+    int PicturePaints() const { return m_paints; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    QImage Picture() const;
+
+    bool m_keep = false;
+    mutable QImage m_kept;
+    mutable int m_paints = 0;
 };
 
 // The picture stretched into dest, composited through its mask.

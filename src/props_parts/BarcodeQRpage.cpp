@@ -1,5 +1,6 @@
 #include "props_parts/BarcodeQRpage.h"
 
+#include "codeparts/LbQRcodeParts.h"
 #include "foundation/StringHelpers.h"
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
@@ -21,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <cmath>
 #include <cstring>
 
@@ -589,6 +591,21 @@ bool CBarcodeQRpage::CheckContent()
     return true;
 }
 
+void CBarcodeQRpage::KeepPresetSide(int version)
+{
+    // A preset names a printed size: content that needs a larger version
+    // gets smaller cells, as small as a reader still takes.
+    const double side = CLbQRcodeParts::CalcQRSymbolSize(m_param, false).cx;
+    m_param.m_nVersion = version;
+    if (m_param.m_nSizePreset < 0 || m_param.m_nSizePreset > 2)
+        return;
+    QRCODEPARAM grown = m_param;
+    grown.m_dCellSize = 1;
+    const double modules = CLbQRcodeParts::CalcQRSymbolSize(grown, false).cx;
+    if (modules > 0)
+        m_param.m_dCellSize = std::max(kMinCell, std::floor(side / modules * 100) / 100);
+}
+
 bool CBarcodeQRpage::OnKillActive()
 {
     if (!TakeTexts() || !CheckContent())
@@ -617,7 +634,8 @@ bool CBarcodeQRpage::OnKillActive()
                        MB_OK | MB_ICONEXCLAMATION, this);
             return false;
         }
-        m_param.m_nVersion = trial.m_nVersion;
+        if (trial.m_nVersion != m_param.m_nVersion)
+            KeepPresetSide(trial.m_nVersion);
     }
     if (m_pParam)
         *m_pParam = m_param;

@@ -78,6 +78,8 @@ public:
 
 private:
     void SetUp(bool refill);
+    // Takes the version the content grew to; a preset size keeps its side.
+    void KeepPresetSide(int version);
     void ShowSizeLine();
     void LoadControls();
     // The edits into the data copy; false (with the message) when a text

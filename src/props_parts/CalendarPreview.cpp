@@ -19,8 +19,11 @@ void CalendarPreview::Paint(QPainter &painter, const QRect &frame, const CLbCale
     if (inner.width() <= 0 || inner.height() <= 0)
         return;
     // The part draws through a device context; one in the preview's own
-    // pixels, then copied onto the page.
+    // pixels, then copied onto the page. Its text is small in pixels: in
+    // grey levels, as on the design view, or strokes thinner than a pixel
+    // vanish (日 reads as "H").
     RasterDc dc(inner.width(), inner.height());
+    dc.SetSmoothText(true);
     part.DrawCalendar(&dc, 0, 0, inner.width(), inner.height());
     dc.End();
     painter.drawImage(inner.topLeft(), dc.Image());

@@ -195,8 +195,10 @@ void CCalender::Draw(QPainter &p)
 
 void CCalender::Invalidate(int day)
 {
+    // The mark's outline reaches a pixel past its box on the right and at
+    // the bottom; all of it goes, or a line of the old mark stays.
     if (invalidate)
-        invalidate(DayTextBox(day).adjusted(-4, 0, 4, 0));
+        invalidate(DayTextBox(day).adjusted(-5, -1, 5, 1));
 }
 
 bool CCalender::OnLButtonDown(const QPoint &point)

@@ -236,6 +236,12 @@ private:
     PaletteColors &m_palette;
 };
 
+bool SameQrSize(const QRCODEPARAM &a, const QRCODEPARAM &b)
+{
+    return a.m_nModel == b.m_nModel && a.m_nVersion == b.m_nVersion && a.m_nSizePreset == b.m_nSizePreset &&
+           a.m_dCellSize == b.m_dCellSize && a.m_nQuietZone == b.m_nQuietZone && a.m_bQuietZone == b.m_bQuietZone;
+}
+
 class QrPages : public PartSheetPages
 {
 public:
@@ -267,10 +273,14 @@ public:
             return;
         }
         auto &qr = static_cast<CLbQRcodeParts &>(part);
+        const bool resized = !SameQrSize(qr.m_param, m_param);
         qr.m_param = m_param;
         qr.m_data = m_data;
-        // The frame follows the symbol; its top-left corner stays.
-        qr.MakeSquare();
+        // The frame follows a new size setting, its top-left corner staying;
+        // a symbol that fits itself to its frame keeps the frame the user
+        // gave it while only the content changes.
+        if (resized || !m_param.m_bAutoAdjust)
+            qr.MakeSquare();
     }
     bool AppliesSize() const override { return false; }
 

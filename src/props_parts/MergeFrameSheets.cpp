@@ -120,6 +120,7 @@ public:
             m_bar.m_bMergeMode = true;
         } else if (f.m_nKind == CLbFrameParts::kImage) {
             // The border and the fit of each record's picture.
+            m_imageBorder.SetCaption(U("イメージの枠"));
             m_imageData.effect = f.m_imageEffect;
             m_paste.m_pRecord = &m_imageData.effect;
             m_paste.m_nPasteType = std::clamp(int(f.m_imageEffect.Reserved(kPasteTypeWord)), 0, 3);
@@ -139,7 +140,8 @@ public:
                 sheet.AddPage(&m_zip);
         } else if (IsBarcode()) {
             sheet.AddPage(&m_bar);
-        } else if (m_frame.m_nKind == CLbFrameParts::kImage) {
+        } else if (m_frame.m_nKind == CLbFrameParts::kImage && !m_frame.m_bImageIsMetafile) {
+            // A metafile has no pixels to border or fit.
             sheet.AddPage(&m_imageBorder);
             sheet.AddPage(&m_paste);
         }

@@ -295,15 +295,18 @@ void CStampPage::PaintPreview(QPainter &p, const QRect &area)
     seal.Record() = m_record;
     if (m_bFontSizeEditable && m_dHeight > 0)
         seal.Record().SetFontSize(int(std::lround(r.height() / m_dHeight * m_record.FontSize())));
-    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    // The raster device draws opaque pixels: the seal goes onto white paper
+    // inside the frame, never onto a transparent sheet.
+    const QRect paper = area.adjusted(1, 1, -1, -1);
+    QImage image(paper.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
     {
         RasterDc dc(&image);
-        seal.AddPoint(CPointD(r.left() - area.left(), r.top() - area.top()));
+        seal.AddPoint(CPointD(r.left() - paper.left(), r.top() - paper.top()));
         PrepareStampLayout(&dc, seal, CPointD(r.width(), r.height()), !m_bFontSizeEditable);
         seal.DrawDirect(&dc, nullptr);
     }
-    p.drawImage(area.topLeft(), image);
+    p.drawImage(paper.topLeft(), image);
 }
 
 CStampSheet::CStampSheet(bool fontSizeEditable, QWidget *parent)

@@ -558,6 +558,11 @@ void CVeskView::OnInsertDate()
     std::memcpy(shadow.data(), d.textShadowGradation.data(), sizeof shadow);
     date->ApplySettings(date->m_date, date->m_pMetrics, d.textStyle, layout, fill, shadow);
     InsertThroughSheet(kDateCommand, date, [date](Dc &) {
+        // The sheet may have made the text larger than the small frame it
+        // was laid out in: laid out anew in room enough for one line, the
+        // frame then fits the text.
+        constexpr double kRoom = 10000; // a metre, more than any label
+        date->SetTextFrame(CRectD(0, 0, kRoom, kRoom));
         date->RebuildText();
         date->StoreBoxSize();
     });

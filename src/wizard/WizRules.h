@@ -5,6 +5,8 @@
 // of a month, the cut seal grid and the checks of the cut letters. Texts are
 // code page 932 bytes unless a name says otherwise.
 
+#include "foundation/HolidayTable.h"
+
 #include <QString>
 
 #include <array>
@@ -163,8 +165,9 @@ bool MonthCalendarText(const std::string &text, int year, int month, std::string
 bool PlannerText(const std::string &text, int year, int month, bool &memo, std::string &out);
 // Twelve-month designs change only the sample year.
 bool TwelveMonthText(const std::string &text, int year, std::string &out);
-// Range checks of the calendar page: 0 when good, else the message.
-constexpr int kFirstYear = 1900, kLastYear = 2030;
+// Range checks of the calendar page: 0 when good, else the message. The
+// last year is the last whose holidays are known.
+constexpr int kFirstYear = 1900, kLastYear = kLastHolidayYear;
 
 // Cut seal: the cells of the grid inside the label (w x h, layout units)
 // less the crop-mark margins (millimetres: left, top, right, bottom).

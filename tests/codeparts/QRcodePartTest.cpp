@@ -73,11 +73,25 @@ TEST(QRcodePart, AutoAdjustPicksTheVersionAndTheCellThatFills)
         CLbQRcodeParts p = TextQr(c.text);
         p.m_param.m_nLevel = 0;
         Frame(p, 10, 10, c.frame, c.frame);
+        const QRCODEPARAM settings = p.m_param;
         auto dc = Sheet(int(c.frame) + 40, int(c.frame) + 40, true);
         EXPECT_EQ(p.DrawQRSymbol(c.text, dc.get(), nullptr), 1);
-        EXPECT_EQ(p.m_param.m_nVersion, c.version);
-        EXPECT_NEAR(p.m_param.m_dCellSize, c.cell, 1e-9);
         EXPECT_EQ(ZbarDecode(dc->Image()).size(), 1u);
+        // The symbol drawn: its modules times the fitted cell, dark edge to
+        // dark edge (the quiet zone is white).
+        const QImage img = dc->Image();
+        int left = img.width(), right = -1;
+        for (int x = 0; x < img.width(); ++x)
+            for (int y = 0; y < img.height(); ++y)
+                if (qGray(img.pixel(x, y)) < 128) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    break;
+                }
+        const double mm = (right - left + 1) * 25.4 / kTestDpi;
+        EXPECT_NEAR(mm, (4 * c.version + 17) * c.cell, 0.2);
+        // The fit is the drawing's: the settings keep the size chosen.
+        EXPECT_EQ(p.m_param.m_nVersion, settings.m_nVersion);
+        EXPECT_EQ(p.m_param.m_dCellSize, settings.m_dCellSize);
     }
 }
 
@@ -126,12 +140,15 @@ TEST(QRcodePart, SymbolsThatCannotBeMadeShowOnScreenAndFailInPrint)
         EXPECT_TRUE(SymbolDrawFailed(&p));
         EXPECT_EQ(DarkPixels(paper->Image()), 0);
     }
-    // Cells shrink no further than 0.13 mm.
-    CLbQRcodeParts p = TextQr("Hello");
-    Frame(p, 10, 10, 20, 20);
-    auto dc = Sheet(50, 50);
-    p.DrawDirect(dc.get(), nullptr);
-    EXPECT_DOUBLE_EQ(p.m_param.m_dCellSize, 0.13);
+    // Cells shrink no further than 0.13 mm: 21 of them fit 2.8 mm, not 2 mm.
+    for (int side : {28, 20}) {
+        CLbQRcodeParts p = TextQr("Hello");
+        Frame(p, 10, 10, side, side);
+        auto dc = Sheet(50, 50);
+        p.DrawDirect(dc.get(), nullptr);
+        EXPECT_EQ(p.LastDrawFailed(), side == 20) << side;
+        EXPECT_DOUBLE_EQ(p.m_param.m_dCellSize, 0.38);
+    }
 }
 
 TEST(QRcodePart, ArchiveRoundTrip)

@@ -3,12 +3,14 @@
 // level-correction dialogs, and the replace question.
 #include "view/ViewFixture.h"
 
+#include "foundation/DibBits.h"
 #include "foundation/widgets/PaletteColors.h"
 #include "codeparts/LbFrameParts.h"
 #include "parts/LbImageParts.h"
 #include "props_parts/MergeFrameSheets.h"
 #include "parts/LbWmfParts.h"
 #include "parts/PartGeometry.h"
+#include "platform/DcRaster.h"
 #include "platform/Messages.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/PropertySheet.h"
@@ -41,6 +43,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cmath>
@@ -338,6 +341,100 @@ TEST_F(ImageSheet, DieCutWindowSetsThePartSizeOnThePositionPage)
     EXPECT_NEAR(box.bottom - box.top, 400, 1);
 }
 
+TEST_F(ImageSheet, ADieCutWindowSurvivesALookAtTheCropPage)
+{
+    CLbImageParts *part = AddPhoto();
+    services.answer = [&](ui::PropertySheet &sheet) {
+        auto *frame = Page<CDibFrame>(sheet);
+        frame->PickCell(8); // ハート
+        const QRect w = frame->Window();
+        frame->PressAt(QPoint(w.x() + w.width(), w.center().y()));
+        frame->MoveTo(QPoint(w.center().x(), w.center().y()));
+        frame->ReleaseAt({});
+        EXPECT_EQ(frame->Record().WindowWidth(), 50);
+        auto *crop = Page<CDibKirinuki>(sheet);
+        EXPECT_FALSE(crop->m_fits[FIT_CROP]->isChecked());
+        Page<CDibFrame>(sheet);
+        EXPECT_EQ(frame->Record().WindowWidth(), 50);
+        EXPECT_NEAR(frame->Window().width(), w.width() / 2, 1);
+        // Choosing a fit on the crop page is what gives the window up.
+        Page<CDibKirinuki>(sheet);
+        Page<CDibFrame>(sheet);
+        return sheet.PressOK() ? 1 : 2;
+    };
+    Properties();
+    const IMAGEEFFECT cut = EffectOf(part);
+    EXPECT_EQ(cut.DieCutShape(), 8);
+    EXPECT_EQ(cut.WindowWidth(), 50);
+    CRectD box;
+    GetBoundingRectD(int(part->GetPointCount()), part->PointArray(), box);
+    EXPECT_NEAR(box.right - box.left, 300, 1);
+
+    services.answer = [&](ui::PropertySheet &sheet) {
+        Page<CDibKirinuki>(sheet)->m_fits[FIT_JUST]->click();
+        return sheet.PressOK() ? 1 : 2;
+    };
+    Properties();
+    EXPECT_EQ(EffectOf(part).WindowWidth(), 100);
+}
+
+// The mean width of the mosaic blocks across a middle row, as a share of
+// the picture's width (runs of one pixel are the blends at block edges).
+double BlockShare(int width, const std::function<QRgb(int x)> &pixel)
+{
+    int runs = 0, covered = 0, run = 1;
+    for (int x = 1; x <= width; ++x) {
+        if (x < width && pixel(x) == pixel(x - 1)) {
+            ++run;
+            continue;
+        }
+        if (run >= 2)
+            ++runs, covered += run;
+        run = 1;
+    }
+    return runs ? double(covered) / runs / width : 1.0;
+}
+
+TEST_F(ImageSheet, AMosaicPreviewOfALargePhotoShowsTheBlocksThatPrint)
+{
+    // Every column its own colour, 2000 pixels wide.
+    QTemporaryDir dir;
+    QImage photo(2000, 1000, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x % 256, x / 8, 128));
+    const QString path = dir.filePath("wide.png");
+    ASSERT_TRUE(photo.save(path));
+    auto *part = new CLbImageParts(CRectD(-300, -150, 300, 150));
+    ASSERT_TRUE(part->LoadImageFile(path));
+    view->CurPage->AddPart(part);
+    view->CurPage->Select(part, 1);
+
+    double shown = 0;
+    services.answer = [&](ui::PropertySheet &sheet) {
+        auto *filter = Page<CDibFilter>(sheet);
+        filter->m_list->setCurrentRow(EFFECT_MOSAIC);
+        filter->m_size->setText(QStringLiteral("32"));
+        const CDIB *preview = filter->EffectPreview();
+        EXPECT_NE(preview, nullptr);
+        if (preview)
+            shown = BlockShare(preview->GetWidth(),
+                               [&](int x) { return QRgb(preview->GetPixelColor(x, preview->GetHeight() / 2)); });
+        return sheet.PressOK() ? 1 : 2;
+    };
+    Properties();
+    ASSERT_EQ(EffectOf(part).MosaicEffectBlock(), 32);
+    RasterDc dc(600, 300, 254, 254);
+    dc.SetPrinting(true);
+    dc.SetWindowOrg(-300, -150);
+    part->Draw(&dc, nullptr);
+    const QImage paper = dc.Image();
+    const double printed = BlockShare(paper.width(), [&](int x) { return paper.pixel(x, paper.height() / 2); });
+    // 32 of 2000 pixels: 1.6 % of the width a block, on paper and on screen.
+    EXPECT_NEAR(printed, 0.016, 0.004);
+    EXPECT_NEAR(shown / printed, 1.0, 0.3);
+}
+
 // A record from a document with a damaged outline: the outline dialog starts
 // empty instead of dividing by a zero size.
 TEST_F(ImageSheet, OutlineDialogDropsADamagedStoredOutline)
@@ -392,6 +489,39 @@ TEST_F(ImageSheet, OutlineDialogDropsADamagedStoredOutline)
     frame->BezierClicked();
     EXPECT_EQ(r.DieCutShape(), kDieCutUserOutline);
     sheet.PressCancel();
+}
+
+TEST_F(ImageSheet, LevelAndOutlineDialogsLayThePhotoOnceAndDrawTheMarksOverIt)
+{
+    CDIB photo;
+    MemBlock bits = CreateBlank24BitBits(1200, 900);
+    ASSERT_EQ(photo.Attach(bits), 0);
+    IMAGEEFFECT record;
+    const QColor mark(128, 0, 255);
+
+    CBackRotate level(&photo, &photo);
+    level.m_pRecord = &record;
+    level.OnInitDialog();
+    level.m_canvas->Render();
+    level.ClickAt({40, 60});
+    for (int x = 60; x <= 120; x += 10) {
+        level.MoveTo({x, 60});
+        const QImage shown = level.m_canvas->Render();
+        // The rubber line reaches the mouse at every move.
+        EXPECT_EQ(shown.pixelColor(x - 5, 60), mark) << x;
+    }
+    EXPECT_EQ(level.m_canvas->PicturePaints(), 1);
+
+    CDibFrameBezierLine outline(&photo, &record);
+    outline.OnInitDialog();
+    outline.m_canvas->Render();
+    outline.PressAt({60, 60});
+    outline.ReleaseAt({60, 60});
+    for (int x = 100; x <= 200; x += 20) {
+        outline.MoveTo({x, 120});
+        outline.m_canvas->Render();
+    }
+    EXPECT_EQ(outline.m_canvas->PicturePaints(), 1);
 }
 
 TEST_F(ImageSheet, LevelCorrectionRefusesALineOfOnePoint)
@@ -558,7 +688,7 @@ TEST_F(ImageSheet, AnImageMergeFrameTakesItsBorderAndPasteType)
         return sheet.PressOK() ? 1 : 2;
     };
     view->ShowPartProperties(frame);
-    EXPECT_EQ(services.pages, (QStringList{"枠", "枠", "貼り付けタイプ", "位置"}));
+    EXPECT_EQ(services.pages, (QStringList{"枠", "イメージの枠", "貼り付けタイプ", "位置"}));
     EXPECT_EQ(frame->m_imageEffect.Reserved(3), 1);
     EXPECT_EQ(frame->m_imageEffect.BorderOn(), 1);
 }

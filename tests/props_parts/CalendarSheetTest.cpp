@@ -3,6 +3,8 @@
 // page is left, and the style page's faces, colours and fill.
 #include "props_parts/CalendarSheet.h"
 
+#include "props_parts/CalendarPreview.h"
+
 #include "foundation/widgets/ColorButton.h"
 #include "foundation/widgets/FontComboBox.h"
 #include "foundation/widgets/PaletteColors.h"
@@ -12,7 +14,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,4 +124,26 @@ TEST_F(CalendarSheet, StylePageFacesColoursAndFill)
     s.m_checkFill->click();
     EXPECT_EQ(rec.bFill, 0);
     EXPECT_FALSE(s.m_btnFill->isEnabled());
+}
+
+TEST_F(CalendarSheet, ThePreviewsSmallTextIsDrawnInGreyLevelsSoNoStrokeIsLost)
+{
+    CCalendarSheet sheet(June2024(), palette);
+    sheet.show();
+    sheet.OnInitDialog();
+    QImage shown(260, 200, QImage::Format_RGB32);
+    shown.fill(Qt::gray);
+    {
+        QPainter p(&shown);
+        CalendarPreview::Paint(p, shown.rect(), sheet.m_set.preview);
+    }
+    // Black text smoothed shows greys at its edges; aliased text has none,
+    // and loses strokes thinner than a pixel.
+    int greys = 0;
+    for (int y = 11; y < shown.height() - 11; ++y)
+        for (int x = 11; x < shown.width() - 11; ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            greys += c.red() == c.green() && c.green() == c.blue() && c.red() > 40 && c.red() < 215;
+        }
+    EXPECT_GT(greys, 100);
 }

@@ -104,11 +104,40 @@ TEST(Calender, ArrowsStayInTheMonthAndLeftRightInTheWeekRow)
         EXPECT_EQ(cal.Day(), c.after) << c.day << " key " << c.key;
         if (c.moved) {
             ASSERT_EQ(invalid.size(), 2u);
-            EXPECT_EQ(invalid[0], cal.DayTextBox(c.day).adjusted(-4, 0, 4, 0));
-            EXPECT_EQ(invalid[1], cal.DayTextBox(c.after).adjusted(-4, 0, 4, 0));
+            EXPECT_TRUE(invalid[0].contains(cal.DayTextBox(c.day).adjusted(-4, 0, 4, 0)));
+            EXPECT_TRUE(invalid[1].contains(cal.DayTextBox(c.after).adjusted(-4, 0, 4, 0)));
         } else {
             EXPECT_TRUE(invalid.empty());
         }
+    }
+}
+
+TEST(Calender, RepaintingWhatAMoveInvalidatesLeavesNothingOfTheOldMark)
+{
+    for (int key : {int(CCalender::VK_RIGHT), int(CCalender::VK_DOWN), -1}) {
+        SCOPED_TRACE(key);
+        QImage before;
+        CCalender cal = DrawnCalendar(2024, 6, 12, {220, 190}, nullptr, &before);
+        std::vector<QRect> invalid;
+        cal.invalidate = [&](const QRect &r) { invalid.push_back(r); };
+        if (key < 0)
+            ASSERT_TRUE(cal.OnLButtonDown(cal.DayTextBox(20).center()));
+        else
+            ASSERT_TRUE(cal.OnArrowKey(key));
+        // The page repaints only what was invalidated.
+        QImage after(before.size(), QImage::Format_RGB32);
+        after.fill(Qt::white);
+        {
+            QPainter p(&after);
+            cal.Draw(p);
+        }
+        QImage shown = before;
+        {
+            QPainter p(&shown);
+            for (const QRect &r : invalid)
+                p.drawImage(r.topLeft(), after.copy(r));
+        }
+        EXPECT_TRUE(shown == after);
     }
 }
 

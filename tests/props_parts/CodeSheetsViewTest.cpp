@@ -3,6 +3,9 @@
 // frame, and that typed sizes do not resize symbols.
 #include "view/ViewFixture.h"
 
+#include "codeparts/CodePartsTestSupport.h"
+#include "support/Zbar.h"
+
 #include "codeparts/LbBarcodeParts.h"
 #include "codeparts/LbFrameParts.h"
 #include "codeparts/LbNumberingParts.h"
@@ -156,26 +159,81 @@ TEST_F(CodeSheets, AQrCodeTakesItsSymbolsSizeAndIgnoresTypedSizes)
     EXPECT_EQ(Box(qr).left, -200);
 }
 
+TEST_F(CodeSheets, AQrPresetKeepsItsPrintedSizeWhenItsContentGrows)
+{
+    auto *qr = Add(new CLbQRcodeParts);
+    qr->m_data.m_nMode = CQRCodeData::kModeGeneral;
+    qr->m_data.m_nKind = CQRCodeData::kText;
+    qr->m_data.m_str[CQRCodeData::kTextBody] = "vesk";
+    qr->AddPoint({-200, -150});
+    qr->SetSize(nullptr, 300, 300, {-200, -150});
+    auto edit = [&](const std::string &text, int preset) {
+        services.answer = [&](ui::PropertySheet &sheet) {
+            auto *page = dynamic_cast<CBarcodeQRpage *>(sheet.GetPage(0));
+            EXPECT_EQ(page->m_comboSize->currentIndex(), preset < 0 ? 1 : page->m_comboSize->currentIndex());
+            if (preset >= 0) {
+                page->m_comboSize->setCurrentIndex(preset);
+                page->OnSizeChanged(preset);
+            }
+            page->m_editText->setPlainText(QString::fromStdString(text));
+            EXPECT_TRUE(sheet.PressOK());
+            return 1;
+        };
+        view->ShowPartProperties(qr);
+    };
+    // Printed as the label prints it, and read back.
+    auto print = [&] {
+        auto dc = Sheet(500, 500, true);
+        dc->SetWindowOrg(-250, -200);
+        qr->Draw(dc.get(), nullptr);
+        const std::vector<std::string> symbols = ZbarDecode(dc->Image());
+        return symbols.empty() ? std::string("(none)") : symbols[0];
+    };
+    edit("vesk", 1);
+    EXPECT_NEAR(Box(qr).Width(), 208, 1);
+    EXPECT_EQ(print(), "QR-Code:vesk");
+    // More content than the small symbol the label showed holds: the frame
+    // stays the preset's 20.7 mm, also past the preset's own version.
+    for (size_t length : {100u, 200u}) {
+        SCOPED_TRACE(length);
+        std::string text;
+        for (size_t i = 0; i < length; ++i)
+            text += char('a' + i % 26);
+        edit(text, -1);
+        EXPECT_EQ(qr->m_param.m_nSizePreset, 1);
+        EXPECT_NEAR(Box(qr).Width(), 208, 4);
+        EXPECT_EQ(print(), "QR-Code:" + text);
+    }
+}
+
 TEST_F(CodeSheets, MergeFramesGetThePagesOfTheirColumnsKind)
 {
     doc->ColumnTitles[0] = "name";
     doc->ColumnTitles[1] = "code";
     struct Case {
         int kind;
+        bool metafile;
         QString caption;
         QStringList tabs;
     } cases[] = {
-        {CLbFrameParts::kText, QStringLiteral("流し込み [文字]"),
+        {CLbFrameParts::kText, false, QStringLiteral("流し込み [文字]"),
          {QStringLiteral("枠"), QStringLiteral("変換属性"), QStringLiteral("位置")}},
-        {CLbFrameParts::kFirstBarcode + 1, QStringLiteral("流し込み [ﾊﾞｰｺｰﾄﾞ]"),
+        {CLbFrameParts::kFirstBarcode + 1, false, QStringLiteral("流し込み [ﾊﾞｰｺｰﾄﾞ]"),
          {QStringLiteral("枠"), QStringLiteral("設定"), QStringLiteral("位置")}},
-        {CLbFrameParts::kCustomerBarcode, QStringLiteral("流し込み [ｶｽﾀﾏﾊﾞｰｺｰﾄﾞ]"),
+        {CLbFrameParts::kCustomerBarcode, false, QStringLiteral("流し込み [ｶｽﾀﾏﾊﾞｰｺｰﾄﾞ]"),
+         {QStringLiteral("枠"), QStringLiteral("位置")}},
+        {CLbFrameParts::kImage, false, QStringLiteral("流し込み [ｲﾒｰｼﾞ]"),
+         {QStringLiteral("枠"), QStringLiteral("イメージの枠"), QStringLiteral("貼り付けタイプ"),
+          QStringLiteral("位置")}},
+        // A record whose picture is a metafile: nothing to border or fit.
+        {CLbFrameParts::kImage, true, QStringLiteral("流し込み [ｲﾒｰｼﾞ]"),
          {QStringLiteral("枠"), QStringLiteral("位置")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.caption.toStdString());
         auto *frame = Add(new CLbFrameParts);
         frame->m_nKind = c.kind;
+        frame->m_bImageIsMetafile = c.metafile;
         frame->m_nColumn = 0;
         frame->AddPoint({0, 0});
         frame->SetSize(nullptr, 200, 100, {0, 0});

@@ -11,6 +11,7 @@
 #include "parts/LbGroupParts.h"
 #include "parts/LbOLEParts.h"
 #include "parts/LbPage.h"
+#include "platform/DcRecording.h"
 #include "platform/ui/PropertySheet.h"
 #include "props_parts/CalendarSheet.h"
 #include "props_parts/CalendarTableSheets.h"
@@ -148,6 +149,41 @@ TEST_F(PartSheets, ACalendarIsSetToAMonthAndShowsTheUsersHolidays)
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE((*editor)(*view, 32976, fresh));
     EXPECT_EQ(fresh.m_param.nMonth, 12);
+}
+
+TEST_F(PartSheets, EveryMonthDisplayTheFormatPageOffersPrintsItsTitle)
+{
+    const struct {
+        int index;
+        const char *title;
+    } cases[] = {
+        {1, "6月"},  {2, "2025年6月"}, {3, "2025/06"},   {4, "25/06"},
+        {5, "06/2025"}, {6, "June"},   {7, "June 2025"}, {8, "June '25"},
+    };
+    const auto *editor = services.registry.FindNewPartEditor(32976);
+    ASSERT_NE(editor, nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        CLbCalendarParts fresh;
+        services.answer = [&](ui::PropertySheet &sheet) {
+            auto &format = dynamic_cast<CCalendarFormat &>(*sheet.GetPage(0));
+            format.m_editYear->setText("2025");
+            format.m_editMonth->setText("6");
+            format.m_comboMonth->setCurrentIndex(c.index);
+            sheet.PressOK();
+            return 1;
+        };
+        ASSERT_TRUE((*editor)(*view, 32976, fresh));
+        fresh.AddPoint(CPointD(0, 0));
+        fresh.FitToContent(nullptr, nullptr);
+        RecordingDc dc(2000, 2000, 600, true);
+        fresh.Draw(&dc, nullptr);
+        QStringList texts;
+        for (const DcOp &op : dc.ops)
+            if (op.kind == DcOp::Text)
+                texts << op.text;
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.title))) << texts.join('|').toStdString();
+    }
 }
 
 TEST_F(PartSheets, ATableIsMadeThreeByFourAndRuledThroughItsPage)

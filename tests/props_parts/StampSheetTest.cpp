@@ -101,6 +101,10 @@ TEST(StampSheet, PreviewKeepsTheFrameProportionsAndStopsWithoutAName)
     EXPECT_GT(RedPixels(wide, inside), 200);
     EXPECT_EQ(RedPixels(wide, QRect(0, 0, 250, inside.top() - 1)), 0);
     EXPECT_EQ(RedPixels(wide, QRect(0, inside.bottom() + 2, 250, 250 - inside.bottom() - 2)), 0);
+    // Around the seal the preview is white paper, within its black frame.
+    for (QPoint at : {QPoint(5, 5), QPoint(125, inside.top() - 5), QPoint(244, 244)})
+        EXPECT_EQ(wide.pixelColor(at), QColor(Qt::white)) << at.x() << "," << at.y();
+    EXPECT_EQ(wide.pixelColor(0, 125), QColor(Qt::black));
 
     page.m_editName->setPlainText(QString());
     page.m_record.SetText("");

@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QListWidget>
@@ -527,4 +528,26 @@ TEST_F(WizardFixture, RecordPagesCountStepAndDelete)
     atena->DeleteRecord();
     ASSERT_EQ(atena->m_records.size(), 1u);
     EXPECT_EQ(atena->m_records[0], wiz::AddressRecord{});
+}
+
+TEST_F(WizardFixture, TheCalendarPageTakesEveryYearWhoseHolidaysAreKnown)
+{
+    CWizSheet sheet(*app, wiz::kCalendar, app->MainFrame());
+    sheet.OnInitDialog();
+    sheet.show();
+    ChoosePaper(sheet, "定形", "定形：A4", 0);
+    for (int step = 0; step < 4 && sheet.CurrentPage()->Id() != wiz::kPageCalendar; ++step) {
+        if (sheet.CurrentPage()->Id() == wiz::kPageDesign)
+            PageOf<CWizDesign>(sheet, wiz::kPageDesign)->ClickThumbnail(0, false);
+        sheet.PressNext();
+    }
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageCalendar) << messages.lastText().toStdString();
+    auto *page = PageOf<CWizCalendar>(sheet, wiz::kPageCalendar);
+    page->m_year->setValue(2151);
+    sheet.PressNext();
+    EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageCalendar);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("年数は1900～2150の範囲内で指定してください。"));
+    page->m_year->setValue(2031);
+    sheet.PressNext();
+    EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageIllust);
 }

@@ -1,6 +1,7 @@
 // part-gallery kind "art-text": every envelope (flat and extruded), text on
 // every path shape in both measuring directions, fills, gradients, outlines,
-// turns and mirrors.
+// turns and mirrors, and every envelope with a mixed, a short and a
+// column-measured text.
 #include "Gallery.h"
 
 #include "../../tests/textengine/ArtTextFixtures.h"
@@ -61,6 +62,40 @@ void DrawEnvelopes(Dc &dc, bool extruded)
     }
 }
 
+// Measured down the column, as blocks of older documents are: as wide as
+// the widest character, as high as the character heights together.
+void MeasureDown(ARTTEXTPARAM &p)
+{
+    p.raw[art::Direction] = 0;
+    int widest = 0;
+    for (int i = 0; i < p.CharCount(); ++i)
+        widest = std::max<int>(widest, p.Advance(i));
+    p.set<int32_t>(art::MeasuredW, widest);
+    p.set<int32_t>(art::MeasuredH, int32_t(p.CharCount() * CArtShared::FontHeight(p, 254.0)));
+}
+
+// Every envelope with three texts: a mixed line as the sheet makes it, a
+// short full-width one, and the mixed line measured down the column.
+void DrawEnvelopeTexts(Dc &dc, int first, int last)
+{
+    char caption[96];
+    std::snprintf(caption, sizeof caption, "変形文字 %d〜%d × 文字列 3 種 (横 / 全角 / 縦に測る)", first, last);
+    Caption(dc, 80, 60, caption);
+    const char *const texts[3] = {"Happy 新年 2027", "ＶＥＳＫ", "Happy 新年 2027"};
+    for (int kind = first; kind <= last; ++kind)
+        for (int column = 0; column < 3; ++column) {
+            const Cell c = GridCell((kind - first) * 3 + column, 3, 80, 120, 650, 176);
+            if (column == 0) {
+                std::snprintf(caption, sizeof caption, "%d", kind);
+                Caption(dc, c.x, c.y, caption, 24);
+            }
+            ARTTEXTPARAM p = Block(texts[column], 1, kind, RGB(30, 90, 200));
+            if (column == 2)
+                MeasureDown(p);
+            Place(dc, p, {c.x + 40, c.y, c.w - 40, c.h + 30});
+        }
+}
+
 void DrawPaths(Dc &dc)
 {
     Caption(dc, 80, 60, "曲線文字: 形 0〜9（横に測る / 縦に測る）");
@@ -71,16 +106,8 @@ void DrawPaths(Dc &dc)
             std::snprintf(caption, sizeof caption, "%d %s", shape, vertical ? "縦" : "横");
             Caption(dc, c.x, c.y, caption, 24);
             ARTTEXTPARAM p = Block("曲線にそう文字", 0, shape, RGB(200, 40, 60));
-            if (vertical) {
-                // Measured down the column: as wide as the widest character,
-                // as high as the character heights together.
-                p.raw[art::Direction] = 0;
-                int widest = 0;
-                for (int i = 0; i < p.CharCount(); ++i)
-                    widest = std::max<int>(widest, p.Advance(i));
-                p.set<int32_t>(art::MeasuredW, widest);
-                p.set<int32_t>(art::MeasuredH, int32_t(p.CharCount() * CArtShared::FontHeight(p, 254.0)));
-            }
+            if (vertical)
+                MeasureDown(p);
             Place(dc, p, {c.x, c.y + 40, c.w, c.h - 40});
         }
 }
@@ -145,13 +172,19 @@ void DrawArtText(Dc &dc, int page)
     case 2:
         DrawPaths(dc);
         break;
-    default:
+    case 3:
         DrawLooks(dc);
+        break;
+    case 4:
+        DrawEnvelopeTexts(dc, 0, 15);
+        break;
+    default:
+        DrawEnvelopeTexts(dc, 16, 30);
         break;
     }
 }
 
-const gallery::Registrar reg{{"art-text", "art text: envelopes, path shapes, 3D, fills and gradients", 4,
+const gallery::Registrar reg{{"art-text", "art text: envelopes, path shapes, 3D, fills and gradients, envelopes x texts", 6,
                               &DrawArtText}};
 
 } // namespace

@@ -1,5 +1,5 @@
 // part-gallery kind "calendars": the six layouts with both week starts, the
-// title and weekday styles, colours, fills and line widths, holidays of the
+// title and weekday styles, every month display, colours, fills and line widths, holidays of the
 // law (substitute and citizens' holidays too) and a turned frame.
 #include "Gallery.h"
 
@@ -46,6 +46,22 @@ void DrawCalendars(Dc &dc, int page)
         }
         return;
     }
+    if (page == 2) {
+        static const char *const names[9] = {"なし",  "６月", "２００２年６月", "2002/06",  "02/06",
+                                             "06/2002", "June", "June 2002",      "June '02"};
+        Caption(dc, 80, 60, "月表示 0〜8 (書式ページの一覧の順), 2002年6月");
+        for (int i = 0; i < 9; ++i) {
+            Cell c = GridCell(i, 3, 100, 120, 640, 560);
+            std::snprintf(text, sizeof text, "月表示 %d: %s", i, names[i]);
+            Caption(dc, c.x, c.y, text, 24);
+            auto cal = Calendar(2002, 6, c.x, c.y + 40, 600, 480);
+            cal->m_param.nMonthStyle = i;
+            cal->m_param.nLayout = 4;
+            cal->m_param.crTitle = RGB(120, 0, 120);
+            cal->Draw(&dc, nullptr);
+        }
+        return;
+    }
     Caption(dc, 80, 60, "月表示 0〜3, 曜日表示 0〜5, 色と線幅, 祝日 (振替休日・国民の休日), 回転した枠");
     struct Case {
         int year, month, monthStyle, weekStyle, layout, width;
@@ -83,6 +99,6 @@ void DrawCalendars(Dc &dc, int page)
     }
 }
 
-const gallery::Registrar reg{{"calendars", "month calendars: layouts, week starts, styles, holidays", 2, &DrawCalendars}};
+const gallery::Registrar reg{{"calendars", "month calendars: layouts, week starts, styles, holidays", 3, &DrawCalendars}};
 
 } // namespace

@@ -56,6 +56,9 @@ const char *const kWeekNames[4][7] = {
     {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"},
 };
 
+const char *const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                     "July",    "August",   "September", "October", "November", "December"};
+
 std::string DefaultFace()
 {
     return codepage::fromUtf8("ＭＳ 明朝").value_or("");
@@ -303,6 +306,34 @@ Font CLbCalendarParts::CreateCalendarFont(int height, int which, double angle) c
     return Font::create(lf);
 }
 
+QString MonthTitle(int style, int year, int month)
+{
+    if (month < 1 || month > 12)
+        return {};
+    const QString name = QString::fromLatin1(kMonthNames[month - 1]);
+    const int yy = ((year % 100) + 100) % 100;
+    switch (style) {
+    case 1:
+        return QString::fromUtf8("%1月").arg(month);
+    case 2:
+        return QString::fromUtf8("%1年%2月").arg(year).arg(month);
+    case 3:
+        return QString::asprintf("%04d/%02d", year, month);
+    case 4:
+        return QString::asprintf("%02d/%02d", yy, month);
+    case 5:
+        return QString::asprintf("%02d/%04d", month, year);
+    case 6:
+        return name;
+    case 7:
+        return name + QString::asprintf(" %d", year);
+    case 8:
+        return name + QString::asprintf(" '%02d", yy);
+    default:
+        return {};
+    }
+}
+
 uint32_t CLbCalendarParts::HolidayMask() const
 {
     if (!m_param.IsDrawable())
@@ -346,14 +377,8 @@ bool CLbCalendarParts::DrawCalendar(Dc *dc, int left, int top, int right, int bo
     const int sundayColumn = p.bMondayFirst ? 6 : 0;
 
     // Title.
-    if (p.nMonthStyle >= 1 && p.nMonthStyle <= 3) {
-        QString title;
-        if (p.nMonthStyle == 1)
-            title = QString::fromUtf8("%1月").arg(p.nMonth);
-        else if (p.nMonthStyle == 2)
-            title = QString::fromUtf8("%1年%2月").arg(p.nYear).arg(p.nMonth);
-        else
-            title = QString::asprintf("%04d/%02d", p.nYear, p.nMonth);
+    const QString title = MonthTitle(p.nMonthStyle, p.nYear, p.nMonth);
+    if (!title.isEmpty()) {
         dc->SelectFont(CreateCalendarFont(3 * u / 4, 0, 0));
         dc->SetTextColor(p.crTitle);
         DrawCentred(dc, title, left, top, gr, bottom, false);

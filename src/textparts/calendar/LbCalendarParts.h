@@ -8,6 +8,8 @@
 #include "parts/LbRectParts.h"
 #include "parts/StockParamParts.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <string>
 
@@ -33,7 +35,7 @@ struct CALENDARPARAM {
     int32_t nYear = 0;
     int32_t nMonth = 0;
     int32_t nLayout = 0;      // 0 to 5: bit 0 large numbers; 2, 3 lines; 4, 5 grid
-    int32_t nMonthStyle = 1;  // 0 none, 1 "%d月", 2 "%d年%d月", 3 "%Y/%m"
+    int32_t nMonthStyle = 1;  // 0 none, 1 to 8 the titles of MonthTitle
     int32_t nWeekStyle = 1;   // 0 none, 1 to 4 name lists, 5 an empty row
     int32_t bMondayFirst = 0; // non-zero: weeks start on Monday
     CALENDARFONT titleFont;
@@ -57,6 +59,11 @@ struct CALENDARPARAM {
 
 void ReadRaw(const uint8_t *raw, CALENDARPARAM &p);
 void WriteRaw(uint8_t *raw, const CALENDARPARAM &p);
+
+// The calendar's title for a month display style: 1 "6月", 2 "2002年6月",
+// 3 "2002/06", 4 "02/06", 5 "06/2002", 6 "June", 7 "June 2002", 8 "June '02";
+// empty for 0 (no title) and for styles the program does not know.
+QString MonthTitle(int style, int year, int month);
 
 class CLbCalendarParts : public CLbRectParts
 {
