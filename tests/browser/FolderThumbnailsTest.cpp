@@ -54,7 +54,7 @@ TEST(FolderFiles, ListedByExtensionAndNameBytes)
     QStringList names;
     for (const FolderFile &f : ListPictureFiles({tmp.path()}, false))
         names << QFileInfo(f.path).fileName();
-    EXPECT_EQ(names, QStringList({"B.JPG", "a.png", "b.jpg", "e.PDF", "f.emf"}));
+    EXPECT_EQ(names, QStringList({"B.JPG", "a.png", "b.jpg", "c.jpeg", "e.PDF", "f.emf"}));
     names.clear();
     for (const FolderFile &f : ListPictureFiles({tmp.path()}, true))
         names << QFileInfo(f.path).fileName();

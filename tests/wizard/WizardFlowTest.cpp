@@ -33,6 +33,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <gtest/gtest.h>
 
@@ -311,6 +313,11 @@ TEST_F(WizardFixture, AnIllustrationFillsTheLabelOneWayAndDragsOnlySoFar)
     sheet.PressNext();
     ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageIllust);
     auto *illust = PageOf<CWizIllust>(sheet, wiz::kPageIllust);
+    auto *add = illust->findChild<QPushButton *>(QStringLiteral("id1005"));
+    ASSERT_NE(add, nullptr);
+    // Without a picture: only adding it is offered.
+    EXPECT_EQ(add->text(), QStringLiteral("ｲﾒｰｼﾞの追加(&I)"));
+    EXPECT_FALSE(illust->m_size->isVisible());
 
     // A picture far wider than the 86.4 x 42.3 mm label: as wide as the
     // label, centred, its proportions kept.
@@ -330,6 +337,8 @@ TEST_F(WizardFixture, AnIllustrationFillsTheLabelOneWayAndDragsOnlySoFar)
     EXPECT_NEAR(r.top + r.bottom, 0, 1);
     // The size bar reaches 0.6 of its height either way.
     EXPECT_EQ(illust->m_size->maximum(), int((r.bottom - r.top) * 0.6));
+    EXPECT_TRUE(illust->m_size->isVisible());
+    EXPECT_EQ(add->text(), QStringLiteral("ｲﾒｰｼﾞの変更(&I)"));
 
     QApplication::processEvents();
     illust->m_preview->repaint();
@@ -410,6 +419,16 @@ TEST_F(WizardFixture, ThePostcardWizardOffersTheNewYearCardWithItsOwnDesigns)
     ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDesign);
     ASSERT_EQ(sheet.m_groups.size(), 1u);
     EXPECT_TRUE(sheet.m_groups[0].designs[0].path.contains(QStringLiteral("/NENGA/")));
+    // The tall card's thumbnail stands whole inside its button.
+    QApplication::processEvents();
+    QPushButton *first = PageOf<CWizDesign>(sheet, wiz::kPageDesign)->m_buttons[0];
+    ASSERT_TRUE(first->isVisible());
+    QStyleOptionButton option;
+    option.initFrom(first);
+    const QRect content = first->style()->subElementRect(QStyle::SE_PushButtonContents, &option, first);
+    EXPECT_LE(first->iconSize().height(), content.height());
+    EXPECT_LE(first->iconSize().width(), content.width());
+    EXPECT_GT(first->iconSize().height(), first->iconSize().width());
     sheet.PressBack();
     form->SelectLine(0);
     sheet.PressNext();
