@@ -429,6 +429,21 @@ TEST_F(WizardFixture, ThePostcardWizardOffersTheNewYearCardWithItsOwnDesigns)
     EXPECT_LE(first->iconSize().height(), content.height());
     EXPECT_LE(first->iconSize().width(), content.width());
     EXPECT_GT(first->iconSize().height(), first->iconSize().width());
+    // The preview's role captions stay on the card: nothing is drawn on
+    // the white around it.
+    auto *design = PageOf<CWizDesign>(sheet, wiz::kPageDesign);
+    design->ClickThumbnail(0, false);
+    design->TogglePreview();
+    design->m_preview->resize(400, 300);
+    const QImage shot = design->m_preview->grab().toImage();
+    const int inner = 300 - 10, cardWidth = int(inner * 1000.0 / 1480); // the card keeps its proportions
+    const int left = 200 - cardWidth / 2, right = 200 + cardWidth / 2;
+    int outside = 0;
+    for (int y = 6; y < 294; ++y)
+        for (int x = 6; x < 394; ++x)
+            if ((x < left - 2 || x > right + 2) && qGray(shot.pixel(x, y)) < 200)
+                ++outside;
+    EXPECT_EQ(outside, 0);
     sheet.PressBack();
     form->SelectLine(0);
     sheet.PressNext();
