@@ -16,6 +16,9 @@ bool IsListedPictureName(const QString &name, bool pdfOnly)
     const QString ext = name.right(4).toUpper();
     if (pdfOnly)
         return ext == QLatin1String(".PDF");
+    // Cameras and other programs name JPEG files ".jpeg" as often as ".jpg".
+    if (name.right(5).toUpper() == QLatin1String(".JPEG"))
+        return true;
     static const char *const kExtensions[] = {".BMP", ".JPG", ".PCD", ".PNG", ".TIF",
                                               ".GIF", ".EMF", ".WMF", ".PDF"};
     return std::any_of(std::begin(kExtensions), std::end(kExtensions),

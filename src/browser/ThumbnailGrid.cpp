@@ -3,12 +3,9 @@
 #include "platform/Codepage.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QFileInfo>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -281,7 +278,6 @@ int ThumbnailGrid::HitTest(QPoint pos) const
 void ThumbnailGrid::mousePressEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
-    m_pressItem = -1;
     if (m_preview) {
         // Any press leaves the preview for the grid.
         LeavePreview();
@@ -304,8 +300,6 @@ void ThumbnailGrid::mousePressEvent(QMouseEvent *event)
     const int hit = HitTest(pos);
     if (hit < 0)
         return;
-    m_pressPos = pos;
-    m_pressItem = hit;
     m_current = hit;
     if (m_multi) {
         auto it = std::find(m_selection.begin(), m_selection.end(), hit);
@@ -321,36 +315,6 @@ void ThumbnailGrid::mousePressEvent(QMouseEvent *event)
     update();
     if (selectionChanged)
         selectionChanged();
-}
-
-void ThumbnailGrid::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!(event->buttons() & Qt::LeftButton) || m_pressItem < 0 || !dragPath)
-        return;
-    if ((event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
-        return;
-    QMimeData *data = MakeDragData(m_pressItem);
-    m_pressItem = -1;
-    if (!data)
-        return;
-    auto *drag = new QDrag(this);
-    drag->setMimeData(data);
-    const QImage thumb = m_cache.empty() ? QImage() : m_cache[size_t(std::clamp(m_current, 0, ItemCount() - 1))];
-    if (!thumb.isNull())
-        drag->setPixmap(QPixmap::fromImage(thumb.scaled(64, 64, Qt::KeepAspectRatio)));
-    drag->exec(Qt::CopyAction);
-}
-
-QMimeData *ThumbnailGrid::MakeDragData(int index) const
-{
-    const QString path = dragPath ? dragPath(index) : QString();
-    if (path.isEmpty())
-        return nullptr;
-    // The layout window takes a dropped picture file as an image part
-    // where it is dropped.
-    auto *data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(path)});
-    return data;
 }
 
 void ThumbnailGrid::mouseDoubleClickEvent(QMouseEvent *event)

@@ -7,7 +7,6 @@
 #include "browser/AlbumObj.h"
 
 #include <QImage>
-#include <QMimeData>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -74,17 +73,11 @@ public:
     std::function<void()> selectionChanged;
     std::function<void()> accepted;
     std::function<void()> previewRequested;
-    // The file dragged out for an item (empty: nothing to drag).
-    std::function<QString(int index)> dragPath;
-    // What a drag of the item carries: the file as a URL, as file managers
-    // hand files over; null when the item has no file.
-    QMimeData *MakeDragData(int index) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
@@ -103,6 +96,4 @@ private:
     int m_thumbW = 120, m_thumbH = 120;
     GridLayout m_layout;
     QScrollBar *m_scroll;
-    QPoint m_pressPos;
-    int m_pressItem = -1;
 };

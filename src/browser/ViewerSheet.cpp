@@ -40,7 +40,8 @@ ViewerPage::ViewerPage(ViewerSheet &sheet, const QString &caption)
     m_grid->selectionChanged = [this] { Report(); };
     m_grid->accepted = [this] { AcceptCurrent(); };
     m_grid->previewRequested = [this] { TogglePreview(); };
-    m_grid->dragPath = [this](int i) { return LocateItemFile(i); };
+    // No thumbnail is dragged out: the sheet is modal, so the layout window
+    // behind it could never take the drop.
 }
 
 void ViewerPage::Activate()

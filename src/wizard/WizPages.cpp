@@ -26,6 +26,9 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -474,7 +477,6 @@ CWizDesign::CWizDesign(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageDesign, QSt
         m_buttons[k] = Button(this, unsigned(1591 + k), QString());
         m_buttons[k]->setCheckable(true);
         m_buttons[k]->setMinimumSize(150, 110);
-        m_buttons[k]->setIconSize(QSize(140, 100));
         grid->addWidget(m_buttons[k], k / 2, k % 2);
         connect(m_buttons[k], &QPushButton::clicked, this, [this, k] { ClickThumbnail(k, false); });
     }
@@ -582,9 +584,25 @@ void CWizDesign::RefreshButtons()
             image = CVeskView::PackedDibToImage(thumb->GetBits());
         if (!image.isNull() && turn)
             image = image.transformed(QTransform().rotate(270));
+        // Fitted into what the button shows inside its frame, whichever way
+        // the design stands: a tall postcard would otherwise be cut at the
+        // bottom of its button.
+        QStyleOptionButton option;
+        option.initFrom(b);
+        const QSize room =
+            b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b).size().expandedTo(QSize(8, 8));
+        if (!image.isNull())
+            image = image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        b->setIconSize(image.isNull() ? room : image.size());
         b->setIcon(QPixmap::fromImage(image));
         b->setToolTip(QFileInfo((*designs)[i].path).fileName());
     }
+}
+
+void CWizDesign::resizeEvent(QResizeEvent *event)
+{
+    CWizPage::resizeEvent(event);
+    RefreshButtons();
 }
 
 void CWizDesign::ClickThumbnail(int k, bool twice)
@@ -1034,9 +1052,17 @@ CWizIllust::CWizIllust(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageIllust, QSt
     m_size = new QScrollBar(Qt::Vertical, this);
     ui::SetControlId(m_size, 1233);
     m_size->setInvertedAppearance(true);
-    layout->addWidget(m_size);
+    m_large = new QLabel(QStringLiteral("大"), this);
+    ui::SetControlId(m_large, 1234);
+    m_small = new QLabel(QStringLiteral("小"), this);
+    ui::SetControlId(m_small, 1235);
+    auto *sizeColumn = new QVBoxLayout;
+    sizeColumn->addWidget(m_large, 0, Qt::AlignHCenter);
+    sizeColumn->addWidget(m_size, 1, Qt::AlignHCenter);
+    sizeColumn->addWidget(m_small, 0, Qt::AlignHCenter);
+    layout->addLayout(sizeColumn);
     auto *buttons = new QVBoxLayout;
-    QPushButton *add = Button(this, 1005, QStringLiteral("ｲﾒｰｼﾞの追加(&I)"));
+    QPushButton *add = m_add = Button(this, 1005, QStringLiteral("ｲﾒｰｼﾞの追加(&I)"));
     m_delete = Button(this, 1098, QStringLiteral("ｲﾒｰｼﾞの削除(&M)"));
     m_reset = Button(this, 1393, QStringLiteral("元の大きさと位置に戻す(&R)"));
     QPushButton *background = Button(this, 1100, QStringLiteral("背景の設定(&B)"));
@@ -1077,9 +1103,13 @@ CWizIllust::CWizIllust(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageIllust, QSt
 
 void CWizIllust::UpdateButtons()
 {
-    m_delete->setEnabled(m_sheet.Illustration() != nullptr);
-    m_reset->setEnabled(m_sheet.Illustration() != nullptr);
-    m_size->setEnabled(m_sheet.Illustration() != nullptr);
+    // The size bar and the way back to the first placement mean something
+    // only with a picture; without one they are not shown.
+    const bool has = m_sheet.Illustration() != nullptr;
+    m_add->setText(has ? QStringLiteral("ｲﾒｰｼﾞの変更(&I)") : QStringLiteral("ｲﾒｰｼﾞの追加(&I)"));
+    m_delete->setEnabled(has);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_reset, m_size, m_large, m_small})
+        w->setVisible(has);
 }
 
 void CWizIllust::SetSizeRange()

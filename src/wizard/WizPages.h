@@ -99,6 +99,9 @@ public:
     QPushButton *m_toggle;
     WizPreviewFrame *m_preview;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void FillThumbnails();
     void UpdateControls(int position);
@@ -221,7 +224,8 @@ public:
 
 private:
     void UpdateButtons();
-    QPushButton *m_delete, *m_reset;
+    QPushButton *m_add, *m_delete, *m_reset;
+    QLabel *m_large, *m_small;
     QPoint m_last;
     IntRect m_frame{};
 };

@@ -718,7 +718,7 @@ void DrawOutline(Dc &dc, const FORMDATA &sheet, int label, double w, double h)
 
 // The address role a merge frame of a design is bound to, written over it
 // so that the user sees which line goes where before any data is there.
-void DrawRoleCaption(Dc &dc, CLbFrameParts &frame, bool turned, bool drawnTall, bool landscape)
+void DrawRoleCaption(Dc &dc, CLbFrameParts &frame, bool turned, bool drawnTall)
 {
     if (frame.m_nColumn < 0 || frame.m_nColumn > 8)
         return;
@@ -727,29 +727,38 @@ void DrawRoleCaption(Dc &dc, CLbFrameParts &frame, bool turned, bool drawnTall, 
     CRectD r;
     GetBoundingRectD(4, box, r);
     const double w = r.right - r.left, h = r.bottom - r.top;
+    const std::string &title = wiz::AddressColumnTitles()[size_t(frame.m_nColumn)];
+    // As high as the frame is narrow, but no higher than lets the whole
+    // caption run along the frame's long side (a double-byte character is
+    // about a square, a single-byte one half of it): a caption longer than
+    // its frame would run off the card.
+    const double ems = std::max(1.0, double(title.size()) / 2);
     LOGFONT lf;
-    lf.lfHeight = int(std::lround(std::min(w, h)));
+    lf.lfHeight = std::max(1, int(std::min(std::min(w, h), std::max(w, h) / ems)));
     lf.lfWeight = 400;
     lf.lfCharSet = 128; // Shift-JIS
     lf.lfQuality = 2;   // proof
     lf.lfPitchAndFamily = 2;
     lf.setFaceName(S("ＭＳ ゴシック"));
-    int x = int(r.left), y = int(r.top);
     if (h > w) {
         // Tall frames hold vertical lines: turned with the design, their
-        // caption runs down from the right edge.
+        // caption runs along the frame.
         const bool turnForAngle = drawnTall ? !turned : turned;
-        const bool turnForEdge = drawnTall && landscape ? !turned : turned;
         lf.lfEscapement = int(frame.GetAngle() * 10) + (turnForAngle ? 2700 : 0);
-        if (turnForEdge)
-            x = int(r.right);
-        else
-            y = int(r.bottom);
     }
+    // The caption starts at the corner from which its cell, hanging from
+    // the reference point, lies inside the frame: top left for text that
+    // runs across, top right for text that runs down, bottom left for
+    // text that runs up, bottom right for text upside down.
+    const int direction = ((lf.lfEscapement % 3600) + 3600) % 3600;
+    const bool up = direction > 450 && direction <= 1350;
+    const bool back = direction > 1350 && direction <= 2250;
+    const bool down = direction > 2250 && direction <= 3150;
+    const int x = int(down || back ? r.right : r.left), y = int(up || back ? r.bottom : r.top);
     const int saved = dc.SaveDC();
     dc.SelectFont(Font::create(lf));
     dc.SetBkMode(TRANSPARENT);
-    dc.TextOut(x, y, wiz::AddressColumnTitles()[size_t(frame.m_nColumn)]);
+    dc.TextOut(x, y, title);
     dc.RestoreDC(saved);
 }
 
@@ -780,7 +789,7 @@ void CWizSheet::DrawDesignPreview(Dc &dc, const IntRect &rect)
             clone->Rotate(270, &origin);
         clone->Draw(&dc, &host);
         if (auto *frame = dynamic_cast<CLbFrameParts *>(clone.get()))
-            DrawRoleCaption(dc, *frame, turn, m_nOrientation == wiz::kDrawnTall, m_bPortrait == 0);
+            DrawRoleCaption(dc, *frame, turn, m_nOrientation == wiz::kDrawnTall);
     }
     DrawOutline(dc, m_sheetDef, m_nCurrentLabel, size.x, size.y);
     dc.RestoreDC(saved);

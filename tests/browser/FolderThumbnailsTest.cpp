@@ -54,7 +54,7 @@ TEST(FolderFiles, ListedByExtensionAndNameBytes)
     QStringList names;
     for (const FolderFile &f : ListPictureFiles({tmp.path()}, false))
         names << QFileInfo(f.path).fileName();
-    EXPECT_EQ(names, QStringList({"B.JPG", "a.png", "b.jpg", "e.PDF", "f.emf"}));
+    EXPECT_EQ(names, QStringList({"B.JPG", "a.png", "b.jpg", "c.jpeg", "e.PDF", "f.emf"}));
     names.clear();
     for (const FolderFile &f : ListPictureFiles({tmp.path()}, true))
         names << QFileInfo(f.path).fileName();
@@ -146,8 +146,24 @@ struct FolderPageTest : ::testing::Test {
     QTemporaryDir tmp;
     Profile profile;
     MessageRecorder messages;
+    ViewerFolders folders;
+    std::unique_ptr<ViewerSheet> sheet;
     void SetUp() override { Profile::setApp(&profile); }
-    void TearDown() override { Profile::setApp(nullptr); }
+    void TearDown() override
+    {
+        sheet.reset(); // it writes its settings as it goes
+        Profile::setApp(nullptr);
+    }
+    // The background browser shown on its folder page, as the user opens it.
+    ViewerFolderPage *OpenFolderPage()
+    {
+        folders = MakeViewerFolders(tmp.filePath("prog"), tmp.path(), tmp.filePath("cache"));
+        sheet = std::make_unique<ViewerSheet>(QStringLiteral("t"), ViewerSheet::Background, folders);
+        sheet->OnInitDialog();
+        sheet->show();
+        sheet->SetActivePage(1);
+        return sheet->FolderPage();
+    }
 };
 
 TEST_F(FolderPageTest, ListFileTakesOverUnchangedFilesAndIsWrittenWhole)
@@ -158,11 +174,7 @@ TEST_F(FolderPageTest, ListFileTakesOverUnchangedFilesAndIsWrittenWhole)
     QDir().mkpath(tmp.filePath("a"));
     Picture(tmp.filePath("a/one.png"), Qt::red);
     Picture(tmp.filePath("a/two.png"), Qt::blue);
-    const ViewerFolders folders = MakeViewerFolders(tmp.filePath("prog"), tmp.path(), tmp.filePath("cache"));
-    ViewerSheet sheet(QStringLiteral("t"), ViewerSheet::Background, folders);
-    sheet.OnInitDialog();
-    sheet.SetActivePage(1);
-    ViewerFolderPage *page = sheet.FolderPage();
+    ViewerFolderPage *page = OpenFolderPage();
     page->SetFolderList({tmp.filePath("a")});
     WaitFor([&] { return !page->Refreshing(); });
     ASSERT_EQ(page->Entries().size(), 2u);
@@ -212,11 +224,7 @@ TEST_F(FolderPageTest, AHostileListFileInTheFolderIsRefusedAndRebuilt)
     hostile.push_back(std::move(r));
     ASSERT_TRUE(WriteRecordFile(FolderOwnListPath(tmp.filePath("h")), hostile));
 
-    const ViewerFolders folders = MakeViewerFolders(tmp.filePath("prog"), tmp.path(), tmp.filePath("cache"));
-    ViewerSheet sheet(QStringLiteral("t"), ViewerSheet::Background, folders);
-    sheet.OnInitDialog();
-    sheet.SetActivePage(1);
-    ViewerFolderPage *page = sheet.FolderPage();
+    ViewerFolderPage *page = OpenFolderPage();
     page->SetFolderList({tmp.filePath("h")});
     WaitFor([&] { return !page->Refreshing(); });
     // The file is treated as absent: the thumbnail is made from the picture.
@@ -267,12 +275,7 @@ TEST_F(FolderPageTest, TheTreeFollowsFoldersMadeRenamedAndDeleted)
 {
     QDir().mkpath(tmp.filePath("root/a"));
     profile.WriteProfileString("Viewer", "BackFolder", codepage::fromUnicodeLossy(tmp.filePath("root")));
-    const ViewerFolders folders = MakeViewerFolders(tmp.filePath("prog"), tmp.path(), tmp.filePath("cache"));
-    ViewerSheet sheet(QStringLiteral("t"), ViewerSheet::Background, folders);
-    sheet.OnInitDialog();
-    sheet.show();
-    sheet.SetActivePage(1);
-    ViewerFolderPage *page = sheet.FolderPage();
+    ViewerFolderPage *page = OpenFolderPage();
     QTreeWidgetItem *root = page->Tree()->currentItem();
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->data(0, Qt::ToolTipRole).toString(), tmp.filePath("root"));
@@ -343,11 +346,7 @@ TEST_F(FolderPageTest, ChangingFolderWhileThumbnailingKeepsOnlyTheNewFolderAndOn
     for (int i = 0; i < 30; ++i)
         Picture(tmp.filePath(QStringLiteral("many/%1.png").arg(i)), Qt::darkGreen, 800, 600);
     Picture(tmp.filePath("few/only.png"), Qt::yellow);
-    const ViewerFolders folders = MakeViewerFolders(tmp.filePath("prog"), tmp.path(), tmp.filePath("cache"));
-    ViewerSheet sheet(QStringLiteral("t"), ViewerSheet::Background, folders);
-    sheet.OnInitDialog();
-    sheet.SetActivePage(1);
-    ViewerFolderPage *page = sheet.FolderPage();
+    ViewerFolderPage *page = OpenFolderPage();
     const int baseWatches = int(page->Watcher().directories().size());
     // The user clicks from folder to folder while thumbnails are made: each
     // click drops the old listing, and the watches follow the shown folder.
@@ -371,12 +370,7 @@ TEST_F(FolderPageTest, ProgressShowsWhileThumbnailingAndStopKeepsWhatWasMade)
         Picture(tmp.filePath(QStringLiteral("big/%1.png").arg(i, 2, 10, QLatin1Char('0'))), Qt::gray, 1600, 1200);
     QDir().mkpath(tmp.filePath("few"));
     Picture(tmp.filePath("few/only.png"), Qt::yellow);
-    const ViewerFolders folders = MakeViewerFolders(tmp.filePath("prog"), tmp.path(), tmp.filePath("cache"));
-    ViewerSheet sheet(QStringLiteral("t"), ViewerSheet::Background, folders);
-    sheet.OnInitDialog();
-    sheet.show();
-    sheet.SetActivePage(1);
-    ViewerFolderPage *page = sheet.FolderPage();
+    ViewerFolderPage *page = OpenFolderPage();
     page->SetFolderList({tmp.filePath("big")});
     ASSERT_TRUE(page->ProgressRow()->isVisible());
     EXPECT_EQ(page->Progress()->maximum(), 40);

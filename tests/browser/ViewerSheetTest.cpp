@@ -18,7 +18,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDropEvent>
+#include <QDrag>
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QPushButton>
@@ -219,6 +219,45 @@ TEST_F(SheetTest, TheAlbumAndStampPagesEachKeepTheirAlbum)
     EXPECT_EQ(current(again.StampPage()), QStringLiteral("まる"));
 }
 
+TEST_F(SheetTest, AThumbnailDraggedStartsNoDragThatTheModalSheetWouldBlock)
+{
+    // The sheet runs modally over the layout window: a thumbnail dragged
+    // out could never be dropped there, so none is offered.
+    QDir().mkpath(tmp.filePath("photos"));
+    QImage photo(80, 60, QImage::Format_RGB32);
+    photo.fill(Qt::red);
+    ASSERT_TRUE(photo.save(tmp.filePath("photos/a.png")));
+    ViewerSheet sheet(QStringLiteral("t"), ViewerSheet::Illustration, folders);
+    sheet.OnInitDialog();
+    sheet.show();
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    ViewerFolderPage *page = sheet.FolderPage();
+    page->SetFolderList({tmp.filePath("photos")});
+    QElapsedTimer t;
+    t.start();
+    while (page->Refreshing() && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ThumbnailGrid *grid = page->Grid();
+    ASSERT_EQ(grid->ItemCount(), 1);
+    grid->resize(400, 300);
+    bool dragging = false;
+    // A drag may run a loop of its own until the button is let go: look,
+    // then let go.
+    QTimer::singleShot(300, grid, [&] {
+        dragging = dragging || grid->findChild<QDrag *>() != nullptr;
+        QTest::mouseRelease(grid, Qt::LeftButton, {}, QPoint(150, 20));
+    });
+    QTest::mousePress(grid, Qt::LeftButton, {}, QPoint(20, 20));
+    // The mouse moves with the button held, as a person drags.
+    const QPointF to(150, 20);
+    QMouseEvent move(QEvent::MouseMove, to, grid->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid, &move);
+    // A drag that ended at once is still there until the loop runs again.
+    dragging = dragging || grid->findChild<QDrag *>() != nullptr;
+    QTest::qWait(600);
+    EXPECT_FALSE(dragging);
+}
+
 TEST_F(SheetTest, AFavouriteClickedCanBeDeletedAlone)
 {
     MakeStamps();
@@ -246,8 +285,7 @@ TEST_F(SheetTest, AFavouriteClickedCanBeDeletedAlone)
 }
 
 // The whole program: the browser behind the insert command places the
-// chosen photo as an image part, its favourites outlive the program, and a
-// thumbnail dropped on the layout window becomes an image part too.
+// chosen photo as an image part, and its favourites outlive the program.
 TEST(BrowserInApp, ChosenPhotoBecomesAnImagePartAndFavouritesSurviveARestart)
 {
     QTemporaryDir tmp;
@@ -265,7 +303,6 @@ TEST(BrowserInApp, ChosenPhotoBecomesAnImagePartAndFavouritesSurviveARestart)
         CVeskView *view = ShowNewLayout(*app);
         ASSERT_NE(view, nullptr);
         int favourites = -1;
-        std::unique_ptr<QMimeData> drag;
         app->materialSheetHook = [&](QDialog &dlg) {
             auto &sheet = static_cast<ViewerSheet &>(dlg);
             favourites = int(sheet.Favorites().entries.size());
@@ -285,8 +322,6 @@ TEST(BrowserInApp, ChosenPhotoBecomesAnImagePartAndFavouritesSurviveARestart)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             page->Grid()->SetCurrent(0);
             sheet.PressAddToFavorites();
-            // Dragged onto the layout window, the thumbnail is a picture file.
-            drag.reset(page->Grid()->MakeDragData(0));
             sheet.PressOK();
             return sheet.result();
         };
@@ -297,16 +332,6 @@ TEST(BrowserInApp, ChosenPhotoBecomesAnImagePartAndFavouritesSurviveARestart)
         EXPECT_EQ(favourites, run); // none at first, one after the restart
         ASSERT_EQ(page->GetParts().size(), before + 1) << run;
         EXPECT_NE(dynamic_cast<CLbImageParts *>(page->GetParts().back()), nullptr);
-        if (run == 0) {
-            // The thumbnail dragged onto the layout window.
-            ASSERT_TRUE(drag && drag->hasUrls());
-            const QPoint at = view->mapTo(app->MainFrame(), view->rect().center());
-            QDragEnterEvent enter(at, Qt::CopyAction, drag.get(), Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(app->MainFrame(), &enter);
-            QDropEvent drop(at, Qt::CopyAction, drag.get(), Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(app->MainFrame(), &drop);
-            EXPECT_EQ(page->GetParts().size(), before + 2);
-        }
         app->CloseAllDocuments(true);
     }
     Profile::setApp(nullptr);

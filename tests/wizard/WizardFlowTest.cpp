@@ -34,6 +34,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <gtest/gtest.h>
 
@@ -312,6 +314,11 @@ TEST_F(WizardFixture, AnIllustrationFillsTheLabelOneWayAndDragsOnlySoFar)
     sheet.PressNext();
     ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageIllust);
     auto *illust = PageOf<CWizIllust>(sheet, wiz::kPageIllust);
+    auto *add = illust->findChild<QPushButton *>(QStringLiteral("id1005"));
+    ASSERT_NE(add, nullptr);
+    // Without a picture: only adding it is offered.
+    EXPECT_EQ(add->text(), QStringLiteral("ｲﾒｰｼﾞの追加(&I)"));
+    EXPECT_FALSE(illust->m_size->isVisible());
 
     // A picture far wider than the 86.4 x 42.3 mm label: as wide as the
     // label, centred, its proportions kept.
@@ -331,6 +338,8 @@ TEST_F(WizardFixture, AnIllustrationFillsTheLabelOneWayAndDragsOnlySoFar)
     EXPECT_NEAR(r.top + r.bottom, 0, 1);
     // The size bar reaches 0.6 of its height either way.
     EXPECT_EQ(illust->m_size->maximum(), int((r.bottom - r.top) * 0.6));
+    EXPECT_TRUE(illust->m_size->isVisible());
+    EXPECT_EQ(add->text(), QStringLiteral("ｲﾒｰｼﾞの変更(&I)"));
 
     QApplication::processEvents();
     illust->m_preview->repaint();
@@ -411,6 +420,31 @@ TEST_F(WizardFixture, ThePostcardWizardOffersTheNewYearCardWithItsOwnDesigns)
     ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDesign);
     ASSERT_EQ(sheet.m_groups.size(), 1u);
     EXPECT_TRUE(sheet.m_groups[0].designs[0].path.contains(QStringLiteral("/NENGA/")));
+    // The tall card's thumbnail stands whole inside its button.
+    QApplication::processEvents();
+    QPushButton *first = PageOf<CWizDesign>(sheet, wiz::kPageDesign)->m_buttons[0];
+    ASSERT_TRUE(first->isVisible());
+    QStyleOptionButton option;
+    option.initFrom(first);
+    const QRect content = first->style()->subElementRect(QStyle::SE_PushButtonContents, &option, first);
+    EXPECT_LE(first->iconSize().height(), content.height());
+    EXPECT_LE(first->iconSize().width(), content.width());
+    EXPECT_GT(first->iconSize().height(), first->iconSize().width());
+    // The preview's role captions stay on the card: nothing is drawn on
+    // the white around it.
+    auto *design = PageOf<CWizDesign>(sheet, wiz::kPageDesign);
+    design->ClickThumbnail(0, false);
+    design->TogglePreview();
+    design->m_preview->resize(400, 300);
+    const QImage shot = design->m_preview->grab().toImage();
+    const int inner = 300 - 10, cardWidth = int(inner * 1000.0 / 1480); // the card keeps its proportions
+    const int left = 200 - cardWidth / 2, right = 200 + cardWidth / 2;
+    int outside = 0;
+    for (int y = 6; y < 294; ++y)
+        for (int x = 6; x < 394; ++x)
+            if ((x < left - 2 || x > right + 2) && qGray(shot.pixel(x, y)) < 200)
+                ++outside;
+    EXPECT_EQ(outside, 0);
     sheet.PressBack();
     form->SelectLine(0);
     sheet.PressNext();

@@ -88,6 +88,18 @@ void ShootWizard(screenshots::Shooter &shoot)
         shoot.Save(QStringLiteral("wizard-finish"), &sheet);
     }
     {
+        // A tall design: the postcard's thumbnails and its role captions.
+        CWizSheet sheet(app, wiz::kPostcard, app.MainFrame());
+        sheet.OnInitDialog();
+        Choose(sheet, "定形", "官製はがき", 0);
+        sheet.PressNext();
+        auto *design = PageOf<CWizDesign>(sheet, wiz::kPageDesign);
+        design->ClickThumbnail(0, false);
+        shoot.Save(QStringLiteral("wizard-design-postcard"), &sheet);
+        design->TogglePreview();
+        shoot.Save(QStringLiteral("wizard-design-postcard-preview"), &sheet);
+    }
+    {
         CWizSheet sheet(app, wiz::kBusinessCard, app.MainFrame());
         sheet.OnInitDialog();
         ToDesign(sheet, "エーワン", "51002");
