@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -14,6 +15,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -202,6 +204,35 @@ private:
 CFontComboBox::CFontComboBox(QWidget *parent) : QComboBox(parent)
 {
     setItemDelegate(new FaceItemDelegate(this));
+}
+
+void CFontComboBox::DrawFacesWhenIdle()
+{
+    const bool waiting = !FacesDrawn();
+    m_nextFaceToDraw = 0;
+    if (!waiting)
+        QTimer::singleShot(0, this, [this] { DrawSomeFaces(); });
+}
+
+void CFontComboBox::DrawSomeFaces()
+{
+    if (m_bPlainDrawing) {
+        m_nextFaceToDraw = std::numeric_limits<int>::max();
+        return;
+    }
+    // The list draws each name two pixels lower than its item, in the
+    // list's text colour.
+    const int height = m_nItemHeight - 2;
+    const QRgb color = palette().color(QPalette::Text).rgba();
+    QElapsedTimer slice;
+    slice.start();
+    while (m_nextFaceToDraw < count() && slice.elapsed() < 8) {
+        const Item item = itemData(m_nextFaceToDraw++).value<Item>();
+        if (DrawnInItsFace(item))
+            FaceNameImages::shared().get(item.font, height, color);
+    }
+    if (!FacesDrawn())
+        QTimer::singleShot(0, this, [this] { DrawSomeFaces(); });
 }
 
 void CFontComboBox::ForgetDrawnFaces()
