@@ -3,7 +3,8 @@
 // drawn yet), again (as the next sheet's list), and with every item in the
 // box's own font as the baseline. Then the text sheet's previews laid out
 // and fitted again as on every keystroke, against one plain layout of the
-// same sample.
+// same sample. Last, the first opening of a program that drew the names in
+// its idle time after its start.
 #include "BenchSupport.h"
 
 #include "foundation/widgets/FontComboBox.h"
@@ -14,6 +15,7 @@
 #include "textparts/PrevTextParts.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScrollBar>
@@ -86,6 +88,28 @@ int main()
                 "again/plain %.2f\n",
                 cold[0], c, w, p, cold[0] / p, w / p);
     std::printf("(the list's own first showing, plain: %.1f ms)\n", firstPlain);
+
+    // As the program does after its start: nothing drawn, nothing kept from
+    // an earlier start, the names drawn while idle; then the first opening.
+    {
+        QDir(CFontComboBox::DrawnFacesFolder()).removeRecursively();
+        CFontComboBox::ForgetDrawnFaces();
+        fonts::clearGlyphCache();
+        CFontComboBox bar;
+        bar.m_nItemHeight = 24;
+        bar.EnumerateFonts();
+        bar.FillFontListByCharset(0);
+        QElapsedTimer idle;
+        idle.start();
+        bar.DrawFacesWhenIdle();
+        while (!bar.FacesDrawn())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const double drawing = idle.nsecsElapsed() / 1e6;
+        const double first = OpenAndScroll(false, false);
+        std::printf("first opening after the names were drawn in idle time (%.1f ms): %.1f ms; ratio to plain "
+                    "%.2f\n",
+                    drawing, first, first / p);
+    }
 
     // The previews on a keystroke: both laid out and fitted at 220 x 175.
     CFontPreviewWnd previews[2];

@@ -5,7 +5,9 @@
 //
 // Also: a postcard whose background is the photo, whole and tiled 4 x 4
 // (against QPainter stretching the photo into each tile), and the photo
-// part with a blurred drop shadow (against the same part without it).
+// part with a blurred drop shadow (against the same part without it), and
+// the background through a small, possibly turned crop window (against the
+// same background without one).
 
 #include "BenchSupport.h"
 #include "image/DIB.h"
@@ -22,6 +24,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -162,6 +165,68 @@ void BM_RepaintPhotoBackground(benchmark::State &state)
     state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
 }
 BENCHMARK(BM_RepaintPhotoBackground)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The background photo through a crop window of 1 % (the smallest the crop
+// page allows), whole or tiled 4 x 4 (first argument), upright or turned
+// 45 degrees (second argument), against the same background without a
+// window, in the same run: 5 repaints each after a first paint at the
+// zoom, which makes the screen copies.
+void BM_RepaintCroppedBackground(benchmark::State &state)
+{
+    App();
+    constexpr int kCroppedRepaints = 5;
+    const int tiles = int(state.range(0));
+    auto make = [&](bool cropped) {
+        auto bg = std::make_unique<CLbBackGround>();
+        bg->SetRect(CRectD(-500, -740, 500, 740));
+        auto *item = new CLbImageItem;
+        MemBlock bits = PackedDibFromImage(Photo(), nullptr);
+        if (!LoadPackedDibIntoItem(bits, item) || !bg->SetImageItem(item))
+            return std::unique_ptr<CLbBackGround>();
+        if (tiles > 1) {
+            bg->m_fill.SetTiling(1);
+            bg->m_fill.SetTileSize(1);
+        }
+        if (cropped) {
+            bg->m_effect.SetWindowWidth(1);
+            bg->m_effect.SetWindowHeight(1);
+            bg->m_effect.SetCropRotation(double(state.range(1)));
+        }
+        return bg;
+    };
+    const auto cropped = make(true), whole = make(false);
+    if (!cropped || !whole) {
+        state.SkipWithError("picture not taken");
+        return;
+    }
+    RasterDc dc(400, 580, 96, 96);
+    MapPostcard(dc);
+    auto paint = [&](CLbBackGround &bg) {
+        dc.FillRect({-500, -740, 500, 740}, Brush::Solid(RGB(255, 255, 255)));
+        bg.DrawBackground(&dc, nullptr);
+        dc.End();
+    };
+    using Clock = std::chrono::steady_clock;
+    const auto f0 = Clock::now();
+    paint(*cropped);
+    const double first = std::chrono::duration<double>(Clock::now() - f0).count();
+    paint(*whole);
+    double ours = 0, baseline = 0;
+    for (auto _ : state)
+        bench::TimeBoth(
+            kCroppedRepaints, [&] { paint(*cropped); }, [&] { paint(*whole); }, ours, baseline);
+    const double n = double(state.iterations()) * kCroppedRepaints;
+    state.counters["first_paint_ms"] = 1000 * first;
+    state.counters["ms_per_repaint"] = 1000 * ours / n;
+    state.counters["uncropped_ms_per_repaint"] = 1000 * baseline / n;
+    state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
+}
+BENCHMARK(BM_RepaintCroppedBackground)
+    ->Args({1, 0})
+    ->Args({4, 0})
+    ->Args({4, 45})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The photo part with a drop shadow blurred by 5, against the same part
 // without a shadow.

@@ -2,7 +2,10 @@
 // pictures made by cutting a bitmap into runs do): the player against the
 // same clip region selected directly as a plain polygon set, both in the
 // same run, then the same filled rectangle drawn through it. The argument is
-// the number of rectangles; the time per rectangle should stay flat.
+// the number of rectangles; the time per rectangle should stay flat. The
+// second argument draws inside a caller's clip a pixel short of the region on
+// every side, as the design view clips to what it repaints: the region is
+// then cut to the caller's clip.
 
 #include "platform/DcRaster.h"
 #include "platform/metafile/Metafile.h"
@@ -16,6 +19,8 @@
 
 namespace {
 
+constexpr int kRunsPerRow = 250;
+
 QGuiApplication &App()
 {
     static int argc = 1;
@@ -26,15 +31,15 @@ QGuiApplication &App()
     return app;
 }
 
-// n rectangles in bands of 50, each 6 x 3 pixels with gaps, as a region
-// keeps them: y-x banded, no two overlapping.
+// n rectangles as a picture cut into runs keeps them: rows one pixel high,
+// 250 runs of two pixels to a row, y-x banded, no two overlapping.
 std::vector<IntRect> Runs(int n)
 {
     std::vector<IntRect> rects;
     for (int i = 0; i < n; ++i) {
-        const int band = i / 50, col = i % 50;
-        const int x = col * 10 + band % 4, y = band * 4;
-        rects.push_back({x, y, x + 6, y + 3});
+        const int row = i / kRunsPerRow, col = i % kRunsPerRow;
+        const int x = col * 4 + row % 2;
+        rects.push_back({x, row, x + 2, row + 1});
     }
     return rects;
 }
@@ -57,7 +62,8 @@ std::vector<uint8_t> ClippedPicture(const std::vector<IntRect> &rects, int size)
 void BM_ManyRectangleClip(benchmark::State &state)
 {
     App();
-    const int n = int(state.range(0)), side = std::max(4 * (n / 50) + 4, 500);
+    const int n = int(state.range(0)), side = std::max(n / kRunsPerRow + 1, 4 * kRunsPerRow + 2);
+    const bool callerClip = state.range(1) != 0;
     const auto rects = Runs(n);
     const auto picture = ClippedPicture(rects, side);
     RasterDc dc(side, side);
@@ -67,6 +73,8 @@ void BM_ManyRectangleClip(benchmark::State &state)
         corners.insert(corners.end(), {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}});
     using Clock = std::chrono::steady_clock;
     double played = 0, direct = 0;
+    if (callerClip)
+        dc.IntersectClipRect(1, 1, side - 1, side - 1);
     for (auto _ : state) {
         const auto t0 = Clock::now();
         metafile::PlayEmf(dc, picture, {0, 0, side, side});
@@ -87,6 +95,8 @@ void BM_ManyRectangleClip(benchmark::State &state)
     state.counters["ratio"] = direct > 0 ? played / direct : 0;
     state.counters["us_per_rect"] = 1e6 * played / iterations / n;
 }
-BENCHMARK(BM_ManyRectangleClip)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyRectangleClip)
+    ->ArgsProduct({{4000, 16000, 64000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

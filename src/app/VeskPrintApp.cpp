@@ -3,6 +3,7 @@
 #include "app/ChildFrame.h"
 #include "view/VeskView.h"
 #include "app/MainFrame.h"
+#include "foundation/widgets/FontComboBox.h"
 #include "app/SplashWnd.h"
 #include "document/VeskDoc.h"
 #include "document/ViewFileDialog.h"
@@ -390,6 +391,12 @@ void CVeskPrintApp::PostStartCommand()
 bool CVeskPrintApp::OnIdle(long count)
 {
     const bool more = ui::Application::OnIdle(count);
+    if (!m_bFacesQueued && count == 0 && m_pMainFrame && !m_bStartingUp) {
+        m_bFacesQueued = true;
+        for (CFontComboBox *box : {m_pMainFrame->m_wndFontBar.m_faceJapanese, m_pMainFrame->m_wndFontBar.m_faceLatin})
+            if (box)
+                box->DrawFacesWhenIdle();
+    }
     if (onStartedIdle && count == 0 && !m_bStartCommandPending && !CSplashWnd::Instance()) {
         const std::function<void()> started = std::move(onStartedIdle);
         onStartedIdle = nullptr;

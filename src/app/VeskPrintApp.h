@@ -319,6 +319,9 @@ private:
     CommandLineInfo m_cmdInfo;
     CMainFrame *m_pMainFrame = nullptr;
     bool m_bStartCommandPending = false;
+    // The font bar's lists draw their face names once the program has
+    // started, in its idle time.
+    bool m_bFacesQueued = false;
     // The user's holidays, loaded when the main frame is made and again
     // whenever the holiday dialog is confirmed.
     HolidayTable m_holidays;

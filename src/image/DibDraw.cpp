@@ -405,6 +405,14 @@ void CDIB::DrawWithEffect(Dc &dc, bool blackBackground, const IMAGEEFFECT *effec
     dc.RestoreDC(saved);
 }
 
+std::optional<Region> PictureClipRegion(const Dc &dc, const IMAGEEFFECT *effect, int flags, const IntRect &dest,
+                                        double angle)
+{
+    if (effect && effect->DieCutShape() != 0)
+        return DieCutRegion(dc, dest, flags, angle, *effect);
+    return RotationClip(dc, dest, angle);
+}
+
 void DrawImageBorder(Dc &dc, const IMAGEEFFECT &effect, int flags, IntRect dest, double angle)
 {
     const std::vector<IntPoint> poly = BuildDieCutPolygon(dest, flags, angle, effect);

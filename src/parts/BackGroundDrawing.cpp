@@ -336,6 +336,14 @@ void CLbBackGround::DrawImageFill(Dc *dc, DRAWOPTIONS *options, const CRectD &r,
     const int oy = (ch - h) / 2 - MulDiv(h, record.WindowOffsetY(), 100);
     const double rotation = record.CropRotation();
     CDIB &draw = drawn(w, h);
+    // The screen shows every tile from one copy of what the window shows,
+    // made once per zoom: a small or turned window otherwise means the
+    // whole picture enlarged or turned again on every paint.
+    if (!forMask && m_tileCopy.Prepare(*dc, draw, record, {cw, ch}, {ox, oy, ox + w, oy + h}, rotation)) {
+        ForEachCell(r, tiles, m_fill.AlternateRows() != 0,
+                    [&](int x, int y, int, int) { m_tileCopy.DrawTile(*dc, {x, y}); });
+        return;
+    }
     ForEachCell(r, tiles, m_fill.AlternateRows() != 0, [&](int x, int y, int cellW, int cellH) {
         const int saved = dc->SaveDC();
         dc->IntersectClipRect(x, y, x + cellW, y + cellH);

@@ -183,6 +183,7 @@ void CLbBackGround::ReleaseImages(bool withFrameImage)
     if (withFrameImage)
         ReleaseItem(m_pFrameImage);
     m_screenPicture.Clear();
+    m_tileCopy.Clear();
     FreeRenderCache();
 }
 

@@ -8,6 +8,7 @@
 #include "parts/LbImageItem.h"
 #include "parts/LbRectParts.h"
 #include "parts/ReducedPicture.h"
+#include "parts/TileScreenCopy.h"
 
 #include <array>
 #include <cstring>
@@ -215,6 +216,8 @@ private:
     CDIB *m_pEffectImage = nullptr;
     // The picture as the screen draws it.
     ReducedPicture m_screenPicture;
+    // One tile of the picture through its window, as the screen draws it.
+    TileScreenCopy m_tileCopy;
 };
 
 // The outline code of DrawBackground for a label shape of the paper lists:

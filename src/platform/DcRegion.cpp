@@ -100,7 +100,76 @@ Region Region::FromFigures(const QPainterPath &closedFigures)
     Region rgn;
     rgn.m_path = closedFigures;
     rgn.m_path.setFillRule(Qt::WindingFill);
+    rgn.m_convexFigures = true;
     return rgn;
+}
+
+Region Region::FiguresWithin(const IntRect &r) const
+{
+    // The union of the figures cut by r is the union of each figure cut by
+    // r; a convex figure cut by a rectangle is a convex polygon that turns
+    // the same way. The general path intersection took time and memory
+    // growing with the square of the number of figures (seconds and
+    // hundreds of megabytes for a picture cut into runs).
+    Region out;
+    out.m_convexFigures = true;
+    out.m_path.setFillRule(Qt::WindingFill);
+    const QRectF limit(r.left, r.top, r.Width(), r.Height());
+    QPolygonF figure, cut;
+    // One edge of the rectangle at a time (Sutherland-Hodgman).
+    auto clipEdge = [&](auto inside, auto crossing) {
+        cut.clear();
+        for (qsizetype i = 0; i < figure.size(); ++i) {
+            const QPointF &p = figure[i], &q = figure[(i + 1) % figure.size()];
+            const bool pin = inside(p), qin = inside(q);
+            if (pin)
+                cut << p;
+            if (pin != qin)
+                cut << crossing(p, q);
+        }
+        std::swap(figure, cut);
+    };
+    auto atX = [](const QPointF &p, const QPointF &q, double x) {
+        return QPointF(x, p.y() + (q.y() - p.y()) * (x - p.x()) / (q.x() - p.x()));
+    };
+    auto atY = [](const QPointF &p, const QPointF &q, double y) {
+        return QPointF(p.x() + (q.x() - p.x()) * (y - p.y()) / (q.y() - p.y()), y);
+    };
+    auto flush = [&] {
+        // A closing point that repeats the first adds nothing.
+        if (figure.size() > 1 && figure.back() == figure.front())
+            figure.removeLast();
+        if (figure.size() >= 3) {
+            const QRectF box = figure.boundingRect();
+            if (box.intersects(limit)) {
+                if (!limit.contains(box)) {
+                    clipEdge([&](const QPointF &p) { return p.x() >= limit.left(); },
+                             [&](const QPointF &p, const QPointF &q) { return atX(p, q, limit.left()); });
+                    clipEdge([&](const QPointF &p) { return p.x() <= limit.right(); },
+                             [&](const QPointF &p, const QPointF &q) { return atX(p, q, limit.right()); });
+                    clipEdge([&](const QPointF &p) { return p.y() >= limit.top(); },
+                             [&](const QPointF &p, const QPointF &q) { return atY(p, q, limit.top()); });
+                    clipEdge([&](const QPointF &p) { return p.y() <= limit.bottom(); },
+                             [&](const QPointF &p, const QPointF &q) { return atY(p, q, limit.bottom()); });
+                }
+                if (figure.size() >= 3) {
+                    out.m_path.addPolygon(figure);
+                    out.m_path.closeSubpath();
+                }
+            }
+        }
+        figure.clear();
+    };
+    for (int i = 0; i < m_path.elementCount(); ++i) {
+        const QPainterPath::Element e = m_path.elementAt(i);
+        if (e.isMoveTo())
+            flush();
+        const QPointF p(e.x, e.y);
+        if (figure.isEmpty() || p != figure.back())
+            figure << p;
+    }
+    flush();
+    return out;
 }
 
 int Region::Combine(const Region &a, const Region &b, int mode)
@@ -121,6 +190,10 @@ int Region::Combine(const Region &a, const Region &b, int mode)
             out = a;
         } else if (a.m_isRect && a.m_path.controlPointRect().contains(b.m_path.controlPointRect())) {
             out = b;
+        } else if (a.m_isRect && b.m_convexFigures) {
+            out = b.FiguresWithin(a.m_rect);
+        } else if (b.m_isRect && a.m_convexFigures) {
+            out = a.FiguresWithin(b.m_rect);
         } else {
             out.m_path = a.m_path.intersected(b.m_path);
         }

@@ -21,10 +21,12 @@ public:
     static Region FromPolygon(const IntPoint *pts, int n, int fillMode);
     static Region FromPolyPolygon(const IntPoint *pts, const int *counts, int polys, int fillMode);
     static Region FromPath(const QPainterPath &devicePath);
-    // Closed figures that all turn the same way (rectangles, or rectangles
-    // mapped by one transform) as the union of their areas: taken as they
-    // are under the winding rule, in time linear in their number, where
-    // FromPath works them into one outline first.
+    // Closed convex figures of straight lines that all turn the same way
+    // (rectangles, or rectangles mapped by one transform) as the union of
+    // their areas: taken as they are under the winding rule, in time linear
+    // in their number, where FromPath works them into one outline first.
+    // Such a region cut by a rectangle stays linear too: each figure is cut
+    // on its own.
     static Region FromFigures(const QPainterPath &closedFigures);
 
     // *this becomes a combined with b by mode (RGN_AND, RGN_OR, RGN_XOR,
@@ -43,7 +45,11 @@ public:
     const QPainterPath &Path() const { return m_path; }
 
 private:
+    // The figures of a region made by FromFigures, each cut to r.
+    Region FiguresWithin(const IntRect &r) const;
+
     QPainterPath m_path;
     bool m_isRect = false;
+    bool m_convexFigures = false; // m_path holds only what FromFigures takes
     IntRect m_rect;
 };

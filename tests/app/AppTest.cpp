@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -319,6 +320,23 @@ TEST_F(AppFixture, FontBarShowsTheFaceNewTextGets)
     EXPECT_EQ(bar.m_faceJapanese->currentText(), QStringLiteral("ＭＳ 明朝"));
     EXPECT_EQ(bar.m_faceLatin->currentIndex(), 0); // the same face as the Japanese
     EXPECT_EQ(bar.m_size->currentText(), QStringLiteral("14"));
+}
+
+TEST_F(AppFixture, FontBarListsDrawTheirFaceNamesOnceTheProgramIsIdle)
+{
+    // The names are drawn after the start, in idle time, so that the list's
+    // first opening finds them.
+    Start();
+    const CFontBar &bar = app->MainFrame()->m_wndFontBar;
+    ASSERT_GT(bar.m_faceJapanese->count(), 0);
+    app->OnIdle(0);
+    EXPECT_FALSE(bar.m_faceJapanese->FacesDrawn());
+    QElapsedTimer waited;
+    waited.start();
+    while ((!bar.m_faceJapanese->FacesDrawn() || !bar.m_faceLatin->FacesDrawn()) && waited.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(bar.m_faceJapanese->FacesDrawn());
+    EXPECT_TRUE(bar.m_faceLatin->FacesDrawn());
 }
 
 TEST_F(AppFixture, StartCommandFollowsTheOpeningSettings)

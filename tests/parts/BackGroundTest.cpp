@@ -389,6 +389,47 @@ TEST(BackGroundDrawing, ScreenCopyOfALargePictureFollowsAdjustmentsAndTiles)
         }
 }
 
+TEST(BackGroundDrawing, SmallTurnedWindowRepaintsFromItsScreenCopyAsDrawnWhole)
+{
+    // A window of 10 % turned 30 degrees, tiled 2 x 2 and alone: the screen
+    // draws each tile from one copy made at the zoom, kept for the next
+    // paints, and shows what the whole picture drawn into every tile shows
+    // (as a printer gets it).
+    ServicesScope services;
+    for (bool tiled : {false, true}) {
+        SCOPED_TRACE(tiled);
+        auto bg = Background(CRectD(50, 50, 150, 150));
+        bg->SetImageItem(Picture(400, 200));
+        bg->m_fill.SetTiling(tiled ? 1 : 0);
+        bg->m_effect.SetWindowWidth(10);
+        bg->m_effect.SetWindowHeight(10);
+        bg->m_effect.SetWindowOffsetX(2);
+        bg->m_effect.SetCropRotation(30);
+        BackCanvas whole;
+        whole.dc.SetPrinting(true);
+        bg->DrawBackground(&whole.dc, nullptr);
+        whole.dc.SetPrinting(false);
+        whole.dc.End();
+        for (int pass = 0; pass < 2; ++pass) {
+            BackCanvas screen;
+            bg->DrawBackground(&screen.dc, nullptr);
+            screen.dc.End();
+            int differing = 0, red = 0, green = 0;
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 200; ++x) {
+                    const uint32_t got = screen.at(x, y), want = whole.at(x, y);
+                    differing += got != want;
+                    red += got == 0xFF0000u;
+                    green += got == 0x00FF00u;
+                }
+            // Tiles and turned edges may land a pixel apart.
+            EXPECT_LT(differing, tiled ? 1200 : 400) << pass;
+            EXPECT_GT(red, 1000);
+            EXPECT_GT(green, 1000);
+        }
+    }
+}
+
 TEST(BackGroundDrawing, FrameRingAndHoleClip)
 {
     ServicesScope services;

@@ -216,6 +216,46 @@ TEST(DcClip, RectanglesPathsAndRegionCombinations)
     EXPECT_EQ(r.Combine(a, b, 99), RGN_ERROR);
 }
 
+TEST(DcClip, TurnedFiguresCutByARectangleHoldTheSamePixels)
+{
+    // Overlapping rectangles turned by 30 degrees: cut by a rectangle that
+    // crosses them, the region holds the pixels whose centres lie in a
+    // rectangle (turned back) and in the cutter.
+    std::vector<QRectF> rects;
+    QPainterPath figures;
+    for (int i = 0; i < 6; ++i) {
+        rects.emplace_back(4 + i * 7, 6 + i * 3, 14, 9);
+        figures.addRect(rects.back());
+    }
+    QTransform turn;
+    turn.translate(32, 32).rotate(30).translate(-32, -32);
+    const QTransform back = turn.inverted();
+    const Region turned = Region::FromFigures(turn.map(figures));
+    const Region cutter = Region::FromRect({10, 12, 50, 40});
+    Region cut, reversed;
+    cut.Combine(cutter, turned, RGN_AND);
+    reversed.Combine(turned, cutter, RGN_AND);
+    int inside = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const QPointF centre = back.map(QPointF(x + 0.5, y + 0.5));
+            // Centres within a hair of an edge may fall either way.
+            bool near = false, want = false;
+            for (const QRectF &r : rects) {
+                want = want || r.contains(centre);
+                near = near || (r.adjusted(-0.01, -0.01, 0.01, 0.01).contains(centre) &&
+                                !r.adjusted(0.01, 0.01, -0.01, -0.01).contains(centre));
+            }
+            want = want && x >= 10 && x < 50 && y >= 12 && y < 40;
+            if (near)
+                continue;
+            inside += want;
+            ASSERT_EQ(cut.Contains(x, y), want) << x << "," << y;
+            ASSERT_EQ(reversed.Contains(x, y), want) << x << "," << y;
+        }
+    EXPECT_GT(inside, 200);
+}
+
 TEST(DcPath, WidenAndStrokeAndFill)
 {
     RasterDc dc(40, 40);

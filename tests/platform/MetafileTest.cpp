@@ -527,3 +527,34 @@ TEST(EmfPlayer, ClipRegionIsTheUnionOfItsRectangles)
     for (auto [pt, inside] : probes)
         EXPECT_EQ(dc.Image().pixel(pt.x, pt.y) & 0xFFFFFF, inside ? 0u : 0xFFFFFFu) << pt.x << "," << pt.y;
 }
+
+// Inside a caller's clip that cuts through the rectangles, every pixel is
+// painted exactly where a rectangle and the caller's clip both hold it: a
+// few overlapping rectangles, and a picture cut into thousands of runs.
+TEST(EmfPlayer, ClipRegionCutByTheCallersClipKeepsEveryPixel)
+{
+    std::vector<std::array<int, 4>> runs;
+    for (int y = 0; y < 64; ++y)
+        for (int x = y % 3; x + 2 <= 64; x += 3)
+            runs.push_back({x, y, x + 2, y + 1});
+    const std::vector<std::vector<std::array<int, 4>>> cases = {
+        {{0, 0, 20, 10}, {10, 5, 30, 20}, {40, 30, 32, 22}, {50, 2, 60, 60}}, runs};
+    for (const auto &rects : cases) {
+        SCOPED_TRACE(rects.size());
+        Emf e;
+        e.handles = 2;
+        e.ClipRegion(rects).Brush(1, 0, 0).Select(1).Rec(43, {0, 0, 64, 64});
+        RasterDc dc(64, 64);
+        dc.IntersectClipRect(12, 8, 55, 40);
+        metafile::PlayEmf(dc, e.Bytes(0, 0, 640, 640), {0, 0, 64, 64});
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                bool inside = false;
+                for (const auto &r : rects)
+                    inside = inside || (x >= std::min(r[0], r[2]) && x < std::max(r[0], r[2]) &&
+                                        y >= std::min(r[1], r[3]) && y < std::max(r[1], r[3]));
+                inside = inside && x >= 12 && x < 55 && y >= 8 && y < 40;
+                ASSERT_EQ(dc.Image().pixel(x, y) & 0xFFFFFF, inside ? 0u : 0xFFFFFFu) << x << "," << y;
+            }
+    }
+}

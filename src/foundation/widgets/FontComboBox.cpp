@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -15,6 +16,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -203,6 +205,35 @@ private:
 CFontComboBox::CFontComboBox(QWidget *parent) : QComboBox(parent)
 {
     setItemDelegate(new FaceItemDelegate(this));
+}
+
+void CFontComboBox::DrawFacesWhenIdle()
+{
+    const bool waiting = !FacesDrawn();
+    m_nextFaceToDraw = 0;
+    if (!waiting)
+        QTimer::singleShot(0, this, [this] { DrawSomeFaces(); });
+}
+
+void CFontComboBox::DrawSomeFaces()
+{
+    if (m_bPlainDrawing) {
+        m_nextFaceToDraw = std::numeric_limits<int>::max();
+        return;
+    }
+    // The list draws each name two pixels lower than its item, in the
+    // list's text colour.
+    const int height = m_nItemHeight - 2;
+    const QRgb color = palette().color(QPalette::Text).rgba();
+    QElapsedTimer slice;
+    slice.start();
+    while (m_nextFaceToDraw < count() && slice.elapsed() < 8) {
+        const Item item = itemData(m_nextFaceToDraw++).value<Item>();
+        if (DrawnInItsFace(item))
+            FaceNameImages::shared().get(item.font, height, color);
+    }
+    if (!FacesDrawn())
+        QTimer::singleShot(0, this, [this] { DrawSomeFaces(); });
 }
 
 void CFontComboBox::ForgetDrawnFaces()

@@ -12,6 +12,7 @@
 
 class QPainter;
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,14 @@ public:
     // own font.
     void DrawItem(QPainter &painter, const QRect &rect, int index, bool selected, bool enabled, bool inList) const;
 
+    // Draws the face names of the list as the list shows them, a few at a
+    // time whenever the program has nothing else to do, so that the list's
+    // first opening finds them drawn: opening a large face the first time
+    // costs tens of milliseconds, and drawing every name on the first opening
+    // took a quarter of a second. FacesDrawn says when none waits.
+    void DrawFacesWhenIdle();
+    bool FacesDrawn() const { return m_nextFaceToDraw >= count(); }
+
     // Forgets the face names drawn so far in this program (benchmarks time a
     // first opening). The names drawn are also kept in this folder (empty:
     // none) for the next start of the program.
@@ -80,8 +89,11 @@ protected:
 
 private:
     int AddItem(const Item &item);
+    // One slice of DrawFacesWhenIdle, a few milliseconds long.
+    void DrawSomeFaces();
 
     std::vector<ENUMLOGFONT> m_fonts;
+    int m_nextFaceToDraw = std::numeric_limits<int>::max();
 };
 
 Q_DECLARE_METATYPE(CFontComboBox::Item)
