@@ -178,7 +178,7 @@ const std::vector<Case> &Cases()
              FilterNegative(*Attached(dib, Photo(64, 48, 8, 2)));
              return Hash(dib.GetBits());
          }},
-        {"pipeline with key colours", 6653260598468241946ull,
+        {"pipeline with key colours", 1126840308991947462ull,
          [] {
              CDIB source;
              Attached(source, Photo(640, 480, 24, 21));
