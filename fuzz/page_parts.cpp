@@ -8,7 +8,8 @@
 #include "parts/LbParts.h"
 #include "parts/LbRectParts.h"
 #include "platform/Archive.h"
-#include "platform/DcRaster.h"
+
+#include "SmallScreen.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     CLbEventDefine host;
-    RasterDc screen(64, 64);
+    SmallScreen screen;
     for (CLbParts *p : page.GetParts()) {
         p->Draw(&screen, &host);
         p->HitTest(0, 0, &host);

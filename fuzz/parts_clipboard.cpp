@@ -2,8 +2,9 @@
 // then handled as a paste handles it (moved, drawn, copied) and written back.
 #include "parts/LbEventDefine.h"
 #include "parts/LbParts.h"
-#include "platform/DcRaster.h"
 #include "view/PartsArchive.h"
+
+#include "SmallScreen.h"
 
 #include <QByteArray>
 #include <cstdint>
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (doc.fileVersion != 0x700)
         __builtin_trap();
     CLbEventDefine host;
-    RasterDc screen(64, 64);
+    SmallScreen screen;
     std::vector<CLbParts *> parts(list.parts.begin(), list.parts.end());
     for (CLbParts *p : parts) {
         p->Move(30, -30);

@@ -5,9 +5,10 @@
 #include "codeparts/LbNumberingParts.h"
 #include "parts/LbEventDefine.h"
 #include "platform/Archive.h"
-#include "platform/DcRaster.h"
 #include "textparts/LbDateParts.h"
 #include "textparts/LbTextParts.h"
+
+#include "SmallScreen.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
 
     CLbEventDefine host;
-    RasterDc screen(48, 48);
+    SmallScreen screen;
     part->Draw(&screen, &host);
     if (auto *text = dynamic_cast<CLbTextParts *>(part)) {
         // A loaded text is packed, and every operation leaves it packed.
