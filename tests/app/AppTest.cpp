@@ -456,12 +456,14 @@ TEST_F(AppFixture, FileOnTheCommandLineOpensAndNoStartCommandFollows)
     EXPECT_FALSE(app->m_bStartingUp);
     app.reset();
 
-    // A file that cannot be opened ends the start-up, with no paper choice.
+    // A file that cannot be opened says why; the program stays, with the
+    // start menu to follow and no paper choice yet.
     WriteAll(Path("bad.VPF"), "junk");
     CommandLineInfo bad;
     ASSERT_TRUE(bad.Parse({Path("bad.VPF")}));
-    EXPECT_FALSE(TryStart(bad));
+    EXPECT_TRUE(TryStart(bad));
     EXPECT_TRUE(messages.lastText().contains(QStringLiteral("壊れています")));
+    EXPECT_EQ(app->m_nStartCommand, CVeskPrintApp::ID_START_MENU);
     EXPECT_EQ(paperChoices, 0);
 }
 

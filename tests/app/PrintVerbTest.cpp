@@ -171,8 +171,8 @@ TEST_F(PrintVerbTest, PrintToDefaultPrinter)
     const QString info = pdftools::Info(dir.filePath("spooled.pdf"));
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12]"))) << info.toStdString();
-    // The document's paper goes with the job.
-    EXPECT_TRUE(cupsd.ControlFile(1).contains("iso_a4_210x297mm"));
+    // The document's paper goes with the job, as the queue's driver names it.
+    EXPECT_TRUE(cupsd.ControlFile(1).contains("A4"));
     // A printer that does not exist: the program says so and fails.
     EXPECT_NE(RunVesk({"--print-to", document, "no_such_printer"}, cupsd.Socket()), 0);
 }

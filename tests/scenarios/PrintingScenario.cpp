@@ -114,6 +114,14 @@ struct PrintingScenario : Scenario {
     }
 };
 
+// A window as it stands, kept where the screenshots tool collects the
+// scenarios' pictures.
+void KeepPicture(QWidget &window, const char *name)
+{
+    QDir().mkpath(QStringLiteral(VESK_SCENARIO_SHOTS_DIR));
+    window.grab().save(QDir(QStringLiteral(VESK_SCENARIO_SHOTS_DIR)).filePath(QString::fromLatin1(name) + ".png"));
+}
+
 // A shown button of a dialog clicked with the mouse.
 void ClickButton(QWidget *dialog, unsigned id)
 {
@@ -163,6 +171,7 @@ TEST_F(PrintingScenario, WithoutPrintersCtrlPPrintsIntoAPdfFileNamedInTheSaveDia
         auto *dlg = dynamic_cast<CPrint *>(w);
         ASSERT_NE(dlg, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
         printerShown = ui::FindControl<QLabel>(dlg, 1554)->text();
+        KeepPicture(*dlg, "print-dialog-without-printers");
         ClickButton(dlg, IDOK);
     });
     Then(AcceptProposedName());
@@ -235,6 +244,7 @@ TEST_F(PrintingScenario, ThePreviewWindowShowsItsPageInItsFirstFrame)
             auto *preview = dynamic_cast<CVeskPreviewView *>(w);
             ASSERT_NE(preview, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
             firstFrame = ContentPixels(*preview);
+            KeepPicture(*preview, "preview-first-frame");
             ClickButton(preview, 32855); // 閉じる
         };
         if (fromPrintDialog) {
