@@ -325,9 +325,18 @@ void CVeskView::DrawGuideLines(Dc &dc)
 {
     if (HorzGuides.empty() && VertGuides.empty())
         return;
-    const IntRect c = GetClientRect();
-    IntRect area = c;
+    // The lines run over the whole desk, past the window, from ends that do
+    // not move with the scroll position: a strip drawn after a scroll then
+    // continues the dashes and ends of the rest of the window exactly. Where
+    // the window is wider than the desk it cannot scroll that way, and its
+    // own edges stay put.
+    IntRect area = GetClientRect();
     dc.DPtoLP(area);
+    CSizeD ws;
+    Host.GetWorkspaceSize(ws);
+    const int margin = 254;
+    const int wx = TruncInt(ws.cx / 2) + margin, wy = TruncInt(ws.cy / 2) + margin;
+    area = {std::min(area.left, -wx), std::min(area.top, -wy), std::max(area.right, wx), std::max(area.bottom, wy)};
     const int styles[] = {PS_SOLID, PS_DOT, PS_DASH, PS_DASHDOT, PS_DASHDOTDOT};
     const int style = GuideType >= 1 && GuideType <= 4 ? styles[GuideType] : PS_SOLID;
     const int saved = dc.SaveDC();

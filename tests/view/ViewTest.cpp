@@ -212,6 +212,71 @@ TEST_F(ViewFixture, ScrollingKeepsTheGuideLinesWhole)
         ASSERT_EQ(img.pixel(x, y), Rgb(view->GuideColor)) << "row " << y;
 }
 
+TEST_F(ViewFixture, ScrolledGuideLinesMatchAFullRepaint)
+{
+    // Every line style at every zoom; the wheel scrolls down and up, shift
+    // with the wheel right and left, so strips come into view on all sides
+    // and each guide is drawn in pieces. Along every guide the scrolled
+    // picture must be the one a full repaint gives: no gaps where the strips
+    // meet, the dashes running on across them.
+    const int verts[] = {-331, 0, 157}, horzs[] = {-203, 0, 118};
+    for (int zoom = 0; zoom < 8; ++zoom) {
+        for (int type = 0; type <= 4; ++type) {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << " type " << type);
+            Open(0);
+            view->SetFixedZoom(zoom);
+            view->GuideType = type;
+            view->VertGuides.assign(std::begin(verts), std::end(verts));
+            view->HorzGuides.assign(std::begin(horzs), std::end(horzs));
+            view->InvalidateRect(nullptr, true);
+            view->UpdateWindow();
+            auto turn = [&](int delta, Qt::KeyboardModifiers mods) {
+                const QPointF at(100, 100);
+                QWheelEvent e(at, view->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                              Qt::NoScrollPhase, false);
+                QApplication::sendEvent(view, &e);
+                view->UpdateWindow();
+            };
+            const IntPoint start = view->GetScrollPosition();
+            for (int i = 0; i < 3; ++i) {
+                turn(-120, {});
+                turn(-120, Qt::ShiftModifier);
+            }
+            ASSERT_NE(view->GetScrollPosition().y, start.y);
+            ASSERT_NE(view->GetScrollPosition().x, start.x);
+            turn(120, {});
+            turn(120, Qt::ShiftModifier);
+            const IntRect c = view->GetClientRect();
+            const QImage scrolled = view->Mirror().Image().copy(0, 0, c.right, c.bottom);
+            view->InvalidateRect(nullptr, true);
+            view->UpdateWindow();
+            const QImage &whole = view->Mirror().Image();
+            int differ = 0;
+            QPoint first(-1, -1);
+            // Only the guides' own pixels are compared: where a dash leaves
+            // a gap, what lies under it is not the guides' business.
+            const QRgb ink = Rgb(view->GuideColor);
+            auto check = [&](int x, int y) {
+                if ((scrolled.pixel(x, y) == ink) != (whole.pixel(x, y) == ink) && differ++ == 0)
+                    first = {x, y};
+            };
+            for (int v : verts)
+                if (const int x = view->LPtoDP({v, 0}).x; x >= 0 && x < c.right)
+                    for (int y = 0; y < c.bottom; ++y)
+                        check(x, y);
+            for (int h : horzs)
+                if (const int y = view->LPtoDP({0, h}).y; y >= 0 && y < c.bottom)
+                    for (int x = 0; x < c.right; ++x)
+                        check(x, y);
+            EXPECT_EQ(differ, 0) << "first at " << first.x() << "," << first.y();
+            delete view;
+            delete doc;
+            view = nullptr;
+            doc = nullptr;
+        }
+    }
+}
+
 TEST_F(ViewFixture, WheelTurnsBelowOneNotchAddUp)
 {
     Open(0);
