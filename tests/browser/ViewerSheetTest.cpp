@@ -15,6 +15,7 @@
 #include "view/VeskView.h"
 
 #include "app/TestApp.h"
+#include "../support/FolderChoice.h"
 #include "../support/SaneTestConfig.h"
 #include "platform/scanner/Scanner.h"
 #include "props_image/DibSheet.h"
@@ -323,14 +324,7 @@ TEST(BrowserInApp, ChosenPhotoBecomesAnImagePartAndFavouritesSurviveARestart)
                 sheet.PressOK();
                 return sheet.result();
             }
-            sheet.SetActivePage(1);
-            ViewerFolderPage *page = sheet.FolderPage();
-            page->SetFolderList({tmp.filePath("photos")});
-            QElapsedTimer t;
-            t.start();
-            while (page->Refreshing() && t.elapsed() < 10000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            page->Grid()->SetCurrent(0);
+            ShowFolderItem(sheet, 1, tmp.filePath("photos"));
             sheet.PressAddToFavorites();
             sheet.PressOK();
             return sheet.result();
@@ -349,29 +343,17 @@ TEST(BrowserInApp, ChosenPhotoBecomesAnImagePartAndFavouritesSurviveARestart)
 
 // The illustration browser of the running program: what its scan and
 // adjust buttons hand back comes onto the label.
-struct BrowserApp {
-    QTemporaryDir tmp;
-    Profile profile;
-    MessageRecorder messages;
-    std::unique_ptr<CVeskPrintApp> app;
+struct BrowserCommand : StartedApp {
     CVeskView *view = nullptr;
 
-    BrowserApp()
+    void SetUp() override
     {
-        Profile::setApp(&profile);
-        app = MakeTestApp(tmp, profile);
-        if (!app->InitInstance())
+        StartedApp::SetUp();
+        if (HasFatalFailure())
             return;
-        RegisterAllPropertySheets(app->PartSheets());
         RegisterMaterialBrowser(*app);
         view = ShowNewLayout(*app);
-    }
-    ~BrowserApp()
-    {
-        if (app)
-            app->CloseAllDocuments(true);
-        app.reset();
-        Profile::setApp(nullptr);
+        ASSERT_NE(view, nullptr);
     }
     // Runs the browser command with the browser worked by answer; the
     // parts the label gained.
@@ -384,37 +366,33 @@ struct BrowserApp {
     }
 };
 
-TEST(BrowserInApp, TheScanButtonPlacesTheScannedPicture)
+TEST_F(BrowserCommand, TheScanButtonPlacesTheScannedPicture)
 {
-    BrowserApp p;
-    ASSERT_NE(p.view, nullptr);
     InsertServices::Get().Scanner().settings = [](scanner::ScanDevice &d) {
         d.SetResolution(254);
         d.SetArea(0, 0, 30, 20);
         return true;
     };
-    const size_t added = p.Insert([](ViewerSheet &sheet) {
+    const size_t added = Insert([](ViewerSheet &sheet) {
         EXPECT_TRUE(sheet.m_scan->isEnabled());
         sheet.m_scan->click();
         return sheet.result();
     });
-    ASSERT_EQ(added, 1u) << p.messages.lastText().toStdString();
-    auto *image = dynamic_cast<CLbImageParts *>(p.view->CurPage->GetParts().back());
+    ASSERT_EQ(added, 1u) << messages.lastText().toStdString();
+    auto *image = dynamic_cast<CLbImageParts *>(view->CurPage->GetParts().back());
     ASSERT_NE(image, nullptr);
     ASSERT_NE(image->GetImageDib(), nullptr);
     EXPECT_GT(image->GetImageDib()->GetWidth(), 0);
 }
 
-TEST(BrowserInApp, WithoutAScannerTheScanButtonIsOff)
+TEST_F(BrowserCommand, WithoutAScannerTheScanButtonIsOff)
 {
     struct NoScanner : InsertServices {
         bool ScannerAvailable() override { return false; }
     } none;
-    BrowserApp p;
-    ASSERT_NE(p.view, nullptr);
     InsertServices *was = InsertServices::Install(&none);
     bool offOnEveryPage = true;
-    const size_t added = p.Insert([&](ViewerSheet &sheet) {
+    const size_t added = Insert([&](ViewerSheet &sheet) {
         for (int i = 0; i < sheet.PageCount(); ++i) {
             sheet.SetActivePage(i);
             offOnEveryPage = offOnEveryPage && !sheet.m_scan->isEnabled();
@@ -430,26 +408,17 @@ TEST(BrowserInApp, WithoutAScannerTheScanButtonIsOff)
 // "イラスト調整" hands the chosen photo to the image adjustment sheet (with no
 // crop page: it is on no label yet); OK places it with the settings made
 // there, Cancel places nothing.
-TEST(BrowserInApp, TheAdjustButtonPlacesThePhotoAsTheImageSheetLeftIt)
+TEST_F(BrowserCommand, TheAdjustButtonPlacesThePhotoAsTheImageSheetLeftIt)
 {
-    BrowserApp p;
-    ASSERT_NE(p.view, nullptr);
-    QDir().mkpath(p.tmp.filePath("photos"));
+    QDir().mkpath(tmp.filePath("photos"));
     QImage photo(64, 48, QImage::Format_RGB32);
     photo.fill(QColor(200, 60, 30));
-    ASSERT_TRUE(photo.save(p.tmp.filePath("photos/red.png")));
+    ASSERT_TRUE(photo.save(tmp.filePath("photos/red.png")));
     for (bool confirm : {false, true}) {
         SCOPED_TRACE(confirm);
         bool adjusted = false;
-        const size_t added = p.Insert([&](ViewerSheet &sheet) {
-            sheet.SetActivePage(1);
-            ViewerFolderPage *page = sheet.FolderPage();
-            page->SetFolderList({p.tmp.filePath("photos")});
-            QElapsedTimer t;
-            t.start();
-            while (page->Refreshing() && t.elapsed() < 10000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            page->Grid()->SetCurrent(0);
+        const size_t added = Insert([&](ViewerSheet &sheet) {
+            ShowFolderItem(sheet, 1, tmp.filePath("photos"));
             QTimer::singleShot(0, [&] {
                 CDibSheet *dib = nullptr;
                 for (QWidget *w : QApplication::topLevelWidgets())
@@ -478,7 +447,7 @@ TEST(BrowserInApp, TheAdjustButtonPlacesThePhotoAsTheImageSheetLeftIt)
         ASSERT_EQ(added, confirm ? 1u : 0u);
         if (!confirm)
             continue;
-        auto *image = dynamic_cast<CLbImageParts *>(p.view->CurPage->GetParts().back());
+        auto *image = dynamic_cast<CLbImageParts *>(view->CurPage->GetParts().back());
         ASSERT_NE(image, nullptr);
         IMAGEEFFECT effect;
         image->GetProperty(kPropImageEffect, &effect, nullptr);

@@ -5,6 +5,7 @@
 #include "props_figure/BackGroundFramePage.h"
 #include "props_figure/BackGroundSheet.h"
 
+#include "../support/FolderChoice.h"
 #include "../support/SaneTestConfig.h"
 #include "../support/SampleLayout.h"
 #include "app/TestApp.h"
@@ -25,14 +26,11 @@
 #include "view/ViewServices.h"
 #include "app/MainFrame.h"
 #include "browser/MaterialBrowser.h"
-#include "browser/ThumbnailGrid.h"
-#include "browser/ViewerPages.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -297,39 +295,19 @@ template <class T> T *ShownWindow()
 
 // The program with a new A4 layout whose first label holds a photo
 // background.
-struct PhotoBackgroundApp {
-    QTemporaryDir tmp;
-    Profile profile;
-    MessageRecorder messages;
-    std::unique_ptr<CVeskPrintApp> app;
-    CVeskView *view = nullptr;
-
-    PhotoBackgroundApp()
+struct PhotoBackground : NewLayoutApp {
+    void SetUp() override
     {
-        Profile::setApp(&profile);
-        app = MakeTestApp(tmp, profile);
-        if (!app->InitInstance())
+        NewLayoutApp::SetUp();
+        if (HasFatalFailure())
             return;
-        RegisterAllPropertySheets(app->PartSheets());
-        app->OnFileNewA4();
-        CVeskDoc *doc = app->ActiveLayoutDocument();
-        if (!doc)
-            return;
-        view = dynamic_cast<CVeskView *>(doc->GetViews().front());
         view->CurPage = doc->GetLabelPage(0);
         QImage photo(120, 80, QImage::Format_RGB32);
         photo.fill(QColor(30, 120, 200));
-        photo.save(tmp.filePath("sea.png"));
+        ASSERT_TRUE(photo.save(tmp.filePath("sea.png")));
         auto *bg = new CLbBackGround;
-        bg->LoadImageFile(tmp.filePath("sea.png"));
+        ASSERT_TRUE(bg->LoadImageFile(tmp.filePath("sea.png")));
         view->CurPage->SetBackground(bg);
-    }
-    ~PhotoBackgroundApp()
-    {
-        if (app)
-            app->CloseAllDocuments(true);
-        app.reset();
-        Profile::setApp(nullptr);
     }
     CLbBackGround *Background() const { return dynamic_cast<CLbBackGround *>(view->CurPage->GetBackground()); }
     // Runs the background command; answer works the sheet once it shows.
@@ -351,16 +329,14 @@ struct PhotoBackgroundApp {
 // "イメージ調整" opens the image adjustment sheet over the background's
 // photo; its OK keeps the crop's fit mode in the background, its Cancel
 // keeps nothing.
-TEST(BackgroundCommand, ThePhotosAdjustmentSheetCropsTheBackground)
+TEST_F(PhotoBackground, ThePhotosAdjustmentSheetCropsTheBackground)
 {
-    PhotoBackgroundApp p;
-    ASSERT_NE(p.view, nullptr);
-    ASSERT_NE(p.Background()->GetImageItem(), nullptr);
-    ASSERT_NE(p.Background()->m_nFitMode, FIT_STRETCH);
+    ASSERT_NE(Background()->GetImageItem(), nullptr);
+    ASSERT_NE(Background()->m_nFitMode, FIT_STRETCH);
     for (bool confirm : {false, true}) {
         SCOPED_TRACE(confirm);
         bool adjusted = false;
-        p.RunSheet([&](CBackGroundSheet &sheet) {
+        RunSheet([&](CBackGroundSheet &sheet) {
             auto *adjust = ui::FindControl<QPushButton>(&sheet.FillPage(), 1909);
             ASSERT_NE(adjust, nullptr);
             ASSERT_TRUE(adjust->isVisible());
@@ -386,8 +362,8 @@ TEST(BackgroundCommand, ThePhotosAdjustmentSheetCropsTheBackground)
             sheet.PressOK();
         });
         EXPECT_TRUE(adjusted);
-        EXPECT_EQ(p.Background()->m_nFitMode == FIT_STRETCH, confirm);
-        EXPECT_NE(p.Background()->GetImageItem(), nullptr);
+        EXPECT_EQ(Background()->m_nFitMode == FIT_STRETCH, confirm);
+        EXPECT_NE(Background()->GetImageItem(), nullptr);
     }
 }
 
@@ -395,36 +371,27 @@ TEST(BackgroundCommand, ThePhotosAdjustmentSheetCropsTheBackground)
 // its PDF kind, "イメージ" the background kind, whose chosen file becomes
 // the background's photo. A browser closed without a choice changes
 // nothing.
-TEST(BackgroundCommand, ThePictureButtonChoosesInTheMaterialBrowser)
+TEST_F(PhotoBackground, ThePictureButtonChoosesInTheMaterialBrowser)
 {
     testsane::UseTestBackend(); // the browser asks whether there is a scanner
-    PhotoBackgroundApp p;
-    ASSERT_NE(p.view, nullptr);
-    RegisterMaterialBrowser(*p.app);
-    QDir().mkpath(p.tmp.filePath("photos"));
+    RegisterMaterialBrowser(*app);
+    QDir().mkpath(tmp.filePath("photos"));
     QImage leaf(50, 50, QImage::Format_RGB32);
     leaf.fill(QColor(20, 160, 40));
-    ASSERT_TRUE(leaf.save(p.tmp.filePath("photos/leaf.png")));
+    ASSERT_TRUE(leaf.save(tmp.filePath("photos/leaf.png")));
     std::vector<int> kinds;
-    p.app->materialSheetHook = [&](QDialog &dlg) {
+    app->materialSheetHook = [&](QDialog &dlg) {
         auto &browser = static_cast<ViewerSheet &>(dlg);
         kinds.push_back(browser.Kind());
         if (browser.Kind() != ViewerSheet::Background) {
             browser.reject();
             return browser.result();
         }
-        browser.SetActivePage(1);
-        ViewerFolderPage *folder = browser.FolderPage();
-        folder->SetFolderList({p.tmp.filePath("photos")});
-        QElapsedTimer t;
-        t.start();
-        while (folder->Refreshing() && t.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        folder->Grid()->SetCurrent(0);
+        ShowFolderItem(browser, 1, tmp.filePath("photos"));
         browser.PressOK();
         return browser.result();
     };
-    p.RunSheet([&](CBackGroundSheet &sheet) {
+    RunSheet([&](CBackGroundSheet &sheet) {
         CBackGroundColorPage &fill = sheet.FillPage();
         auto *picture = ui::FindControl<QPushButton>(&fill, 1903);
         ui::FindControl<QRadioButton>(&fill, 1888)->click();
@@ -435,7 +402,7 @@ TEST(BackgroundCommand, ThePictureButtonChoosesInTheMaterialBrowser)
         sheet.PressOK();
     });
     EXPECT_EQ(kinds, (std::vector<int>{ViewerSheet::Pdf, ViewerSheet::Background}));
-    ASSERT_NE(p.Background()->GetImage(), nullptr);
-    EXPECT_EQ(p.Background()->GetImage()->GetWidth(), 50);
-    EXPECT_EQ(p.Background()->m_fill.Kind(), BG_IMAGE);
+    ASSERT_NE(Background()->GetImage(), nullptr);
+    EXPECT_EQ(Background()->GetImage()->GetWidth(), 50);
+    EXPECT_EQ(Background()->m_fill.Kind(), BG_IMAGE);
 }
