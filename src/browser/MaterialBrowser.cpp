@@ -7,8 +7,10 @@
 #include "parts/LbWmfParts.h"
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
+#include "view/InsertServices.h"
 #include "view/PartSheetRegistry.h"
 #include "view/VeskView.h"
+#include "view/ViewServices.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,23 +36,23 @@ QImage ClipboardImage()
     return data && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
 }
 
-// A new image part holding a picture, or null.
-CLbParts *ImagePartFromImage(const QImage &image)
+MemBlock PackedDib(const QImage &image)
 {
     if (image.isNull())
-        return nullptr;
+        return {};
     MemBlock transparency;
-    MemBlock bits = PackedDibFromImage(image, &transparency);
+    return PackedDibFromImage(image, &transparency);
+}
+
+// A new image part holding a packed picture, or null.
+CLbImageParts *ImagePartFromDib(MemBlock bits)
+{
     auto part = std::make_unique<CLbImageParts>();
     return bits && part->SetPackedDib(bits) ? part.release() : nullptr;
 }
 
-CLbImageItem *ImageItemFromImage(const QImage &image)
+CLbImageItem *ImageItemFromDib(MemBlock bits)
 {
-    if (image.isNull())
-        return nullptr;
-    MemBlock transparency;
-    MemBlock bits = PackedDibFromImage(image, &transparency);
     auto item = std::make_unique<CLbImageItem>();
     return bits && LoadPackedDibIntoItem(bits, item.get()) ? item.release() : nullptr;
 }
@@ -84,7 +86,7 @@ CLbParts *InsertMaterialFile(const QString &path)
 }
 
 CLbParts *RunIllustrationBrowser(const ViewerFolders &folders, QWidget *parent, bool &stamp,
-                                 const ViewerSheetHook &hook)
+                                 const ViewerSheetHook &hook, const NewImageAdjuster &adjust)
 {
     stamp = false;
     ViewerSheet sheet(QStringLiteral(" イラストの選択 "), ViewerSheet::Illustration, folders, parent);
@@ -97,10 +99,17 @@ CLbParts *RunIllustrationBrowser(const ViewerFolders &folders, QWidget *parent, 
         stamp = sheet.m_bStamp;
         return InsertMaterialFile(sheet.m_strResultPath);
     case ViewerSheet::FavoriteImage:
-    case ViewerSheet::AdjustImage:
-        return ImagePartFromImage(sheet.m_resultImage);
+        return ImagePartFromDib(PackedDib(sheet.m_resultImage));
+    case ViewerSheet::AdjustImage: {
+        std::unique_ptr<CLbImageParts> part(ImagePartFromDib(PackedDib(sheet.m_resultImage)));
+        if (part && adjust && !adjust(*part))
+            return nullptr;
+        return part.release();
+    }
+    case ViewerSheet::Scan:
+        return ImagePartFromDib(AcquireScannerPicture(parent ? parent->window() : nullptr));
     case ViewerSheet::Clipboard:
-        return ImagePartFromImage(ClipboardImage());
+        return ImagePartFromDib(PackedDib(ClipboardImage()));
     default:
         return nullptr;
     }
@@ -114,8 +123,10 @@ CLbImageItem *RunBackgroundImageBrowser(const ViewerFolders &folders, QWidget *p
     switch (sheet.m_nResult) {
     case ViewerSheet::File:
         return ImageItemFromFile(sheet.m_strResultPath);
+    case ViewerSheet::Scan:
+        return ImageItemFromDib(AcquireScannerPicture(parent ? parent->window() : nullptr));
     case ViewerSheet::Clipboard:
-        return ImageItemFromImage(ClipboardImage());
+        return ImageItemFromDib(PackedDib(ClipboardImage()));
     default:
         return nullptr;
     }
@@ -131,14 +142,24 @@ CLbImageItem *RunBackgroundPdfBrowser(const ViewerFolders &folders, QWidget *par
 
 void RegisterMaterialBrowser(CVeskPrintApp &app)
 {
-    app.PartSheets().runBrowser = [&app](CVeskView &view, int &kind) -> CLbParts * {
+    auto folders = [&app] {
+        return MakeViewerFolders(app.m_strExecFolder, app.m_folders.appData, app.m_folders.cache);
+    };
+    auto hook = [&app]() -> ViewerSheetHook {
+        if (!app.materialSheetHook)
+            return {};
+        return [&app](ViewerSheet &sheet) { return app.materialSheetHook(sheet); };
+    };
+    app.PartSheets().runBrowser = [folders, hook](CVeskView &view, int &kind) -> CLbParts * {
         bool stamp = false;
-        const ViewerFolders folders = MakeViewerFolders(app.m_strExecFolder, app.m_folders.appData, app.m_folders.cache);
-        ViewerSheetHook hook;
-        if (app.materialSheetHook)
-            hook = [&app](ViewerSheet &sheet) { return app.materialSheetHook(sheet); };
-        CLbParts *part = RunIllustrationBrowser(folders, &view, stamp, hook);
+        NewImageAdjuster adjust;
+        if (const auto &sheet = ViewServices::Get().PartSheets().adjustNewImagePart)
+            adjust = [&view, sheet](CLbImageParts &part) { return sheet(view, part, &view); };
+        CLbParts *part = RunIllustrationBrowser(folders(), &view, stamp, hook(), adjust);
         kind = stamp ? 1 : 0;
         return part;
+    };
+    app.PartSheets().runBackgroundBrowser = [folders, hook](CVeskView &, bool pdf, QWidget *parent) {
+        return pdf ? RunBackgroundPdfBrowser(folders(), parent, hook()) : RunBackgroundImageBrowser(folders(), parent, hook());
     };
 }

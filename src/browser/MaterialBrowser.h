@@ -6,6 +6,7 @@
 #include "browser/ViewerSheet.h"
 
 class CLbImageItem;
+class CLbImageParts;
 class CLbParts;
 class CVeskPrintApp;
 class QWidget;
@@ -19,8 +20,11 @@ using ViewerSheetHook = std::function<int(ViewerSheet &sheet)>;
 
 // The illustration browser: a new image or metafile part, or null; stamp
 // says whether it came from the stamp page.
+// adjust runs the image adjustment sheet over a picture handed over by
+// "イラスト調整" (false: cancelled, nothing is made).
+using NewImageAdjuster = std::function<bool(CLbImageParts &part)>;
 CLbParts *RunIllustrationBrowser(const ViewerFolders &folders, QWidget *parent, bool &stamp,
-                                 const ViewerSheetHook &hook = {});
+                                 const ViewerSheetHook &hook = {}, const NewImageAdjuster &adjust = {});
 // The background browsers: a new image item, or null.
 CLbImageItem *RunBackgroundImageBrowser(const ViewerFolders &folders, QWidget *parent,
                                         const ViewerSheetHook &hook = {});

@@ -2,6 +2,7 @@
 
 #include "browser/ThumbnailGrid.h"
 #include "browser/ViewerPages.h"
+#include "view/InsertServices.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 
@@ -151,6 +152,7 @@ ViewerSheet::ViewerSheet(const QString &caption, int kind, const ViewerFolders &
         m_noImage->setText(QStringLiteral("背景なし"));
     m_clipboard = MakeViewerButton(QStringLiteral("クリップボード"), 1432, this);
     m_scan = MakeViewerButton(QStringLiteral("スキャナ"), 1431, this);
+    m_bScanner = InsertServices::Get().ScannerAvailable();
     m_preview = MakeViewerButton(QStringLiteral("プレビュー"), 2095, this);
     auto *sizeBox = new QGroupBox(QStringLiteral("サイズ"), this);
     sizeBox->setObjectName(QStringLiteral("id2096"));
@@ -299,6 +301,8 @@ bool ViewerSheet::OnInitDialog()
     m_addFavorite->setEnabled(false);
     m_preview->setEnabled(false);
     m_adjust->setEnabled(m_nKind == Background);
+    // Without a scanner there is nothing to scan with.
+    m_scan->setEnabled(m_bScanner);
     m_bInitialized = true;
     QObject::connect(m_tabs, &QTabWidget::currentChanged, this, [this](int i) { PageChanged(i); });
     const std::string prefix = ProfileName().toStdString();
@@ -336,7 +340,7 @@ void ViewerSheet::UpdateButtons(ViewerPage *page, int items, int selected, bool 
     m_clearSelection->setEnabled(m_bMultiSelect && selected > 0);
     m_addFavorite->setEnabled(selected > 0 && !favPage);
     m_clipboard->setEnabled(!stampPage);
-    m_scan->setEnabled(!stampPage);
+    m_scan->setEnabled(m_bScanner && !stampPage);
     m_adjust->setEnabled(m_nKind == Background || (okCondition && !stampPage));
     m_preview->setEnabled(items > 0);
     m_preview->setText(preview ? QStringLiteral("一覧") : QStringLiteral("プレビュー"));
@@ -396,6 +400,8 @@ void ViewerSheet::PressClipboard()
 
 void ViewerSheet::PressScan()
 {
+    if (!m_bScanner)
+        return;
     m_nResult = Scan;
     EndDialog(IDOK);
 }

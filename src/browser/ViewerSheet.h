@@ -142,6 +142,7 @@ private:
     int m_nSliderPos = 50;
     int m_nThumbSize = 150;
     bool m_bInitialized = false;
+    bool m_bScanner = false;
     FavoriteList m_favorites;
 
     QTabWidget *m_tabs;

@@ -50,6 +50,8 @@ CBackGroundColorPage::CBackGroundColorPage(CLbBackGround *&bg, const BackgroundS
         Redraw();
     });
     connect(m_c.picture, &QPushButton::clicked, this, [this] { ChoosePicture(); });
+    m_adjust = MakeControl<QPushButton>(this, 1909, QStringLiteral("イメージ調整"), QRect(160, 42, 130, 26));
+    connect(m_adjust, &QPushButton::clicked, this, [this] { AdjustPicture(); });
 
     auto *display = MakeControl<QGroupBox>(this, 1917, QStringLiteral("表示オプション"), QRect(400, 4, 190, 140));
     m_displayGroup = display;
@@ -174,6 +176,9 @@ void CBackGroundColorPage::UpdateControls()
         m_kind[i]->setChecked(i == m_nKind);
     m_c.Show(m_nKind == 0, m_nKind == 1, m_nKind == 3 || m_nKind == 4);
     m_c.picture->setText(m_nKind == 4 ? QStringLiteral("PDFの選択") : QStringLiteral("イメージの選択"));
+    m_adjust->setText(m_nKind == 4 ? QStringLiteral("PDF調整") : QStringLiteral("イメージ調整"));
+    m_adjust->setVisible(m_nKind == 3 || m_nKind == 4);
+    m_adjust->setEnabled(m_bg->GetImageItem() != nullptr);
     const bool display = m_nKind >= 2;
     m_displayGroup->setVisible(display);
     m_tile->setVisible(display);
@@ -213,12 +218,9 @@ void CBackGroundColorPage::PickColour(int button)
 
 void CBackGroundColorPage::ChoosePicture()
 {
-    if (!m_context.chooseImageFile)
+    if (!m_context.choosePicture)
         return;
-    const QString path = m_context.chooseImageFile(this, m_nKind == 4);
-    if (path.isEmpty())
-        return;
-    CLbImageItem *item = ReadPictureItem(path, this);
+    CLbImageItem *item = m_context.choosePicture(this, m_nKind == 4);
     if (!item)
         return;
     // A PDF page is a picture like any other once it is read.
@@ -226,6 +228,14 @@ void CBackGroundColorPage::ChoosePicture()
     m_nKind = 3;
     UpdateControls();
     Redraw();
+}
+
+void CBackGroundColorPage::AdjustPicture()
+{
+    if (!m_bg->GetImageItem() || !m_context.adjustImage)
+        return;
+    if (m_context.adjustImage(*m_bg, this))
+        Redraw();
 }
 
 void CBackGroundColorPage::ChooseBlur(int radio)

@@ -34,6 +34,8 @@ public:
     int Kind() const { return m_nKind; }
     void PickColour(int button); // 1 or 2
     void ChoosePicture();
+    // "イメージ調整" / "PDF調整": the image adjustment sheet over the picture.
+    void AdjustPicture();
     // Blur radio 0 none, 1 inner, 2 outer, 3 both; slider 0..100.
     void ChooseBlur(int radio);
     void MoveBlurSlider(int value);
@@ -56,6 +58,7 @@ private:
 
     QRadioButton *m_kind[5];
     FillKindControls m_c;
+    QPushButton *m_adjust;
     QWidget *m_displayGroup;
     QCheckBox *m_tile, *m_alternate, *m_noPrint;
     QRadioButton *m_tileSize[3];

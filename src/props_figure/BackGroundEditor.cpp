@@ -3,6 +3,8 @@
 #include "document/VeskDoc.h"
 #include "document/ViewFileDialog.h"
 #include "props_figure/BackGroundSheet.h"
+#include "props_figure/PageControls.h"
+#include "view/PartSheetRegistry.h"
 #include "view/VeskView.h"
 #include "view/ViewServices.h"
 
@@ -16,12 +18,19 @@ bool EditBackgroundWithSheet(CVeskView &view, CLbBackGround &background, int sha
     context.gradientFolder = services.GradientFolder();
     context.palette = &services.Palette();
     context.desk = services.DeskColor(true);
-    context.chooseImageFile = [](QWidget *parent, bool pdf) {
-        CViewFileDialog dlg(QString(), QString(), CViewFileDialog::ImageMode,
-                            pdf ? QStringLiteral("PDF (*.pdf)") : QString(), parent);
-        dlg.setWindowTitle(QStringLiteral("背景イメージの選択"));
-        return dlg.DoModal() == 1 ? dlg.GetPathName() : QString();
-    };
+    if (const auto &browse = services.PartSheets().runBackgroundBrowser) {
+        context.choosePicture = [&view, browse](QWidget *parent, bool pdf) { return browse(view, pdf, parent); };
+    } else {
+        // Without the material browser, a plain file dialog.
+        context.choosePicture = [](QWidget *parent, bool pdf) -> CLbImageItem * {
+            CViewFileDialog dlg(QString(), QString(), CViewFileDialog::ImageMode,
+                                pdf ? QStringLiteral("PDF (*.pdf)") : QString(), parent);
+            dlg.setWindowTitle(QStringLiteral("背景イメージの選択"));
+            return dlg.DoModal() == 1 ? ReadPictureItem(dlg.GetPathName(), parent) : nullptr;
+        };
+    }
+    if (const auto &adjust = services.PartSheets().adjustBackgroundImage)
+        context.adjustImage = [&view, adjust](CLbBackGround &bg, QWidget *parent) { return adjust(view, bg, parent); };
     CBackGroundSheet sheet(std::move(context), &view);
     sheet.m_pBackGround = &background;
     const int result = services.RunPropertySheet(sheet);

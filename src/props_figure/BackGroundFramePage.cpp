@@ -219,12 +219,9 @@ void CBackGroundFramePage::PickColour(int button)
 
 void CBackGroundFramePage::ChoosePicture()
 {
-    if (!m_context.chooseImageFile)
+    if (!m_context.choosePicture)
         return;
-    const QString path = m_context.chooseImageFile(this, false);
-    if (path.isEmpty())
-        return;
-    if (CLbImageItem *item = ReadPictureItem(path, this)) {
+    if (CLbImageItem *item = m_context.choosePicture(this, false)) {
         // The frame shares the item; our reference goes.
         m_bg->SetFrameImageItem(item);
         ReleaseItem(item);

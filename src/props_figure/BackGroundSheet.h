@@ -16,6 +16,7 @@
 class CBackGroundColorPage;
 class CBackGroundFramePage;
 class CLbBackGround;
+class CLbImageItem;
 class CPaletteDialog;
 class QPushButton;
 struct PaletteColors;
@@ -26,9 +27,12 @@ struct BackgroundSheetContext {
     QString gradientFolder;             // where the saved gradients are
     PaletteColors *palette = nullptr;   // the palette pop-up's colours
     COLORREF desk = 0xC0C0C0;           // the workspace colour around the check page's label
-    // The picture file for the fill (pdf: the first page of a PDF); empty
-    // when the user cancels.
-    std::function<QString(QWidget *parent, bool pdf)> chooseImageFile;
+    // A new picture for the fill or the frame (pdf: the first page of a
+    // PDF), use count 1; null when the user chose nothing.
+    std::function<CLbImageItem *(QWidget *parent, bool pdf)> choosePicture;
+    // The image adjustment sheet over the background's picture; true when
+    // the user confirmed it.
+    std::function<bool(CLbBackGround &background, QWidget *parent)> adjustImage;
     // Stands in for the palette pop-up's modal run in tests.
     std::function<int(CPaletteDialog &)> paletteRun;
 };

@@ -1,13 +1,17 @@
 #include "props_image/ImageSheets.h"
 
+#include "parts/LbBackGround.h"
 #include "parts/LbImageParts.h"
 #include "parts/PartGeometry.h"
+#include "platform/Messages.h"
 #include "platform/ui/PropertySheet.h"
 #include "props_image/CropGeometry.h"
 #include "props_image/DibPages.h"
+#include "props_image/DibSheet.h"
 #include "view/PartSheetRegistry.h"
 #include "view/PositionPage.h"
 #include "view/VeskView.h"
+#include "view/ViewServices.h"
 
 #include <cmath>
 
@@ -111,10 +115,67 @@ private:
     CPositionPage &m_position;
 };
 
+// Runs the image adjustment sheet without an Apply button; load fills its
+// records and picture, store takes them back after OK.
+bool RunAdjustmentSheet(const QString &caption, unsigned pages, CVeskView &view, QWidget *parent,
+                        const std::function<void(DibSheetData &)> &load,
+                        const std::function<void(DibSheetData &)> &store)
+{
+    ViewServices &services = ViewServices::Get();
+    CDibSheet sheet(caption, services.Palette(), pages, parent);
+    sheet.SetApplyButtonVisible(false);
+    sheet.Data().view = &view;
+    load(sheet.Data());
+    if (services.RunPropertySheet(sheet) != IDOK)
+        return false;
+    store(sheet.Data());
+    return true;
+}
+
+// A background's picture is cropped and adjusted like an image part's, but
+// it has no border, die-cut outline or shadow of its own.
+bool AdjustBackgroundImage(CVeskView &view, CLbBackGround &background, QWidget *parent)
+{
+    return RunAdjustmentSheet(
+        QStringLiteral("イメージ調整"),
+        CDibPages::ALL & ~(CDibPages::BORDER | CDibPages::DIE_CUT | CDibPages::SHADOW | CDibPages::CHECK), view,
+        parent,
+        [&](DibSheetData &d) {
+            d.effect = background.m_effect;
+            d.source = background.GetImage();
+            d.fitMode = background.m_nFitMode;
+        },
+        [&](DibSheetData &d) {
+            background.m_nFitMode = d.fitMode;
+            background.m_effect = d.effect;
+            background.RefreshEffectImage();
+        });
+}
+
+// A new picture from the browser is not on a label yet: there is nothing
+// to crop it against.
+bool AdjustNewImagePart(CVeskView &view, CLbImageParts &part, QWidget *parent)
+{
+    return RunAdjustmentSheet(
+        QStringLiteral("イラスト調整"), CDibPages::ALL & ~CDibPages::CROP, view, parent,
+        [&](DibSheetData &d) {
+            part.GetProperty(kPropImageEffect, &d.effect, nullptr);
+            part.GetProperty(kPropImageShadow, &d.shadow, nullptr);
+            d.source = part.GetImageDib();
+        },
+        [&](DibSheetData &d) {
+            part.SetProperty(kPropImageEffect, &d.effect, nullptr);
+            part.SetProperty(kPropImageShadow, &d.shadow, nullptr);
+        });
+}
+
 } // namespace
 
 void RegisterImageSheets(PartSheetRegistry &registry)
 {
+    registry.adjustBackgroundImage = &AdjustBackgroundImage;
+    registry.adjustNewImagePart = &AdjustNewImagePart;
+
     PartSheetKind image;
     image.caption = QStringLiteral("イメージ");
     image.applyButton = false;

@@ -9,6 +9,7 @@
 #include "view/VeskView.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 
 namespace {
 InsertServices *g_installed = nullptr;
@@ -113,4 +114,20 @@ InsertServices *InsertServices::Install(InsertServices *services)
     InsertServices *old = g_installed;
     g_installed = services;
     return old;
+}
+
+MemBlock AcquireScannerPicture(QWidget *window)
+{
+    TwainLink &link = InsertServices::Get().Scanner();
+    ResetTwainImageHandle(link);
+    if (window)
+        window->setEnabled(false);
+    MemBlock bits;
+    const bool acquired = AcquireTwainImage(link, bits);
+    if (window) {
+        window->setEnabled(true);
+        window->activateWindow();
+    }
+    ResetTwainImageHandle(link);
+    return acquired ? std::move(bits) : MemBlock();
 }

@@ -16,6 +16,7 @@ class CLbBackGround;
 class CLbParts;
 class CSelectPartsDialog;
 class CVeskView;
+class QWidget;
 
 class InsertServices
 {
@@ -76,3 +77,7 @@ public:
 private:
     TwainLink m_scanner;
 };
+
+// Scans one picture with the program's scanner connection, the window
+// disabled meanwhile; the packed picture, or empty when none came.
+MemBlock AcquireScannerPicture(QWidget *window);

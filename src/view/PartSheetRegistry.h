@@ -16,6 +16,8 @@
 #include <unordered_map>
 
 class CLbBackGround;
+class CLbImageItem;
+class CLbImageParts;
 class CLbParts;
 class CLbTextParts;
 class CPositionPage;
@@ -110,6 +112,15 @@ public:
     // The material browser of the browser command: the part chosen (kind 1:
     // a stamp), or null.
     std::function<CLbParts *(CVeskView &view, int &kind)> runBrowser;
+    // The image adjustment sheet over a background's picture; on OK the
+    // adjusted settings and fit mode are back in the background.
+    std::function<bool(CVeskView &view, CLbBackGround &background, QWidget *parent)> adjustBackgroundImage;
+    // The material browser of the background sheet (pdf: PDF files only):
+    // a new picture item, or null.
+    std::function<CLbImageItem *(CVeskView &view, bool pdf, QWidget *parent)> runBackgroundBrowser;
+    // The image adjustment sheet over the picture of a new image part
+    // before it is placed; true on OK, with the settings in the part.
+    std::function<bool(CVeskView &view, CLbImageParts &part, QWidget *parent)> adjustNewImagePart;
 
 private:
     std::unordered_map<const RuntimeClass *, PartSheetKind> m_kinds;

@@ -823,15 +823,7 @@ void CVeskView::OnInsertScannerImage()
 {
     if (!CurPage)
         return;
-    TwainLink &link = services().Scanner();
-    ResetTwainImageHandle(link);
-    QWidget *top = window();
-    top->setEnabled(false);
-    MemBlock bits;
-    const bool acquired = AcquireTwainImage(link, bits);
-    top->setEnabled(true);
-    top->activateWindow();
-    if (acquired && bits) {
+    if (MemBlock bits = AcquireScannerPicture(window())) {
         Host.EndInPlaceEditing(CurPage, true);
         auto *image = new CLbImageParts(CRectD(0, 0, 10, 10));
         if (!image->SetPackedDib(bits)) {
@@ -841,7 +833,6 @@ void CVeskView::OnInsertScannerImage()
             AddPictureAtWindowCentre(image, PictureFitLimit(false));
         }
     }
-    ResetTwainImageHandle(link);
 }
 
 void CVeskView::OnSelectScanner()

@@ -77,6 +77,24 @@ struct StartedApp : ::testing::Test {
     }
 };
 
+// StartedApp with a new A4 layout open in its design view.
+struct NewLayoutApp : StartedApp {
+    CVeskDoc *doc = nullptr;
+    CVeskView *view = nullptr;
+
+    void SetUp() override
+    {
+        StartedApp::SetUp();
+        if (HasFatalFailure())
+            return;
+        app->OnFileNewA4();
+        doc = app->ActiveLayoutDocument();
+        ASSERT_NE(doc, nullptr);
+        view = dynamic_cast<CVeskView *>(doc->GetViews().front());
+        ASSERT_NE(view, nullptr);
+    }
+};
+
 // The program as it starts, with everything the program hangs on it (the
 // part sheets, the print commands, the data window); no window shown yet.
 struct ProgramFixture : ::testing::Test {

@@ -15,8 +15,15 @@
 #include "view/VeskView.h"
 
 #include "app/TestApp.h"
+#include "../support/FolderChoice.h"
+#include "../support/SaneTestConfig.h"
+#include "platform/scanner/Scanner.h"
+#include "props_image/DibSheet.h"
+#include "props_parts/PartPageSheets.h"
+#include "view/InsertServices.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDrag>
 #include <QElapsedTimer>
@@ -28,6 +35,10 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Every browser asks whether there is a scanner: SANE must see only its
+// test backend before the first one opens.
+[[maybe_unused]] const bool g_saneReady = (testsane::UseTestBackend(), true);
 
 TEST(ThumbnailGrid, LayoutOfRowsAndScrolling)
 {
@@ -313,14 +324,7 @@ TEST(BrowserInApp, ChosenPhotoBecomesAnImagePartAndFavouritesSurviveARestart)
                 sheet.PressOK();
                 return sheet.result();
             }
-            sheet.SetActivePage(1);
-            ViewerFolderPage *page = sheet.FolderPage();
-            page->SetFolderList({tmp.filePath("photos")});
-            QElapsedTimer t;
-            t.start();
-            while (page->Refreshing() && t.elapsed() < 10000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            page->Grid()->SetCurrent(0);
+            ShowFolderItem(sheet, 1, tmp.filePath("photos"));
             sheet.PressAddToFavorites();
             sheet.PressOK();
             return sheet.result();
@@ -335,6 +339,120 @@ TEST(BrowserInApp, ChosenPhotoBecomesAnImagePartAndFavouritesSurviveARestart)
         app->CloseAllDocuments(true);
     }
     Profile::setApp(nullptr);
+}
+
+// The illustration browser of the running program: what its scan and
+// adjust buttons hand back comes onto the label.
+struct BrowserCommand : StartedApp {
+    CVeskView *view = nullptr;
+
+    void SetUp() override
+    {
+        StartedApp::SetUp();
+        if (HasFatalFailure())
+            return;
+        RegisterMaterialBrowser(*app);
+        view = ShowNewLayout(*app);
+        ASSERT_NE(view, nullptr);
+    }
+    // Runs the browser command with the browser worked by answer; the
+    // parts the label gained.
+    size_t Insert(const std::function<int(ViewerSheet &)> &answer)
+    {
+        app->materialSheetHook = [&](QDialog &dlg) { return answer(static_cast<ViewerSheet &>(dlg)); };
+        const size_t before = view->CurPage->GetParts().size();
+        view->OnCmdMsg(CVeskView::kBrowserCommand, nullptr);
+        return view->CurPage->GetParts().size() - before;
+    }
+};
+
+TEST_F(BrowserCommand, TheScanButtonPlacesTheScannedPicture)
+{
+    InsertServices::Get().Scanner().settings = [](scanner::ScanDevice &d) {
+        d.SetResolution(254);
+        d.SetArea(0, 0, 30, 20);
+        return true;
+    };
+    const size_t added = Insert([](ViewerSheet &sheet) {
+        EXPECT_TRUE(sheet.m_scan->isEnabled());
+        sheet.m_scan->click();
+        return sheet.result();
+    });
+    ASSERT_EQ(added, 1u) << messages.lastText().toStdString();
+    auto *image = dynamic_cast<CLbImageParts *>(view->CurPage->GetParts().back());
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->GetImageDib(), nullptr);
+    EXPECT_GT(image->GetImageDib()->GetWidth(), 0);
+}
+
+TEST_F(BrowserCommand, WithoutAScannerTheScanButtonIsOff)
+{
+    struct NoScanner : InsertServices {
+        bool ScannerAvailable() override { return false; }
+    } none;
+    InsertServices *was = InsertServices::Install(&none);
+    bool offOnEveryPage = true;
+    const size_t added = Insert([&](ViewerSheet &sheet) {
+        for (int i = 0; i < sheet.PageCount(); ++i) {
+            sheet.SetActivePage(i);
+            offOnEveryPage = offOnEveryPage && !sheet.m_scan->isEnabled();
+        }
+        sheet.PressScan();
+        return sheet.isVisible() ? (sheet.reject(), sheet.result()) : sheet.result();
+    });
+    InsertServices::Install(was);
+    EXPECT_TRUE(offOnEveryPage);
+    EXPECT_EQ(added, 0u);
+}
+
+// "イラスト調整" hands the chosen photo to the image adjustment sheet (with no
+// crop page: it is on no label yet); OK places it with the settings made
+// there, Cancel places nothing.
+TEST_F(BrowserCommand, TheAdjustButtonPlacesThePhotoAsTheImageSheetLeftIt)
+{
+    QDir().mkpath(tmp.filePath("photos"));
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(QColor(200, 60, 30));
+    ASSERT_TRUE(photo.save(tmp.filePath("photos/red.png")));
+    for (bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm);
+        bool adjusted = false;
+        const size_t added = Insert([&](ViewerSheet &sheet) {
+            ShowFolderItem(sheet, 1, tmp.filePath("photos"));
+            QTimer::singleShot(0, [&] {
+                CDibSheet *dib = nullptr;
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *d = dynamic_cast<CDibSheet *>(w); d && d->isVisible())
+                        dib = d;
+                ASSERT_NE(dib, nullptr);
+                EXPECT_EQ(dib->windowTitle(), QStringLiteral("イラスト調整"));
+                EXPECT_EQ(dib->Pages().CropPageIndex(), -1);
+                const std::vector<ui::PropertyPage *> pages = dib->Pages().Pages();
+                for (size_t i = 0; i < pages.size(); ++i)
+                    if (auto *mosaic = ui::FindControl<QCheckBox>(pages[i], 1619)) {
+                        dib->SetActivePage(int(i));
+                        mosaic->click();
+                        adjusted = true;
+                    }
+                if (confirm)
+                    dib->PressOK();
+                else
+                    dib->reject();
+            });
+            EXPECT_TRUE(sheet.m_adjust->isEnabled());
+            sheet.m_adjust->click();
+            return sheet.result();
+        });
+        EXPECT_TRUE(adjusted);
+        ASSERT_EQ(added, confirm ? 1u : 0u);
+        if (!confirm)
+            continue;
+        auto *image = dynamic_cast<CLbImageParts *>(view->CurPage->GetParts().back());
+        ASSERT_NE(image, nullptr);
+        IMAGEEFFECT effect;
+        image->GetProperty(kPropImageEffect, &effect, nullptr);
+        EXPECT_NE(effect.Mosaic(), 0);
+    }
 }
 
 } // namespace

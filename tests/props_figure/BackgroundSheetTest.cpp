@@ -5,6 +5,8 @@
 #include "props_figure/BackGroundFramePage.h"
 #include "props_figure/BackGroundSheet.h"
 
+#include "../support/FolderChoice.h"
+#include "../support/SaneTestConfig.h"
 #include "../support/SampleLayout.h"
 #include "app/TestApp.h"
 #include "document/VeskDoc.h"
@@ -18,14 +20,19 @@
 #include "props_figure/GradDataMng.h"
 #include "props_figure/GradDetailDlg.h"
 #include "props_figure/GradLibraryDialogs.h"
+#include "props_image/DibSheet.h"
 #include "props_parts/PartPageSheets.h"
 #include "view/VeskView.h"
 #include "view/ViewServices.h"
 #include "app/MainFrame.h"
+#include "browser/MaterialBrowser.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -273,4 +280,129 @@ TEST(BackgroundCommand, ACdLabelGetsAGradientWithAFrameRing)
     app->CloseAllDocuments(true);
     app.reset();
     Profile::setApp(nullptr);
+}
+
+namespace {
+
+// The shown top-level widget of a class, or null.
+template <class T> T *ShownWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *t = dynamic_cast<T *>(w); t && t->isVisible())
+            return t;
+    return nullptr;
+}
+
+// The program with a new A4 layout whose first label holds a photo
+// background.
+struct PhotoBackground : NewLayoutApp {
+    void SetUp() override
+    {
+        NewLayoutApp::SetUp();
+        if (HasFatalFailure())
+            return;
+        view->CurPage = doc->GetLabelPage(0);
+        QImage photo(120, 80, QImage::Format_RGB32);
+        photo.fill(QColor(30, 120, 200));
+        ASSERT_TRUE(photo.save(tmp.filePath("sea.png")));
+        auto *bg = new CLbBackGround;
+        ASSERT_TRUE(bg->LoadImageFile(tmp.filePath("sea.png")));
+        view->CurPage->SetBackground(bg);
+    }
+    CLbBackGround *Background() const { return dynamic_cast<CLbBackGround *>(view->CurPage->GetBackground()); }
+    // Runs the background command; answer works the sheet once it shows.
+    void RunSheet(const std::function<void(CBackGroundSheet &)> &answer)
+    {
+        QTimer::singleShot(0, [&] {
+            if (CBackGroundSheet *sheet = ShownWindow<CBackGroundSheet>()) {
+                answer(*sheet);
+                if (sheet->isVisible())
+                    sheet->reject();
+            }
+        });
+        view->OnCmdMsg(CVeskView::kBackgroundCommand, nullptr);
+    }
+};
+
+} // namespace
+
+// "イメージ調整" opens the image adjustment sheet over the background's
+// photo; its OK keeps the crop's fit mode in the background, its Cancel
+// keeps nothing.
+TEST_F(PhotoBackground, ThePhotosAdjustmentSheetCropsTheBackground)
+{
+    ASSERT_NE(Background()->GetImageItem(), nullptr);
+    ASSERT_NE(Background()->m_nFitMode, FIT_STRETCH);
+    for (bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm);
+        bool adjusted = false;
+        RunSheet([&](CBackGroundSheet &sheet) {
+            auto *adjust = ui::FindControl<QPushButton>(&sheet.FillPage(), 1909);
+            ASSERT_NE(adjust, nullptr);
+            ASSERT_TRUE(adjust->isVisible());
+            ASSERT_TRUE(adjust->isEnabled());
+            EXPECT_EQ(adjust->text(), QStringLiteral("イメージ調整"));
+            QTimer::singleShot(0, [&] {
+                CDibSheet *dib = ShownWindow<CDibSheet>();
+                ASSERT_NE(dib, nullptr);
+                EXPECT_EQ(dib->windowTitle(), QStringLiteral("イメージ調整"));
+                // A background has no border, die-cut or shadow of its own.
+                EXPECT_EQ(dib->Pages().Pages().size(), 5u);
+                ASSERT_TRUE(dib->SetActivePage(dib->Pages().CropPageIndex()));
+                auto *whole = ui::FindControl<QRadioButton>(dib, 1835);
+                ASSERT_NE(whole, nullptr);
+                whole->click();
+                adjusted = true;
+                if (confirm)
+                    dib->PressOK();
+                else
+                    dib->reject();
+            });
+            adjust->click();
+            sheet.PressOK();
+        });
+        EXPECT_TRUE(adjusted);
+        EXPECT_EQ(Background()->m_nFitMode == FIT_STRETCH, confirm);
+        EXPECT_NE(Background()->GetImageItem(), nullptr);
+    }
+}
+
+// The picture buttons of the fill page open the material browser: "PDF"
+// its PDF kind, "イメージ" the background kind, whose chosen file becomes
+// the background's photo. A browser closed without a choice changes
+// nothing.
+TEST_F(PhotoBackground, ThePictureButtonChoosesInTheMaterialBrowser)
+{
+    testsane::UseTestBackend(); // the browser asks whether there is a scanner
+    RegisterMaterialBrowser(*app);
+    QDir().mkpath(tmp.filePath("photos"));
+    QImage leaf(50, 50, QImage::Format_RGB32);
+    leaf.fill(QColor(20, 160, 40));
+    ASSERT_TRUE(leaf.save(tmp.filePath("photos/leaf.png")));
+    std::vector<int> kinds;
+    app->materialSheetHook = [&](QDialog &dlg) {
+        auto &browser = static_cast<ViewerSheet &>(dlg);
+        kinds.push_back(browser.Kind());
+        if (browser.Kind() != ViewerSheet::Background) {
+            browser.reject();
+            return browser.result();
+        }
+        ShowFolderItem(browser, 1, tmp.filePath("photos"));
+        browser.PressOK();
+        return browser.result();
+    };
+    RunSheet([&](CBackGroundSheet &sheet) {
+        CBackGroundColorPage &fill = sheet.FillPage();
+        auto *picture = ui::FindControl<QPushButton>(&fill, 1903);
+        ui::FindControl<QRadioButton>(&fill, 1888)->click();
+        picture->click();
+        EXPECT_EQ(sheet.m_pBackGround->GetImage()->GetWidth(), 120);
+        ui::FindControl<QRadioButton>(&fill, 1894)->click();
+        picture->click();
+        sheet.PressOK();
+    });
+    EXPECT_EQ(kinds, (std::vector<int>{ViewerSheet::Pdf, ViewerSheet::Background}));
+    ASSERT_NE(Background()->GetImage(), nullptr);
+    EXPECT_EQ(Background()->GetImage()->GetWidth(), 50);
+    EXPECT_EQ(Background()->m_fill.Kind(), BG_IMAGE);
 }

@@ -28,21 +28,7 @@
 
 namespace {
 
-struct FigureSheetInTheProgram : StartedApp {
-    CVeskDoc *doc = nullptr;
-    CVeskView *view = nullptr;
-
-    void SetUp() override
-    {
-        StartedApp::SetUp();
-        if (HasFatalFailure())
-            return;
-        app->OnFileNewA4();
-        doc = app->ActiveLayoutDocument();
-        ASSERT_NE(doc, nullptr);
-        view = dynamic_cast<CVeskView *>(doc->GetViews().front());
-        ASSERT_NE(view, nullptr);
-    }
+struct FigureSheetInTheProgram : NewLayoutApp {
     CLbFigParts *AddSelectedRectangle(double width)
     {
         auto *fig = sample::Figure(CLbFigParts::RECTANGLE, -100, -50, 100, 50, RGB(200, 220, 255));
