@@ -54,24 +54,32 @@ inline CVeskView *ShowNewLayout(CVeskPrintApp &app)
 
 // The application started on the test's folders with every part kind's
 // property sheet registered; the settings and the message boxes are the
-// test's own.
+// test's own. With wholeProgram set before SetUp, everything the program
+// hangs on the application (the part sheets, the print commands, the data
+// window) is wired in as the program does it.
 struct StartedApp : ::testing::Test {
     QTemporaryDir tmp;
     Profile profile;
     MessageRecorder messages;
     std::unique_ptr<CVeskPrintApp> app;
+    std::unique_ptr<ProgramWiring> wiring;
+    bool wholeProgram = false;
 
     void SetUp() override
     {
         Profile::setApp(&profile);
         app = MakeTestApp(tmp, profile);
+        if (wholeProgram)
+            wiring = std::make_unique<ProgramWiring>(*app);
         ASSERT_TRUE(app->InitInstance());
-        RegisterAllPropertySheets(app->PartSheets());
+        if (!wholeProgram)
+            RegisterAllPropertySheets(app->PartSheets());
     }
     void TearDown() override
     {
         if (app)
             app->CloseAllDocuments(true);
+        wiring.reset();
         app.reset();
         Profile::setApp(nullptr);
     }
@@ -95,29 +103,9 @@ struct NewLayoutApp : StartedApp {
     }
 };
 
-// The program as it starts, with everything the program hangs on it (the
-// part sheets, the print commands, the data window); no window shown yet.
-struct ProgramFixture : ::testing::Test {
-    QTemporaryDir tmp;
-    Profile profile;
-    MessageRecorder messages;
-    std::unique_ptr<CVeskPrintApp> app;
-    std::unique_ptr<ProgramWiring> wiring;
-
-    void SetUp() override
-    {
-        Profile::setApp(&profile);
-        app = MakeTestApp(tmp, profile);
-        wiring = std::make_unique<ProgramWiring>(*app);
-        ASSERT_TRUE(app->InitInstance());
-    }
-    void TearDown() override
-    {
-        if (app)
-            app->CloseAllDocuments(true);
-        wiring.reset();
-        app.reset();
-        Profile::setApp(nullptr);
-    }
+// The program as it starts, with everything the program hangs on it; no
+// window shown yet.
+struct ProgramFixture : StartedApp {
+    ProgramFixture() { wholeProgram = true; }
     CMainFrame &Frame() { return *app->MainFrame(); }
 };
