@@ -136,7 +136,7 @@ void ShootPrintDialogs(screenshots::Shooter &shoot)
         CPrintSetupDlg dlg(state);
         dlg.OnInitDialog();
         shoot.Save("printer-setup-bj", &dlg);
-        state.SetSheet(doc.Sheet);
+        state.SetSheet(doc.Sheet, doc.Portrait != 0);
         OpenModel(state, "escp2-r300", "Stylus_Photo_R300", tmp);
         CPrintSetupDlg epson(state);
         epson.OnInitDialog();
