@@ -81,9 +81,7 @@ public:
         CRectD turned;
         GetBoundingRectD(4, corners, turned);
 
-        // The page counts the turn the other way round, in tenths of a degree.
-        const long long tenths = static_cast<long long>(std::trunc(CPositionPage::ToNumber(m_position.m_strAngle) * 10));
-        const double typed = double(((3600 - tenths) % 3600 + 3600) % 3600) / 10;
+        const double typed = CPositionPage::PartAngle(m_position.m_strAngle);
         if (m_position.m_bAngleEditable && typed != oldAngle)
             part.SetAngle(typed);
 

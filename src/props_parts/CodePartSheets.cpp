@@ -41,12 +41,9 @@ QString TenthsText(int tenths)
 // works on the turned frame.
 void TakeAngleFirst(const CPositionPage &position, CLbParts &part)
 {
-    const long long tenths = static_cast<long long>(std::trunc(CPositionPage::ToNumber(position.m_strAngle) * 10));
-    long long a = (3600 - tenths) % 3600;
-    if (a < 0)
-        a += 3600;
-    if (double(a) / 10 != part.GetAngle())
-        part.SetAngle(double(a) / 10);
+    const double angle = CPositionPage::PartAngle(position.m_strAngle);
+    if (angle != part.GetAngle())
+        part.SetAngle(angle);
 }
 
 } // namespace

@@ -169,6 +169,19 @@ double CPositionPage::ToNumber(const QString &text)
     return std::isfinite(v) ? v : 0.0;
 }
 
+double CPositionPage::PartAngle(const QString &angleText)
+{
+    return CountedTheOtherWay(ToNumber(angleText));
+}
+
+double CPositionPage::CountedTheOtherWay(double degrees)
+{
+    if (!std::isfinite(degrees))
+        return 0;
+    const long long tenths = static_cast<long long>(std::trunc(std::fmod(degrees, 360.0) * 10));
+    return double(((3600 - tenths) % 3600 + 3600) % 3600) / 10;
+}
+
 int CPositionPage::ToInteger(const QString &text)
 {
     const QByteArray bytes = text.trimmed().toLatin1();

@@ -78,6 +78,14 @@ public:
     static double ToNumber(const QString &text);
     // A text's whole number (the leading integer; 0 when none).
     static int ToInteger(const QString &text);
+    // The part's angle (degrees, 0 to 359.9) for the page's angle text: the
+    // page counts the turn the other way round, in tenths of a degree (30
+    // shows as 330.0), so an unchanged text gives the part back its angle.
+    // A number of any size is a turn within one circle.
+    static double PartAngle(const QString &angleText);
+    // The same turn the other way round for a number of degrees (the part's
+    // angle to show, or a typed one); not a number turns nothing.
+    static double CountedTheOtherWay(double degrees);
 
 private:
     // X, Y, width and height as the page opened with them.

@@ -56,18 +56,6 @@ CRectD TurnedBox(const CRectD &box, double degrees)
     return out;
 }
 
-// The page counts the turn the other way round, in tenths of a degree
-// (30 shows as 330.0): the same transform both ways, so an unchanged text
-// gives the part back its angle to 0.1 degree.
-double PageAngle(double degrees)
-{
-    const long long tenths = static_cast<long long>(std::trunc(degrees * 10));
-    long long a = (3600 - tenths) % 3600;
-    if (a < 0)
-        a += 3600;
-    return double(a) / 10;
-}
-
 } // namespace
 
 void CVeskView::RegisterPropertyCommands()
@@ -99,7 +87,7 @@ void CVeskView::FillPositionPage(CPositionPage &page, CLbParts *part)
     page.m_strY = CPositionPage::Format((turned.top - oy) / 10);
     page.m_strWidth = CPositionPage::Format((box.right - box.left) / 10);
     page.m_strHeight = CPositionPage::Format((box.bottom - box.top) / 10);
-    page.m_strAngle = CPositionPage::Format(PageAngle(angle));
+    page.m_strAngle = CPositionPage::Format(CPositionPage::CountedTheOtherWay(angle));
     // A turned part keeps its proportions while the size is typed, unless
     // its points are edited one by one.
     if (angle != 0)
@@ -212,7 +200,7 @@ void CVeskView::ApplyPositionPage(const CPositionPage &page, CLbParts *part, boo
         }
     }
 
-    const double typed = PageAngle(CPositionPage::ToNumber(page.m_strAngle));
+    const double typed = CPositionPage::PartAngle(page.m_strAngle);
     if (turnsPoints) {
         if (typed != 0) {
             const CRectD now = UnturnedBox(part);

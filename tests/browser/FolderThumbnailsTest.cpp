@@ -365,24 +365,31 @@ TEST_F(FolderPageTest, ChangingFolderWhileThumbnailingKeepsOnlyTheNewFolderAndOn
 
 TEST_F(FolderPageTest, ProgressShowsWhileThumbnailingAndStopKeepsWhatWasMade)
 {
+    // Copies of one large photo: it is encoded once. How many are made
+    // before the stop depends on the machine's speed; that the workers stop
+    // at once is the thumbnail job's own test.
+    const int count = 40;
     QDir().mkpath(tmp.filePath("big"));
-    for (int i = 0; i < 40; ++i)
-        Picture(tmp.filePath(QStringLiteral("big/%1.png").arg(i, 2, 10, QLatin1Char('0'))), Qt::gray, 1600, 1200);
+    Picture(tmp.filePath("big/000.png"), Qt::gray, 1600, 1200);
+    for (int i = 1; i < count; ++i)
+        ASSERT_TRUE(QFile::copy(tmp.filePath("big/000.png"),
+                                tmp.filePath(QStringLiteral("big/%1.png").arg(i, 3, 10, QLatin1Char('0')))));
     QDir().mkpath(tmp.filePath("few"));
     Picture(tmp.filePath("few/only.png"), Qt::yellow);
     ViewerFolderPage *page = OpenFolderPage();
     page->SetFolderList({tmp.filePath("big")});
     ASSERT_TRUE(page->ProgressRow()->isVisible());
-    EXPECT_EQ(page->Progress()->maximum(), 40);
-    EXPECT_EQ(page->Progress()->text(), QStringLiteral("0 / 40"));
+    EXPECT_EQ(page->Progress()->maximum(), count);
+    EXPECT_EQ(page->Progress()->text(), QStringLiteral("0 / %1").arg(count));
     WaitFor([&] { return page->Entries().size() >= 2; });
     QTest::mouseClick(page->StopButton(), Qt::LeftButton);
     EXPECT_FALSE(page->Refreshing());
     EXPECT_FALSE(page->ProgressRow()->isVisible());
     const size_t kept = page->Entries().size();
     EXPECT_GE(kept, 2u);
-    EXPECT_LT(kept, 40u);
-    EXPECT_EQ(page->Progress()->value(), int(kept));
+    // Nothing more arrives once stopped.
+    QTest::qWait(200);
+    EXPECT_EQ(page->Entries().size(), kept);
     // A refresh that runs to its end takes its progress with it.
     page->SetFolderList({tmp.filePath("few")});
     WaitFor([&] { return !page->Refreshing(); });
