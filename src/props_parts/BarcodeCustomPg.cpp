@@ -100,8 +100,10 @@ void CBarcodeCustomPg::OnTyped()
 
 void CBarcodeCustomPg::StepSize(int delta)
 {
-    const int tenths = std::clamp(int(std::trunc(m_editSize->text().trimmed().toDouble() * 10)) + delta, kMinTenths,
-                                  kMaxTenths);
+    // A typed NaN or a number past an int steps from the nearest end.
+    const double typed = m_editSize->text().trimmed().toDouble() * 10;
+    const double from = std::isnan(typed) ? kMinTenths : std::clamp(std::trunc(typed), kMinTenths - 1.0, kMaxTenths + 1.0);
+    const int tenths = std::clamp(int(from) + delta, kMinTenths, kMaxTenths);
     m_spinSize->setPos(tenths);
     m_editSize->setText(QString::asprintf("%.1f", tenths / 10.0));
 }
@@ -124,7 +126,7 @@ bool CBarcodeCustomPg::OnKillActive()
         }))
         return refuse(U("住所表示番号は数字、大文字のアルファベットと「-」（ハイフン）のみを入力してください"), m_editAddress);
     const double size = m_editSize->text().trimmed().toDouble();
-    if (size < 8.0 || size > 11.5)
+    if (!(size >= 8.0 && size <= 11.5)) // NaN too
         return refuse(QString::asprintf("基準ｻｲｽﾞは、%.1f～%.1fの範囲で指定してください", 8.0, 11.5), m_editSize);
     m_strZip3 = m_editZip3->text().toStdString();
     m_strZip4 = m_editZip4->text().toStdString();

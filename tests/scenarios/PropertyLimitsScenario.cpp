@@ -10,8 +10,14 @@
 #include "../textparts/TextPartTestSupport.h"
 
 #include "codeparts/LbBarcodeParts.h"
+#include "codeparts/LbCustomerBarParts.h"
+#include "codeparts/LbFrameParts.h"
+#include "codeparts/LbNumberingParts.h"
 #include "codeparts/LbQRcodeParts.h"
 #include "document/VeskDoc.h"
+#include "parts/LbImageParts.h"
+#include "parts/LbStampParts.h"
+#include "parts/StampLayout.h"
 #include "platform/ui/PropertySheet.h"
 #include "textparts/LbArtTextParts.h"
 #include "textparts/LbDateParts.h"
@@ -21,6 +27,7 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 
@@ -165,6 +172,12 @@ TEST_F(Limits, EveryNumberFieldOfEverySheetKeepsTheDocumentOpenable)
 {
     ASSERT_TRUE(Start());
     messages.answers.clear();
+    const QString picture = tmp.filePath(QStringLiteral("picture.png"));
+    {
+        QImage image(48, 32, QImage::Format_RGB32);
+        image.fill(QColor(90, 160, 220));
+        ASSERT_TRUE(image.save(picture));
+    }
     const Kind kinds[] = {
         {"figure", [] { return sample::Figure(CLbFigParts::RECTANGLE, -200, -100, 0, 0, RGB(200, 220, 255)); }},
         {"line", [] { return sample::Line(-200, 50, 0, 120); }},
@@ -230,6 +243,50 @@ TEST_F(Limits, EveryNumberFieldOfEverySheetKeepsTheDocumentOpenable)
              q->AddPoint({0, 0});
              q->SetSize(nullptr, 200, 200, {0, 0});
              return static_cast<CLbParts *>(q);
+         }},
+        {"numbering",
+         [] {
+             auto *n = new CLbNumberingParts;
+             n->AddPoint({-200, 0});
+             n->AddPoint({-199, 1});
+             const IntSize s = n->PrepareInsert(nullptr);
+             n->m_nBoxWidth = s.cx;
+             n->m_nBoxHeight = s.cy;
+             n->FitToContent(nullptr, nullptr);
+             return static_cast<CLbParts *>(n);
+         }},
+        {"seal",
+         [] {
+             auto *seal = new CLbStampParts;
+             seal->Record() = StampRecord::Default();
+             seal->AddPoint({0, 0});
+             PrepareStampLayout(nullptr, *seal, CPointD(150, 150), true);
+             return static_cast<CLbParts *>(seal);
+         }},
+        {"customer barcode",
+         [] {
+             auto *c = new CLbCustomerBarParts;
+             c->m_strData = "2630023-3-3-5";
+             c->AddPoint({-200, 0});
+             c->FitCustomerToBox(nullptr, {900, 90});
+             const IntSize s = c->CalcSymbolSize(nullptr);
+             c->m_nBoxWidth = s.cx;
+             c->m_nBoxHeight = s.cy;
+             c->FitToContent(nullptr, nullptr);
+             return static_cast<CLbParts *>(c);
+         }},
+        {"image",
+         [&picture] {
+             auto *image = new CLbImageParts(CRectD(-200, -100, 100, 100));
+             EXPECT_TRUE(image->LoadImageFile(picture));
+             return static_cast<CLbParts *>(image);
+         }},
+        {"merge frame",
+         [] {
+             auto *f = new CLbFrameParts;
+             f->AddPoint({-200, -100});
+             f->MoveHandle(nullptr, 4, 300, 150);
+             return static_cast<CLbParts *>(f);
          }},
     };
     for (const Kind &kind : kinds) {
