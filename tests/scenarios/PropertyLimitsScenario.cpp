@@ -5,6 +5,7 @@
 // message, or the document saves and opens again with all its parts.
 #include "Scenario.h"
 
+#include "../support/MetafileBytes.h"
 #include "../support/SampleLayout.h"
 #include "../textengine/ArtTextFixtures.h"
 #include "../textparts/TextPartTestSupport.h"
@@ -16,7 +17,9 @@
 #include "codeparts/LbQRcodeParts.h"
 #include "document/VeskDoc.h"
 #include "parts/LbImageParts.h"
+#include "image/WMF.h"
 #include "parts/LbStampParts.h"
+#include "parts/LbWmfParts.h"
 #include "parts/StampLayout.h"
 #include "platform/ui/PropertySheet.h"
 #include "textparts/LbArtTextParts.h"
@@ -280,6 +283,15 @@ TEST_F(Limits, EveryNumberFieldOfEverySheetKeepsTheDocumentOpenable)
              auto *image = new CLbImageParts(CRectD(-200, -100, 100, 100));
              EXPECT_TRUE(image->LoadImageFile(picture));
              return static_cast<CLbParts *>(image);
+         }},
+        {"metafile",
+         [] {
+             auto *m = new CLbWmfParts(CRectD(-200, -100, 0, 100));
+             mfbytes::Wmf w;
+             w.objects = 1;
+             w.Window(0, 0, 1440, 1440).Pen(0, 20, RGB(20, 20, 120)).Select(0).MoveTo(0, 0).LineTo(1440, 720);
+             EXPECT_EQ(m->EnsureMetafile().LoadWindowsBytes(w.Bytes(1440, 0, 0, 1440, 1440)), CWMF::kOk);
+             return static_cast<CLbParts *>(m);
          }},
         {"merge frame",
          [] {
