@@ -6,6 +6,7 @@
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
 #include "platform/ui/Dialog.h"
+#include "props_figure/FigurePageTools.h"
 #include "props_parts/NumberingPage.h"
 #include "sheets/dialogs/DialogSupport.h"
 
@@ -579,6 +580,10 @@ bool CBarcodePage::OnKillActive()
         return Refuse(U("細いﾊﾞｰの幅の指定が違っています"), m_editWidth);
     if (Decimals(m_strWidth) > 2)
         return Refuse(U("細いバーの幅は小数点以下２桁まで入力可能です"), m_editWidth);
+    // A wide bar of 2 to 3 narrow ones is what the readers take; far past it
+    // the symbol grows wider than a layout can hold.
+    if (IsRatioKind(m_nKind) && !figpage::InRange(m_strRatio, 2.0, 3.0))
+        return Refuse(U("比率は2.0～3.0の間で指定して下さい"), m_comboRatio);
     const double size = m_strFontSize.trimmed().toDouble();
     if (!(size >= 1 && size <= 130)) // NaN too
         return Refuse(QString::asprintf("文字サイズは%d～%dの間で指定して下さい", 1, 130), m_comboSize);

@@ -21,6 +21,7 @@
 #include "parts/LbStampParts.h"
 #include "parts/LbWmfParts.h"
 #include "parts/StampLayout.h"
+#include "platform/barcode/BarcodeEncode.h"
 #include "platform/ui/PropertySheet.h"
 #include "textparts/LbArtTextParts.h"
 #include "textparts/LbDateParts.h"
@@ -54,6 +55,21 @@ std::vector<QLineEdit *> NumberFields(QWidget *page)
             out.push_back(e);
     }
     return out;
+}
+
+// A numbering part, shown as a barcode or as text.
+CLbParts *Numbering(bool barcode)
+{
+    auto *n = new CLbNumberingParts;
+    if (barcode)
+        n->m_barcode.m_nType = barcode::kCode39;
+    n->AddPoint({-200, 0});
+    n->AddPoint({-199, 1});
+    const IntSize s = n->PrepareInsert(nullptr);
+    n->m_nBoxWidth = s.cx;
+    n->m_nBoxHeight = s.cy;
+    n->FitToContent(nullptr, nullptr);
+    return n;
 }
 
 struct Kind {
@@ -247,17 +263,8 @@ TEST_F(Limits, EveryNumberFieldOfEverySheetKeepsTheDocumentOpenable)
              q->SetSize(nullptr, 200, 200, {0, 0});
              return static_cast<CLbParts *>(q);
          }},
-        {"numbering",
-         [] {
-             auto *n = new CLbNumberingParts;
-             n->AddPoint({-200, 0});
-             n->AddPoint({-199, 1});
-             const IntSize s = n->PrepareInsert(nullptr);
-             n->m_nBoxWidth = s.cx;
-             n->m_nBoxHeight = s.cy;
-             n->FitToContent(nullptr, nullptr);
-             return static_cast<CLbParts *>(n);
-         }},
+        {"numbering", [] { return Numbering(false); }},
+        {"numbering barcode", [] { return Numbering(true); }},
         {"seal",
          [] {
              auto *seal = new CLbStampParts;
