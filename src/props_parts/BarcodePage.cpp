@@ -309,6 +309,9 @@ void CBarcodePage::LoadControls()
 
 void CBarcodePage::TakeControls()
 {
+    // The ratio box holds the ratio of the kind it was shown for: a newly
+    // picked kind is already the list's row when the box is read.
+    const int shown = m_nKind;
     m_nKind = m_listKind->currentRow() >= 0 ? m_listKind->currentRow() : m_nKind;
     m_strHeight = m_editHeight->text();
     m_strWidth = m_editWidth->text();
@@ -319,7 +322,7 @@ void CBarcodePage::TakeControls()
     m_strRatio = m_comboRatio->currentText();
     m_strFontSize = m_comboSize->currentText();
     m_nSpecialChoice = m_listSpecial->currentRow();
-    if (IsRatioKind(m_nKind))
+    if (IsRatioKind(shown))
         m_strVarRatio = m_strRatio;
 }
 

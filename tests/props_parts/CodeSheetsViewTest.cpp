@@ -126,6 +126,7 @@ TEST_F(CodeSheets, ABarcodesFrameFollowsANewSymbologyAndStaysWhenNothingChanged)
     EXPECT_EQ(bar->m_nType, CBarcodePage::kCode39);
     EXPECT_EQ(bar->m_strData, "VESK-39");
     EXPECT_EQ(bar->m_strBarHeight, "1.27");
+    EXPECT_EQ(bar->m_strRatio, "2.5"); // CODE 39's own, not JAN-13's 1.0
     const IntSize now = bar->CalcSymbolSize(nullptr);
     EXPECT_EQ(Box(bar).left, before.left);
     EXPECT_EQ(Box(bar).top, before.top);
