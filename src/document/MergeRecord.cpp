@@ -23,12 +23,8 @@ void Views(const std::string &data, size_t n, std::string_view *out)
 std::atomic<uint64_t> MERGERECORD::s_versions{0};
 
 MERGERECORD::MERGERECORD(MERGERECORD &&other) noexcept
-    : check(other.check), rowHeight(other.rowHeight), m_count(other.m_count), m_stored(other.m_stored),
-      m_data(std::move(other.m_data)), m_version(other.m_version)
 {
-    other.m_count = other.m_stored = 0;
-    other.m_data.clear();
-    other.Touch();
+    *this = std::move(other);
 }
 
 MERGERECORD &MERGERECORD::operator=(MERGERECORD &&other) noexcept
