@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QDir>
 
+#include <array>
+
 #include <cstdio>
 
 namespace {
@@ -91,26 +93,49 @@ struct Design {
         fig->Look().fill.crFace = face;
         page->AddPart(fig);
     }
-    void Text(const char *utf8, double l, double t, double r, double b, int role, int tenthsOfPoint = 0)
+    enum Direction { kAcross = 1, kDown = 0 };
+    CLbTextParts *Text(const char *utf8, double l, double t, double r, double b, int role, int tenthsOfPoint = 0,
+                       Direction direction = kAcross)
     {
         auto *text = new CLbTextParts();
-        text->m_layout.SetDirection(1);
+        text->m_layout.SetDirection(direction);
         text->SetTextFrame(CRectD(l, t, r, b));
         text->ReplaceText(S(utf8));
         text->m_nReserved = role;
         if (tenthsOfPoint > 0) {
-            static FontTextMetrics metrics;
             int result = 0;
-            text->SetTextAttribute(&metrics, CLbTextParts::KIND_SIZE, tenthsOfPoint, nullptr, result);
+            text->SetTextAttribute(&Metrics(), CLbTextParts::KIND_SIZE, tenthsOfPoint, nullptr, result);
         }
         page->AddPart(text);
+        return text;
     }
-    void Frame(int column, double l, double t, double r, double b)
+    // A merge frame of an address column; vertical ones write top to bottom,
+    // their lines from right to left.
+    void Frame(int column, double l, double t, double r, double b, bool vertical = false)
     {
         auto *frame = new CLbFrameParts();
         frame->SetRectPoints({l, t}, {r, b});
         frame->m_nColumn = column;
+        frame->m_style.SetVertical(vertical ? 1 : 0);
         page->AddPart(frame);
+    }
+    // The postcode frame: its seven boxes with their top-left corner at
+    // (l, t), the frame exactly as large as they are, which is the size the
+    // frame takes when it first shows an address.
+    void Postcode(double l, double t, const std::array<int32_t, 6> &boxes = CLbFrameParts::kDefaultPostcodeBoxes)
+    {
+        auto *frame = new CLbFrameParts();
+        frame->m_nPostcodeBoxes = boxes;
+        const CSizeD extent = frame->PostcodeBoxExtent();
+        // The boxes are drawn 0.5 mm inside the frame.
+        frame->SetRectPoints({l - 5, t - 5}, {l - 5 + extent.cx, t - 5 + extent.cy});
+        frame->m_nColumn = 0;
+        page->AddPart(frame);
+    }
+    static FontTextMetrics &Metrics()
+    {
+        static FontTextMetrics metrics;
+        return metrics;
     }
     bool Save(const QString &path)
     {
@@ -133,35 +158,49 @@ int main(int argc, char **argv)
     const QDir out(QString::fromLocal8Bit(argv[1]));
     bool ok = true;
 
-    // Address labels (86.4 x 42.3 mm): postal code, two address lines, name.
+    // Address labels (86.4 x 42.3 mm): postal code in small boxes, two
+    // address lines, the company and the name.
     for (int variant = 0; variant < 2; ++variant) {
         Design d(Sheet(864, 423));
         d.Box(-420, -200, 420, 200, variant ? RGB(230, 240, 255) : RGB(255, 246, 225));
-        d.Frame(0, -390, -180, -100, -130);
-        d.Frame(1, -390, -120, 390, -70);
-        d.Frame(2, -390, -65, 390, -15);
-        d.Frame(3, -390, -10, 390, 40);
-        d.Frame(8, -300, 60, 390, 170);
+        d.Postcode(-390, -180, {40, 46, 10, 40, 45, 56});
+        d.Frame(1, -390, -105, 390, -60);
+        d.Frame(2, -340, -55, 390, -10);
+        d.Frame(3, -340, -5, 390, 35);
+        d.Frame(8, -300, 55, 390, 165);
         ok &= d.Save(out.filePath(QStringLiteral("ATENA/ATENA%1.VWD").arg(variant + 1)));
     }
-    // Postcards (100 x 148 mm): the addressee and the sender.
+    // Postcards (100 x 148 mm), laid out as the post office asks: the
+    // postcode in the seven boxes printed on the card (12 mm from the top,
+    // ending 8 mm from the right edge), the address in vertical lines down
+    // the right side, the name large down the middle, and the sender in
+    // smaller vertical lines at the bottom left, below the stamp.
+    auto addressee = [](Design &d) {
+        d.Postcode(-59, -620);
+        d.Frame(1, 350, -480, 420, 420, true);
+        d.Frame(2, 270, -380, 340, 420, true);
+        d.Frame(8, -55, -480, 55, 520, true);
+    };
+    auto sender = [](Design &d) {
+        d.Text("住所", -330, 100, -270, 660, wiz::kSenderAddress, 90, Design::kDown);
+        d.Text("差出人", -440, 200, -350, 660, wiz::kSenderName, 140, Design::kDown);
+        d.Text("〒", -450, 680, -150, 725, wiz::kSenderPostcode, 90);
+    };
     {
         Design d(Sheet(1000, 1480));
-        d.Frame(0, 50, -700, 450, -600);
-        d.Frame(1, 250, -550, 450, 300);
-        d.Frame(8, -60, -500, 140, 500);
-        d.Text("〒", -450, 450, -150, 520, wiz::kSenderPostcode);
-        d.Text("差出人", -450, 550, 0, 650, wiz::kSenderName);
+        addressee(d);
+        sender(d);
         ok &= d.Save(out.filePath(QStringLiteral("HAGAKI/HAGAKI1.VWD")));
     }
-    // New Year cards: the addressee and a greeting.
+    // New Year cards: the same, with the red "年賀" under the stamp.
     {
         Design d(Sheet(1000, 1480));
-        d.Frame(0, 50, -700, 450, -600);
-        d.Frame(1, 250, -550, 450, 300);
-        d.Frame(8, -60, -500, 140, 500);
-        d.Text("年賀", -450, 560, -150, 650, 0);
-        d.Text("差出人", -450, 450, 0, 540, wiz::kSenderName);
+        addressee(d);
+        CLbTextParts *mark = d.Text("年賀", -440, -440, -350, -240, 0, 200, Design::kDown);
+        int result = 0;
+        mark->SetTextAttribute(&Design::Metrics(), CLbTextParts::KIND_FACE_COLOR, int(RGB(220, 0, 0)), nullptr,
+                               result);
+        sender(d);
         ok &= d.Save(out.filePath(QStringLiteral("NENGA/NENGA1.VWD")));
     }
     // Business cards (91 x 55 mm): every sender field.
@@ -170,7 +209,7 @@ int main(int argc, char **argv)
         d.Box(-450, -270, 450, 270, variant ? RGB(235, 250, 235) : RGB(250, 250, 250));
         d.Text("株式会社サンプル", -400, -240, 400, -170, wiz::kSenderCompany);
         d.Text("営業部", -400, -160, 400, -110, wiz::kSenderDepartment);
-        d.Text("山田 太郎", -400, -90, 400, 20, wiz::kSenderName);
+        d.Text("山田 太郎", -400, -90, 400, 20, wiz::kSenderName, 160);
         d.Text("〒000-0000", -400, 60, 400, 100, wiz::kSenderPostcode);
         d.Text("東京都千代田区", -400, 110, 400, 150, wiz::kSenderAddress);
         d.Text("TEL 00-0000-0000", -400, 160, 400, 200, wiz::kSenderTel1);
@@ -181,7 +220,8 @@ int main(int argc, char **argv)
     {
         Design d(Sheet(1160, 1160, SHAPE_DISC));
         d.Box(-560, -560, 560, -250, RGB(200, 225, 255));
-        d.Text("TITLE", -400, -450, 400, -300, wiz::kFreeText, 240);
+        // Centred in the band, where the disc is wide enough for it.
+        d.Text("TITLE", -350, -430, 350, -310, wiz::kFreeText, 240)->m_layout.SetAlign(1);
         ok &= d.Save(out.filePath(QStringLiteral("CD_LABEL/CD/CD1.VWD")));
     }
     // Name labels and POP: one text each.
@@ -211,7 +251,9 @@ int main(int argc, char **argv)
     // Cut letters: one text that the wizard fills and sets in its faces.
     {
         Design d(Sheet(2100, 2970));
-        d.Text("切り文字", -900, -300, 900, 300, 0, 1000);
+        // As wide as the sheet allows: seven characters stand on one line
+        // at the size it starts with.
+        d.Text("切り文字", -1000, -300, 1000, 300, 0, 800);
         ok &= d.Save(out.filePath(QStringLiteral("CUT/CUT1.VWD")));
     }
     DocServices::Install(nullptr);

@@ -5,12 +5,14 @@
 
 #include "app/MainFrame.h"
 #include "app/VeskPrintApp.h"
+#include "codeparts/LbFrameParts.h"
 #include "document/VeskDoc.h"
 #include "foundation/Geometry.h"
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
 #include "textparts/LbTextParts.h"
 #include "platform/Codepage.h"
+#include "platform/DcRecording.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/ui/DocTemplate.h"
@@ -38,6 +40,9 @@
 #include <QStyleOptionButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -584,4 +589,241 @@ TEST_F(WizardFixture, TheCalendarPageTakesEveryYearWhoseHolidaysAreKnown)
     page->m_year->setValue(2031);
     sheet.PressNext();
     EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageIllust);
+}
+
+namespace {
+
+// What one part put on paper: the box of everything it drew and of each
+// glyph, in layout units.
+struct Ink {
+    QRectF all;
+    std::vector<QRectF> glyphs;
+};
+
+Ink PrintedInk(CLbParts &part, CVeskView &view)
+{
+    // A printer whose device units are layout units (0.1 mm).
+    RecordingDc dc(4000, 4000, 254, true);
+    part.DrawDirect(&dc, &view.Host);
+    Ink ink;
+    for (const DcOp &op : dc.ops) {
+        QRectF r = op.fillArea.boundingRect() | op.strokeLine.boundingRect();
+        if (r.isEmpty())
+            continue;
+        ink.all |= r;
+        if (op.kind == DcOp::Text)
+            ink.glyphs.push_back(r);
+    }
+    return ink;
+}
+
+QRectF BoundsOf(CLbParts &part)
+{
+    CPointD c[4];
+    part.GetBoundPolygon(c, 0);
+    CRectD r;
+    GetBoundingRectD(4, c, r);
+    return QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom));
+}
+
+bool Holds(const QRectF &outer, const QRectF &inner, double slack = 2)
+{
+    return outer.adjusted(-slack, -slack, slack, slack).contains(inner);
+}
+
+std::string Box(const QRectF &r)
+{
+    return "(" + std::to_string(int(r.left())) + ", " + std::to_string(int(r.top())) + ", " +
+           std::to_string(int(r.right())) + ", " + std::to_string(int(r.bottom())) + ")";
+}
+
+double LargestGlyph(const Ink &ink)
+{
+    double most = 0;
+    for (const QRectF &g : ink.glyphs)
+        most = std::max({most, g.width(), g.height()});
+    return most;
+}
+
+// Layout units of a character size in points.
+constexpr double Pt(double points)
+{
+    return points * 254.0 / 72.0;
+}
+
+} // namespace
+
+// Every design shipped with the program, built through its wizard from
+// sample answers and drawn as the printer gets it: each text lies whole in
+// its frame and on the card, no text runs into another, and a text wraps
+// only where it has a line break. The postcard's address side is written
+// vertically at a size for a 100 x 148 mm card, its postcode in its boxes.
+TEST_F(WizardFixture, EveryShippedDesignPrintsItsTextsWholeInTheirFramesOnTheCard)
+{
+    struct Case {
+        int kind;
+        const char *maker, *model;
+        const char *folder;
+    } cases[] = {
+        {wiz::kAddressLabel, "エーワン", "28171", "/ATENA/"},
+        {wiz::kPostcard, "定形", "官製はがき", "/HAGAKI/"},
+        {wiz::kPostcard, "定形", "年賀はがき", "/NENGA/"},
+        {wiz::kBusinessCard, "エーワン", "51002", "/NAMECARD/"},
+        {wiz::kNameLabel, "エーワン", "28171", "/NAME/"},
+        {wiz::kCdLabel, "直接印刷", "12cm 内径46mm", "/CD_LABEL/"},
+        {wiz::kPop, "定形", "定形：A4", "/POP/"},
+        {wiz::kCalendar, "定形", "定形：A4", "/CALENDAR/"},
+        {wiz::kCutLetters, "定形", "定形：A4", "/CUT/"},
+    };
+    // Every shipped design is among the cases.
+    int shipped = 0;
+    QDirIterator files(QStringLiteral(VESK_SOURCE_DIR "/data/WIZDATA"), {QStringLiteral("*.VWD")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    for (; files.hasNext(); files.next())
+        ++shipped;
+    int built = 0;
+    for (const Case &c : cases) {
+        for (int design = 0;; ++design) {
+            const std::string name = std::string(c.folder) + std::to_string(design);
+            int designs = 0;
+            QString path;
+            app->wizardSheetHook = [&](int kind, CVeskDoc *&doc) {
+                CWizSheet sheet(*app, kind, app->MainFrame());
+                sheet.OnInitDialog();
+                sheet.show();
+                ChoosePaper(sheet, c.maker, c.model, 0);
+                for (int step = 0; step < 12 && sheet.result() == 0; ++step) {
+                    // The designs are listed once the paper is chosen.
+                    if (!sheet.m_groups.empty()) {
+                        designs = int(sheet.m_groups[0].designs.size());
+                        if (design >= designs) {
+                            sheet.reject();
+                            return int(CWizSheet::kCancelled);
+                        }
+                        path = sheet.m_groups[0].designs[size_t(design)].path;
+                    }
+                    switch (sheet.CurrentPage()->Id()) {
+                    case wiz::kPageDesign:
+                        PageOf<CWizDesign>(sheet, wiz::kPageDesign)->m_buttons[design]->click();
+                        break;
+                    case wiz::kPageSender: {
+                        auto *sender = PageOf<CWizAddress>(sheet, wiz::kPageSender);
+                        sender->m_edits[0]->setText(QStringLiteral("鈴木 一郎"));
+                        sender->m_edits[1]->setText(QStringLiteral("150-0001"));
+                        sender->m_edits[2]->setText(QStringLiteral("東京都渋谷区神宮前1-2-3"));
+                        sender->m_edits[4]->setText(QStringLiteral("株式会社サンプル"));
+                        sender->m_edits[5]->setText(QStringLiteral("営業部"));
+                        sender->m_edits[8]->setText(QStringLiteral("03-0000-0000"));
+                        sender->m_edits[10]->setText(QStringLiteral("ichiro@example.jp"));
+                        break;
+                    }
+                    case wiz::kPageDataFile:
+                        PageOf<CWizDataFile>(sheet, wiz::kPageDataFile)->m_choice->button(1)->click();
+                        break;
+                    case wiz::kPageAddressee: {
+                        auto *atena = PageOf<CWizAtena>(sheet, wiz::kPageAddressee);
+                        atena->m_edits[0]->setText(QStringLiteral("山田　太郎"));
+                        atena->m_edits[1]->setText(QStringLiteral("100-0001"));
+                        atena->m_edits[2]->setText(QStringLiteral("東京都千代田区千代田1-1"));
+                        atena->m_edits[3]->setText(QStringLiteral("サンプルビル301号"));
+                        atena->m_edits[4]->setText(QStringLiteral("株式会社サンプル"));
+                        break;
+                    }
+                    case wiz::kPageCutLetters:
+                        PageOf<CWizFontText>(sheet, wiz::kPageCutLetters)->m_text->setText(QStringLiteral("ありがとう"));
+                        break;
+                    case wiz::kPageFinish:
+                        sheet.PressFinish();
+                        continue;
+                    default:
+                        break;
+                    }
+                    sheet.PressNext();
+                }
+                doc = sheet.result() == CWizSheet::kFinished ? sheet.TakeBuiltDocument() : nullptr;
+                return sheet.result();
+            };
+            const int result = app->RunWizard(c.kind);
+            if (design > 0 && design >= designs)
+                break;
+            ASSERT_EQ(result, 1) << name << ": " << messages.lastText().toStdString();
+            ASSERT_TRUE(path.contains(QString::fromUtf8(c.folder))) << name << " " << path.toStdString();
+            ++built;
+            CVeskDoc *doc = app->ActiveLayoutDocument();
+            ASSERT_NE(doc, nullptr) << name;
+            auto *view = dynamic_cast<CVeskView *>(doc->GetViews().front());
+            ASSERT_NE(view, nullptr) << name;
+            CLbPage *page = doc->GetLabelPage(0);
+            const CPointD size = doc->GetLabelSize(page);
+            const QRectF card(-size.x / 2, -size.y / 2, size.x, size.y);
+            const FORMDATA_LABEL *shape = doc->GetLabelShape(page);
+            const bool round = shape && (shape->shape == SHAPE_DISC || shape->shape == SHAPE_ELLIPSE);
+
+            std::vector<std::pair<CLbParts *, QRectF>> inks;
+            int postcodeDigits = -1;
+            for (CLbParts *part : page->GetParts()) {
+                auto *text = dynamic_cast<CLbTextParts *>(part);
+                auto *frame = dynamic_cast<CLbFrameParts *>(part);
+                if (!text && !frame)
+                    continue;
+                const Ink ink = PrintedInk(*part, *view);
+                const QRectF bounds = BoundsOf(*part);
+                const std::string what = name + " part at " + std::to_string(int(bounds.left())) + "," +
+                                         std::to_string(int(bounds.top()));
+                if (ink.glyphs.empty()) {
+                    ADD_FAILURE() << what << " prints no text";
+                    continue;
+                }
+                // Glyphs may reach a little above their line's em box.
+                EXPECT_TRUE(Holds(bounds, ink.all, std::max(5.0, 0.1 * LargestGlyph(ink)))) << what << ": its text leaves its frame " << Box(bounds) << " for "
+                                                    << Box(ink.all);
+                EXPECT_TRUE(Holds(card, ink.all, 0)) << what << ": its text leaves the card";
+                inks.emplace_back(part, ink.all);
+                bool vertical = false;
+                if (text) {
+                    vertical = text->IsVertical();
+                    // As many laid-out lines as the text has paragraphs.
+                    const std::string s = text->GetText();
+                    const int paragraphs = int(std::count(s.begin(), s.end(), '\n')) + 1;
+                    const int unpacked = text->UnpackEditBuffer();
+                    EXPECT_EQ(int(text->Buff()->nLines), paragraphs) << what << ": its text wraps";
+                    if (unpacked == 1)
+                        text->PackEditBuffer();
+                } else {
+                    vertical = frame->m_style.Vertical() != 0;
+                    if (frame->m_nColumn == 0)
+                        postcodeDigits = int(ink.glyphs.size());
+                }
+                if (vertical && ink.glyphs.size() > 2) {
+                    EXPECT_GT(ink.all.height(), ink.all.width()) << what << " runs across, not down";
+                }
+                if (round) {
+                    for (const QPointF &p : {ink.all.topLeft(), ink.all.topRight(), ink.all.bottomLeft(),
+                                             ink.all.bottomRight()})
+                        EXPECT_LE(std::hypot(p.x() / card.width(), p.y() / card.height()), 0.5)
+                            << what << ": its text leaves the round label";
+                }
+                // The postcard's addressee: name and address lines vertical,
+                // the address at 11 to 16 points, the name at 20 to 28.
+                if (c.kind == wiz::kPostcard && frame && frame->m_nColumn != 0) {
+                    EXPECT_TRUE(vertical) << what;
+                    const bool isName = frame->m_nColumn == 8;
+                    const double most = LargestGlyph(ink);
+                    EXPECT_GE(most, 0.8 * Pt(isName ? 20 : 11)) << what;
+                    EXPECT_LE(most, Pt(isName ? 28 : 16)) << what;
+                }
+            }
+            if (c.kind == wiz::kPostcard || c.kind == wiz::kAddressLabel) {
+                EXPECT_EQ(postcodeDigits, 7) << name;
+            }
+            // No text runs into another's.
+            for (size_t i = 0; i < inks.size(); ++i)
+                for (size_t j = i + 1; j < inks.size(); ++j)
+                    EXPECT_FALSE(inks[i].second.intersects(inks[j].second))
+                        << name << ": texts at " << BoundsOf(*inks[i].first).top() << " and "
+                        << BoundsOf(*inks[j].first).top() << " overlap";
+            app->CloseAllDocuments(true);
+        }
+    }
+    EXPECT_EQ(built, shipped);
 }
