@@ -645,6 +645,13 @@ double LargestGlyph(const Ink &ink)
     return most;
 }
 
+// Types answers into a record page's fields, by their record index.
+void Fill(CWizRecordPage *page, std::initializer_list<std::pair<int, const char *>> fields)
+{
+    for (const auto &[index, text] : fields)
+        page->m_edits[index]->setText(QString::fromUtf8(text));
+}
+
 // Layout units of a character size in points.
 constexpr double Pt(double points)
 {
@@ -706,29 +713,19 @@ TEST_F(WizardFixture, EveryShippedDesignPrintsItsTextsWholeInTheirFramesOnTheCar
                     case wiz::kPageDesign:
                         PageOf<CWizDesign>(sheet, wiz::kPageDesign)->m_buttons[design]->click();
                         break;
-                    case wiz::kPageSender: {
-                        auto *sender = PageOf<CWizAddress>(sheet, wiz::kPageSender);
-                        sender->m_edits[0]->setText(QStringLiteral("鈴木 一郎"));
-                        sender->m_edits[1]->setText(QStringLiteral("150-0001"));
-                        sender->m_edits[2]->setText(QStringLiteral("東京都渋谷区神宮前1-2-3"));
-                        sender->m_edits[4]->setText(QStringLiteral("株式会社サンプル"));
-                        sender->m_edits[5]->setText(QStringLiteral("営業部"));
-                        sender->m_edits[8]->setText(QStringLiteral("03-0000-0000"));
-                        sender->m_edits[10]->setText(QStringLiteral("ichiro@example.jp"));
+                    case wiz::kPageSender:
+                        Fill(PageOf<CWizAddress>(sheet, wiz::kPageSender),
+                             {{0, "鈴木 一郎"}, {1, "150-0001"}, {2, "東京都渋谷区神宮前1-2-3"}, {4, "株式会社サンプル"},
+                              {5, "営業部"}, {8, "03-0000-0000"}, {10, "ichiro@example.jp"}});
                         break;
-                    }
                     case wiz::kPageDataFile:
                         PageOf<CWizDataFile>(sheet, wiz::kPageDataFile)->m_choice->button(1)->click();
                         break;
-                    case wiz::kPageAddressee: {
-                        auto *atena = PageOf<CWizAtena>(sheet, wiz::kPageAddressee);
-                        atena->m_edits[0]->setText(QStringLiteral("山田　太郎"));
-                        atena->m_edits[1]->setText(QStringLiteral("100-0001"));
-                        atena->m_edits[2]->setText(QStringLiteral("東京都千代田区千代田1-1"));
-                        atena->m_edits[3]->setText(QStringLiteral("サンプルビル301号"));
-                        atena->m_edits[4]->setText(QStringLiteral("株式会社サンプル"));
+                    case wiz::kPageAddressee:
+                        Fill(PageOf<CWizAtena>(sheet, wiz::kPageAddressee),
+                             {{0, "山田　太郎"}, {1, "100-0001"}, {2, "東京都千代田区千代田1-1"},
+                              {3, "サンプルビル301号"}, {4, "株式会社サンプル"}});
                         break;
-                    }
                     case wiz::kPageCutLetters:
                         PageOf<CWizFontText>(sheet, wiz::kPageCutLetters)->m_text->setText(QStringLiteral("ありがとう"));
                         break;
