@@ -788,8 +788,20 @@ TEST_F(WizardFixture, EveryShippedDesignPrintsItsTextsWholeInTheirFramesOnTheCar
                         text->PackEditBuffer();
                 } else {
                     vertical = frame->m_style.Vertical() != 0;
-                    if (frame->m_nColumn == 0)
+                    if (frame->m_nColumn == 0) {
                         postcodeDigits = int(ink.glyphs.size());
+                        // Each digit in its own box (the boxes stand 0.5 mm
+                        // inside the frame), the boxes on the card.
+                        const auto boxes = frame->PostcodeBoxRects();
+                        const QPointF corner = bounds.topLeft() + QPointF(5, 5);
+                        for (size_t i = 0; i < ink.glyphs.size() && i < boxes.size(); ++i) {
+                            const QRectF box = QRectF(QPointF(boxes[i].left, boxes[i].top),
+                                                      QPointF(boxes[i].right, boxes[i].bottom))
+                                                   .translated(corner);
+                            EXPECT_TRUE(Holds(box, ink.glyphs[i], 0)) << what << ": digit " << i << " leaves its box";
+                            EXPECT_TRUE(Holds(card, box, 0)) << what << ": box " << i << " leaves the card";
+                        }
+                    }
                 }
                 if (vertical && ink.glyphs.size() > 2) {
                     EXPECT_GT(ink.all.height(), ink.all.width()) << what << " runs across, not down";
