@@ -150,7 +150,7 @@ void CHenkei::SetParams(const ARTTEXTPARAM &p, double scale)
     m_param = p;
     m_dScale = scale;
     m_bPreview = 0;
-    FitTemplate(100, 100, p.MeasuredWidth(), p.MeasuredHeight());
+    FitToText();
     RecalcBounds();
 }
 
@@ -166,8 +166,15 @@ void CHenkei::ChangeParams(const ARTTEXTPARAM &p)
     const uint16_t oldKind = m_param.ShapeKind();
     m_param = p;
     if (p.ShapeKind() != oldKind && p.ShapeKind() < kEnvelopeKinds) {
-        const int *t = kEnvelopeTemplates[p.ShapeKind()];
-        FitTemplate(t[0], t[1], m_size.x, m_size.y);
+        // The new shape takes the text as a fresh fit does and keeps the
+        // length the text had on the label, so it is neither smeared nor
+        // resized along its line.
+        const double was = p.Horizontal() ? m_size.x : m_size.y;
+        FitToText();
+        RecalcBounds();
+        const double now = p.Horizontal() ? m_size.x : m_size.y;
+        if (was > 0 && now > 0)
+            ScaleEnvelope(was / now, was / now);
     }
     RecalcBounds();
 }
@@ -180,6 +187,74 @@ void CHenkei::FitTemplate(double divX, double divY, double w, double h)
     const int *t = kEnvelopeTemplates[kind];
     for (int i = 0; i < 8; ++i)
         m_pts[i] = {t[2 + 2 * i] * w / divX, t[3 + 2 * i] * h / divY};
+}
+
+namespace {
+
+// Kinds 3, 5 and 7 have rails that run down the text box, the others rails
+// that run across it.
+bool RailsRunDown(const int *t)
+{
+    return std::fabs(double(t[9] - t[3])) > std::fabs(double(t[8] - t[2]));
+}
+
+} // namespace
+
+void CHenkei::FitStretched(double w, double h)
+{
+    const uint16_t kind = m_param.ShapeKind();
+    if (kind >= kEnvelopeKinds)
+        return;
+    // The template is drawn for a square: its bends and slants keep the
+    // size they have in a square of the box's shorter side, and the box's
+    // extra length is spread evenly along the rails (or between them, when
+    // they run down). A long line is then bent as a short one is, rather
+    // than slanted and bulged in proportion to its length.
+    const int *t = kEnvelopeTemplates[kind];
+    const double side = std::min(w, h);
+    const bool down = RailsRunDown(t);
+    for (int i = 0; i < 8; ++i) {
+        const double alongRail = (i % 4) / 3.0, whichRail = i / 4;
+        m_pts[i] = {t[2 + 2 * i] * side / 100 + (down ? whichRail : alongRail) * (w - side),
+                    t[3 + 2 * i] * side / 100 + (down ? alongRail : whichRail) * (h - side)};
+    }
+}
+
+void CHenkei::FitToText()
+{
+    const double W = m_param.MeasuredWidth(), H = m_param.MeasuredHeight();
+    const uint16_t kind = m_param.ShapeKind();
+    if (kind >= kEnvelopeKinds || W <= 0 || H <= 0) {
+        FitTemplate(100, 100, W, H);
+        return;
+    }
+    FitStretched(W, H);
+    // Where the rails run along the line, a shape whose rails close in at
+    // its ends (the lens) would leave the end characters a sliver: the box
+    // grows across the line until the narrowest character keeps at least
+    // this share of its height.
+    constexpr double kNarrowestShare = 0.5;
+    const bool horizontal = m_param.Horizontal();
+    const bool down = RailsRunDown(kEnvelopeTemplates[kind]);
+    if (down == horizontal)
+        return;
+    const double length = horizontal ? W : H, across = horizontal ? H : W;
+    double cells[kArtTextMaxChars];
+    const int n = CArtShared::GetCellWidths(m_param, m_dScale, cells);
+    if (n < 2 || length <= across)
+        return;
+    const double first = cells[0] / 2 / length, last = 1 - cells[n - 1] / 2 / length;
+    const BezierCurveXY upper(m_pts), lower(m_pts + 4);
+    double thinnest = across;
+    for (int k = 0; k <= 32; ++k) {
+        const double u = first + (last - first) * k / 32;
+        const double gap = down ? lower.x.At(u) - upper.x.At(u) : lower.y.At(u) - upper.y.At(u);
+        thinnest = std::min(thinnest, std::fabs(gap));
+    }
+    if (thinnest >= kNarrowestShare * across)
+        return;
+    const double grown = std::min(length, across * kNarrowestShare * across / std::max(thinnest, across / 100));
+    FitStretched(horizontal ? W : grown, horizontal ? grown : H);
 }
 
 void CHenkei::RecalcBounds()
@@ -288,10 +363,19 @@ void CHenkei::ForEachMappedChar(const CharContours &fn) const
                 c0 = (tm.tmAscent - oy) / tm.tmHeight;
                 c1 = (tm.tmAscent - oy + bh) / tm.tmHeight;
             } else {
-                u0 = (pos - oy) / H;
-                u1 = (pos - oy + bh) / H;
-                c0 = std::max(0.0, (W - m_param.Advance(i)) / (2 * W));
-                c1 = 1 - c0;
+                // Down a column each character's cell holds its glyph as a
+                // line holds it: the black box starts below the cell's top
+                // by the ascent less the glyph's rise (the font's height
+                // centred on the cell), and sits across at its place in its
+                // advance, centred on the column. Taking the rise from the
+                // cell's top instead lifted every glyph out of its cell, and
+                // the advance as the glyph's width stretched narrow glyphs.
+                const double top = pos + tm.tmAscent - oy - (tm.tmHeight - cells[i]) / 2;
+                u0 = top / H;
+                u1 = (top + bh) / H;
+                const double d = std::max(0.0, (W - m_param.Advance(i)) / 2);
+                c0 = (d + ox) / W;
+                c1 = (d + ox + bw) / W;
             }
             const CharRails rails = RailsFor(u0, u1, c0, c1);
             // The glyph's black box joined with its control points (y up).
