@@ -229,32 +229,46 @@ void CHenkei::FitToText()
         return;
     }
     FitStretched(W, H);
-    // Where the rails run along the line, a shape whose rails close in at
-    // its ends (the lens) would leave the end characters a sliver: the box
-    // grows across the line until the narrowest character keeps at least
-    // this share of its height.
-    constexpr double kNarrowestShare = 0.5;
-    const bool horizontal = m_param.Horizontal();
-    const bool down = RailsRunDown(kEnvelopeTemplates[kind]);
-    if (down == horizontal)
-        return;
-    const double length = horizontal ? W : H, across = horizontal ? H : W;
-    double cells[kArtTextMaxChars];
-    const int n = CArtShared::GetCellWidths(m_param, m_dScale, cells);
-    if (n < 2 || length <= across)
-        return;
-    const double first = cells[0] / 2 / length, last = 1 - cells[n - 1] / 2 / length;
-    const BezierCurveXY upper(m_pts), lower(m_pts + 4);
-    double thinnest = across;
-    for (int k = 0; k <= 32; ++k) {
-        const double u = first + (last - first) * k / 32;
-        const double gap = down ? lower.x.At(u) - upper.x.At(u) : lower.y.At(u) - upper.y.At(u);
-        thinnest = std::min(thinnest, std::fabs(gap));
+    // A shape that keeps the line clear of its pinched ends is made that
+    // much longer, so the characters keep their width.
+    double first = 0, last = 1;
+    LineSpan(first, last);
+    if (last - first < 1) {
+        const double k = 1 / (last - first);
+        FitStretched(m_param.Horizontal() ? W * k : W, m_param.Horizontal() ? H : H * k);
     }
-    if (thinnest >= kNarrowestShare * across)
+}
+
+void CHenkei::LineSpan(double &first, double &last) const
+{
+    first = 0;
+    last = 1;
+    // Only rails that run along the line can pinch its characters.
+    const bool horizontal = m_param.Horizontal();
+    const uint16_t orient = m_param.Orientation();
+    if (!((orient == 0 && horizontal) || (orient == 1 && !horizontal)))
         return;
-    const double grown = std::min(length, across * kNarrowestShare * across / std::max(thinnest, across / 100));
-    FitStretched(horizontal ? W : grown, horizontal ? grown : H);
+    // Where the rails meet at an end (the lens), a character there would be
+    // squeezed to a sliver: the line runs between the points where the gap
+    // between the rails is half its widest, and the rails run on beyond it
+    // to their meeting points.
+    constexpr int kSteps = 128;
+    constexpr double kPinched = 0.2, kClear = 0.5;
+    const BezierCurveXY upper(m_pts), lower(m_pts + 4);
+    auto gap = [&](double u) {
+        return std::fabs(orient == 1 ? lower.x.At(u) - upper.x.At(u) : lower.y.At(u) - upper.y.At(u));
+    };
+    double widest = 0;
+    for (int k = 0; k <= kSteps; ++k)
+        widest = std::max(widest, gap(double(k) / kSteps));
+    if (widest <= 0)
+        return;
+    if (gap(0) < kPinched * widest)
+        for (int k = 0; k < kSteps / 2 && gap(first) < kClear * widest; ++k)
+            first = double(k + 1) / kSteps;
+    if (gap(1) < kPinched * widest)
+        for (int k = kSteps; k > kSteps / 2 && gap(last) < kClear * widest; --k)
+            last = double(k - 1) / kSteps;
 }
 
 void CHenkei::RecalcBounds()
@@ -346,6 +360,8 @@ void CHenkei::ForEachMappedChar(const CharContours &fn) const
     const int n = CArtShared::GetCellWidths(m_param, m_dScale, cells);
     const std::string_view text = m_param.TextBytes();
     std::vector<std::vector<CPointD>> mapped;
+    double first = 0, last = 1;
+    LineSpan(first, last);
     double pos = 0;
     size_t at = 0;
     for (int i = 0; i < n && at < text.size(); ++i) {
@@ -358,8 +374,8 @@ void CHenkei::ForEachMappedChar(const CharContours &fn) const
             const double bw = g.gm.gmBlackBoxX, bh = g.gm.gmBlackBoxY;
             double u0, u1, c0, c1;
             if (horizontal) {
-                u0 = pos / W;
-                u1 = (pos + ox + bw) / W;
+                u0 = first + (last - first) * pos / W;
+                u1 = first + (last - first) * (pos + ox + bw) / W;
                 c0 = (tm.tmAscent - oy) / tm.tmHeight;
                 c1 = (tm.tmAscent - oy + bh) / tm.tmHeight;
             } else {
@@ -371,8 +387,8 @@ void CHenkei::ForEachMappedChar(const CharContours &fn) const
                 // cell's top instead lifted every glyph out of its cell, and
                 // the advance as the glyph's width stretched narrow glyphs.
                 const double top = pos + tm.tmAscent - oy - (tm.tmHeight - cells[i]) / 2;
-                u0 = top / H;
-                u1 = (top + bh) / H;
+                u0 = first + (last - first) * top / H;
+                u1 = first + (last - first) * (top + bh) / H;
                 const double d = std::max(0.0, (W - m_param.Advance(i)) / 2);
                 c0 = (d + ox) / W;
                 c1 = (d + ox + bw) / W;

@@ -79,6 +79,8 @@ public:
 
 private:
     void FitStretched(double w, double h);
+    // The share of the rails, from first to last, that the line takes.
+    void LineSpan(double &first, double &last) const;
     void DirectPass(Dc &dc, const CPointD &centre);
     void DirectGradientPass(Dc &dc, const CPointD &centre);
     bool FlattenPass(Dc &dc, ArtOutlineBuffer &out);
