@@ -150,7 +150,7 @@ void CHenkei::SetParams(const ARTTEXTPARAM &p, double scale)
     m_param = p;
     m_dScale = scale;
     m_bPreview = 0;
-    FitTemplate(100, 100, p.MeasuredWidth(), p.MeasuredHeight());
+    FitToText();
     RecalcBounds();
 }
 
@@ -166,8 +166,15 @@ void CHenkei::ChangeParams(const ARTTEXTPARAM &p)
     const uint16_t oldKind = m_param.ShapeKind();
     m_param = p;
     if (p.ShapeKind() != oldKind && p.ShapeKind() < kEnvelopeKinds) {
-        const int *t = kEnvelopeTemplates[p.ShapeKind()];
-        FitTemplate(t[0], t[1], m_size.x, m_size.y);
+        // The new shape takes the text as a fresh fit does and keeps the
+        // length the text had on the label, so it is neither smeared nor
+        // resized along its line.
+        const double was = p.Horizontal() ? m_size.x : m_size.y;
+        FitToText();
+        RecalcBounds();
+        const double now = p.Horizontal() ? m_size.x : m_size.y;
+        if (was > 0 && now > 0)
+            ScaleEnvelope(was / now, was / now);
     }
     RecalcBounds();
 }
@@ -180,6 +187,88 @@ void CHenkei::FitTemplate(double divX, double divY, double w, double h)
     const int *t = kEnvelopeTemplates[kind];
     for (int i = 0; i < 8; ++i)
         m_pts[i] = {t[2 + 2 * i] * w / divX, t[3 + 2 * i] * h / divY};
+}
+
+namespace {
+
+// Kinds 3, 5 and 7 have rails that run down the text box, the others rails
+// that run across it.
+bool RailsRunDown(const int *t)
+{
+    return std::fabs(double(t[9] - t[3])) > std::fabs(double(t[8] - t[2]));
+}
+
+} // namespace
+
+void CHenkei::FitStretched(double w, double h)
+{
+    const uint16_t kind = m_param.ShapeKind();
+    if (kind >= kEnvelopeKinds)
+        return;
+    // The template is drawn for a square: its bends and slants keep the
+    // size they have in a square of the box's shorter side, and the box's
+    // extra length is spread evenly along the rails (or between them, when
+    // they run down). A long line is then bent as a short one is, rather
+    // than slanted and bulged in proportion to its length.
+    const int *t = kEnvelopeTemplates[kind];
+    const double side = std::min(w, h);
+    const bool down = RailsRunDown(t);
+    for (int i = 0; i < 8; ++i) {
+        const double alongRail = (i % 4) / 3.0, whichRail = i / 4;
+        m_pts[i] = {t[2 + 2 * i] * side / 100 + (down ? whichRail : alongRail) * (w - side),
+                    t[3 + 2 * i] * side / 100 + (down ? alongRail : whichRail) * (h - side)};
+    }
+}
+
+void CHenkei::FitToText()
+{
+    const double W = m_param.MeasuredWidth(), H = m_param.MeasuredHeight();
+    const uint16_t kind = m_param.ShapeKind();
+    if (kind >= kEnvelopeKinds || W <= 0 || H <= 0) {
+        FitTemplate(100, 100, W, H);
+        return;
+    }
+    FitStretched(W, H);
+    // A shape that keeps the line clear of its pinched ends is made that
+    // much longer, so the characters keep their width.
+    double first = 0, last = 1;
+    LineSpan(first, last);
+    if (last - first < 1) {
+        const double k = 1 / (last - first);
+        FitStretched(m_param.Horizontal() ? W * k : W, m_param.Horizontal() ? H : H * k);
+    }
+}
+
+void CHenkei::LineSpan(double &first, double &last) const
+{
+    first = 0;
+    last = 1;
+    // Only rails that run along the line can pinch its characters.
+    const bool horizontal = m_param.Horizontal();
+    const uint16_t orient = m_param.Orientation();
+    if (!((orient == 0 && horizontal) || (orient == 1 && !horizontal)))
+        return;
+    // Where the rails meet at an end (the lens), a character there would be
+    // squeezed to a sliver: the line runs between the points where the gap
+    // between the rails is half its widest, and the rails run on beyond it
+    // to their meeting points.
+    constexpr int kSteps = 128;
+    constexpr double kPinched = 0.2, kClear = 0.5;
+    const BezierCurveXY upper(m_pts), lower(m_pts + 4);
+    auto gap = [&](double u) {
+        return std::fabs(orient == 1 ? lower.x.At(u) - upper.x.At(u) : lower.y.At(u) - upper.y.At(u));
+    };
+    double widest = 0;
+    for (int k = 0; k <= kSteps; ++k)
+        widest = std::max(widest, gap(double(k) / kSteps));
+    if (widest <= 0)
+        return;
+    if (gap(0) < kPinched * widest)
+        for (int k = 0; k < kSteps / 2 && gap(first) < kClear * widest; ++k)
+            first = double(k + 1) / kSteps;
+    if (gap(1) < kPinched * widest)
+        for (int k = kSteps; k > kSteps / 2 && gap(last) < kClear * widest; --k)
+            last = double(k - 1) / kSteps;
 }
 
 void CHenkei::RecalcBounds()
@@ -271,6 +360,8 @@ void CHenkei::ForEachMappedChar(const CharContours &fn) const
     const int n = CArtShared::GetCellWidths(m_param, m_dScale, cells);
     const std::string_view text = m_param.TextBytes();
     std::vector<std::vector<CPointD>> mapped;
+    double first = 0, last = 1;
+    LineSpan(first, last);
     double pos = 0;
     size_t at = 0;
     for (int i = 0; i < n && at < text.size(); ++i) {
@@ -283,15 +374,24 @@ void CHenkei::ForEachMappedChar(const CharContours &fn) const
             const double bw = g.gm.gmBlackBoxX, bh = g.gm.gmBlackBoxY;
             double u0, u1, c0, c1;
             if (horizontal) {
-                u0 = pos / W;
-                u1 = (pos + ox + bw) / W;
+                u0 = first + (last - first) * pos / W;
+                u1 = first + (last - first) * (pos + ox + bw) / W;
                 c0 = (tm.tmAscent - oy) / tm.tmHeight;
                 c1 = (tm.tmAscent - oy + bh) / tm.tmHeight;
             } else {
-                u0 = (pos - oy) / H;
-                u1 = (pos - oy + bh) / H;
-                c0 = std::max(0.0, (W - m_param.Advance(i)) / (2 * W));
-                c1 = 1 - c0;
+                // Down a column each character's cell holds its glyph as a
+                // line holds it: the black box starts below the cell's top
+                // by the ascent less the glyph's rise (the font's height
+                // centred on the cell), and sits across at its place in its
+                // advance, centred on the column. Taking the rise from the
+                // cell's top instead lifted every glyph out of its cell, and
+                // the advance as the glyph's width stretched narrow glyphs.
+                const double top = pos + tm.tmAscent - oy - (tm.tmHeight - cells[i]) / 2;
+                u0 = first + (last - first) * top / H;
+                u1 = first + (last - first) * (top + bh) / H;
+                const double d = std::max(0.0, (W - m_param.Advance(i)) / 2);
+                c0 = (d + ox) / W;
+                c1 = (d + ox + bw) / W;
             }
             const CharRails rails = RailsFor(u0, u1, c0, c1);
             // The glyph's black box joined with its control points (y up).

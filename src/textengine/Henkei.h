@@ -40,6 +40,9 @@ public:
     // reshaped envelope survives a change of colour or face.
     void ChangeParams(const ARTTEXTPARAM &p);
     void FitTemplate(double divX, double divY, double w, double h);
+    // Fits the template of the block's kind to its measured text, bent as
+    // in a square of one character and stretched along the line.
+    void FitToText();
     void RecalcBounds();
     void ScaleEnvelope(double sx, double sy);
     void CopyShapeFrom(const CHenkei &other);
@@ -75,6 +78,9 @@ public:
     int m_nDrawOption = 0;
 
 private:
+    void FitStretched(double w, double h);
+    // The share of the rails, from first to last, that the line takes.
+    void LineSpan(double &first, double &last) const;
     void DirectPass(Dc &dc, const CPointD &centre);
     void DirectGradientPass(Dc &dc, const CPointD &centre);
     bool FlattenPass(Dc &dc, ArtOutlineBuffer &out);

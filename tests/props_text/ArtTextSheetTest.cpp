@@ -1,5 +1,6 @@
 // The art-text sheet: its block, its preview's fitting, and what each of its
 // four pages writes into the block and refuses on leaving.
+#include "../textengine/ArtTextFixtures.h"
 #include "../view/ViewFixture.h"
 
 #include "foundation/widgets/ColorButton.h"
@@ -424,4 +425,65 @@ TEST_F(ArtPartSheet, APartsSheetEditsItsBlockAndCutChoiceInOneUndoStep)
     EXPECT_EQ(now->m_param.ShapeKind(), 7);
     EXPECT_EQ(now->m_wOutlineOnly, 1);
     EXPECT_EQ(view->Host.UndoCount(), 1u);
+}
+
+// Envelopes chosen on the shape page for a mixed line: after OK the part's
+// text keeps every character whole and shaped like itself, and drawn as
+// it prints, its ink stays inside the part's frame and fills it as a line
+// of text does (not a smear along one edge).
+TEST_F(ArtPartSheet, EveryChosenEnvelopeKeepsTheLineWholeInsideItsFrame)
+{
+    auto *art = new CLbArtTextParts;
+    ARTTEXTPARAM p = DefaultArtTextBlock();
+    p.raw[art::Geometry] = 1;
+    p.set<uint16_t>(art::ShapeKind, 2);
+    p.SetText(Sjis("Happy 新年 2027"));
+    CArtShared::MeasureText(p, 254.0);
+    art->CreateFromParam(p, 254.0, CPointD(-300, -100));
+    view->CurPage->AddPart(art);
+    for (int kind : {0, 1, 3, 5, 7, 13, 20}) {
+        SCOPED_TRACE(kind);
+        view->CurPage->Select(view->CurPage->GetParts().front(), 0);
+        services.answer = [&](CArtTextSheet &sheet) {
+            sheet.show();
+            sheet.SetActivePage(1);
+            sheet.m_shapePage.EnvelopeButton(kind)->click();
+            EXPECT_TRUE(sheet.PressOK());
+            return 1;
+        };
+        view->ShowPartProperties(view->CurPage->GetParts().front());
+        auto *now = dynamic_cast<CLbArtTextParts *>(view->CurPage->GetParts().front());
+        ASSERT_NE(now, nullptr);
+        ASSERT_EQ(now->m_param.ShapeKind(), kind);
+        const EnvelopeLegibility seen = MeasureEnvelopeLegibility(now->m_henkei);
+        EXPECT_LT(seen.worstStretch, 3.5);
+        EXPECT_GT(seen.smallest, 0.5);
+        EXPECT_LT(seen.outside, 0.5);
+
+        CPointD corners[4];
+        now->GetBoundPolygon(corners, 0);
+        CRectD frame;
+        GetBoundingRectD(4, corners, frame);
+        constexpr int kMargin = 40;
+        const int w = int(std::ceil(frame.Width())) + 2 * kMargin, h = int(std::ceil(frame.Height())) + 2 * kMargin;
+        RasterDc paper(w, h, 254, 254);
+        paper.PatBlt(0, 0, w, h, WHITENESS);
+        paper.SetWindowOrg(int(std::floor(frame.left)) - kMargin, int(std::floor(frame.top)) - kMargin);
+        now->DrawDirect(&paper, nullptr);
+        paper.End();
+        const QImage &img = *paper.ReadBackImage();
+        int inside = 0, outside = 0, left = w, right = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (qGray(img.pixel(x, y)) > 160)
+                    continue;
+                const bool in = x >= kMargin - 2 && x <= w - kMargin + 2 && y >= kMargin - 2 && y <= h - kMargin + 2;
+                (in ? inside : outside) += 1;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(inside, frame.Width() * frame.Height() / 10) << "ink of a line of text, not a smear";
+        EXPECT_GT(right - left, frame.Width() * 0.7) << "the line runs the length of its frame";
+    }
 }

@@ -80,14 +80,16 @@ TEST(Henkei, FittingBoundsAndReshaping)
     const double W = p.MeasuredWidth(), H = p.MeasuredHeight();
     CHenkei h;
     h.SetParams(p, 254.0);
-    // Kind 0: the lower rail reaches a quarter of the width beyond each end.
-    EXPECT_NEAR(h.m_size.x, 1.5 * W, 1e-9);
+    // Kind 0: the lower rail reaches a quarter of a character's height
+    // beyond each end, however long the line (W is longer than H).
+    ASSERT_GT(W, H);
+    EXPECT_NEAR(h.m_size.x, W + 0.5 * H, 1e-9);
     EXPECT_NEAR(h.m_size.y, H, 1e-9);
-    EXPECT_NEAR(h.m_offset.x, 0.25 * W, 1e-9);
+    EXPECT_NEAR(h.m_offset.x, 0.25 * H, 1e-9);
     EXPECT_EQ(h.m_frameSize.x, h.m_size.x);
 
     // A colour change keeps a reshaped envelope; a new kind is fitted to the
-    // current size with the template's frame as divisor.
+    // text and keeps the length the line had.
     h.ScaleEnvelope(2, 1);
     const CPointD wide = h.m_size;
     ARTTEXTPARAM colour = p;
@@ -113,6 +115,42 @@ TEST(Henkei, FittingBoundsAndReshaping)
     EXPECT_GT(h3.m_frameSize.y, h3.m_size.y);
     h3.SetParamsForPreview(deep, 254.0);
     EXPECT_EQ(h3.m_frameSize.x, h3.m_size.x);
+}
+
+// Every envelope with a mixed line, a short full-width one and the mixed
+// line measured down a column: each character keeps its shape (no axis
+// stretched much beyond the other), its size and its place inside the
+// envelope's box. Fitting the template to the text's own box slanted,
+// bulged and pinched the line in proportion to its length.
+TEST(Henkei, EveryEnvelopeKeepsEachCharacterWholeAndInsideItsBox)
+{
+    const struct {
+        const char *text;
+        bool down;
+    } lines[] = {{"Happy 新年 2027", false}, {"ＶＥＳＫ", false}, {"Happy 新年 2027", true}};
+    for (int kind = 0; kind < kEnvelopeKinds; ++kind)
+        for (const auto &line : lines) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " " << line.text << (line.down ? " down" : ""));
+            ARTTEXTPARAM p = MeasuredArtParam(line.text, 1, kind, 160);
+            if (line.down)
+                MeasureArtDown(p);
+            CHenkei h;
+            h.SetParams(p, 254.0);
+            const EnvelopeLegibility seen = MeasureEnvelopeLegibility(h);
+            EXPECT_LT(seen.worstStretch, 3.5);
+            EXPECT_GT(seen.smallest, 0.5);
+            EXPECT_LT(seen.outside, 0.5);
+            // A new kind on a placed envelope keeps the line as legible.
+            ARTTEXTPARAM other = p;
+            const int next = (kind + 1) % kEnvelopeKinds;
+            other.set<uint16_t>(art::ShapeKind, uint16_t(next));
+            other.set<uint16_t>(art::Orientation, next == 3 || next == 5 || next == 7 ? 1 : 0);
+            h.ChangeParams(other);
+            const EnvelopeLegibility changed = MeasureEnvelopeLegibility(h);
+            EXPECT_LT(changed.worstStretch, 3.5);
+            EXPECT_GT(changed.smallest, 0.4);
+            EXPECT_LT(changed.outside, 0.5);
+        }
 }
 
 TEST(Henkei, MappingPutsTheBoxBetweenTheRails)

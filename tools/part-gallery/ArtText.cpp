@@ -62,18 +62,6 @@ void DrawEnvelopes(Dc &dc, bool extruded)
     }
 }
 
-// Measured down the column, as blocks of older documents are: as wide as
-// the widest character, as high as the character heights together.
-void MeasureDown(ARTTEXTPARAM &p)
-{
-    p.raw[art::Direction] = 0;
-    int widest = 0;
-    for (int i = 0; i < p.CharCount(); ++i)
-        widest = std::max<int>(widest, p.Advance(i));
-    p.set<int32_t>(art::MeasuredW, widest);
-    p.set<int32_t>(art::MeasuredH, int32_t(p.CharCount() * CArtShared::FontHeight(p, 254.0)));
-}
-
 // Every envelope with three texts: a mixed line as the sheet makes it, a
 // short full-width one, and the mixed line measured down the column.
 void DrawEnvelopeTexts(Dc &dc, int first, int last)
@@ -91,7 +79,7 @@ void DrawEnvelopeTexts(Dc &dc, int first, int last)
             }
             ARTTEXTPARAM p = Block(texts[column], 1, kind, RGB(30, 90, 200));
             if (column == 2)
-                MeasureDown(p);
+                MeasureArtDown(p);
             Place(dc, p, {c.x + 40, c.y, c.w - 40, c.h + 30});
         }
 }
@@ -107,7 +95,7 @@ void DrawPaths(Dc &dc)
             Caption(dc, c.x, c.y, caption, 24);
             ARTTEXTPARAM p = Block("曲線にそう文字", 0, shape, RGB(200, 40, 60));
             if (vertical)
-                MeasureDown(p);
+                MeasureArtDown(p);
             Place(dc, p, {c.x, c.y + 40, c.w, c.h - 40});
         }
 }
