@@ -87,7 +87,7 @@ TEST_F(FirstStartScenario, OkLaysOutTheSheetTheListShowsHighlighted)
             shown = Highlighted(dlg->m_list);
             QTest::mouseClick(ui::FindControl<QAbstractButton>(dlg, IDOK), Qt::LeftButton);
         });
-        QAction *item = MenuItem(ui::ID_FILE_NEW); // ファイル → 新規作成
+        QAction *item = MenuItem(*app->MainFrame(), ui::ID_FILE_NEW); // ファイル → 新規作成
         ASSERT_NE(item, nullptr);
         item->trigger();
         QApplication::processEvents();

@@ -201,7 +201,7 @@ TEST_F(PrintingScenario, WithoutPrintersCtrlPPrintsIntoAPdfFileNamedInTheSaveDia
 TEST_F(PrintingScenario, OnAFirstStartTheA4NewLayoutIsUprightA4AndPrintsOnA4Pages)
 {
     ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
-    QAction *item = MenuItem(CVeskPrintApp::ID_FILE_NEW_A4); // ファイル → A4で新規作成
+    QAction *item = MenuItem(*app->MainFrame(), CVeskPrintApp::ID_FILE_NEW_A4); // ファイル → A4で新規作成
     ASSERT_NE(item, nullptr);
     item->trigger();
     QApplication::processEvents();

@@ -16,14 +16,11 @@
 #include "program/ProgramWiring.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QDir>
 #include <QKeyEvent>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -107,29 +104,6 @@ struct Scenario : ::testing::Test {
         const bool done = app->MainFrame()->ExecuteCommand(id);
         QApplication::processEvents();
         return done;
-    }
-
-    // The item of the main window's menus that gives the command, as the
-    // menu shows it when it drops down; null when there is none.
-    QAction *MenuItem(unsigned id)
-    {
-        std::function<QAction *(QMenu *)> find = [&](QMenu *menu) -> QAction * {
-            app->MainFrame()->UpdateMenu(menu);
-            for (QAction *a : menu->actions()) {
-                if (a->menu()) {
-                    if (QAction *found = find(a->menu()))
-                        return found;
-                } else if (a->data().toUInt() == id) {
-                    return a;
-                }
-            }
-            return nullptr;
-        };
-        for (QAction *top : app->MainFrame()->menuBar()->actions())
-            if (top->menu())
-                if (QAction *found = find(top->menu()))
-                    return found;
-        return nullptr;
     }
 
     // The mouse on the design view, at a point of the label in its units.
