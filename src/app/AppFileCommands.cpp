@@ -22,6 +22,12 @@ namespace {
 
 constexpr unsigned IDS_SHEETLIST_UNREADABLE = 42037;
 
+// The paper a first start offers: the paper dialog preselects it, and the
+// new layout on the paper used last takes it, upright, while no paper has
+// been used yet (the shipped list does not begin with it).
+const char *const kFirstMaker = "\x92\xe8\x8c\x60";                     // 定形
+const char *const kFirstPaper = "\x92\xe8\x8c\x60\x81\x46\x41\x34"; // 定形：A4
+
 QString BadFileMessage()
 {
     return QStringLiteral("Veskのファイルでないか、ファイルが壊れています。");
@@ -101,8 +107,8 @@ bool CVeskPrintApp::ChoosePaper(CVeskDoc *active, bool forNew, PaperChoice &choi
         return paperChoiceHook(choice.chosen, choice.portrait, choice.sameLayout);
     CSelectForm dlg(DialogParent());
     if (forNew) {
-        dlg.m_strMaker = GetProfileString("Paper", "CompanyName", "\x92\xe8\x8c\x60"); // 定形
-        dlg.m_strPaperName = GetProfileString("Paper", "PaperName", "\x92\xe8\x8c\x60\x81\x46\x41\x34"); // 定形：A4
+        dlg.m_strMaker = GetProfileString("Paper", "CompanyName", kFirstMaker);
+        dlg.m_strPaperName = GetProfileString("Paper", "PaperName", kFirstPaper);
         dlg.m_nSize = GetProfileInt("Paper", "PaperSize", 0);
     } else if (active) {
         // The paper of the layout, among all sizes.
@@ -162,12 +168,24 @@ void CVeskPrintApp::OnFileNewA4()
 
 bool CVeskPrintApp::LoadLastPaper(FORMDATA &out, int &portrait, int &sameLayout)
 {
-    portrait = GetProfileInt("FORMDATA", "Portrait", 0) != 0;
-    sameLayout = GetProfileInt("FORMDATA", "SameLayout", 0) != 0;
     FormFindValues values;
     values.group = GetProfileString("FORMDATA", "groupName");
     values.maker = GetProfileString("FORMDATA", "companyName");
     values.model = GetProfileString("FORMDATA", "productName");
+    // Nothing remembered yet: the first sheet of the lists would be
+    // whatever they begin with (A3, on its side), not the A4 the command
+    // is named after.
+    const Profile &profile = GetProfile();
+    const bool firstStart = !profile.HasProfileValue("FORMDATA", "groupName") &&
+                            !profile.HasProfileValue("FORMDATA", "companyName") &&
+                            !profile.HasProfileValue("FORMDATA", "productName");
+    if (firstStart) {
+        values.group = kFirstMaker;
+        values.maker = kFirstMaker;
+        values.model = kFirstPaper;
+    }
+    portrait = GetProfileInt("FORMDATA", "Portrait", firstStart ? 1 : 0) != 0;
+    sameLayout = GetProfileInt("FORMDATA", "SameLayout", firstStart ? 1 : 0) != 0;
     SheetStore store;
     if (!LoadSheetLists(store))
         return false;

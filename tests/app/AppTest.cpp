@@ -390,7 +390,7 @@ TEST_F(AppFixture, NewSaveCloseOpenGivesTheSameDocument)
     app->OnFileNewA4();
     CVeskDoc *doc = Active();
     ASSERT_NE(doc, nullptr);
-    // No paper used last: the first sheet of the lists; it is remembered.
+    // No paper used last: A4, the paper a first start offers.
     EXPECT_FALSE(doc->Sheet.productName.empty());
     const std::string product = doc->Sheet.productName;
 

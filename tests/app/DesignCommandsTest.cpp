@@ -76,22 +76,7 @@ struct DesignCommands : ProgramFixture {
     // A click on the item of a command in the main window's menu bar.
     void Menu(unsigned id)
     {
-        std::function<QAction *(QMenu *)> find = [&](QMenu *menu) -> QAction * {
-            Frame().UpdateMenu(menu);
-            for (QAction *a : menu->actions()) {
-                if (a->menu()) {
-                    if (QAction *found = find(a->menu()))
-                        return found;
-                } else if (a->data().toUInt() == id) {
-                    return a;
-                }
-            }
-            return nullptr;
-        };
-        QAction *item = nullptr;
-        for (QAction *top : Frame().menuBar()->actions())
-            if (top->menu() && !item)
-                item = find(top->menu());
+        QAction *item = MenuItem(Frame(), id);
         ASSERT_NE(item, nullptr) << id;
         ASSERT_TRUE(item->isEnabled()) << id;
         item->trigger();

@@ -13,13 +13,17 @@
 #include "props_parts/PartPageSheets.h"
 #include "view/VeskView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 inline std::unique_ptr<CVeskPrintApp> MakeTestApp(const QTemporaryDir &tmp, Profile &profile,
@@ -35,6 +39,29 @@ inline std::unique_ptr<CVeskPrintApp> MakeTestApp(const QTemporaryDir &tmp, Prof
     app->m_folders = UserFolders::Make(tmp.filePath("share"), tmp.filePath("docs"), app->m_strExecFolder, "Vesk");
     app->m_folders.cache = tmp.filePath("cache");
     return app;
+}
+
+// The item of the main window's menus that gives the command, as the menu
+// shows it when it drops down (its update handlers run); null when none.
+inline QAction *MenuItem(CMainFrame &frame, unsigned id)
+{
+    std::function<QAction *(QMenu *)> find = [&](QMenu *menu) -> QAction * {
+        frame.UpdateMenu(menu);
+        for (QAction *a : menu->actions()) {
+            if (a->menu()) {
+                if (QAction *found = find(a->menu()))
+                    return found;
+            } else if (a->data().toUInt() == id) {
+                return a;
+            }
+        }
+        return nullptr;
+    };
+    for (QAction *top : frame.menuBar()->actions())
+        if (top->menu())
+            if (QAction *found = find(top->menu()))
+                return found;
+    return nullptr;
 }
 
 // The started application's main window shown at 1200 x 900 with a new

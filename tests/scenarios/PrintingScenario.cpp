@@ -1,6 +1,7 @@
 // Printing from the window as a user meets it: Ctrl+P on a machine without
 // printers prints into a PDF file named in the save dialog, the data
-// window's list likewise; the print dialog's preview button and the menu's
+// window's list likewise, and a first start's A4で新規作成 prints on A4 pages;
+// the print dialog's preview button and the menu's
 // preview open the preview window, which shows its page in its first frame;
 // a disc label and an A4 sheet printed one after the other to a disc-tray
 // printer each carry their own tray, media and paper.
@@ -13,6 +14,7 @@
 
 #include "data/DataPrintDlg.h"
 #include "data/DataView.h"
+#include "platform/Codepage.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Frames.h"
@@ -193,6 +195,32 @@ TEST_F(PrintingScenario, WithoutPrintersCtrlPPrintsIntoAPdfFileNamedInTheSaveDia
             coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 40;
         }
     EXPECT_GT(coloured, page.width() * page.height() / 10);
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+TEST_F(PrintingScenario, OnAFirstStartTheA4NewLayoutIsUprightA4AndPrintsOnA4Pages)
+{
+    ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
+    QAction *item = MenuItem(*app->MainFrame(), CVeskPrintApp::ID_FILE_NEW_A4); // ファイル → A4で新規作成
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    QApplication::processEvents();
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_EQ(codepage::toUtf8(Doc()->Sheet.productName), "定形：A4");
+    EXPECT_EQ(Doc()->Portrait, 1);
+    Drag(-300, -300, 300, 300); // something on the page: a rectangle
+    app->fileDialogHook = nullptr;
+    Then([&](QWidget *w) {
+        ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+        ClickButton(w, IDOK);
+    });
+    Then(AcceptProposedName());
+    ASSERT_NO_FATAL_FAILURE(PressCtrlP(app->MainFrame()));
+    const QString pdf = QDir(savedIn).filePath(proposed);
+    const QString info = pdftools::Info(pdf);
+    ASSERT_EQ(pdftools::Pages(pdf), 1) << info.toStdString();
+    EXPECT_TRUE(info.contains("595 x 842 pts (A4)")) << info.toStdString(); // upright
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
 

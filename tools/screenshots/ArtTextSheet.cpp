@@ -9,7 +9,6 @@
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
 #include "props_figure/GradientTools.h"
-#include "props_parts/PartPageSheets.h"
 #include "props_text/ArtTextSheet.h"
 #include "props_text/FontSheet.h"
 
@@ -105,7 +104,6 @@ void ShootArtTextOnLabel(screenshots::Shooter &shoot)
     screenshots::StartedApp started;
     if (!started.Start())
         return;
-    RegisterAllPropertySheets(started.app->PartSheets());
     CVeskView *view = started.DesignView();
     if (!view)
         return;

@@ -22,7 +22,6 @@
 #include "props_figure/GradDataMng.h"
 #include "props_figure/GradDetailDlg.h"
 #include "props_figure/GradLibraryDialogs.h"
-#include "props_parts/PartPageSheets.h"
 #include "view/VeskView.h"
 
 #include <QApplication>
@@ -138,7 +137,6 @@ void ShootCdBackground(screenshots::Shooter &shoot)
     screenshots::StartedApp started;
     if (!started.Start())
         return;
-    RegisterAllPropertySheets(started.app->PartSheets());
     CVeskView *view = started.DesignView();
     CVeskDoc *doc = view ? view->GetDocument() : nullptr;
     if (!doc)

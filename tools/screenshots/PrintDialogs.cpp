@@ -10,6 +10,8 @@
 #include "document/VeskDoc.h"
 #include "platform/Profile.h"
 #include "platform/print/DriverExt.h"
+#include "platform/print/Printers.h"
+#include "platform/ui/CommandIds.h"
 #include "print/OptionSheet.h"
 #include "print/PrintDlg.h"
 #include "print/PrintSetupDlg.h"
@@ -17,11 +19,15 @@
 #include "sheets/FormData.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -175,7 +181,47 @@ void ShootLabelPageWithContents(screenshots::Shooter &shoot)
     started.app->CloseAllDocuments(true);
 }
 
+// Printing as a machine without printers meets it: Ctrl+P's print dialog on
+// the PDF file, and the preview window in the first frame it shows.
+void ShootPrintingWithoutPrinters(screenshots::Shooter &shoot)
+{
+    QTemporaryDir tmp;
+    printing::UseServer(tmp.filePath("no-scheduler")); // no scheduler answers there
+    screenshots::StartedApp started;
+    CVeskDoc *doc = started.Start() ? started.app->ActiveLayoutDocument() : nullptr;
+    if (doc) {
+        sample::MakeTwelveLabels(*doc, 12);
+        doc->UpdateAllViews(nullptr);
+        // The window the command opens, as it first shows; then closed.
+        auto shootModal = [&](unsigned command, const QString &name) {
+            bool shown = false;
+            QTimer watch;
+            watch.setInterval(10);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                QWidget *modal = QApplication::activeModalWidget();
+                if (!modal || shown)
+                    return;
+                shown = true;
+                shoot.SaveImage(name, modal->grab().toImage());
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            });
+            watch.start();
+            started.app->MainFrame()->ExecuteCommand(command);
+            if (!shown)
+                std::fprintf(stderr, "screenshots: command %u opened no window\n", command);
+        };
+        shootModal(ui::ID_FILE_PRINT, QStringLiteral("print-dialog-without-printers"));
+        shootModal(ui::ID_FILE_PRINT_PREVIEW, QStringLiteral("preview-first-frame"));
+        started.app->CloseAllDocuments(true);
+    }
+    printing::UseServer(QString());
+}
+
 const screenshots::Registrar reg{"print", &ShootPrintDialogs};
+const screenshots::Registrar regNoPrinters{"print", &ShootPrintingWithoutPrinters};
 const screenshots::Registrar regContents{"print", &ShootLabelPageWithContents};
 
 } // namespace

@@ -1,10 +1,13 @@
 #pragma once
 // The application started the way the program starts it, in a throw-away
-// folder, with its main window shown at 1280 x 900 and a new A4 layout open.
+// folder, wired as the program ships (the part sheets, the print commands,
+// the data window...), so that its menus and tool bars show what a user
+// sees, with its main window shown at 1280 x 900 and a new A4 layout open.
 #include "app/MainFrame.h"
 #include "app/VeskPrintApp.h"
 #include "document/VeskDoc.h"
 #include "platform/Profile.h"
+#include "program/ProgramWiring.h"
 #include "view/VeskView.h"
 
 #include <QDir>
@@ -20,6 +23,7 @@ struct StartedApp {
     Profile profile;
     CommandLineInfo info;
     std::unique_ptr<CVeskPrintApp> app;
+    std::unique_ptr<ProgramWiring> wiring; // made after the application, gone before it
 
     // False when the application did not start.
     bool Start()
@@ -33,6 +37,8 @@ struct StartedApp {
         app->m_strExecFolder = tmp.filePath("prog");
         app->m_folders =
             UserFolders::Make(tmp.filePath("share"), tmp.filePath("docs"), app->m_strExecFolder, "Vesk");
+        app->m_folders.cache = tmp.filePath("cache");
+        wiring = std::make_unique<ProgramWiring>(*app);
         if (!app->InitInstance())
             return false;
         app->MainFrame()->resize(1280, 900);

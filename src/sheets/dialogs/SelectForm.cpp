@@ -131,6 +131,26 @@ std::string lineText(const FORMDATA &fd)
     return s;
 }
 
+// The list of sheets keeps its highlighted line as a single-choice list box
+// does: a click below the lines, a Ctrl+click or Ctrl+Space on the
+// highlighted line leave it highlighted, where a list view would take the
+// highlight away and leave its current line behind, unmarked, for OK.
+class SheetListBox : public QListWidget
+{
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override
+    {
+        const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+        if (!index.isValid() || (command & QItemSelectionModel::Deselect))
+            return QItemSelectionModel::NoUpdate;
+        return command;
+    }
+};
+
 // Four labels with one design, or each with its own.
 QLabel *layoutPicture(QWidget *parent, bool perLabel)
 {
@@ -186,7 +206,7 @@ CSelectForm::CSelectForm(QWidget *parent) : SheetDialog(parent)
     }
     left->addLayout(sizeRow);
     left->addWidget(new QLabel(QStringLiteral("型番・面付け(&T)"), this));
-    m_list = named(new QListWidget(this), 1326);
+    m_list = named(new SheetListBox(this), 1326);
     m_list->setMinimumSize(330, 260);
     QFont mono = m_list->font();
     mono.setStyleHint(QFont::Monospace);
@@ -256,7 +276,9 @@ CSelectForm::CSelectForm(QWidget *parent) : SheetDialog(parent)
 
     connect(m_makers, &QButtonGroup::idClicked, this, [this](int i) { OnMakerButton(i); });
     connect(m_sizes, &QButtonGroup::idClicked, this, [this](int i) { OnSizeButton(i); });
-    connect(m_list, &QListWidget::currentRowChanged, this, [this] { OnSelChangeList(); });
+    // The highlighted line is the chosen sheet: the picture follows it, and
+    // OK takes it (the list's current line may be elsewhere, unmarked).
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { OnSelChangeList(); });
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnOK(); });
     connect(m_orientations, &QButtonGroup::idClicked, this, [this] { OnOrientation(); });
     connect(m_layouts, &QButtonGroup::idClicked, this, [this] { UpdateData(true); });
@@ -296,7 +318,7 @@ void CSelectForm::UpdateData(bool save)
             m_nOrientation = m_orientations->checkedId();
         if (m_layouts->checkedId() >= 0)
             m_nLayout = m_layouts->checkedId();
-        m_nListIndex = m_list->currentRow();
+        m_nListIndex = HighlightedRow();
         return;
     }
     if (auto *button = m_sizes->button(m_nSize))
@@ -305,10 +327,16 @@ void CSelectForm::UpdateData(bool save)
         button->setChecked(true);
     if (auto *button = m_layouts->button(m_nLayout))
         button->setChecked(true);
-    if (m_list->currentRow() != m_nListIndex) {
+    if (HighlightedRow() != m_nListIndex) {
         const QSignalBlocker block(m_list);
         m_list->setCurrentRow(m_nListIndex);
     }
+}
+
+int CSelectForm::HighlightedRow() const
+{
+    const QList<QListWidgetItem *> items = m_list->selectedItems();
+    return items.isEmpty() ? -1 : m_list->row(items.front());
 }
 
 void CSelectForm::OnInitDialog()

@@ -31,7 +31,7 @@ public:
     int m_nSize = 0;        // 0 A4, 1 A5, 2 ハガキ, 3 全て
     int m_nLayout = 0;      // 0 the same design on all labels, 1 a design per label
     int m_nOrientation = 0; // 0 portrait, 1 landscape
-    int m_nListIndex = -1;  // the selected line, -1 none
+    int m_nListIndex = -1;  // the highlighted line, -1 none
     FORMDATA m_current;     // the caller's sheet; on OK the chosen one
     int m_bResultPortrait = 1, m_bResultSameLayout = 1;
     int m_nLabelReverse = 0; // the direction of the quarter turn in landscape pictures
@@ -85,6 +85,8 @@ public:
 
 private:
     const std::vector<FORMDATA *> &Source();
+    // The highlighted line of the list, -1 for none.
+    int HighlightedRow() const;
     void showDiameterGroup(bool cd);
     // Enables the maker buttons as the search state has them: while
     // searching, "すべて" and the categories met (met[i]); else all.
