@@ -24,6 +24,7 @@ namespace fonts {
 namespace {
 
 using detail::Engine;
+using detail::FaceInfo;
 using detail::FontFace;
 
 std::string getString(FcPattern *p, const char *object, int k)
@@ -60,13 +61,13 @@ struct FaceFacts {
     uint8_t pitchAndFamily = 0;
 };
 
-FaceFacts factsOf(FontFace *face)
+FaceFacts factsOf(const FaceInfo *info)
 {
     FaceFacts f;
-    if (face) {
+    if (info) {
         f.usable = true;
-        f.japanese = face->info().japanese;
-        f.pitchAndFamily = face->info().pitchAndFamily;
+        f.japanese = info->japanese;
+        f.pitchAndFamily = info->pitchAndFamily;
     }
     return f;
 }
@@ -105,7 +106,8 @@ public:
             it->second.used = true;
             return it->second.facts;
         }
-        const FaceFacts facts = factsOf(Engine::instance().open(file, index));
+        const std::optional<FaceInfo> info = Engine::instance().readInfo(file, index);
+        const FaceFacts facts = factsOf(info ? &*info : nullptr);
         if (stamp) {
             m_entries[key] = Entry{*stamp, facts, true};
             m_changed = true;
@@ -290,7 +292,7 @@ std::vector<ENUMLOGFONT> enumerate()
         FontFace *face = engine.resolve(alias.windowsName, true, &exact);
         if (!face || !exact)
             continue;
-        if (auto e = record(factsOf(face), alias.windowsName, alias.windowsName, "Regular")) {
+        if (auto e = record(factsOf(&face->info()), alias.windowsName, alias.windowsName, "Regular")) {
             if (names.insert(e->elfLogFont.faceName()).second)
                 list.push_back(*e);
         }
