@@ -2,6 +2,7 @@
 #include "app/VeskPrintApp.h"
 #include "app/Version.h"
 #include "platform/Allocator.h"
+#include "platform/FamiliesInBackground.h"
 #include "platform/FontAliases.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
@@ -27,6 +28,7 @@ int main(int argc, char **argv)
     // The Windows face names of documents draw with the installed Japanese
     // faces in widgets and Qt text as in our own outlines.
     fonts::installAliases();
+    const fonts::FamiliesInBackground families;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vesk"));
     QApplication::setApplicationVersion(QString::fromLatin1(app::versionString()));

@@ -1,5 +1,6 @@
 // The installed outline families, as the font choosers list them.
 #include "platform/Codepage.h"
+#include "platform/FamiliesInBackground.h"
 #include "platform/Font.h"
 #include "platform/FontAliases.h"
 #include "platform/FontEngine.h"
@@ -323,6 +324,13 @@ void refreshInstalledFamilies()
 {
     std::lock_guard lock(listMutex);
     cached = enumerate();
+}
+
+FamiliesInBackground::FamiliesInBackground() : m_thread([] { installedFamilies(); }) {}
+
+FamiliesInBackground::~FamiliesInBackground()
+{
+    m_thread.join();
 }
 
 } // namespace fonts
