@@ -397,6 +397,10 @@ void CVeskPrintApp::PostStartCommand()
         ScheduleIdle();
         if (m_pMainFrame)
             m_pMainFrame->ExecuteCommand(id);
+        // A layout made behind the splash window brings the main window
+        // forward; the splash window stays in front until it closes.
+        if (CSplashWnd *splash = CSplashWnd::Instance())
+            splash->raise();
         ScheduleIdle();
     });
 }
