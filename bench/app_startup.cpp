@@ -173,13 +173,13 @@ void BM_NewLayoutToIdle(benchmark::State &state)
 {
     RunStart(state, {}, true);
 }
-BENCHMARK(BM_NewLayoutToIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_NewLayoutToIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_LayoutAndDataWindow(benchmark::State &state)
 {
     RunStart(state, {"--no-splash"}, true, "data-window");
 }
-BENCHMARK(BM_LayoutAndDataWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LayoutAndDataWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
