@@ -1,17 +1,23 @@
 // Start-up of the program as the user meets it: each start is a new process
 // of the real program, offscreen, timed from the start to its first idle
-// pass, where VESK_EXIT_AT_IDLE ends it.
-//  - BM_MainWindowToIdle: "vesk --no-splash", the empty main window.
-//  - BM_NewLayoutToIdle: "vesk" with its splash window, which stays for its
-//    fixed 1.2 s and then starts a new layout: idle with the layout open
-//    (the settings say to start without the start menu).
+// pass with the start done, where VESK_EXIT_AT_IDLE ends it.
+//  - BM_MainWindowToIdle: "vesk --no-splash", the main window with the start
+//    menu it opens with on a first start.
+//  - BM_NewLayoutToIdle: "vesk" with its splash window, the settings saying
+//    to start with a new layout: idle with the layout open. The layout is
+//    made behind the splash window, which stands its fixed 1.2 s over the
+//    ready window unless a key or click closes it sooner.
+//  - BM_LayoutAndDataWindow: "vesk --no-splash" with a new layout, whose data
+//    window is opened and drawn before the end: the peak memory of the
+//    program in use.
 // Settings, user data and caches live in a private folder for the run; the
 // first start fills the caches (font facts, paper lists) and is reported as
-// cold_ms, the iterations are warm starts.
+// cold_ms and cold_peak_mb, the iterations are warm starts (peak_mb is the
+// largest peak resident size of them).
 //
 // The baseline in the same run is this program started anew as a bare main
 // window with a menu bar, a tool bar and a status bar, up to its first idle
-// pass; the ratio is printed as a counter.
+// pass; the ratio is printed as a counter, its peak size as bare_peak_mb.
 #include "BenchSupport.h"
 
 #include "platform/Profile.h"
@@ -25,11 +31,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -68,8 +76,14 @@ std::string SelfPath()
     return buf;
 }
 
-// Seconds from spawning the program to its end; aborts when it fails.
-double TimeProcess(const std::vector<std::string> &args, const std::vector<std::string> &env)
+struct ProcessRun {
+    double seconds = 0;
+    double peakMb = 0; // the largest resident size the process reached
+};
+
+// Seconds from spawning the program to its end, and its peak size; aborts
+// when it fails.
+ProcessRun RunProcess(const std::vector<std::string> &args, const std::vector<std::string> &env)
 {
     std::vector<char *> argv, envp;
     for (const std::string &a : args)
@@ -83,15 +97,17 @@ double TimeProcess(const std::vector<std::string> &args, const std::vector<std::
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
         std::abort();
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "%s did not end cleanly (status %d)\n", argv[0], status);
         std::abort();
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            double(usage.ru_maxrss) / 1024.0};
 }
 
 // The environment of the run: this one's, offscreen, with private folders.
-std::vector<std::string> RunEnvironment(const QTemporaryDir &dir)
+std::vector<std::string> RunEnvironment(const QTemporaryDir &dir, const char *exitAtIdle)
 {
     static const char *const replaced[] = {"QT_QPA_PLATFORM=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=",
                                            "XDG_CACHE_HOME=", "VESK_DATA_DIR=", "VESK_EXIT_AT_IDLE="};
@@ -109,11 +125,12 @@ std::vector<std::string> RunEnvironment(const QTemporaryDir &dir)
     env.push_back("XDG_DATA_HOME=" + root + "/share");
     env.push_back("XDG_CACHE_HOME=" + root + "/cache");
     env.push_back("VESK_DATA_DIR=" + bench::DataFolderWith("Vesk15.VLI"));
-    env.push_back("VESK_EXIT_AT_IDLE=1");
+    env.push_back(std::string("VESK_EXIT_AT_IDLE=") + exitAtIdle);
     return env;
 }
 
-void RunStart(benchmark::State &state, const std::vector<std::string> &programArgs, bool withoutStartMenu = false)
+void RunStart(benchmark::State &state, const std::vector<std::string> &programArgs, bool withoutStartMenu = false,
+              const char *exitAtIdle = "1")
 {
     QTemporaryDir dir;
     if (withoutStartMenu) {
@@ -121,22 +138,29 @@ void RunStart(benchmark::State &state, const std::vector<std::string> &programAr
         settings.WriteProfileInt("Config", "OpeningType", 1);
         settings.sync();
     }
-    const std::vector<std::string> env = RunEnvironment(dir);
+    const std::vector<std::string> env = RunEnvironment(dir, exitAtIdle);
     std::vector<std::string> args{VESK_PROGRAM};
     args.insert(args.end(), programArgs.begin(), programArgs.end());
     const std::vector<std::string> bare{SelfPath(), kBareWindowSwitch};
-    const double cold = TimeProcess(args, env);
-    double app = 0, baseline = 0;
+    const ProcessRun cold = RunProcess(args, env);
+    double app = 0, baseline = 0, peak = 0, barePeak = 0;
     for (auto _ : state) {
-        const double s = TimeProcess(args, env);
-        state.SetIterationTime(s);
-        app += s;
-        baseline += TimeProcess(bare, env);
+        const ProcessRun run = RunProcess(args, env);
+        state.SetIterationTime(run.seconds);
+        app += run.seconds;
+        peak = std::max(peak, run.peakMb);
+        const ProcessRun bareRun = RunProcess(bare, env);
+        baseline += bareRun.seconds;
+        barePeak = std::max(barePeak, bareRun.peakMb);
     }
     const double n = double(state.iterations());
-    state.counters["cold_ms"] = cold * 1000;
+    state.counters["cold_ms"] = cold.seconds * 1000;
     state.counters["bare_ms"] = baseline * 1000 / n;
     state.counters["ratio_to_bare_window"] = baseline > 0 ? app / baseline : 0;
+    state.counters["cold_ratio_to_bare_window"] = baseline > 0 ? cold.seconds * n / baseline : 0;
+    state.counters["peak_mb"] = peak;
+    state.counters["cold_peak_mb"] = cold.peakMb;
+    state.counters["bare_peak_mb"] = barePeak;
 }
 
 void BM_MainWindowToIdle(benchmark::State &state)
@@ -149,7 +173,13 @@ void BM_NewLayoutToIdle(benchmark::State &state)
 {
     RunStart(state, {}, true);
 }
-BENCHMARK(BM_NewLayoutToIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_NewLayoutToIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_LayoutAndDataWindow(benchmark::State &state)
+{
+    RunStart(state, {"--no-splash"}, true, "data-window");
+}
+BENCHMARK(BM_LayoutAndDataWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

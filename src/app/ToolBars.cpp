@@ -192,7 +192,7 @@ void CFontBar::CreateButtons()
     ui::SetControlId(m_textColor, 1150);
     m_textColor->m_rcColor = QRect(3, 14, 19, 6);
     m_textColor->setGeometry(0, 6, 25, 24);
-    m_textColor->SetImages(LoadButtonImages(1150, Run(3342), QSize(25, 24)));
+    m_textColor->SetImages(ButtonImages(1150, Run(3342), QSize(25, 24)));
     m_textColor->setToolTip(strings::text(1150).section(QLatin1Char('\n'), 1));
     QObject::connect(m_textColor, &QAbstractButton::clicked, m_pFrame, [this]() { m_pFrame->ExecuteCommand(1150); });
 
@@ -319,7 +319,7 @@ void CFigureEditBar::CreateButtons()
         ui::SetControlId(b, id);
         b->m_rcColor = QRect(3, 14, 19, 6);
         b->setGeometry(0, 6, 25, 24);
-        b->SetImages(LoadButtonImages(id, Run(firstBitmap), QSize(25, 24)));
+        b->SetImages(ButtonImages(id, Run(firstBitmap), QSize(25, 24)));
         b->setToolTip(strings::text(id).section(QLatin1Char('\n'), 1));
         QObject::connect(b, &QAbstractButton::clicked, m_pFrame, [this, id]() { m_pFrame->ExecuteCommand(id); });
         return b;

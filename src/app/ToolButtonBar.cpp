@@ -82,54 +82,63 @@ QImage Greyed(const QImage &src)
 
 } // namespace
 
-std::array<QPixmap, 5> LoadButtonImages(unsigned commandId, const std::array<unsigned, 5> &bitmaps, QSize size)
+ButtonImages::ButtonImages(unsigned commandId, const std::array<unsigned, 5> &bitmaps, QSize size)
+    : m_commandId(commandId), m_bitmaps(bitmaps), m_size(size)
 {
-    std::array<QPixmap, 5> out;
-    const bool wide = size.width() > size.height() * 2;
-    const int side = std::min(size.height(), 25) - 7;
-    const QImage picture = CommandPicture(commandId, bitmaps[0], side);
-    const QString label = wide ? TipOf(commandId) : QString();
-    for (int state = 0; state < 5; ++state) {
-        QImage img(size, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::transparent);
-        QPainter p(&img);
-        // A state we have drawn a picture of is taken as it is.
-        if (RenderSvg(QStringLiteral(":/toolbar/%1.svg").arg(bitmaps[size_t(state)]), p, QRectF(QPointF(), size)) &&
-            (state == 0 || bitmaps[size_t(state)] != bitmaps[0])) {
-            out[size_t(state)] = QPixmap::fromImage(img);
-            continue;
-        }
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF face = QRectF(QPointF(), size).adjusted(0.5, 0.5, -0.5, -0.5);
-        if (state == 1 || state == 2 || state == 3) {
-            static const QColor fills[] = {{}, {0xe3, 0xee, 0xfa}, {0xc4, 0xd7, 0xee}, {0xd8, 0xe6, 0xf6}};
-            static const QColor lines[] = {{}, {0x86, 0xa8, 0xd2}, {0x3f, 0x6c, 0xa6}, {0x3f, 0x6c, 0xa6}};
-            p.setPen(lines[state]);
-            p.setBrush(fills[state]);
-            p.drawRoundedRect(face, 2, 2);
-        }
-        const int shift = state == 2 ? 1 : 0;
-        const int top = (size.height() - side) / 2 + shift;
-        const int left = (wide ? 4 : (size.width() - side) / 2) + shift;
-        p.drawImage(left, top, state == 4 ? Greyed(picture) : picture);
-        if (wide) {
-            p.setPen(state == 4 ? QColor(0x9a, 0x9a, 0x9a) : QColor(0x10, 0x10, 0x10));
-            QFont f = p.font();
-            f.setPixelSize(11);
-            p.setFont(f);
-            const QRect box(left + side + 3, shift, size.width() - left - side - 4, size.height());
-            // A caption a little too long is drawn narrower; only a much
-            // longer one loses its end.
-            const QFontMetrics fm(f);
-            const double squeeze = std::clamp(double(box.width()) / std::max(fm.horizontalAdvance(label), 1), 0.55, 1.0);
-            p.translate(box.left(), 0);
-            p.scale(squeeze, 1);
-            const QRect text(0, box.top(), int(box.width() / squeeze), box.height());
-            p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, fm.elidedText(label, Qt::ElideRight, text.width()));
-        }
-        out[size_t(state)] = QPixmap::fromImage(img);
+}
+
+const QPixmap &ButtonImages::Get(int state)
+{
+    const size_t k = size_t(std::clamp(state, 0, 4));
+    if (m_drawn[k] || m_size.isEmpty())
+        return m_images[k];
+    m_drawn[k] = true;
+    QImage img(m_size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    // A state we have drawn a picture of is taken as it is.
+    if (RenderSvg(QStringLiteral(":/toolbar/%1.svg").arg(m_bitmaps[k]), p, QRectF(QPointF(), m_size)) &&
+        (k == 0 || m_bitmaps[k] != m_bitmaps[0])) {
+        p.end();
+        m_images[k] = QPixmap::fromImage(img);
+        return m_images[k];
     }
-    return out;
+    const bool wide = m_size.width() > m_size.height() * 2;
+    const int side = std::min(m_size.height(), 25) - 7;
+    if (m_picture.isNull())
+        m_picture = CommandPicture(m_commandId, m_bitmaps[0], side);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF face = QRectF(QPointF(), m_size).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (k == 1 || k == 2 || k == 3) {
+        static const QColor fills[] = {{}, {0xe3, 0xee, 0xfa}, {0xc4, 0xd7, 0xee}, {0xd8, 0xe6, 0xf6}};
+        static const QColor lines[] = {{}, {0x86, 0xa8, 0xd2}, {0x3f, 0x6c, 0xa6}, {0x3f, 0x6c, 0xa6}};
+        p.setPen(lines[k]);
+        p.setBrush(fills[k]);
+        p.drawRoundedRect(face, 2, 2);
+    }
+    const int shift = k == 2 ? 1 : 0;
+    const int top = (m_size.height() - side) / 2 + shift;
+    const int left = (wide ? 4 : (m_size.width() - side) / 2) + shift;
+    p.drawImage(left, top, k == 4 ? Greyed(m_picture) : m_picture);
+    if (wide) {
+        const QString label = TipOf(m_commandId);
+        p.setPen(k == 4 ? QColor(0x9a, 0x9a, 0x9a) : QColor(0x10, 0x10, 0x10));
+        QFont f = p.font();
+        f.setPixelSize(11);
+        p.setFont(f);
+        const QRect box(left + side + 3, shift, m_size.width() - left - side - 4, m_size.height());
+        // A caption a little too long is drawn narrower; only a much
+        // longer one loses its end.
+        const QFontMetrics fm(f);
+        const double squeeze = std::clamp(double(box.width()) / std::max(fm.horizontalAdvance(label), 1), 0.55, 1.0);
+        p.translate(box.left(), 0);
+        p.scale(squeeze, 1);
+        const QRect text(0, box.top(), int(box.width() / squeeze), box.height());
+        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, fm.elidedText(label, Qt::ElideRight, text.width()));
+    }
+    p.end();
+    m_images[k] = QPixmap::fromImage(img);
+    return m_images[k];
 }
 
 // ---------------------------------------------------------------- buttons
@@ -162,7 +171,7 @@ void CToolButton::paintEvent(QPaintEvent *)
 {
     UpdateState();
     QPainter p(this);
-    const QPixmap &img = m_images[size_t(m_nState)];
+    const QPixmap &img = m_images.Get(m_nState);
     if (!img.isNull())
         p.drawPixmap(0, 0, img);
     DrawExtra(p);
@@ -316,7 +325,7 @@ void CToolButtonBar::BuildButtons(const std::vector<BARITEMPOS> &positions, cons
         auto *b = dynamic_cast<CToolButton *>(TemplateControl(images[i].id));
         if (!b)
             continue;
-        b->SetImages(LoadButtonImages(images[i].id, images[i].bitmaps, imageSizes[i]));
+        b->SetImages(ButtonImages(images[i].id, images[i].bitmaps, imageSizes[i]));
         b->setToolTip(TipOf(images[i].id));
         b->setStatusTip(StatusOf(images[i].id));
         m_buttons[i] = b;
@@ -326,7 +335,7 @@ void CToolButtonBar::BuildButtons(const std::vector<BARITEMPOS> &positions, cons
 void CToolButtonBar::SetButtonImages(unsigned id, const std::array<unsigned, 5> &bitmaps)
 {
     if (CToolButton *b = Button(id)) {
-        b->SetImages(LoadButtonImages(id, bitmaps, b->m_images[0].isNull() ? b->size() : b->m_images[0].size()));
+        b->SetImages(ButtonImages(id, bitmaps, b->m_images.Size().isEmpty() ? b->size() : b->m_images.Size()));
         b->update();
     }
 }

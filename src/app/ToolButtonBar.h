@@ -8,6 +8,7 @@
 // each button's window state into its picture.
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QPixmap>
 #include <QToolBar>
 
@@ -35,8 +36,26 @@ struct BARBUTTONBITMAPS {
 };
 
 // The five pictures of a button, from its bitmaps where we have drawn them,
-// else from the command's icon, else from the first letters of its tip.
-std::array<QPixmap, 5> LoadButtonImages(unsigned commandId, const std::array<unsigned, 5> &bitmaps, QSize size);
+// else from the command's icon, else from the first letters of its tip. Each
+// is drawn when it is first shown: drawing all five of every button took a
+// tenth of the start, and most buttons never show most of their states.
+class ButtonImages
+{
+public:
+    ButtonImages() = default;
+    ButtonImages(unsigned commandId, const std::array<unsigned, 5> &bitmaps, QSize size);
+    // The picture of a state (CToolButton::State); null for no pictures.
+    const QPixmap &Get(int state);
+    QSize Size() const { return m_size; }
+
+private:
+    unsigned m_commandId = 0;
+    std::array<unsigned, 5> m_bitmaps{};
+    QSize m_size;
+    QImage m_picture; // the command's picture, which the states are drawn around
+    std::array<QPixmap, 5> m_images;
+    std::array<bool, 5> m_drawn{};
+};
 
 class CToolButton : public QAbstractButton
 {
@@ -50,11 +69,10 @@ public:
     // only while held down inside it, normal when dragged off).
     static int NextState(int state, bool enabled, bool hover, bool captured, bool selected);
 
-    void SetImages(const std::array<QPixmap, 5> &images) { m_images = images; }
-    const std::array<QPixmap, 5> &Images() const { return m_images; }
+    void SetImages(ButtonImages images) { m_images = std::move(images); }
     void UpdateState();
 
-    std::array<QPixmap, 5> m_images;
+    ButtonImages m_images;
     bool m_bHover = false;
     int m_nState = Normal;
 

@@ -333,8 +333,17 @@ bool CVeskPrintApp::InitInstance()
     m_bOpeningFromShell = false;
     m_pMainFrame->update();
     m_bStartingUp = false;
-    // No splash window (it was not wanted): nothing posts the start command.
     return true;
+}
+
+void CVeskPrintApp::OnRunning()
+{
+    // Without a splash window (--no-splash) nothing else would post the start
+    // command. A new layout is made behind the splash window, so that the
+    // window is ready when the splash closes on its timer or a click; the
+    // start menu asks the user, and waits for the splash to go.
+    if (!CSplashWnd::Instance() || m_nStartCommand == ID_FILE_NEW_A4)
+        PostStartCommand();
 }
 
 bool CVeskPrintApp::RunShellCommand()
@@ -376,14 +385,22 @@ bool CVeskPrintApp::RunShellCommand()
 
 void CVeskPrintApp::PostStartCommand()
 {
-    if (m_nStartCommand == 0 || !m_pMainFrame)
+    if (m_nStartCommand == 0 || !m_pMainFrame || m_bStartCommandPosted)
         return;
     const unsigned id = m_nStartCommand;
+    m_bStartCommandPosted = true;
     m_bStartCommandPending = true;
     QTimer::singleShot(0, m_pMainFrame, [this, id]() {
         m_bStartCommandPending = false;
+        // The idle pass also runs inside a dialog the command opens (the
+        // start menu): the program is started once the dialog stands.
+        ScheduleIdle();
         if (m_pMainFrame)
             m_pMainFrame->ExecuteCommand(id);
+        // A layout made behind the splash window brings the main window
+        // forward; the splash window stays in front until it closes.
+        if (CSplashWnd *splash = CSplashWnd::Instance())
+            splash->raise();
         ScheduleIdle();
     });
 }
@@ -397,7 +414,8 @@ bool CVeskPrintApp::OnIdle(long count)
             if (box)
                 box->DrawFacesWhenIdle();
     }
-    if (onStartedIdle && count == 0 && !m_bStartCommandPending && !CSplashWnd::Instance()) {
+    const bool startDone = m_nStartCommand == 0 || (m_bStartCommandPosted && !m_bStartCommandPending);
+    if (onStartedIdle && count == 0 && startDone) {
         const std::function<void()> started = std::move(onStartedIdle);
         onStartedIdle = nullptr;
         started();

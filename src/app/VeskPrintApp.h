@@ -290,11 +290,12 @@ public:
     FigureDefaults m_figureDefaults;
 
     const CommandLineInfo &CommandLine() const { return m_cmdInfo; }
-    // Posts the start command (the splash window calls it as it closes).
+    // Posts the start command, once: the splash window calls it as it
+    // closes, the running program sooner when it need not wait for that.
     void PostStartCommand();
-    // Called once at the first idle pass with nothing of the start left to
-    // do (no splash window, no start command waiting): the start-up
-    // benchmark ends the program there.
+    // Called once at the first idle pass with the start done (the start
+    // command run, or none to run); a splash window may still stand over
+    // the ready window. The start-up benchmark ends the program there.
     std::function<void()> onStartedIdle;
     // The frame is made; tests build the application up to here only.
     bool CreateMainFrame();
@@ -310,6 +311,9 @@ public:
     // pages register their kinds here at start-up.
     PartSheetRegistry &PartSheets() { return m_partSheets; }
 
+protected:
+    void OnRunning() override;
+
 private:
     bool RunShellCommand();
     void RegisterShellCommands();
@@ -318,6 +322,7 @@ private:
 
     CommandLineInfo m_cmdInfo;
     CMainFrame *m_pMainFrame = nullptr;
+    bool m_bStartCommandPosted = false;
     bool m_bStartCommandPending = false;
     // The font bar's lists draw their face names once the program has
     // started, in its idle time.

@@ -1,6 +1,8 @@
+#include "app/MainFrame.h"
 #include "app/VeskPrintApp.h"
 #include "app/Version.h"
 #include "platform/Allocator.h"
+#include "platform/FamiliesInBackground.h"
 #include "platform/FontAliases.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
@@ -26,6 +28,7 @@ int main(int argc, char **argv)
     // The Windows face names of documents draw with the installed Japanese
     // faces in widgets and Qt text as in our own outlines.
     fonts::installAliases();
+    const fonts::FamiliesInBackground families;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vesk"));
     QApplication::setApplicationVersion(QString::fromLatin1(app::versionString()));
@@ -48,12 +51,20 @@ int main(int argc, char **argv)
         CVeskPrintApp vesk(profile, cmdInfo);
         const ProgramWiring wiring(vesk);
         // The start-up benchmark times a new process up to its first idle
-        // pass; it ends there at once, without the work of closing.
-        if (qEnvironmentVariableIsSet("VESK_EXIT_AT_IDLE"))
-            vesk.onStartedIdle = [] {
+        // pass; it ends there at once, without the work of closing. With
+        // "data-window" the layout's data window is opened and drawn first,
+        // for the benchmark's peak memory of a program in use.
+        if (qEnvironmentVariableIsSet("VESK_EXIT_AT_IDLE")) {
+            const bool dataWindow = qgetenv("VESK_EXIT_AT_IDLE") == "data-window";
+            vesk.onStartedIdle = [&vesk, dataWindow] {
+                if (dataWindow && vesk.MainFrame()) {
+                    vesk.MainFrame()->OpenDataWindow(true);
+                    QCoreApplication::processEvents();
+                }
                 std::fflush(nullptr);
                 std::_Exit(0);
             };
+        }
         code = vesk.Run();
     }
     Profile::setApp(nullptr);

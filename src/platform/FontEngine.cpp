@@ -64,18 +64,25 @@ uint8_t familyFromPanose(const TT_OS2 *os2, const std::string &family, bool fixe
 // ---------------------------------------------------------------------------
 // FontFace
 
-FontFace::FontFace(void *ftLibrary, const std::string &file, int index, bool *ok)
+namespace {
+
+// A face of a font file as FreeType opens it, when it is a scalable face;
+// null otherwise.
+FT_Face openScalable(void *ftLibrary, const std::string &file, int index)
 {
-    *ok = false;
     FT_Face face = nullptr;
     if (FT_New_Face(static_cast<FT_Library>(ftLibrary), file.c_str(), index, &face) != 0 || !face)
-        return;
+        return nullptr;
     if (!FT_IS_SCALABLE(face) || !face->units_per_EM) {
         FT_Done_Face(face);
-        return;
+        return nullptr;
     }
-    m_ftFace = face;
-    FaceInfo &i = m_info;
+    return face;
+}
+
+// The fixed facts of an open face, from its tables.
+void readFaceInfo(FT_Face face, const std::string &file, int index, FaceInfo &i)
+{
     i.file = file;
     i.index = index;
     i.family = face->family_name ? face->family_name : "";
@@ -156,6 +163,18 @@ FontFace::FontFace(void *ftLibrary, const std::string &file, int index, bool *ok
     i.hasVerticalMetrics = FT_HAS_VERTICAL(face);
     i.pitchAndFamily =
         uint8_t((i.fixedPitch ? FIXED_PITCH : VARIABLE_PITCH) | familyFromPanose(os2, i.family, i.fixedPitch));
+}
+
+} // namespace
+
+FontFace::FontFace(void *ftLibrary, const std::string &file, int index, bool *ok)
+{
+    *ok = false;
+    FT_Face face = openScalable(ftLibrary, file, index);
+    if (!face)
+        return;
+    m_ftFace = face;
+    readFaceInfo(face, file, index, m_info);
 
     hb_blob_t *blob = hb_blob_create_from_file_or_fail(file.c_str());
     if (blob) {
@@ -324,6 +343,21 @@ FontFace *Engine::open(const std::string &file, int index)
     FontFace *result = face.get();
     d->faces.emplace(key, std::move(face));
     return result;
+}
+
+std::optional<FaceInfo> Engine::readInfo(const std::string &file, int index)
+{
+    std::lock_guard lock(m_mutex);
+    auto it = d->faces.find(std::make_pair(file, index));
+    if (it != d->faces.end())
+        return it->second->info();
+    FT_Face face = d->library ? openScalable(d->library, file, index) : nullptr;
+    if (!face)
+        return std::nullopt;
+    FaceInfo info;
+    readFaceInfo(face, file, index, info);
+    FT_Done_Face(face);
+    return info;
 }
 
 namespace {

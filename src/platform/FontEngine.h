@@ -7,6 +7,7 @@
 #include "platform/Font.h"
 
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -72,6 +73,9 @@ public:
     FontFace *resolve(const std::string &utf8Name, bool japaneseHint, bool *exact = nullptr);
     // The face in a font file.
     FontFace *open(const std::string &file, int index);
+    // The facts of the face in a font file without keeping the face open:
+    // listing every installed face must not hold them all in memory.
+    std::optional<FaceInfo> readInfo(const std::string &file, int index);
 
     std::recursive_mutex &mutex() { return m_mutex; }
 

@@ -1,5 +1,6 @@
 // The installed outline families, as the font choosers list them.
 #include "platform/Codepage.h"
+#include "platform/FamiliesInBackground.h"
 #include "platform/Font.h"
 #include "platform/FontAliases.h"
 #include "platform/FontEngine.h"
@@ -24,6 +25,7 @@ namespace fonts {
 namespace {
 
 using detail::Engine;
+using detail::FaceInfo;
 using detail::FontFace;
 
 std::string getString(FcPattern *p, const char *object, int k)
@@ -60,13 +62,13 @@ struct FaceFacts {
     uint8_t pitchAndFamily = 0;
 };
 
-FaceFacts factsOf(FontFace *face)
+FaceFacts factsOf(const FaceInfo *info)
 {
     FaceFacts f;
-    if (face) {
+    if (info) {
         f.usable = true;
-        f.japanese = face->info().japanese;
-        f.pitchAndFamily = face->info().pitchAndFamily;
+        f.japanese = info->japanese;
+        f.pitchAndFamily = info->pitchAndFamily;
     }
     return f;
 }
@@ -105,7 +107,8 @@ public:
             it->second.used = true;
             return it->second.facts;
         }
-        const FaceFacts facts = factsOf(Engine::instance().open(file, index));
+        const std::optional<FaceInfo> info = Engine::instance().readInfo(file, index);
+        const FaceFacts facts = factsOf(info ? &*info : nullptr);
         if (stamp) {
             m_entries[key] = Entry{*stamp, facts, true};
             m_changed = true;
@@ -290,7 +293,7 @@ std::vector<ENUMLOGFONT> enumerate()
         FontFace *face = engine.resolve(alias.windowsName, true, &exact);
         if (!face || !exact)
             continue;
-        if (auto e = record(factsOf(face), alias.windowsName, alias.windowsName, "Regular")) {
+        if (auto e = record(factsOf(&face->info()), alias.windowsName, alias.windowsName, "Regular")) {
             if (names.insert(e->elfLogFont.faceName()).second)
                 list.push_back(*e);
         }
@@ -321,6 +324,13 @@ void refreshInstalledFamilies()
 {
     std::lock_guard lock(listMutex);
     cached = enumerate();
+}
+
+FamiliesInBackground::FamiliesInBackground() : m_thread([] { installedFamilies(); }) {}
+
+FamiliesInBackground::~FamiliesInBackground()
+{
+    m_thread.join();
 }
 
 } // namespace fonts

@@ -360,6 +360,32 @@ TEST_F(AppFixture, StartCommandFollowsTheOpeningSettings)
     }
 }
 
+TEST_F(AppFixture, WithoutTheSplashWindowTheStartCommandStillRuns)
+{
+    // "vesk --no-splash" run as the program runs: no splash window closes to
+    // post the start command, yet the new layout the settings ask for is open
+    // at the program's first idle pass.
+    profile.WriteProfileInt("Config", "OpeningType", 1);
+    CommandLineInfo info;
+    ASSERT_TRUE(info.Parse({"--no-splash"}));
+    app = MakeTestApp(tmp, profile, info);
+    bool idled = false;
+    CVeskDoc *openAtIdle = nullptr;
+    app->onStartedIdle = [&] {
+        idled = true;
+        openAtIdle = Active();
+        QCoreApplication::exit(0);
+    };
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+    guard.start(60000);
+    EXPECT_EQ(app->Run(), 0);
+    EXPECT_TRUE(idled);
+    EXPECT_NE(openAtIdle, nullptr);
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+}
+
 TEST_F(AppFixture, PostalDictionaryOpensAtStartAndClosesAtExit)
 {
     Start();

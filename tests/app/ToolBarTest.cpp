@@ -73,8 +73,8 @@ TEST_F(BarFixture, BarsFitTheirControlsWithEqualMargins)
     // Every button has its five pictures at the bar's size.
     for (CToolButtonBar *bar : {static_cast<CToolButtonBar *>(&std), static_cast<CToolButtonBar *>(&edit)})
         for (CToolButton *b : bar->Buttons())
-            for (const QPixmap &pm : b->Images())
-                EXPECT_EQ(pm.size(), b->size());
+            for (int state = CToolButton::Normal; state <= CToolButton::Disabled; ++state)
+                EXPECT_EQ(b->m_images.Get(state).size(), b->size());
 }
 
 TEST_F(BarFixture, CheckAndEnableByCommandId)

@@ -257,6 +257,7 @@ int Application::Run()
     }
     m_idleFilter = std::make_unique<IdleFilter>(this);
     qApp->installEventFilter(m_idleFilter.get());
+    OnRunning();
     ScheduleIdle();
     int code = QApplication::exec();
     int exit = ExitInstance();

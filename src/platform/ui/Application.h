@@ -90,6 +90,12 @@ public:
     // InitInstance, the event loop, ExitInstance.
     int Run();
 
+protected:
+    // Called by Run once InitInstance has succeeded, just before the event
+    // loop starts: work that belongs to the running program and not to
+    // tests that only call InitInstance.
+    virtual void OnRunning() {}
+
 private:
     Profile &m_profile;
     std::vector<std::unique_ptr<DocTemplate>> m_templates;
