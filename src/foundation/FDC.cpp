@@ -1413,12 +1413,12 @@ double SawtoothWaveStep(double x)
 } // namespace
 
 QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l, double t, double r, double b,
-                            double angle, double cx, double cy)
+                            double angle, double cx, double cy, int maxSide)
 {
     const double Wb = br - bl, Hb = bb - bt;
     if (Wb == 0 || Hb == 0 || !Finite(Wb, Hb, bl, bt))
         return {};
-    const int N = std::clamp(m_nGradSize, 16, 512);
+    const int N = std::clamp(std::min(m_nGradSize, maxSide), 16, 512);
     QImage img(N, N, QImage::Format_RGB32);
     if (img.isNull())
         return {};
@@ -1748,7 +1748,17 @@ QImage CFDC::RenderGradient(double bl, double bt, double br, double bb, double l
 void CFDC::FillGradient(double bl, double bt, double br, double bb, double l, double t, double r, double b,
                         double angle, double cx, double cy)
 {
-    QImage img = RenderGradient(bl, bt, br, bb, l, t, r, b, angle, cx, cy);
+    // The picture is stretched over the bounds, so pixels beyond those the
+    // bounds cover on the device are lost. It gets twice that many a side
+    // (the stretch still picks among pixels of its own, and a high-density
+    // screen, two pixels to each of the view's, loses nothing), up to the
+    // gradient's own size: a printer, where a part covers hundreds of
+    // pixels, gets the same picture as ever, and a part a few pixels wide
+    // on the screen costs next to nothing.
+    const QPointF a = m_pDC->LPtoDPF(bl, bt), c = m_pDC->LPtoDPF(br, bb);
+    const double covered = std::max(std::fabs(c.x() - a.x()), std::fabs(c.y() - a.y()));
+    const int maxSide = covered < INT_MAX / 4 ? int(std::ceil(2 * covered)) : INT_MAX;
+    QImage img = RenderGradient(bl, bt, br, bb, l, t, r, b, angle, cx, cy, maxSide);
     if (img.isNull())
         return;
     DrawClipped(img, Trunc(bl), Trunc(bt), Trunc(br - bl), Trunc(bb - bt));

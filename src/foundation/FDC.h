@@ -19,6 +19,7 @@
 #include "foundation/Geometry.h"
 #include "platform/Dc.h"
 
+#include <climits>
 #include <cstdint>
 #include <span>
 
@@ -133,9 +134,10 @@ public:
     void FillPattern(double l, double t, double r, double b);
     COLORREF GetGradientColorAt(double total, double position) const;
     // The gradient picture as FillGradient computes it (before stretching),
-    // for the given bounds, box and turn; a null image for zero bounds.
+    // for the given bounds, box and turn; a null image for zero bounds. Its
+    // side is the gradient's own picture size, or maxSide where that is less.
     QImage RenderGradient(double bl, double bt, double br, double bb, double l, double t, double r, double b,
-                          double angle, double cx, double cy);
+                          double angle, double cx, double cy, int maxSide = INT_MAX);
 
 protected:
     Dc *m_pDC;

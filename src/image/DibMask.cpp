@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 
@@ -143,6 +144,14 @@ MemBlock CreateFadeMaskBits(const FADEMASKPARAM &p, int width, int height)
         }
     }
     return block;
+}
+
+MemBlock CreateFadeMaskFor(const FADEMASKPARAM &p, int width, int height)
+{
+    constexpr int kFullSide = 512;
+    const int64_t longer = std::max<int64_t>(std::abs(int64_t(width)), std::abs(int64_t(height)));
+    const int side = int(std::clamp<int64_t>(2 * longer, 16, kFullSide));
+    return CreateFadeMaskBits(p, side, side);
 }
 
 bool ApplyTransparencyInfo(const MemBlock &info, const MemBlock &bits, MemBlock &maskBits)

@@ -26,6 +26,12 @@ enum TransparencyKind : uint32_t {
 
 // A grey mask of width x height with the fade, or an empty block.
 MemBlock CreateFadeMaskBits(const FADEMASKPARAM &param, int width, int height);
+// The square fade mask that is stretched over a picture covering width x
+// height device pixels: 512 pixels a side, or twice the picture's longer
+// side where that is less (more pixels than the picture covers are lost in
+// the stretch, and a picture a few pixels wide on the screen should not
+// cost a full-size mask).
+MemBlock CreateFadeMaskFor(const FADEMASKPARAM &param, int width, int height);
 // The mask of a picture from a transparency block (may be empty) or a key
 // colour index (below 0: none). out is left empty when there is no mask.
 void CreateTransparencyMask(DIBMASK &out, const MemBlock &bits, const MemBlock &transparencyInfo, int keyIndex);

@@ -465,10 +465,10 @@ bool CLbBackGround::RenderCacheBand(RasterDc &band, const IntRect &extent, int t
     MemBlock grey;
     IntRect r;
     if (m_fill.Kind() == BG_IMAGE && fade.kind != 0) {
-        grey = CreateFadeMaskBits(fade, 512, 512);
         r = TruncRect(WorkRect());
         band.LPtoDP(r);
         r.NormalizeRect();
+        grey = CreateFadeMaskFor(fade, r.Width(), r.Height());
     }
     return MakeBandMask(out, overWhite, withMask ? &maskScreen : nullptr, grey, r, m_dAngle,
                         -band.GetViewportOrg().y, transparency);

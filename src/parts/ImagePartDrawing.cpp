@@ -394,7 +394,6 @@ bool CLbImageParts::RenderCacheBand(RasterDc &band, const IntRect &extent, int t
     MemBlock grey;
     IntRect r;
     if (fade.kind != 0) {
-        grey = CreateFadeMaskBits(fade, 512, 512);
         double mx, my;
         GetShadowMargins(5, mx, my);
         const CRectD box = PointsBox();
@@ -403,6 +402,7 @@ bool CLbImageParts::RenderCacheBand(RasterDc &band, const IntRect &extent, int t
         band.LPtoDP(corners, 2);
         r = {std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
              std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)};
+        grey = CreateFadeMaskFor(fade, r.Width(), r.Height());
     }
     return MakeBandMask(out, overWhite, withMask ? &maskScreen : nullptr, grey, r, m_dAngle,
                         -band.GetViewportOrg().y, transparency);

@@ -460,7 +460,7 @@ TEST(FDCFill, ModesHatchAndClipping)
         const DcOp *blit = FirstOf(dc, DcOp::Blit);
         ASSERT_TRUE(blit);
         EXPECT_EQ(blit->rop3, SRCCOPY);
-        EXPECT_EQ(blit->image.width(), 512);
+        EXPECT_NEAR(blit->image.width(), 200, 2); // twice the 100-odd pixels it covers
         ASSERT_TRUE(blit->clipped);
         EXPECT_TRUE(blit->clip.contains(QPointF(50, 50)));
         EXPECT_FALSE(blit->clip.contains(QPointF(5, 5)));
@@ -628,6 +628,84 @@ TEST(FDCGradient, MirroringNoiseAndEveryTypeStaysDefined)
     EXPECT_DOUBLE_EQ(TriangleWave(kPi / 2), 1.0);
     EXPECT_DOUBLE_EQ(TriangleWave(3 * kPi / 2), -1.0);
     EXPECT_NEAR(SawtoothWave(-kPi / 2 + 0.001), -1.0, 0.01);
+}
+
+// A gradient fill of a part 40 mm square, drawn at several zooms: the
+// picture has twice the pixels a side the fill covers, up to the gradient's
+// own size, so a printer gets the full picture and a small view little.
+TEST(FDCGradient, PictureHasNoMorePixelsThanTheFillCanShow)
+{
+    const CPointD square[4] = {{0, 0}, {400, 0}, {400, 400}, {0, 400}};
+    auto pictureSide = [&](int covered, int gradSize) {
+        RecordingDc dc(2000, 2000, 600, true);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(400, 400);
+        dc.SetViewportExt(covered, covered);
+        CFDC fdc(&dc);
+        fdc.m_nFillMode = 3;
+        fdc.m_nGradSize = gradSize;
+        fdc.FillPoints(square, 4, 0, 0, 400, 400, 0, 200, 200);
+        const DcOp *blit = FirstOf(dc, DcOp::Blit);
+        return blit ? blit->image.width() : -1;
+    };
+    const struct {
+        int covered, gradSize, side;
+    } cases[] = {
+        {4, 512, 16},     // never below the smallest picture
+        {40, 512, 80},    // a zoomed-out view
+        {255, 512, 510},  // just short of the full picture
+        {256, 512, 512},  // from here on the picture of old
+        {945, 512, 512},  // 600 dpi
+        {4724, 512, 512}, // 3000 dpi
+        {945, 100, 100},  // the gradient's own size stays the limit
+        {40, 64, 64},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(pictureSide(c.covered, c.gradSize), c.side) << c.covered << " " << c.gradSize;
+}
+
+// What a small view shows of a gradient fill is what the full picture,
+// stretched down the same way, showed.
+TEST(FDCGradient, SmallPictureLooksLikeTheFullOneStretched)
+{
+    const CPointD square[4] = {{0, 0}, {400, 0}, {400, 400}, {0, 400}};
+    for (int type : {0, 1, 3, 7}) {
+        auto fill = [&](bool fullPicture) {
+            RasterDc dc(60, 60);
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(400, 400);
+            dc.SetViewportExt(60, 60);
+            CFDC fdc(&dc);
+            fdc.m_nFillMode = 3;
+            fdc.m_nGradType = type;
+            fdc.m_crGradColor[0] = RGB(255, 0, 0);
+            fdc.m_crGradColor[1] = RGB(0, 0, 255);
+            if (fullPicture) {
+                const QImage full = fdc.RenderGradient(0, 0, 400, 400, 0, 0, 400, 400, 0, 200, 200);
+                dc.SetStretchBltMode(COLORONCOLOR);
+                dc.StretchDIBits(0, 0, 400, 400, 0, 0, full.width(), full.height(), full, SRCCOPY);
+            } else {
+                fdc.FillPoints(square, 4, 0, 0, 400, 400, 0, 200, 200);
+            }
+            dc.End();
+            return dc.Image().copy();
+        };
+        const QImage small = fill(false), full = fill(true);
+        // Off by a step of the ramp at most, but for the pixels along the
+        // hard edge of the conical kind, which the two pick either side of.
+        int apart = 0;
+        double total = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const QRgb a = small.pixel(x, y), b = full.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b))});
+                apart += d > 8;
+                total += d;
+            }
+        EXPECT_LE(total / 3600, 2.0) << type;
+        EXPECT_LE(apart, 30) << type;
+    }
 }
 
 TEST(LbFDC, LoadingRecords)

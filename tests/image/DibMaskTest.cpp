@@ -1,7 +1,12 @@
 #include "DibFixtures.h"
+#include "image/DibAdjust.h"
 #include "image/DibMask.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 using namespace fixtures;
 
@@ -85,6 +90,40 @@ TEST(FadeMask, Shapes)
     EXPECT_EQ(MaskAt(r, 3, 25), 0);
     EXPECT_EQ(MaskAt(r, 50, 2), 0);
     EXPECT_EQ(MaskAt(r, 30, 25), MaskAt(r, 50, 15)); // same fraction of the way out
+}
+
+// The mask stretched over a picture has twice the pixels a side of the
+// picture's longer side, 16 to 512; stretched onto the picture it shows what
+// the full-size mask showed.
+TEST(FadeMask, SizedToThePictureItIsStretchedOver)
+{
+    auto side = [](const MemBlock &m) {
+        DibLayout l;
+        return GetDibLayout(m, l) && l.width == l.height ? l.width : -1;
+    };
+    FADEMASKPARAM p;
+    EXPECT_EQ(side(CreateFadeMaskFor(p, 30, 20)), 60);
+    EXPECT_EQ(side(CreateFadeMaskFor(p, 3, 1)), 16);
+    EXPECT_EQ(side(CreateFadeMaskFor(p, 0, 0)), 16);
+    EXPECT_EQ(side(CreateFadeMaskFor(p, 40, 300)), 512);
+    EXPECT_EQ(side(CreateFadeMaskFor(p, INT_MIN, INT_MAX)), 512);
+
+    for (int kind : {1, 2, 3})
+        for (int direction : {0, 1, 4}) {
+            p.kind = kind;
+            p.direction = direction;
+            p.start = 20;
+            const int w = 45, h = 30;
+            const MemBlock small = ResampleDibBits(CreateFadeMaskFor(p, w, h), w, h);
+            const MemBlock full = ResampleDibBits(CreateFadeMaskBits(p, 512, 512), w, h);
+            ASSERT_FALSE(small.isNull());
+            ASSERT_FALSE(full.isNull());
+            int worst = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    worst = std::max(worst, std::abs(MaskAt(small, x, y) - MaskAt(full, x, y)));
+            EXPECT_LE(worst, 12) << kind << " " << direction;
+        }
 }
 
 TEST(TransparencyMask, KindsAndKeys)
