@@ -60,14 +60,15 @@ const char *const kHostile[] = {"-5", "0", "99999", "2147483648", "1e300", "nan"
 constexpr unsigned kTextSettings = 32874, kFigureSettings = 32867, kBackground = 32821;
 constexpr unsigned kHorizontalTextTool = 33043, kRectangleTool = 32884, kDelete = 32785;
 
-// What a user sees as a number field: an editable line (its own or a
-// combo box's) that now shows a number, or nothing (a value the parts
-// differ in, or one not given yet).
+// A line a user can type into, its own or a combo box's (a spin box keeps
+// its own range).
 bool Typeable(QLineEdit *e)
 {
     return e->isVisible() && e->isEnabled() && !e->isReadOnly() && !qobject_cast<QAbstractSpinBox *>(e->parent());
 }
 
+// What a user sees as a number field: a typeable line that now shows a
+// number, or nothing (a value the parts differ in, or one not given yet).
 bool IsNumberField(QLineEdit *e)
 {
     if (!Typeable(e))
