@@ -31,10 +31,10 @@ CFigShadowPage::CFigShadowPage(PaletteColors &palette, QWidget *parent)
     auto *pg = new QGridLayout(posGroup);
     m_editX = NumberEdit(posGroup, 1431, 48);
     m_editY = NumberEdit(posGroup, 1432, 48);
-    m_spinX = IntegerArrows(posGroup, 1517, m_editX, -50, 50);
-    m_spinY = IntegerArrows(posGroup, 1518, m_editY, -50, 50);
-    m_sliderX = Slider(posGroup, 2247, -50, 50, 10, 5);
-    m_sliderY = Slider(posGroup, 2249, -50, 50, 10, 5);
+    m_spinX = IntegerArrows(posGroup, 1517, m_editX, kMinShadowOffset, kMaxShadowOffset);
+    m_spinY = IntegerArrows(posGroup, 1518, m_editY, kMinShadowOffset, kMaxShadowOffset);
+    m_sliderX = Slider(posGroup, 2247, kMinShadowOffset, kMaxShadowOffset, 10, 5);
+    m_sliderY = Slider(posGroup, 2249, kMinShadowOffset, kMaxShadowOffset, 10, 5);
     pg->addWidget(Label(posGroup, "水平(&H)", 0, m_editX), 0, 0);
     pg->addWidget(m_editX, 0, 1);
     pg->addWidget(m_spinX, 0, 2);
@@ -93,8 +93,8 @@ void CFigShadowPage::Load(const FigureValues &v, const FigAttrMask &mask)
     m_nBlur = mask.shadowBlur ? v.shadowBlur : -1;
     m_fill.Load(v.shadowFill, mask.shadowFill, 0);
     m_loadedSwitch = m_nSwitch;
-    m_loadedX = int(ToNumber(m_strOffsetX));
-    m_loadedY = int(ToNumber(m_strOffsetY));
+    m_loadedX = ShadowOffset(m_strOffsetX);
+    m_loadedY = ShadowOffset(m_strOffsetY);
     m_loadedBlur = m_nBlur;
     m_loadedLink = m_bLink;
 }
@@ -102,7 +102,7 @@ void CFigShadowPage::Load(const FigureValues &v, const FigAttrMask &mask)
 void CFigShadowPage::Save(FigureValues &v, FigAttrMask &mask) const
 {
     // The loose shadow values travel only where the user changed them.
-    const int x = int(ToNumber(m_strOffsetX)), y = int(ToNumber(m_strOffsetY));
+    const int x = ShadowOffset(m_strOffsetX), y = ShadowOffset(m_strOffsetY);
     mask.shadowOn = m_nSwitch != 2 && m_nSwitch != m_loadedSwitch;
     mask.shadowX = x != m_loadedX;
     mask.shadowY = y != m_loadedY;
@@ -148,8 +148,8 @@ void CFigShadowPage::PutControls()
     m_switch->setCheckState(m_nSwitch == 1 ? Qt::Checked : m_nSwitch == 0 ? Qt::Unchecked : Qt::PartiallyChecked);
     PutText(m_editX, m_strOffsetX);
     PutText(m_editY, m_strOffsetY);
-    m_sliderX->setValue(int(ToNumber(m_strOffsetX)));
-    m_sliderY->setValue(int(ToNumber(m_strOffsetY)));
+    m_sliderX->setValue(ShadowOffset(m_strOffsetX));
+    m_sliderY->setValue(ShadowOffset(m_strOffsetY));
     m_link->setChecked(m_bLink != 0);
     m_colorButton->SetColor(m_fill.face == COLORREF(-1) ? CColorButton::kNoColor : m_fill.face);
     m_pushing = false;
@@ -171,13 +171,9 @@ void CFigShadowPage::OffsetEdited(bool horizontal)
     if (m_pushing)
         return;
     QLineEdit *edit = horizontal ? m_editX : m_editY;
-    int value = int(ToNumber(edit->text()));
-    if (value < -50 || value > 50) {
-        value = std::clamp(value, -50, 50);
-        PutText(edit, QString::number(value));
-    }
+    const int value = TypedShadowOffset(edit);
     QString &text = horizontal ? m_strOffsetX : m_strOffsetY;
-    const bool changed = int(ToNumber(text)) != value;
+    const bool changed = ShadowOffset(text) != value;
     text = edit->text();
     m_pushing = true;
     (horizontal ? m_sliderX : m_sliderY)->setValue(value);
@@ -195,7 +191,7 @@ void CFigShadowPage::SliderMoved(bool horizontal, int value)
     if (m_pushing)
         return;
     QString &text = horizontal ? m_strOffsetX : m_strOffsetY;
-    if (int(ToNumber(text)) == value)
+    if (ShadowOffset(text) == value)
         return;
     text = QString::number(value);
     m_pushing = true;

@@ -12,6 +12,7 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace figpage {
@@ -33,7 +34,7 @@ QWidget *Arrows(QWidget *parent, unsigned id, std::function<void(int)> step)
 QWidget *IntegerArrows(QWidget *parent, unsigned id, QLineEdit *edit, int lo, int hi)
 {
     return Arrows(parent, id, [edit, lo, hi](int s) {
-        edit->setText(QString::number(std::clamp(int(ToNumber(edit->text())) + s, lo, hi)));
+        edit->setText(QString::number(std::clamp(ClampedInteger(edit->text(), lo, hi) + s, lo, hi)));
     });
 }
 
@@ -70,6 +71,25 @@ double ToNumber(const QString &text)
 {
     const QByteArray bytes = text.trimmed().toLatin1();
     return std::strtod(bytes.constData(), nullptr);
+}
+
+int ClampedInteger(const QString &text, int lo, int hi)
+{
+    const double v = ToNumber(text);
+    return int(std::clamp(std::isnan(v) ? 0.0 : std::trunc(v), double(lo), double(hi)));
+}
+
+int ShadowOffset(const QString &text)
+{
+    return ClampedInteger(text, kMinShadowOffset, kMaxShadowOffset);
+}
+
+int TypedShadowOffset(QLineEdit *edit)
+{
+    const int value = ShadowOffset(edit->text());
+    if (const double typed = ToNumber(edit->text()); typed < kMinShadowOffset || typed > kMaxShadowOffset)
+        PutText(edit, QString::number(value));
+    return value;
 }
 
 bool InRange(const QString &text, double lo, double hi)

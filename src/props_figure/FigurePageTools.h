@@ -34,6 +34,19 @@ QSlider *Slider(QWidget *parent, unsigned id, int lower, int upper, int tick, in
 void PutText(QLineEdit *edit, const QString &text);
 // The leading decimal number of a text (0 when it has none).
 double ToNumber(const QString &text);
+// The whole number of a text brought within lo to hi: a number past an end
+// (an infinity too) gives that end, a text with no number (or a NaN) the
+// nearest to 0.
+int ClampedInteger(const QString &text, int lo, int hi);
+// A drop shadow lies at most half the part's size away either way (in
+// percent of the size).
+constexpr int kMinShadowOffset = -50, kMaxShadowOffset = 50;
+// The shadow offset of a text.
+int ShadowOffset(const QString &text);
+// The shadow offset typed into an edit; a number past an end is put back
+// as that end at once, a text not yet a number (a lone minus) is left to
+// the typing.
+int TypedShadowOffset(QLineEdit *edit);
 // Whether a text holds a number at all.
 bool HasNumber(const QString &text);
 // Whether a text holds a number from lo to hi (never a NaN or an infinity).

@@ -34,10 +34,10 @@ CDibEffect::CDibEffect(DibSheetData &data, QWidget *parent) : CDibPage(QStringLi
     auto *g = new QGridLayout(pos);
     m_x = NumberEdit(pos, 1431, 40);
     m_y = NumberEdit(pos, 1432, 40);
-    QWidget *ax = IntegerArrows(pos, 1517, m_x, -50, 50);
-    QWidget *ay = IntegerArrows(pos, 1518, m_y, -50, 50);
-    m_sliderX = Slider(pos, 2247, -50, 50, 5, 1);
-    m_sliderY = Slider(pos, 2249, -50, 50, 5, 1);
+    QWidget *ax = IntegerArrows(pos, 1517, m_x, kMinShadowOffset, kMaxShadowOffset);
+    QWidget *ay = IntegerArrows(pos, 1518, m_y, kMinShadowOffset, kMaxShadowOffset);
+    m_sliderX = Slider(pos, 2247, kMinShadowOffset, kMaxShadowOffset, 5, 1);
+    m_sliderY = Slider(pos, 2249, kMinShadowOffset, kMaxShadowOffset, 5, 1);
     QWidget *lx = Label(pos, "水平(&H)", 2253, m_x);
     QWidget *ly = Label(pos, "垂直(&V)", 2254, m_y);
     g->addWidget(lx, 0, 0);
@@ -120,8 +120,8 @@ void CDibEffect::SoftnessMoved(int position)
 
 void CDibEffect::StoreOffsets()
 {
-    m_data.shadow.nOffsetX = int(ToNumber(m_x->text()));
-    m_data.shadow.nOffsetY = int(ToNumber(m_y->text()));
+    m_data.shadow.nOffsetX = ShadowOffset(m_x->text());
+    m_data.shadow.nOffsetY = ShadowOffset(m_y->text());
 }
 
 void CDibEffect::OffsetSliderMoved(bool horizontal, int position)
@@ -129,7 +129,7 @@ void CDibEffect::OffsetSliderMoved(bool horizontal, int position)
     if (m_pushing)
         return;
     QLineEdit *edit = horizontal ? m_x : m_y;
-    if (position == int(ToNumber(edit->text())))
+    if (position == ShadowOffset(edit->text()))
         return;
     m_pushing = true;
     PutText(edit, QString::number(position));
@@ -145,7 +145,7 @@ void CDibEffect::OffsetEdited(bool horizontal)
 {
     if (m_pushing || !Live())
         return;
-    const int v = int(ToNumber((horizontal ? m_x : m_y)->text()));
+    const int v = TypedShadowOffset(horizontal ? m_x : m_y);
     m_pushing = true;
     (horizontal ? m_sliderX : m_sliderY)->setValue(v);
     if (m_link->isChecked()) {

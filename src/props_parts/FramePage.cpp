@@ -6,6 +6,7 @@
 #include "foundation/widgets/FontComboBox.h"
 #include "platform/Codepage.h"
 #include "platform/ui/Dialog.h"
+#include "props_figure/FigurePageTools.h"
 #include "sheets/dialogs/DialogSupport.h"
 
 #include <QButtonGroup>
@@ -29,6 +30,12 @@ QString U(const char *utf8)
 }
 
 const char *const kSameAsJapanese = "（和文フォントと同じ）";
+
+// What a frame's text may take: the largest size in points, and the width
+// and spacing of its characters in percent.
+constexpr int kMinMaxSize = 8, kMaxMaxSize = 72;
+constexpr int kMinSpacing = -50, kMaxSpacing = 200;
+constexpr int kMinWidth = 50, kMaxWidth = 400;
 
 } // namespace
 
@@ -88,16 +95,18 @@ CFramePage::CFramePage(std::vector<std::string> titles, bool textMode, QWidget *
         ui::SetControlId(spin, spinId);
         spin->setRange(lo, hi);
         QLineEdit *e = edit;
-        spin->onStep = [e, lo, hi](int d) { e->setText(QString::number(std::clamp(e->text().toInt() + d, lo, hi))); };
+        spin->onStep = [e, lo, hi](int d) {
+            e->setText(QString::number(std::clamp(figpage::ClampedInteger(e->text(), lo, hi) + d, lo, hi)));
+        };
         row->addWidget(edit);
         row->addWidget(spin);
         row->addWidget(new QLabel(QStringLiteral("%"), this));
         row->addStretch();
         return row;
     };
-    grid->addLayout(spinRow(1586, 1587, m_editSpacing, m_spinSpacing, -50, 200), 5, 2);
+    grid->addLayout(spinRow(1586, 1587, m_editSpacing, m_spinSpacing, kMinSpacing, kMaxSpacing), 5, 2);
     grid->addWidget(label("最大文字間隔(&P)", m_editSpacing), 5, 1);
-    grid->addLayout(spinRow(1588, 1589, m_editWidth, m_spinWidth, 50, 400), 6, 2);
+    grid->addLayout(spinRow(1588, 1589, m_editWidth, m_spinWidth, kMinWidth, kMaxWidth), 6, 2);
     grid->addWidget(label("最大文字幅(&W)", m_editWidth), 6, 1);
     m_checkUnderline = check(1616, "下線(&U)");
     grid->addWidget(m_checkUnderline, 5, 3);
@@ -140,8 +149,8 @@ bool CFramePage::OnInitDialog()
 {
     FillFontSizeCombo(m_comboSize);
     if (m_bTextMode) {
-        m_spinWidth->setRange(50, 400);
-        m_spinSpacing->setRange(-50, 200);
+        m_spinWidth->setRange(kMinWidth, kMaxWidth);
+        m_spinSpacing->setRange(kMinSpacing, kMaxSpacing);
         m_comboAlign->setCurrentIndex(m_nAlign >= 1 && m_nAlign <= 3 ? m_nAlign : 0);
         (m_nDirection ? m_radioVertical : m_radioHorizontal)->setChecked(true);
         m_comboSize->setEditText(QString::asprintf("%d", m_nMaxSize));
@@ -236,6 +245,15 @@ bool CFramePage::OnKillActive()
     m_nMaxSize = m_strMaxSize.trimmed().toInt();
     m_strSpacing = m_editSpacing->text();
     m_strWidth = m_editWidth->text();
+    if (m_bTextMode) {
+        // The page has no message of its own: a number past what the frame
+        // draws (a NaN, an infinity, one past an int too) is taken as the
+        // nearer end.
+        m_nMaxSize = figpage::ClampedInteger(m_strMaxSize, kMinMaxSize, kMaxMaxSize);
+        m_strMaxSize = QString::number(m_nMaxSize);
+        m_strSpacing = QString::number(figpage::ClampedInteger(m_strSpacing, kMinSpacing, kMaxSpacing));
+        m_strWidth = QString::number(figpage::ClampedInteger(m_strWidth, kMinWidth, kMaxWidth));
+    }
     m_nDirection = m_radioVertical->isChecked() ? 1 : 0;
     m_nAlign = m_comboAlign->currentIndex();
     m_nColumn = m_listColumn->currentRow();
