@@ -79,12 +79,12 @@ struct PrintProblem {
 };
 
 // The screen picture of one label's contents as a paint last left it: the
-// area of the screen it covers, its pixels there, and the fingerprint of
-// what was drawn over what was under it.
+// area of the screen it covers, the pixels there before and after the
+// label was drawn, and the fingerprint of what was drawn.
 struct LabelPicture {
     uint64_t key = 0;
     IntRect area;
-    QImage pixels;
+    QImage under, pixels;
     // Where the label's corners fell on the screen at the last paint.
     IntRect placed;
 };
@@ -98,7 +98,7 @@ struct LabelPictures {
     {
         int64_t n = 0;
         for (const LabelPicture &p : labels)
-            n += p.pixels.sizeInBytes();
+            n += p.under.sizeInBytes() + p.pixels.sizeInBytes();
         return n;
     }
 };

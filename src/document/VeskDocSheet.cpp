@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -394,7 +395,7 @@ bool CVeskDoc::DrawLabelThroughPicture(Dc &dc, CLbPage *page, int mode, CLbEvent
 {
     LabelPictures *pictures = view && !dc.IsPrinting() && !view->PreviewMode() ? view->ScreenLabelPictures() : nullptr;
     const QImage *device = dc.ReadBackImage();
-    if (!pictures || !device || label.index < 0 || label.index > 100000)
+    if (!pictures || !device || device->depth() != 32 || label.index < 0 || label.index > 100000)
         return false;
     // Only a label drawn whole: the strip of a scroll is drawn as it is.
     IntRect box;
@@ -442,9 +443,15 @@ bool CVeskDoc::DrawLabelThroughPicture(Dc &dc, CLbPage *page, int mode, CLbEvent
     if (r.isEmpty())
         return true;
     const IntRect area{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-    const uint64_t drawn = DcOpsFingerprint(ops), under = PixelsFingerprint(*device, area);
-    const uint64_t key = drawn ^ (under * 0x9E3779B97F4A7C15ull + (drawn >> 7));
-    if (slot.key == key && slot.area == area && !slot.pixels.isNull()) {
+    const uint64_t key = DcOpsFingerprint(ops);
+    auto sameUnder = [&] {
+        for (int y = 0; y < r.height(); ++y)
+            if (std::memcmp(slot.under.constScanLine(y), device->constScanLine(r.top() + y) + 4 * r.left(),
+                            4 * size_t(r.width())) != 0)
+                return false;
+        return true;
+    };
+    if (slot.key == key && slot.area == area && !slot.pixels.isNull() && sameUnder()) {
         const DcStateKeeper keep(dc);
         dc.SelectClipRgn(nullptr);
         dc.SetMapMode(MM_TEXT);
@@ -454,12 +461,14 @@ bool CVeskDoc::DrawLabelThroughPicture(Dc &dc, CLbPage *page, int mode, CLbEvent
                          slot.pixels, SRCCOPY);
         return true;
     }
+    QImage under = device->copy(r);
     DrawLabelContents(dc, page, mode, host, view, margin, &label);
     slot.key = 0;
-    slot.pixels = QImage();
-    if (pictures->Bytes() + int64_t(area.Width()) * area.Height() * 4 <= LabelPictures::kMaxBytes) {
+    slot.under = slot.pixels = QImage();
+    if (pictures->Bytes() + int64_t(area.Width()) * area.Height() * 8 <= LabelPictures::kMaxBytes) {
         slot.key = key;
         slot.area = area;
+        slot.under = std::move(under);
         slot.pixels = dc.ReadBackImage()->copy(r);
     }
     return true;

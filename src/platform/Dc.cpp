@@ -1732,8 +1732,8 @@ QImage DecodePackedDib(std::span<const uint8_t> dib, bool withAlpha)
 
 namespace {
 
-// A 64-bit hash of the bytes fed in, eight at a time (pictures are fed
-// in their hundreds of kilobytes on every paint).
+// A 64-bit hash of the bytes fed in, eight at a time (the pictures of
+// blits are fed whole).
 class Fingerprint
 {
 public:
@@ -1869,22 +1869,5 @@ uint64_t DcOpsFingerprint(const std::vector<DcOp> &ops)
                 f.Transform(g.place);
             }
     }
-    return f.Result();
-}
-
-uint64_t PixelsFingerprint(const QImage &img, const IntRect &area)
-{
-    Fingerprint f;
-    const QRect r = QRect(area.left, area.top, area.right - area.left, area.bottom - area.top) & img.rect();
-    f.Value(r.x());
-    f.Value(r.y());
-    f.Value(r.width());
-    f.Value(r.height());
-    f.Value(int(img.format()));
-    if (r.isEmpty())
-        return f.Result();
-    const size_t bytes = size_t(img.depth() / 8);
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        f.Bytes(img.constScanLine(y) + size_t(r.left()) * bytes, size_t(r.width()) * bytes);
     return f.Result();
 }

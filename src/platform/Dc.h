@@ -431,7 +431,5 @@ QImage DecodePackedDib(std::span<const uint8_t> packedDib, bool withAlpha = fals
 // A fingerprint of everything the ops would draw: equal fingerprints of two
 // op lists drawn over the same pixels give the same pixels.
 uint64_t DcOpsFingerprint(const std::vector<DcOp> &ops);
-// A fingerprint of the picture's pixels inside the area (clipped to it).
-uint64_t PixelsFingerprint(const QImage &img, const IntRect &area);
 // Rounds the way device coordinates are rounded: halves go up.
 int DcRound(double v);
