@@ -5,6 +5,10 @@
 // tiled-print settings and the measured output device. The design view
 // implements SheetDrawView; the document only calls it.
 
+#include "platform/Types.h"
+
+#include <QImage>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -74,6 +78,31 @@ struct PrintProblem {
     std::string what;
 };
 
+// The screen picture of one label's contents as a paint last left it: the
+// area of the screen it covers, the pixels there before and after the
+// label was drawn, and the fingerprint of what was drawn.
+struct LabelPicture {
+    uint64_t key = 0;
+    IntRect area;
+    QImage under, pixels;
+    // Where the label's corners fell on the screen at the last paint.
+    IntRect placed;
+};
+
+// The label pictures a view keeps between paints, one per label slot, with
+// a bound on their memory.
+struct LabelPictures {
+    static constexpr int64_t kMaxBytes = 32 << 20;
+    std::vector<LabelPicture> labels;
+    int64_t Bytes() const
+    {
+        int64_t n = 0;
+        for (const LabelPicture &p : labels)
+            n += p.under.sizeInBytes() + p.pixels.sizeInBytes();
+        return n;
+    }
+};
+
 class SheetDrawView
 {
 public:
@@ -98,4 +127,7 @@ public:
     // The parts of label slot `label` of the sheet being printed could not
     // all be drawn (a symbol or a picture).
     virtual void ReportProblem(const PrintProblem &) {}
+    // Where the screen keeps the pictures of its labels; null: every label
+    // is drawn.
+    virtual LabelPictures *ScreenLabelPictures() { return nullptr; }
 };

@@ -324,6 +324,12 @@ public:
     // label's shape when the label is given), its parts and handles.
     void DrawLabelContents(Dc &dc, CLbPage *page, int mode, CLbEventDefine *host, SheetDrawView *view,
                            double margin, const SheetLabel *label = nullptr) const;
+    // The same on the screen through the view's label pictures: a label
+    // whose drawing and the pixels under it are what they were at the last
+    // paint is copied from its picture. False when it drew nothing (no
+    // pictures to use): the caller draws the label.
+    bool DrawLabelThroughPicture(Dc &dc, CLbPage *page, int mode, CLbEventDefine *host, SheetDrawView *view,
+                                 double margin, const SheetLabel &label) const;
     // The label's frame in a style (0 none, 1 solid, 2 dotted, 3 corners);
     // a negative highlight draws it white, a positive one that many screen
     // pixels wide.

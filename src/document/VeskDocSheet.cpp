@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -389,6 +390,90 @@ void CVeskDoc::DrawLabelContents(Dc &dc, CLbPage *page, int mode, CLbEventDefine
             part->DrawHandles(&dc, host, 0, 0);
 }
 
+bool CVeskDoc::DrawLabelThroughPicture(Dc &dc, CLbPage *page, int mode, CLbEventDefine *host, SheetDrawView *view,
+                                       double margin, const SheetLabel &label) const
+{
+    LabelPictures *pictures = view && !dc.IsPrinting() && !view->PreviewMode() ? view->ScreenLabelPictures() : nullptr;
+    const QImage *device = dc.ReadBackImage();
+    if (!pictures || !device || device->depth() != 32 || label.index < 0 || label.index > 100000)
+        return false;
+    // Only a label drawn whole: the strip of a scroll is drawn as it is.
+    IntRect box;
+    if (dc.GetClipBox(box) == NULLREGION)
+        return false;
+    IntPoint corners[2] = {{TruncInt(-label.w / 2), TruncInt(-label.h / 2)}, {TruncInt(label.w / 2), TruncInt(label.h / 2)}};
+    dc.LPtoDP(corners, 2);
+    dc.LPtoDP(box);
+    box.NormalizeRect();
+    if (box.Width() + 2 < std::abs(corners[1].x - corners[0].x) || box.Height() + 2 < std::abs(corners[1].y - corners[0].y))
+        return false;
+    if (size_t(label.index) >= pictures->labels.size())
+        pictures->labels.resize(size_t(label.index) + 1);
+    LabelPicture &slot = pictures->labels[size_t(label.index)];
+    // A label that moved on the screen (a scroll, a zoom) cannot match its
+    // picture: it is drawn, and kept from the next paint in the same place.
+    const IntRect placed{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    if (slot.placed != placed) {
+        slot = LabelPicture();
+        slot.placed = placed;
+        return false;
+    }
+
+    // What the drawing would put on the screen, without drawing it.
+    std::vector<DcOp> ops;
+    dc.CaptureOps(&ops);
+    try {
+        DrawLabelContents(dc, page, mode, host, view, margin, &label);
+    } catch (...) {
+        dc.CaptureOps(nullptr);
+        throw;
+    }
+    dc.CaptureOps(nullptr);
+    if (ops.empty())
+        return true;
+    // Every op stays inside its clip: the area is where the label can
+    // change pixels. An op without a clip could reach anywhere.
+    QRectF reach;
+    for (const DcOp &op : ops) {
+        if (!op.clipped)
+            return false;
+        reach |= op.clip.boundingRect();
+    }
+    const QRect r = reach.toAlignedRect() & device->rect();
+    if (r.isEmpty())
+        return true;
+    const IntRect area{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    const uint64_t key = DcOpsFingerprint(ops);
+    auto sameUnder = [&] {
+        for (int y = 0; y < r.height(); ++y)
+            if (std::memcmp(slot.under.constScanLine(y), device->constScanLine(r.top() + y) + 4 * r.left(),
+                            4 * size_t(r.width())) != 0)
+                return false;
+        return true;
+    };
+    if (slot.key == key && slot.area == area && !slot.pixels.isNull() && sameUnder()) {
+        const DcStateKeeper keep(dc);
+        dc.SelectClipRgn(nullptr);
+        dc.SetMapMode(MM_TEXT);
+        dc.SetWindowOrg(0, 0);
+        dc.SetViewportOrg(0, 0);
+        dc.StretchDIBits(area.left, area.top, area.Width(), area.Height(), 0, 0, area.Width(), area.Height(),
+                         slot.pixels, SRCCOPY);
+        return true;
+    }
+    QImage under = device->copy(r);
+    DrawLabelContents(dc, page, mode, host, view, margin, &label);
+    slot.key = 0;
+    slot.under = slot.pixels = QImage();
+    if (pictures->Bytes() + int64_t(area.Width()) * area.Height() * 8 <= LabelPictures::kMaxBytes) {
+        slot.key = key;
+        slot.area = area;
+        slot.under = std::move(under);
+        slot.pixels = dc.ReadBackImage()->copy(r);
+    }
+    return true;
+}
+
 void CVeskDoc::DrawLabelOnSheet(Dc &dc, CLbPage *page, int mode, CLbEventDefine *host, SheetDrawView *view,
                                 const SheetLabel *label, int highlight) const
 {
@@ -404,7 +489,8 @@ void CVeskDoc::DrawLabelOnSheet(Dc &dc, CLbPage *page, int mode, CLbEventDefine 
     if (mode != 4)
         dc.SetWindowOrg(savedOrg.x - TruncInt(-W / 2 + x + w * 0.5), savedOrg.y - TruncInt(-H / 2 + y + h * 0.5));
     if (page && mode >= 2) {
-        DrawLabelContents(dc, page, mode, host, view, margin, label);
+        if (!label || !DrawLabelThroughPicture(dc, page, mode, host, view, margin, *label))
+            DrawLabelContents(dc, page, mode, host, view, margin, label);
         if (Sheet.layoutKind == 0 && host && view) {
             const LabelCounters &c = view->Counters(printing);
             DrawHeaderFooter(dc, c.PageIndex, view->PageCount(), nullptr, view->Metrics());

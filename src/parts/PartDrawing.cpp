@@ -118,6 +118,46 @@ bool DrawPacked(Dc &dc, const IntRect &r, const CMemory &block, int srcWidth, in
     return dc.StretchPackedDib(r.left, r.top, r.Width(), r.Height(), 0, 0, srcWidth, srcHeight, bytes, SRCCOPY);
 }
 
+// The picture blended over the device pixels under it, straight from the
+// device's own image into one the size of the area: the same sums as
+// CScreen::BlendWithMask over a captured copy, without the copy, the
+// 24-bit conversions and the packed picture between. Null where the picture
+// or the device is not of the plain kind (24-bit picture, 8-bit mask, a
+// 32-bit device without alpha): the caller then takes the general way.
+QImage BlendOverDevice(const Dc &dc, const CScreen &image, const IntRect &sub, const IntRect &under)
+{
+    const QImage *dev = dc.ReadBackImage();
+    DibLayout il, ml;
+    if (!dev || dev->format() != QImage::Format_RGB32 || !image.Image() || !image.Mask() ||
+        !GetDibLayout(image.Image()->Block(), il) || !GetDibLayout(image.Mask()->Block(), ml) || il.bitCount != 24 ||
+        ml.bitCount != 8 || ml.width != il.width || ml.height != il.height || sub.left < 0 || sub.top < 0 ||
+        sub.right > il.width || sub.bottom > il.height || sub.Width() != under.Width() ||
+        sub.Height() != under.Height() || sub.IsRectEmpty())
+        return {};
+    const int w = sub.Width(), h = sub.Height();
+    QImage out(w, h, QImage::Format_RGB32);
+    if (out.isNull())
+        return out;
+    const QRect devRect = dev->rect();
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *ir = il.row(image.Image()->GetData(), sub.top + y) + 3 * size_t(sub.left);
+        const uint8_t *mr = ml.row(image.Mask()->GetData(), sub.top + y) + sub.left;
+        auto *o = reinterpret_cast<QRgb *>(out.scanLine(y));
+        const int dy = under.top + y;
+        const QRgb *dr = dy >= 0 && dy < devRect.height() ? reinterpret_cast<const QRgb *>(dev->constScanLine(dy))
+                                                          : nullptr;
+        for (int x = 0; x < w; ++x, ir += 3) {
+            const int dx = under.left + x;
+            // Outside the device a captured copy reads black.
+            const QRgb b = dr && dx >= 0 && dx < devRect.width() ? dr[dx] : 0;
+            const int m = mr[x], n = 256 - m;
+            o[x] = qRgb((ir[2] * m + qRed(b) * n) >> 8, (ir[1] * m + qGreen(b) * n) >> 8,
+                        (ir[0] * m + qBlue(b) * n) >> 8);
+        }
+    }
+    return out;
+}
+
 int FloorTo(int v, int f)
 {
     int m = v % f;
@@ -506,6 +546,15 @@ void ComposeOffscreen(Dc &dc, const CScreen &image, const IntRect &device, int f
         // magnified, start ox, oy device pixels before r.
         IntRect underDevice = r;
         underDevice.OffsetRect(device.left, device.top);
+        if (factor == 1) {
+            const QImage blended = BlendOverDevice(dc, image, r, underDevice);
+            if (!blended.isNull()) {
+                dc.StretchDIBits(r.left, r.top, r.Width(), r.Height(), 0, 0, r.Width(), r.Height(), blended,
+                                 SRCCOPY);
+                dc.RestoreDC(saved);
+                return;
+            }
+        }
         CScreen background;
         const bool readBack = CaptureDevice(dc, underDevice, background);
         const int ox = r.left % factor, oy = r.top % factor;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <type_traits>
 
 namespace {
 
@@ -524,6 +525,14 @@ DcOp Dc::MakeOp(DcOp::Kind kind, bool stroke, bool fill) const
     return op;
 }
 
+void Dc::Out(const DcOp &op)
+{
+    if (m_capture)
+        m_capture->push_back(op);
+    else
+        Render(op);
+}
+
 bool Dc::Emit(DcOp &op, const QPainterPath &pathFigure)
 {
     if (m_pathState == PathState::Open) {
@@ -534,7 +543,7 @@ bool Dc::Emit(DcOp &op, const QPainterPath &pathFigure)
         return true;
     if (op.rop2 == R2_NOP && op.kind != DcOp::Blit)
         return true;
-    Render(op);
+    Out(op);
     return true;
 }
 
@@ -948,7 +957,7 @@ COLORREF Dc::SetPixel(int x, int y, COLORREF c)
         return CLR_INVALID;
     if (m_s.clip && !m_s.clip->Contains(d.x, d.y))
         return CLR_INVALID;
-    Render(op);
+    Out(op);
     return c & 0xFFFFFF;
 }
 
@@ -1040,7 +1049,7 @@ bool Dc::TextOutW(int x, int y, const QString &text)
         bg.rop2 = R2_COPYPEN;
         bg.fillArea = m_xform.map(boxPath);
         bg.rect = DeviceBounds(bg.fillArea.boundingRect());
-        Render(bg);
+        Out(bg);
     }
     DcOp op = MakeOp(DcOp::Text, false, true);
     op.fill = true;
@@ -1717,4 +1726,148 @@ QImage DecodePackedDib(std::span<const uint8_t> dib, bool withAlpha)
         }
     }
     return img;
+}
+
+// --- Fingerprints ------------------------------------------------------------------
+
+namespace {
+
+// A 64-bit hash of the bytes fed in, eight at a time (the pictures of
+// blits are fed whole).
+class Fingerprint
+{
+public:
+    void Bytes(const void *data, size_t n)
+    {
+        const auto *p = static_cast<const uint8_t *>(data);
+        for (; n >= 8; p += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            Mix(w);
+        }
+        uint64_t tail = n;
+        for (size_t i = 0; i < n; ++i)
+            tail = (tail << 8) | p[i];
+        Mix(tail);
+    }
+    template <typename T>
+    void Value(const T &v)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Bytes(&v, sizeof v);
+    }
+    void Path(const QPainterPath &path)
+    {
+        Value(int(path.fillRule()));
+        const int n = path.elementCount();
+        Value(n);
+        for (int i = 0; i < n; ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            Value(int(e.type));
+            Value(e.x);
+            Value(e.y);
+        }
+    }
+    void Image(const QImage &img)
+    {
+        Value(int(img.format()));
+        Value(img.width());
+        Value(img.height());
+        if (img.isNull())
+            return;
+        const size_t row = (size_t(img.width()) * size_t(img.depth()) + 7) / 8;
+        for (int y = 0; y < img.height(); ++y)
+            Bytes(img.constScanLine(y), row);
+        const QList<QRgb> table = img.colorTable();
+        for (QRgb c : table)
+            Value(c);
+    }
+    void Transform(const QTransform &t)
+    {
+        for (double v : {t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), t.m31(), t.m32(), t.m33()})
+            Value(v);
+    }
+    void Text(const QString &s)
+    {
+        Value(s.size());
+        Bytes(s.constData(), size_t(s.size()) * sizeof(QChar));
+    }
+    uint64_t Result() const { return m_h ^ (m_h >> 29); }
+
+private:
+    void Mix(uint64_t w)
+    {
+        w *= 0x87C37B91114253D5ull;
+        w = (w << 31) | (w >> 33);
+        m_h ^= w * 0x4CF5AD432745937Full;
+        m_h = ((m_h << 27) | (m_h >> 37)) * 5 + 0x52DCE729;
+    }
+    uint64_t m_h = 0xCBF29CE484222325ull;
+};
+
+} // namespace
+
+uint64_t DcOpsFingerprint(const std::vector<DcOp> &ops)
+{
+    Fingerprint f;
+    // Most ops of a drawing share a few clip regions: each is read once.
+    uint64_t lastClipId = ~uint64_t(0), lastClip = 0;
+    for (const DcOp &op : ops) {
+        f.Value(int(op.kind));
+        f.Value(op.points.size());
+        for (const IntPoint &p : op.points)
+            f.Value(p);
+        f.Value(op.counts.size());
+        for (int c : op.counts)
+            f.Value(c);
+        f.Value(op.rect);
+        f.Value(op.corner);
+        f.Value(op.stroke);
+        f.Value(op.fill);
+        f.Path(op.fillArea);
+        f.Path(op.strokeLine);
+        f.Value(op.pen);
+        f.Value(op.penWidth);
+        f.Value(op.brush.style);
+        f.Value(op.brush.color);
+        f.Value(op.brush.hatch);
+        f.Image(op.brush.pattern);
+        f.Value(op.rop2);
+        f.Value(op.rop3);
+        f.Value(op.bkMode);
+        f.Value(op.bkColor);
+        f.Value(op.textColor);
+        f.Value(op.fillMode);
+        f.Value(op.miterLimit);
+        f.Value(op.stretchMode);
+        f.Value(op.brushOrg);
+        f.Value(op.clipped);
+        if (op.clipped) {
+            if (op.clipId != lastClipId) {
+                Fingerprint c;
+                c.Path(op.clip);
+                lastClipId = op.clipId;
+                lastClip = c.Result();
+            }
+            f.Value(lastClip);
+        }
+        f.Value(op.dashUnit);
+        f.Image(op.image);
+        f.Value(op.srcRect);
+        f.Transform(op.imageToDevice);
+        f.Text(op.text);
+        f.Value(op.smooth);
+        f.Value(op.glyphs ? op.glyphs->size() : size_t(0));
+        if (op.glyphs)
+            for (const QtGlyph &g : *op.glyphs) {
+                f.Text(g.font.familyName());
+                f.Text(g.font.styleName());
+                f.Value(g.font.pixelSize());
+                f.Value(int(g.font.weight()));
+                f.Value(int(g.font.style()));
+                f.Value(g.index);
+                f.Transform(g.place);
+            }
+    }
+    return f.Result();
 }

@@ -153,6 +153,11 @@ public:
     virtual bool DrawsGlyphs() const { return false; }
     // The picture of a backend that can be read back, else nullptr.
     virtual const QImage *ReadBackImage() const { return nullptr; }
+    // While a sink is set, every op goes into it instead of to the device,
+    // and the device answers as one that cannot be read back: the ops then
+    // tell what a drawing would put on the device, without drawing it.
+    void CaptureOps(std::vector<DcOp> *sink) { m_capture = sink; }
+    bool CapturingOps() const { return m_capture != nullptr; }
 
     // --- State stack ----------------------------------------------------
     // Answers the new level (1, 2, ...); RestoreDC(n) goes back to level n,
@@ -391,6 +396,8 @@ private:
     IntPoint ToDevice(int x, int y) const;
     DcOp MakeOp(DcOp::Kind kind, bool stroke, bool fill) const;
     double DevicePenWidth() const;
+    // To the device, or to the capture sink.
+    void Out(const DcOp &op);
     // Draw or, inside a path bracket, add to the path.
     bool Emit(DcOp &op, const QPainterPath &pathFigure);
     bool ShapeOp(DcOp::Kind kind, int l, int t, int r, int b, const QPainterPath &logicalArea,
@@ -411,6 +418,7 @@ private:
     std::optional<Region> m_systemClip;
     bool m_printing = false;
     bool m_smoothText = false;
+    std::vector<DcOp> *m_capture = nullptr;
     // The open or closed path, in device units.
     enum class PathState { None, Open, Closed } m_pathState = PathState::None;
     QPainterPath m_path;
@@ -420,5 +428,8 @@ private:
 // block is not one we can read (checked against its length). withAlpha reads
 // the fourth byte of plain 32-bit rows as a premultiplied alpha channel.
 QImage DecodePackedDib(std::span<const uint8_t> packedDib, bool withAlpha = false);
+// A fingerprint of everything the ops would draw: equal fingerprints of two
+// op lists drawn over the same pixels give the same pixels.
+uint64_t DcOpsFingerprint(const std::vector<DcOp> &ops);
 // Rounds the way device coordinates are rounded: halves go up.
 int DcRound(double v);

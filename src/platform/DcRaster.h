@@ -23,7 +23,7 @@ public:
     ~RasterDc() override;
 
     IntSize DeviceSize() const override;
-    const QImage *ReadBackImage() const override { return m_image; }
+    const QImage *ReadBackImage() const override { return CapturingOps() ? nullptr : m_image; }
     QImage &Image() { return *m_image; }
     // Finishes pending painting; drawing may go on afterwards.
     void End();

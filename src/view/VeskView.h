@@ -602,6 +602,14 @@ public:
     // check what a change redraws.
     int PaintCount() const { return m_nPaints; }
     IntRect LastPaintBox() const { return m_lastPaintBox; }
+    // The sheet view copies a label that would draw exactly as at the last
+    // paint from its picture; off, every label is drawn (tests compare).
+    void SetLabelPicturesUsed(bool on)
+    {
+        m_bLabelPictures = on;
+        m_labelPictures.labels.clear();
+    }
+    const LabelPictures &KeptLabelPictures() const { return m_labelPictures; }
 
     // Whether the view holds the mouse capture.
     bool HasCapture() const { return m_bCapture; }
@@ -727,6 +735,8 @@ private:
     int m_nScrollTimer = 0;
     int m_nPaints = 0;
     IntRect m_lastPaintBox;
+    bool m_bLabelPictures = true;
+    LabelPictures m_labelPictures;
     // The part of a wheel notch not acted on yet (fine wheels and touchpads
     // send parts of notches), and what it was turned for: 0 scrolling down
     // the page, 1 sideways, 2 zooming.

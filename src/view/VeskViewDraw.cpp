@@ -158,8 +158,11 @@ void CVeskView::DrawView(Dc &dc, int side)
         if (printing || SheetView) {
             std::optional<ViewSheetDraw> own;
             ViewSheetDraw *drawing = printing ? PrintDrawing : nullptr;
-            if (!drawing)
+            if (!drawing) {
                 drawing = &own.emplace(*this);
+                if (!printing && m_bLabelPictures && dc.ReadBackImage() == &Mirror().Image())
+                    own->m_pictures = &m_labelPictures;
+            }
             doc->DrawSheet(side, dc, &Host, drawing, side != 0 ? doc->FrontPages : doc->BackPages, false);
         } else {
             counters.LabelCount = CurLabel;

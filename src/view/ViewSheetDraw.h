@@ -27,11 +27,14 @@ public:
     OutputMetrics Metrics() const override { return m_metrics; }
     bool CropMarks() const override;
     void ReportProblem(const PrintProblem &problem) override;
+    LabelPictures *ScreenLabelPictures() override { return m_pictures; }
 
     // Read once per drawing: the view's options and the profile's.
     SheetPrintOptions m_options;
     OutputMetrics m_metrics;
     std::vector<PrintProblem> m_problems;
+    // Set only for the paint of the view's own window.
+    LabelPictures *m_pictures = nullptr;
 
 private:
     CVeskView &m_view;
