@@ -64,16 +64,10 @@ CMemory *CScreen::CreateFromBitmap(int depth, const QImage &bitmap)
     DibLayout l;
     GetDibLayout(mem->Block(), l);
     if (bits == 24) {
-        QImage src = bitmap.convertToFormat(QImage::Format_RGB888);
-        for (int y = 0; y < h; ++y) {
-            const uchar *s = src.constScanLine(y);
-            uint8_t *d = l.row(p, y);
-            for (int x = 0; x < w; ++x) {
-                d[3 * x] = s[3 * x + 2];
-                d[3 * x + 1] = s[3 * x + 1];
-                d[3 * x + 2] = s[3 * x];
-            }
-        }
+        // Qt's blue-green-red rows are the bitmap's rows byte for byte.
+        const QImage src = bitmap.convertToFormat(QImage::Format_BGR888);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(l.row(p, y), src.constScanLine(y), size_t(w) * 3);
     } else {
         QList<QRgb> table;
         if (bits == 1) {

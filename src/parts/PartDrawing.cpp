@@ -406,6 +406,30 @@ void CLbParts::DrawCached(Dc *dc, DRAWOPTIONS *options, CLbParts *part)
     RenderThroughScreen(dc, render, [part, options](Dc *band) { part->DrawDirect(band, options); });
 }
 
+namespace {
+
+// The pixels (of a w x h rendering of the device rectangle, each covering
+// factor device pixels a side) that the device shows inside its clip.
+IntRect ShownPiece(Dc &dc, const IntRect &device, int factor, int w, int h)
+{
+    int saved = dc.SaveDC();
+    dc.SetMapMode(MM_TEXT);
+    dc.SetViewportOrg(0, 0);
+    dc.SetWindowOrg(0, 0);
+    IntRect clip;
+    const bool any = dc.GetClipBox(clip) != NULLREGION;
+    dc.RestoreDC(saved);
+    if (!any)
+        return {};
+    clip.NormalizeRect();
+    clip.OffsetRect(-device.left, -device.top);
+    auto up = [factor](int v) { return v >= 0 ? (v + factor - 1) / factor : -(-v / factor); };
+    return IntRect{std::max(FloorTo(clip.left, factor) / factor, 0), std::max(FloorTo(clip.top, factor) / factor, 0),
+                   std::min(up(clip.right), w), std::min(up(clip.bottom), h)};
+}
+
+} // namespace
+
 void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function<void(Dc *)> &draw)
 {
     AppServices &app = AppServices::Get();
@@ -455,8 +479,22 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
     // Reuse the cached rendering, or render anew.
     CScreen fresh;
     CScreen *image = render.findCached ? render.findCached(size) : nullptr;
+    // Without a blur each pixel of the rendering depends on nothing around
+    // it, so a large part that reaches far beyond what the device shows
+    // (zoomed in, or off the page) renders only its shown piece, on the
+    // same pixel grid. A piece is not kept, as the next paint may show
+    // another one; a small part is rendered and kept whole, for repaints.
+    IntRect piece{0, 0, w, h};
+    constexpr int64_t kSmallRendering = 1 << 16;
+    if (!image && !render.soften && render.erodeAmount <= 0 && int64_t(w) * h > kSmallRendering) {
+        const IntRect shown = ShownPiece(*dc, device, factor, w, h);
+        if (!shown.IsRectEmpty() && int64_t(shown.Width()) * shown.Height() * 2 < int64_t(w) * h)
+            piece = shown;
+    }
+    const bool whole = piece == IntRect{0, 0, w, h};
     if (!image) {
-        bool wait = int64_t(w) * h > 100000;
+        const int pw = piece.Width(), ph = piece.Height();
+        bool wait = int64_t(pw) * ph > 100000;
         if (wait)
             app.BeginWaitCursor();
         struct WaitEnd {
@@ -469,22 +507,22 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
             }
         } waitEnd{app, wait};
 
-        if (!fresh.CreateBlank(size, true))
+        if (!fresh.CreateBlank({pw, ph}, true))
             throw DcResourceError("no memory for an off-screen rendering");
-        int bands = ScreenBandCount(w, h, bytesPerPixel);
-        int bandHeight = ScreenBandHeight(h, bands);
+        int bands = ScreenBandCount(pw, ph, bytesPerPixel);
+        int bandHeight = ScreenBandHeight(ph, bands);
         int dpiX = dc->GetDeviceCaps(LOGPIXELSX), dpiY = dc->GetDeviceCaps(LOGPIXELSY);
-        for (int offset = 0; offset < h; offset += bandHeight) {
-            int rows = std::min(bandHeight, h - offset);
+        for (int offset = 0; offset < ph; offset += bandHeight) {
+            int rows = std::min(bandHeight, ph - offset);
             if (rows <= 0)
                 break;
-            RasterDc band(w, rows, dpiX, dpiY);
+            RasterDc band(pw, rows, dpiX, dpiY);
             if (band.Image().isNull())
                 throw DcResourceError("no memory for a band of an off-screen rendering");
             band.SetPrinting(dc->IsPrinting());
             band.SetSmoothText(dc->SmoothText());
             band.SetMapMode(MM_ANISOTROPIC);
-            band.SetViewportOrg(0, -offset);
+            band.SetViewportOrg(-piece.left, -piece.top - offset);
             band.SetViewportExt(w, h);
             band.SetWindowExt(lw, lh);
             band.SetWindowOrg(left, top);
@@ -518,12 +556,19 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
         else if (render.erodeAmount > 0)
             fresh.ErodeMask(render.erodeAmount, render.erodePasses);
 
-        if (render.keep && (dc->IsPrinting() || !app.IsPrintJobActive()))
+        if (whole && render.keep && (dc->IsPrinting() || !app.IsPrintJobActive()))
             render.keep(fresh, size);
         image = &fresh;
     }
 
     // 12. Composite over what the device shows, inside its clip.
+    if (!whole) {
+        // The piece starts on the rendering's grid; a piece that reaches
+        // its far side covers the device rectangle's rest, as the whole does.
+        device = {device.left + piece.left * factor, device.top + piece.top * factor,
+                  piece.right == w ? device.right : device.left + piece.right * factor,
+                  piece.bottom == h ? device.bottom : device.top + piece.bottom * factor};
+    }
     ComposeOffscreen(*dc, *image, device, factor);
 }
 

@@ -21,9 +21,12 @@ class CTestPaintPart : public CLbRectParts
 public:
     using CLbRectParts::CLbRectParts;
     int renders = 0;
+    int64_t largestSurface = 0; // pixels of the largest device drawn on
     void DrawDirect(Dc *dc, DRAWOPTIONS *) override
     {
         ++renders;
+        const IntSize size = dc->DeviceSize();
+        largestSurface = std::max(largestSurface, int64_t(size.cx) * size.cy);
         dc->SelectPen(Pen::Null());
         dc->SelectBrush(Brush::Solid(RGB(255, 0, 0)));
         CPointD c[4];
@@ -214,6 +217,30 @@ TEST(RenderCache, PartOutsideTheClipSetsNoPixel)
     part.Draw(&canvas.dc, nullptr);
     EXPECT_NE(part.GetCachedImage(), nullptr);
     EXPECT_EQ(canvas.at(120, 120), kGround);
+}
+
+TEST(RenderCache, HugeUnblurredPartRendersOnlyWhatTheDeviceShows)
+{
+    // A part reaching far past the device (small enough to be rendered at
+    // full resolution), printed and on the screen: its edges inside the
+    // device blend as ever, and what is rendered off-screen is no larger
+    // than the device.
+    ServicesScope services;
+    for (bool printing : {true, false}) {
+        SCOPED_TRACE(printing);
+        Canvas canvas;
+        canvas.dc.SetPrinting(printing);
+        CTestPaintPart part(CRectD(50, 60, 1000, 1100));
+        part.SetBlockEffect({40, 0});
+        part.Draw(&canvas.dc, nullptr);
+        EXPECT_LE(part.largestSurface, 200 * 200);
+        EXPECT_EQ(part.GetCachedImage(), nullptr);
+        const int m = MaskOf(40);
+        EXPECT_EQ(canvas.at(49, 100), kGround);
+        EXPECT_EQ(canvas.at(100, 59), kGround);
+        for (auto [x, y] : {std::pair{50, 60}, {199, 199}, {120, 60}})
+            EXPECT_EQ(canvas.at(x, y), RGB(Blend(255, 0, m), 0, Blend(0, 200, m))) << x << "," << y;
+    }
 }
 
 TEST(Drawing, GreyFramesFollowTheBlockFrameView)
