@@ -94,6 +94,12 @@ public:
                                int x1, int y1, int rowOffset, int percent, const CScreen *weight);
 
     // --- blending: (image x m + background x (256 - m)) >> 8 per byte ---
+    // One byte of a blend: the picture's byte over the background's with
+    // the mask's weight m (0 to 255, out of 256).
+    static uint8_t MaskBlend(int picture, int background, int m)
+    {
+        return uint8_t((picture * m + background * (256 - m)) >> 8);
+    }
     // The picture (or image) over background (or white) through the mask.
     std::unique_ptr<CMemory> BlendWithMask(const CMemory *background, const CMemory *image = nullptr,
                                            const CMemory *mask = nullptr) const;

@@ -164,17 +164,17 @@ std::unique_ptr<CMemory> CScreen::BlendWithMask(const CMemory *background, const
         if (background) {
             const uint8_t *br = bl.row(background->GetData(), y);
             for (int x = 0; x < il.width; ++x, ir += 3, br += 3, o += 3) {
-                const int m = mr[x], n = 256 - m;
-                o[0] = uint8_t((ir[0] * m + br[0] * n) >> 8);
-                o[1] = uint8_t((ir[1] * m + br[1] * n) >> 8);
-                o[2] = uint8_t((ir[2] * m + br[2] * n) >> 8);
+                const int m = mr[x];
+                o[0] = MaskBlend(ir[0], br[0], m);
+                o[1] = MaskBlend(ir[1], br[1], m);
+                o[2] = MaskBlend(ir[2], br[2], m);
             }
         } else {
             for (int x = 0; x < il.width; ++x, ir += 3, o += 3) {
                 const int m = mr[x];
-                o[0] = uint8_t((m * (ir[0] - 255) + 65280) >> 8);
-                o[1] = uint8_t((m * (ir[1] - 255) + 65280) >> 8);
-                o[2] = uint8_t((m * (ir[2] - 255) + 65280) >> 8);
+                o[0] = MaskBlend(ir[0], 255, m);
+                o[1] = MaskBlend(ir[1], 255, m);
+                o[2] = MaskBlend(ir[2], 255, m);
             }
         }
     }
@@ -215,10 +215,10 @@ std::unique_ptr<CMemory> CScreen::BlendWithMaskZoomed(const CMemory *background,
             if (br) {
                 const uint8_t *bp = br + 3 * x;
                 for (int c = 0; c < 3; ++c)
-                    op[c] = uint8_t((ip[c] * m + bp[c] * (256 - m)) >> 8);
+                    op[c] = MaskBlend(ip[c], bp[c], m);
             } else {
                 for (int c = 0; c < 3; ++c)
-                    op[c] = uint8_t((m * (ip[c] - 255) + 65280) >> 8);
+                    op[c] = MaskBlend(ip[c], 255, m);
             }
         }
         if (br && inside < ow)

@@ -150,9 +150,9 @@ QImage BlendOverDevice(const Dc &dc, const CScreen &image, const IntRect &sub, c
             const int dx = under.left + x;
             // Outside the device a captured copy reads black.
             const QRgb b = dr && dx >= 0 && dx < devRect.width() ? dr[dx] : 0;
-            const int m = mr[x], n = 256 - m;
-            o[x] = qRgb((ir[2] * m + qRed(b) * n) >> 8, (ir[1] * m + qGreen(b) * n) >> 8,
-                        (ir[0] * m + qBlue(b) * n) >> 8);
+            const int m = mr[x];
+            o[x] = qRgb(CScreen::MaskBlend(ir[2], qRed(b), m), CScreen::MaskBlend(ir[1], qGreen(b), m),
+                        CScreen::MaskBlend(ir[0], qBlue(b), m));
         }
     }
     return out;
