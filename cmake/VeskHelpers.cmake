@@ -120,10 +120,26 @@ endfunction()
 # sanitizers runs three to five times slower, on two cores. The suites
 # listed below measurably need longer: the barcode drawings (20 s, 110 s at
 # worst under load), the printer-driver extensions (12 s, 75 s) and the
-# code-part gallery, which renders every kind in a process of its own (50 s).
+# code-part gallery, which renders every kind in a process of its own (50 s),
+# and the property-limits scenarios, which type eight values into every
+# number field of every sheet (10 to 17 s each, 160 s under the sanitizers
+# on a busy machine).
+#
+# A listed suite also gets its limit as its CTest cost, so that it starts
+# before the others: a fresh checkout has no timings of earlier runs, and
+# CTest would start a long suite listed late (the limits scenarios are
+# among the last) when the other cores have little left to do, and its run
+# would be the tail of the whole test run. The other suites listed here
+# take 20 to 45 s under the sanitizers, several times the typical suite,
+# and keep the default limit.
 set(VESK_SUITE_TIMEOUT 300)
 set(VESK_SLOW_SUITES_platform BarcodeDraw=900 DriverExtTest=600)
 set(VESK_SLOW_SUITES_codeparts CodePartGallery=900)
+set(VESK_SLOW_SUITES_scenarios LimitsOfTexts=600 LimitsOfFigures=600 LimitsOfCodes=600
+                               PrintingScenario=300)
+set(VESK_SLOW_SUITES_app PrintVerbTest=300)
+set(VESK_SLOW_SUITES_view ViewFixture=300)
+set(VESK_SLOW_SUITES_document VeskDocFile=300)
 
 # vesk_add_tests(<folder>): one GoogleTest executable from tests/<folder>/*.cpp,
 # labelled with the folder's name.

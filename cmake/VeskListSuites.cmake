@@ -22,16 +22,18 @@ foreach(line IN LISTS lines)
     set(suite "${CMAKE_MATCH_1}")
     set(name "${VESK_SUITES_LABEL}/${suite}")
     set(timeout "${VESK_SUITES_TIMEOUT}")
+    set(cost "")
     foreach(slow IN LISTS VESK_SUITES_SLOW)
       if(slow MATCHES "^${suite}=([0-9]+)$")
         set(timeout "${CMAKE_MATCH_1}")
+        set(cost " COST ${CMAKE_MATCH_1}")
       endif()
     endforeach()
     string(APPEND script
       "add_test([==[${name}]==] [==[${VESK_SUITES_EXE}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES"
       " LABELS [==[${VESK_SUITES_LABEL}]==]"
-      " TIMEOUT ${timeout}"
+      " TIMEOUT ${timeout}${cost}"
       " WORKING_DIRECTORY [==[${VESK_SUITES_DIR}]==]"
       " ENVIRONMENT [==[${VESK_SUITES_ENVIRONMENT}]==]"
       " ENVIRONMENT_MODIFICATION [==[${VESK_SUITES_ENVIRONMENT_MODIFICATION}]==]"

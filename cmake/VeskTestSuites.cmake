@@ -21,8 +21,12 @@ function(vesk_add_test_suites exe label)
   endif()
   set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake")
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_include.cmake")
+  # The listing script's hash makes the include file change with the script,
+  # so that a changed script lists the suites again.
+  file(SHA1 "${VESK_LIST_SUITES_SCRIPT}" script_hash)
   file(GENERATE OUTPUT "${include_file}" CONTENT
-"set(VESK_SUITES_EXE [==[$<TARGET_FILE:${exe}>]==])
+"# listing script ${script_hash}
+set(VESK_SUITES_EXE [==[$<TARGET_FILE:${exe}>]==])
 set(VESK_SUITES_FILE [==[${list_file}]==])
 set(VESK_SUITES_LABEL [==[${label}]==])
 set(VESK_SUITES_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])

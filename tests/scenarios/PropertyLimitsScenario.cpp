@@ -463,23 +463,124 @@ struct Limits : Scenario {
                                    ", less than " + lower.shown->toStdString() + " for " + lower.value);
         }
     }
+
+    // Every number field of the sheets of the kinds gets each hostile value.
+    void Check(const std::vector<Kind> &kinds)
+    {
+        ASSERT_TRUE(Start());
+        messages.answers.clear();
+        for (const Kind &kind : kinds) {
+            SCOPED_TRACE(kind.name);
+            std::vector<CLbParts *> parts;
+            // Each field starts from the parts as made: what a reveal for an
+            // earlier field changed (a kind chosen, a box checked) is gone.
+            auto renew = [&] {
+                Delete(parts);
+                parts = kind.make();
+                for (CLbParts *part : parts)
+                    Page().AddPart(part);
+            };
+            renew();
+            {
+                const QString path = tmp.filePath(QStringLiteral("limits.VPF"));
+                CVeskDoc reopened;
+                if (!Doc()->DoSave(path) || !reopened.OnOpenDocument(path)) {
+                    ADD_FAILURE() << "the untouched " << kind.name << " does not save and open";
+                    Delete(parts);
+                    continue;
+                }
+            }
+            const std::vector<std::vector<Field>> pages = FieldsOf(kind, parts);
+            EXPECT_FALSE(pages.empty()) << kind.name << " has no sheet";
+            for (int p = 0; p < int(pages.size()); ++p)
+                for (const Field &field : pages[size_t(p)]) {
+                    renew();
+                    std::string at;
+                    std::vector<Taken> taken;
+                    for (const char *value : kHostile)
+                        taken.push_back(TryValue(kind, parts, p, field, value, at));
+                    Judge(at, taken);
+                }
+        }
+        std::string all;
+        for (const std::string &f : failures)
+            all += f + "\n";
+        EXPECT_TRUE(failures.empty()) << failures.size() << " of " << cases << " cases:\n" << all;
+        EXPECT_GT(cases, 100);
+        EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+    }
+
+    // A picture file for the image part.
+    QString Picture()
+    {
+        const QString picture = tmp.filePath(QStringLiteral("picture.png"));
+        QImage image(48, 32, QImage::Format_RGB32);
+        image.fill(QColor(90, 160, 220));
+        EXPECT_TRUE(image.save(picture));
+        return picture;
+    }
 };
+
+// The kinds are tried in three suites, which run side by side.
+struct LimitsOfFigures : Limits {};
+struct LimitsOfTexts : Limits {};
+struct LimitsOfCodes : Limits {};
 
 } // namespace
 
-TEST_F(Limits, EveryNumberFieldOfEverySheetKeepsTheDocumentOpenable)
+TEST_F(LimitsOfFigures, EveryNumberFieldOfEverySheetKeepsTheDocumentOpenable)
 {
-    ASSERT_TRUE(Start());
-    messages.answers.clear();
-    const QString picture = tmp.filePath(QStringLiteral("picture.png"));
-    {
-        QImage image(48, 32, QImage::Format_RGB32);
-        image.fill(QColor(90, 160, 220));
-        ASSERT_TRUE(image.save(picture));
-    }
-    const Kind kinds[] = {
+    const QString picture = Picture();
+    Check({
         {"figure", One([] { return sample::Figure(CLbFigParts::RECTANGLE, -200, -100, 0, 0, RGB(200, 220, 255)); })},
         {"line", One([] { return sample::Line(-200, 50, 0, 120); })},
+        {"image", One([&picture] {
+             auto *image = new CLbImageParts(CRectD(-200, -100, 100, 100));
+             EXPECT_TRUE(image->LoadImageFile(picture));
+             return static_cast<CLbParts *>(image);
+         })},
+        {"metafile", One([] {
+             auto *m = new CLbWmfParts(CRectD(-200, -100, 0, 100));
+             mfbytes::Wmf w;
+             w.objects = 1;
+             w.Window(0, 0, 1440, 1440).Pen(0, 20, RGB(20, 20, 120)).Select(0).MoveTo(0, 0).LineTo(1440, 720);
+             EXPECT_EQ(m->EnsureMetafile().LoadWindowsBytes(w.Bytes(1440, 0, 0, 1440, 1440)), CWMF::kOk);
+             return static_cast<CLbParts *>(m);
+         })},
+        {"object", One([] {
+             auto *ole = new CLbOLEParts(CRectD(-200, -100, 0, 0));
+             auto *item = new CLbCntrItem;
+             item->SetStoredBytes(
+                 std::vector<uint8_t>(16, 3),
+                 cfbytes::Build({{cfbytes::CompObjName(), cfbytes::CompObjStream("Chart", "Chart.8")}}));
+             ole->SetItem(item);
+             return static_cast<CLbParts *>(ole);
+         })},
+        {"group", One([] {
+             auto *g = new CLbGroupParts;
+             std::list<CLbParts *> kids{sample::Figure(CLbFigParts::ELLIPSE, -200, -100, -100, 0, RGB(250, 200, 200)),
+                                        sample::Line(-90, -100, 0, 0)};
+             g->AddParts(kids);
+             return static_cast<CLbParts *>(g);
+         })},
+        // Several parts at once, whose values differ: the fields open empty.
+        {"figures",
+         [] {
+             return std::vector<CLbParts *>{
+                 sample::Figure(CLbFigParts::ROUND_RECT, -200, 0, -100, 80, RGB(200, 250, 200)),
+                 sample::Line(-80, 0, 0, 90)};
+         },
+         kFigureSettings},
+        // Nothing selected: the defaults of new figures, and the label's
+        // background.
+        {"figure defaults", [] { return std::vector<CLbParts *>{}; }, kFigureSettings, kRectangleTool},
+        {"background", [] { return std::vector<CLbParts *>{}; }, kBackground},
+    });
+}
+
+TEST_F(LimitsOfTexts, EveryNumberFieldOfEverySheetKeepsTheDocumentOpenable)
+{
+    Check({
         {"text", One([] {
              auto t = TextPart(Sjis("あいう"));
              t->SetTextFrame(CRectD(-100, -100, 200, 0));
@@ -498,6 +599,23 @@ TEST_F(Limits, EveryNumberFieldOfEverySheetKeepsTheDocumentOpenable)
              art->CreateFromParam(MeasuredArtParam("ABC", 0, 0), 254.0, {-150, -100});
              return static_cast<CLbParts *>(art);
          })},
+        // Several parts at once, whose values differ: the fields open empty.
+        {"texts",
+         [] {
+             auto across = TextPart(Sjis("あいう"), 1), down = TextPart(Sjis("えお"), 0);
+             across->SetTextFrame(CRectD(-200, -100, 0, -20));
+             down->SetTextFrame(CRectD(50, -100, 100, 100));
+             return std::vector<CLbParts *>{across.release(), down.release()};
+         },
+         kTextSettings},
+        // Nothing selected: the defaults of new texts.
+        {"text defaults", [] { return std::vector<CLbParts *>{}; }, kTextSettings, kHorizontalTextTool},
+    });
+}
+
+TEST_F(LimitsOfCodes, EveryNumberFieldOfEverySheetKeepsTheDocumentOpenable)
+{
+    Check({
         {"table", One([] {
              auto *t = new CLbHyouParts;
              t->AddPoint({-200, -100});
@@ -556,100 +674,11 @@ TEST_F(Limits, EveryNumberFieldOfEverySheetKeepsTheDocumentOpenable)
              c->FitToContent(nullptr, nullptr);
              return static_cast<CLbParts *>(c);
          })},
-        {"image", One([&picture] {
-             auto *image = new CLbImageParts(CRectD(-200, -100, 100, 100));
-             EXPECT_TRUE(image->LoadImageFile(picture));
-             return static_cast<CLbParts *>(image);
-         })},
-        {"metafile", One([] {
-             auto *m = new CLbWmfParts(CRectD(-200, -100, 0, 100));
-             mfbytes::Wmf w;
-             w.objects = 1;
-             w.Window(0, 0, 1440, 1440).Pen(0, 20, RGB(20, 20, 120)).Select(0).MoveTo(0, 0).LineTo(1440, 720);
-             EXPECT_EQ(m->EnsureMetafile().LoadWindowsBytes(w.Bytes(1440, 0, 0, 1440, 1440)), CWMF::kOk);
-             return static_cast<CLbParts *>(m);
-         })},
         {"merge frame", One([] {
              auto *f = new CLbFrameParts;
              f->AddPoint({-200, -100});
              f->MoveHandle(nullptr, 4, 300, 150);
              return static_cast<CLbParts *>(f);
          })},
-        {"object", One([] {
-             auto *ole = new CLbOLEParts(CRectD(-200, -100, 0, 0));
-             auto *item = new CLbCntrItem;
-             item->SetStoredBytes(
-                 std::vector<uint8_t>(16, 3),
-                 cfbytes::Build({{cfbytes::CompObjName(), cfbytes::CompObjStream("Chart", "Chart.8")}}));
-             ole->SetItem(item);
-             return static_cast<CLbParts *>(ole);
-         })},
-        {"group", One([] {
-             auto *g = new CLbGroupParts;
-             std::list<CLbParts *> kids{sample::Figure(CLbFigParts::ELLIPSE, -200, -100, -100, 0, RGB(250, 200, 200)),
-                                        sample::Line(-90, -100, 0, 0)};
-             g->AddParts(kids);
-             return static_cast<CLbParts *>(g);
-         })},
-        // Several parts at once, whose values differ: the fields open empty.
-        {"texts",
-         [] {
-             auto across = TextPart(Sjis("あいう"), 1), down = TextPart(Sjis("えお"), 0);
-             across->SetTextFrame(CRectD(-200, -100, 0, -20));
-             down->SetTextFrame(CRectD(50, -100, 100, 100));
-             return std::vector<CLbParts *>{across.release(), down.release()};
-         },
-         kTextSettings},
-        {"figures",
-         [] {
-             return std::vector<CLbParts *>{
-                 sample::Figure(CLbFigParts::ROUND_RECT, -200, 0, -100, 80, RGB(200, 250, 200)),
-                 sample::Line(-80, 0, 0, 90)};
-         },
-         kFigureSettings},
-        // Nothing selected: the defaults of new parts, and the label's
-        // background.
-        {"text defaults", [] { return std::vector<CLbParts *>{}; }, kTextSettings, kHorizontalTextTool},
-        {"figure defaults", [] { return std::vector<CLbParts *>{}; }, kFigureSettings, kRectangleTool},
-        {"background", [] { return std::vector<CLbParts *>{}; }, kBackground},
-    };
-    for (const Kind &kind : kinds) {
-        SCOPED_TRACE(kind.name);
-        std::vector<CLbParts *> parts;
-        // Each field starts from the parts as made: what a reveal for an
-        // earlier field changed (a kind chosen, a box checked) is gone.
-        auto renew = [&] {
-            Delete(parts);
-            parts = kind.make();
-            for (CLbParts *part : parts)
-                Page().AddPart(part);
-        };
-        renew();
-        {
-            const QString path = tmp.filePath(QStringLiteral("limits.VPF"));
-            CVeskDoc reopened;
-            if (!Doc()->DoSave(path) || !reopened.OnOpenDocument(path)) {
-                ADD_FAILURE() << "the untouched " << kind.name << " does not save and open";
-                Delete(parts);
-                continue;
-            }
-        }
-        const std::vector<std::vector<Field>> pages = FieldsOf(kind, parts);
-        EXPECT_FALSE(pages.empty()) << kind.name << " has no sheet";
-        for (int p = 0; p < int(pages.size()); ++p)
-            for (const Field &field : pages[size_t(p)]) {
-                renew();
-                std::string at;
-                std::vector<Taken> taken;
-                for (const char *value : kHostile)
-                    taken.push_back(TryValue(kind, parts, p, field, value, at));
-                Judge(at, taken);
-            }
-    }
-    std::string all;
-    for (const std::string &f : failures)
-        all += f + "\n";
-    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << cases << " cases:\n" << all;
-    EXPECT_GT(cases, 100);
-    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+    });
 }
