@@ -19,13 +19,22 @@ endif()
 
 # vesk_batch_sources(<target>): in the check build (VESK_LIGHT_TEST_CODE) the
 # target's sources are compiled eight to a unit: most of a test source's
-# compile time is spent on the same Qt and GoogleTest headers. The sources of
-# a batch share one file scope (anonymous namespaces included), so a source's
-# own helpers need names of their own; shared ones belong in a header
-# (tests/support). (The tools are not batched: each gallery and screenshot
-# source registers itself under the same file-local names.) GCC warns of
-# fixtures in anonymous namespaces once their source is included by another
-# file: true of every batch, and no fault.
+# compile time is spent on the same Qt and GoogleTest headers. The libraries
+# are batched too: they are most of that build's compile time, and about two
+# thirds of a library source's goes to parsing the same Qt and project
+# headers. The sources of a batch share one file scope (anonymous namespaces
+# included), so a source's own helpers need names of their own in its test
+# program or library, not only to compile: a call could otherwise quietly bind
+# to a better-matching helper of another source in the batch. Shared helpers
+# belong in a header (tests/support, or the library's own). A source that
+# includes a system header defining bare-word macros (X11's None, Bool,
+# Status) is kept out of the batches (SKIP_UNITY_BUILD_INCLUSION), and a macro
+# a source defines for itself is #undef'd at its end. The ordinary builds
+# still compile each source on its own, so every source includes what it
+# uses. (The tools are not batched: each gallery and screenshot source
+# registers itself under the same file-local names.) GCC warns of classes
+# with members in anonymous namespaces once their source is included by
+# another file: true of every batch, and no fault.
 function(vesk_batch_sources target)
   if(VESK_LIGHT_TEST_CODE)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
@@ -82,6 +91,7 @@ function(vesk_library folder)
     target_include_directories(vesk_${folder} PUBLIC "${CMAKE_SOURCE_DIR}/src")
     target_compile_options(vesk_${folder} PRIVATE ${VESK_WARNINGS})
     target_link_libraries(vesk_${folder} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    vesk_batch_sources(vesk_${folder})
   endif()
   set_property(GLOBAL APPEND PROPERTY VESK_LIBRARIES vesk_${folder})
 endfunction()

@@ -14,7 +14,7 @@ bool IsLead(char c)
     return codepage::isLeadByte(static_cast<unsigned char>(c));
 }
 
-bool IsDigit(char c)
+bool IsDigitChar(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -37,12 +37,12 @@ template <typename Ok> int AllBytes(const std::string &text, Ok ok)
 
 int CBarcodeCheckSub::IsNumeric(std::string text)
 {
-    return AllBytes(text, IsDigit);
+    return AllBytes(text, IsDigitChar);
 }
 
 int CBarcodeCheckSub::IsCode39(std::string text)
 {
-    return AllBytes(text, [](char c) { return IsDigit(c) || IsUpper(c) || std::strchr("-. $/+%", c); });
+    return AllBytes(text, [](char c) { return IsDigitChar(c) || IsUpper(c) || std::strchr("-. $/+%", c); });
 }
 
 int CBarcodeCheckSub::IsCode128Char(unsigned char c)
@@ -91,7 +91,7 @@ int CBarcodeCheckSub::IsNW7(std::string text, int showMessages)
             failure = 42012;
         else if (i == 0 || i == last)
             failure = c && std::strchr("ABCDabcd", c) ? 0 : 42013;
-        else if (!IsDigit(c) && !(c && std::strchr("-$:/.+", c)))
+        else if (!IsDigitChar(c) && !(c && std::strchr("-$:/.+", c)))
             failure = 42012;
         if (failure) {
             if (showMessages)
@@ -106,5 +106,5 @@ int CBarcodeCheckSub::IsCustomerCode(const char *text)
 {
     if (!text)
         return 1;
-    return AllBytes(text, [](char c) { return IsDigit(c) || IsUpper(c) || c == '-'; });
+    return AllBytes(text, [](char c) { return IsDigitChar(c) || IsUpper(c) || c == '-'; });
 }

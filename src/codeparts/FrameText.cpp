@@ -478,7 +478,7 @@ int SaturatedNumber(const std::string &s)
     return int(v);
 }
 
-std::string Printf(const char *format, int v)
+std::string PrintfInt(const char *format, int v)
 {
     char buf[32];
     std::snprintf(buf, sizeof buf, format, v);
@@ -575,15 +575,15 @@ std::string FormatDateText(const std::string &text, int format)
     std::string era, year;
     if (format == CLbFrameParts::kFormatWesternDate) {
         const int western = WrittenYearToWestern(y, false);
-        year = western == y ? yearText : Printf("%d", western);
+        year = western == y ? yearText : PrintfInt("%d", western);
     } else {
         // The era rules of the date engine, for every year.
         int eraYear = 0;
         const int western = WrittenYearToWestern(y, true);
         if (CDateEdit::JapaneseEra(western, m, d, era, eraYear))
-            year = Printf(!yearText.empty() && yearText[0] == '0' ? "%02d" : "%d", eraYear);
+            year = PrintfInt(!yearText.empty() && yearText[0] == '0' ? "%02d" : "%d", eraYear);
         else
-            year = western == y ? yearText : Printf("%d", western);
+            year = western == y ? yearText : PrintfInt("%d", western);
     }
     return era + year + codepage::fromUtf8("年").value_or("") + monthText + codepage::fromUtf8("月").value_or("") +
            dayText + codepage::fromUtf8("日").value_or("");

@@ -1,4 +1,5 @@
 #include "codeparts/LbFrameParts.h"
+#include "foundation/Geometry.h"
 
 #include "codeparts/BarcodeCheckSub.h"
 #include "codeparts/FrameDrawing.h"
@@ -22,10 +23,10 @@ VESK_IMPLEMENT_SERIAL(CLbFrameParts, CLbRectParts, CLbParts::kSchema)
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using geom::kPi;
 
 // "ＭＳ 明朝" in code page 932.
-const char kMinchoFace[] = "\x82\x6c\x82\x72\x20\x96\xbe\x92\xa9";
+const char kFrameMinchoFace[] = "\x82\x6c\x82\x72\x20\x96\xbe\x92\xa9";
 // "ＭＳ ゴシック".
 const char kGothicFace[] = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
 // "の".
@@ -41,7 +42,7 @@ LOGFONT DefaultFrameFont()
     lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     lf.lfQuality = PROOF_QUALITY;
     lf.lfPitchAndFamily = VARIABLE_PITCH;
-    lf.setFaceName(kMinchoFace);
+    lf.setFaceName(kFrameMinchoFace);
     return lf;
 }
 

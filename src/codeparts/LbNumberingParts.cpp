@@ -1,4 +1,5 @@
 #include "codeparts/LbNumberingParts.h"
+#include "foundation/Geometry.h"
 
 #include "codeparts/BarcodeCheckSub.h"
 #include "codeparts/SymbolPartCommon.h"
@@ -21,7 +22,7 @@ VESK_IMPLEMENT_SERIAL(CLbNumberingParts, CLbRectParts, CLbParts::kSchema)
 
 namespace {
 
-constexpr double kDegToRad = std::numbers::pi / 180.0;
+using geom::kDegToRad;
 // The error box: pure blue.
 constexpr COLORREF kErrorColor = 0xFF0000;
 
@@ -47,7 +48,7 @@ std::string Printf(const char *format, int width, int precision, double v)
 
 // The characters of a code page 932 text (a lead byte and its trail byte
 // count as one).
-std::vector<std::string> Chars(const std::string &text)
+std::vector<std::string> NumberingChars(const std::string &text)
 {
     std::vector<std::string> out;
     for (size_t i = 0; i < text.size();) {
@@ -60,7 +61,7 @@ std::vector<std::string> Chars(const std::string &text)
 
 // A decimal text as a scaled integer: sign, digits, an optional point and
 // digits, nothing else; false when it is not one or has too many digits.
-bool ParseDecimal(const std::string &s, int decimals, __int128 &out)
+bool ParseNumberingDecimal(const std::string &s, int decimals, __int128 &out)
 {
     size_t i = 0;
     bool negative = false;
@@ -155,7 +156,7 @@ std::string CLbNumberingParts::NumberingValueText(const std::string &start, cons
 {
     const int d = std::max(Decimals(start), Decimals(step));
     __int128 a = 0, b = 0;
-    if (ParseDecimal(start, d, a) && ParseDecimal(step, d, b)) {
+    if (ParseNumberingDecimal(start, d, a) && ParseNumberingDecimal(step, d, b)) {
         const __int128 limit = static_cast<__int128>(1) << 100;
         const __int128 product = b * n;
         if (b == 0 || (product / b == n && product < limit && product > -limit))
@@ -278,7 +279,7 @@ IntSize CLbNumberingParts::MeasureText(Dc *dc, const std::string &text, int spac
     if (font.isNull())
         return {};
     const IntSize whole = font.GetTextExtent(text);
-    const std::vector<std::string> chars = Chars(text);
+    const std::vector<std::string> chars = NumberingChars(text);
     int sum = 0, last = 0;
     for (const std::string &c : chars) {
         last = font.GetTextExtent(c).cx;
@@ -364,7 +365,7 @@ void CLbNumberingParts::UpdateExtent(Dc *dc, bool updateHeight)
         m_nBoxHeight = s.cy;
         return;
     }
-    LayoutSpacing(int(Chars(m_strDisplay).size()), m_nBoxWidth, s.cx);
+    LayoutSpacing(int(NumberingChars(m_strDisplay).size()), m_nBoxWidth, s.cx);
     if (updateHeight) {
         m_nBoxHeight = s.cy;
         if (m_nSpacing < 0) {
@@ -392,7 +393,7 @@ int CLbNumberingParts::ResizeToBox(IntSize box, Dc *dc)
     m_nSpacing = 0;
     m_font.set<int32_t>(NUMFONTPARAM::WidthOn, 0);
     m_font.set<uint16_t>(NUMFONTPARAM::Ratio, 0);
-    const int count = int(Chars(m_strDisplay).size());
+    const int count = int(NumberingChars(m_strDisplay).size());
     IntSize s = MeasureText(dc, m_strDisplay, 0);
     LayoutSpacing(count, box.cx, s.cx);
     if ((m_nSpacing < 0 || s.cx == box.cx + 1) && s.cx > 0) {
@@ -596,7 +597,7 @@ void CLbNumberingParts::DrawAsText(Dc *dc)
 {
     const CRectD box = PointsBox();
     const int keptSpacing = m_nSpacing, keptOffset = m_nOffset;
-    const std::vector<std::string> chars = Chars(m_strDisplay);
+    const std::vector<std::string> chars = NumberingChars(m_strDisplay);
     IntSize s = MeasureText(dc, m_strDisplay, 0);
     LayoutSpacing(int(chars.size()), m_nBoxWidth, s.cx);
     s = MeasureText(dc, m_strDisplay, m_nSpacing);

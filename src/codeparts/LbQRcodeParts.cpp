@@ -1,4 +1,5 @@
 #include "codeparts/LbQRcodeParts.h"
+#include "foundation/Geometry.h"
 
 #include "parts/PartGeometry.h"
 #include "platform/Archive.h"
@@ -12,7 +13,7 @@ VESK_IMPLEMENT_SERIAL(CLbQRcodeParts, CLbRectParts, CLbParts::kSchema)
 
 namespace {
 
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+using geom::kDegToRad;
 constexpr int kMinCell = 13, kMaxCell = 100; // hundredths of a millimetre
 
 double Tenths(double v)

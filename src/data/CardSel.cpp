@@ -20,12 +20,6 @@
 
 namespace {
 
-template <typename W> W *Id(W *widget, unsigned id)
-{
-    ui::SetControlId(widget, id);
-    return widget;
-}
-
 bool Passes(int op, std::string_view cell, std::string_view text)
 {
     switch (op) {
@@ -55,17 +49,17 @@ CCardSel::CCardSel(CVeskDoc &doc, QWidget *parent) : ui::Dialog(parent), m_doc(d
     static const unsigned kIds[2][5] = {{1797, 1799, 1800, 1812, 1803}, {1798, 1801, 1802, 1805, 1804}};
     auto *layout = new QVBoxLayout(this);
     for (int i = 0; i < 2; ++i) {
-        m_comboKind[size_t(i)] = Id(new QComboBox, kIds[i][0]);
+        m_comboKind[size_t(i)] = ui::WithControlId(new QComboBox, kIds[i][0]);
         m_comboKind[size_t(i)]->addItems({QStringLiteral("文字列で"), QStringLiteral("マークで"), QStringLiteral("入力有無で")});
-        m_comboColumn[size_t(i)] = Id(new QComboBox, kIds[i][1]);
+        m_comboColumn[size_t(i)] = ui::WithControlId(new QComboBox, kIds[i][1]);
         m_comboColumn[size_t(i)]->setMinimumWidth(180);
-        m_comboPresence[size_t(i)] = Id(new QComboBox, kIds[i][2]);
+        m_comboPresence[size_t(i)] = ui::WithControlId(new QComboBox, kIds[i][2]);
         m_comboPresence[size_t(i)]->addItems({QStringLiteral("入力済み"), QStringLiteral("未入力")});
-        m_comboOperator[size_t(i)] = Id(new QComboBox, kIds[i][3]);
+        m_comboOperator[size_t(i)] = ui::WithControlId(new QComboBox, kIds[i][3]);
         m_comboOperator[size_t(i)]->addItems({QStringLiteral("を含む"), QStringLiteral("を含まない"),
                                               QStringLiteral("と一致する"), QStringLiteral("と一致しない"),
                                               QStringLiteral("で始まる"), QStringLiteral("で終わる")});
-        m_editText[size_t(i)] = Id(new QLineEdit, kIds[i][4]);
+        m_editText[size_t(i)] = ui::WithControlId(new QLineEdit, kIds[i][4]);
         m_editText[size_t(i)]->setMinimumWidth(160);
         auto *box = new QGroupBox(i == 0 ? QStringLiteral("条件1") : QStringLiteral("条件2"));
         auto *row = new QHBoxLayout(box);
@@ -82,7 +76,7 @@ CCardSel::CCardSel(CVeskDoc &doc, QWidget *parent) : ui::Dialog(parent), m_doc(d
             auto *joins = new QHBoxLayout;
             static const char *kJoins[3] = {"条件2なし", "かつ", "または"};
             for (int j = 0; j < 3; ++j) {
-                m_radioJoin[size_t(j)] = Id(new QRadioButton(QString::fromUtf8(kJoins[j])), 1806u + unsigned(j));
+                m_radioJoin[size_t(j)] = ui::WithControlId(new QRadioButton(QString::fromUtf8(kJoins[j])), 1806u + unsigned(j));
                 joins->addWidget(m_radioJoin[size_t(j)]);
                 connect(m_radioJoin[size_t(j)], &QRadioButton::toggled, this, [this](bool on) {
                     if (on) {
@@ -95,7 +89,7 @@ CCardSel::CCardSel(CVeskDoc &doc, QWidget *parent) : ui::Dialog(parent), m_doc(d
             layout->addLayout(joins);
         }
     }
-    m_checkCase = Id(new QCheckBox(QStringLiteral("大/小文字を区別する(&S)")), 1796);
+    m_checkCase = ui::WithControlId(new QCheckBox(QStringLiteral("大/小文字を区別する(&S)")), 1796);
     layout->addWidget(m_checkCase);
     auto *buttons = new QDialogButtonBox;
     QPushButton *run = buttons->addButton(QStringLiteral("実行"), QDialogButtonBox::AcceptRole);

@@ -1,6 +1,7 @@
 // The data window's commands for sorting, extracting, finding and
 // replacing, and the command table of every table operation.
 #include "data/DataView.h"
+#include "data/DataCommandIds.h"
 
 #include "data/CardSel.h"
 #include "data/DataReplaceDlg.h"
@@ -14,25 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-enum : unsigned {
-    ID_COLUMN_TITLE = 32773,
-    ID_COLUMN_INSERT = 32788,
-    ID_ROW_INSERT = 32789,
-    ID_COLUMN_DELETE = 32792,
-    ID_ROW_DELETE = 32793,
-    ID_SORT = 32800,
-    ID_EXTRACT = 32948,
-    ID_END_EXTRACTION = 32953,
-    ID_REPLACE = 32958,
-    ID_ROW_HEIGHT = 32978,
-    ID_COLUMN_WIDTH = 33022,
-    ID_NUMBERING = 33024,
-    ID_COLUMN_TYPE_DIALOG = 33044,
-    ID_FILE_PRINT = 57607,
-    ID_FILE_PRINT_PREVIEW = 57609,
-    ID_FIND = 57636,
-};
 
 // The column type commands, by type.
 constexpr unsigned kTypeCommands[11] = {32782, 32777, 32780, 32779, 32775, 32774, 32783, 32784, 32781, 32778, 32776};

@@ -23,28 +23,20 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-template <typename W> W *Id(W *widget, unsigned id)
-{
-    ui::SetControlId(widget, id);
-    return widget;
-}
-} // namespace
-
 CDataPrintDlg::CDataPrintDlg(const CVeskDoc &doc, std::vector<int> &printIndices, QWidget *parent)
     : ui::Dialog(parent), m_doc(doc), m_indices(printIndices)
 {
     setWindowTitle(QStringLiteral("データの印刷"));
     ui::SetControlId(this, 335);
-    m_textPrinter = Id(new QLabel, 1554);
-    m_buttonSetup = Id(new QPushButton(QStringLiteral("ﾌﾟﾘﾝﾀ設定")), 1375);
-    m_radios = {Id(new QRadioButton(QStringLiteral("すべて(&A)")), 719),
-                Id(new QRadioButton(QStringLiteral("範囲指定(&G)")), 720),
-                Id(new QRadioButton(QStringLiteral("一覧表でﾁｪｯｸしたもの(&C)")), 721)};
-    m_spinFirst = Id(new QSpinBox, 1532);
-    m_spinLast = Id(new QSpinBox, 724);
-    m_spinCopies = Id(new QSpinBox, 1121);
-    m_buttonList = Id(new QPushButton(QStringLiteral("印刷一覧")), 1194);
+    m_textPrinter = ui::WithControlId(new QLabel, 1554);
+    m_buttonSetup = ui::WithControlId(new QPushButton(QStringLiteral("ﾌﾟﾘﾝﾀ設定")), 1375);
+    m_radios = {ui::WithControlId(new QRadioButton(QStringLiteral("すべて(&A)")), 719),
+                ui::WithControlId(new QRadioButton(QStringLiteral("範囲指定(&G)")), 720),
+                ui::WithControlId(new QRadioButton(QStringLiteral("一覧表でﾁｪｯｸしたもの(&C)")), 721)};
+    m_spinFirst = ui::WithControlId(new QSpinBox, 1532);
+    m_spinLast = ui::WithControlId(new QSpinBox, 724);
+    m_spinCopies = ui::WithControlId(new QSpinBox, 1121);
+    m_buttonList = ui::WithControlId(new QPushButton(QStringLiteral("印刷一覧")), 1194);
     for (QRadioButton *r : m_radios)
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
@@ -215,7 +207,7 @@ CPrintDataListDlg::CPrintDataListDlg(const std::vector<std::string> &lines, QWid
 {
     setWindowTitle(QStringLiteral("印刷一覧"));
     ui::SetControlId(this, 537);
-    m_list = Id(new QListWidget, 1698);
+    m_list = ui::WithControlId(new QListWidget, 1698);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setMinimumSize(420, 240);
     for (const std::string &line : lines)

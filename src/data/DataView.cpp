@@ -1,4 +1,5 @@
 #include "data/DataView.h"
+#include "data/DataCommandIds.h"
 
 #include "data/DataSnapshot.h"
 #include "data/DataText.h"
@@ -23,35 +24,6 @@
 #include <cmath>
 
 namespace {
-// Commands of the data window.
-enum : unsigned {
-    ID_ENTER = 1,
-    ID_CANCEL_EDIT = 32768,
-    ID_COLUMN_TITLE = 32773,
-    ID_EDIT_DELETE = 32785,
-    ID_DATA_ENTRY = 32791,
-    ID_SELECT_ALL = 32795,
-    ID_SELECT_NONE = 32796,
-    ID_SELECT_COLUMN = 32797,
-    ID_SELECT_ROW = 32799,
-    ID_SORT = 32800,
-    ID_CHECK_ALL = 32810,
-    ID_UNCHECK_ALL = 32811,
-    ID_INVERT_ALL = 33011,
-    ID_CHECK_SELECTED = 32977,
-    ID_UNCHECK_SELECTED = 33032,
-    ID_INVERT_SELECTED = 33033,
-    ID_ZOOM_IN = 32906,
-    ID_ZOOM_OUT = 32940,
-    ID_ZOOM_FIRST = 32924,
-    ID_ZOOM_LAST = 32931,
-    ID_ZOOM_POPUP = 33034,
-    ID_EDIT_COPY = 57634,
-    ID_EDIT_CUT = 57635,
-    ID_EDIT_PASTE = 57637,
-    ID_EDIT_UNDO = 57643,
-    ID_EDIT_REDO = 57644,
-};
 constexpr double kZooms[] = {25, 50, 75, 100, 150, 200, 300, 400};
 
 struct ColourKey {

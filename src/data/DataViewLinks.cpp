@@ -4,6 +4,7 @@
 // takes a column dragged onto it as a merge frame.
 
 #include "data/DataView.h"
+#include "data/DataCommandIds.h"
 
 #include "document/VeskDoc.h"
 #include "document/ViewFileDialog.h"
@@ -16,10 +17,6 @@
 
 #include <algorithm>
 #include <iterator>
-
-namespace {
-constexpr unsigned ID_ZOOM_FIRST = 32924;
-} // namespace
 
 void CDataView::ShowZoomText() const
 {

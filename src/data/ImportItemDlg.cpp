@@ -38,11 +38,6 @@ int InsertByIndex(std::vector<uint16_t> &indices, uint16_t value)
     return pos;
 }
 
-template <typename W> W *Id(W *widget, unsigned id)
-{
-    ui::SetControlId(widget, id);
-    return widget;
-}
 
 } // namespace
 
@@ -52,31 +47,31 @@ CImportItemDlg::CImportItemDlg(CVeskDoc &doc, datafile::ImportChoice &choice, QW
     setWindowTitle(QStringLiteral("インポートデータ選択"));
     ui::SetControlId(this, 946);
 
-    m_radioAll = Id(new QRadioButton(QStringLiteral("全項目をインポート")), 2276);
-    m_radioChosen = Id(new QRadioButton(QStringLiteral("インポートするデータを指定する")), 2277);
+    m_radioAll = ui::WithControlId(new QRadioButton(QStringLiteral("全項目をインポート")), 2276);
+    m_radioChosen = ui::WithControlId(new QRadioButton(QStringLiteral("インポートするデータを指定する")), 2277);
 
-    m_listFields = Id(new QListWidget, 1696);
-    m_listColumns = Id(new QListWidget, 1698);
-    m_listPairs = Id(new QTreeWidget, 1700);
+    m_listFields = ui::WithControlId(new QListWidget, 1696);
+    m_listColumns = ui::WithControlId(new QListWidget, 1698);
+    m_listPairs = ui::WithControlId(new QTreeWidget, 1700);
     m_listPairs->setRootIsDecorated(false);
     m_listPairs->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_listPairs->setHeaderLabels({QStringLiteral(" 読込みデータ "), QStringLiteral(" データ項目 ")});
     // The two columns share the list's width.
     m_listPairs->header()->setSectionResizeMode(QHeaderView::Stretch);
 
-    m_buttonSet = Id(new QPushButton(QStringLiteral("↓項目設定(&A)")), 1660);
-    m_buttonRelease = Id(new QPushButton(QStringLiteral("項目解除↑(&D)")), 1664);
-    m_buttonPrev = Id(new QToolButton, 1371);
+    m_buttonSet = ui::WithControlId(new QPushButton(QStringLiteral("↓項目設定(&A)")), 1660);
+    m_buttonRelease = ui::WithControlId(new QPushButton(QStringLiteral("項目解除↑(&D)")), 1664);
+    m_buttonPrev = ui::WithControlId(new QToolButton, 1371);
     m_buttonPrev->setArrowType(Qt::LeftArrow);
-    m_buttonNext = Id(new QToolButton, 1291);
+    m_buttonNext = ui::WithControlId(new QToolButton, 1291);
     m_buttonNext->setArrowType(Qt::RightArrow);
-    m_textLine = Id(new QLabel, 1810);
+    m_textLine = ui::WithControlId(new QLabel, 1810);
     m_textLine->setAlignment(Qt::AlignCenter);
 
-    m_radioMode[0] = Id(new QRadioButton(QStringLiteral("現在のﾃﾞｰﾀに追加する(&E)")), 1377);
-    m_radioMode[1] = Id(new QRadioButton(QStringLiteral("列属性を保存し、現在のﾃﾞｰﾀと置き換える(&S)")), 1379);
-    m_radioMode[2] = Id(new QRadioButton(QStringLiteral("列属性を保存せずに、現在のﾃﾞｰﾀと置き換える(&O)")), 1378);
-    m_checkFirstLine = Id(new QCheckBox(QStringLiteral("先頭行を列タイトルとする(&T)")), 2253);
+    m_radioMode[0] = ui::WithControlId(new QRadioButton(QStringLiteral("現在のﾃﾞｰﾀに追加する(&E)")), 1377);
+    m_radioMode[1] = ui::WithControlId(new QRadioButton(QStringLiteral("列属性を保存し、現在のﾃﾞｰﾀと置き換える(&S)")), 1379);
+    m_radioMode[2] = ui::WithControlId(new QRadioButton(QStringLiteral("列属性を保存せずに、現在のﾃﾞｰﾀと置き換える(&O)")), 1378);
+    m_checkFirstLine = ui::WithControlId(new QCheckBox(QStringLiteral("先頭行を列タイトルとする(&T)")), 2253);
 
     // The two choices of what to import form one group, the read modes
     // another.

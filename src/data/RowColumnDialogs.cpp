@@ -14,12 +14,6 @@
 
 namespace {
 
-template <typename W> W *Id(W *widget, unsigned id)
-{
-    ui::SetControlId(widget, id);
-    return widget;
-}
-
 void AddButtons(ui::Dialog *dlg, QBoxLayout *layout)
 {
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -33,7 +27,7 @@ void AddButtons(ui::Dialog *dlg, QBoxLayout *layout)
 // One labelled box, a dialog of its own.
 QLineEdit *SingleEdit(ui::Dialog *dlg, const QString &label, unsigned id)
 {
-    auto *edit = Id(new QLineEdit, id);
+    auto *edit = ui::WithControlId(new QLineEdit, id);
     auto *layout = new QVBoxLayout(dlg);
     auto *form = new QFormLayout;
     auto *l = new QLabel(label);
@@ -101,7 +95,7 @@ CColumnTypeDialog::CColumnTypeDialog(QWidget *parent) : ui::Dialog(parent)
     auto *group = new QGroupBox;
     auto *inner = new QVBoxLayout(group);
     for (size_t i = 0; i < m_radios.size(); ++i) {
-        m_radios[i] = Id(new QRadioButton(QString::fromUtf8(kTypes[i].text)), kTypes[i].id);
+        m_radios[i] = ui::WithControlId(new QRadioButton(QString::fromUtf8(kTypes[i].text)), kTypes[i].id);
         inner->addWidget(m_radios[i]);
     }
     layout->addWidget(group);
@@ -171,8 +165,8 @@ CAutoNumDlg::CAutoNumDlg(QWidget *parent) : ui::Dialog(parent)
 {
     setWindowTitle(QStringLiteral("連番"));
     ui::SetControlId(this, 826);
-    m_editStart = Id(new QLineEdit, 2103);
-    m_editStep = Id(new QLineEdit, 1124);
+    m_editStart = ui::WithControlId(new QLineEdit, 2103);
+    m_editStep = ui::WithControlId(new QLineEdit, 1124);
     m_editStart->setMaxLength(16);
     m_editStep->setMaxLength(16);
     auto *layout = new QVBoxLayout(this);

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kHistory = 10;
+constexpr int kFindHistory = 10;
 constexpr unsigned kSelectRow = 32799;
 } // namespace
 
@@ -79,10 +79,10 @@ bool CTextFind::OnFind(bool up)
         messageBox(QStringLiteral("使用できない文字が含まれています。"), MB_OK | MB_ICONEXCLAMATION, this);
         return false;
     }
-    AddFindHistory(this, *bytes, m_history, kHistory);
+    AddFindHistory(this, *bytes, m_history, kFindHistory);
     m_comboText->setEditText(typed);
     Profile &profile = Profile::app();
-    for (int i = 1; i <= kHistory; ++i)
+    for (int i = 1; i <= kFindHistory; ++i)
         profile.WriteProfileString("Config", "Find " + std::to_string(i),
                                    size_t(i) <= m_history.size() ? m_history[size_t(i - 1)] : std::string());
     if (bytes->empty()) {

@@ -24,7 +24,7 @@
 
 namespace {
 
-int TruncInt(double v)
+int TruncIntClamped(double v)
 {
     if (!(v > -2.0e9 && v < 2.0e9))
         return v > 0 ? 2000000000 : -2000000000;
@@ -33,7 +33,7 @@ int TruncInt(double v)
 
 int RoundInt(double v)
 {
-    return TruncInt(v < 0 ? v - 0.5 : v + 0.5);
+    return TruncIntClamped(v < 0 ? v - 0.5 : v + 0.5);
 }
 
 constexpr int kBleed = 30;
@@ -100,7 +100,7 @@ private:
 
 IntRect DeviceRect(const Dc &dc, double l, double t, double r, double b)
 {
-    IntPoint p[2] = {{TruncInt(l), TruncInt(t)}, {TruncInt(r), TruncInt(b)}};
+    IntPoint p[2] = {{TruncIntClamped(l), TruncIntClamped(t)}, {TruncIntClamped(r), TruncIntClamped(b)}};
     dc.LPtoDP(p, 2);
     return IntRect{std::min(p[0].x, p[1].x), std::min(p[0].y, p[1].y), std::max(p[0].x, p[1].x),
                    std::max(p[0].y, p[1].y)};
@@ -182,7 +182,7 @@ Region CVeskDoc::BuildLabelRegion(const Dc &dc, int shape, double hole, double m
         break;
     }
     case SHAPE_ROUNDRECT: {
-        IntSize rad{TruncInt(radius), TruncInt(radius)};
+        IntSize rad{TruncIntClamped(radius), TruncIntClamped(radius)};
         dc.LPtoDP(rad);
         return Region::FromRoundRect(r, std::abs(rad.cx), std::abs(rad.cy));
     }
@@ -200,10 +200,10 @@ Region CVeskDoc::BuildLabelRegion(const Dc &dc, int shape, double hole, double m
 void CVeskDoc::SelectLabelClipOnSheet(Dc &dc, const SheetLabel &label, const std::vector<SheetLabel> &all,
                                       bool preview, double margin, const IntRect *tile) const
 {
-    const int W = TruncInt(Sheet.width), H = TruncInt(Sheet.height);
+    const int W = TruncIntClamped(Sheet.width), H = TruncIntClamped(Sheet.height);
     const IntPoint savedOrg = dc.GetWindowOrg();
     auto centreAt = [&](double x, double y, double w, double h) {
-        dc.SetWindowOrg(savedOrg.x - TruncInt(-W / 2 + x + w * 0.5), savedOrg.y - TruncInt(-H / 2 + y + h * 0.5));
+        dc.SetWindowOrg(savedOrg.x - TruncIntClamped(-W / 2 + x + w * 0.5), savedOrg.y - TruncIntClamped(-H / 2 + y + h * 0.5));
     };
     const int mode = preview ? RGN_AND : RGN_COPY;
     if (Sheet.layoutKind == 0) {
@@ -278,8 +278,8 @@ void CVeskDoc::DrawLabelFrameStyled(Dc &dc, const SheetLabel *label, int highlig
     const CRectD r(-label->w / 2, -label->h / 2, label->w / 2, label->h / 2);
     if (style == 3 && (s.shape == SHAPE_RECT || s.shape == SHAPE_ROUNDRECT)) {
         // Corner marks: two strokes along the sides at every corner.
-        const int sx = TruncInt(std::min(label->w / 3, 20.0)), sy = TruncInt(std::min(label->h / 3, 20.0));
-        const int l = TruncInt(r.left), t = TruncInt(r.top), rr = TruncInt(r.right), b = TruncInt(r.bottom);
+        const int sx = TruncIntClamped(std::min(label->w / 3, 20.0)), sy = TruncIntClamped(std::min(label->h / 3, 20.0));
+        const int l = TruncIntClamped(r.left), t = TruncIntClamped(r.top), rr = TruncIntClamped(r.right), b = TruncIntClamped(r.bottom);
         const IntPoint corners[4][3] = {{{l, t + sy}, {l, t}, {l + sx, t}},
                                         {{rr - sx, t}, {rr, t}, {rr, t + sy}},
                                         {{rr, b - sy}, {rr, b}, {rr - sx, b}},
@@ -294,7 +294,7 @@ void CVeskDoc::DrawLabelFrameStyled(Dc &dc, const SheetLabel *label, int highlig
     if (s.cdCaliber > 0 && s.shape != SHAPE_ROUNDRECT) {
         dc.SelectPen(Pen::Create(style == 2 ? PS_DOT : PS_SOLID, 0, RGB(0, 0, 0)));
         const Brush grey = Brush::Solid(RGB(192, 192, 192));
-        const int d = TruncInt(s.cdCaliber);
+        const int d = TruncIntClamped(s.cdCaliber);
         const CRectD hole(-d / 2, -d / 2, d - d / 2, d - d / 2);
         DrawSheetShape(dc, SHAPE_ELLIPSE, brush ? &grey : nullptr, nullptr, hole, 0);
     }
@@ -351,7 +351,7 @@ void CVeskDoc::DrawLabelContents(Dc &dc, CLbPage *page, int mode, CLbEventDefine
         part->GetBoundPolygon(c, 0);
         CRectD box;
         GetBoundingRectD(4, c, box);
-        IntRect r{TruncInt(box.left), TruncInt(box.top), TruncInt(box.right), TruncInt(box.bottom)};
+        IntRect r{TruncIntClamped(box.left), TruncIntClamped(box.top), TruncIntClamped(box.right), TruncIntClamped(box.bottom)};
         r.NormalizeRect();
         // Pens, shadows and outline rings reach a little beyond the points.
         const int grow = std::max(8, std::max(r.Width(), r.Height()) / 8);
@@ -401,7 +401,7 @@ bool CVeskDoc::DrawLabelThroughPicture(Dc &dc, CLbPage *page, int mode, CLbEvent
     IntRect box;
     if (dc.GetClipBox(box) == NULLREGION)
         return false;
-    IntPoint corners[2] = {{TruncInt(-label.w / 2), TruncInt(-label.h / 2)}, {TruncInt(label.w / 2), TruncInt(label.h / 2)}};
+    IntPoint corners[2] = {{TruncIntClamped(-label.w / 2), TruncIntClamped(-label.h / 2)}, {TruncIntClamped(label.w / 2), TruncIntClamped(label.h / 2)}};
     dc.LPtoDP(corners, 2);
     dc.LPtoDP(box);
     box.NormalizeRect();
@@ -487,7 +487,7 @@ void CVeskDoc::DrawLabelOnSheet(Dc &dc, CLbPage *page, int mode, CLbEventDefine 
     const double x = label ? label->x : 0, y = label ? label->y : 0;
     const double w = label ? label->w : W, h = label ? label->h : H;
     if (mode != 4)
-        dc.SetWindowOrg(savedOrg.x - TruncInt(-W / 2 + x + w * 0.5), savedOrg.y - TruncInt(-H / 2 + y + h * 0.5));
+        dc.SetWindowOrg(savedOrg.x - TruncIntClamped(-W / 2 + x + w * 0.5), savedOrg.y - TruncIntClamped(-H / 2 + y + h * 0.5));
     if (page && mode >= 2) {
         if (!label || !DrawLabelThroughPicture(dc, page, mode, host, view, margin, *label))
             DrawLabelContents(dc, page, mode, host, view, margin, label);
@@ -545,8 +545,8 @@ void CVeskDoc::DrawLabelBands(Dc &dc, CLbPage *page, CLbEventDefine *host, Sheet
     const double w = label ? label->w : W, h = label ? label->h : H;
     // The label with its margin on the printer, in device pixels.
     const double cx = -W / 2 + x + w * 0.5, cy = -H / 2 + y + h * 0.5;
-    const IntRect dev = DeviceRect(dc, TruncInt(cx) - w / 2 - margin, TruncInt(cy) - h / 2 - margin,
-                                   TruncInt(cx) + w / 2 + margin, TruncInt(cy) + h / 2 + margin);
+    const IntRect dev = DeviceRect(dc, TruncIntClamped(cx) - w / 2 - margin, TruncIntClamped(cy) - h / 2 - margin,
+                                   TruncIntClamped(cx) + w / 2 + margin, TruncIntClamped(cy) + h / 2 + margin);
     if (dev.IsRectEmpty())
         return;
     int64_t width = dev.Width(), height = dev.Height();
@@ -730,7 +730,7 @@ void CVeskDoc::DrawHeaderFooter(Dc &dc, int pageIndex, int pageCount, const CPoi
 {
     if (pageCount == 0)
         pageCount = 1;
-    const int W = TruncInt(Sheet.width), H = TruncInt(Sheet.height);
+    const int W = TruncIntClamped(Sheet.width), H = TruncIntClamped(Sheet.height);
     const IntRect sheet{-W / 2, -H / 2, W - W / 2, H - H / 2};
     IntRect page{0, 0, W, H};
     int offx = 0, offy = 0;
@@ -746,7 +746,7 @@ void CVeskDoc::DrawHeaderFooter(Dc &dc, int pageIndex, int pageCount, const CPoi
     }
     page.OffsetRect(dx - PrintOffsetX, dy - PrintOffsetY);
     if (offset)
-        page.OffsetRect(TruncInt(offset->x), TruncInt(offset->y));
+        page.OffsetRect(TruncIntClamped(offset->x), TruncIntClamped(offset->y));
     CHeaderFooter hf;
     hf.headerPosition = HeaderPosition;
     hf.headerDistance = HeaderMargin;
@@ -828,9 +828,9 @@ bool CVeskDoc::GetTileRect(const TilePrintSettings &tiles, IntRect &out) const
     const double g = W / k, h = H / k;
     const double left = -W / 2 - g * (tiles.columns - k) / 2 + g * tiles.column;
     const double top = -H / 2 - h * (tiles.rows - k) / 2 + h * tiles.row;
-    const int sl = TruncInt(-W / 2), st = TruncInt(-H / 2), sr = TruncInt(W / 2), sb = TruncInt(H / 2);
-    IntRect r{std::max(TruncInt(left), sl), std::max(TruncInt(top), st), std::min(TruncInt(left + g), sr),
-              std::min(TruncInt(top + h), sb)};
+    const int sl = TruncIntClamped(-W / 2), st = TruncIntClamped(-H / 2), sr = TruncIntClamped(W / 2), sb = TruncIntClamped(H / 2);
+    IntRect r{std::max(TruncIntClamped(left), sl), std::max(TruncIntClamped(top), st), std::min(TruncIntClamped(left + g), sr),
+              std::min(TruncIntClamped(top + h), sb)};
     if (r.left >= r.right || r.top >= r.bottom)
         return false;
     if (tiles.overlap) {
@@ -866,7 +866,7 @@ void CVeskDoc::DrawTileMarks(Dc &dc, SheetDrawView &view) const
         return;
     const DcStateKeeper keep(dc);
     dc.SelectClipRgn(nullptr);
-    const int W = TruncInt(Sheet.width), H = TruncInt(Sheet.height);
+    const int W = TruncIntClamped(Sheet.width), H = TruncIntClamped(Sheet.height);
     if (opt.frameKind != 0) {
         dc.SetBkMode(TRANSPARENT);
         auto side = [&](int x1, int y1, int x2, int y2, bool edge) {

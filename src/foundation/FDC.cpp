@@ -1,4 +1,5 @@
 #include "foundation/FDC.h"
+#include "foundation/Geometry.h"
 
 #include "foundation/RowBands.h"
 
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using geom::kPi;
 
 // Run count, then up to six run lengths; odd-numbered runs draw.
 const int kDashTable[7][7] = {

@@ -8,7 +8,7 @@
 #include <cmath>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
+using geom::kPi;
 constexpr double kTwoPi = 2 * kPi;
 
 int TruncToInt(double v)

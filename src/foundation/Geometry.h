@@ -4,7 +4,15 @@
 
 #include "platform/Types.h"
 
+#include <numbers>
 #include <utility>
+
+// The circle constants every drawing and layout turns by, in one place: a
+// source takes the ones it needs with a using-declaration.
+namespace geom {
+inline constexpr double kPi = std::numbers::pi;
+inline constexpr double kDegToRad = kPi / 180.0;
+} // namespace geom
 
 class Archive;
 

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr double kSqrt2 = std::numbers::sqrt2;
-constexpr double kPi = std::numbers::pi;
+using geom::kPi;
 
 // Offsets of the fade origin from the centre for a direction (y down).
 void EdgePoint(int direction, double hw, double hh, double &ox, double &oy)

@@ -1,4 +1,5 @@
 #include "image/DieCut.h"
+#include "foundation/Geometry.h"
 
 #include "foundation/DibBits.h"
 #include "image/DIB.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using geom::kPi;
 
 // The heart: drawn by hand in the 256-unit square.
 constexpr std::array<IntPoint, 19> kHeart = {{{64, 0},

@@ -1,4 +1,5 @@
 #include "image/PixelKernels.h"
+#include "foundation/Geometry.h"
 
 #include "platform/Parallel.h"
 
@@ -18,9 +19,9 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using geom::kPi;
 
-inline uint8_t ClampByte(int v)
+inline uint8_t ClampKernelByte(int v)
 {
     return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
 }
@@ -28,7 +29,7 @@ inline uint8_t ClampByte(int v)
 // trunc(x * 255 + 0.5) of a component 0..1.
 inline uint8_t ComponentByte(double x)
 {
-    return ClampByte(int(x * 255.0 + 0.5));
+    return ClampKernelByte(int(x * 255.0 + 0.5));
 }
 
 } // namespace
@@ -474,11 +475,11 @@ std::array<uint8_t, 256> WashOutTable(int percent, bool darken)
     if (darken) {
         const int top = 255 - MulDiv(255, 100 - percent, 100);
         for (int v = 0; v < 256; ++v)
-            t[v] = ClampByte(MulDiv(top, v, 255));
+            t[v] = ClampKernelByte(MulDiv(top, v, 255));
     } else {
         const int k = MulDiv(255, percent, 100);
         for (int v = 0; v < 256; ++v)
-            t[v] = ClampByte(k + MulDiv(255 - k, v, 255));
+            t[v] = ClampKernelByte(k + MulDiv(255 - k, v, 255));
     }
     return t;
 }

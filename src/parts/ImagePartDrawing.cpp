@@ -3,6 +3,7 @@
 // shadow, and the off-screen rendering that gives the picture's own mask,
 // transparency, blur and the fade mask.
 #include "foundation/Screen.h"
+#include "foundation/Geometry.h"
 #include "image/DibAdjust.h"
 #include "image/DibDraw.h"
 #include "image/DibEffects.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+using geom::kDegToRad;
 // The longest side of the mask the shadow is cut to; shadows are soft, so a
 // smaller copy of a large picture's mask does.
 constexpr int kShadowMaskSide = 512;
@@ -37,7 +38,7 @@ bool NeedsPrintEffect(const IMAGEEFFECT &e)
            (e.DieCutShape() != 0 && e.DieCutOption() != 0);
 }
 
-IntRect TruncRect(const CRectD &r)
+IntRect TruncImageRect(const CRectD &r)
 {
     return {TruncCoord(r.left), TruncCoord(r.top), TruncCoord(r.right), TruncCoord(r.bottom)};
 }
@@ -214,7 +215,7 @@ CDIB *CLbImageParts::DrawCopy(const CDIB *source, const IMAGEEFFECT &record, Int
 
 void CLbImageParts::DrawPicture(Dc *dc, DRAWOPTIONS *options, bool blackBackground, bool forMask)
 {
-    const IntRect dest = TruncRect(GetImageRect());
+    const IntRect dest = TruncImageRect(GetImageRect());
     const bool printing = dc->IsPrinting();
     const bool printPath = options && options->m_bPrintInvert;
     if (forMask) {
@@ -259,7 +260,7 @@ void CLbImageParts::DrawCachePass(Dc *dc, DRAWOPTIONS *options, bool blackPass)
     DrawPicture(dc, options, blackPass, false);
     DrawGhostOutline(dc, options);
     if (m_effect.BorderOn())
-        DrawImageBorder(*dc, m_effect, m_wFlip, TruncRect(GetImageRect()), GetDrawingAngle());
+        DrawImageBorder(*dc, m_effect, m_wFlip, TruncImageRect(GetImageRect()), GetDrawingAngle());
 }
 
 void CLbImageParts::DrawDirect(Dc *dc, DRAWOPTIONS *options)
@@ -366,7 +367,7 @@ bool CLbImageParts::RenderCacheBand(RasterDc &band, const IntRect &extent, int t
             if (m_effect.BorderOn()) {
                 IMAGEEFFECT border = m_effect;
                 border.SetBorderColor(black ? RGB(0, 0, 0) : RGB(255, 255, 255));
-                DrawImageBorder(band, border, m_wFlip, TruncRect(GetImageRect()), GetDrawingAngle());
+                DrawImageBorder(band, border, m_wFlip, TruncImageRect(GetImageRect()), GetDrawingAngle());
             }
         } else {
             DrawCachePass(&band, options, black);

@@ -1,4 +1,5 @@
 #include "parts/LbFigParts.h"
+#include "foundation/Geometry.h"
 
 #include "foundation/LbFDC.h"
 #include "parts/PartGeometry.h"
@@ -14,8 +15,8 @@
 VESK_IMPLEMENT_SERIAL(CLbFigParts, CLbRectParts, CLbParts::kSchema)
 
 namespace {
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
-constexpr double kPi = 3.14159265358979323846;
+using geom::kDegToRad;
+using geom::kPi;
 
 bool IsArcKind(int kind)
 {

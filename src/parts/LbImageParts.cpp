@@ -1,4 +1,5 @@
 #include "parts/LbImageParts.h"
+#include "foundation/Geometry.h"
 
 #include "image/DibAdjust.h"
 #include "image/DibEffects.h"
@@ -15,7 +16,7 @@ VESK_IMPLEMENT_SERIAL(CLbImageParts, CLbRectParts, CLbParts::kSchema)
 
 namespace {
 
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+using geom::kDegToRad;
 constexpr int kSmallImageSide = 256;
 
 void TurnPoints(double degrees, const CPointD &c, int n, CPointD *pts)

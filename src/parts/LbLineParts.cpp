@@ -1,4 +1,5 @@
 #include "parts/LbLineParts.h"
+#include "foundation/Geometry.h"
 
 #include "foundation/LbFDC.h"
 #include "parts/PartGeometry.h"
@@ -13,7 +14,7 @@
 VESK_IMPLEMENT_SERIAL(CLbLineParts, CLbRectParts, CLbParts::kSchema)
 
 namespace {
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+using geom::kDegToRad;
 } // namespace
 
 CLbLineParts::CLbLineParts()

@@ -1,4 +1,5 @@
 #include "parts/LbParts.h"
+#include "foundation/Geometry.h"
 
 #include "parts/HostWindow.h"
 #include "parts/LbGroupParts.h"
@@ -13,7 +14,7 @@
 VESK_IMPLEMENT_SERIAL(CLbParts, CObject, CLbParts::kSchema)
 
 namespace {
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+using geom::kDegToRad;
 
 bool Finite(double a, double b)
 {

@@ -1,4 +1,5 @@
 #include "parts/LbRectParts.h"
+#include "foundation/Geometry.h"
 
 #include "parts/PartGeometry.h"
 
@@ -8,7 +9,7 @@
 VESK_IMPLEMENT_SERIAL(CLbRectParts, CLbParts, CLbParts::kSchema)
 
 namespace {
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+using geom::kDegToRad;
 
 // Turning by exactly 0 is the identity; skipping it keeps coordinates exact.
 void Turn(double degrees, const CPointD &c, int n, CPointD *pts)

@@ -2,6 +2,7 @@
 // feedback while dragging, and the render cache through which a part with
 // transparency or a blurred edge is drawn.
 #include "foundation/Screen.h"
+#include "foundation/Geometry.h"
 #include "parts/AppServices.h"
 #include "parts/EffectRender.h"
 #include "parts/HostWindow.h"
@@ -23,7 +24,7 @@
 #include <vector>
 
 namespace {
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+using geom::kDegToRad;
 constexpr COLORREF kFrameGrey = RGB(200, 200, 200);
 
 IntPoint ToLogical(const CPointD &p)

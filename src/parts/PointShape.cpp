@@ -1,4 +1,5 @@
 #include "parts/PointShape.h"
+#include "foundation/Geometry.h"
 
 #include "foundation/LbFDC.h"
 #include "parts/PrintGamma.h"
@@ -12,7 +13,7 @@
 
 namespace pointshape {
 namespace {
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+using geom::kDegToRad;
 
 bool UsesCentre(int shape)
 {

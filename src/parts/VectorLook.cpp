@@ -17,12 +17,12 @@ namespace {
 // Widths and lengths beyond the workspace are damage.
 constexpr double kMaxLength = 16000.0;
 
-void Refuse(const char *what)
+void RefuseLook(const char *what)
 {
     throw ArchiveException(ArchiveException::BadValue, what);
 }
 
-bool InRange(double v, double lo, double hi)
+bool InLookRange(double v, double lo, double hi)
 {
     return std::isfinite(v) && v >= lo && v <= hi;
 }
@@ -93,17 +93,17 @@ void VectorLook::LoadShadowBlock(Archive &ar)
     LoadOutlineParam(ar, rings);
     ar >> vignette >> link;
     if (kind < 0 || kind > 1)
-        Refuse("unknown shadow kind");
+        RefuseLook("unknown shadow kind");
     if (x < -50 || x > 50 || y < -50 || y > 50)
-        Refuse("shadow offset out of range");
+        RefuseLook("shadow offset out of range");
     if (vignette < 0 || vignette > 100)
-        Refuse("shadow softening out of range");
+        RefuseLook("shadow softening out of range");
     CheckFill(shadowFill);
     if (rings.wRingCount > OUTLINEPARAM::kMaxRings)
-        Refuse("too many outline rings");
+        RefuseLook("too many outline rings");
     for (const auto &r : rings.rings)
         if (r.wWidth > 2000)
-            Refuse("outline ring too wide");
+            RefuseLook("outline ring too wide");
     shadowKind = kind;
     shadowX = x;
     shadowY = y;
@@ -132,30 +132,30 @@ void VectorLook::LoadHead(Archive &ar, bool withFill)
 void VectorLook::CheckPen(const PENPARAM &p)
 {
     if (p.nLineType < 0 || p.nLineType > 7)
-        Refuse("unknown line type");
-    if (!InRange(p.dWidth, 0, kMaxLength))
-        Refuse("line width out of range");
+        RefuseLook("unknown line type");
+    if (!InLookRange(p.dWidth, 0, kMaxLength))
+        RefuseLook("line width out of range");
 }
 
 void VectorLook::CheckArrow(const ARROWPARAM &a)
 {
     if (a.nShape < 0 || a.nShape > 3 || a.nEnds < 0 || a.nEnds > 3 || a.nLengthMode < 0 || a.nLengthMode > 3)
-        Refuse("unknown arrow head");
-    if (!InRange(a.dLength, 0, kMaxLength))
-        Refuse("arrow length out of range");
+        RefuseLook("unknown arrow head");
+    if (!InLookRange(a.dLength, 0, kMaxLength))
+        RefuseLook("arrow length out of range");
 }
 
 void VectorLook::CheckFill(const FILLPARAM &f)
 {
     if (f.nFillMode < 0 || f.nFillMode > 4 || f.nHatch < 0 || f.nHatch > 5)
-        Refuse("unknown fill");
+        RefuseLook("unknown fill");
     const GRADPARAM &g = f.grad;
     if (g.nShape < 0 || g.nShape > 13 || g.nBitmapSize < 1 || g.nBitmapSize > 4096)
-        Refuse("unknown gradient");
+        RefuseLook("unknown gradient");
     if (g.nColorCount < 2 || g.nColorCount > kGradMaxStops)
-        Refuse("gradient stop count out of range");
-    if (!std::isfinite(g.dAngle) || !InRange(g.ptOffset.x, -1e6, 1e6) || !InRange(g.ptOffset.y, -1e6, 1e6))
-        Refuse("gradient angle or centre out of range");
+        RefuseLook("gradient stop count out of range");
+    if (!std::isfinite(g.dAngle) || !InLookRange(g.ptOffset.x, -1e6, 1e6) || !InLookRange(g.ptOffset.y, -1e6, 1e6))
+        RefuseLook("gradient angle or centre out of range");
 }
 
 void VectorLook::LoadFill(Archive &ar, FILLPARAM &f)

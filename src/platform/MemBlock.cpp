@@ -9,6 +9,7 @@
 #endif
 #endif
 #ifndef ASAN_POISON_MEMORY_REGION
+#define VESK_MEMBLOCK_OWN_POISON
 #define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
 #define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
 #endif
@@ -165,3 +166,10 @@ void MemBlock::reset()
     m_data = nullptr;
     m_size = 0;
 }
+
+// Not for the sources compiled after this one in a batch.
+#ifdef VESK_MEMBLOCK_OWN_POISON
+#undef ASAN_POISON_MEMORY_REGION
+#undef ASAN_UNPOISON_MEMORY_REGION
+#undef VESK_MEMBLOCK_OWN_POISON
+#endif

@@ -57,7 +57,7 @@ bool parseInto(Table &table, const QString &path)
     return ok;
 }
 
-Table &table()
+Table &stringTable()
 {
     static Table t = [] {
         Table loaded;
@@ -73,7 +73,7 @@ Table &table()
 
 QString text(uint32_t id)
 {
-    const Table &t = table();
+    const Table &t = stringTable();
     auto it = t.find(id);
     return it == t.end() ? QString() : it->second;
 }
@@ -85,12 +85,12 @@ std::string bytes(uint32_t id)
 
 bool has(uint32_t id)
 {
-    return table().count(id) != 0;
+    return stringTable().count(id) != 0;
 }
 
 bool loadFile(const QString &path)
 {
-    return parseInto(table(), path);
+    return parseInto(stringTable(), path);
 }
 
 } // namespace strings

@@ -18,7 +18,7 @@
 #include <QSvgGenerator>
 
 namespace {
-constexpr unsigned ID_CUTTING_OUTPUT = 32979;
+constexpr unsigned ID_CUTTING_OUTPUT_CMD = 32979;
 
 // Only what the plotter cuts is drawn while it lives.
 class PlotPass
@@ -80,11 +80,11 @@ CCuttingOutput::CCuttingOutput(CVeskPrintApp &app) : m_app(app)
     app.findPlotters = [this](const QString &folder) { return FindPlotters(folder); };
     if (!app.m_strExecFolder.isEmpty())
         app.m_bPlotterInstalled = FindPlotters(app.m_strExecFolder) ? 1 : 0;
-    app.OnCommand(ID_CUTTING_OUTPUT, [this](unsigned) {
+    app.OnCommand(ID_CUTTING_OUTPUT_CMD, [this](unsigned) {
         if (CVeskView *view = ActiveLayoutView(m_app))
             Run(*view);
     });
-    app.OnUpdate(ID_CUTTING_OUTPUT,
+    app.OnUpdate(ID_CUTTING_OUTPUT_CMD,
                  [this](ui::CmdUI &ui) { ui.Enable(m_app.m_bPlotterInstalled && ActiveLayoutView(m_app) != nullptr); });
 }
 
@@ -100,8 +100,8 @@ bool CCuttingOutput::FindPlotters(const QString &programFolder)
 CCuttingOutput::~CCuttingOutput()
 {
     m_app.findPlotters = nullptr;
-    m_app.OnCommand(ID_CUTTING_OUTPUT, [](unsigned) {});
-    m_app.OnUpdate(ID_CUTTING_OUTPUT, [](ui::CmdUI &ui) { ui.Enable(false); });
+    m_app.OnCommand(ID_CUTTING_OUTPUT_CMD, [](unsigned) {});
+    m_app.OnUpdate(ID_CUTTING_OUTPUT_CMD, [](ui::CmdUI &ui) { ui.Enable(false); });
 }
 
 bool CCuttingOutput::Run(CVeskView &view)

@@ -26,11 +26,11 @@
 using namespace figpage;
 
 namespace {
-int Right(const QRect &r)
+int RotateRight(const QRect &r)
 {
     return r.x() + r.width();
 }
-int Bottom(const QRect &r)
+int RotateBottom(const QRect &r)
 {
     return r.y() + r.height();
 }
@@ -151,7 +151,7 @@ bool CBackRotate::OnInitDialog()
         setWindowTitle(QStringLiteral("用紙イメージの位置ズレ補正"));
         const QRect a = m_canvas->Area();
         const QPoint lo = PaperPosition(a.topLeft());
-        const QPoint hi = PaperPosition({Right(a) - 1, Bottom(a) - 1});
+        const QPoint hi = PaperPosition({RotateRight(a) - 1, RotateBottom(a) - 1});
         m_rangeX = QRect(lo.x(), 0, hi.x() - lo.x(), 1);
         m_rangeY = QRect(lo.y(), 0, hi.y() - lo.y(), 1);
     } else {
@@ -221,7 +221,7 @@ bool CBackRotate::Nudge(int dx, int dy)
         return false;
     const QPoint moved = *point + QPoint(dx, dy);
     const bool ontoOtherEnd = m_nMode == 0 && moved == (point == &m_start ? m_end : m_start);
-    if (!ontoOtherEnd && moved.x() > a.x() && moved.y() > a.y() && moved.x() < Right(a) - 1 && moved.y() < Bottom(a) - 1)
+    if (!ontoOtherEnd && moved.x() > a.x() && moved.y() > a.y() && moved.x() < RotateRight(a) - 1 && moved.y() < RotateBottom(a) - 1)
         *point = moved;
     if (m_nMode == 1)
         ShowPaperPosition();

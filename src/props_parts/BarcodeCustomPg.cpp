@@ -1,4 +1,5 @@
 #include "props_parts/BarcodeCustomPg.h"
+#include "props_parts/Utf8Caption.h"
 
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
@@ -14,11 +15,6 @@
 #include <cmath>
 
 namespace {
-
-QString U(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 bool Digits(const QString &s, int n)
 {

@@ -1,4 +1,5 @@
 #include "props_parts/BarcodePage.h"
+#include "props_parts/Utf8Caption.h"
 
 #include "codeparts/BarcodeCheckSub.h"
 #include "foundation/FontList.h"
@@ -27,11 +28,6 @@
 #include <cstring>
 
 namespace {
-
-QString U(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 const char *const kDefaultFace = "ＭＳ 明朝";
 

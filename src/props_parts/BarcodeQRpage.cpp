@@ -1,4 +1,5 @@
 #include "props_parts/BarcodeQRpage.h"
+#include "props_parts/Utf8Caption.h"
 
 #include "codeparts/LbQRcodeParts.h"
 #include "foundation/StringHelpers.h"
@@ -45,11 +46,6 @@ constexpr int kRowField[4][CBarcodeQRpage::kRows] = {
 
 constexpr double kMinCell = 0.35;
 constexpr double kMaxCell = 1.00;
-
-QString U(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 std::string Trim(const std::string &s)
 {

@@ -1,4 +1,5 @@
 #include "props_parts/CodePartSheets.h"
+#include "props_parts/Utf8Caption.h"
 
 #include "codeparts/LbBarcodeParts.h"
 #include "codeparts/LbCustomerBarParts.h"
@@ -24,11 +25,6 @@
 #include <cstring>
 
 namespace {
-
-QString U(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 // The part's text size (tenths of a point) as the pages show it.
 QString TenthsText(int tenths)

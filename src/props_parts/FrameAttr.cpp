@@ -1,4 +1,5 @@
 #include "props_parts/FrameAttr.h"
+#include "props_parts/Utf8Caption.h"
 
 #include "platform/Codepage.h"
 #include "platform/ui/Dialog.h"
@@ -9,15 +10,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
-
-namespace {
-
-QString U(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-} // namespace
 
 CFrameAttr::CFrameAttr(QWidget *parent) : ui::PropertyPage(U("変換属性"), parent)
 {

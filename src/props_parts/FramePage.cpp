@@ -1,4 +1,5 @@
 #include "props_parts/FramePage.h"
+#include "props_parts/Utf8Caption.h"
 
 #include "foundation/FontList.h"
 #include "foundation/StringHelpers.h"
@@ -23,11 +24,6 @@
 #include <algorithm>
 
 namespace {
-
-QString U(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 const char *const kSameAsJapanese = "（和文フォントと同じ）";
 

@@ -1,4 +1,5 @@
 #include "props_parts/FrameZip.h"
+#include "props_parts/Utf8Caption.h"
 
 #include "foundation/widgets/ColorButton.h"
 #include "platform/Messages.h"
@@ -15,11 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-QString U(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 QColor FromColorRef(COLORREF c)
 {

@@ -1,4 +1,5 @@
 #include "props_parts/InsertFrameDlg.h"
+#include "props_parts/Utf8Caption.h"
 
 #include "document/VeskDoc.h"
 #include "foundation/StringHelpers.h"
@@ -10,15 +11,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QString U(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-} // namespace
 
 CInsertFrameDlg::CInsertFrameDlg(CVeskDoc *doc, QWidget *parent) : ui::Dialog(parent), m_pDoc(doc)
 {

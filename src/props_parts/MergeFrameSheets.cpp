@@ -1,4 +1,5 @@
 #include "props_parts/MergeFrameSheets.h"
+#include "props_parts/Utf8Caption.h"
 
 #include "codeparts/LbFrameParts.h"
 #include "document/VeskDoc.h"
@@ -20,11 +21,6 @@
 #include <cstring>
 
 namespace {
-
-QString U(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 std::string FaceOf(const LOGFONT &lf)
 {

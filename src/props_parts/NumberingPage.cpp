@@ -1,4 +1,5 @@
 #include "props_parts/NumberingPage.h"
+#include "props_parts/Utf8Caption.h"
 
 #include "foundation/FontList.h"
 #include "foundation/widgets/ColorButton.h"
@@ -21,11 +22,6 @@
 #include <cmath>
 
 namespace {
-
-QString U(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 constexpr size_t kMaxDigits = 16;
 

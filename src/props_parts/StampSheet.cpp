@@ -1,4 +1,5 @@
 #include "props_parts/StampSheet.h"
+#include "props_parts/Utf8Caption.h"
 
 #include "foundation/widgets/ColorButton.h"
 #include "foundation/widgets/FontComboBox.h"
@@ -25,11 +26,6 @@
 #include <cmath>
 
 namespace {
-
-QString U(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 int Tenths(const QString &text)
 {

@@ -38,7 +38,7 @@ QColor ToQColor(COLORREF c)
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-QPushButton *MakeButton(QWidget *parent, unsigned id, const char *text)
+QPushButton *MakeTextButton(QWidget *parent, unsigned id, const char *text)
 {
     auto *b = new QPushButton(QString::fromUtf8(text), parent);
     ui::SetControlId(b, id);
@@ -51,7 +51,7 @@ QButtonGroup *MakeIconRadios(QWidget *parent, QBoxLayout *layout,
     auto *group = new QButtonGroup(parent);
     int n = 0;
     for (const auto &[id, text] : buttons) {
-        auto *b = MakeButton(parent, id, text);
+        auto *b = MakeTextButton(parent, id, text);
         b->setCheckable(true);
         b->setFixedWidth(40);
         group->addButton(b, n++);
@@ -99,11 +99,11 @@ void CFontOutlinePage::Build()
     m_list->setIconSize(QSize(48, 12));
     rings->addWidget(listLabel, 0, 0);
     rings->addWidget(m_list, 1, 0, 6, 1);
-    m_add = MakeButton(m_ringGroup, 1002, "追加");
-    m_delete = MakeButton(m_ringGroup, 1325, "削除");
-    m_deleteOthers = MakeButton(m_ringGroup, 1142, "選択以外削除");
-    m_inward = MakeButton(m_ringGroup, 1848, "▲内へ");
-    m_outward = MakeButton(m_ringGroup, 1850, "▼外へ");
+    m_add = MakeTextButton(m_ringGroup, 1002, "追加");
+    m_delete = MakeTextButton(m_ringGroup, 1325, "削除");
+    m_deleteOthers = MakeTextButton(m_ringGroup, 1142, "選択以外削除");
+    m_inward = MakeTextButton(m_ringGroup, 1848, "▲内へ");
+    m_outward = MakeTextButton(m_ringGroup, 1850, "▼外へ");
     int row = 1;
     for (QPushButton *b : {m_add, m_delete, m_deleteOthers, m_inward, m_outward})
         rings->addWidget(b, row++, 1);

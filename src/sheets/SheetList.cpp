@@ -21,13 +21,13 @@ const char *const kSheetListBanner[4] = {
 
 namespace {
 
-const char *const *kBanner = kSheetListBanner;
+const char *const *kListBanner = kSheetListBanner;
 
-constexpr int64_t kMaxListBytes = 64 << 20;
+constexpr int64_t kMaxSheetListBytes = 64 << 20;
 constexpr int kMaxCacheRecords = 0xFFFF;
-constexpr int kLinesAtATime = 12000;
+constexpr int kListLinesAtATime = 12000;
 
-std::string upperAscii(std::string s)
+std::string upperAsciiName(std::string s)
 {
     for (char &c : s)
         if (c >= 'a' && c <= 'z')
@@ -44,7 +44,7 @@ size_t nameStart(const std::string &path)
 
 bool isUncachedList(const std::string &upperName)
 {
-    return upperName == upperAscii(sheetlists::kUserList) || upperName == upperAscii(sheetlists::kDefaultList);
+    return upperName == upperAsciiName(sheetlists::kUserList) || upperName == upperAsciiName(sheetlists::kDefaultList);
 }
 
 std::string cp932(const char *utf8)
@@ -74,7 +74,7 @@ std::string SheetListCacheName(const std::string &fileName)
 {
     // Only the name is put in upper case: the folder is taken as given.
     const size_t start = nameStart(fileName);
-    const std::string name = upperAscii(fileName.substr(start));
+    const std::string name = upperAsciiName(fileName.substr(start));
     if (isUncachedList(name))
         return {};
     if (name.size() < 3 || name.compare(name.size() - 3, 3, "VLI") != 0)
@@ -115,7 +115,7 @@ bool ReadSheetListCache(QIODevice &device, const std::string *textName, SheetPtr
     out.clear();
     try {
         Archive ar(&device, Archive::Load);
-        if (!listtext::readBanner(ar, kBanner))
+        if (!listtext::readBanner(ar, kListBanner))
             return false;
         uint16_t count;
         ar >> version;
@@ -174,7 +174,7 @@ bool SaveSheetListCache(const SheetPtrList &records, const std::string &fileName
         return false;
     try {
         Archive ar(&file, Archive::Store);
-        listtext::writeBanner(ar, kBanner);
+        listtext::writeBanner(ar, kListBanner);
         ar << version << uint16_t(records.size());
         for (const auto &rec : records)
             rec->Serialize(ar);
@@ -191,7 +191,7 @@ bool ReadSheetListText(const std::string &fileName, SheetPtrList &out, uint16_t 
 {
     out.clear();
     std::vector<std::string> lines;
-    if (!listtext::readLines(fileName, lines, kLinesAtATime, kMaxListBytes))
+    if (!listtext::readLines(fileName, lines, kListLinesAtATime, kMaxSheetListBytes))
         return false;
     return ParseSheetListLines(lines, out, version, feedback);
 }

@@ -1,4 +1,5 @@
 #include "textengine/Henkei.h"
+#include "foundation/Geometry.h"
 
 #include "platform/Dc.h"
 #include "textengine/ArtTextDraw.h"
@@ -49,7 +50,7 @@ const int kEnvelopeTemplates[kEnvelopeKinds][18] = {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using geom::kPi;
 
 // A glyph outline as the envelope needs it: cubic contours in font units
 // (y up), the glyph metrics and the box of every control point.

@@ -17,7 +17,7 @@ namespace {
 constexpr int64_t kScreenPixels = 1228800;
 constexpr int64_t kAnyBytes = 33554432;
 
-COLORREF Color(const TEXTSTYLE &s, size_t off)
+COLORREF ShadowStyleColor(const TEXTSTYLE &s, size_t off)
 {
     return s.get<uint32_t>(off) & 0xFFFFFF;
 }
@@ -28,7 +28,7 @@ void FillShadowBrushRect(Dc &dc, const TEXTSTYLE &style, const IntRect &box)
     if (!CTextRenderer::CreateTextBrush(style, brush, true))
         return;
     const int saved = dc.SaveDC();
-    dc.SetBkColor(Color(style, ts::ShadBColor));
+    dc.SetBkColor(ShadowStyleColor(style, ts::ShadBColor));
     dc.SetBkMode(OPAQUE);
     dc.FillRect(box, brush);
     dc.RestoreDC(saved);
@@ -193,7 +193,7 @@ bool CTextRenderer::DrawBlurredCharShadow(Dc &dc, const Font &font, uint32_t cod
         Brush brush;
         if (CreateTextBrush(style, brush, true)) {
             band.SelectBrush(brush);
-            band.SetBkColor(Color(style, ts::ShadBColor));
+            band.SetBkColor(ShadowStyleColor(style, ts::ShadBColor));
             band.SetBkMode(OPAQUE);
         } else {
             band.SelectBrush(Brush::Null());

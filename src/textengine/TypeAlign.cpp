@@ -1,4 +1,5 @@
 #include "textengine/TypeAlign.h"
+#include "foundation/Geometry.h"
 
 #include "foundation/FDC.h"
 #include "foundation/LbFDC.h"
@@ -18,7 +19,7 @@ VESK_IMPLEMENT_SERIAL(CTypeAlign, CObject, 0)
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using geom::kPi;
 constexpr uint16_t kPathKindOfShape[kPathShapes] = {0, 0, 1, 1, 2, 3, 3, 3, 2, 2};
 constexpr double kDegStep = 0.017453292519943295;
 constexpr double kQuarterDegStep = 0.004363323129985824;

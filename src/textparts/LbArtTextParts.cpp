@@ -1,4 +1,5 @@
 #include "textparts/LbArtTextParts.h"
+#include "foundation/Geometry.h"
 
 #include "platform/Dc.h"
 #include "textengine/Text3D.h"
@@ -13,7 +14,7 @@ VESK_IMPLEMENT_SERIAL(CLbArtTextParts, CLbRectParts, CLbParts::kSchema)
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using geom::kPi;
 
 void TurnPoint(double degrees, const CPointD &c, CPointD &p)
 {

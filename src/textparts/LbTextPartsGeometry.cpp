@@ -3,6 +3,7 @@
 // polygons of handles, selection, hit testing and the edit window.
 
 #include "textparts/LbTextParts.h"
+#include "foundation/Geometry.h"
 
 #include "parts/PartGeometry.h"
 #include "textparts/TextEditWindow.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr double kDegToRad = std::numbers::pi / 180.0;
+using geom::kDegToRad;
 
 void Turn(double degrees, const CPointD &c, int n, CPointD *pts)
 {

@@ -6,7 +6,7 @@
 
 namespace {
 constexpr int kPattern = 1079;
-constexpr int kColor = 1052;
+constexpr int kGuideColor = 1052;
 } // namespace
 
 CGuideDialog::CGuideDialog(PaletteColors &palette, QWidget *parent)
@@ -15,7 +15,7 @@ CGuideDialog::CGuideDialog(PaletteColors &palette, QWidget *parent)
     m_pattern = sheetdlg::named(new CPenStyleComboBox(this), kPattern);
     m_pattern->setMinimumWidth(120);
     AddRow(QString::fromUtf8("ﾊﾟﾀｰﾝ(&U)"), m_pattern, 2);
-    AddColorRow(QString::fromUtf8("色(&E)"), kColor);
+    AddColorRow(QString::fromUtf8("色(&E)"), kGuideColor);
 }
 
 void CGuideDialog::OnInitDialog()

@@ -1,4 +1,5 @@
 #include "view/LbRotateTool.h"
+#include "foundation/Geometry.h"
 
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
@@ -8,7 +9,7 @@
 #include <cmath>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
+using geom::kPi;
 }
 
 double CLbRotateTool::AngleTo(const CPointD &point)

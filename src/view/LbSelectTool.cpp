@@ -1,4 +1,6 @@
 #include "view/LbSelectTool.h"
+#include "view/ViewCommandIds.h"
+#include "foundation/Geometry.h"
 
 #include "parts/AppServices.h"
 #include "parts/LbBezierParts.h"
@@ -14,8 +16,7 @@
 
 namespace {
 
-constexpr unsigned ID_POINT_EDIT = 32934;
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+using geom::kDegToRad;
 
 bool IsCurve(CLbParts *part)
 {

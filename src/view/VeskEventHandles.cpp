@@ -40,7 +40,7 @@ struct HandleRole {
     int radius = -1;
 };
 
-bool IsCurve(CLbParts *part)
+bool IsCurvePart(CLbParts *part)
 {
     return dynamic_cast<CLbPolyParts *>(part) || dynamic_cast<CLbBezierParts *>(part);
 }
@@ -49,7 +49,7 @@ HandleRole RolesOf(CLbParts *part, int n, bool pointEdit)
 {
     HandleRole role;
     if (pointEdit) {
-        if (!IsCurve(part) && n > 2)
+        if (!IsCurvePart(part) && n > 2)
             role.rotation = 2;
         if (dynamic_cast<CLbRectParts *>(part) && n > 8)
             role.radius = 8;

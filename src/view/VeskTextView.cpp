@@ -1,4 +1,5 @@
 #include "view/VeskTextView.h"
+#include "view/ViewCommandIds.h"
 
 #include "document/VeskDoc.h"
 #include "parts/AppServices.h"
@@ -19,19 +20,7 @@
 #include <QKeyEvent>
 
 namespace {
-constexpr unsigned ID_EDIT_DELETE = 32785;
-constexpr unsigned ID_EDIT_CUT = 57635;
-constexpr unsigned ID_EDIT_COPY = 57634;
-constexpr unsigned ID_EDIT_PASTE = 57637;
-constexpr unsigned ID_SELECT_ALL = 32795;
-constexpr unsigned ID_SELECT_NONE = 32796;
 constexpr unsigned ID_IMPORT_TEXT = 32827;
-constexpr unsigned ID_ALIGN_LEFT = 32869;
-constexpr unsigned ID_ALIGN_CENTRE = 32865;
-constexpr unsigned ID_ALIGN_RIGHT = 32871;
-constexpr unsigned ID_ALIGN_JUSTIFY = 32868;
-constexpr unsigned ID_VERTICAL = 32872;
-constexpr unsigned ID_HORIZONTAL = 32875;
 
 constexpr int kCodeBinaryFile = 200;
 constexpr int kCodeNoMemory = 103;

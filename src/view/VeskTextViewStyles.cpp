@@ -3,6 +3,7 @@
 // text being typed (its selected characters, or those typed next), not on
 // the label's selection.
 #include "view/VeskTextView.h"
+#include "view/ViewCommandIds.h"
 
 #include "parts/AppServices.h"
 #include "textparts/LbTextParts.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr unsigned ID_TEXT_SETTINGS = 32874;
-constexpr unsigned ID_SET_AS_DEFAULT = 33026;
 
 // The style commands by their entry in the six style flags.
 constexpr unsigned kStyleIds[6] = {32876, 32877, 32879, 32878, 33007, 33008};

@@ -1,6 +1,7 @@
 // The design view: settings, lifecycle, commands and the window services the
 // host object reaches the window through.
 #include "view/VeskView.h"
+#include "view/ViewCommandIds.h"
 
 #include "document/VeskDoc.h"
 #include "parts/AppServices.h"
@@ -30,13 +31,10 @@ constexpr unsigned ID_FIT_WIDTH = 32912;
 constexpr unsigned ID_GRID_SHOW = 32913;
 constexpr unsigned ID_GRID_SNAP = 32914;
 constexpr unsigned ID_GUIDE_SNAP = 32919;
-constexpr unsigned ID_ZOOM_FIRST = 32924;
 constexpr unsigned ID_ZOOM_LAST = 32931;
 constexpr unsigned ID_ZOOM_100 = 32927;
 constexpr unsigned ID_REDRAW = 32932;
-constexpr unsigned ID_POINT_EDIT = 32934;
 constexpr unsigned ID_CENTRE_SHEET = 32937;
-constexpr unsigned ID_SHEET_VIEW = 32939;
 constexpr unsigned ID_ZOOM_IN = 32906;
 constexpr unsigned ID_ZOOM_OUT = 32940;
 

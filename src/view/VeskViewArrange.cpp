@@ -5,6 +5,7 @@
 // line up, the next press of the point tool says where); and the stacking
 // order the object list hands back after a drop.
 #include "view/VeskView.h"
+#include "view/ViewCommandIds.h"
 
 #include "document/VeskDoc.h"
 #include "parts/AppServices.h"
@@ -46,7 +47,6 @@ constexpr unsigned ID_ALIGN_AT_CLICK = 32831;
 constexpr unsigned ID_ALIGN_TO_BLOCK = 32830;
 constexpr unsigned ID_ALIGN_TO_LABEL = 32997;
 
-constexpr uint32_t IDS_GROUP_FAILED = 42041;
 
 constexpr unsigned kArrangeIds[] = {
     ID_TO_FRONT,  ID_FORWARD, ID_BACKWARD, ID_TO_BACK,        ID_FLIP_H,         ID_FLIP_V,

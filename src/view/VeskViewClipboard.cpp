@@ -3,6 +3,7 @@
 // system clipboard as a block of their own format, with a picture of them and
 // their text beside it for other programs.
 #include "view/VeskView.h"
+#include "view/ViewCommandIds.h"
 
 #include "document/VeskDoc.h"
 #include "document/ViewFileDialog.h"
@@ -30,13 +31,7 @@
 #include <cstring>
 
 namespace {
-constexpr unsigned ID_EDIT_DELETE = 32785;
-constexpr unsigned ID_EDIT_CUT = 57635;
-constexpr unsigned ID_EDIT_COPY = 57634;
-constexpr unsigned ID_EDIT_PASTE = 57637;
 constexpr unsigned ID_PASTE_SPECIAL = 57639;
-constexpr unsigned ID_SELECT_ALL = 32795;
-constexpr unsigned ID_SELECT_NONE = 32796;
 
 constexpr uint32_t IDS_CLIPBOARD_OPEN_FAILED = 42042;
 constexpr uint32_t IDS_CLIPBOARD_SET_FAILED = 42043;

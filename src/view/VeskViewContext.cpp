@@ -1,6 +1,7 @@
 // The design view's context menu, built for the selection under the mouse
 // from the menu resources, and the zoom bar's pop-up of percentages.
 #include "view/VeskView.h"
+#include "view/ViewCommandIds.h"
 
 #include "codeparts/LbFrameParts.h"
 #include "document/VeskDoc.h"
@@ -25,9 +26,7 @@
 
 namespace {
 
-constexpr unsigned ID_ZOOM_FIRST = 32924;
 constexpr unsigned ID_ZOOM_POPUP = 33034;
-constexpr unsigned ID_TEXT_SETTINGS = 32874;
 constexpr unsigned ID_FIGURE_SETTINGS = 32867;
 constexpr unsigned ID_BLOCK_EDIT = 32880;
 

@@ -3,6 +3,7 @@
 // a whole label onto another and the arrow keys walk through the labels.
 // Undo and redo of the label and the Esc command live here too.
 #include "view/VeskView.h"
+#include "view/ViewCommandIds.h"
 
 #include "document/VeskDoc.h"
 #include "parts/AppServices.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr unsigned ID_ESCAPE = 32768;
 constexpr unsigned ID_EDIT_UNDO = 57643;
 constexpr unsigned ID_EDIT_REDO = 57644;
-constexpr unsigned ID_SHEET_VIEW = 32939;
 
 // Cursors of a label drag in sheet view and of the zoom clicks.
 constexpr int kCursorLabelCopy = 324;

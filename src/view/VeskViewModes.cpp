@@ -3,6 +3,7 @@
 // type of a merge frame, the hand tool, deleting every part of the label,
 // the text-direction buttons and the snug text frame.
 #include "view/VeskView.h"
+#include "view/ViewCommandIds.h"
 
 #include "codeparts/LbFrameParts.h"
 #include "document/VeskDoc.h"
@@ -28,14 +29,12 @@ constexpr unsigned ID_RULES_BEGIN = 33000;
 constexpr unsigned ID_RULES_END = 33001;
 constexpr unsigned ID_MERGE_CELLS = 32998;
 constexpr unsigned ID_UNMERGE_CELLS = 32999;
-constexpr unsigned ID_POINT_EDIT = 32934;
 constexpr unsigned ID_HAND_TOOL = 33023;
 constexpr unsigned ID_DELETE_ALL = 33041;
 constexpr unsigned ID_TEXT_VERTICAL = 33042;
 constexpr unsigned ID_TEXT_HORIZONTAL = 33043;
 constexpr unsigned ID_SNUG_FRAME = 33046;
 constexpr unsigned ID_INSERT_TEXT = 32881;
-constexpr unsigned ID_SET_AS_DEFAULT = 33026;
 
 // The merge column types the design view sets, by command.
 constexpr std::array<std::pair<unsigned, uint32_t>, 11> kColumnTypes = {{

@@ -2,6 +2,7 @@
 // picture, and read back into any label as one group in the middle of the
 // visible area; the two marks that ship with the program come in the same way.
 #include "view/VeskView.h"
+#include "view/ViewCommandIds.h"
 
 #include "document/VeskDoc.h"
 #include "image/DIB.h"
@@ -25,7 +26,6 @@ constexpr unsigned ID_SAVE_PARTS = 33027;
 constexpr unsigned ID_LOAD_PARTS = 33029;
 constexpr unsigned ID_INSERT_CIRCLE = 33051;
 constexpr unsigned ID_INSERT_CHECK = 33052;
-constexpr uint32_t IDS_GROUP_FAILED = 42041;
 
 const QString kPartsFilter = QStringLiteral("部品ファイル (*.pfa *.pfb)");
 const QString kSaveFilter = QStringLiteral("部品ファイル (*.pfb)");

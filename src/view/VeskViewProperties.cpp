@@ -1,6 +1,7 @@
 // The design view: a part's property sheet, chosen by the part's class, and
 // how its position page goes back into the part.
 #include "view/VeskView.h"
+#include "foundation/Geometry.h"
 
 #include "document/VeskDoc.h"
 #include "parts/LbBezierParts.h"
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr unsigned ID_PROPERTIES = 32870;
-constexpr double kDegToRad = 3.141592653589793 / 180.0;
+using geom::kDegToRad;
 // Below this a side has no size to scale from.
 constexpr double kTinySide = 1e-11;
 

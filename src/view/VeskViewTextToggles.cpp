@@ -5,6 +5,7 @@
 // show the selection's common state, which the font and alignment bars'
 // buttons mirror.
 #include "view/VeskView.h"
+#include "view/ViewCommandIds.h"
 
 #include "codeparts/LbFrameParts.h"
 #include "document/VeskDoc.h"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr unsigned ID_JPN_BOLD = 32876, ID_JPN_ITALIC = 32877, ID_UNDERLINE = 32879, ID_SHADOW = 32878;
 constexpr unsigned ID_LATIN_BOLD = 33007, ID_LATIN_ITALIC = 33008;
-constexpr unsigned ID_VERTICAL = 32872, ID_HORIZONTAL = 32875;
-constexpr unsigned ID_ALIGN_LEFT = 32869, ID_ALIGN_CENTRE = 32865, ID_ALIGN_RIGHT = 32871, ID_ALIGN_JUSTIFY = 32868;
 
 // The kinds a command acts on.
 enum Targets { kText = 1, kFrame = 2, kArt = 4 };

@@ -14,7 +14,7 @@
 
 namespace {
 ViewServices g_default;
-ViewServices *g_installed = nullptr;
+ViewServices *g_installedViewServices = nullptr;
 } // namespace
 
 uint32_t ViewServices::DeskColor(bool front)
@@ -100,12 +100,12 @@ QString ViewServices::PartsFolder()
 
 ViewServices &ViewServices::Get()
 {
-    return g_installed ? *g_installed : g_default;
+    return g_installedViewServices ? *g_installedViewServices : g_default;
 }
 
 ViewServices *ViewServices::Install(ViewServices *services)
 {
-    ViewServices *old = g_installed;
-    g_installed = services;
+    ViewServices *old = g_installedViewServices;
+    g_installedViewServices = services;
     return old;
 }

@@ -13,7 +13,7 @@ namespace {
 
 // Literals are written in UTF-8 and compared as the code page 932 bytes
 // that designs and paper lists hold.
-std::string S(const char *utf8)
+std::string RulesText(const char *utf8)
 {
     return codepage::fromUtf8(utf8).value_or(std::string());
 }
@@ -38,7 +38,7 @@ std::string FullWidthNumber(int n)
 {
     std::string out;
     for (char c : std::to_string(n))
-        out += S(kFullDigits[c - '0']);
+        out += RulesText(kFullDigits[c - '0']);
     return out;
 }
 
@@ -62,7 +62,7 @@ std::string WeekdayRun(int year, int month, const char *const names[7], const st
     for (int d = 0; d < days; ++d) {
         if (d > 0)
             out += separator;
-        out += S(names[(first + d) % 7]);
+        out += RulesText(names[(first + d) % 7]);
     }
     return out;
 }
@@ -95,7 +95,7 @@ std::string KindName(int kind)
         {kAddressLabel, "宛名ラベル"},       {kDeliveryForm, "宅配便伝票"},
     };
     const auto it = names.find(kind);
-    return it == names.end() ? std::string() : S(it->second);
+    return it == names.end() ? std::string() : RulesText(it->second);
 }
 
 QString DeliveryFormName(int code)
@@ -208,7 +208,7 @@ int TextAnswerCount(int kind)
 AfterDesign NextAfterDesign(int kind, const std::string &groupName, bool documentBuilt)
 {
     AfterDesign next;
-    if (kind == kPlanner && groupName == S("カレンダー"))
+    if (kind == kPlanner && groupName == RulesText("カレンダー"))
         kind = kCalendar;
     switch (kind) {
     case kPhotoSeal:
@@ -216,7 +216,7 @@ AfterDesign NextAfterDesign(int kind, const std::string &groupName, bool documen
         break;
     case kCalendar:
         next.page = kPageCalendar;
-        next.twelveMonth = groupName == S("12ヶ月");
+        next.twelveMonth = groupName == RulesText("12ヶ月");
         break;
     case kBusinessCard:
     case kPlanner:
@@ -248,9 +248,9 @@ int RoleOfMergeColumn(int column)
 
 const std::array<std::string, 9> &AddressColumnTitles()
 {
-    static const std::array<std::string, 9> titles = {S("郵便番号"), S("住所1"),  S("住所2"),
-                                                      S("会社名"),   S("部署名1"), S("部署名2"),
-                                                      S("役職"),     S("TEL"),     S("名前")};
+    static const std::array<std::string, 9> titles = {RulesText("郵便番号"), RulesText("住所1"),  RulesText("住所2"),
+                                                      RulesText("会社名"),   RulesText("部署名1"), RulesText("部署名2"),
+                                                      RulesText("役職"),     RulesText("TEL"),     RulesText("名前")};
     return titles;
 }
 
@@ -276,7 +276,7 @@ std::array<int, 9> AddressRoleMap(const std::vector<std::string> &titles)
 
 std::string WithPostalMark(const std::string &designText, const std::string &value)
 {
-    const std::string mark = S("〒");
+    const std::string mark = RulesText("〒");
     if (Contains(designText, mark) && !value.empty() && !Contains(value, mark))
         return mark + value;
     return value;
@@ -349,13 +349,13 @@ std::string MonthGrid(int year, int month, const std::string &rowSeparator)
             out += rowSeparator;
     };
     for (int i = 0; i < blanks; ++i) {
-        out += S(" 　　");
+        out += RulesText(" 　　");
         endCell();
     }
     for (int d = 1, days = DaysInMonth(year, month); d <= days; ++d) {
         out += " ";
-        out += d < 10 ? S("　") : S(kFullDigits[d / 10]);
-        out += S(kFullDigits[d % 10]);
+        out += d < 10 ? RulesText("　") : RulesText(kFullDigits[d / 10]);
+        out += RulesText(kFullDigits[d % 10]);
         endCell();
     }
     return out;
@@ -365,17 +365,17 @@ bool MonthCalendarText(const std::string &text, int year, int month, std::string
 {
     if (text == "10") {
         out = Format("%d", month);
-    } else if (text == S("10月")) {
-        out = Format("%d", month) + S("月");
-    } else if (Contains(text, "2002/10") || Contains(text, S("２００２/１０"))) {
+    } else if (text == RulesText("10月")) {
+        out = Format("%d", month) + RulesText("月");
+    } else if (Contains(text, "2002/10") || Contains(text, RulesText("２００２/１０"))) {
         out = Format("%d/%d", year, month);
-    } else if (Contains(text, S("2002年10月")) || Contains(text, S("２００２年１０月"))) {
-        out = Format("%d", year) + S("年") + Format("%d", month) + S("月");
+    } else if (Contains(text, RulesText("2002年10月")) || Contains(text, RulesText("２００２年１０月"))) {
+        out = Format("%d", year) + RulesText("年") + Format("%d", month) + RulesText("月");
     } else if (Contains(text, "S") && Contains(text, "M") && Contains(text, "T")) {
         out = WeekdayRun(year, month, kWeekdayInitials, "\n");
     } else if (Contains(text, "5") && Contains(text, "6") && Contains(text, "7")) {
         out = CutAfterDayCount(text, DaysInMonth(year, month));
-    } else if (Contains(text, S("５")) && Contains(text, S("６")) && Contains(text, S("７"))) {
+    } else if (Contains(text, RulesText("５")) && Contains(text, RulesText("６")) && Contains(text, RulesText("７"))) {
         out = MonthGrid(year, month, "\n\n");
     } else {
         return false;
@@ -395,15 +395,15 @@ bool PlannerText(const std::string &text, int year, int month, bool &memo, std::
     }
     if (text == "10") {
         out = Format("%d", month);
-    } else if (Contains(text, S("火"))) {
+    } else if (Contains(text, RulesText("火"))) {
         out = WeekdayRun(year, month, kWeekdayNames, "");
-    } else if (Contains(text, S("Ｓ")) && Contains(text, S("Ｍ")) && Contains(text, S("Ｔ"))) {
+    } else if (Contains(text, RulesText("Ｓ")) && Contains(text, RulesText("Ｍ")) && Contains(text, RulesText("Ｔ"))) {
         out = WeekdayRun(year, month, kWeekdayInitials, "\n\n");
-    } else if (Contains(text, S("５")) && Contains(text, S("６")) && Contains(text, S("７\n\n"))) {
+    } else if (Contains(text, RulesText("５")) && Contains(text, RulesText("６")) && Contains(text, RulesText("７\n\n"))) {
         const std::string separator =
-            memo ? "\n\n" : text.rfind(S("７\n\n\n\n 　８"), 0) == 0 ? "\n" : "\n\n\n\n";
+            memo ? "\n\n" : text.rfind(RulesText("７\n\n\n\n 　８"), 0) == 0 ? "\n" : "\n\n\n\n";
         out = MonthGrid(year, month, separator);
-    } else if ((Contains(text, S("７")) && Contains(text, S("８")) && Contains(text, S("９"))) ||
+    } else if ((Contains(text, RulesText("７")) && Contains(text, RulesText("８")) && Contains(text, RulesText("９"))) ||
                (Contains(text, "7") && Contains(text, "8") && Contains(text, "9"))) {
         out = CutAfterDayCount(text, DaysInMonth(year, month));
     } else {
@@ -414,11 +414,11 @@ bool PlannerText(const std::string &text, int year, int month, bool &memo, std::
 
 bool TwelveMonthText(const std::string &text, int year, std::string &out)
 {
-    if (!Contains(text, "2002") && !Contains(text, S("２００２")))
+    if (!Contains(text, "2002") && !Contains(text, RulesText("２００２")))
         return false;
     out = Format("%d", year);
-    if (Contains(text, S("年")))
-        out += S("年");
+    if (Contains(text, RulesText("年")))
+        out += RulesText("年");
     return true;
 }
 

@@ -44,7 +44,7 @@ std::vector<CWizPage *> MakeWizardPages(CWizSheet &sheet);
 
 namespace {
 
-std::string S(const char *utf8)
+std::string SheetText(const char *utf8)
 {
     return codepage::fromUtf8(utf8).value_or(std::string());
 }
@@ -739,7 +739,7 @@ void DrawRoleCaption(Dc &dc, CLbFrameParts &frame, bool turned, bool drawnTall)
     lf.lfCharSet = 128; // Shift-JIS
     lf.lfQuality = 2;   // proof
     lf.lfPitchAndFamily = 2;
-    lf.setFaceName(S("ＭＳ ゴシック"));
+    lf.setFaceName(SheetText("ＭＳ ゴシック"));
     if (h > w) {
         // Tall frames hold vertical lines: turned with the design, their
         // caption runs along the frame.

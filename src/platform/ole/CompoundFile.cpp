@@ -11,12 +11,12 @@ constexpr size_t kHeaderFatSlots = 109;
 // Far more directory entries than any embedded object has.
 constexpr size_t kMaxEntries = 1u << 16;
 
-uint16_t U16(std::span<const uint8_t> b, size_t at)
+uint16_t CompoundU16(std::span<const uint8_t> b, size_t at)
 {
     return uint16_t(b[at] | (b[at + 1] << 8));
 }
 
-uint32_t U32(std::span<const uint8_t> b, size_t at)
+uint32_t CompoundU32(std::span<const uint8_t> b, size_t at)
 {
     return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) | (uint32_t(b[at + 3]) << 24);
 }
@@ -77,11 +77,11 @@ bool CompoundFile::Open(std::span<const uint8_t> bytes)
     m_fat.clear();
     m_miniFat.clear();
     m_miniStream.clear();
-    if (bytes.size() < 512 || !HasSignature(bytes) || U16(bytes, 28) != 0xFFFE)
+    if (bytes.size() < 512 || !HasSignature(bytes) || CompoundU16(bytes, 28) != 0xFFFE)
         return false;
-    const uint16_t major = U16(bytes, 26);
-    const uint16_t shift = U16(bytes, 30);
-    if (!((major == 3 && shift == 9) || (major == 4 && shift == 12)) || U16(bytes, 32) != 6)
+    const uint16_t major = CompoundU16(bytes, 26);
+    const uint16_t shift = CompoundU16(bytes, 30);
+    if (!((major == 3 && shift == 9) || (major == 4 && shift == 12)) || CompoundU16(bytes, 32) != 6)
         return false;
     m_bytes = bytes;
     m_version3 = major == 3;
@@ -89,23 +89,23 @@ bool CompoundFile::Open(std::span<const uint8_t> bytes)
     if (bytes.size() < m_sectorSize)
         return false;
     m_sectorCount = uint32_t(std::min<size_t>((bytes.size() / m_sectorSize) - 1, 0xFFFFFFF0u));
-    m_miniCutoff = U32(bytes, 56);
+    m_miniCutoff = CompoundU32(bytes, 56);
 
     // The sectors of the allocation table: 109 in the header, the rest in a
     // chain of further sectors, each ending with the next one's number.
-    const uint32_t fatSectors = std::min(U32(bytes, 44), m_sectorCount);
+    const uint32_t fatSectors = std::min(CompoundU32(bytes, 44), m_sectorCount);
     std::vector<uint32_t> fatList;
     // A count larger than the table's list is taken as far as the list
     // goes.
     bool listEnded = false;
     for (size_t i = 0; i < kHeaderFatSlots && fatList.size() < fatSectors && !listEnded; ++i) {
-        const uint32_t sector = U32(bytes, 76 + 4 * i);
+        const uint32_t sector = CompoundU32(bytes, 76 + 4 * i);
         if (sector >= kEndOfChain)
             listEnded = true;
         else
             fatList.push_back(sector);
     }
-    uint32_t difat = U32(bytes, 68);
+    uint32_t difat = CompoundU32(bytes, 68);
     const uint32_t perDifat = m_sectorSize / 4 - 1;
     for (uint32_t steps = 0; !listEnded && fatList.size() < fatSectors && difat < m_sectorCount; ++steps) {
         if (steps > m_sectorCount)
@@ -113,13 +113,13 @@ bool CompoundFile::Open(std::span<const uint8_t> bytes)
         std::span<const uint8_t> s;
         SectorSpan(difat, s);
         for (uint32_t i = 0; i < perDifat && fatList.size() < fatSectors && !listEnded; ++i) {
-            const uint32_t sector = U32(s, 4 * i);
+            const uint32_t sector = CompoundU32(s, 4 * i);
             if (sector >= kEndOfChain)
                 listEnded = true;
             else
                 fatList.push_back(sector);
         }
-        difat = U32(s, 4 * perDifat);
+        difat = CompoundU32(s, 4 * perDifat);
     }
     m_fat.reserve(fatList.size() * (m_sectorSize / 4));
     for (uint32_t sector : fatList) {
@@ -127,31 +127,31 @@ bool CompoundFile::Open(std::span<const uint8_t> bytes)
         if (!SectorSpan(sector, s))
             return false;
         for (uint32_t i = 0; i < m_sectorSize / 4; ++i)
-            m_fat.push_back(U32(s, 4 * i));
+            m_fat.push_back(CompoundU32(s, 4 * i));
     }
 
     std::vector<uint8_t> dir;
-    if (!ReadChain(U32(bytes, 48), m_fat, UINT64_MAX, false, dir) || dir.size() < 128)
+    if (!ReadChain(CompoundU32(bytes, 48), m_fat, UINT64_MAX, false, dir) || dir.size() < 128)
         return false;
     const size_t count = std::min(dir.size() / 128, kMaxEntries);
     m_entries.resize(count);
     for (size_t i = 0; i < count; ++i) {
         std::span<const uint8_t> e = std::span<const uint8_t>(dir).subspan(i * 128, 128);
         Entry &out = m_entries[i];
-        const uint16_t nameBytes = std::min<uint16_t>(U16(e, 64), 64);
+        const uint16_t nameBytes = std::min<uint16_t>(CompoundU16(e, 64), 64);
         for (size_t k = 0; k + 1 < nameBytes; k += 2) {
-            const char16_t c = char16_t(U16(e, k));
+            const char16_t c = char16_t(CompoundU16(e, k));
             if (c == 0)
                 break;
             out.name.append(QChar(c));
         }
         out.type = e[66];
-        out.left = U32(e, 68);
-        out.right = U32(e, 72);
-        out.child = U32(e, 76);
-        out.start = U32(e, 116);
+        out.left = CompoundU32(e, 68);
+        out.right = CompoundU32(e, 72);
+        out.child = CompoundU32(e, 76);
+        out.start = CompoundU32(e, 116);
         // Version 3 files may leave garbage in the high half of the size.
-        out.size = m_version3 ? U32(e, 120) : (uint64_t(U32(e, 120)) | (uint64_t(U32(e, 124)) << 32));
+        out.size = m_version3 ? CompoundU32(e, 120) : (uint64_t(CompoundU32(e, 120)) | (uint64_t(CompoundU32(e, 124)) << 32));
     }
     if (m_entries[0].type != 5)
         return false;
@@ -159,12 +159,12 @@ bool CompoundFile::Open(std::span<const uint8_t> bytes)
     // The mini stream (the root entry's stream) and its allocation table
     // hold the small streams. Either may be missing in a file without them.
     std::vector<uint8_t> miniFatBytes;
-    const uint32_t miniFatSectors = U32(bytes, 64);
+    const uint32_t miniFatSectors = CompoundU32(bytes, 64);
     if (miniFatSectors != 0 &&
-        ReadChain(U32(bytes, 60), m_fat, uint64_t(miniFatSectors) * m_sectorSize, false, miniFatBytes)) {
+        ReadChain(CompoundU32(bytes, 60), m_fat, uint64_t(miniFatSectors) * m_sectorSize, false, miniFatBytes)) {
         m_miniFat.resize(miniFatBytes.size() / 4);
         for (size_t i = 0; i < m_miniFat.size(); ++i)
-            m_miniFat[i] = U32(miniFatBytes, 4 * i);
+            m_miniFat[i] = CompoundU32(miniFatBytes, 4 * i);
     }
     if (!ReadChain(m_entries[0].start, m_fat, m_entries[0].size, false, m_miniStream))
         m_miniStream.clear();

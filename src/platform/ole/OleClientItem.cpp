@@ -19,7 +19,7 @@ constexpr uint32_t kMinStorageBytes = 512;
 // Longest type name kept for showing.
 constexpr size_t kMaxNameBytes = 80;
 
-uint32_t U32(const uint8_t *p)
+uint32_t OleU32(const uint8_t *p)
 {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
@@ -36,7 +36,7 @@ struct Cursor {
             ok = false;
             return 0;
         }
-        const uint32_t v = U32(b.data() + pos);
+        const uint32_t v = OleU32(b.data() + pos);
         pos += 4;
         return v;
     }
@@ -155,7 +155,7 @@ void OleClientItem::Serialize(Archive &ar)
     for (size_t p = 4; p + sizeof CompoundFile::kSignature <= ahead.size(); ++p) {
         if (std::memcmp(ahead.data() + p, CompoundFile::kSignature, sizeof CompoundFile::kSignature) != 0)
             continue;
-        const uint32_t size = U32(ahead.data() + p - 4);
+        const uint32_t size = OleU32(ahead.data() + p - 4);
         if (size < kMinStorageBytes || size > kMaxStorageBytes)
             continue;
         std::vector<uint8_t> header(p - 4);
@@ -166,7 +166,7 @@ void OleClientItem::Serialize(Archive &ar)
         SetStoredBytes(std::move(header), std::move(storage));
         return;
     }
-    if (U32(ahead.data() + kDefaultHeaderBytes) == 0) {
+    if (OleU32(ahead.data() + kDefaultHeaderBytes) == 0) {
         // An item written without an object.
         std::vector<uint8_t> header(kDefaultHeaderBytes);
         ar.ReadExact(header.data(), header.size());

@@ -8,7 +8,7 @@
 namespace postal {
 namespace {
 
-enum Table { tPref, tCity, tTown, tEntry, tCorp, tCode };
+enum ZipTable { tPref, tCity, tTown, tEntry, tCorp, tCode };
 constexpr uint32_t kRecordSize[6] = {kPrefSize, kCitySize, kTownSize, kEntrySize, kCorpSize, kCodeRefSize};
 constexpr uint32_t kMaxStringPool = 1u << 24;
 

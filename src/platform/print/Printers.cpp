@@ -11,7 +11,7 @@ namespace printing {
 
 namespace {
 
-QString Text(const char *s)
+QString PrinterText(const char *s)
 {
     return s ? QString::fromUtf8(s) : QString();
 }
@@ -61,9 +61,9 @@ std::vector<PrinterInfo> ListPrinters()
         if (d.instance)
             continue;
         PrinterInfo p;
-        p.name = Text(d.name);
-        p.info = Text(cupsGetOption("printer-info", d.num_options, d.options));
-        p.makeModel = Text(cupsGetOption("printer-make-and-model", d.num_options, d.options));
+        p.name = PrinterText(d.name);
+        p.info = PrinterText(cupsGetOption("printer-info", d.num_options, d.options));
+        p.makeModel = PrinterText(cupsGetOption("printer-make-and-model", d.num_options, d.options));
         p.isDefault = d.is_default != 0;
         out.push_back(p);
     }
@@ -74,7 +74,7 @@ QString DefaultPrinter()
 {
     const Dests dests;
     cups_dest_t *d = cupsGetDest(nullptr, nullptr, dests.count, dests.list);
-    return d ? Text(d->name) : QString();
+    return d ? PrinterText(d->name) : QString();
 }
 
 QString PdfFileEntry()
@@ -124,7 +124,7 @@ bool GetCapabilities(const QString &printer, PrinterCaps &caps)
             continue;
         // CUPS measures in hundredths of a millimetre.
         PaperInfo p;
-        p.name = Text(size.media);
+        p.name = PrinterText(size.media);
         p.width = size.width / 10;
         p.length = size.length / 10;
         p.left = size.left / 10;
@@ -135,7 +135,7 @@ bool GetCapabilities(const QString &printer, PrinterCaps &caps)
     }
     cups_size_t def;
     if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info.get(), 0, &def))
-        caps.defaultPaper = Text(def.media);
+        caps.defaultPaper = PrinterText(def.media);
     caps.sources = SupportedValues(dest, info.get(), "media-source");
     caps.mediaTypes = SupportedValues(dest, info.get(), "media-type");
     const QStringList sides = SupportedValues(dest, info.get(), "sides");
@@ -195,7 +195,7 @@ int SubmitPdf(const QString &printer, const QString &pdfPath, const JobOptions &
     const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.constData(), file.constData(), title.constData(), n, opts);
     cupsFreeOptions(n, opts);
     if (job <= 0)
-        return fail(Text(cupsLastErrorString()));
+        return fail(PrinterText(cupsLastErrorString()));
     return job;
 }
 

@@ -17,7 +17,7 @@ SANE_Handle H(void *p)
     return static_cast<SANE_Handle>(p);
 }
 
-QString Text(SANE_String_Const s)
+QString SaneText(SANE_String_Const s)
 {
     return s ? QString::fromUtf8(s) : QString();
 }
@@ -86,7 +86,7 @@ std::vector<Device> ListDevices()
     if (sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list)
         return out;
     for (int i = 0; list[i] && i < 1000; ++i)
-        out.push_back({Text(list[i]->name), Text(list[i]->vendor), Text(list[i]->model), Text(list[i]->type)});
+        out.push_back({SaneText(list[i]->name), SaneText(list[i]->vendor), SaneText(list[i]->model), SaneText(list[i]->type)});
     return out;
 }
 
@@ -133,8 +133,8 @@ std::vector<Option> ScanDevice::Options() const
         Option o;
         o.index = i;
         o.name = QByteArray(d->name ? d->name : "");
-        o.title = Text(d->title);
-        o.description = Text(d->desc);
+        o.title = SaneText(d->title);
+        o.description = SaneText(d->desc);
         switch (d->type) {
         case SANE_TYPE_BOOL: o.type = OptionType::Bool; break;
         case SANE_TYPE_INT: o.type = OptionType::Int; break;
@@ -164,7 +164,7 @@ std::vector<Option> ScanDevice::Options() const
                    o.type == OptionType::String) {
             o.constraint = Constraint::Strings;
             for (int k = 0; d->constraint.string_list[k] && k < 1000; ++k)
-                o.strings << Text(d->constraint.string_list[k]);
+                o.strings << SaneText(d->constraint.string_list[k]);
         }
         if (o.active && o.single && o.type != OptionType::Button && o.type != OptionType::Group)
             o.value = GetOption(o.name);

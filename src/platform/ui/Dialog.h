@@ -9,6 +9,12 @@ namespace ui {
 
 // Gives a control its number.
 void SetControlId(QWidget *control, unsigned id);
+// The same, handing the control back, for building a layout in one expression.
+template <typename W> W *WithControlId(W *control, unsigned id)
+{
+    SetControlId(control, id);
+    return control;
+}
 // The control with that number inside parent, or null.
 QWidget *FindControl(const QWidget *parent, unsigned id);
 template <typename T> T *FindControl(const QWidget *parent, unsigned id)

@@ -6,7 +6,7 @@
 namespace ui {
 namespace {
 
-QString unescape(QStringView s)
+QString unescapeMenuText(QStringView s)
 {
     QString out;
     for (qsizetype i = 0; i < s.size(); ++i) {
@@ -68,7 +68,7 @@ std::optional<MenuItem> ParseMenu(const QString &text)
         } else if (line.startsWith(QLatin1String("POPUP "))) {
             MenuItem popup;
             popup.kind = MenuItem::Popup;
-            popup.text = unescape(QStringView(line).mid(6).trimmed());
+            popup.text = unescapeMenuText(QStringView(line).mid(6).trimmed());
             cur->children.push_back(std::move(popup));
             stack.push_back(&cur->children.back());
         } else {
@@ -78,7 +78,7 @@ std::optional<MenuItem> ParseMenu(const QString &text)
             if (!ok || id == 0)
                 return std::nullopt;
             MenuItem item;
-            item.text = unescape(QStringView(line).left(tab).trimmed());
+            item.text = unescapeMenuText(QStringView(line).left(tab).trimmed());
             item.id = id;
             cur->children.push_back(std::move(item));
         }

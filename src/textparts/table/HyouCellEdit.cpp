@@ -14,7 +14,7 @@
 
 namespace {
 
-bool SameTenth(double a, double b)
+bool SameTenthCell(double a, double b)
 {
     return int(a * 10 + 0.5) == int(b * 10 + 0.5);
 }
@@ -51,7 +51,7 @@ void CLbHyouParts::ClearSelection()
 
 bool CLbHyouParts::IsSelectedRuleVertical() const
 {
-    return m_pSelRule && SameTenth(m_pSelRule->w1.x, m_pSelRule->w2.x);
+    return m_pSelRule && SameTenthCell(m_pSelRule->w1.x, m_pSelRule->w2.x);
 }
 
 bool CLbHyouParts::HitRule(CPointD point, const HYOURULE &rule, CLbEventDefine *host) const

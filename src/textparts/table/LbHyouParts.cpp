@@ -1,4 +1,5 @@
 #include "textparts/table/LbHyouParts.h"
+#include "foundation/Geometry.h"
 
 #include "foundation/HyouFDC.h"
 #include "parts/PartGeometry.h"
@@ -14,20 +15,20 @@ VESK_IMPLEMENT_SERIAL(CLbHyouParts, CLbRectParts, CLbParts::kSchema)
 
 namespace {
 
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+using geom::kDegToRad;
 constexpr size_t kRuleRawSize = 64;
 
-int32_t Get32(const uint8_t *p)
+int32_t GetCell32(const uint8_t *p)
 {
     return int32_t(GetLE32(p));
 }
 
-void Put32(uint8_t *p, int32_t v)
+void PutCell32(uint8_t *p, int32_t v)
 {
     PutLE32(p, uint32_t(v));
 }
 
-void Turn(double degrees, const CPointD &c, CPointD &p)
+void TurnCellPoint(double degrees, const CPointD &c, CPointD &p)
 {
     if (degrees != 0)
         RotatePoint(degrees * kDegToRad, c.x, c.y, p);
@@ -82,21 +83,21 @@ bool SameTenth(double a, double b)
 
 int32_t HYOUHEADER::Rows() const
 {
-    return Get32(raw.data());
+    return GetCell32(raw.data());
 }
 int32_t HYOUHEADER::Cols() const
 {
-    return Get32(raw.data() + 4);
+    return GetCell32(raw.data() + 4);
 }
 int32_t HYOUHEADER::Count() const
 {
-    return Get32(raw.data() + 8);
+    return GetCell32(raw.data() + 8);
 }
 void HYOUHEADER::SetCounts(int32_t rows, int32_t cols)
 {
-    Put32(raw.data(), rows);
-    Put32(raw.data() + 4, cols);
-    Put32(raw.data() + 8, rows * cols);
+    PutCell32(raw.data(), rows);
+    PutCell32(raw.data() + 4, cols);
+    PutCell32(raw.data() + 8, rows * cols);
 }
 PENPARAM HYOUHEADER::OuterPen() const
 {
@@ -131,11 +132,11 @@ void HYOUHEADER::SetFill(const FILLPARAM &f)
 
 int32_t HYOUCELL::MergeNo() const
 {
-    return Get32(raw.data());
+    return GetCell32(raw.data());
 }
 void HYOUCELL::SetMergeNo(int32_t n)
 {
-    Put32(raw.data(), n);
+    PutCell32(raw.data(), n);
 }
 FILLPARAM HYOUCELL::Fill() const
 {
@@ -323,8 +324,8 @@ void CLbHyouParts::TransformRule(int kind, const CPointD &centre, CPointD &a, CP
 {
     if (m_dAngle == 0)
         return;
-    Turn(m_dAngle, centre, a);
-    Turn(m_dAngle, centre, b);
+    TurnCellPoint(m_dAngle, centre, a);
+    TurnCellPoint(m_dAngle, centre, b);
     const long d = ((std::lround(m_dAngle) % 360) + 360) % 360;
     if (d == 0 || d == 180) {
         if (kind == 0)
@@ -390,8 +391,8 @@ void CLbHyouParts::CommitGeometry(int rebuild)
             for (HYOURULE &r : *rules) {
                 r.p1 = r.w1;
                 r.p2 = r.w2;
-                Turn(-m_dAngle, c, r.p1);
-                Turn(-m_dAngle, c, r.p2);
+                TurnCellPoint(-m_dAngle, c, r.p1);
+                TurnCellPoint(-m_dAngle, c, r.p2);
             }
         StraightenRules();
     }
