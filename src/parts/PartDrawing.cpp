@@ -180,6 +180,17 @@ void CDrawImage::Free()
     m_pKey = nullptr;
 }
 
+CScreen *CDrawImage::Keep(CScreen &image, std::unique_ptr<CStockParamParts> key)
+{
+    Free();
+    auto kept = std::make_unique<CScreen>();
+    kept->SetImage(image.TakeImage());
+    kept->SetMask(image.TakeMask());
+    m_pImage = kept.release();
+    m_pKey = key.release();
+    return m_pImage;
+}
+
 void CLbParts::FreeRenderCache()
 {
     m_drawImage.Free();
@@ -366,14 +377,10 @@ bool CLbParts::BuildCache(CScreen *image, const IntSize *deviceSize)
     m_drawImage.Free();
     if (!image || !deviceSize)
         return false;
-    auto copy = std::make_unique<CScreen>();
-    if (!copy->CopyFrom(*image))
-        return false;
     std::unique_ptr<CStockParamParts> key(CreateStockParam());
     if (!key || !key->Store(this, *deviceSize))
         return false;
-    m_drawImage.m_pImage = copy.release();
-    m_drawImage.m_pKey = key.release();
+    m_drawImage.Keep(*image, std::move(key));
     return true;
 }
 
@@ -402,14 +409,12 @@ void CLbParts::DrawCached(Dc *dc, DRAWOPTIONS *options, CLbParts *part)
     if (int s = effect.nBlur)
         render.soften = [part, s](CScreen &image) { part->SoftenCacheMask(image, s); };
     render.findCached = [part](const IntSize &size) { return part->GetValidCache(&size); };
-    render.keep = [part](CScreen &image, const IntSize &size) { part->BuildCache(&image, &size); };
+    render.keep = [part](CScreen &image, const IntSize &size) {
+        return part->BuildCache(&image, &size) ? part->GetValidCache(&size) : nullptr;
+    };
     RenderThroughScreen(dc, render, [part, options](Dc *band) { part->DrawDirect(band, options); });
 }
 
-namespace {
-
-// The pixels (of a w x h rendering of the device rectangle, each covering
-// factor device pixels a side) that the device shows inside its clip.
 IntRect ShownPiece(Dc &dc, const IntRect &device, int factor, int w, int h)
 {
     int saved = dc.SaveDC();
@@ -428,7 +433,12 @@ IntRect ShownPiece(Dc &dc, const IntRect &device, int factor, int w, int h)
                    std::min(up(clip.right), w), std::min(up(clip.bottom), h)};
 }
 
-} // namespace
+IntRect PieceDevice(const IntRect &device, const IntRect &piece, int factor, int w, int h)
+{
+    return {device.left + piece.left * factor, device.top + piece.top * factor,
+            piece.right == w ? device.right : device.left + piece.right * factor,
+            piece.bottom == h ? device.bottom : device.top + piece.bottom * factor};
+}
 
 void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function<void(Dc *)> &draw)
 {
@@ -556,19 +566,16 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
         else if (render.erodeAmount > 0)
             fresh.ErodeMask(render.erodeAmount, render.erodePasses);
 
-        if (whole && render.keep && (dc->IsPrinting() || !app.IsPrintJobActive()))
-            render.keep(fresh, size);
         image = &fresh;
+        if (whole && render.keep && (dc->IsPrinting() || !app.IsPrintJobActive())) {
+            if (CScreen *kept = render.keep(fresh, size))
+                image = kept;
+        }
     }
 
     // 12. Composite over what the device shows, inside its clip.
-    if (!whole) {
-        // The piece starts on the rendering's grid; a piece that reaches
-        // its far side covers the device rectangle's rest, as the whole does.
-        device = {device.left + piece.left * factor, device.top + piece.top * factor,
-                  piece.right == w ? device.right : device.left + piece.right * factor,
-                  piece.bottom == h ? device.bottom : device.top + piece.bottom * factor};
-    }
+    if (!whole)
+        device = PieceDevice(device, piece, factor, w, h);
     ComposeOffscreen(*dc, *image, device, factor);
 }
 
