@@ -433,6 +433,31 @@ IntRect ShownPiece(Dc &dc, const IntRect &device, int factor, int w, int h)
                    std::min(up(clip.right), w), std::min(up(clip.bottom), h)};
 }
 
+std::vector<PieceBand> PieceBands(const IntRect &piece, int w, int h, int bytesPerPixel)
+{
+    const int bandHeight = std::max(ScreenBandHeight(h, ScreenBandCount(w, h, bytesPerPixel)), 1);
+    std::vector<PieceBand> bands;
+    for (int top = piece.top; top < piece.bottom;) {
+        const int into = top % bandHeight;
+        const int rows = std::min(top - into + bandHeight, piece.bottom) - top;
+        bands.push_back({top, rows, into});
+        top += rows;
+    }
+    return bands;
+}
+
+void MapPieceBand(RasterDc &band, const Dc &dc, const IntRect &piece, const PieceBand &b, int w, int h,
+                  const IntRect &logical)
+{
+    band.SetPrinting(dc.IsPrinting());
+    band.SetMapMode(MM_ANISOTROPIC);
+    band.SetViewportOrg(-piece.left, -b.top);
+    band.SetBrushOrg(-piece.left, -b.intoBand);
+    band.SetViewportExt(w, h);
+    band.SetWindowExt(logical.Width(), logical.Height());
+    band.SetWindowOrg(logical.left, logical.top);
+}
+
 IntRect PieceDevice(const IntRect &device, const IntRect &piece, int factor, int w, int h)
 {
     return {device.left + piece.left * factor, device.top + piece.top * factor,
@@ -519,24 +544,14 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
 
         if (!fresh.CreateBlank({pw, ph}, true))
             throw DcResourceError("no memory for an off-screen rendering");
-        int bands = ScreenBandCount(pw, ph, bytesPerPixel);
-        int bandHeight = ScreenBandHeight(ph, bands);
         int dpiX = dc->GetDeviceCaps(LOGPIXELSX), dpiY = dc->GetDeviceCaps(LOGPIXELSY);
-        for (int offset = 0; offset < ph; offset += bandHeight) {
-            int rows = std::min(bandHeight, ph - offset);
-            if (rows <= 0)
-                break;
-            RasterDc band(pw, rows, dpiX, dpiY);
+        const IntRect bandExtent{left, top, left + lw, top + lh};
+        for (const PieceBand &b : PieceBands(piece, w, h, bytesPerPixel)) {
+            RasterDc band(pw, b.rows, dpiX, dpiY);
             if (band.Image().isNull())
                 throw DcResourceError("no memory for a band of an off-screen rendering");
-            band.SetPrinting(dc->IsPrinting());
             band.SetSmoothText(dc->SmoothText());
-            band.SetMapMode(MM_ANISOTROPIC);
-            band.SetViewportOrg(-piece.left, -piece.top - offset);
-            band.SetViewportExt(w, h);
-            band.SetWindowExt(lw, lh);
-            band.SetWindowOrg(left, top);
-            IntRect bandExtent{left, top, left + lw, top + lh};
+            MapPieceBand(band, *dc, piece, b, w, h, bandExtent);
 
             CScreen bandImage;
             if (render.renderBand) {
@@ -557,7 +572,7 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
                 if (!bandImage.MakeAlphaMask(overWhite, bandImage, std::clamp(render.transparency, 0, 99)))
                     throw DcResourceError("no memory for a band of an off-screen rendering");
             }
-            fresh.PasteBand(bandImage, offset);
+            fresh.PasteBand(bandImage, b.top - piece.top);
         }
 
         // The blurred edge.

@@ -129,24 +129,12 @@ bool CTextRenderer::ShadowBitmap(Dc &dc, const CRectD &boxD, double margin, int 
     if (!fresh.CreateBlank({pw, ph}, true))
         throw DcResourceError("no memory for an off-screen shadow");
     const int bytesPerPixel = (dc.GetDeviceCaps(BITSPIXEL) + 7) / 8;
-    // A piece is rendered in the bands of the whole, cut to it, so that its
-    // hatches keep the phase they have there.
-    const int bandHeight = std::max(ScreenBandHeight(h, ScreenBandCount(w, h, bytesPerPixel)), 1);
     const int dpiX = dc.GetDeviceCaps(LOGPIXELSX), dpiY = dc.GetDeviceCaps(LOGPIXELSY);
-    for (int top = piece.top, rows = 0; top < piece.bottom; top += rows) {
-        const int bandTop = top - top % bandHeight;
-        rows = std::min(bandTop + bandHeight, piece.bottom) - top;
-        RasterDc band(pw, rows, dpiX, dpiY);
+    for (const PieceBand &b : PieceBands(piece, w, h, bytesPerPixel)) {
+        RasterDc band(pw, b.rows, dpiX, dpiY);
         if (band.Image().isNull())
             throw DcResourceError("no memory for a band of an off-screen shadow");
-        band.SetPrinting(dc.IsPrinting());
-        band.SetMapMode(MM_ANISOTROPIC);
-        band.SetViewportOrg(-piece.left, -top);
-        if (!whole)
-            band.SetBrushOrg(-piece.left, bandTop - top);
-        band.SetViewportExt(w, h);
-        band.SetWindowExt(lw, lh);
-        band.SetWindowOrg(logical.left, logical.top);
+        MapPieceBand(band, dc, piece, b, w, h, logical);
         band.SetBkMode(TRANSPARENT);
         CScreen overWhite, overBlack, fill;
         for (COLORREF ground : {RGB(255, 255, 255), RGB(0, 0, 0)}) {
@@ -172,7 +160,7 @@ bool CTextRenderer::ShadowBitmap(Dc &dc, const CRectD &boxD, double margin, int 
         if (!fill.CreateFromBitmap(24, band.Image()))
             throw DcResourceError("no memory for a band of an off-screen shadow");
         fill.SetMask(overBlack.TakeMask());
-        fresh.PasteBand(fill, top - piece.top);
+        fresh.PasteBand(fill, b.top - piece.top);
     }
     if (blurLevel > 0)
         fresh.MergeMaskRect(dc.IsPrinting(), blurLevel, IntRect{0, 0, pw, ph});
