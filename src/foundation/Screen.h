@@ -115,6 +115,9 @@ public:
     // printer.
     bool MergeMaskRect(bool printing, int level, const IntRect &rect);
     bool MergeMaskRect(const Dc &dc, int level, const IntRect &rect);
+    // How far (in pixels) that blur reaches: a byte of the mask depends on
+    // nothing farther away, nor on the rectangle's sides farther away.
+    static int MaskBlurReach(bool printing, int level);
 
 private:
     bool Erode(int amount, int passes, bool margins);

@@ -326,6 +326,23 @@ bool CScreen::Erode(int amount, int passes, bool margins)
     return true;
 }
 
+namespace {
+
+int BlurRadius(bool printing, int level)
+{
+    // Radius by level; every level the callers pass (0 to 10) has one.
+    static const int kRadius[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const int r = kRadius[std::clamp(level, 0, 10)];
+    return printing ? (r * 3 + 1) / 2 : r; // r x 3 / 2 rounded to nearest
+}
+
+} // namespace
+
+int CScreen::MaskBlurReach(bool printing, int level)
+{
+    return 3 * BlurRadius(printing, level);
+}
+
 bool CScreen::MergeMaskRect(bool printing, int level, const IntRect &rect)
 {
     if (rect.IsRectEmpty())
@@ -342,11 +359,7 @@ bool CScreen::MergeMaskRect(bool printing, int level, const IntRect &rect)
     std::memcpy(work->GetData(), copy->GetData(), copy->GetSize());
     DibLayout l;
     GetDibLayout(copy->Block(), l);
-    // Radius by level; every level the callers pass (0 to 10) has one.
-    static const int kRadius[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    int r = kRadius[std::clamp(level, 0, 10)];
-    if (printing)
-        r = (r * 3 + 1) / 2; // r x 3 / 2 rounded to nearest
+    const int r = BlurRadius(printing, level);
     // The weights e^-k, k = m^2 / (2 r^2) in integers, form a few steps;
     // each step is a window of the line, so every output byte is a short sum
     // of window sums taken from running totals:

@@ -30,10 +30,12 @@ struct EffectRender {
     std::function<void(CScreen &)> soften;
     // A cached rendering for the device size, or null (may be empty).
     std::function<CScreen *(const IntSize &)> findCached;
-    // Keeps a fresh rendering; called when the device is a printer or no
-    // print job is running, so that screen renderings made during a print
-    // job never replace what was made for the printer (may be empty).
-    std::function<void(CScreen &, const IntSize &)> keep;
+    // Keeps a fresh rendering, taking its picture over, and answers the
+    // kept one (null when it is not kept: the rendering is then as it was);
+    // called when the device is a printer or no print job is running, so
+    // that screen renderings made during a print job never replace what was
+    // made for the printer (may be empty).
+    std::function<CScreen *(CScreen &, const IntSize &)> keep;
 };
 
 // Renders `draw` (called with a band device context, in the device's own

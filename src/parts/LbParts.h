@@ -35,6 +35,10 @@ public:
     CDrawImage &operator=(const CDrawImage &) = delete;
     // Deletes the image, then the key.
     void Free();
+    // Replaces the cache by image's picture, taken from it rather than
+    // copied (a rendering is kept the moment it is made), under key. Answers
+    // the kept picture.
+    CScreen *Keep(CScreen &image, std::unique_ptr<CStockParamParts> key);
 
     CScreen *m_pImage = nullptr;
     CStockParamParts *m_pKey = nullptr;
@@ -155,6 +159,7 @@ public:
     virtual void DrawDirect(Dc *dc, DRAWOPTIONS *options);
     virtual void DrawCached(Dc *dc, DRAWOPTIONS *options, CLbParts *part);
     virtual CScreen *GetValidCache(const IntSize *deviceSize);
+    // Takes image's picture over as the render cache for deviceSize.
     virtual bool BuildCache(CScreen *image, const IntSize *deviceSize);
     virtual CStockParamParts *CreateStockParam();
     virtual void DrawSelectionOutline(Dc *dc, DRAWOPTIONS *options);

@@ -181,6 +181,17 @@ void CDrawImage::Free()
     m_pKey = nullptr;
 }
 
+CScreen *CDrawImage::Keep(CScreen &image, std::unique_ptr<CStockParamParts> key)
+{
+    Free();
+    auto kept = std::make_unique<CScreen>();
+    kept->SetImage(image.TakeImage());
+    kept->SetMask(image.TakeMask());
+    m_pImage = kept.release();
+    m_pKey = key.release();
+    return m_pImage;
+}
+
 void CLbParts::FreeRenderCache()
 {
     m_drawImage.Free();
@@ -367,14 +378,10 @@ bool CLbParts::BuildCache(CScreen *image, const IntSize *deviceSize)
     m_drawImage.Free();
     if (!image || !deviceSize)
         return false;
-    auto copy = std::make_unique<CScreen>();
-    if (!copy->CopyFrom(*image))
-        return false;
     std::unique_ptr<CStockParamParts> key(CreateStockParam());
     if (!key || !key->Store(this, *deviceSize))
         return false;
-    m_drawImage.m_pImage = copy.release();
-    m_drawImage.m_pKey = key.release();
+    m_drawImage.Keep(*image, std::move(key));
     return true;
 }
 
@@ -403,14 +410,12 @@ void CLbParts::DrawCached(Dc *dc, DRAWOPTIONS *options, CLbParts *part)
     if (int s = effect.nBlur)
         render.soften = [part, s](CScreen &image) { part->SoftenCacheMask(image, s); };
     render.findCached = [part](const IntSize &size) { return part->GetValidCache(&size); };
-    render.keep = [part](CScreen &image, const IntSize &size) { part->BuildCache(&image, &size); };
+    render.keep = [part](CScreen &image, const IntSize &size) {
+        return part->BuildCache(&image, &size) ? part->GetValidCache(&size) : nullptr;
+    };
     RenderThroughScreen(dc, render, [part, options](Dc *band) { part->DrawDirect(band, options); });
 }
 
-namespace {
-
-// The pixels (of a w x h rendering of the device rectangle, each covering
-// factor device pixels a side) that the device shows inside its clip.
 IntRect ShownPiece(Dc &dc, const IntRect &device, int factor, int w, int h)
 {
     int saved = dc.SaveDC();
@@ -429,7 +434,37 @@ IntRect ShownPiece(Dc &dc, const IntRect &device, int factor, int w, int h)
                    std::min(up(clip.right), w), std::min(up(clip.bottom), h)};
 }
 
-} // namespace
+std::vector<PieceBand> PieceBands(const IntRect &piece, int w, int h, int bytesPerPixel)
+{
+    const int bandHeight = std::max(ScreenBandHeight(h, ScreenBandCount(w, h, bytesPerPixel)), 1);
+    std::vector<PieceBand> bands;
+    for (int top = piece.top; top < piece.bottom;) {
+        const int into = top % bandHeight;
+        const int rows = std::min(top - into + bandHeight, piece.bottom) - top;
+        bands.push_back({top, rows, into});
+        top += rows;
+    }
+    return bands;
+}
+
+void MapPieceBand(RasterDc &band, const Dc &dc, const IntRect &piece, const PieceBand &b, int w, int h,
+                  const IntRect &logical)
+{
+    band.SetPrinting(dc.IsPrinting());
+    band.SetMapMode(MM_ANISOTROPIC);
+    band.SetViewportOrg(-piece.left, -b.top);
+    band.SetBrushOrg(-piece.left, -b.intoBand);
+    band.SetViewportExt(w, h);
+    band.SetWindowExt(logical.Width(), logical.Height());
+    band.SetWindowOrg(logical.left, logical.top);
+}
+
+IntRect PieceDevice(const IntRect &device, const IntRect &piece, int factor, int w, int h)
+{
+    return {device.left + piece.left * factor, device.top + piece.top * factor,
+            piece.right == w ? device.right : device.left + piece.right * factor,
+            piece.bottom == h ? device.bottom : device.top + piece.bottom * factor};
+}
 
 void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function<void(Dc *)> &draw)
 {
@@ -510,24 +545,14 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
 
         if (!fresh.CreateBlank({pw, ph}, true))
             throw DcResourceError("no memory for an off-screen rendering");
-        int bands = ScreenBandCount(pw, ph, bytesPerPixel);
-        int bandHeight = ScreenBandHeight(ph, bands);
         int dpiX = dc->GetDeviceCaps(LOGPIXELSX), dpiY = dc->GetDeviceCaps(LOGPIXELSY);
-        for (int offset = 0; offset < ph; offset += bandHeight) {
-            int rows = std::min(bandHeight, ph - offset);
-            if (rows <= 0)
-                break;
-            RasterDc band(pw, rows, dpiX, dpiY);
+        const IntRect bandExtent{left, top, left + lw, top + lh};
+        for (const PieceBand &b : PieceBands(piece, w, h, bytesPerPixel)) {
+            RasterDc band(pw, b.rows, dpiX, dpiY);
             if (band.Image().isNull())
                 throw DcResourceError("no memory for a band of an off-screen rendering");
-            band.SetPrinting(dc->IsPrinting());
             band.SetSmoothText(dc->SmoothText());
-            band.SetMapMode(MM_ANISOTROPIC);
-            band.SetViewportOrg(-piece.left, -piece.top - offset);
-            band.SetViewportExt(w, h);
-            band.SetWindowExt(lw, lh);
-            band.SetWindowOrg(left, top);
-            IntRect bandExtent{left, top, left + lw, top + lh};
+            MapPieceBand(band, *dc, piece, b, w, h, bandExtent);
 
             CScreen bandImage;
             if (render.renderBand) {
@@ -548,7 +573,7 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
                 if (!bandImage.MakeAlphaMask(overWhite, bandImage, std::clamp(render.transparency, 0, 99)))
                     throw DcResourceError("no memory for a band of an off-screen rendering");
             }
-            fresh.PasteBand(bandImage, offset);
+            fresh.PasteBand(bandImage, b.top - piece.top);
         }
 
         // The blurred edge.
@@ -557,19 +582,16 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
         else if (render.erodeAmount > 0)
             fresh.ErodeMask(render.erodeAmount, render.erodePasses);
 
-        if (whole && render.keep && (dc->IsPrinting() || !app.IsPrintJobActive()))
-            render.keep(fresh, size);
         image = &fresh;
+        if (whole && render.keep && (dc->IsPrinting() || !app.IsPrintJobActive())) {
+            if (CScreen *kept = render.keep(fresh, size))
+                image = kept;
+        }
     }
 
     // 12. Composite over what the device shows, inside its clip.
-    if (!whole) {
-        // The piece starts on the rendering's grid; a piece that reaches
-        // its far side covers the device rectangle's rest, as the whole does.
-        device = {device.left + piece.left * factor, device.top + piece.top * factor,
-                  piece.right == w ? device.right : device.left + piece.right * factor,
-                  piece.bottom == h ? device.bottom : device.top + piece.bottom * factor};
-    }
+    if (!whole)
+        device = PieceDevice(device, piece, factor, w, h);
     ComposeOffscreen(*dc, *image, device, factor);
 }
 

@@ -373,15 +373,11 @@ void RenderShadow(Dc *dc, CLbParts *part, const ShadowRender &render, const std:
         effect.findCached = [cache, part](const IntSize &size) -> CScreen * {
             return cache->m_pImage && cache->m_pKey && cache->m_pKey->IsSame(part, size) ? cache->m_pImage : nullptr;
         };
-        effect.keep = [cache, part, look](CScreen &image, const IntSize &size) {
+        effect.keep = [cache, part, look](CScreen &image, const IntSize &size) -> CScreen * {
             cache->Free();
-            auto copy = std::make_unique<CScreen>();
-            if (!copy->CopyFrom(image))
-                return;
             auto key = std::make_unique<CStockParamShadow>(*look);
             key->Store(part, size);
-            cache->m_pImage = copy.release();
-            cache->m_pKey = key.release();
+            return cache->Keep(image, std::move(key));
         };
     }
     RenderThroughScreen(dc, effect, draw);

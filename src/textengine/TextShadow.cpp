@@ -16,6 +16,8 @@ namespace {
 // Pixels of an off-screen shadow on the screen, and on any device.
 constexpr int64_t kScreenPixels = 1228800;
 constexpr int64_t kAnyBytes = 33554432;
+// Shadows up to this many pixels are rendered whole, as are all kept ones.
+constexpr int64_t kSmallShadow = 1 << 16;
 
 COLORREF ShadowStyleColor(const TEXTSTYLE &s, size_t off)
 {
@@ -108,25 +110,31 @@ bool CTextRenderer::ShadowBitmap(Dc &dc, const CRectD &boxD, double margin, int 
         ComposeOffscreen(dc, fresh, device, factor);
         return true;
     }
-    if (!fresh.CreateBlank(size, true))
+    // The blur reaches a few pixels only, so a shadow that reaches far
+    // beyond what the device shows (a huge character partly on the page,
+    // or zoomed in) renders only the shown piece and what lies within that
+    // reach of it: the shown pixels come out as they do from the whole. A
+    // piece is not kept, as the next paint may show another one.
+    IntRect piece{0, 0, w, h};
+    if (int64_t(w) * h > kSmallShadow) {
+        IntRect shown = ShownPiece(dc, device, factor, w, h);
+        const int reach = blurLevel > 0 ? CScreen::MaskBlurReach(dc.IsPrinting(), blurLevel) : 0;
+        shown = {std::max(shown.left - reach, 0), std::max(shown.top - reach, 0), std::min(shown.right + reach, w),
+                 std::min(shown.bottom + reach, h)};
+        if (!shown.IsRectEmpty() && int64_t(shown.Width()) * shown.Height() * 2 < int64_t(w) * h)
+            piece = shown;
+    }
+    const bool whole = piece == IntRect{0, 0, w, h};
+    const int pw = piece.Width(), ph = piece.Height();
+    if (!fresh.CreateBlank({pw, ph}, true))
         throw DcResourceError("no memory for an off-screen shadow");
     const int bytesPerPixel = (dc.GetDeviceCaps(BITSPIXEL) + 7) / 8;
-    const int bands = ScreenBandCount(w, h, bytesPerPixel);
-    const int bandHeight = ScreenBandHeight(h, bands);
     const int dpiX = dc.GetDeviceCaps(LOGPIXELSX), dpiY = dc.GetDeviceCaps(LOGPIXELSY);
-    for (int offset = 0; offset < h; offset += bandHeight) {
-        const int rows = std::min(bandHeight, h - offset);
-        if (rows <= 0)
-            break;
-        RasterDc band(w, rows, dpiX, dpiY);
+    for (const PieceBand &b : PieceBands(piece, w, h, bytesPerPixel)) {
+        RasterDc band(pw, b.rows, dpiX, dpiY);
         if (band.Image().isNull())
             throw DcResourceError("no memory for a band of an off-screen shadow");
-        band.SetPrinting(dc.IsPrinting());
-        band.SetMapMode(MM_ANISOTROPIC);
-        band.SetViewportOrg(0, -offset);
-        band.SetViewportExt(w, h);
-        band.SetWindowExt(lw, lh);
-        band.SetWindowOrg(logical.left, logical.top);
+        MapPieceBand(band, dc, piece, b, w, h, logical);
         band.SetBkMode(TRANSPARENT);
         CScreen overWhite, overBlack, fill;
         for (COLORREF ground : {RGB(255, 255, 255), RGB(0, 0, 0)}) {
@@ -152,13 +160,13 @@ bool CTextRenderer::ShadowBitmap(Dc &dc, const CRectD &boxD, double margin, int 
         if (!fill.CreateFromBitmap(24, band.Image()))
             throw DcResourceError("no memory for a band of an off-screen shadow");
         fill.SetMask(overBlack.TakeMask());
-        fresh.PasteBand(fill, offset);
+        fresh.PasteBand(fill, b.top - piece.top);
     }
     if (blurLevel > 0)
-        fresh.MergeMaskRect(dc.IsPrinting(), blurLevel, IntRect{0, 0, w, h});
-    if (useCache && m_pShadowCache && (dc.IsPrinting() || !m_bAppPrinting))
+        fresh.MergeMaskRect(dc.IsPrinting(), blurLevel, IntRect{0, 0, pw, ph});
+    if (whole && useCache && m_pShadowCache && (dc.IsPrinting() || !m_bAppPrinting))
         m_pShadowCache->BuildCache(size, fresh);
-    ComposeOffscreen(dc, fresh, device, factor);
+    ComposeOffscreen(dc, fresh, whole ? device : PieceDevice(device, piece, factor, w, h), factor);
     return true;
 }
 

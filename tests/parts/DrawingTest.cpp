@@ -243,6 +243,51 @@ TEST(RenderCache, HugeUnblurredPartRendersOnlyWhatTheDeviceShows)
     }
 }
 
+TEST(RenderCache, ClippedHatchedPartShowsWhatTheWholeShows)
+{
+    // A large transparent hatched part that the device shows a piece of:
+    // the piece shows the hatch where the whole rendering has it, printed
+    // (the whole in two bands; the piece across their seam) and on the
+    // screen (held at half size).
+    class CHatchPart : public CLbRectParts
+    {
+    public:
+        using CLbRectParts::CLbRectParts;
+        void DrawDirect(Dc *dc, DRAWOPTIONS *) override
+        {
+            dc->SelectPen(Pen::Null());
+            dc->SelectBrush(Brush::Hatch(HS_DIAGCROSS, RGB(255, 0, 0)));
+            dc->Rectangle(0, 0, 1800, 1800);
+        }
+    };
+    ServicesScope services;
+    const IntRect window{1003, 851, 1181, 961};
+    for (bool printing : {true, false}) {
+        SCOPED_TRACE(printing);
+        auto render = [&](bool clipped) {
+            RasterDc dc(1800, 1800);
+            dc.SetPrinting(printing);
+            dc.FillRect({0, 0, 1800, 1800}, Brush::Solid(kGround));
+            if (clipped)
+                dc.IntersectClipRect(window.left, window.top, window.right, window.bottom);
+            CHatchPart part(CRectD(0, 0, 1800, 1800));
+            part.SetBlockEffect({40, 0});
+            part.Draw(&dc, nullptr);
+            dc.End();
+            return dc.Image().copy();
+        };
+        const QImage whole = render(false), clipped = render(true);
+        int differ = 0, lines = 0;
+        for (int y = window.top; y < window.bottom; ++y)
+            for (int x = window.left; x < window.right; ++x) {
+                differ += whole.pixel(x, y) != clipped.pixel(x, y);
+                lines += whole.pixel(x, y) != whole.pixel(window.left, window.top);
+            }
+        EXPECT_GT(lines, 1000);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST(Drawing, GreyFramesFollowTheBlockFrameView)
 {
     auto greyLines = [](RecordingDc &dc) {

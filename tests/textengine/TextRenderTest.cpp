@@ -10,6 +10,7 @@
 
 #include <numbers>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -384,6 +385,74 @@ TEST_F(TextRenderTest, HugeShadowAtPrinterResolutionRendersInBands)
     print.End();
     // The visible corner shows the character over its shadow.
     EXPECT_GT(Count(print.Image(), kRed), 1000);
+}
+
+TEST_F(TextRenderTest, ClippedBlurredShadowShowsWhatTheWholeShows)
+{
+    // A shadow far larger than what the device shows renders only around
+    // what shows: the pixels shown are those of the whole rendering, solid
+    // or hatched, on a printer (the whole in two bands) and on screen (held
+    // at half size).
+    struct Case {
+        const char *name;
+        int fill, size;
+        bool printer;
+    } cases[] = {
+        {"solid on a printer", 1, 1000, true},
+        {"hatched on a printer", 2, 1000, true},
+        {"hatched on screen", 2, 2000, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TEXTSTYLE s = Square(kRed);
+        s.SetSize(c.size);
+        s.set<uint16_t>(ts::Shadow, 1);
+        s.set<int16_t>(ts::ShadHorzOffset, 10);
+        s.set<int16_t>(ts::ShadVertOffset, 10);
+        s.set<int32_t>(ts::ShadFill, c.fill);
+        s.set<int32_t>(ts::ShadHatch, 5);
+        s.set<uint32_t>(ts::ShadFColor, kGreen);
+        s.set<int32_t>(ts::ShadVignette, 40);
+        e.SetTextFrame({0, 0, 800, 800});
+        Text({{kSquare, s}});
+        auto render = [&](const IntRect *clip) {
+            auto out = c.printer ? PrinterDc(2000, 2000) : std::make_unique<RasterDc>(2000, 2000);
+            out->SetViewportOrg(500, 500);
+            if (clip) {
+                IntRect l = *clip;
+                out->DPtoLP(l);
+                out->IntersectClipRect(l.left, l.top, l.right, l.bottom);
+            }
+            CTextRenderer r(e, &fonts);
+            r.RenderText(*out, Geom());
+            out->End();
+            return out->Image().copy();
+        };
+        const QImage whole = render(nullptr);
+        // A window over the square's right edge, its shadow and the shadow's
+        // blurred edge.
+        int right = -1, mid = -1;
+        for (int y = 0; y < whole.height() && right < 0; y += 10)
+            for (int x = 0; x < whole.width(); ++x)
+                if (Near(whole.pixel(x, y), kRed, 10))
+                    right = x, mid = y;
+        ASSERT_GE(right, 0);
+        for (int x = right; x < whole.width() && Near(whole.pixel(x, mid), kRed, 10); ++x)
+            right = x;
+        mid += c.size / 8;
+        const IntRect window{right - 60, mid - 60, right + 160, mid + 160};
+        const QImage clipped = render(&window);
+        std::set<QRgb> colours;
+        int differ = 0;
+        // The clip, set in logical units, may round a pixel off the window.
+        for (int y = window.top + 2; y < window.bottom - 2; ++y)
+            for (int x = window.left + 2; x < window.right - 2; ++x) {
+                colours.insert(whole.pixel(x, y));
+                differ += whole.pixel(x, y) != clipped.pixel(x, y);
+            }
+        EXPECT_GT(colours.size(), 20u);
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 TEST_F(TextRenderTest, UnderlinesRunAcrossStyles)
