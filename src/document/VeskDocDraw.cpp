@@ -13,15 +13,10 @@
 
 namespace {
 
-int TruncInt(double v)
-{
-    return CRectD(v, 0, 0, 0).ToCRect().left;
-}
-
 // The label rectangle centred on the origin, halves as the view takes them.
 CRectD CentredRect(double w, double h)
 {
-    const int iw = TruncInt(w), ih = TruncInt(h);
+    const int iw = TruncToInt(w), ih = TruncToInt(h);
     return CRectD(-(iw / 2), -(ih / 2), iw - iw / 2, ih - ih / 2);
 }
 
@@ -44,8 +39,8 @@ void DrawShape(Dc &dc, const FORMDATA_LABEL &l, const CRectD &r, const Brush *br
     }
     DrawSheetShape(dc, l.shape, brush, &l.outline, r, l.cornerRadius);
     if (l.cdCaliber > 0) {
-        const int d = TruncInt(l.cdCaliber);
-        const int cx = TruncInt((r.left + r.right) / 2), cy = TruncInt((r.top + r.bottom) / 2);
+        const int d = TruncToInt(l.cdCaliber);
+        const int cx = TruncToInt((r.left + r.right) / 2), cy = TruncToInt((r.top + r.bottom) / 2);
         const Brush old = dc.SelectBrush(Brush::Null());
         dc.Ellipse(cx - d / 2, cy - d / 2, cx - d / 2 + d, cy - d / 2 + d);
         dc.SelectBrush(old);
@@ -59,7 +54,7 @@ bool PartInClip(Dc &dc, CLbParts &part, const IntRect &clip)
     part.GetBoundPolygon(c, 0);
     CRectD box;
     GetBoundingRectD(4, c, box);
-    IntPoint pts[2] = {{TruncInt(box.left), TruncInt(box.top)}, {TruncInt(box.right), TruncInt(box.bottom)}};
+    IntPoint pts[2] = {{TruncToInt(box.left), TruncToInt(box.top)}, {TruncToInt(box.right), TruncToInt(box.bottom)}};
     dc.LPtoDP(pts, 2);
     IntRect r{std::min(pts[0].x, pts[1].x), std::min(pts[0].y, pts[1].y), std::max(pts[0].x, pts[1].x),
               std::max(pts[0].y, pts[1].y)};
@@ -99,7 +94,7 @@ void CVeskDoc::DrawLabelGuides(Dc &dc, const CLbPage *page, CPointD labelSize) c
     if (!l || l->decos.empty())
         return;
     const CRectD r = CentredRect(labelSize.x, labelSize.y);
-    const int ox = TruncInt(r.left), oy = TruncInt(r.top);
+    const int ox = TruncToInt(r.left), oy = TruncToInt(r.top);
     const int saved = dc.SaveDC();
     dc.OffsetWindowOrg(-ox, -oy);
     dc.SelectPen(Pen::Create(PS_DOT, 0, RGB(0, 0, 0)));
@@ -117,7 +112,7 @@ void CVeskDoc::SelectLabelClipRegion(Dc &dc, const CLbPage *page, int &shape) co
         return;
     shape = l->shape;
     const CRectD r = CentredRect(l->labelWidth, l->labelHeight);
-    IntPoint corners[2] = {{TruncInt(r.left), TruncInt(r.top)}, {TruncInt(r.right), TruncInt(r.bottom)}};
+    IntPoint corners[2] = {{TruncToInt(r.left), TruncToInt(r.top)}, {TruncToInt(r.right), TruncToInt(r.bottom)}};
     dc.LPtoDP(corners, 2);
     IntRect dev{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
     dev.NormalizeRect();
@@ -128,7 +123,7 @@ void CVeskDoc::SelectLabelClipRegion(Dc &dc, const CLbPage *page, int &shape) co
         rgn = Region::FromEllipse(dev);
         break;
     case SHAPE_ROUNDRECT: {
-        IntSize rad{TruncInt(l->cornerRadius), TruncInt(l->cornerRadius)};
+        IntSize rad{TruncToInt(l->cornerRadius), TruncToInt(l->cornerRadius)};
         dc.LPtoDP(rad);
         rgn = Region::FromRoundRect(dev, std::abs(rad.cx), std::abs(rad.cy));
         break;

@@ -11,17 +11,6 @@ namespace {
 using geom::kPi;
 constexpr double kTwoPi = 2 * kPi;
 
-int TruncToInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= double(INT_MAX))
-        return INT_MAX;
-    if (v <= double(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(v);
-}
-
 // Brings an angle into [0, period). A few turns are handled by stepping, as
 // callers expect exact results for them (720 gives exactly 0); larger angles
 // by fmod, so the cost never grows with the angle.
@@ -66,6 +55,17 @@ void InflateRectD(CRectD &r, double dx, double dy)
 bool RectDDiffers(const CRectD &a, const CRectD &b)
 {
     return a.left != b.left || a.top != b.top || a.right != b.right || a.bottom != b.bottom;
+}
+
+int TruncToInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= double(INT_MAX))
+        return INT_MAX;
+    if (v <= double(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(v);
 }
 
 int RoundToInt(double v)

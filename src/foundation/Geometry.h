@@ -69,6 +69,9 @@ public:
 void InflateRectD(CRectD &r, double dx, double dy);
 bool RectDDiffers(const CRectD &a, const CRectD &b);
 
+// Toward zero: 2.7 gives 2, -2.7 gives -2. Values outside the int range are
+// clamped to it; NaN gives 0.
+int TruncToInt(double v);
 // Half away from zero: 2.5 gives 3, -2.5 gives -3. Values outside the int
 // range are clamped to it; NaN gives 0.
 int RoundToInt(double v);

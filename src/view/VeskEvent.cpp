@@ -20,16 +20,6 @@
 
 namespace {
 
-int TruncInt(double v)
-{
-    return CRectD(v, 0, 0, 0).ToCRect().left;
-}
-
-int RoundHalfAway(double v)
-{
-    return int(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
-}
-
 // Capture distances in device pixels.
 constexpr double kPartCapture = 4.0;
 constexpr double kGuideCapture = 6.0;
@@ -89,13 +79,13 @@ double CVeskEvent::SnapToGrid(double c, double o, int pitch)
 
 CPointD CVeskEvent::GetGridOrigin(double w, double h, int P, int origin)
 {
-    const int x0 = TruncInt(-w / 2), y0 = TruncInt(-h / 2), x1 = TruncInt(w / 2), y1 = TruncInt(h / 2);
+    const int x0 = TruncToInt(-w / 2), y0 = TruncToInt(-h / 2), x1 = TruncToInt(w / 2), y1 = TruncToInt(h / 2);
     if (P <= 0)
         return {double(x0), double(y0)};
     const int right = x1 - P * ((x1 - x0) / P);
     const int bottom = y1 - P * ((y1 - y0) / P);
-    const int cx = (x0 + x1) / 2 - P * (TruncInt((x1 - x0) * 0.5) / P);
-    const int cy = (y0 + y1) / 2 - P * (TruncInt((y1 - y0) * 0.5) / P);
+    const int cx = (x0 + x1) / 2 - P * (TruncToInt((x1 - x0) * 0.5) / P);
+    const int cy = (y0 + y1) / 2 - P * (TruncToInt((y1 - y0) * 0.5) / P);
     switch (origin) {
     case 1:
         return {double(right), double(y0)};
@@ -345,7 +335,7 @@ void CVeskEvent::DragScroll(CPointD &anchor, double x, double y)
     if (!m_pView)
         return;
     const CPointD p = m_pView->LPtoDPExact({x, y});
-    const int dx = RoundHalfAway(anchor.x - p.x), dy = RoundHalfAway(anchor.y - p.y);
+    const int dx = RoundToInt(anchor.x - p.x), dy = RoundToInt(anchor.y - p.y);
     IntPoint pos = m_pView->GetScrollPosition();
     if (dx != 0) {
         pos.x += dx;
@@ -446,7 +436,7 @@ void CVeskEvent::DrawGuideXor(int horizontal, double value)
     const IntRect c = m_pView->GetClientRect();
     IntRect area = c;
     dc->DPtoLP(area);
-    const int v = TruncInt(value);
+    const int v = TruncToInt(value);
     if (horizontal) {
         dc->MoveTo(area.left, v);
         dc->LineTo(area.right, v);

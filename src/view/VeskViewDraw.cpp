@@ -17,11 +17,6 @@
 
 namespace {
 
-int TruncDrawInt(double v)
-{
-    return CRectD(v, 0, 0, 0).ToCRect().left;
-}
-
 // The merge switches the screen forces while it draws, restored after.
 class ScreenMergeSwitches
 {
@@ -123,7 +118,7 @@ void CVeskView::DrawView(Dc &dc, int side)
     if (!printing && !LabelJustPicked) {
         CSizeD ws;
         Host.GetWorkspaceSize(ws);
-        const IntRect workspace{TruncDrawInt(-ws.cx / 2), TruncDrawInt(-ws.cy / 2), TruncDrawInt(ws.cx / 2), TruncDrawInt(ws.cy / 2)};
+        const IntRect workspace{TruncToInt(-ws.cx / 2), TruncToInt(-ws.cy / 2), TruncToInt(ws.cx / 2), TruncToInt(ws.cy / 2)};
         IntRect clip;
         if (workspace.IsRectEmpty() || dc.GetClipBox(clip) == NULLREGION || clip.IsRectEmpty())
             return;
@@ -200,7 +195,7 @@ void CVeskView::DrawLabelFrames(Dc &dc, int pass)
     if (!doc)
         return;
     if (SheetView) {
-        const int W = TruncDrawInt(doc->Sheet.width), H = TruncDrawInt(doc->Sheet.height);
+        const int W = TruncToInt(doc->Sheet.width), H = TruncToInt(doc->Sheet.height);
         const IntRect paper{-(W / 2), -(H / 2), W - W / 2, H - H / 2};
         const int saved = dc.SaveDC();
         dc.SelectPen(Pen::Null());
@@ -277,8 +272,8 @@ void CVeskView::DrawGrid(Dc &dc)
     if (!doc || !CurPage)
         return;
     const CPointD size = doc->GetLabelSize(CurPage);
-    const int x0 = TruncDrawInt(size.x * -0.5), y0 = TruncDrawInt(size.y * -0.5);
-    const int x1 = TruncDrawInt(size.x - size.x / 2), y1 = TruncDrawInt(size.y - size.y / 2);
+    const int x0 = TruncToInt(size.x * -0.5), y0 = TruncToInt(size.y * -0.5);
+    const int x1 = TruncToInt(size.x - size.x / 2), y1 = TruncToInt(size.y - size.y / 2);
     const int pitch = std::clamp(GridPitch, 1, 1000);
     IntSize px{pitch, pitch};
     dc.LPtoDP(px);
@@ -338,7 +333,7 @@ void CVeskView::DrawGuideLines(Dc &dc)
     CSizeD ws;
     Host.GetWorkspaceSize(ws);
     const int margin = 254;
-    const int wx = TruncDrawInt(ws.cx / 2) + margin, wy = TruncDrawInt(ws.cy / 2) + margin;
+    const int wx = TruncToInt(ws.cx / 2) + margin, wy = TruncToInt(ws.cy / 2) + margin;
     area = {std::min(area.left, -wx), std::min(area.top, -wy), std::max(area.right, wx), std::max(area.bottom, wy)};
     const int styles[] = {PS_SOLID, PS_DOT, PS_DASH, PS_DASHDOT, PS_DASHDOTDOT};
     const int style = GuideType >= 1 && GuideType <= 4 ? styles[GuideType] : PS_SOLID;
@@ -346,12 +341,12 @@ void CVeskView::DrawGuideLines(Dc &dc)
     dc.SelectPen(Pen::Create(style, 0, GuideColor));
     dc.SetBkMode(TRANSPARENT);
     for (double y : HorzGuides) {
-        dc.MoveTo(area.left, TruncDrawInt(y));
-        dc.LineTo(area.right, TruncDrawInt(y));
+        dc.MoveTo(area.left, TruncToInt(y));
+        dc.LineTo(area.right, TruncToInt(y));
     }
     for (double x : VertGuides) {
-        dc.MoveTo(TruncDrawInt(x), area.top);
-        dc.LineTo(TruncDrawInt(x), area.bottom);
+        dc.MoveTo(TruncToInt(x), area.top);
+        dc.LineTo(TruncToInt(x), area.bottom);
     }
     dc.RestoreDC(saved);
 }
@@ -372,7 +367,7 @@ void CVeskView::DrawPrintableArea(Dc &dc)
     }
     left -= doc->PrintOffsetX;
     top -= doc->PrintOffsetY;
-    const int l = TruncDrawInt(left), t = TruncDrawInt(top), r = TruncDrawInt(left + pa.width), b = TruncDrawInt(top + pa.height);
+    const int l = TruncToInt(left), t = TruncToInt(top), r = TruncToInt(left + pa.width), b = TruncToInt(top + pa.height);
     const int saved = dc.SaveDC();
     dc.SelectPen(Pen::Create(PS_DOT, 0, MarginColor));
     dc.SetBkMode(TRANSPARENT);
@@ -385,12 +380,12 @@ namespace {
 // The sheet and the rectangle inside the crop margins.
 void CropRects(const CVeskDoc &doc, IntRect &S, IntRect &T)
 {
-    const int W = TruncDrawInt(doc.Sheet.width), H = TruncDrawInt(doc.Sheet.height);
+    const int W = TruncToInt(doc.Sheet.width), H = TruncToInt(doc.Sheet.height);
     S = {-(W / 2), -(H / 2), W - W / 2, H - H / 2};
     const int w = S.Width(), h = S.Height();
     const CropMargins m = ViewServices::Get().GetCropMargins(doc.Portrait != 0);
-    const int ml = TruncDrawInt(m.left * 10), mt = TruncDrawInt(m.top * 10), mr = TruncDrawInt(m.right * 10),
-              mb = TruncDrawInt(m.bottom * 10);
+    const int ml = TruncToInt(m.left * 10), mt = TruncToInt(m.top * 10), mr = TruncToInt(m.right * 10),
+              mb = TruncToInt(m.bottom * 10);
     T = {ml - w / 2, mt - h / 2, w - w / 2 - mr, h - h / 2 - mb};
 }
 } // namespace

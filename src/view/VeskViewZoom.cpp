@@ -19,10 +19,6 @@ constexpr double kMaxZoom = 400.0;
 constexpr uint32_t IDS_ZOOM_IN_LIMIT = 42044;
 constexpr uint32_t IDS_ZOOM_OUT_LIMIT = 42045;
 
-int RoundZoomHalfAway(double v)
-{
-    return int(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
-}
 } // namespace
 
 CPointD CVeskView::ShownSize() const
@@ -118,9 +114,9 @@ void CVeskView::OnPrepareDC(Dc &dc)
     const double f = CurrentZoomPercent() / 100.0;
     dc.SetMapMode(MM_ANISOTROPIC);
     dc.SetWindowExt(254, 254);
-    dc.SetViewportExt(RoundZoomHalfAway(dc.GetDeviceCaps(LOGPIXELSX) * f), RoundZoomHalfAway(dc.GetDeviceCaps(LOGPIXELSY) * f));
+    dc.SetViewportExt(RoundToInt(dc.GetDeviceCaps(LOGPIXELSX) * f), RoundToInt(dc.GetDeviceCaps(LOGPIXELSY) * f));
     dc.SetWindowOrg(0, 0);
-    dc.OffsetWindowOrg(RoundZoomHalfAway(-ws.cx / 2), RoundZoomHalfAway(-ws.cy / 2));
+    dc.OffsetWindowOrg(RoundToInt(-ws.cx / 2), RoundToInt(-ws.cy / 2));
 }
 
 void CVeskView::UpdateScrollForZoom(const CPointD *point)
@@ -132,14 +128,14 @@ void CVeskView::UpdateScrollForZoom(const CPointD *point)
     // a whole number of pixels per inch, so the scroll area and the centring
     // use the same rounded scale, or the label would land up to a dozen
     // pixels beside the window's centre.
-    const double k = RoundZoomHalfAway(kScreenDpi * zoom / 100.0) / 254.0;
+    const double k = RoundToInt(kScreenDpi * zoom / 100.0) / 254.0;
     const IntSize total{int(ws.cx * k), int(ws.cy * k)};
     SetScrollSizes(total, {256, 256}, {16, 16});
     const CPointD p = point ? *point : CPointD(0, 0);
-    const double x = (RoundZoomHalfAway(ws.cx / 2) + p.x) * k;
-    const double y = (RoundZoomHalfAway(ws.cy / 2) + p.y) * k;
+    const double x = (RoundToInt(ws.cx / 2) + p.x) * k;
+    const double y = (RoundToInt(ws.cy / 2) + p.y) * k;
     const IntRect c = GetClientRect();
-    ScrollToPosition({std::max(0, RoundZoomHalfAway(x - c.Width() / 2)), std::max(0, RoundZoomHalfAway(y - c.Height() / 2))});
+    ScrollToPosition({std::max(0, RoundToInt(x - c.Width() / 2)), std::max(0, RoundToInt(y - c.Height() / 2))});
     if (Active)
         ViewServices::Get().ShowZoom(zoom);
     if (onViewChanged)
@@ -150,18 +146,18 @@ CPointD CVeskView::LPtoDPExact(const CPointD &p) const
 {
     CSizeD ws;
     const_cast<CVeskEvent &>(Host).GetWorkspaceSize(ws);
-    const double k = RoundZoomHalfAway(kScreenDpi * CurrentZoomPercent() / 100.0) / 254.0;
+    const double k = RoundToInt(kScreenDpi * CurrentZoomPercent() / 100.0) / 254.0;
     const IntPoint pos = GetScrollPosition();
-    return {(p.x + RoundZoomHalfAway(ws.cx / 2)) * k - pos.x, (p.y + RoundZoomHalfAway(ws.cy / 2)) * k - pos.y};
+    return {(p.x + RoundToInt(ws.cx / 2)) * k - pos.x, (p.y + RoundToInt(ws.cy / 2)) * k - pos.y};
 }
 
 CPointD CVeskView::DPtoLPExact(const CPointD &p) const
 {
     CSizeD ws;
     const_cast<CVeskEvent &>(Host).GetWorkspaceSize(ws);
-    const double k = RoundZoomHalfAway(kScreenDpi * CurrentZoomPercent() / 100.0) / 254.0;
+    const double k = RoundToInt(kScreenDpi * CurrentZoomPercent() / 100.0) / 254.0;
     const IntPoint pos = GetScrollPosition();
-    return {(p.x + pos.x) / k - RoundZoomHalfAway(ws.cx / 2), (p.y + pos.y) / k - RoundZoomHalfAway(ws.cy / 2)};
+    return {(p.x + pos.x) / k - RoundToInt(ws.cx / 2), (p.y + pos.y) / k - RoundToInt(ws.cy / 2)};
 }
 
 CPointD CVeskView::ClientCenter() const
