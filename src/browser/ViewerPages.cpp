@@ -20,10 +20,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr const char *kPagesSection = "Viewer";
 constexpr int kFolderRole = Qt::UserRole + 1; // a tree item's folder list
 constexpr int kMarkerRole = Qt::UserRole + 2; // the item is an expand marker
-
 
 // A splitter whose position is kept in the profile under the page's key.
 QSplitter *MakeSplitter(QWidget *tree, QWidget *grid, QWidget *parent)
@@ -40,14 +38,14 @@ QSplitter *MakeSplitter(QWidget *tree, QWidget *grid, QWidget *parent)
 
 void RestoreSplitter(QSplitter *splitter, const std::string &key)
 {
-    const int pos = Profile::app().GetProfileInt(kPagesSection, key, -1);
+    const int pos = Profile::app().GetProfileInt(kViewerSection, key, -1);
     splitter->setSizes({pos > 0 ? pos : 200, 600});
 }
 
 void SaveSplitter(QSplitter *splitter, const std::string &key)
 {
     if (!splitter->sizes().isEmpty())
-        Profile::app().WriteProfileInt(kPagesSection, key, splitter->sizes().first());
+        Profile::app().WriteProfileInt(kViewerSection, key, splitter->sizes().first());
 }
 
 std::vector<const CAlbumObj *> ItemsOf(const AlbumRecords &records)
@@ -110,7 +108,7 @@ ViewerAlbumPage::~ViewerAlbumPage()
         return;
     SaveSplitter(m_splitter, (m_sheet.ProfileName() + QStringLiteral("AlbumSplitterPos")).toStdString());
     if (const char *key = AlbumKey())
-        Profile::app().WriteProfileString(kPagesSection, key, m_strSavedPath);
+        Profile::app().WriteProfileString(kViewerSection, key, m_strSavedPath);
 }
 
 const char *ViewerAlbumPage::AlbumKey() const
@@ -132,7 +130,7 @@ void ViewerAlbumPage::Initialize()
     m_bInitialized = true;
     RestoreSplitter(m_splitter, (m_sheet.ProfileName() + QStringLiteral("AlbumSplitterPos")).toStdString());
     if (const char *key = AlbumKey())
-        m_strSavedPath = Profile::app().GetProfileString(kPagesSection, key);
+        m_strSavedPath = Profile::app().GetProfileString(kViewerSection, key);
     const ViewerFolders &f = m_sheet.Folders();
     const QString name = m_bStamp ? QStringLiteral("Stamp.idx")
                                   : (m_sheet.Kind() == ViewerSheet::Background ? QStringLiteral("Back.idx")
@@ -351,7 +349,7 @@ ViewerFolderPage::~ViewerFolderPage()
     if (!m_bInitialized)
         return;
     SaveSplitter(m_splitter, (m_sheet.ProfileName() + QStringLiteral("FolderSplitterPos")).toStdString());
-    Profile::app().WriteProfileString(kPagesSection, RememberKey().toStdString(),
+    Profile::app().WriteProfileString(kViewerSection, RememberKey().toStdString(),
                                       codepage::fromUnicodeLossy(m_strRemembered));
 }
 
@@ -367,7 +365,7 @@ void ViewerFolderPage::Initialize()
     m_bInitialized = true;
     RestoreSplitter(m_splitter, (m_sheet.ProfileName() + QStringLiteral("FolderSplitterPos")).toStdString());
     m_strRemembered =
-        codepage::toUnicode(Profile::app().GetProfileString(kPagesSection, RememberKey().toStdString()));
+        codepage::toUnicode(Profile::app().GetProfileString(kViewerSection, RememberKey().toStdString()));
     LoadBookmarks();
     BuildTree();
     const QStringList parents = DriveWatch::MountParents();

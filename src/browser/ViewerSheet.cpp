@@ -20,11 +20,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-constexpr const char *kSheetSection = "Viewer";
-
-} // namespace
-
 QPushButton *MakeViewerButton(const QString &text, int id, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
@@ -136,7 +131,7 @@ ViewerSheet::ViewerSheet(const QString &caption, int kind, const ViewerFolders &
     setWindowTitle(caption);
     setObjectName(QStringLiteral("ViewerSheet"));
     m_tabs->setObjectName(QStringLiteral("id12320"));
-    m_nSliderPos = Profile::app().GetProfileInt(kSheetSection, "ThumbSizePos", 50);
+    m_nSliderPos = Profile::app().GetProfileInt(kViewerSection, "ThumbSizePos", 50);
     m_nThumbSize = ThumbSizeOfPosition(m_nSliderPos);
     m_favorites.Load(FavoritesFilePath(m_folders.data), parent);
 
@@ -306,7 +301,7 @@ bool ViewerSheet::OnInitDialog()
     m_bInitialized = true;
     QObject::connect(m_tabs, &QTabWidget::currentChanged, this, [this](int i) { PageChanged(i); });
     const std::string prefix = ProfileName().toStdString();
-    int start = Profile::app().GetProfileInt(kSheetSection, prefix + "ActivePage", 0);
+    int start = Profile::app().GetProfileInt(kViewerSection, prefix + "ActivePage", 0);
     if (start < 0 || start >= PageCount())
         start = 0;
     {
@@ -315,7 +310,7 @@ bool ViewerSheet::OnInitDialog()
     }
     PageChanged(start);
     const QStringList rect =
-        QString::fromStdString(Profile::app().GetProfileString(kSheetSection, prefix + "Wnd")).split(QLatin1Char(','));
+        QString::fromStdString(Profile::app().GetProfileString(kViewerSection, prefix + "Wnd")).split(QLatin1Char(','));
     if (rect.size() == 4) {
         bool ok[4];
         const int l = rect[0].toInt(&ok[0]), t = rect[1].toInt(&ok[1]), r = rect[2].toInt(&ok[2]),
@@ -441,10 +436,10 @@ void ViewerSheet::SaveState()
 {
     const std::string prefix = ProfileName().toStdString();
     Profile &p = Profile::app();
-    p.WriteProfileInt(kSheetSection, prefix + "ActivePage", std::max(0, m_tabs->currentIndex()));
-    p.WriteProfileInt(kSheetSection, "ThumbSizePos", m_nSliderPos);
+    p.WriteProfileInt(kViewerSection, prefix + "ActivePage", std::max(0, m_tabs->currentIndex()));
+    p.WriteProfileInt(kViewerSection, "ThumbSizePos", m_nSliderPos);
     const QRect g = geometry();
-    p.WriteProfileString(kSheetSection, prefix + "Wnd",
+    p.WriteProfileString(kViewerSection, prefix + "Wnd",
                          QStringLiteral("%1,%2,%3,%4")
                              .arg(g.left())
                              .arg(g.top())

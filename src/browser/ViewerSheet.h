@@ -23,6 +23,10 @@ class ViewerAlbumPage;
 class ViewerFolderPage;
 class ViewerFavoritesPage;
 
+// The settings section in which the sheet and its pages keep what they
+// remember.
+inline constexpr const char *kViewerSection = "Viewer";
+
 // A push button of the browser, named by its id.
 QPushButton *MakeViewerButton(const QString &text, int id, QWidget *parent);
 
