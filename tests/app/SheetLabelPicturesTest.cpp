@@ -1,7 +1,9 @@
 // The sheet view copies labels that would draw as at the last paint from
-// their kept pictures. After every change a user makes, what the window
-// shows must be exactly what a paint without the pictures shows.
-#include "ViewFixture.h"
+// their kept pictures. After every change a user makes in the main window,
+// what the design view shows must be exactly what a paint without the
+// pictures shows.
+#include "../support/SampleLayout.h"
+#include "TestApp.h"
 #include "document/VeskDoc.h"
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
@@ -9,7 +11,7 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QKeyEvent>
+#include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -17,33 +19,46 @@
 
 namespace {
 
-constexpr unsigned ID_SHEET_VIEW = 32939;
 constexpr unsigned ID_ZOOM_IN = 32906;
 constexpr unsigned ID_ZOOM_OUT = 32940;
-constexpr unsigned ID_SELECT_ALL = 32795;
-constexpr unsigned ID_DELETE = 32785;
 
-struct SheetLabelPictures : ViewFixture {
+struct SheetLabelPictures : ProgramFixture {
+    CVeskView *view = nullptr;
+    CVeskDoc *doc = nullptr;
+
     void SetUp() override
     {
-        ViewFixture::SetUp();
-        Open(30, {900, 1000});
-        view->activateWindow();
-        QApplication::setActiveWindow(view);
+        ProgramFixture::SetUp();
+        view = ShowNewLayout(*app);
+        ASSERT_NE(view, nullptr);
+        doc = view->GetDocument();
+        sample::MakeTwelveLabels(*doc, 30);
+        view->OnPaperChanged();
+        Frame().activateWindow();
+        QApplication::setActiveWindow(&Frame());
         view->setFocus();
-        Command(ID_SHEET_VIEW);
+        QApplication::processEvents();
+        Key(Qt::Key_W, Qt::ControlModifier); // the sheet view
+        ASSERT_EQ(view->SheetView, 1);
         for (int i = 0; i < 3; ++i)
             Repaint(); // the labels are placed, then kept, then copied
     }
-    void Command(unsigned id) { ASSERT_TRUE(view->OnCmdMsg(id, nullptr)); }
-    void Key(int key)
+    // A key to the widget that has the focus, the design view.
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QWidget *focus = QApplication::focusWidget();
         ASSERT_EQ(focus, view);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(focus, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-        QApplication::sendEvent(focus, &release);
+        QTest::keyClick(focus, Qt::Key(key), mods);
+        QApplication::processEvents();
+    }
+    // A click on the item of a command in the main window's menu bar.
+    void Menu(unsigned id)
+    {
+        QAction *item = MenuItem(Frame(), id);
+        ASSERT_NE(item, nullptr) << id;
+        ASSERT_TRUE(item->isEnabled()) << id;
+        item->trigger();
+        QApplication::processEvents();
     }
     void Wheel(int delta)
     {
@@ -88,7 +103,7 @@ TEST_F(SheetLabelPictures, ChangesAUserMakesRepaintAsAFreshPaint)
     const std::pair<const char *, std::function<void()>> changes[] = {
         {"the next label (key Down)", [&] { Key(Qt::Key_Down); }},
         {"the previous label (key Up)", [&] { Key(Qt::Key_Up); }},
-        {"zoom in", [&] { Command(ID_ZOOM_IN); }},
+        {"zoom in", [&] { Menu(ID_ZOOM_IN); }},
         // A scroll draws only the strips that came into view, which may
         // differ from a whole paint in their seams: the whole window is
         // drawn again after it.
@@ -102,19 +117,19 @@ TEST_F(SheetLabelPictures, ChangesAUserMakesRepaintAsAFreshPaint)
              Wheel(120);
              view->InvalidateRect(nullptr, true);
          }},
-        {"zoom out", [&] { Command(ID_ZOOM_OUT); }},
+        {"zoom out", [&] { Menu(ID_ZOOM_OUT); }},
         {"parts selected in the label view",
          [&] {
-             Command(ID_SHEET_VIEW);
-             Command(ID_SELECT_ALL);
-             Command(ID_SHEET_VIEW);
+             Key(Qt::Key_W, Qt::ControlModifier);
+             Key(Qt::Key_A, Qt::ControlModifier);
+             Key(Qt::Key_W, Qt::ControlModifier);
          }},
         {"parts deleted in the label view",
          [&] {
-             Command(ID_SHEET_VIEW);
-             Command(ID_SELECT_ALL);
-             Command(ID_DELETE);
-             Command(ID_SHEET_VIEW);
+             Key(Qt::Key_W, Qt::ControlModifier);
+             Key(Qt::Key_A, Qt::ControlModifier);
+             Key(Qt::Key_Delete);
+             Key(Qt::Key_W, Qt::ControlModifier);
          }},
         {"a part's colour changed",
          [&] {
