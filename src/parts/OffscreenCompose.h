@@ -16,10 +16,12 @@ class RasterDc;
 // else drawn with the mask as alpha.
 void ComposeOffscreen(Dc &dc, const CScreen &image, const IntRect &device, int factor);
 
-// The pixels (of a w x h rendering of the device rectangle, each covering
-// factor device pixels a side) that the device shows inside its clip; empty
-// when it shows none.
-IntRect ShownPiece(Dc &dc, const IntRect &device, int factor, int w, int h);
+// The pixels of a w x h rendering of the device rectangle (each covering
+// factor device pixels a side) worth rendering: a large rendering that
+// reaches far beyond what the device shows inside its clip (zoomed in, or
+// off the page) needs only the shown piece and what lies within reach of it
+// (the pixels a blur of the rendering reaches); otherwise the whole.
+IntRect RenderedPiece(Dc &dc, const IntRect &device, int factor, int w, int h, int reach);
 // The device rectangle that the piece of such a rendering covers: a piece
 // that reaches the rendering's far side covers the device rectangle's rest,
 // as the whole does.

@@ -416,6 +416,10 @@ void CLbParts::DrawCached(Dc *dc, DRAWOPTIONS *options, CLbParts *part)
     RenderThroughScreen(dc, render, [part, options](Dc *band) { part->DrawDirect(band, options); });
 }
 
+namespace {
+
+// The pixels of the rendering that the device shows inside its clip; empty
+// when it shows none.
 IntRect ShownPiece(Dc &dc, const IntRect &device, int factor, int w, int h)
 {
     int saved = dc.SaveDC();
@@ -432,6 +436,23 @@ IntRect ShownPiece(Dc &dc, const IntRect &device, int factor, int w, int h)
     auto up = [factor](int v) { return v >= 0 ? (v + factor - 1) / factor : -(-v / factor); };
     return IntRect{std::max(FloorTo(clip.left, factor) / factor, 0), std::max(FloorTo(clip.top, factor) / factor, 0),
                    std::min(up(clip.right), w), std::min(up(clip.bottom), h)};
+}
+
+} // namespace
+
+IntRect RenderedPiece(Dc &dc, const IntRect &device, int factor, int w, int h, int reach)
+{
+    // Smaller renderings are made and kept whole, for repaints.
+    constexpr int64_t kSmallRendering = 1 << 16;
+    const IntRect whole{0, 0, w, h};
+    if (int64_t(w) * h <= kSmallRendering)
+        return whole;
+    IntRect shown = ShownPiece(dc, device, factor, w, h);
+    shown = {std::max(shown.left - reach, 0), std::max(shown.top - reach, 0), std::min(shown.right + reach, w),
+             std::min(shown.bottom + reach, h)};
+    if (!shown.IsRectEmpty() && int64_t(shown.Width()) * shown.Height() * 2 < int64_t(w) * h)
+        return shown;
+    return whole;
 }
 
 std::vector<PieceBand> PieceBands(const IntRect &piece, int w, int h, int bytesPerPixel)
@@ -521,12 +542,8 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
     // same pixel grid. A piece is not kept, as the next paint may show
     // another one; a small part is rendered and kept whole, for repaints.
     IntRect piece{0, 0, w, h};
-    constexpr int64_t kSmallRendering = 1 << 16;
-    if (!image && !render.soften && render.erodeAmount <= 0 && int64_t(w) * h > kSmallRendering) {
-        const IntRect shown = ShownPiece(*dc, device, factor, w, h);
-        if (!shown.IsRectEmpty() && int64_t(shown.Width()) * shown.Height() * 2 < int64_t(w) * h)
-            piece = shown;
-    }
+    if (!image && !render.soften && render.erodeAmount <= 0)
+        piece = RenderedPiece(*dc, device, factor, w, h, 0);
     const bool whole = piece == IntRect{0, 0, w, h};
     if (!image) {
         const int pw = piece.Width(), ph = piece.Height();

@@ -16,8 +16,6 @@ namespace {
 // Pixels of an off-screen shadow on the screen, and on any device.
 constexpr int64_t kScreenPixels = 1228800;
 constexpr int64_t kAnyBytes = 33554432;
-// Shadows up to this many pixels are rendered whole, as are all kept ones.
-constexpr int64_t kSmallShadow = 1 << 16;
 
 COLORREF ShadowStyleColor(const TEXTSTYLE &s, size_t off)
 {
@@ -115,15 +113,8 @@ bool CTextRenderer::ShadowBitmap(Dc &dc, const CRectD &boxD, double margin, int 
     // or zoomed in) renders only the shown piece and what lies within that
     // reach of it: the shown pixels come out as they do from the whole. A
     // piece is not kept, as the next paint may show another one.
-    IntRect piece{0, 0, w, h};
-    if (int64_t(w) * h > kSmallShadow) {
-        IntRect shown = ShownPiece(dc, device, factor, w, h);
-        const int reach = blurLevel > 0 ? CScreen::MaskBlurReach(dc.IsPrinting(), blurLevel) : 0;
-        shown = {std::max(shown.left - reach, 0), std::max(shown.top - reach, 0), std::min(shown.right + reach, w),
-                 std::min(shown.bottom + reach, h)};
-        if (!shown.IsRectEmpty() && int64_t(shown.Width()) * shown.Height() * 2 < int64_t(w) * h)
-            piece = shown;
-    }
+    const int reach = blurLevel > 0 ? CScreen::MaskBlurReach(dc.IsPrinting(), blurLevel) : 0;
+    const IntRect piece = RenderedPiece(dc, device, factor, w, h, reach);
     const bool whole = piece == IntRect{0, 0, w, h};
     const int pw = piece.Width(), ph = piece.Height();
     if (!fresh.CreateBlank({pw, ph}, true))
