@@ -146,8 +146,8 @@ CRectD CLbImageParts::GetImageRect()
         std::swap(g.left, g.right);
     if (g.top > g.bottom)
         std::swap(g.top, g.bottom);
-    double sx = -MulDiv(int(std::clamp(g.Width(), -2e9, 2e9)), m_effect.WindowOffsetX(), 100);
-    double sy = -MulDiv(int(std::clamp(g.Height(), -2e9, 2e9)), m_effect.WindowOffsetY(), 100);
+    double sx = -double(MulDiv(int(std::clamp(g.Width(), -2e9, 2e9)), m_effect.WindowOffsetX(), 100));
+    double sy = -double(MulDiv(int(std::clamp(g.Height(), -2e9, 2e9)), m_effect.WindowOffsetY(), 100));
     double angle = m_dAngle;
     if (m_wFlip & FLIP_HORIZONTAL) {
         sx = -sx;
