@@ -111,6 +111,11 @@ public:
     // --- softening the mask ---
     bool ErodeMask(int amount, int passes);
     bool ErodeMaskWithMargin(int amount, bool keepEdges);
+    // Whether the erosion of a width x height mask clears it whatever it
+    // holds, so that nothing of the rendering would show (margins: the outer
+    // fifth counting as opaque, as ErodeMaskWithMargin does without keeping
+    // the edges).
+    static bool ErodeLeavesNothing(int width, int height, int amount, int passes, bool margins);
     // Gaussian-like blur of the mask inside rect at level 0..10; wider on a
     // printer.
     bool MergeMaskRect(bool printing, int level, const IntRect &rect);

@@ -1,5 +1,6 @@
 // Masks from two renders, blending through a mask, and softening of the mask.
 #include "foundation/Screen.h"
+#include "platform/PixelKernel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -237,6 +238,122 @@ bool CScreen::ErodeMaskWithMargin(int amount, bool keepEdges)
     return Erode(amount, 50, !keepEdges);
 }
 
+namespace {
+
+// The erosion's samples along a side of n bytes: every s-th byte, sn of them.
+// Amounts above 1000 would give no samples per side; they soften as
+// strongly as 1000.
+void ErodeStep(int amount, int n, int &s, int &sn)
+{
+    const int f = std::max(1000 / amount, 1);
+    if (n <= f) {
+        s = 1;
+        sn = n;
+    } else {
+        s = n / f + 1;
+        sn = (n + s - 1) / s;
+    }
+}
+
+// The grid of samples an erosion works on, with a border of one cell.
+struct ErodeGrid {
+    int gw = 0, gh = 0;
+    // The inner cells [c0, c1) x [r0, r1); the others keep the fill.
+    int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+    uint8_t fill = 0;
+    std::vector<uint8_t> grid, eroded;
+    // Per row: whether a cell or one of its two neighbours in the row is
+    // clear, and the sum of the three; the column sums of three of these
+    // give the 3 x 3 neighbourhoods.
+    std::vector<uint8_t> clearRow;
+    std::vector<int> sumRow;
+};
+
+// One pass: erode, then average each inner cell's eight neighbours.
+// Answers whether the grid changed.
+VESK_PIXEL_KERNEL bool ErodePass(ErodeGrid &t)
+{
+    const int gw = t.gw, gh = t.gh, c0 = t.c0, c1 = t.c1, r0 = t.r0, r1 = t.r1;
+    uint8_t *const g = t.grid.data(), *const e = t.eroded.data(), *const z = t.clearRow.data();
+    int *const hs = t.sumRow.data();
+    // A cell keeps its value only if no cell of its neighbourhood is clear
+    // (a clear cell itself gives 0 either way).
+    std::fill(t.eroded.begin(), t.eroded.end(), t.fill);
+    for (int r = r0 - 1; r < std::min(r1 + 1, gh); ++r) {
+        const uint8_t *row = g + size_t(r) * gw;
+        uint8_t *zr = z + size_t(r) * gw;
+        for (int c = c0; c < c1; ++c)
+            zr[c] = uint8_t((row[c - 1] == 0) | (row[c] == 0) | (row[c + 1] == 0));
+    }
+    for (int r = r0; r < r1; ++r) {
+        const uint8_t *row = g + size_t(r) * gw;
+        const uint8_t *za = z + size_t(r - 1) * gw, *zb = z + size_t(r) * gw, *zc = z + size_t(r + 1) * gw;
+        uint8_t *er = e + size_t(r) * gw;
+        for (int c = c0; c < c1; ++c)
+            er[c] = (za[c] | zb[c] | zc[c]) ? 0 : row[c];
+    }
+    for (int r = 0; r < gh; ++r) {
+        const uint8_t *er = e + size_t(r) * gw;
+        int *hr = hs + size_t(r) * gw;
+        for (int c = 1; c < gw - 1; ++c)
+            hr[c] = er[c - 1] + er[c] + er[c + 1];
+    }
+    bool changed = false;
+    for (int r = 1; r < gh - 1; ++r) {
+        const int *ha = hs + size_t(r - 1) * gw, *hb = hs + size_t(r) * gw, *hc = hs + size_t(r + 1) * gw;
+        const uint8_t *er = e + size_t(r) * gw;
+        uint8_t *row = g + size_t(r) * gw;
+        for (int c = 1; c < gw - 1; ++c) {
+            const uint8_t v = uint8_t((ha[c] + hb[c] + hc[c] - er[c]) / 8);
+            changed |= v != row[c];
+            row[c] = v;
+        }
+    }
+    return changed;
+}
+
+// Spreads the grid's samples (every sx-th byte across, sy-th down) back over
+// the set bytes of the mask, bilinearly.
+VESK_PIXEL_KERNEL void SpreadSamples(const ErodeGrid &t, const DibLayout &m, uint8_t *bits, int sx, int sy)
+{
+    const uint8_t *const g = t.grid.data();
+    for (int y = 0; y < m.height; ++y) {
+        uint8_t *row = bits + size_t(y) * m.rowBytes;
+        const int j = y % sy, gr = y / sy + 1;
+        const double v = double(j) / sy;
+        const uint8_t *here = g + size_t(gr) * t.gw, *below = here + t.gw;
+        for (int x = 0; x < m.width; ++x) {
+            if (row[x] == 0)
+                continue;
+            const int i = x % sx, gc = x / sx + 1;
+            const double a = here[gc];
+            if (i == 0 && j == 0) {
+                row[x] = uint8_t(a);
+                continue;
+            }
+            const double u = double(i) / sx;
+            const double r = here[gc + 1], d = below[gc], c = below[gc + 1];
+            double val = a * (1 - u) * (1 - v) + r * u * (1 - v) + c * u * v + d * (1 - u) * v;
+            row[x] = uint8_t(std::clamp(int(val), 0, 255));
+        }
+    }
+}
+
+} // namespace
+
+bool CScreen::ErodeLeavesNothing(int width, int height, int amount, int passes, bool margins)
+{
+    // Without margins the grid's border is clear, and a grid at most two
+    // samples across or down has every sample beside it: the first
+    // erosion clears them all.
+    if (margins || amount < 1 || passes < 1 || width < 1 || height < 1)
+        return false;
+    int s, sw, sh;
+    ErodeStep(amount, width, s, sw);
+    ErodeStep(amount, height, s, sh);
+    return sw <= 2 || sh <= 2;
+}
+
 // Feathers the mask's edges on a subsampled copy: erode, then average the
 // eight neighbours, for each pass; then spread the samples back over the
 // set bytes bilinearly. With margins, the outer fifth of the picture on every
@@ -246,83 +363,38 @@ bool CScreen::Erode(int amount, int passes, bool margins)
     DibLayout m;
     if (amount < 1 || !m_mask || !GetDibLayout(m_mask->Block(), m) || m.bitCount != 8)
         return false;
-    // Amounts above 1000 would give no samples per side; they soften as
-    // strongly as 1000.
-    const int f = std::max(1000 / amount, 1);
-    auto step = [f](int n, int &s, int &sn) {
-        if (n <= f) {
-            s = 1;
-            sn = n;
-        } else {
-            s = n / f + 1;
-            sn = (n + s - 1) / s;
-        }
-    };
     int sx, sw, sy, sh;
-    step(m.width, sx, sw);
-    step(m.height, sy, sh);
-    const int gw = sw + 2, gh = sh + 2;
-    const uint8_t fill = margins ? 255 : 0;
-    std::vector<uint8_t> grid(size_t(gw) * gh, fill), eroded(size_t(gw) * gh, 0);
-    auto at = [gw](std::vector<uint8_t> &g, int c, int r) -> uint8_t & { return g[size_t(r) * gw + c]; };
+    ErodeStep(amount, m.width, sx, sw);
+    ErodeStep(amount, m.height, sy, sh);
+    ErodeGrid t;
+    t.gw = sw + 2;
+    t.gh = sh + 2;
+    t.fill = margins ? 255 : 0;
+    const size_t cells = size_t(t.gw) * t.gh;
+    t.grid.assign(cells, t.fill);
+    t.eroded.assign(cells, 0);
+    t.clearRow.assign(cells, 0);
+    t.sumRow.assign(cells, 0);
     uint8_t *bits = m_mask->GetData() + m.bitsOffset; // storage order, bottom row first
-    for (int r = 0; r < sh; ++r)
+    for (int r = 0; r < sh; ++r) {
+        const uint8_t *src = bits + size_t(r) * sy * m.rowBytes;
+        uint8_t *dst = t.grid.data() + size_t(r + 1) * t.gw + 1;
         for (int c = 0; c < sw; ++c)
-            at(grid, c + 1, r + 1) = bits[size_t(r) * sy * m.rowBytes + size_t(c) * sx];
+            dst[c] = src[size_t(c) * sx];
+    }
+    // The cells that keep the fill: the grid's own border, or with margins
+    // the outer fifth.
     const int mx = margins ? std::max(sw / 5, 1) : 0;
     const int my = margins ? std::max(sh / 5, 1) : 0;
-    auto inMargin = [&](int c, int r) {
-        if (!margins)
-            return c == 0 || r == 0 || c == gw - 1 || r == gh - 1;
-        return r <= my || r >= gh - my || c <= mx || c >= gw - mx;
-    };
-    for (int pass = 0; pass < passes; ++pass) {
-        for (int r = 0; r < gh; ++r) {
-            for (int c = 0; c < gw; ++c) {
-                if (inMargin(c, r)) {
-                    at(eroded, c, r) = fill;
-                    continue;
-                }
-                bool all = true;
-                for (int dr = -1; dr <= 1 && all; ++dr)
-                    for (int dc = -1; dc <= 1; ++dc)
-                        if ((dr || dc) && at(grid, c + dc, r + dr) == 0) {
-                            all = false;
-                            break;
-                        }
-                at(eroded, c, r) = all ? at(grid, c, r) : 0;
-            }
-        }
-        for (int r = 1; r < gh - 1; ++r) {
-            for (int c = 1; c < gw - 1; ++c) {
-                int sum = 0;
-                for (int dr = -1; dr <= 1; ++dr)
-                    for (int dc = -1; dc <= 1; ++dc)
-                        if (dr || dc)
-                            sum += at(eroded, c + dc, r + dr);
-                at(grid, c, r) = uint8_t(sum / 8);
-            }
-        }
-    }
-    for (int y = 0; y < m.height; ++y) {
-        uint8_t *row = bits + size_t(y) * m.rowBytes;
-        const int j = y % sy, gr = y / sy + 1;
-        const double v = double(j) / sy;
-        for (int x = 0; x < m.width; ++x) {
-            if (row[x] == 0)
-                continue;
-            const int i = x % sx, gc = x / sx + 1;
-            const double a = at(grid, gc, gr);
-            if (i == 0 && j == 0) {
-                row[x] = uint8_t(a);
-                continue;
-            }
-            const double u = double(i) / sx;
-            const double r = at(grid, gc + 1, gr), d = at(grid, gc, gr + 1), c = at(grid, gc + 1, gr + 1);
-            double val = a * (1 - u) * (1 - v) + r * u * (1 - v) + c * u * v + d * (1 - u) * v;
-            row[x] = uint8_t(std::clamp(int(val), 0, 255));
-        }
-    }
+    t.c0 = margins ? mx + 1 : 1;
+    t.c1 = margins ? t.gw - mx : t.gw - 1;
+    t.r0 = margins ? my + 1 : 1;
+    t.r1 = margins ? t.gh - my : t.gh - 1;
+    // A pass that changes nothing leaves every later one nothing to do.
+    for (int pass = 0; pass < passes; ++pass)
+        if (!ErodePass(t))
+            break;
+    SpreadSamples(t, m, bits, sx, sy);
     return true;
 }
 

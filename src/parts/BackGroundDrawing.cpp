@@ -480,3 +480,8 @@ void CLbBackGround::SoftenCacheMask(CScreen &screen, int s)
     // so the outer margin of the rendering stays opaque.
     screen.ErodeMaskWithMargin(s, m_nCdEdgeMode != 0);
 }
+
+bool CLbBackGround::SoftenLeavesNothing(const IntSize &size, int s)
+{
+    return CScreen::ErodeLeavesNothing(size.cx, size.cy, s, 50, m_nCdEdgeMode == 0);
+}

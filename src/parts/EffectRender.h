@@ -28,6 +28,9 @@ struct EffectRender {
     std::function<bool(RasterDc &band, const IntRect &extent, CScreen &out)> renderBand;
     // Softens the whole mask in place of the erosion above (may be empty).
     std::function<void(CScreen &)> soften;
+    // Whether that softening clears the whole mask of a rendering of the
+    // size given, leaving nothing to show (may be empty).
+    std::function<bool(const IntSize &)> softenLeavesNothing;
     // A cached rendering for the device size, or null (may be empty).
     std::function<CScreen *(const IntSize &)> findCached;
     // Keeps a fresh rendering, taking its picture over, and answers the

@@ -178,6 +178,7 @@ public:
     bool RenderCacheBand(RasterDc &band, const IntRect &extent, int transparency, DRAWOPTIONS *options,
                          CScreen &out) override;
     void SoftenCacheMask(CScreen &screen, int s) override;
+    bool SoftenLeavesNothing(const IntSize &size, int s) override;
     // The arguments of the drawing under way (for the render-cache key).
     void GetDrawArguments(IntRect &target, int &shape, int &margin, bool &holeClip) const;
 

@@ -186,6 +186,9 @@ public:
     // Softens the mask of a finished off-screen rendering for a blur
     // strength s: by default an erosion by GetBlurErosion.
     virtual void SoftenCacheMask(CScreen &screen, int s);
+    // Whether that softening clears a mask of the given size whatever it
+    // holds: the rendering would show nothing.
+    virtual bool SoftenLeavesNothing(const IntSize &size, int s);
     // Called at the end of Draw (text parts reset their shadow pass).
     virtual void AfterDraw();
 

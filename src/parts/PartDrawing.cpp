@@ -345,6 +345,13 @@ void CLbParts::SoftenCacheMask(CScreen &screen, int s)
     screen.ErodeMask(amount, passes);
 }
 
+bool CLbParts::SoftenLeavesNothing(const IntSize &size, int s)
+{
+    int amount = s, passes = 50;
+    GetBlurErosion(s, amount, passes);
+    return CScreen::ErodeLeavesNothing(size.cx, size.cy, amount, passes, false);
+}
+
 void CLbParts::AfterDraw() {}
 
 // --- the render cache ---
@@ -407,8 +414,10 @@ void CLbParts::DrawCached(Dc *dc, DRAWOPTIONS *options, CLbParts *part)
     render.renderBand = [part, options, t = render.transparency](RasterDc &band, const IntRect &e, CScreen &out) {
         return part->RenderCacheBand(band, e, t, options, out);
     };
-    if (int s = effect.nBlur)
+    if (int s = effect.nBlur) {
         render.soften = [part, s](CScreen &image) { part->SoftenCacheMask(image, s); };
+        render.softenLeavesNothing = [part, s](const IntSize &size) { return part->SoftenLeavesNothing(size, s); };
+    }
     render.findCached = [part](const IntSize &size) { return part->GetValidCache(&size); };
     render.keep = [part](CScreen &image, const IntSize &size) {
         return part->BuildCache(&image, &size) ? part->GetValidCache(&size) : nullptr;
@@ -532,6 +541,11 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
     if (w <= 0 || h <= 0)
         return;
     IntSize size{w, h};
+    // A blur so strong for the rendering's size that it clears the whole
+    // mask leaves nothing to render or show.
+    if (render.soften ? render.softenLeavesNothing && render.softenLeavesNothing(size)
+                      : CScreen::ErodeLeavesNothing(w, h, render.erodeAmount, render.erodePasses, false))
+        return;
 
     // Reuse the cached rendering, or render anew.
     CScreen fresh;

@@ -277,6 +277,39 @@ TEST(Screen, ErodeMask)
     EXPECT_GT(MaskAt(*big.Mask(), 450, 15), 0);
 }
 
+TEST(Screen, ErodeLeavesNothingOnlyWhenTheErosionClearsEveryMask)
+{
+    struct Case {
+        int w, h, amount, passes;
+        bool margins, nothing;
+    } cases[] = {
+        {1200, 400, 1000, 50, false, true}, // one sample a side
+        {1200, 400, 8192, 1, false, true},
+        {5, 2, 1, 50, false, true},          // two samples down
+        {2, 300, 4, 50, false, true},
+        {3, 3, 1, 1, false, false},
+        {900, 30, 5, 1, false, false},
+        {1200, 400, 1000, 50, true, false}, // the outer fifth stays opaque
+        {1200, 400, 0, 50, false, false},   // no erosion
+        {1200, 400, 1000, 0, false, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(CScreen::ErodeLeavesNothing(c.w, c.h, c.amount, c.passes, c.margins), c.nothing)
+            << c.w << "x" << c.h << " amount " << c.amount;
+        if (c.amount < 1 || c.passes < 1)
+            continue;
+        // An opaque mask is the hardest to clear.
+        CScreen s;
+        s.SetMask(Mask8(c.w, c.h, [](int, int) { return 255; }));
+        ASSERT_TRUE(c.margins ? s.ErodeMaskWithMargin(c.amount, false) : s.ErodeMask(c.amount, c.passes));
+        bool clear = true;
+        for (int y = 0; y < c.h && clear; ++y)
+            for (int x = 0; x < c.w && clear; ++x)
+                clear = MaskAt(*s.Mask(), x, y) == 0;
+        EXPECT_EQ(clear, c.nothing) << c.w << "x" << c.h << " amount " << c.amount;
+    }
+}
+
 TEST(Screen, MergeMaskRectRadiusByLevel)
 {
     // One set byte in a 13-wide row: its blurred value is 255 over the sum
