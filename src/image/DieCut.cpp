@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -163,22 +164,26 @@ int FlattenPass(const IntPoint *p, int segments, int divisor, std::vector<IntPoi
             out.push_back(p3);
             continue;
         }
-        const int mx = p0.x - int(-(3 * (int64_t(p1.x) + p2.x) + p3.x) / 8);
-        const int my = p0.y - int(-(3 * (int64_t(p1.y) + p2.y) + p3.y) / 8);
-        const int64_t e = std::abs(int64_t(mx) - p0.x) + std::abs(int64_t(my) - p0.y) +
-                          std::abs(int64_t(mx) - p3.x) + std::abs(int64_t(my) - p3.y);
+        const int64_t mx = p0.x - -(3 * (int64_t(p1.x) + p2.x) + p3.x) / 8;
+        const int64_t my = p0.y - -(3 * (int64_t(p1.y) + p2.y) + p3.y) / 8;
+        const int64_t e = std::abs(mx - p0.x) + std::abs(my - p0.y) + std::abs(mx - p3.x) + std::abs(my - p3.y);
         int64_t n = e <= 2 ? e : e / divisor;
         n = std::clamp<int64_t>(n, 2, 2048);
         if (out.size() + size_t(n) > size_t(kMaxFlattenedPoints))
             return s;
-        const float ax = 3.0f * float(p1.x - p0.x), ay = 3.0f * float(p1.y - p0.y);
-        const float bx = 3.0f * float(p0.x - 2 * p1.x + p2.x), by = 3.0f * float(p0.y - 2 * p1.y + p2.y);
-        const float cx = float(p3.x - p0.x + 3 * (p1.x - p2.x)), cy = float(p3.y - p0.y + 3 * (p1.y - p2.y));
+        // Points far apart (a damaged file) are worked in 64 bits and
+        // doubles, and the points found are held to the int range.
+        const float ax = 3.0f * float(int64_t(p1.x) - p0.x), ay = 3.0f * float(int64_t(p1.y) - p0.y);
+        const float bx = 3.0f * float(p0.x - 2 * int64_t(p1.x) + p2.x);
+        const float by = 3.0f * float(p0.y - 2 * int64_t(p1.y) + p2.y);
+        const float cx = float(int64_t(p3.x) - p0.x + 3 * (int64_t(p1.x) - p2.x));
+        const float cy = float(int64_t(p3.y) - p0.y + 3 * (int64_t(p1.y) - p2.y));
         for (int64_t k = 1; k < n; ++k) {
             const float t = float(k) / float(n);
             const float px = t * ax + t * t * bx + t * t * t * cx;
             const float py = t * ay + t * t * by + t * t * t * cy;
-            out.push_back({p0.x + int(px + 0.5f), p0.y + int(py + 0.5f)});
+            out.push_back({TruncToInt(p0.x + std::trunc(double(px + 0.5f))),
+                           TruncToInt(p0.y + std::trunc(double(py + 0.5f)))});
         }
         out.push_back(p3);
     }
@@ -246,13 +251,15 @@ std::vector<IntPoint> BuildDieCutPolygon(const IntRect &rect, int flags, double 
 
     // 2. The base rectangle: shrunk to the crop window and shifted.
     const int shape = effect.DieCutShape();
-    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    auto toInt = [](int64_t v) { return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); };
+    const int width = toInt(int64_t(rect.right) - rect.left), height = toInt(int64_t(rect.bottom) - rect.top);
     IntRect base = rect;
     int dx = 0, dy = 0;
     if (shape != 0) {
-        const int sx = MulDiv(width, 100 - effect.WindowWidth(), 200);
-        const int sy = MulDiv(height, 100 - effect.WindowHeight(), 200);
-        base = {rect.left + sx, rect.top + sy, rect.right - sx, rect.bottom - sy};
+        const int sx = MulDiv(width, toInt(100 - int64_t(effect.WindowWidth())), 200);
+        const int sy = MulDiv(height, toInt(100 - int64_t(effect.WindowHeight())), 200);
+        base = {toInt(int64_t(rect.left) + sx), toInt(int64_t(rect.top) + sy), toInt(int64_t(rect.right) - sx),
+                toInt(int64_t(rect.bottom) - sy)};
         dx = MulDiv(width, effect.WindowOffsetX(), 100);
         dy = MulDiv(height, effect.WindowOffsetY(), 100);
     }
@@ -279,8 +286,8 @@ std::vector<IntPoint> BuildDieCutPolygon(const IntRect &rect, int flags, double 
         control.reserve(size_t(segments) * 3 + 1);
         for (int i = 0; i <= 3 * segments; ++i) {
             const IntPoint &u = unit[size_t(i) % unit.size()];
-            control.push_back({base.left + MulDiv(base.right - base.left, u.x, 256),
-                               base.top + MulDiv(base.bottom - base.top, u.y, 256)});
+            control.push_back({toInt(base.left + int64_t(MulDiv(toInt(int64_t(base.right) - base.left), u.x, 256))),
+                               toInt(base.top + int64_t(MulDiv(toInt(int64_t(base.bottom) - base.top), u.y, 256)))});
         }
         for (const IntPoint &p : FlattenDieCutChain(control.data(), segments))
             pts.push_back(map.Map(p.x - cx, p.y - cy));
