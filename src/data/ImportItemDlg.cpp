@@ -38,7 +38,6 @@ int InsertByIndex(std::vector<uint16_t> &indices, uint16_t value)
     return pos;
 }
 
-
 } // namespace
 
 CImportItemDlg::CImportItemDlg(CVeskDoc &doc, datafile::ImportChoice &choice, QWidget *parent)

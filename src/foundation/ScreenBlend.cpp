@@ -279,7 +279,7 @@ VESK_PIXEL_KERNEL bool ErodePass(ErodeGrid &t)
     // A cell keeps its value only if no cell of its neighbourhood is clear
     // (a clear cell itself gives 0 either way).
     std::fill(t.eroded.begin(), t.eroded.end(), t.fill);
-    for (int r = r0 - 1; r < std::min(r1 + 1, gh); ++r) {
+    for (int r = r0 - 1; r <= r1; ++r) {
         const uint8_t *row = g + size_t(r) * gw;
         uint8_t *zr = z + size_t(r) * gw;
         for (int c = c0; c < c1; ++c)

@@ -6,6 +6,7 @@
 #include "platform/DcRaster.h"
 #include "platform/MulDiv.h"
 #include "props_figure/FigurePageTools.h"
+#include "props_image/CropGeometry.h"
 #include "props_image/DibPreview.h"
 #include "props_image/ImageAdjustRules.h"
 #include "view/VeskView.h"
@@ -24,17 +25,6 @@
 #include <cmath>
 
 using namespace figpage;
-
-namespace {
-int RotateRight(const QRect &r)
-{
-    return r.x() + r.width();
-}
-int RotateBottom(const QRect &r)
-{
-    return r.y() + r.height();
-}
-} // namespace
 
 CBackRotate::CBackRotate(CDIB *source, CDIB *preview, QWidget *parent)
     : ui::Dialog(parent), m_source(source), m_preview(preview)
@@ -151,7 +141,7 @@ bool CBackRotate::OnInitDialog()
         setWindowTitle(QStringLiteral("用紙イメージの位置ズレ補正"));
         const QRect a = m_canvas->Area();
         const QPoint lo = PaperPosition(a.topLeft());
-        const QPoint hi = PaperPosition({RotateRight(a) - 1, RotateBottom(a) - 1});
+        const QPoint hi = PaperPosition({RightEdge(a) - 1, BottomEdge(a) - 1});
         m_rangeX = QRect(lo.x(), 0, hi.x() - lo.x(), 1);
         m_rangeY = QRect(lo.y(), 0, hi.y() - lo.y(), 1);
     } else {
@@ -221,7 +211,8 @@ bool CBackRotate::Nudge(int dx, int dy)
         return false;
     const QPoint moved = *point + QPoint(dx, dy);
     const bool ontoOtherEnd = m_nMode == 0 && moved == (point == &m_start ? m_end : m_start);
-    if (!ontoOtherEnd && moved.x() > a.x() && moved.y() > a.y() && moved.x() < RotateRight(a) - 1 && moved.y() < RotateBottom(a) - 1)
+    if (!ontoOtherEnd && moved.x() > a.x() && moved.y() > a.y() && moved.x() < RightEdge(a) - 1 &&
+        moved.y() < BottomEdge(a) - 1)
         *point = moved;
     if (m_nMode == 1)
         ShowPaperPosition();

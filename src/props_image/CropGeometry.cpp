@@ -11,25 +11,10 @@
 
 namespace {
 
-// Rectangles here keep the exclusive right and bottom edges of the device
-// context: QRect's right() is one short of them.
-int Right(const QRect &r)
-{
-    return r.x() + r.width();
-}
-int Bottom(const QRect &r)
-{
-    return r.y() + r.height();
-}
 QRect FromEdges(int l, int t, int r, int b)
 {
     return QRect(l, t, r - l, b - t);
 }
-QPoint Centre(const QRect &r)
-{
-    return {(r.x() + Right(r)) / 2, (r.y() + Bottom(r)) / 2};
-}
-
 } // namespace
 
 int CropGeometry::ElementKindOfShape(int shapeKind)
@@ -132,7 +117,7 @@ QSize CropGeometry::GetCropWindowSize(QSize target) const
 
 QRect CropGeometry::PlaceCropWindow(QSize size) const
 {
-    QPoint c = Centre(m_imageRect);
+    QPoint c = EdgeCentre(m_imageRect);
     if (record)
         c += QPoint(MulDiv(m_imageRect.width(), record->WindowOffsetX(), 100),
                     MulDiv(m_imageRect.height(), record->WindowOffsetY(), 100));
@@ -156,7 +141,7 @@ QRect CropGeometry::MapOutlineElement(const Element &e, const QRect &screen, con
     const QRect r = e.rect.normalized();
     auto map = [&](int v, int origin, int to) { return to + int(std::lround((v - origin) * scale)); };
     return FromEdges(map(r.x(), bounds.x(), screen.x()), map(r.y(), bounds.y(), screen.y()),
-                     map(Right(r), bounds.x(), screen.x()), map(Bottom(r), bounds.y(), screen.y()));
+                     map(RightEdge(r), bounds.x(), screen.x()), map(BottomEdge(r), bounds.y(), screen.y()));
 }
 
 QRegion CropGeometry::BuildTargetRegion(QSize window, const QRect &bounds) const
@@ -186,7 +171,7 @@ QRegion CropGeometry::BuildTargetRegion(QSize window, const QRect &bounds) const
     }
     case 4: {
         const int side = std::max(r.width(), r.height());
-        const QPoint c = Centre(r);
+        const QPoint c = EdgeCentre(r);
         region = QRegion(r).intersected(QRegion(QRect(c.x() - side / 2, c.y() - side / 2, side, side), QRegion::Ellipse));
         break;
     }
@@ -205,7 +190,7 @@ QRegion CropGeometry::BuildTargetRegion(QSize window, const QRect &bounds) const
 
 QRect CropGeometry::HandleRect(const QRect &w, int handle)
 {
-    const int l = w.x(), t = w.y(), r = Right(w), b = Bottom(w);
+    const int l = w.x(), t = w.y(), r = RightEdge(w), b = BottomEdge(w);
     const int cx = (l + r) / 2, cy = (t + b) / 2;
     static const int xs[8] = {0, 1, 2, 2, 2, 1, 0, 0};
     static const int ys[8] = {0, 0, 0, 1, 2, 2, 2, 1};
@@ -218,7 +203,7 @@ int CropGeometry::HitTestHandle(QPoint p) const
 {
     for (int h = 0; h < 8; ++h) {
         const QRect r = HandleRect(m_crop, h);
-        if (p.x() >= r.x() && p.x() < Right(r) && p.y() >= r.y() && p.y() < Bottom(r))
+        if (p.x() >= r.x() && p.x() < RightEdge(r) && p.y() >= r.y() && p.y() < BottomEdge(r))
             return h;
     }
     return -1;
@@ -235,7 +220,7 @@ bool CropGeometry::DragTo(QPoint p, const QRect &frame)
 {
     const QRect old = m_crop;
     const QRect s = m_dragStart;
-    int l = s.x(), t = s.y(), r = Right(s), b = Bottom(s);
+    int l = s.x(), t = s.y(), r = RightEdge(s), b = BottomEdge(s);
     if (m_handle < 0) {
         const QPoint d = p - m_dragFrom;
         l += d.x(), r += d.x(), t += d.y(), b += d.y();
@@ -243,17 +228,17 @@ bool CropGeometry::DragTo(QPoint p, const QRect &frame)
         int dx = 0, dy = 0;
         if (r < im.x() + 10)
             dx = im.x() + 10 - r;
-        else if (l > Right(im) - 10)
-            dx = Right(im) - 10 - l;
+        else if (l > RightEdge(im) - 10)
+            dx = RightEdge(im) - 10 - l;
         if (b < im.y() + 10)
             dy = im.y() + 10 - b;
-        else if (t > Bottom(im) - 10)
-            dy = Bottom(im) - 10 - t;
+        else if (t > BottomEdge(im) - 10)
+            dy = BottomEdge(im) - 10 - t;
         l += dx, r += dx, t += dy, b += dy;
     } else {
         const QRect area = frame.adjusted(1, 1, -1, -1);
-        const int x = std::clamp(p.x(), area.x(), Right(area));
-        const int y = std::clamp(p.y(), area.y(), Bottom(area));
+        const int x = std::clamp(p.x(), area.x(), RightEdge(area));
+        const int y = std::clamp(p.y(), area.y(), BottomEdge(area));
         const double w0 = std::max(1, s.width()), h0 = std::max(1, s.height());
         auto rnd = [](double v) { return int(std::lround(v)); };
         switch (m_handle) {
@@ -315,7 +300,7 @@ void CropGeometry::UpdateCropPercent()
         return;
     record->SetWindowWidth(std::max(1, MulDiv(100, m_crop.width(), m_targetRect.width())));
     record->SetWindowHeight(std::max(1, MulDiv(100, m_crop.height(), m_targetRect.height())));
-    const QPoint c = Centre(m_crop), ic = Centre(m_imageRect);
+    const QPoint c = EdgeCentre(m_crop), ic = EdgeCentre(m_imageRect);
     record->SetWindowOffsetX(MulDiv(100, c.x() - ic.x(), m_imageRect.width()));
     record->SetWindowOffsetY(MulDiv(100, c.y() - ic.y(), m_imageRect.height()));
 }

@@ -19,6 +19,21 @@
 class CVeskDoc;
 class CLbPage;
 
+// The pages' rectangles keep the exclusive right and bottom edges of a
+// device context: QRect's right() and bottom() are one short of them.
+inline int RightEdge(const QRect &r)
+{
+    return r.x() + r.width();
+}
+inline int BottomEdge(const QRect &r)
+{
+    return r.y() + r.height();
+}
+inline QPoint EdgeCentre(const QRect &r)
+{
+    return {(r.x() + RightEdge(r)) / 2, (r.y() + BottomEdge(r)) / 2};
+}
+
 // Fit modes of the crop page: how the picture is laid into the target.
 enum CropFitMode : int {
     FIT_VERTICAL = 0,   // 縦フィット

@@ -23,19 +23,6 @@ using namespace imageadjust;
 namespace {
 constexpr int kPitch = 35;
 
-int FrameRight(const QRect &r)
-{
-    return r.x() + r.width();
-}
-int FrameBottom(const QRect &r)
-{
-    return r.y() + r.height();
-}
-QPoint FrameCentre(const QRect &r)
-{
-    return {(r.x() + FrameRight(r)) / 2, (r.y() + FrameBottom(r)) / 2};
-}
-
 // The record the page previews with: only the die-cut shape shows.
 IMAGEEFFECT ShapeOnly(const IMAGEEFFECT &r)
 {
@@ -113,7 +100,8 @@ CDibFrame::CDibFrame(DibSheetData &data, QWidget *parent) : CDibPage(QStringLite
             return;
         IMAGEEFFECT shape = ShapeOnly(Record());
         const QRect r = m_imageRect;
-        dib->DrawWithEffect(dc, false, &shape, 0, false, false, false, 0, IntRect{r.x(), r.y(), FrameRight(r), FrameBottom(r)}, 0);
+        dib->DrawWithEffect(dc, false, &shape, 0, false, false, false, 0,
+                            IntRect{r.x(), r.y(), RightEdge(r), BottomEdge(r)}, 0);
     };
     m_preview->overlay = [this](QImage &image) {
         if (Record().DieCutShape() == 0)
@@ -177,7 +165,7 @@ void CDibFrame::UpdatePercent()
     const QRect &im = m_imageRect;
     if (im.width() <= 0 || im.height() <= 0)
         return;
-    const QPoint c = FrameCentre(m_window), ic = FrameCentre(im);
+    const QPoint c = EdgeCentre(m_window), ic = EdgeCentre(im);
     const int w = MulDiv(100, m_window.width(), im.width());
     const int h = MulDiv(100, m_window.height(), im.height());
     const int ox = MulDiv(100, c.x() - ic.x(), im.width());
@@ -281,7 +269,8 @@ bool CDibFrame::PercentOk(const QRect &w, bool horizontal) const
     if (size <= 0)
         return false;
     const int pct = MulDiv(100, horizontal ? w.width() : w.height(), size);
-    const int off = MulDiv(100, horizontal ? FrameCentre(w).x() - FrameCentre(im).x() : FrameCentre(w).y() - FrameCentre(im).y(), size);
+    const int off =
+        MulDiv(100, horizontal ? EdgeCentre(w).x() - EdgeCentre(im).x() : EdgeCentre(w).y() - EdgeCentre(im).y(), size);
     return pct >= 10 && pct <= 100 && off >= -50 && off <= 50;
 }
 
@@ -322,15 +311,15 @@ void CDibFrame::MoveTo(QPoint p)
         const QRect hy = s.translated(0, d.y());
         // Each direction of the move is taken while the offset stays within
         // half the picture.
-        const int ox = MulDiv(100, FrameCentre(hx).x() - FrameCentre(m_imageRect).x(), std::max(1, m_imageRect.width()));
-        const int oy = MulDiv(100, FrameCentre(hy).y() - FrameCentre(m_imageRect).y(), std::max(1, m_imageRect.height()));
+        const int ox = MulDiv(100, EdgeCentre(hx).x() - EdgeCentre(m_imageRect).x(), std::max(1, m_imageRect.width()));
+        const int oy = MulDiv(100, EdgeCentre(hy).y() - EdgeCentre(m_imageRect).y(), std::max(1, m_imageRect.height()));
         w = s;
         if (ox >= -50 && ox <= 50)
             w.translate(d.x(), 0);
         if (oy >= -50 && oy <= 50)
             w.translate(0, d.y());
     } else {
-        int l = s.x(), t = s.y(), r = FrameRight(s), b = FrameBottom(s);
+        int l = s.x(), t = s.y(), r = RightEdge(s), b = BottomEdge(s);
         int nl = l, nt = t, nr = r, nb = b;
         const int h = m_handle;
         if (h == 0 || h == 6 || h == 7)

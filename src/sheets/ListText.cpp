@@ -34,6 +34,13 @@ bool isDigit(char c)
 
 } // namespace
 
+std::string upperAscii(std::string s)
+{
+    for (char &c : s)
+        c = upper(c);
+    return s;
+}
+
 std::string_view stripLeading(std::string_view line)
 {
     size_t i = 0;

@@ -18,6 +18,10 @@ class Archive;
 
 namespace listtext {
 
+// The text with its ASCII letters in upper case (file names and keys are
+// matched that way).
+std::string upperAscii(std::string s);
+
 // The line without its leading single-byte white space.
 std::string_view stripLeading(std::string_view line);
 

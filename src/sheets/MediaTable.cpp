@@ -18,14 +18,6 @@ const char *const kBanner[4] = {
     ";=============================================;",
 };
 
-std::string upperAscii(std::string s)
-{
-    for (char &c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return s;
-}
-
 bool readCacheFile(const std::string &cacheName, const std::string &textName, MediaTable &out)
 {
     QFile file(QString::fromLocal8Bit(cacheName.c_str()));
@@ -87,7 +79,7 @@ std::string MediaTableCacheName(const std::string &fileName)
 {
     const size_t slash = fileName.find_last_of('/');
     const size_t start = slash == std::string::npos ? 0 : slash + 1;
-    const std::string name = upperAscii(fileName.substr(start));
+    const std::string name = listtext::upperAscii(fileName.substr(start));
     if (name.size() < 3 || name.compare(name.size() - 3, 3, "DAI") != 0)
         return {};
     return fileName.substr(0, start) + name.substr(0, name.size() - 3) + "DAT";

@@ -27,14 +27,6 @@ constexpr int64_t kMaxSheetListBytes = 64 << 20;
 constexpr int kMaxCacheRecords = 0xFFFF;
 constexpr int kListLinesAtATime = 12000;
 
-std::string upperAsciiName(std::string s)
-{
-    for (char &c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return s;
-}
-
 // The file name part of a path (after the last '/').
 size_t nameStart(const std::string &path)
 {
@@ -44,7 +36,8 @@ size_t nameStart(const std::string &path)
 
 bool isUncachedList(const std::string &upperName)
 {
-    return upperName == upperAsciiName(sheetlists::kUserList) || upperName == upperAsciiName(sheetlists::kDefaultList);
+    return upperName == listtext::upperAscii(sheetlists::kUserList) ||
+           upperName == listtext::upperAscii(sheetlists::kDefaultList);
 }
 
 std::string cp932(const char *utf8)
@@ -74,7 +67,7 @@ std::string SheetListCacheName(const std::string &fileName)
 {
     // Only the name is put in upper case: the folder is taken as given.
     const size_t start = nameStart(fileName);
-    const std::string name = upperAsciiName(fileName.substr(start));
+    const std::string name = listtext::upperAscii(fileName.substr(start));
     if (isUncachedList(name))
         return {};
     if (name.size() < 3 || name.compare(name.size() - 3, 3, "VLI") != 0)

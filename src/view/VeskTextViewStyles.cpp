@@ -15,7 +15,6 @@
 
 namespace {
 
-
 // The style commands by their entry in the six style flags.
 constexpr unsigned kStyleIds[6] = {32876, 32877, 32879, 32878, 33007, 33008};
 

@@ -47,7 +47,6 @@ constexpr unsigned ID_ALIGN_AT_CLICK = 32831;
 constexpr unsigned ID_ALIGN_TO_BLOCK = 32830;
 constexpr unsigned ID_ALIGN_TO_LABEL = 32997;
 
-
 constexpr unsigned kArrangeIds[] = {
     ID_TO_FRONT,  ID_FORWARD, ID_BACKWARD, ID_TO_BACK,        ID_FLIP_H,         ID_FLIP_V,
     ID_TURN_RIGHT, ID_TURN_LEFT, ID_FREE_ROTATE, ID_RESET_ROTATION, ID_CENTRE_H, ID_CENTRE_V,

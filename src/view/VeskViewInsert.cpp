@@ -46,11 +46,6 @@
 
 namespace {
 
-Profile &insertProfile()
-{
-    return Profile::app();
-}
-
 InsertServices &services()
 {
     return InsertServices::Get();
@@ -239,7 +234,7 @@ void CVeskView::OnShapeTool(unsigned id)
     if (!doc || !CurPage || id > kLastDrawnShapeCommand)
         return;
     DocDefaultAttributes &d = doc->DefaultAttributes;
-    if (id == kPolygonCommand && insertProfile().GetProfileInt("Config", "CheckPolyStyle", 1) != 0) {
+    if (id == kPolygonCommand && Profile::app().GetProfileInt("Config", "CheckPolyStyle", 1) != 0) {
         int vertices = d.shape.nVertexCount, star = d.shape.nStar, ratio = int(d.shape.dStarRatio);
         if (!services().AskPolygonStyle(*this, vertices, star, ratio))
             return;
@@ -352,7 +347,7 @@ void CVeskView::UpdateShapeTool(ui::CmdUI &ui)
 void CVeskView::ToggleContinuousCreate()
 {
     ContinuousCreate = !ContinuousCreate;
-    insertProfile().WriteProfileInt("Config", "ContinueParts", ContinuousCreate);
+    Profile::app().WriteProfileInt("Config", "ContinueParts", ContinuousCreate);
 }
 
 void CVeskView::UpdateTextToolButtons(ui::CmdUI &ui)
@@ -710,9 +705,9 @@ CLbParts *CVeskView::LoadPicturePart(const QString &path)
     // those the settings keep, when they say not to ask).
     m_bPictureChoiceCancelled = false;
     auto choosePhotoCd = [this](int *resolution, int *format) {
-        int size = insertProfile().GetProfileInt("Config", "PcdImageSize", 1);
-        int colour = insertProfile().GetProfileInt("Config", "PcdColor", 0);
-        if (insertProfile().GetProfileInt("Config", "PcdSelect", 0) == 0 &&
+        int size = Profile::app().GetProfileInt("Config", "PcdImageSize", 1);
+        int colour = Profile::app().GetProfileInt("Config", "PcdColor", 0);
+        if (Profile::app().GetProfileInt("Config", "PcdSelect", 0) == 0 &&
             !services().ChoosePhotoCd(*this, size, colour)) {
             m_bPictureChoiceCancelled = true;
             return false;
@@ -732,7 +727,7 @@ void CVeskView::ApplyTopLeftTransparency(CLbParts *part)
     auto *image = dynamic_cast<CLbImageParts *>(part);
     if (!image)
         return;
-    const int on = insertProfile().GetProfileInt("Config", "ImageLUTrans", 0);
+    const int on = Profile::app().GetProfileInt("Config", "ImageLUTrans", 0);
     IMAGEEFFECT effect = image->GetEffect();
     effect.SetAutoTopLeftKey(on);
     if (on && image->GetImageDib()) {
@@ -802,14 +797,14 @@ void CVeskView::OnInsertImageFile()
 {
     if (!CurPage)
         return;
-    std::string folder = insertProfile().GetProfileString("Inport", "ImageFileDirectory", "");
+    std::string folder = Profile::app().GetProfileString("Inport", "ImageFileDirectory", "");
     QString start = QString::fromStdString(folder);
     if (start.isEmpty())
         start = services().ProgramFolder();
     const QString path = services().ChooseImageFile(*this, start);
     if (path.isEmpty())
         return;
-    insertProfile().WriteProfileString("Inport", "ImageFileDirectory", ImageFolderOf(path).toStdString());
+    Profile::app().WriteProfileString("Inport", "ImageFileDirectory", ImageFolderOf(path).toStdString());
     UpdateWindow();
     // A picture that cannot be read is said so (unless the user called off
     // its Photo CD choice): nothing else would show why no part came.

@@ -44,11 +44,6 @@
 
 namespace {
 
-std::string S(const char *utf8)
-{
-    return codepage::fromUtf8(utf8).value_or(std::string());
-}
-
 QString Q(const std::string &cp932)
 {
     return codepage::toUnicode(cp932);
@@ -280,20 +275,22 @@ void CWizForm::FillModels()
         char head[64];
         std::snprintf(head, sizeof head, "%-15s  ", p->productName.c_str());
         std::string line = head;
-        if (p->layoutKind == 1 && (p->groupName == S("タックシール") || p->groupName == S("連続紙"))) {
+        if (p->layoutKind == 1 &&
+            (p->groupName == wiz::Cp932("タックシール") || p->groupName == wiz::Cp932("連続紙"))) {
             std::vector<BlockGrid> grids;
             p->GetBlockGrids(grids);
             if (grids.empty())
-                line += S("  固定");
+                line += wiz::Cp932("  固定");
             for (size_t i = 0; i < grids.size(); ++i)
-                line += (i ? ", " : "") + std::to_string(grids[i].columns) + S("×") + std::to_string(grids[i].rows);
+                line += (i ? ", " : "") + std::to_string(grids[i].columns) + wiz::Cp932("×") +
+                        std::to_string(grids[i].rows);
         }
         // The standard postcard serves the postcard wizard twice: plain, and
         // as the New Year card whose designs stand in a folder of their own.
-        if (m_sheet.KindName() == S("はがき宛名") && p->paperKind == 6 &&
-            (p->groupName == S("定形") || p->groupName == S("定型"))) {
+        if (m_sheet.KindName() == wiz::Cp932("はがき宛名") && p->paperKind == 6 &&
+            (p->groupName == wiz::Cp932("定形") || p->groupName == wiz::Cp932("定型"))) {
             for (const char *card : {"官製はがき       ", "年賀はがき       "}) {
-                m_models->addItem(Q(S(card)));
+                m_models->addItem(Q(wiz::Cp932(card)));
                 m_lines.push_back(p.get());
             }
             continue;
@@ -370,7 +367,8 @@ int CWizForm::OnNext()
     } else {
         if (!s.m_bMoreLabels) {
             s.m_nCurrentLabel = 0;
-            const bool newYear = s.KindName() == S("はがき宛名") && m_selectedText.rfind(S("年賀はがき"), 0) == 0;
+            const bool newYear =
+                s.KindName() == wiz::Cp932("はがき宛名") && m_selectedText.rfind(wiz::Cp932("年賀はがき"), 0) == 0;
             if (s.BuildDesignList(newYear) == 0) {
                 messageBox(kNoWizardData, MB_OK, &s);
                 return -1;

@@ -11,13 +11,6 @@ namespace wiz {
 
 namespace {
 
-// Literals are written in UTF-8 and compared as the code page 932 bytes
-// that designs and paper lists hold.
-std::string RulesText(const char *utf8)
-{
-    return codepage::fromUtf8(utf8).value_or(std::string());
-}
-
 bool Contains(const std::string &text, const std::string &part)
 {
     return text.find(part) != std::string::npos;
@@ -38,7 +31,7 @@ std::string FullWidthNumber(int n)
 {
     std::string out;
     for (char c : std::to_string(n))
-        out += RulesText(kFullDigits[c - '0']);
+        out += Cp932(kFullDigits[c - '0']);
     return out;
 }
 
@@ -62,12 +55,17 @@ std::string WeekdayRun(int year, int month, const char *const names[7], const st
     for (int d = 0; d < days; ++d) {
         if (d > 0)
             out += separator;
-        out += RulesText(names[(first + d) % 7]);
+        out += Cp932(names[(first + d) % 7]);
     }
     return out;
 }
 
 } // namespace
+
+std::string Cp932(const char *utf8)
+{
+    return codepage::fromUtf8(utf8).value_or(std::string());
+}
 
 const std::vector<int> &AllKinds()
 {
@@ -95,7 +93,7 @@ std::string KindName(int kind)
         {kAddressLabel, "宛名ラベル"},       {kDeliveryForm, "宅配便伝票"},
     };
     const auto it = names.find(kind);
-    return it == names.end() ? std::string() : RulesText(it->second);
+    return it == names.end() ? std::string() : Cp932(it->second);
 }
 
 QString DeliveryFormName(int code)
@@ -208,7 +206,7 @@ int TextAnswerCount(int kind)
 AfterDesign NextAfterDesign(int kind, const std::string &groupName, bool documentBuilt)
 {
     AfterDesign next;
-    if (kind == kPlanner && groupName == RulesText("カレンダー"))
+    if (kind == kPlanner && groupName == Cp932("カレンダー"))
         kind = kCalendar;
     switch (kind) {
     case kPhotoSeal:
@@ -216,7 +214,7 @@ AfterDesign NextAfterDesign(int kind, const std::string &groupName, bool documen
         break;
     case kCalendar:
         next.page = kPageCalendar;
-        next.twelveMonth = groupName == RulesText("12ヶ月");
+        next.twelveMonth = groupName == Cp932("12ヶ月");
         break;
     case kBusinessCard:
     case kPlanner:
@@ -248,9 +246,9 @@ int RoleOfMergeColumn(int column)
 
 const std::array<std::string, 9> &AddressColumnTitles()
 {
-    static const std::array<std::string, 9> titles = {RulesText("郵便番号"), RulesText("住所1"),  RulesText("住所2"),
-                                                      RulesText("会社名"),   RulesText("部署名1"), RulesText("部署名2"),
-                                                      RulesText("役職"),     RulesText("TEL"),     RulesText("名前")};
+    static const std::array<std::string, 9> titles = {Cp932("郵便番号"), Cp932("住所1"),   Cp932("住所2"),
+                                                      Cp932("会社名"),   Cp932("部署名1"), Cp932("部署名2"),
+                                                      Cp932("役職"),     Cp932("TEL"),     Cp932("名前")};
     return titles;
 }
 
@@ -276,7 +274,7 @@ std::array<int, 9> AddressRoleMap(const std::vector<std::string> &titles)
 
 std::string WithPostalMark(const std::string &designText, const std::string &value)
 {
-    const std::string mark = RulesText("〒");
+    const std::string mark = Cp932("〒");
     if (Contains(designText, mark) && !value.empty() && !Contains(value, mark))
         return mark + value;
     return value;
@@ -349,13 +347,13 @@ std::string MonthGrid(int year, int month, const std::string &rowSeparator)
             out += rowSeparator;
     };
     for (int i = 0; i < blanks; ++i) {
-        out += RulesText(" 　　");
+        out += Cp932(" 　　");
         endCell();
     }
     for (int d = 1, days = DaysInMonth(year, month); d <= days; ++d) {
         out += " ";
-        out += d < 10 ? RulesText("　") : RulesText(kFullDigits[d / 10]);
-        out += RulesText(kFullDigits[d % 10]);
+        out += d < 10 ? Cp932("　") : Cp932(kFullDigits[d / 10]);
+        out += Cp932(kFullDigits[d % 10]);
         endCell();
     }
     return out;
@@ -365,17 +363,17 @@ bool MonthCalendarText(const std::string &text, int year, int month, std::string
 {
     if (text == "10") {
         out = Format("%d", month);
-    } else if (text == RulesText("10月")) {
-        out = Format("%d", month) + RulesText("月");
-    } else if (Contains(text, "2002/10") || Contains(text, RulesText("２００２/１０"))) {
+    } else if (text == Cp932("10月")) {
+        out = Format("%d", month) + Cp932("月");
+    } else if (Contains(text, "2002/10") || Contains(text, Cp932("２００２/１０"))) {
         out = Format("%d/%d", year, month);
-    } else if (Contains(text, RulesText("2002年10月")) || Contains(text, RulesText("２００２年１０月"))) {
-        out = Format("%d", year) + RulesText("年") + Format("%d", month) + RulesText("月");
+    } else if (Contains(text, Cp932("2002年10月")) || Contains(text, Cp932("２００２年１０月"))) {
+        out = Format("%d", year) + Cp932("年") + Format("%d", month) + Cp932("月");
     } else if (Contains(text, "S") && Contains(text, "M") && Contains(text, "T")) {
         out = WeekdayRun(year, month, kWeekdayInitials, "\n");
     } else if (Contains(text, "5") && Contains(text, "6") && Contains(text, "7")) {
         out = CutAfterDayCount(text, DaysInMonth(year, month));
-    } else if (Contains(text, RulesText("５")) && Contains(text, RulesText("６")) && Contains(text, RulesText("７"))) {
+    } else if (Contains(text, Cp932("５")) && Contains(text, Cp932("６")) && Contains(text, Cp932("７"))) {
         out = MonthGrid(year, month, "\n\n");
     } else {
         return false;
@@ -395,15 +393,14 @@ bool PlannerText(const std::string &text, int year, int month, bool &memo, std::
     }
     if (text == "10") {
         out = Format("%d", month);
-    } else if (Contains(text, RulesText("火"))) {
+    } else if (Contains(text, Cp932("火"))) {
         out = WeekdayRun(year, month, kWeekdayNames, "");
-    } else if (Contains(text, RulesText("Ｓ")) && Contains(text, RulesText("Ｍ")) && Contains(text, RulesText("Ｔ"))) {
+    } else if (Contains(text, Cp932("Ｓ")) && Contains(text, Cp932("Ｍ")) && Contains(text, Cp932("Ｔ"))) {
         out = WeekdayRun(year, month, kWeekdayInitials, "\n\n");
-    } else if (Contains(text, RulesText("５")) && Contains(text, RulesText("６")) && Contains(text, RulesText("７\n\n"))) {
-        const std::string separator =
-            memo ? "\n\n" : text.rfind(RulesText("７\n\n\n\n 　８"), 0) == 0 ? "\n" : "\n\n\n\n";
+    } else if (Contains(text, Cp932("５")) && Contains(text, Cp932("６")) && Contains(text, Cp932("７\n\n"))) {
+        const std::string separator = memo ? "\n\n" : text.rfind(Cp932("７\n\n\n\n 　８"), 0) == 0 ? "\n" : "\n\n\n\n";
         out = MonthGrid(year, month, separator);
-    } else if ((Contains(text, RulesText("７")) && Contains(text, RulesText("８")) && Contains(text, RulesText("９"))) ||
+    } else if ((Contains(text, Cp932("７")) && Contains(text, Cp932("８")) && Contains(text, Cp932("９"))) ||
                (Contains(text, "7") && Contains(text, "8") && Contains(text, "9"))) {
         out = CutAfterDayCount(text, DaysInMonth(year, month));
     } else {
@@ -414,11 +411,11 @@ bool PlannerText(const std::string &text, int year, int month, bool &memo, std::
 
 bool TwelveMonthText(const std::string &text, int year, std::string &out)
 {
-    if (!Contains(text, "2002") && !Contains(text, RulesText("２００２")))
+    if (!Contains(text, "2002") && !Contains(text, Cp932("２００２")))
         return false;
     out = Format("%d", year);
-    if (Contains(text, RulesText("年")))
-        out += RulesText("年");
+    if (Contains(text, Cp932("年")))
+        out += Cp932("年");
     return true;
 }
 

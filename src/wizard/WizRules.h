@@ -58,6 +58,10 @@ enum PageId : int {
 // The name by which papers name the kinds they serve (empty for no kind).
 std::string KindName(int kind);
 
+// A literal written in UTF-8 as the code page 932 bytes that designs and
+// paper lists hold.
+std::string Cp932(const char *utf8);
+
 // Design orientation kinds.
 enum Orientation : int {
     kDrawnWide = 0, // drawn for labels wider than tall

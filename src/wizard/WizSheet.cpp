@@ -44,11 +44,6 @@ std::vector<CWizPage *> MakeWizardPages(CWizSheet &sheet);
 
 namespace {
 
-std::string SheetText(const char *utf8)
-{
-    return codepage::fromUtf8(utf8).value_or(std::string());
-}
-
 // Wizard flags are kept where each part kind keeps them: the text part's
 // stored value, the art text's role, and a merge frame's column.
 int WizardFlagOf(CLbParts *part)
@@ -739,7 +734,7 @@ void DrawRoleCaption(Dc &dc, CLbFrameParts &frame, bool turned, bool drawnTall)
     lf.lfCharSet = 128; // Shift-JIS
     lf.lfQuality = 2;   // proof
     lf.lfPitchAndFamily = 2;
-    lf.setFaceName(SheetText("ＭＳ ゴシック"));
+    lf.setFaceName(wiz::Cp932("ＭＳ ゴシック"));
     if (h > w) {
         // Tall frames hold vertical lines: turned with the design, their
         // caption runs along the frame.

@@ -14,11 +14,6 @@
 
 namespace {
 
-bool SameTenthCell(double a, double b)
-{
-    return int(a * 10 + 0.5) == int(b * 10 + 0.5);
-}
-
 bool SamePen(const PENPARAM &a, const PENPARAM &b)
 {
     return a.nLineType == b.nLineType && a.dWidth == b.dWidth && a.crColor == b.crColor;
@@ -51,7 +46,12 @@ void CLbHyouParts::ClearSelection()
 
 bool CLbHyouParts::IsSelectedRuleVertical() const
 {
-    return m_pSelRule && SameTenthCell(m_pSelRule->w1.x, m_pSelRule->w2.x);
+    return m_pSelRule && IsVerticalRule(*m_pSelRule);
+}
+
+bool CLbHyouParts::IsVerticalRule(const HYOURULE &rule)
+{
+    return int(rule.w1.x * 10 + 0.5) == int(rule.w2.x * 10 + 0.5);
 }
 
 bool CLbHyouParts::HitRule(CPointD point, const HYOURULE &rule, CLbEventDefine *host) const

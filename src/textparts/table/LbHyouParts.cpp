@@ -72,11 +72,6 @@ double RuleCoord(const HYOURULE &r, bool vertical)
     return vertical ? r.w1.x : r.w1.y;
 }
 
-bool SameTenth(double a, double b)
-{
-    return int(a * 10 + 0.5) == int(b * 10 + 0.5);
-}
-
 } // namespace
 
 // ------------------------------------------------------------------ records
@@ -525,7 +520,7 @@ void CLbHyouParts::MoveSelectedRule(HYOURULE &rule, double dx, double dy)
     if (!std::isfinite(dx) || !std::isfinite(dy) || !m_pTurned || m_nTurned < 2)
         return;
     const CRectD box = BoxOf(int(m_nTurned), m_pTurned.get());
-    if (SameTenth(rule.w1.x, rule.w2.x)) {
+    if (IsVerticalRule(rule)) {
         const double lo = m_pLower ? m_pLower->w1.x + m_dGap : box.left + m_dGap;
         const double hi = m_pUpper ? m_pUpper->w1.x - m_dGap : box.right - m_dGap;
         rule.w1.x = std::min(std::max(rule.w1.x + dx, lo), std::max(lo, hi));

@@ -184,6 +184,9 @@ private:
     // Selects the first inner rule of the array that the point hits.
     bool HitInnerRuleOf(std::vector<HYOURULE> &rules, CPointD point, CLbEventDefine *host);
     void StraightenRules();
+    // Whether the rule runs down the table: both ends in the same tenth
+    // across.
+    static bool IsVerticalRule(const HYOURULE &rule);
     CPointD FrameCentre() const;
     bool InRange(int col, int row) const { return col >= 0 && row >= 0 && col < Cols() && row < Rows(); }
     void ApplyPen(uint8_t *edge, const PENPARAM &pen) const;
