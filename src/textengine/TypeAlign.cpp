@@ -545,7 +545,9 @@ public:
     ArtFontSet(const ARTTEXTPARAM &p, double scale) : m_p(p), m_scale(scale) {}
     const Font *Get(bool full, double angle)
     {
-        const int key = RoundToInt(angle * 1800 / kPi) * 2 + (full ? 1 : 0);
+        // Keyed by tenths of a degree within one turn: a stored angle of any
+        // size then gives a small key, and angles a turn apart share a font.
+        const int key = RoundToInt(NormalizeRadians(angle) * 1800 / kPi) * 2 + (full ? 1 : 0);
         auto it = m_fonts.find(key);
         if (it == m_fonts.end()) {
             Font f;
