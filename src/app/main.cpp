@@ -40,7 +40,9 @@ int main(int argc, char **argv)
     QString bad;
     if (!cmdInfo.Parse(QApplication::arguments().mid(1), &bad)) {
         std::fprintf(stderr, "vesk: unknown argument: %s\n"
-                             "usage: vesk [--no-splash] [FILE | --print FILE | --print-to FILE PRINTER | --wizard KIND]\n",
+                             "usage: vesk [--no-splash] [FILE | --print FILE | --print-to FILE PRINTER | --wizard KIND]\n"
+                             "KIND: 32970 address labels, 32969 postcards, 32967 business cards, 32954 disc labels,\n"
+                             "      32963 name labels, 32960 POP, 32964 calendars, 115 cut letters\n",
                      bad.toLocal8Bit().constData());
         return 2;
     }

@@ -283,6 +283,8 @@ bool EditNewDatePart(CVeskView &view, CLbParts &part, const DatePageMaker &makeD
     sheet.m_records = DefaultRecords(view);
     TextAttrContext c = ContextOf(view, sheet);
     GatherTextAttributesOfPart(c, sheet.m_records, *date);
+    // Nothing stands on the label yet for Apply to change.
+    sheet.SetApplyButtonVisible(false);
     if (ViewServices::Get().RunPropertySheet(sheet) != 1)
         return false;
     date->m_date = sheet.m_date;

@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
@@ -101,6 +102,50 @@ int CWizPage::OnBack()
 
 // ------------------------------------------------------------------ sheet
 
+namespace {
+
+// Alt+N and Alt+B belong to 次へ(&N) and 戻る(&B) on every page, but a page's
+// own captions may carry the same letters ("指定しない(&N)", "背景の設定(&B)").
+// Qt then only cycles the focus among them and clicks nothing, so the sheet
+// claims both keys before the shortcuts are matched.
+class WizardNavKeys : public QObject
+{
+public:
+    WizardNavKeys(QWidget *sheet, QPushButton *back, QPushButton *next)
+        : QObject(nullptr), m_sheet(sheet), m_back(back), m_next(next)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~WizardNavKeys() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject *obj, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        auto *w = qobject_cast<QWidget *>(obj);
+        if (!w || (w != m_sheet && !m_sheet->isAncestorOf(w)) || !m_sheet->isVisible())
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() != Qt::AltModifier)
+            return false;
+        QPushButton *button = key->key() == Qt::Key_N ? m_next : key->key() == Qt::Key_B ? m_back : nullptr;
+        if (!button || !button->isVisible() || !button->isEnabled())
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        button->click();
+        return true;
+    }
+
+private:
+    QWidget *m_sheet;
+    QPushButton *m_back, *m_next;
+};
+
+} // namespace
+
 CWizSheet::CWizSheet(CVeskPrintApp &app, int kind, QWidget *parent) : ui::Dialog(parent), m_app(app), m_nKind(kind)
 {
     setWindowTitle(QStringLiteral("ウィザード"));
@@ -155,6 +200,7 @@ void CWizSheet::Build()
         m_pages[page->Id()] = page;
         m_stack->addWidget(page);
     }
+    m_navKeys = std::make_unique<WizardNavKeys>(this, m_back, m_next);
     resize(560, 460);
 }
 

@@ -183,6 +183,8 @@ private:
     QStackedWidget *m_stack = nullptr;
     QLabel *m_title = nullptr;
     QPushButton *m_back = nullptr, *m_next = nullptr, *m_finish = nullptr, *m_cancel = nullptr;
+    // Alt+N and Alt+B for 次へ and 戻る over the pages' own mnemonics.
+    std::unique_ptr<QObject> m_navKeys;
 };
 
 // Runs the wizard of a kind for the application: its result and, after

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -102,3 +103,38 @@ TEST_F(ArtTextInsert, AnArcTextWithAGradientAndDepthLandsOnTheLabel)
     view->UpdateWindow();
     EXPECT_GT(GradientInk(), before + 20);
 }
+
+namespace {
+
+// The sheet's captions carry mnemonics: Alt with the caption's letter, typed
+// where the focus is, moves the focus to the caption's control, and the
+// caption shows no '&'.
+TEST_F(ArtTextInsert, CaptionMnemonicsReachTheirControls)
+{
+    bool shown = false;
+    // The names of the focused controls: the sheet is gone when they are read.
+    QString faceFocus, textFocus;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *sheet = dynamic_cast<CArtTextSheet *>(w);
+            if (!sheet || !sheet->isVisible())
+                continue;
+            shown = true;
+            // The offscreen platform has no window manager to activate it.
+            QApplication::setActiveWindow(sheet);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::AltModifier);
+            faceFocus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+            textFocus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            sheet->PressCancel();
+        }
+    });
+    QAction *item = MenuItem(*app->MainFrame(), CVeskView::kArtTextCommand);
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(faceFocus, QStringLiteral("id1156"));
+    EXPECT_EQ(textFocus, QStringLiteral("id1125"));
+}
+
+} // namespace

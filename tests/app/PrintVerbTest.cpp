@@ -100,6 +100,8 @@ TEST_F(PrintVerbTest, AWizardThatCannotBeUsedIsRefusedOnTheCommandLine)
     QString errors;
     EXPECT_EQ(RunVesk({"--wizard", "1"}, {}, &errors), 2);
     EXPECT_TRUE(errors.contains("usage: vesk")) << errors.toStdString();
+    // It names the kinds that can be given.
+    EXPECT_TRUE(errors.contains("32970 address labels")) << errors.toStdString();
     // Kinds whose wizard would open empty say why and end.
     struct Case {
         const char *kind, *message;

@@ -27,6 +27,8 @@
 #include <QUrl>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -573,4 +575,18 @@ TEST(UiFramework, DroppedFilesReachTheFrameAndBarStateSurvives)
     EXPECT_TRUE(dock->isVisible());
     Profile empty;
     EXPECT_FALSE(frame.LoadBarState(empty, "ToolbarInfo"));
+}
+
+TEST(UiFramework, EveryTabOfAManyPagedSheetIsInSight)
+{
+    std::vector<std::string> log;
+    PropertySheet sheet(QStringLiteral("イメージ"));
+    for (const char *caption : {"枠", "透明色", "型抜き", "ﾍﾞｼﾞｪ切り抜き", "切り抜き", "画質調整", "特殊効果",
+                                "影", "ぼかし模様", "ｲﾒｰｼﾞ確認", "貼り付け方", "位置"})
+        sheet.AddPage(new RecordingPage(QString::fromUtf8(caption), log));
+    sheet.show();
+    QApplication::processEvents();
+    const QTabBar *bar = sheet.findChild<QTabWidget *>()->tabBar();
+    for (int i = 0; i < bar->count(); ++i)
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << i;
 }

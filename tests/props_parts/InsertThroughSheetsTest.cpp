@@ -139,6 +139,8 @@ TEST_F(InsertThroughSheets, ANumberingInBarcodeModeIsPlacedAtItsSymbolsSizeAndPr
 TEST_F(InsertThroughSheets, ANewDateAtALargeSizeIsOneLineInAFrameThatFitsIt)
 {
     sheets.answer = [](ui::PropertySheet &sheet) {
+        // Nothing is on the label yet for an Apply to change.
+        EXPECT_TRUE(sheet.ApplyButton()->isHidden());
         auto *size = sheet.findChild<QComboBox *>("id1153");
         EXPECT_NE(size, nullptr);
         if (!size)

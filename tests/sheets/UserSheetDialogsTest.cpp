@@ -478,7 +478,8 @@ TEST(UserSheetSubline, AddingCheckingAndEditingGuides)
 TEST(UserSheet, ReferenceChooserKeepsThePaperListCacheInTheCacheFolder)
 {
     // The program folder may be read-only: the lists the 参照作成 chooser
-    // reads leave their cache in the user's cache folder.
+    // reads leave their cache in the user's cache folder. Its ファイルを開く
+    // would only cancel there, so it is not offered.
     QTemporaryDir dir;
     const QString prog = dir.filePath("prog"), cache = dir.filePath("cache");
     ASSERT_TRUE(QDir().mkpath(prog));
@@ -487,6 +488,7 @@ TEST(UserSheet, ReferenceChooserKeepsThePaperListCacheInTheCacheFolder)
     SheetDialog::ModalResponder responder([&](SheetDialog &d) {
         if (auto *chooser = dynamic_cast<CSelectForm *>(&d)) {
             chooserShown = true;
+            EXPECT_FALSE(child<QPushButton>(*chooser, 1140)->isEnabled());
             chooser->OnCancel();
         } else if (auto *manager = dynamic_cast<CUserSheet *>(&d)) {
             QTest::mouseClick(child<QPushButton>(*manager, 1291), Qt::LeftButton);

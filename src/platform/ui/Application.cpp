@@ -1,4 +1,5 @@
 #include "platform/ui/Application.h"
+#include "platform/ui/CaptionMnemonics.h"
 
 #include "platform/Profile.h"
 #include "platform/ui/CommandIds.h"
@@ -49,6 +50,7 @@ private:
 Application::Application(Profile &profile) : m_profile(profile)
 {
     g_app = this;
+    InstallCaptionMnemonics();
     OnCommand(ID_FILE_NEW, [this](unsigned) { OnFileNew(); });
     OnCommand(ID_FILE_OPEN, [this](unsigned) { OnFileOpen(); });
     OnCommand(ID_APP_EXIT, [this](unsigned) {

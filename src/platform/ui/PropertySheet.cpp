@@ -33,6 +33,9 @@ PropertySheet::PropertySheet(const QString &caption, QWidget *parent, int startP
       m_startPage(startPage)
 {
     setWindowTitle(caption);
+    // Every page's tab stays in sight: a sheet of many pages is as wide as
+    // its tabs rather than hiding the last ones behind scroll arrows.
+    m_tabs->setUsesScrollButtons(false);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(m_buttons);

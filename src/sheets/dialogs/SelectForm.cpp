@@ -364,6 +364,9 @@ void CSelectForm::OnInitDialog()
     if (m_bSelectionMode)
         for (int id : {1617, 1360, 1251, 1399, 1019})
             findChild<QWidget *>(QStringLiteral("id%1").arg(id))->setEnabled(false);
+    // Where no open command stands behind it (choosing the sheet a user
+    // sheet starts from), the button would only cancel.
+    findChild<QWidget *>(QStringLiteral("id1140"))->setEnabled(bool(m_openFileCommand));
     m_picture->update();
 }
 
