@@ -33,9 +33,15 @@ TEST(CaptionMnemonics, ACaptionNamesTheControlAfterItInItsLayout)
     auto *faceCaption = new QLabel(QStringLiteral("和文フォント(&J)"), &w);
     grid->addWidget(faceCaption, 1, 0);
     grid->addWidget(face, 1, 2);
-    // Nothing to its right: no buddy.
+    // A caption above its list, with a picture spanning the rows beside.
+    auto *aboveCaption = new QLabel(QStringLiteral("型番・面付け(&T)"), &w);
+    auto *list = new QComboBox(&w);
+    grid->addWidget(aboveCaption, 2, 0);
+    grid->addWidget(list, 3, 0);
+    grid->addWidget(new QWidget(&w), 2, 3, 2, 1);
+    // Nothing to its right or below: no buddy.
     auto *lonely = new QLabel(QStringLiteral("単位(&U)"), &w);
-    grid->addWidget(lonely, 2, 1);
+    grid->addWidget(lonely, 4, 1);
 
     // A row of a box: the group box's first button.
     auto *row = new QHBoxLayout;
@@ -66,13 +72,28 @@ TEST(CaptionMnemonics, ACaptionNamesTheControlAfterItInItsLayout)
     const struct {
         QLabel *label;
         QWidget *target;
-    } cases[] = {{textCaption, text}, {faceCaption, face}, {lonely, nullptr},
+    } cases[] = {{textCaption, text}, {faceCaption, face}, {aboveCaption, list}, {lonely, nullptr},
                  {rowCaption, first}, {formCaption, check}, {name, nullptr}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label->text().toStdString());
         EXPECT_EQ(ui::AttachCaptionBuddy(c.label), c.target != nullptr);
         EXPECT_EQ(c.label->buddy(), c.target);
     }
+}
+
+TEST(CaptionMnemonics, ACaptionPlacedByPositionNamesTheControlMadeAfterIt)
+{
+    QWidget w;
+    auto *fillCaption = new QLabel(QStringLiteral("塗りつぶし(&F)"), &w);
+    fillCaption->setGeometry(10, 12, 96, 16);
+    auto *fill = new QComboBox(&w);
+    fill->setGeometry(110, 8, 130, 24);
+    // A caption followed by another caption names nothing.
+    auto *orphan = new QLabel(QStringLiteral("色(&C)"), &w);
+    new QLabel(QStringLiteral("ﾎﾟｲﾝﾄ"), &w);
+    new QLineEdit(&w);
+    EXPECT_EQ(ui::CaptionTarget(fillCaption), fill);
+    EXPECT_EQ(ui::CaptionTarget(orphan), nullptr);
 }
 
 TEST(CaptionMnemonics, CaptionsGetTheirBuddyWhenShown)

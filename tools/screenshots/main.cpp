@@ -4,6 +4,7 @@
 // the named groups only) into OUTDIR, drawing offscreen.
 #include "Screenshots.h"
 
+#include "platform/ui/CaptionMnemonics.h"
 #include "platform/ui/Translations.h"
 
 #include <QApplication>
@@ -76,6 +77,8 @@ int main(int argc, char **argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     ui::InstallQtTranslations();
+    // Captions show their mnemonics as the program shows them.
+    ui::InstallCaptionMnemonics();
     if (argc < 2) {
         std::fprintf(stderr, "usage: screenshots OUTDIR [GROUP...]\n");
         return 2;

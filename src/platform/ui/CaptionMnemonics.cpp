@@ -46,10 +46,12 @@ QWidget *FollowerIn(QLayout *layout, int index)
     if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
         int row = 0, col = 0, rows = 0, cols = 0;
         grid->getItemPosition(index, &row, &col, &rows, &cols);
+        // Pictures and other captions in the row are passed over.
         for (int c = col + cols; c < grid->columnCount(); ++c)
-            if (QLayoutItem *next = grid->itemAtPosition(row, c))
-                return FirstControl(next);
-        return nullptr;
+            if (QWidget *w = FirstControl(grid->itemAtPosition(row, c)))
+                return w;
+        // A caption above its control.
+        return FirstControl(grid->itemAtPosition(row + rows, col));
     }
     if (auto *form = qobject_cast<QFormLayout *>(layout)) {
         int row = 0;
@@ -108,10 +110,25 @@ public:
 QWidget *CaptionTarget(const QLabel *label)
 {
     const QWidget *parent = label ? label->parentWidget() : nullptr;
-    if (!parent || !parent->layout())
+    if (!parent)
         return nullptr;
-    bool found = false;
-    return FindFollower(parent->layout(), label, found);
+    if (parent->layout()) {
+        bool found = false;
+        QWidget *w = FindFollower(parent->layout(), label, found);
+        if (found)
+            return w;
+    }
+    // Placed by its position: the control made after it, as the focus
+    // moves on from it.
+    for (QWidget *w = label->nextInFocusChain(); w && w != label; w = w->nextInFocusChain()) {
+        if (w->parentWidget() != parent)
+            continue;
+        if (qobject_cast<QLabel *>(w))
+            return nullptr;
+        if (TakesFocus(w))
+            return w;
+    }
+    return nullptr;
 }
 
 bool AttachCaptionBuddy(QLabel *label)

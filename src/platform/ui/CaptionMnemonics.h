@@ -10,8 +10,9 @@ class QWidget;
 
 namespace ui {
 
-// The control a caption names: the first control after it in its row (grid),
-// its field (form) or after it in its box; null where there is none.
+// The control a caption names: the first control after it in its row, else
+// the one below it (grid), its field (form) or the one after it in its box;
+// null where there is none.
 QWidget *CaptionTarget(const QLabel *label);
 
 // Gives label its target as buddy when its text carries a "(&X)" mnemonic
