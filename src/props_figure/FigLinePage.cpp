@@ -451,8 +451,9 @@ void CFigLinePage::RingWidthEdited()
     }
     mm = std::clamp(mm, 0.0, 20.0);
     const QString shown = QString::asprintf("%.1f", mm);
-    // A width past the limit is put right as soon as it is typed.
-    if (ToNumber(m_ringWidth->text()) != mm) {
+    // A width past the limit, a NaN or an infinity is put right as soon as
+    // it is typed.
+    if (ToNumber(m_ringWidth->text()) != mm || HasNonFinite(m_ringWidth->text())) {
         m_outline.rings[m_nSelRing].wWidth = uint16_t(std::lround(mm * 10));
         PutText(m_ringWidth, shown);
     }

@@ -461,6 +461,14 @@ TEST_F(FigureSheet, RingsOnTheLinePage)
         auto *width = Control<QLineEdit>(line, 1128);
         width->setText("25");
         EXPECT_EQ(width->text(), "20.0");
+        // What is no number is put right at once, as a width past the end is.
+        for (const char *typed : {"nan", "inf", "-inf"}) {
+            width->setText(typed);
+            EXPECT_EQ(width->text(), "0.0") << typed;
+            EXPECT_EQ(Control<QSlider>(line, 2255)->value(), 0) << typed;
+        }
+        width->setText("1e300");
+        EXPECT_EQ(width->text(), "20.0");
         for (int i = 0; i < 9; ++i)
             Control<QPushButton>(line, 1002)->click();
         EXPECT_FALSE(Control<QPushButton>(line, 1002)->isEnabled()) << "ten rings at most";
@@ -498,6 +506,10 @@ TEST(PolygonDialog, RefusesCountsAndRatiosOutOfRange)
         {"2", "38", "角数は３～６０の間で指定してください。"},
         {"61", "38", "角数は３～６０の間で指定してください。"},
         {"6", "101", "比率は０～１００の間で指定してください。"},
+        {"nan", "38", "角数は３～６０の間で指定してください。"},
+        {"1e300", "38", "角数は３～６０の間で指定してください。"},
+        {"6", "nan", "比率は０～１００の間で指定してください。"},
+        {"6", "-inf", "比率は０～１００の間で指定してください。"},
         {"6", "40", nullptr},
     };
     for (const auto &c : cases) {

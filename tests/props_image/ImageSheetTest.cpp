@@ -221,6 +221,26 @@ TEST_F(ImageSheet, PagesRefuseOutOfRangeValuesWithTheirMessages)
              EXPECT_EQ(p->Record().Brightness(), 0); // ignored while typing
              return p;
          }},
+        // What is no number is refused like a number out of range.
+        {"ｶﾞﾝﾏ補正値は0.01～5.00の間で指定してください。",
+         [](ui::PropertySheet &s) {
+             auto *p = Page<CDibBright>(s);
+             p->m_edits[2]->setText(QStringLiteral("nan"));
+             return p;
+         }},
+        {"ｺﾝﾄﾗｽﾄは -100 ～ 100 の間で指定してください。",
+         [](ui::PropertySheet &s) {
+             auto *p = Page<CDibBright>(s);
+             p->m_edits[1]->setText(QStringLiteral("1e300"));
+             return p;
+         }},
+        {"許容範囲は0～100の間で指定してください。",
+         [](ui::PropertySheet &s) {
+             auto *p = Page<CDibTrans>(s);
+             p->m_check->click();
+             p->m_tolerance->setText(QStringLiteral("inf"));
+             return p;
+         }},
         {"ぼかしパターンを指定してください。",
          [](ui::PropertySheet &s) {
              // A fade that no preset has shows no pattern chosen.
@@ -542,6 +562,31 @@ TEST_F(ImageSheet, LevelCorrectionRefusesALineOfOnePoint)
     dlg.OnOK();
     EXPECT_TRUE(std::isfinite(dlg.m_dAngle));
     EXPECT_NEAR(dlg.m_dAngle, 0, 0.01);
+}
+
+TEST_F(ImageSheet, LevelPositionRefusesATypedPlaceThatIsNoNumber)
+{
+    CDIB photo;
+    MemBlock bits = CreateBlank24BitBits(1200, 900);
+    ASSERT_EQ(photo.Attach(bits), 0);
+    IMAGEEFFECT record;
+    for (const char *typed : {"nan", "inf", "1e300"}) {
+        SCOPED_TRACE(typed);
+        CBackRotate dlg(&photo, &photo);
+        dlg.m_pRecord = &record;
+        dlg.m_nMode = 1;
+        dlg.OnInitDialog();
+        dlg.ClickAt(dlg.m_canvas->Area().center());
+        ASSERT_EQ(dlg.m_state, 1);
+        dlg.m_x->setText(QString::fromLatin1(typed));
+        dlg.OnOK();
+        EXPECT_EQ(dlg.result(), 0) << "stays open";
+        EXPECT_EQ(dlg.m_offsetPercent, QPoint());
+        dlg.m_x->setText(QStringLiteral("0"));
+        dlg.m_y->setText(QString::fromLatin1(typed));
+        dlg.OnOK();
+        EXPECT_EQ(dlg.result(), 0) << "stays open";
+    }
 }
 
 } // namespace
