@@ -3,6 +3,7 @@
 // the regular polygon dialog.
 #include "view/ViewFixture.h"
 
+#include "foundation/widgets/ColorButton.h"
 #include "foundation/widgets/PaletteColors.h"
 #include "foundation/widgets/PaletteDialog.h"
 #include "parts/LbPolyParts.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -469,6 +471,18 @@ TEST_F(FigureSheet, RingsOnTheLinePage)
         }
         width->setText("1e300");
         EXPECT_EQ(width->text(), "20.0");
+        {
+            // A row of the list: the number, then a swatch of the ring's
+            // colour reaching past the middle, then the width.
+            auto *list = Control<QListWidget>(line, 1318);
+            const COLORREF c = dynamic_cast<CColorButton *>(Control<QPushButton>(line, 1311))->m_color;
+            const QColor ring(GetRValue(c), GetGValue(c), GetBValue(c));
+            const QImage row = list->viewport()->grab(list->visualItemRect(list->item(0))).toImage();
+            const int y = row.height() / 2;
+            EXPECT_NE(row.pixelColor(2, y), ring) << "the number first";
+            EXPECT_EQ(row.pixelColor(row.width() * 2 / 3, y), ring) << "the swatch";
+            EXPECT_NE(row.pixelColor(row.width() - 4, y), ring) << "the width last";
+        }
         for (int i = 0; i < 9; ++i)
             Control<QPushButton>(line, 1002)->click();
         EXPECT_FALSE(Control<QPushButton>(line, 1002)->isEnabled()) << "ten rings at most";
