@@ -207,6 +207,21 @@ TEST_F(TextLooks, ASeeThroughBoxShowsTheColourChosenInItsSheet)
     EXPECT_LT(Count(after, Reddish), 50) << "nothing left of the old box";
 }
 
+TEST_F(TextLooks, TheBoxTransparencyThatTextsDoNotKeepIsGreyed)
+{
+    AddBoxedText(RGB(255, 0, 0));
+    int enabled = -1;
+    ASSERT_TRUE(Properties<CFontSheet>([&](CFontSheet &sheet) {
+        for (int i = 0; i < sheet.GetPageCount(); ++i)
+            if (sheet.GetPage(i) == &sheet.m_paintPage)
+                sheet.SetActivePage(i);
+        if (QWidget *slider = ui::FindControl<QWidget>(&sheet.m_paintPage, 2272))
+            enabled = slider->isEnabled() ? 1 : 0;
+        sheet.PressCancel();
+    }));
+    EXPECT_EQ(enabled, 0);
+}
+
 TEST_F(TextLooks, TheTextSheetsPreviewsShowACutTextAsItsOutlineInTheCutColour)
 {
     AddText();
