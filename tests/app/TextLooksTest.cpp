@@ -108,39 +108,31 @@ struct TextLooks : StartedApp {
         QApplication::processEvents();
         return shown;
     }
-    // A text of 20-point "ABC" in a box filled with one colour, seen through
-    // at 40 percent, selected.
-    CLbTextParts *AddBoxedText(COLORREF fill)
+    // A text "ABC" of that size (tenths of a point), selected.
+    CLbTextParts *AddText(uint16_t size = 300)
     {
         auto *p = new CLbTextParts;
         p->m_layout.SetDirection(1);
         p->SetTextFrame(CRectD(-300, -100, 300, 100));
         TEXTSTYLE s = DefaultTextStyle();
-        s.SetSize(200);
+        s.SetSize(size);
         p->m_insertStyle = s;
         p->ReplaceText("ABC");
-        p->m_frameFig.Look().fill.nFillMode = 1;
-        p->m_frameFig.Look().fill.crFace = fill;
-        BLOCKEFFECT effect;
-        effect.nTransparency = 40;
-        p->SetBlockEffect(effect);
         view->CurPage->AddPart(p);
         view->CurPage->Select(p, 0);
         view->ui::View::InvalidateRect(nullptr, true);
         return p;
     }
-    CLbTextParts *AddText()
+    // A text of 20 points in a box filled with one colour, seen through at
+    // 40 percent, selected.
+    CLbTextParts *AddBoxedText(COLORREF fill)
     {
-        auto *p = new CLbTextParts;
-        p->m_layout.SetDirection(1);
-        p->SetTextFrame(CRectD(-300, -100, 300, 100));
-        TEXTSTYLE s = DefaultTextStyle();
-        s.SetSize(300);
-        p->m_insertStyle = s;
-        p->ReplaceText("ABC");
-        view->CurPage->AddPart(p);
-        view->CurPage->Select(p, 0);
-        view->ui::View::InvalidateRect(nullptr, true);
+        CLbTextParts *p = AddText(200);
+        p->m_frameFig.Look().fill.nFillMode = 1;
+        p->m_frameFig.Look().fill.crFace = fill;
+        BLOCKEFFECT effect;
+        effect.nTransparency = 40;
+        p->SetBlockEffect(effect);
         return p;
     }
     CLbArtTextParts *OnlyArtText()
