@@ -182,7 +182,8 @@ IMAGEEFFECT EffectScaledForPreview(const IMAGEEFFECT &effect, double scale)
     if (!(scale > 0) || scale >= 1)
         return shown;
     switch (effect.SpecialEffect()) {
-    case EFFECT_BLUR: {
+    case EFFECT_BLUR:
+    case EFFECT_FROSTED_GLASS: {
         const int size = int(std::lround(std::clamp(effect.EffectSize(), 1, 10) * scale));
         if (size < 1)
             shown.SetSpecialEffect(EFFECT_NONE);

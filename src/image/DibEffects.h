@@ -40,8 +40,9 @@ bool EdgeMagnitude(CDIB &dib, int kernel);
 bool ApplySpecialEffect(CDIB &dib, const IMAGEEFFECT &effect, EffectRandom &random);
 
 // The record as a copy of the picture `scale` times the size of the printed
-// one shows it: the blur size and the mosaic block are pixel measures of the
-// picture, so they shrink with it (a blur of under a pixel shows as none).
+// one shows it: the blur and frosted-glass sizes and the mosaic block are
+// pixel measures of the picture, so they shrink with it (a blur or frosting
+// of under a pixel shows as none).
 IMAGEEFFECT EffectScaledForPreview(const IMAGEEFFECT &effect, double scale);
 
 // A new adjusted copy of source (use count 0), or nullptr when the copy

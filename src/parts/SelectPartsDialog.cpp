@@ -144,7 +144,10 @@ bool CSelectPartsDialog::LoadShapeLibrary(const QString &path)
     if (file.open(QIODevice::ReadOnly) && ReadShapeLibrary(file, m_entries))
         return true;
     m_entries.clear();
-    messageBox(QStringLiteral("図形部品ファイルを読み込めません！"), MB_OK, this);
+    // The chooser is not shown yet: the message stands over the window that
+    // asked for it.
+    QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
+    messageBox(QStringLiteral("図形部品ファイルを読み込めません！"), MB_OK, over);
     return false;
 }
 

@@ -54,7 +54,8 @@ public:
     ~CSelectPartsDialog() override;
 
     // Reads "Vesk15.pts" from the current folder (or the path given); shows
-    // "図形部品ファイルを読み込めません！" and answers false when it cannot.
+    // "図形部品ファイルを読み込めません！" over the window of the chooser's
+    // parent and answers false when it cannot (the caller adds no message).
     bool LoadShapeLibrary();
     bool LoadShapeLibrary(const QString &path);
 

@@ -11,6 +11,9 @@ namespace {
 const char *const kOpen = "vesk_imeOpen";
 const char *const kConversion = "vesk_imeConversion";
 const char *const kSentence = "vesk_imeSentence";
+// Set once a field's input-method handling was turned off for direct input:
+// it still counts as a field with an input context.
+const char *const kDirect = "vesk_imeDirect";
 
 // Passes what Qt can express on to the input method.
 void applyHints(QWidget *w)
@@ -24,13 +27,20 @@ void applyHints(QWidget *w)
         if (w->hasFocus() && QGuiApplication::instance())
             QGuiApplication::inputMethod()->update(Qt::ImHints);
     }
+    // Linux input methods give a widget without input-method handling direct
+    // input, which is what an alphanumeric field or a closed input method
+    // asks for; the other modes stay recorded only.
+    if (hasContext(w) && w->testAttribute(Qt::WA_InputMethodEnabled) == latin) {
+        w->setProperty(kDirect, latin);
+        w->setAttribute(Qt::WA_InputMethodEnabled, !latin);
+    }
 }
 
 } // namespace
 
 bool hasContext(const QWidget *w)
 {
-    return w && w->testAttribute(Qt::WA_InputMethodEnabled);
+    return w && (w->testAttribute(Qt::WA_InputMethodEnabled) || w->property(kDirect).toBool());
 }
 
 bool openStatus(const QWidget *w)

@@ -5,8 +5,10 @@
 //
 // On Linux the input method (IBus, Fcitx) keeps its own state and lets no
 // application open, close or switch it. So the state lives with the widget,
-// and what Qt can pass on reaches the input method as hints: a closed input
-// method or an alphanumeric mode asks for Latin input (Qt::ImhPreferLatin).
+// and what Qt can pass on reaches the input method: a closed input method or
+// an alphanumeric mode asks for Latin input (Qt::ImhPreferLatin) and turns
+// the widget's input-method handling off (Qt::WA_InputMethodEnabled), which
+// the input methods take as direct input.
 // Opening and closing, katakana and full shape have no counterpart and only
 // change the recorded state.
 

@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -40,15 +41,35 @@ bool SameOutline(const OUTLINEPARAM &a, const OUTLINEPARAM &b)
     return true;
 }
 
-QIcon Swatch(COLORREF c)
+// A row of the ring list: the ring's number at the left, a swatch of its
+// colour, its width at the right. The item holds the colour (user role) and
+// the width as its text.
+class RingRowDelegate : public QStyledItemDelegate
 {
-    QPixmap pm(40, 12);
-    pm.fill(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-    QPainter p(&pm);
-    p.setPen(Qt::black);
-    p.drawRect(0, 0, 39, 11);
-    return QIcon(pm);
-}
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette &pal = option.palette;
+        p->save();
+        p->fillRect(option.rect, selected ? pal.highlight() : pal.base());
+        const QRect r = option.rect.adjusted(1, 3, -1, -3);
+        const QFontMetrics fm(option.font);
+        const int numberWidth = fm.horizontalAdvance(QStringLiteral("99")) + 2;
+        p->setFont(option.font);
+        p->setPen(selected ? pal.highlightedText().color() : pal.text().color());
+        p->drawText(QRect(r.left(), r.top(), numberWidth, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    QString::number(index.row() + 1));
+        const int swatchRight = r.right() - (fm.horizontalAdvance(QStringLiteral("99 %")) + 30);
+        if (swatchRight > r.left() + numberWidth)
+            p->fillRect(QRect(QPoint(r.left() + numberWidth, r.top()), QPoint(swatchRight, r.bottom())),
+                        index.data(Qt::UserRole).value<QColor>());
+        p->drawText(r.adjusted(0, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter, index.data().toString());
+        p->restore();
+    }
+};
 
 } // namespace
 
@@ -78,6 +99,7 @@ CFigLinePage::CFigLinePage(PaletteColors &palette, QWidget *parent)
     m_ringList = new QListWidget(m_ringGroup);
     ui::SetControlId(m_ringList, 1318);
     m_ringList->setFixedHeight(110);
+    m_ringList->setItemDelegate(new RingRowDelegate(m_ringList));
     rg->addWidget(m_ringList, 1, 0, 4, 1);
     auto button = [this](const char *text, unsigned id) {
         auto *b = new QPushButton(QString::fromUtf8(text), m_ringGroup);
@@ -390,9 +412,8 @@ void CFigLinePage::FillRingList()
     m_ringList->clear();
     for (int i = 0; i < m_outline.wRingCount && i < OUTLINEPARAM::kMaxRings; ++i) {
         const auto &r = m_outline.rings[i];
-        auto *item = new QListWidgetItem(Swatch(r.crColor),
-                                         QString::asprintf("%2d   %.1f mm", i + 1, r.wWidth / 10.0), m_ringList);
-        (void)item;
+        auto *item = new QListWidgetItem(QString::asprintf("%.1f mm", r.wWidth / 10.0), m_ringList);
+        item->setData(Qt::UserRole, QColor(GetRValue(r.crColor), GetGValue(r.crColor), GetBValue(r.crColor)));
     }
     m_ringList->setCurrentRow(m_nSelRing);
     m_pushing = was;
@@ -451,8 +472,9 @@ void CFigLinePage::RingWidthEdited()
     }
     mm = std::clamp(mm, 0.0, 20.0);
     const QString shown = QString::asprintf("%.1f", mm);
-    // A width past the limit is put right as soon as it is typed.
-    if (ToNumber(m_ringWidth->text()) != mm) {
+    // A width past the limit, a NaN or an infinity is put right as soon as
+    // it is typed.
+    if (ToNumber(m_ringWidth->text()) != mm || HasNonFinite(m_ringWidth->text())) {
         m_outline.rings[m_nSelRing].wWidth = uint16_t(std::lround(mm * 10));
         PutText(m_ringWidth, shown);
     }

@@ -67,16 +67,36 @@ void PutText(QLineEdit *edit, const QString &text)
     edit->setText(text);
 }
 
-double ToNumber(const QString &text)
+namespace {
+
+constexpr double kLargestTyped = 1e7;
+
+// The leading number and whether there was one.
+double Leading(const QString &text, bool &found)
 {
     const QByteArray bytes = text.trimmed().toLatin1();
-    return std::strtod(bytes.constData(), nullptr);
+    char *end = nullptr;
+    const double v = std::strtod(bytes.constData(), &end);
+    found = end != bytes.constData();
+    return v;
+}
+
+} // namespace
+
+double ToNumber(const QString &text)
+{
+    bool found = false;
+    const double v = Leading(text, found);
+    if (!found || !std::isfinite(v))
+        return 0.0;
+    return std::clamp(v, -kLargestTyped, kLargestTyped);
 }
 
 int ClampedInteger(const QString &text, int lo, int hi)
 {
-    const double v = ToNumber(text);
-    return int(std::clamp(std::isnan(v) ? 0.0 : std::trunc(v), double(lo), double(hi)));
+    bool found = false;
+    const double v = Leading(text, found);
+    return int(std::clamp(!found || std::isnan(v) ? 0.0 : std::trunc(v), double(lo), double(hi)));
 }
 
 int ShadowOffset(const QString &text)
@@ -100,10 +120,14 @@ bool InRange(const QString &text, double lo, double hi)
 
 bool HasNumber(const QString &text)
 {
-    const QByteArray bytes = text.trimmed().toLatin1();
-    char *end = nullptr;
-    std::strtod(bytes.constData(), &end);
-    return end != bytes.constData();
+    bool found = false;
+    return std::isfinite(Leading(text, found)) && found;
+}
+
+bool HasNonFinite(const QString &text)
+{
+    bool found = false;
+    return !std::isfinite(Leading(text, found)) && found;
 }
 
 void SetRadio(QRadioButton *button, bool checked)

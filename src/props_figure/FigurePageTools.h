@@ -32,7 +32,10 @@ QLabel *Label(QWidget *parent, const char *text, unsigned id = 0, QWidget *buddy
 QSlider *Slider(QWidget *parent, unsigned id, int lower, int upper, int tick, int page);
 // Puts a text into an edit without running its change handlers.
 void PutText(QLineEdit *edit, const QString &text);
-// The leading decimal number of a text (0 when it has none).
+// The leading decimal number of a text: 0 when it has none, and for a NaN
+// or an infinity ("nan", "inf"); a number beyond a ten million either way
+// counts as that bound, which every range the pages allow refuses and which
+// stays an int when scaled by 100.
 double ToNumber(const QString &text);
 // The whole number of a text brought within lo to hi: a number past an end
 // (an infinity too) gives that end, a text with no number (or a NaN) the
@@ -47,8 +50,10 @@ int ShadowOffset(const QString &text);
 // as that end at once, a text not yet a number (a lone minus) is left to
 // the typing.
 int TypedShadowOffset(QLineEdit *edit);
-// Whether a text holds a number at all.
+// Whether a text holds a number at all (a NaN or an infinity is none).
 bool HasNumber(const QString &text);
+// Whether a text starts with a NaN or an infinity: typed, it is put right.
+bool HasNonFinite(const QString &text);
 // Whether a text holds a number from lo to hi (never a NaN or an infinity).
 bool InRange(const QString &text, double lo, double hi);
 

@@ -81,12 +81,12 @@ void CPolyDlg::OnOK()
 {
     const int count = int(ToNumber(m_count->text()));
     const int ratio = int(ToNumber(m_ratio->text()));
-    if (count < 3 || count > 60) {
+    if (!HasNumber(m_count->text()) || count < 3 || count > 60) {
         messageBox(QStringLiteral("角数は３～６０の間で指定してください。"), MB_OK | MB_ICONEXCLAMATION, this);
         m_count->setFocus();
         return;
     }
-    if (ratio < 0 || ratio > 100) {
+    if (!HasNumber(m_ratio->text()) || ratio < 0 || ratio > 100) {
         messageBox(QStringLiteral("比率は０～１００の間で指定してください。"), MB_OK | MB_ICONEXCLAMATION, this);
         m_ratio->setFocus();
         return;

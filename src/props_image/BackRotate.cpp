@@ -243,12 +243,12 @@ void CBackRotate::OnOK()
         imageadjust::LevelingAngle(m_start, m_end, m_dAngle);
     } else if (m_nMode == 1 && m_state == 1) {
         const int x = int(ToNumber(m_x->text()) * 10), y = int(ToNumber(m_y->text()) * 10);
-        if (x < m_rangeX.x() || x > m_rangeX.x() + m_rangeX.width()) {
+        if (!HasNumber(m_x->text()) || x < m_rangeX.x() || x > m_rangeX.x() + m_rangeX.width()) {
             m_x->selectAll();
             m_x->setFocus();
             return;
         }
-        if (y < m_rangeY.x() || y > m_rangeY.x() + m_rangeY.width()) {
+        if (!HasNumber(m_y->text()) || y < m_rangeY.x() || y > m_rangeY.x() + m_rangeY.width()) {
             m_y->selectAll();
             m_y->setFocus();
             return;

@@ -127,7 +127,7 @@ const CDIB *CDibBright::ProcessedPreview()
     if (!m_cache)
         return nullptr;
     ++m_nBuilds;
-    ApplyQualityAdjustments(*m_cache, Record());
+    ApplyQualityAdjustments(*m_cache, Record(), PreviewScale(*m_cache));
     return m_cache.get();
 }
 

@@ -43,9 +43,10 @@ const CDIB *CDibCheck::CheckedPicture()
     m_cache = m_data.preview->Clone();
     if (!m_cache)
         return nullptr;
-    m_record = EffectScaledForPreview(Record(), PreviewScale(*m_cache));
+    const double scale = PreviewScale(*m_cache);
+    m_record = EffectScaledForPreview(Record(), scale);
     AdjustKeyColorsLikePicture(*m_cache, m_record);
-    ApplyQualityAdjustments(*m_cache, m_record);
+    ApplyQualityAdjustments(*m_cache, m_record, scale);
     return m_cache.get();
 }
 

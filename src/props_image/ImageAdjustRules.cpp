@@ -120,15 +120,16 @@ int MosaicOfIndex(int index)
     return values[std::clamp(index, 0, 5)];
 }
 
-void ApplyQualityAdjustments(CDIB &dib, const IMAGEEFFECT &r)
+void ApplyQualityAdjustments(CDIB &dib, const IMAGEEFFECT &r, double scale)
 {
+    const double s = scale > 0 && scale < 1 ? scale : 1.0;
     AdjustTone(dib, r.Contrast(), r.Brightness(), r.Gamma());
     if (r.Blur() > 0)
-        GaussianBlur(dib, BlurSigma(r.Blur()));
+        GaussianBlur(dib, BlurSigma(r.Blur()) * s);
     if (r.Monotone())
         Colorize(dib, GetRValue(r.Tint()), GetGValue(r.Tint()), GetBValue(r.Tint()));
     if (r.Mosaic() > 0)
-        Mosaic(dib, r.Mosaic());
+        Mosaic(dib, std::max(1, int(std::lround(r.Mosaic() * s))));
 }
 
 namespace {

@@ -57,8 +57,10 @@ int MosaicIndexOfRecord(int mosaic);
 int MosaicOfIndex(int index);
 
 // The quality adjustments of the record on a picture, in their order: tone,
-// blur, tint, mosaic.
-void ApplyQualityAdjustments(CDIB &dib, const IMAGEEFFECT &record);
+// blur, tint, mosaic. A preview passes its width over the printed picture's
+// (below 1), so that the blur and the mosaic blocks cover the share of the
+// picture that they cover in print.
+void ApplyQualityAdjustments(CDIB &dib, const IMAGEEFFECT &record, double scale = 1);
 
 // --- Special effects --------------------------------------------------------
 constexpr int kEffectCount = 17; // "なし" and the sixteen effects

@@ -82,9 +82,12 @@ bool HasDoubleByte(const std::string &s)
 
 // Hundredths of a millimetre, read the way the range check reads them; the
 // small allowance keeps 0.35 from coming out as 34.
+// -1, which every range refuses, for a NaN, an infinity or a size past an
+// int.
 int Hundredths(double mm)
 {
-    return int(std::trunc(mm * 100 + 1e-7));
+    const double v = mm * 100 + 1e-7;
+    return std::isfinite(v) && std::fabs(v) < 1e9 ? int(std::trunc(v)) : -1;
 }
 
 } // namespace

@@ -211,7 +211,7 @@ bool CNumberingPage::OnKillActive()
         if (QString m = CheckNumberText(m_strStep, true); !m.isEmpty())
             return Refuse(m, m_editStep);
     const double size = m_strFontSize.trimmed().toDouble();
-    if (size < 1 || size > 999)
+    if (!(size >= 1 && size <= 999)) // NaN too
         return Refuse(QString::asprintf("文字サイズは %d ～%d の間で指定してください", 1, 999), m_comboSize);
     m_font.set<uint16_t>(NUMFONTPARAM::Size, uint16_t(std::trunc(size * 10)));
     const std::string face = m_comboFace->GetItemFaceName(m_comboFace->currentIndex());

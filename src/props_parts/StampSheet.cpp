@@ -27,9 +27,12 @@
 
 namespace {
 
+// A typed size in tenths; -1, which every range refuses, for a NaN, an
+// infinity or a number past an int.
 int Tenths(const QString &text)
 {
-    return int(std::trunc(text.trimmed().toDouble() * 10));
+    const double v = text.trimmed().toDouble() * 10;
+    return std::isfinite(v) && std::fabs(v) < 1e9 ? int(std::trunc(v)) : -1;
 }
 
 } // namespace

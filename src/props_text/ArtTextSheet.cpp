@@ -306,6 +306,7 @@ void RegisterArtTextSheets(PartSheetRegistry &registry)
         if (ViewServices::Get().RunPropertySheet(sheet) != 1)
             return false;
         art->m_param = sheet.m_param;
+        art->m_wOutlineOnly = sheet.m_textPage.m_bCut ? 1 : 0;
         return true;
     });
 }

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -41,6 +42,10 @@ CFontPaintPage::CFontPaintPage(PaletteColors *palette, QString gradientFolder)
     auto *most = new QLabel(QStringLiteral("最大"), this);
     ui::SetControlId(most, 2274);
     most->setGeometry(x + 152, 38, 30, 16);
+    // A text part keeps no transparency of its box: the control is offered
+    // greyed rather than changing nothing.
+    for (QWidget *w : std::initializer_list<QWidget *>{see, m_transparency, none, most})
+        w->setEnabled(false);
 
     auto *space = new QGroupBox(QStringLiteral("余白"), this);
     space->setGeometry(x, 86, 190, 90);

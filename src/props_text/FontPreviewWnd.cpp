@@ -1,6 +1,7 @@
 #include "props_text/FontPreviewWnd.h"
 
 #include "parts/AppServices.h"
+#include "parts/LbEventDefine.h"
 #include "platform/Codepage.h"
 #include "platform/DcRaster.h"
 #include "platform/Profile.h"
@@ -160,7 +161,12 @@ void CFontPreviewWnd::DrawInto(QImage &image)
         const CRectD f = m_part->GetTextFrame();
         m_part->Move(r.center().x() - f.CenterPoint().x, r.center().y() - f.CenterPoint().y);
     }
-    m_part->Draw(&dc, nullptr);
+    // Drawn as the design view draws a text, without the view's part frames.
+    DRAWOPTIONS options;
+    options.m_crCutLine = m_crCutLine;
+    options.m_nBlockFrameView = 0;
+    m_part->m_wOutlineOnly = m_nCut == 1 ? 1 : 0;
+    m_part->Draw(&dc, &options);
     dc.RestoreDC(-1);
 
     if (actual) {

@@ -30,8 +30,10 @@ public:
     int m_bActualSize = 0;
     double m_dExtentWidth = 0, m_dExtentHeight = 0;
     double m_dScrollX = 0, m_dScrollY = 0;
-    // 2 (undecided) draws nothing.
+    // 1 draws the text as the label shows a cut text: its outline in the
+    // cut-line colour; 2 (undecided) draws nothing.
     int m_nCut = 0;
+    COLORREF m_crCutLine = 0xC0C0C0;
     TEXTSTYLE m_style;
     TEXTGRAD m_fillGrad;
     TEXTGRAD m_shadowGrad;

@@ -267,6 +267,7 @@ void CFontSheet::UpdatePreview()
     for (int i = 0; i < count; ++i) {
         CFontPreviewWnd &p = m_preview[i];
         p.m_nCut = m_stylePage.m_nCut;
+        p.m_crCutLine = m_cutColor;
         p.m_style = style;
         p.m_fillGrad = fillGrad;
         p.m_shadowGrad = shadowGrad;

@@ -61,6 +61,8 @@ public:
     DATEPARAM m_date;
     CFontPreviewWnd m_preview[2];
     int m_bActualSize = 0;
+    // The design view's cut-line colour: a cut text previews in it.
+    COLORREF m_cutColor = 0xC0C0C0;
 
     // OK and Apply, once the values are in the records.
     std::function<void()> m_applyNow;

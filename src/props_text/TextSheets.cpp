@@ -98,6 +98,7 @@ void LoadCut(CVeskView &view, CFontSheet &sheet)
             }
     sheet.m_stylePage.m_bCutDisabled = cut < 0 ? 1 : 0;
     sheet.m_stylePage.m_nCut = cut;
+    sheet.m_cutColor = view.Host.m_crCutLine;
 }
 
 void ApplyCut(CVeskView &view, const CFontSheet &sheet)

@@ -3,6 +3,7 @@
 
 #include "platform/Dc.h"
 #include "textengine/Text3D.h"
+#include "textparts/LbTextParts.h"
 
 #include <QBuffer>
 
@@ -491,7 +492,10 @@ void CLbArtTextParts::DrawDirect(Dc *dc, DRAWOPTIONS *options)
         look.set<uint16_t>(art::OutlineOn, 1);
         look.set<uint16_t>(art::OutlineWidth, 0);
         look.set<uint16_t>(art::FillKind, 0);
-        look.set<uint32_t>(art::OutlineColor, 0);
+        // The cutter gets black lines; the screen shows the cut outline in
+        // the host's outline colour, as the sheet's preview does.
+        const COLORREF screen = options ? options->m_crCutLine : CLbTextParts::kOutlineOnlyColor;
+        look.set<uint32_t>(art::OutlineColor, output ? RGB(0, 0, 0) : screen);
     }
     if (m_nGeometry == 1) {
         m_henkei.m_param = look;

@@ -3,8 +3,11 @@
 #include "foundation/Screen.h"
 #include "parts/AppServices.h"
 #include "parts/LbPage.h"
+#include "platform/Archive.h"
 #include "platform/Dc.h"
 #include "textparts/TextEditWindow.h"
+
+#include <QBuffer>
 
 #include <algorithm>
 #include <cmath>
@@ -532,11 +535,7 @@ void CLbTextParts::EndEdit()
 
 // ---- Drawing ---------------------------------------------------------------------------
 
-namespace {
-
-// Every style as a hairline outline in one colour, without fill, shadow or
-// gradient: how outline-only parts show.
-void MakeOutlineStyles(TEXTBUFF &b, COLORREF color)
+void CLbTextParts::MakeOutlineStyles(TEXTBUFF &b, COLORREF color)
 {
     for (int i = 0; i < b.nStyles; ++i) {
         TEXTSTYLE &s = b.styles[size_t(i)];
@@ -548,8 +547,6 @@ void MakeOutlineStyles(TEXTBUFF &b, COLORREF color)
         s.set<uint32_t>(ts::OldOutlineColor, color);
     }
 }
-
-} // namespace
 
 void CLbTextParts::DrawDirect(Dc *dc, DRAWOPTIONS *options)
 {
@@ -722,18 +719,44 @@ std::vector<uint8_t> CurrentBlock(CLbTextParts &p)
     return p.IsUnpacked() ? PackTextBuff(*p.Buff()) : p.TextBlock();
 }
 
+// The box as its archive form holds it, less its points (they follow the
+// text's frame): line, arrow and fill, shape, kind, shadow and rings.
+std::vector<uint8_t> BoxLook(CLbTextParts &p)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        Archive ar(&buffer, Archive::Store);
+        CLbFigParts &box = p.m_frameFig;
+        box.Look().StoreHead(ar, true);
+        StoreShapeParam(ar, box.GetShape());
+        ar << int32_t(box.GetKind());
+        box.Look().StoreShadowBlock(ar);
+        ar.Flush();
+    }
+    return {bytes.begin(), bytes.end()};
+}
+
 } // namespace
 
 bool CStockParamTextParts::Store(CLbParts *part, const IntSize &deviceSize)
 {
     CStockParamRectParts::Store(part, deviceSize);
     auto *t = static_cast<CLbTextParts *>(part);
+    reserved = t->m_nReserved;
     unitsPerInch = t->m_dUnitsPerInch;
     textBlock = CurrentBlock(*t);
     layout = t->m_layout;
     fillGrad = t->m_fillGrad;
     shadowGrad = t->m_shadowGrad;
+    reservedFlag = t->m_nReservedFlag;
     outlineOnly = t->m_wOutlineOnly;
+    box = BoxLook(*t);
+    marginX = t->m_dMarginX;
+    marginY = t->m_dMarginY;
+    snug = t->m_bSnug;
+    editing = t->m_bEditing;
     return true;
 }
 
@@ -742,6 +765,10 @@ bool CStockParamTextParts::IsSame(CLbParts *part, const IntSize &deviceSize)
     if (!CStockParamRectParts::IsSame(part, deviceSize))
         return false;
     auto *t = static_cast<CLbTextParts *>(part);
-    return unitsPerInch == t->m_dUnitsPerInch && layout == t->m_layout && fillGrad == t->m_fillGrad &&
-           shadowGrad == t->m_shadowGrad && outlineOnly == t->m_wOutlineOnly && textBlock == CurrentBlock(*t);
+    if (editing || t->m_bEditing)
+        return false;
+    return reserved == t->m_nReserved && unitsPerInch == t->m_dUnitsPerInch && layout == t->m_layout &&
+           fillGrad == t->m_fillGrad && shadowGrad == t->m_shadowGrad && reservedFlag == t->m_nReservedFlag &&
+           outlineOnly == t->m_wOutlineOnly && marginX == t->m_dMarginX && marginY == t->m_dMarginY &&
+           snug == t->m_bSnug && textBlock == CurrentBlock(*t) && box == BoxLook(*t);
 }

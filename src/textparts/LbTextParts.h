@@ -74,6 +74,9 @@ public:
     // The colours of the editing view and the snug frame.
     static constexpr COLORREF kSnugFrameColor = 0xFF9999;
     static constexpr COLORREF kOutlineOnlyColor = 0xC0C0C0;
+    // Every style of b as a hairline outline in one colour, without fill,
+    // shadow or gradient: how outline-only (cut) text shows.
+    static void MakeOutlineStyles(TEXTBUFF &b, COLORREF color);
 
     CLbTextParts();
     CLbTextParts(const CLbTextParts &other);
@@ -268,19 +271,28 @@ protected:
     TextMetricsProvider *Metrics() const;
 };
 
-// Render-cache key of text parts: the rectangle key, the units per inch and
-// the packed text with the layout and gradients.
+// Render-cache key of text parts: the rectangle key and everything of the
+// part that shapes its drawing: the units per inch, the packed text with the
+// layout and gradients, the box around the text (line, fill, shape, shadow,
+// rings) and its margins, the snug frame. A part being edited draws the
+// editing view, caret and selection included, and never matches.
 class CStockParamTextParts : public CStockParamRectParts
 {
 public:
     bool IsSame(CLbParts *part, const IntSize &deviceSize) override;
     bool Store(CLbParts *part, const IntSize &deviceSize) override;
 
+    int32_t reserved = 0;
     double unitsPerInch = 254.0;
     std::vector<uint8_t> textBlock;
     TEXTLAYOUT layout;
     TEXTGRAD fillGrad, shadowGrad;
+    int32_t reservedFlag = 0;
     uint16_t outlineOnly = 0;
+    std::vector<uint8_t> box;
+    double marginX = 0.0, marginY = 0.0;
+    int32_t snug = 0;
+    bool editing = false;
 };
 
 // The blurred gradient shadow of a text as the screen last showed it, kept

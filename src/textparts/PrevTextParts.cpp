@@ -2,6 +2,7 @@
 
 #include "foundation/LbFDC.h"
 #include "platform/Codepage.h"
+#include "textparts/LbTextParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,7 +121,7 @@ void CPrevTextParts::SetPreviewText(const TEXTLAYOUT &layout, int length, TextMe
         PackEditBuffer();
 }
 
-void CPrevTextParts::DrawDirect(Dc *dc, DRAWOPTIONS *)
+void CPrevTextParts::DrawDirect(Dc *dc, DRAWOPTIONS *options)
 {
     if (!dc)
         return;
@@ -132,16 +133,26 @@ void CPrevTextParts::DrawDirect(Dc *dc, DRAWOPTIONS *)
         fdc.DrawRect(f.left, f.top, f.right, f.bottom, m_dAngle, c.x, c.y);
     }
     const int unpacked = UnpackEditBuffer();
-    if (Buff()) {
+    if (TEXTBUFF *b = Buff()) {
+        TEXTGRAD fillGrad = m_fillGrad, shadowGrad = m_shadowGrad;
+        std::vector<TEXTSTYLE> savedStyles;
+        if (m_wOutlineOnly) {
+            savedStyles.assign(b->styles.begin(), b->styles.begin() + b->nStyles);
+            CLbTextParts::MakeOutlineStyles(*b, options ? options->m_crCutLine : CLbTextParts::kOutlineOnlyColor);
+            fillGrad.set<uint16_t>(0, 0);
+            shadowGrad.set<uint16_t>(0, 0);
+        }
         const int saved = dc->SaveDC();
         dc->OffsetWindowOrg(-RoundToInt(f.left), -RoundToInt(f.top));
         CTextRenderer renderer(*this);
-        renderer.m_fillGrad = m_fillGrad;
-        renderer.m_shadowGrad = m_shadowGrad;
+        renderer.m_fillGrad = fillGrad;
+        renderer.m_shadowGrad = shadowGrad;
         renderer.m_effect = GetBlockEffect();
         renderer.RenderText(*dc, {f.Width() / 2, f.Height() / 2, m_dAngle * std::numbers::pi / 180.0,
                                   uint32_t(m_wFlip)});
         dc->RestoreDC(saved);
+        if (!savedStyles.empty())
+            std::copy(savedStyles.begin(), savedStyles.end(), b->styles.begin());
     }
     if (unpacked == 1)
         PackEditBuffer();

@@ -33,4 +33,8 @@ public:
     TEXTGRAD m_fillGrad;
     TEXTGRAD m_shadowGrad;
     FILLPARAM m_frameFill;
+    // Non-zero: the text is cut out, and shows as a text part with that
+    // flag shows on screen (a hairline outline in the options' outline
+    // colour).
+    uint16_t m_wOutlineOnly = 0;
 };

@@ -571,10 +571,9 @@ void CVeskView::OnInsertFigureShape()
     if (!doc || !CurPage)
         return;
     CSelectPartsDialog dlg(this);
-    if (!dlg.LoadShapeLibrary(QDir(services().ProgramFolder()).filePath(QString::fromLatin1(kShapeLibraryFile)))) {
-        messageBox(QStringLiteral("図形部品を読み込めません"), MB_OK, this);
+    // The loader has said why when it fails.
+    if (!dlg.LoadShapeLibrary(QDir(services().ProgramFolder()).filePath(QString::fromLatin1(kShapeLibraryFile))))
         return;
-    }
     const int index = services().ChooseShape(*this, dlg);
     if (index < 0 || index >= int(dlg.Entries().size()))
         return;

@@ -318,3 +318,15 @@ TEST_F(DesignCommands, TheLabelSwitchDialogOpensFromTheViewMenuOnASheetOfLabels)
 }
 
 } // namespace
+
+TEST_F(DesignCommands, AMissingShapeLibraryIsToldOnce)
+{
+    // The test's program folder holds no shape library.
+    ASSERT_FALSE(QFile::exists(QDir(app->m_strExecFolder).filePath("Vesk15.pts")));
+    messages.shown.clear();
+    const size_t before = Page().GetParts().size();
+    Menu(CVeskView::kFigureShapeCommand);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("図形部品ファイルを読み込めません！"));
+    EXPECT_EQ(Page().GetParts().size(), before);
+}

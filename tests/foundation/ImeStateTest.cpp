@@ -53,6 +53,27 @@ TEST(ImeState, HiraganaClearsKatakanaAndSaveStoresOnce)
     EXPECT_EQ(edit.inputMethodHints(), Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
 }
 
+TEST(ImeState, AnAlphanumericFieldOrAClosedInputMethodTakesDirectInput)
+{
+    QLineEdit edit;
+    ImeState state;
+    state.window = &edit;
+    ASSERT_TRUE(SetImeMode(&edit, state, IMEMODE_ALPHANUMERIC, false));
+    EXPECT_FALSE(edit.testAttribute(Qt::WA_InputMethodEnabled)) << "direct input";
+    // Still a field with an input context: its modes go on.
+    ASSERT_TRUE(SetImeMode(&edit, state, IMEMODE_HIRAGANA, true));
+    EXPECT_TRUE(edit.testAttribute(Qt::WA_InputMethodEnabled));
+    inputmethod::setOpenStatus(&edit, false);
+    EXPECT_FALSE(edit.testAttribute(Qt::WA_InputMethodEnabled)) << "closed";
+    EXPECT_TRUE(RestoreImeState(state)) << "the state from before the first change";
+    EXPECT_TRUE(inputmethod::openStatus(&edit));
+    EXPECT_TRUE(edit.testAttribute(Qt::WA_InputMethodEnabled));
+    // Katakana and full shape are kept as recorded modes only.
+    ASSERT_TRUE(SetImeMode(&edit, state, IMEMODE_KATAKANA, false));
+    EXPECT_TRUE(edit.testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_EQ(inputmethod::conversionMode(&edit), IME_CMODE_NATIVE | IME_CMODE_KATAKANA);
+}
+
 TEST(ImeState, ControlsWithoutInputContextAreLeftAlone)
 {
     QPushButton button;

@@ -13,6 +13,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -281,4 +286,77 @@ TEST(PalettePopup, StaysOpenWhileTheEditorRunsAndItsFilesStartInTheUsersFolder)
     // Once the editor is gone the pop-up closes as before.
     popup.close();
     EXPECT_FALSE(popup.isVisible());
+}
+
+namespace {
+
+// A click of the mouse as the window system gives it: through the window
+// under it, so that an open pop-up sees it first as it would on a screen.
+void ClickWindowAt(QWidget *window, QPoint at)
+{
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+}
+
+QPoint CentreIn(QWidget *window, QWidget *child)
+{
+    return child->mapTo(window, child->rect().center());
+}
+
+} // namespace
+
+TEST(PalettePopup, TheEditorOpenedFromThePopUpTakesItsClicksAndTheEditedColourIsPickedAfter)
+{
+    PaletteColors palette;
+    QWidget anchor;
+    anchor.setGeometry(200, 200, 60, 20);
+    anchor.show();
+    CPaletteDialog popup(palette, &anchor);
+    popup.m_color = palette[0];
+
+    // Each step acts once on the window it waits for; a modal window that
+    // stays past the end is closed so that the test fails rather than hangs.
+    int step = 0, editorIndex = -1;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *editor = dynamic_cast<CPaletteConfigDlg *>(modal);
+        if (step == 0 && modal == &popup && popup.isVisible()) {
+            step = 1;
+            ClickWindowAt(&popup, CentreIn(&popup, popup.EditButton()));
+        } else if (step == 1 && editor && editor->isVisible()) {
+            step = 2;
+            // Cell 5 chosen, changed to (1, 2, 3), and OK: all by clicks.
+            ClickWindowAt(editor, editor->GridRect().topLeft() + QPoint(5 * 16 + 8, 8));
+            editorIndex = editor->m_nIndex;
+            editor->chooseColor = [](QColor &c) {
+                c = QColor(1, 2, 3);
+                return true;
+            };
+            ClickWindowAt(editor, CentreIn(editor, ui::FindControl<QPushButton>(editor, 1059)));
+            ClickWindowAt(editor, CentreIn(editor, ui::FindControl<QPushButton>(editor, 1)));
+        } else if (step == 2 && modal == &popup && popup.isVisible()) {
+            step = 3;
+            ClickWindowAt(&popup, popup.GridRect().topLeft() + QPoint(5 * 16 + 8, 8));
+        }
+    });
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] {
+        while (QWidget *w = QApplication::activeModalWidget())
+            if (auto *d = qobject_cast<QDialog *>(w))
+                d->reject();
+            else
+                w->close();
+    });
+    giveUp.start(10000);
+    driver.start();
+    const int result = popup.DoModal();
+    driver.stop();
+    giveUp.stop();
+    EXPECT_EQ(step, 3);
+    EXPECT_EQ(editorIndex, 5) << "the editor took its first click";
+    EXPECT_EQ(palette[5], RGB(1, 2, 3)) << "the edited colour is in the palette";
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(popup.m_color, RGB(1, 2, 3)) << "picked after the editor's OK";
 }

@@ -3,6 +3,7 @@
 // the regular polygon dialog.
 #include "view/ViewFixture.h"
 
+#include "foundation/widgets/ColorButton.h"
 #include "foundation/widgets/PaletteColors.h"
 #include "foundation/widgets/PaletteDialog.h"
 #include "parts/LbPolyParts.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -461,6 +463,26 @@ TEST_F(FigureSheet, RingsOnTheLinePage)
         auto *width = Control<QLineEdit>(line, 1128);
         width->setText("25");
         EXPECT_EQ(width->text(), "20.0");
+        // What is no number is put right at once, as a width past the end is.
+        for (const char *typed : {"nan", "inf", "-inf"}) {
+            width->setText(typed);
+            EXPECT_EQ(width->text(), "0.0") << typed;
+            EXPECT_EQ(Control<QSlider>(line, 2255)->value(), 0) << typed;
+        }
+        width->setText("1e300");
+        EXPECT_EQ(width->text(), "20.0");
+        {
+            // A row of the list: the number, then a swatch of the ring's
+            // colour reaching past the middle, then the width.
+            auto *list = Control<QListWidget>(line, 1318);
+            const COLORREF c = dynamic_cast<CColorButton *>(Control<QPushButton>(line, 1311))->m_color;
+            const QColor ring(GetRValue(c), GetGValue(c), GetBValue(c));
+            const QImage row = list->viewport()->grab(list->visualItemRect(list->item(0))).toImage();
+            const int y = row.height() / 2;
+            EXPECT_NE(row.pixelColor(2, y), ring) << "the number first";
+            EXPECT_EQ(row.pixelColor(row.width() * 2 / 3, y), ring) << "the swatch";
+            EXPECT_NE(row.pixelColor(row.width() - 4, y), ring) << "the width last";
+        }
         for (int i = 0; i < 9; ++i)
             Control<QPushButton>(line, 1002)->click();
         EXPECT_FALSE(Control<QPushButton>(line, 1002)->isEnabled()) << "ten rings at most";
@@ -498,6 +520,10 @@ TEST(PolygonDialog, RefusesCountsAndRatiosOutOfRange)
         {"2", "38", "角数は３～６０の間で指定してください。"},
         {"61", "38", "角数は３～６０の間で指定してください。"},
         {"6", "101", "比率は０～１００の間で指定してください。"},
+        {"nan", "38", "角数は３～６０の間で指定してください。"},
+        {"1e300", "38", "角数は３～６０の間で指定してください。"},
+        {"6", "nan", "比率は０～１００の間で指定してください。"},
+        {"6", "-inf", "比率は０～１００の間で指定してください。"},
         {"6", "40", nullptr},
     };
     for (const auto &c : cases) {

@@ -221,6 +221,26 @@ TEST_F(ImageSheet, PagesRefuseOutOfRangeValuesWithTheirMessages)
              EXPECT_EQ(p->Record().Brightness(), 0); // ignored while typing
              return p;
          }},
+        // What is no number is refused like a number out of range.
+        {"ｶﾞﾝﾏ補正値は0.01～5.00の間で指定してください。",
+         [](ui::PropertySheet &s) {
+             auto *p = Page<CDibBright>(s);
+             p->m_edits[2]->setText(QStringLiteral("nan"));
+             return p;
+         }},
+        {"ｺﾝﾄﾗｽﾄは -100 ～ 100 の間で指定してください。",
+         [](ui::PropertySheet &s) {
+             auto *p = Page<CDibBright>(s);
+             p->m_edits[1]->setText(QStringLiteral("1e300"));
+             return p;
+         }},
+        {"許容範囲は0～100の間で指定してください。",
+         [](ui::PropertySheet &s) {
+             auto *p = Page<CDibTrans>(s);
+             p->m_check->click();
+             p->m_tolerance->setText(QStringLiteral("inf"));
+             return p;
+         }},
         {"ぼかしパターンを指定してください。",
          [](ui::PropertySheet &s) {
              // A fade that no preset has shows no pattern chosen.
@@ -395,44 +415,106 @@ double BlockShare(int width, const std::function<QRgb(int x)> &pixel)
     return runs ? double(covered) / runs / width : 1.0;
 }
 
-TEST_F(ImageSheet, AMosaicPreviewOfALargePhotoShowsTheBlocksThatPrint)
+// A photo 2000 pixels wide, every column its own colour, on the label and
+// selected.
+CLbImageParts *AddWidePhoto(CVeskView &view, const QTemporaryDir &dir)
 {
-    // Every column its own colour, 2000 pixels wide.
-    QTemporaryDir dir;
     QImage photo(2000, 1000, QImage::Format_RGB32);
     for (int y = 0; y < photo.height(); ++y)
         for (int x = 0; x < photo.width(); ++x)
             photo.setPixel(x, y, qRgb(x % 256, x / 8, 128));
     const QString path = dir.filePath("wide.png");
-    ASSERT_TRUE(photo.save(path));
+    if (!photo.save(path))
+        return nullptr;
     auto *part = new CLbImageParts(CRectD(-300, -150, 300, 150));
-    ASSERT_TRUE(part->LoadImageFile(path));
-    view->CurPage->AddPart(part);
-    view->CurPage->Select(part, 1);
+    if (!part->LoadImageFile(path)) {
+        delete part;
+        return nullptr;
+    }
+    view.CurPage->AddPart(part);
+    view.CurPage->Select(part, 1);
+    return part;
+}
+
+// The share of the width one mosaic block covers on paper.
+double PrintedBlockShare(CLbImageParts &part)
+{
+    RasterDc dc(600, 300, 254, 254);
+    dc.SetPrinting(true);
+    dc.SetWindowOrg(-300, -150);
+    part.Draw(&dc, nullptr);
+    const QImage paper = dc.Image();
+    return BlockShare(paper.width(), [&](int x) { return paper.pixel(x, paper.height() / 2); });
+}
+
+double PreviewBlockShare(const CDIB *preview)
+{
+    EXPECT_NE(preview, nullptr);
+    if (!preview)
+        return 0;
+    return BlockShare(preview->GetWidth(),
+                      [&](int x) { return QRgb(preview->GetPixelColor(x, preview->GetHeight() / 2)); });
+}
+
+TEST_F(ImageSheet, AMosaicPreviewOfALargePhotoShowsTheBlocksThatPrint)
+{
+    QTemporaryDir dir;
+    CLbImageParts *part = AddWidePhoto(*view, dir);
+    ASSERT_NE(part, nullptr);
 
     double shown = 0;
     services.answer = [&](ui::PropertySheet &sheet) {
         auto *filter = Page<CDibFilter>(sheet);
         filter->m_list->setCurrentRow(EFFECT_MOSAIC);
         filter->m_size->setText(QStringLiteral("32"));
-        const CDIB *preview = filter->EffectPreview();
-        EXPECT_NE(preview, nullptr);
-        if (preview)
-            shown = BlockShare(preview->GetWidth(),
-                               [&](int x) { return QRgb(preview->GetPixelColor(x, preview->GetHeight() / 2)); });
+        shown = PreviewBlockShare(filter->EffectPreview());
         return sheet.PressOK() ? 1 : 2;
     };
     Properties();
     ASSERT_EQ(EffectOf(part).MosaicEffectBlock(), 32);
-    RasterDc dc(600, 300, 254, 254);
-    dc.SetPrinting(true);
-    dc.SetWindowOrg(-300, -150);
-    part->Draw(&dc, nullptr);
-    const QImage paper = dc.Image();
-    const double printed = BlockShare(paper.width(), [&](int x) { return paper.pixel(x, paper.height() / 2); });
+    const double printed = PrintedBlockShare(*part);
     // 32 of 2000 pixels: 1.6 % of the width a block, on paper and on screen.
     EXPECT_NEAR(printed, 0.016, 0.004);
     EXPECT_NEAR(shown / printed, 1.0, 0.3);
+}
+
+TEST_F(ImageSheet, TheQualityPagesMosaicPreviewOfALargePhotoShowsTheBlocksThatPrint)
+{
+    QTemporaryDir dir;
+    CLbImageParts *part = AddWidePhoto(*view, dir);
+    ASSERT_NE(part, nullptr);
+
+    double shown = 0, checked = 0;
+    int frosting = -1, frostingShown = -1;
+    services.answer = [&](ui::PropertySheet &sheet) {
+        auto *quality = Page<CDibBright>(sheet);
+        quality->m_mosaic->click();
+        quality->m_mosaicSizes[4]->click(); // 32 pixels
+        shown = PreviewBlockShare(quality->ProcessedPreview());
+        // Frosted glass of 10 pixels of the photo: as many of the preview's
+        // as the preview is smaller.
+        auto *filter = Page<CDibFilter>(sheet);
+        filter->m_list->setCurrentRow(EFFECT_FROSTED_GLASS);
+        filter->m_size->setText(QStringLiteral("10"));
+        auto *check = Page<CDibCheck>(sheet);
+        checked = PreviewBlockShare(check->CheckedPicture());
+        if (const CDIB *picture = check->CheckedPicture())
+            frostingShown = int(std::lround(10.0 * picture->GetWidth() / 2000));
+        frosting = check->DrawnRecord().SpecialEffect() == EFFECT_FROSTED_GLASS ? check->DrawnRecord().EffectSize() : 0;
+        // Printed with the mosaic alone, to measure its blocks on paper.
+        filter = Page<CDibFilter>(sheet);
+        filter->m_list->setCurrentRow(EFFECT_NONE);
+        return sheet.PressOK() ? 1 : 2;
+    };
+    Properties();
+    ASSERT_EQ(EffectOf(part).Mosaic(), 32);
+    ASSERT_EQ(EffectOf(part).SpecialEffect(), EFFECT_NONE);
+    const double printed = PrintedBlockShare(*part);
+    EXPECT_NEAR(printed, 0.016, 0.004);
+    EXPECT_NEAR(shown / printed, 1.0, 0.3) << "the quality page";
+    EXPECT_NEAR(checked / printed, 1.0, 0.3) << "the check page";
+    EXPECT_GT(frostingShown, 0);
+    EXPECT_EQ(frosting, frostingShown) << "the frosting on the check page";
 }
 
 // A record from a document with a damaged outline: the outline dialog starts
@@ -542,6 +624,31 @@ TEST_F(ImageSheet, LevelCorrectionRefusesALineOfOnePoint)
     dlg.OnOK();
     EXPECT_TRUE(std::isfinite(dlg.m_dAngle));
     EXPECT_NEAR(dlg.m_dAngle, 0, 0.01);
+}
+
+TEST_F(ImageSheet, LevelPositionRefusesATypedPlaceThatIsNoNumber)
+{
+    CDIB photo;
+    MemBlock bits = CreateBlank24BitBits(1200, 900);
+    ASSERT_EQ(photo.Attach(bits), 0);
+    IMAGEEFFECT record;
+    for (const char *typed : {"nan", "inf", "1e300"}) {
+        SCOPED_TRACE(typed);
+        CBackRotate dlg(&photo, &photo);
+        dlg.m_pRecord = &record;
+        dlg.m_nMode = 1;
+        dlg.OnInitDialog();
+        dlg.ClickAt(dlg.m_canvas->Area().center());
+        ASSERT_EQ(dlg.m_state, 1);
+        dlg.m_x->setText(QString::fromLatin1(typed));
+        dlg.OnOK();
+        EXPECT_EQ(dlg.result(), 0) << "stays open";
+        EXPECT_EQ(dlg.m_offsetPercent, QPoint());
+        dlg.m_x->setText(QStringLiteral("0"));
+        dlg.m_y->setText(QString::fromLatin1(typed));
+        dlg.OnOK();
+        EXPECT_EQ(dlg.result(), 0) << "stays open";
+    }
 }
 
 } // namespace

@@ -50,6 +50,22 @@ TEST(NumberingPage, ChecksFormatStartAndStep)
     }
 }
 
+TEST(NumberingPage, ASizeThatIsNoNumberIsRefusedWithThePagesMessage)
+{
+    MessageRecorder messages;
+    for (const char *size : {"nan", "-nan", "inf", "1e300", "0"}) {
+        SCOPED_TRACE(size);
+        CNumberingPage page;
+        ASSERT_TRUE(page.OnInitDialog());
+        page.m_editFormat->setText("###");
+        page.m_editStart->setText("1");
+        page.m_comboSize->setEditText(size);
+        messages.shown.clear();
+        EXPECT_FALSE(page.OnKillActive());
+        EXPECT_EQ(messages.lastText(), QStringLiteral("文字サイズは 1 ～999 の間で指定してください"));
+    }
+}
+
 TEST(NumberingPage, SymbologyTurnsTheTextStyleOffAndTheBarcodeTabFollows)
 {
     MessageRecorder messages;

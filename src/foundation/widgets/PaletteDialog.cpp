@@ -90,7 +90,12 @@ CPaletteDialog::CPaletteDialog(PaletteColors &palette, QWidget *anchor)
         m_rcAnchor = QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
     ui::SetControlId(m_pEdit, 1083);
     m_pEdit->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(m_pEdit, &QPushButton::clicked, this, [this] { OnEditPalette(); });
+    QObject::connect(m_pEdit, &QPushButton::clicked, this, [this] {
+        if (m_bRunning)
+            EndDialog(kEditRequested);
+        else
+            OnEditPalette();
+    });
     const char *names[3] = {"赤:", "緑:", "青:"};
     QFont small = font();
     small.setPixelSize(10);
@@ -147,6 +152,27 @@ bool CPaletteDialog::OnInitDialog()
     const int screenHeight = screen ? screen->geometry().height() : 1 << 20;
     move(PlaceUnder(m_rcAnchor, size, screenHeight));
     return true;
+}
+
+int CPaletteDialog::DoModal()
+{
+    for (;;) {
+        m_bRunning = true;
+        const int result = ui::Dialog::DoModal();
+        m_bRunning = false;
+        if (result != kEditRequested)
+            return result;
+        // Meanwhile the pop-up shows as a plain window where it was, which
+        // the modal editor keeps from taking a press.
+        const QPoint at = pos();
+        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        move(at);
+        show();
+        OnEditPalette();
+        hide();
+        setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+        move(at);
+    }
 }
 
 int CPaletteDialog::CellAt(QPoint p) const

@@ -5,7 +5,8 @@
 // IDOK and that colour; any other left click, on the read-outs or outside the
 // window, and any right-button release end it with IDCANCEL. The small
 // button at the bottom right opens the palette editor; cancelling the editor
-// puts the palette back as it was.
+// puts the palette back as it was. While the editor runs the pop-up stays in
+// view but takes no press; after it the user picks a colour as before.
 
 #include "foundation/widgets/PaletteColors.h"
 #include "platform/ui/Dialog.h"
@@ -33,6 +34,10 @@ public:
     QString m_strUserData;
 
     bool OnInitDialog() override;
+    // The modal run, IDOK or IDCANCEL. The palette editor runs between two
+    // runs of the pop-up: while a pop-up is open every press of the
+    // application goes to it, the editor's too.
+    int DoModal();
 
     // The pop-up's place for an anchor on a screen of that height: under
     // the anchor, or above it when it would reach past the bottom. The
@@ -51,7 +56,8 @@ public:
     void LeftButtonDown(QPoint p);
     void RightButtonUp();
     // The edit button: runs the palette editor; its Cancel restores the
-    // palette.
+    // palette. In a modal run the pop-up first ends its run and DoModal
+    // calls this, then opens the pop-up again.
     void OnEditPalette();
 
     // Tests answer the palette editor instead of a person (IDOK or
@@ -67,7 +73,11 @@ protected:
 private:
     void ShowReadouts();
 
+    // What the edit button ends a modal run with.
+    static constexpr int kEditRequested = 3;
+
     PaletteColors &m_palette;
+    bool m_bRunning = false;
     QRect m_rcGrid;
     QPushButton *m_pEdit;
     QLineEdit *m_edits[3];
