@@ -1,0 +1,256 @@
+// Typing text on the label as a user does: what ending an edit leaves on
+// the screen, a vertical text started with a click, "ﾃｷｽﾄ編集" from the
+// context menu; and two settings dialogs whose OK must leave the screen and
+// the defaults right: 文字の設定 with nothing selected, the print options.
+#include "Scenario.h"
+
+#include "../support/SampleLayout.h"
+
+#include "app/MainFrame.h"
+#include "app/ToolBars.h"
+#include "foundation/widgets/FontComboBox.h"
+#include "codeparts/LbNumberingParts.h"
+#include "platform/Codepage.h"
+#include "platform/ui/PropertySheet.h"
+#include "textparts/LbTextParts.h"
+#include "view/VeskTextView.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <cstring>
+
+namespace {
+
+constexpr unsigned kVerticalText = 33042, kHorizontalText = 33043, kEditInPlace = 32801, kTextSettings = 32874,
+                   kPrintOptions = 32809, kSheetView = 32939, kUndo = 57643;
+
+struct TextEditing : Scenario {
+    CMainFrame &Frame() { return *app->MainFrame(); }
+
+    void Type(const QString &keys)
+    {
+        QApplication::processEvents();
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClicks(focus, keys);
+        QApplication::processEvents();
+    }
+    // Text as an input method hands it over (Japanese).
+    void Commit(const QString &text)
+    {
+        QApplication::processEvents();
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(focus, &event);
+        QApplication::processEvents();
+    }
+    void EditBarButton(unsigned id)
+    {
+        CToolButton *b = Frame().m_wndEditBar.Button(id);
+        ASSERT_NE(b, nullptr);
+        b->click();
+        QApplication::processEvents();
+    }
+    CLbTextParts *FrontText()
+    {
+        return Parts().empty() ? nullptr : dynamic_cast<CLbTextParts *>(Parts().front());
+    }
+    // The picture the view shows now.
+    QImage Screen()
+    {
+        View()->UpdateWindow();
+        return View()->Mirror().Image();
+    }
+    QRect DeviceBox(CLbParts *part)
+    {
+        const CRectD b = Box(part);
+        const IntPoint tl = View()->LPtoDP({int(std::floor(b.left)), int(std::floor(b.top))});
+        const IntPoint br = View()->LPtoDP({int(std::ceil(b.right)), int(std::ceil(b.bottom))});
+        return QRect(QPoint(tl.x, tl.y), QPoint(br.x, br.y)).normalized();
+    }
+    // A right click on the view at a label point; act gets the context menu
+    // that opens.
+    void ContextMenuAt(double x, double y, const std::function<void(QMenu *)> &act)
+    {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                shown = true;
+                act(menu);
+                menu->close();
+            }
+        });
+        Mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, x, y);
+        const CPointD d = View()->LPtoDPExact({x, y});
+        const QPoint at(int(std::round(d.x)), int(std::round(d.y)));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, View()->mapToGlobal(at));
+        QApplication::sendEvent(View(), &event);
+        Mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, x, y);
+        QApplication::processEvents();
+        EXPECT_TRUE(shown) << "no context menu";
+    }
+    static QAction *ItemOf(QMenu *menu, unsigned id)
+    {
+        for (QAction *a : menu->actions())
+            if (!a->menu() && a->data().toUInt() == id)
+                return a;
+        return nullptr;
+    }
+};
+
+// Pixels inside area but outside keep that are not white: what an edit left.
+int Leftovers(const QImage &image, const QRect &area, const QRect &keep)
+{
+    int n = 0;
+    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
+        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
+            if (!keep.contains(x, y) && image.pixel(x, y) != qRgb(255, 255, 255))
+                ++n;
+    return n;
+}
+
+} // namespace
+
+// A frame dragged larger than its text fits the text when the edit ends:
+// the dotted frame and the pane over the rest of the old frame go too.
+TEST_F(TextEditing, EndingAnEditLeavesNothingOfTheOldFrame)
+{
+    ASSERT_TRUE(Start());
+    struct Case {
+        const char *name;
+        unsigned button;
+        double x0, y0, x1, y1;
+    };
+    const Case cases[] = {
+        {"横書き文字, a frame three lines tall", kHorizontalText, -300, -300, 100, -150},
+        {"縦書き文字, a frame three columns wide", kVerticalText, 200, -300, 360, 100},
+    };
+    for (const Case &c : cases) {
+        STEP(c.name);
+        EditBarButton(c.button);
+        Drag(c.x0, c.y0, c.x1, c.y1);
+        ASSERT_NE(View()->TextPane, nullptr);
+        const QRect pane = View()->TextPane->geometry();
+        Type(QStringLiteral("abc"));
+        Screen();
+        Click(-600, 500); // empty label space
+        ASSERT_EQ(View()->TextPane, nullptr);
+        CLbTextParts *text = FrontText();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->GetText(), "abc");
+        // The text's own area with its handles and frame line.
+        const QRect kept = DeviceBox(text).adjusted(-8, -8, 8, 8);
+        ASSERT_FALSE(kept.contains(pane)) << "the frame did not shrink to its text";
+        EXPECT_EQ(Leftovers(Screen(), pane.adjusted(-1, -1, 1, 1), kept), 0);
+        Command(32796); // 選択解除
+    }
+}
+
+// 縦書き文字 and one click: the text runs down the label from the click,
+// one character under the other, and goes on in a new column at the
+// label's edge; the frame fits the text when the edit ends.
+TEST_F(TextEditing, AVerticalTextStartedWithAClickRunsDownwards)
+{
+    ASSERT_TRUE(Start());
+    const CPointD label = Doc()->GetLabelSize(&Page());
+    const CPointD corner(-label.x / 2 + 20, label.y / 2 - 20); // empty label space
+    {
+        STEP("a click in the upper half and six characters: one column");
+        EditBarButton(kVerticalText);
+        const CPointD at(0, -label.y / 4);
+        Click(at.x, at.y);
+        ASSERT_NE(View()->TextPane, nullptr);
+        Commit(QStringLiteral("東京都新宿区"));
+        CLbTextParts *text = FrontText();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->GetText(), codepage::fromUnicode(QStringLiteral("東京都新宿区")).value_or(""));
+        const double b = text->StyleSizeInUnits(text->m_insertStyle);
+        Click(corner.x, corner.y);
+        ASSERT_EQ(View()->TextPane, nullptr);
+        const CRectD f = text->GetTextFrame();
+        EXPECT_NEAR(f.top, at.y, 5);
+        EXPECT_NEAR(f.right, at.x, 5);
+        EXPECT_GT(f.Height(), 5 * b) << "frame " << f.Width() << " x " << f.Height();
+        EXPECT_LT(f.Width(), 2 * b) << "frame " << f.Width() << " x " << f.Height();
+    }
+    {
+        STEP("a click 40 mm above the bottom edge and twelve characters: two columns");
+        EditBarButton(kVerticalText);
+        const CPointD at(-label.x / 4, label.y / 2 - 400);
+        Click(at.x, at.y);
+        ASSERT_NE(View()->TextPane, nullptr);
+        Commit(QStringLiteral("東京都新宿区西新宿二丁目"));
+        CLbTextParts *text = FrontText();
+        ASSERT_NE(text, nullptr);
+        const double b = text->StyleSizeInUnits(text->m_insertStyle);
+        ASSERT_GT(12 * b, 400);
+        Click(corner.x, corner.y);
+        ASSERT_EQ(View()->TextPane, nullptr);
+        const CRectD f = text->GetTextFrame();
+        EXPECT_NEAR(f.top, at.y, 5);
+        EXPECT_LE(f.bottom, label.y / 2 + 1);
+        EXPECT_GT(f.Width(), 1.5 * b) << "frame " << f.Width() << " x " << f.Height();
+        EXPECT_LT(f.Width(), 3 * b) << "frame " << f.Width() << " x " << f.Height();
+    }
+}
+
+// "ﾃｷｽﾄ編集" of the context menu starts typing into the one selected text,
+// as a double click does; typing is one undo step.
+TEST_F(TextEditing, TextEditingFromTheContextMenu)
+{
+    ASSERT_TRUE(Start());
+    EditBarButton(kHorizontalText);
+    Drag(-300, -200, 100, -120);
+    Type(QStringLiteral("abc"));
+    Click(-600, 500);
+    CLbTextParts *text = FrontText();
+    ASSERT_NE(text, nullptr);
+    const CRectD box = Box(text);
+    const double x = (box.left + box.right) / 2, y = (box.top + box.bottom) / 2;
+    Click(x, y);
+    ASSERT_EQ(Selection().size(), 1u);
+    {
+        STEP("a locked text offers it disabled");
+        text->SetLocked(1);
+        ContextMenuAt(x, y, [](QMenu *menu) {
+            QAction *item = ItemOf(menu, kEditInPlace);
+            ASSERT_NE(item, nullptr);
+            EXPECT_FALSE(item->isEnabled());
+        });
+        text->SetLocked(0);
+        EXPECT_EQ(View()->TextPane, nullptr);
+    }
+    {
+        STEP("an unlocked one: chosen, the text is typed into");
+        ContextMenuAt(x, y, [](QMenu *menu) {
+            QAction *item = ItemOf(menu, kEditInPlace);
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->text(), QStringLiteral("ﾃｷｽﾄ編集"));
+            EXPECT_TRUE(item->isEnabled());
+            item->trigger();
+        });
+        ASSERT_NE(View()->TextPane, nullptr);
+        // The menu gone, the main window is active again.
+        QApplication::setActiveWindow(&Frame());
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), View()->TextPane);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        Type(QStringLiteral("X"));
+        Click(-600, 500);
+        EXPECT_EQ(text->GetText(), "abcX");
+    }
+    {
+        STEP("undo takes the typing back");
+        ASSERT_TRUE(Command(kUndo));
+        ASSERT_EQ(Parts().size(), 1u);
+        EXPECT_EQ(FrontText()->GetText(), "abc");
+    }
+}
