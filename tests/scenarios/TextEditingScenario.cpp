@@ -254,3 +254,34 @@ TEST_F(TextEditing, TextEditingFromTheContextMenu)
         EXPECT_EQ(FrontText()->GetText(), "abc");
     }
 }
+
+// 文字の設定 with nothing selected edits the defaults for new text: OK
+// without a change changes none of them.
+TEST_F(TextEditing, AnUnchangedTextSettingsOKKeepsTheDefaults)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Selection().empty());
+    const DocDefaultAttributes before = Doc()->DefaultAttributes;
+    ASSERT_FALSE(before.textStyle.EngFace().empty());
+    bool answered = false;
+    WhenModal([&](QWidget *w) {
+        auto *sheet = dynamic_cast<ui::PropertySheet *>(w);
+        ASSERT_NE(sheet, nullptr);
+        answered = true;
+        sheet->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    QAction *item = MenuItem(Frame(), kTextSettings);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(answered);
+    const DocDefaultAttributes &after = Doc()->DefaultAttributes;
+    EXPECT_EQ(after.textStyle.EngFace(), before.textStyle.EngFace());
+    EXPECT_EQ(after.textStyle.JpnFace(), before.textStyle.JpnFace());
+    EXPECT_EQ(std::memcmp(&after.textStyle, &before.textStyle, sizeof before.textStyle), 0);
+    // The format bar still shows the Latin face following the Japanese one.
+    Frame().RefreshFormatBars();
+    EXPECT_EQ(Frame().m_wndFontBar.m_faceLatin->currentIndex(), 0);
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
