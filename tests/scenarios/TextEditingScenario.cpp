@@ -285,3 +285,65 @@ TEST_F(TextEditing, AnUnchangedTextSettingsOKKeepsTheDefaults)
     EXPECT_EQ(Frame().m_wndFontBar.m_faceLatin->currentIndex(), 0);
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
+
+// 連続ﾅﾝﾊﾞﾘﾝｸﾞを行う in the print options: the sheet view shows the new
+// numbers as soon as OK is pressed.
+TEST_F(TextEditing, PrintOptionsOKRepaintsTheNumbers)
+{
+    ASSERT_TRUE(Start());
+    sample::MakeTwelveLabels(*Doc(), 0);
+    View()->OnPaperChanged();
+    for (auto &page : Doc()->FrontPages) {
+        auto *part = new CLbNumberingParts;
+        part->m_strFormat = "No.0###";
+        part->m_strStart = "7";
+        part->m_strStep = "5";
+        part->m_font.SetFaceName("IPAGothic");
+        part->m_font.set<uint16_t>(NUMFONTPARAM::Size, 200);
+        part->AddPoint({-300, -60});
+        const IntSize s = part->PrepareInsert(nullptr);
+        part->m_nBoxWidth = s.cx;
+        part->m_nBoxHeight = s.cy;
+        part->FitToContent(nullptr, nullptr);
+        page->AddPart(part);
+    }
+    Doc()->ContinuousNumbering = 0;
+    ASSERT_TRUE(Command(kSheetView));
+    // A label of the left column as the screen shows it.
+    auto labelPicture = [this](int row) {
+        const QImage screen = Screen();
+        const double top = -1485 + 215 + row * 423, left = -1050 + 186;
+        const IntPoint a = View()->LPtoDP({int(left), int(top)});
+        const IntPoint b = View()->LPtoDP({int(left + 864), int(top + 423)});
+        return screen.copy(QRect(QPoint(a.x, a.y), QPoint(b.x, b.y)));
+    };
+    const QImage before = labelPicture(1);
+    bool answered = false;
+    WhenModal([&](QWidget *w) {
+        auto *sheet = dynamic_cast<ui::PropertySheet *>(w);
+        ASSERT_NE(sheet, nullptr);
+        auto *tabs = sheet->findChild<QTabWidget *>();
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->findChild<QCheckBox *>(QStringLiteral("id1085")))
+                tabs->setCurrentIndex(i);
+        auto *numbering = ui::FindControl<QCheckBox>(sheet, 1085);
+        ASSERT_NE(numbering, nullptr);
+        EXPECT_EQ(numbering->text(), QStringLiteral("連続ﾅﾝﾊﾞﾘﾝｸﾞを行う(&N)"));
+        numbering->click();
+        answered = true;
+        sheet->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    QAction *item = MenuItem(Frame(), kPrintOptions);
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(answered);
+    ASSERT_EQ(Doc()->ContinuousNumbering, 1);
+    const QImage shown = labelPicture(1);
+    ASSERT_TRUE(Command(32932)); // 再表示
+    const QImage redrawn = labelPicture(1);
+    EXPECT_NE(redrawn, before) << "the second label's number did not change";
+    EXPECT_EQ(shown, redrawn) << "the second label still shows its old number";
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
