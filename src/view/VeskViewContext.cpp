@@ -12,6 +12,7 @@
 #include "parts/VectorLook.h"
 #include "platform/ui/Frames.h"
 #include "platform/ui/MenuResource.h"
+#include "textparts/LbDateParts.h"
 #include "textparts/LbTextParts.h"
 #include "textparts/calendar/LbCalendarParts.h"
 #include "textparts/table/LbHyouParts.h"
@@ -254,7 +255,11 @@ void CVeskView::RegisterContextCommands()
         return part;
     };
     OnCommand(ID_EDIT_IN_PLACE, [this, editable](unsigned) {
-        if (CLbParts *part = editable())
+        CLbParts *part = editable();
+        // A date's text comes from its settings: its sheet, as on a double click.
+        if (dynamic_cast<CLbDateParts *>(part))
+            ShowPartProperties(part);
+        else if (part)
             Host.BeginPartEditing(CurPage, part);
     });
     CmdTarget::OnUpdate(ID_EDIT_IN_PLACE, [editable](ui::CmdUI &ui) {
