@@ -16,6 +16,8 @@
 #include "view/VeskTextView.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDialogButtonBox>
 #include <QInputMethodEvent>
 #include <QMenu>
@@ -346,4 +348,41 @@ TEST_F(TextEditing, PrintOptionsOKRepaintsTheNumbers)
     EXPECT_NE(redrawn, before) << "the second label's number did not change";
     EXPECT_EQ(shown, redrawn) << "the second label still shows its old number";
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// Enter over a selection in a full text replaces the selection, as a typed
+// character does: what the selection frees is counted first.
+TEST_F(TextEditing, EnterOverASelectionInAFullText)
+{
+    ASSERT_TRUE(Start());
+    struct Case {
+        const char *name;
+        std::string text;
+        int key;          // extends the selection
+        std::string after;
+    };
+    const Case cases[] = {
+        {"511 lines, three line feeds selected", std::string(510, '\n'), Qt::Key_Down, std::string(508, '\n')},
+        {"8191 bytes, two characters selected", std::string(8191, 'a'), Qt::Key_Right, "\n" + std::string(8189, 'a')},
+    };
+    for (const Case &c : cases) {
+        STEP(c.name);
+        auto *text = new CLbTextParts;
+        Doc()->DefaultAttributes.StartNewText(*text);
+        text->SetTextFrame({-600, -600, 600, 600});
+        text->ReplaceText(c.text);
+        Page().AddPart(text);
+        DoubleClick(-590, -590);
+        ASSERT_NE(View()->TextPane, nullptr);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_EQ(focus, View()->TextPane);
+        for (int i = 0; i < (c.key == Qt::Key_Down ? 3 : 2); ++i)
+            QTest::keyClick(focus, Qt::Key(c.key), Qt::ShiftModifier);
+        messages.shown.clear();
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_EQ(messages.lastText(), QString());
+        Click(700, 700);
+        EXPECT_EQ(text->GetText(), c.after);
+        Page().RemovePart(text, true);
+    }
 }
