@@ -241,7 +241,7 @@ void CVeskTextView::RegisterCommands()
     CmdTarget::OnUpdate(ID_EDIT_CUT, [selected](CmdUI &ui) { ui.Enable(selected()); });
     OnCommand(ID_EDIT_PASTE, [this, part, run](unsigned) {
         if (part())
-            run(part()->PasteFromClipboard(this));
+            run(PasteClipboardText());
     });
     CmdTarget::OnUpdate(ID_EDIT_PASTE, [](CmdUI &ui) {
         const QMimeData *data = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->mimeData() : nullptr;

@@ -386,3 +386,45 @@ TEST_F(TextEditing, EnterOverASelectionInAFullText)
         Page().RemovePart(text, true);
     }
 }
+
+// Characters code page 932 cannot hold, typed, handed over by the input
+// method or pasted: the user is told, and what can be held is kept.
+TEST_F(TextEditing, CharactersThatCannotBeHeldAreToldAndLeftOut)
+{
+    ASSERT_TRUE(Start());
+    EditBarButton(kHorizontalText);
+    Drag(-300, -200, 300, -100);
+    ASSERT_NE(View()->TextPane, nullptr);
+    const QString refused = QStringLiteral("入力された文字の中に使用できない文字が含まれています。");
+    struct Step {
+        const char *name;
+        std::function<void()> input;
+        QString expected; // the whole text after the step
+        bool told;
+    };
+    const Step steps[] = {
+        {"typed letters", [this] { Type(QStringLiteral("ab")); }, QStringLiteral("ab"), false},
+        {"a typed é",
+         [] {
+             // The key of a keyboard that has é on it.
+             QKeyEvent key(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QStringLiteral("é"));
+             QApplication::sendEvent(QApplication::focusWidget(), &key);
+         },
+         QStringLiteral("ab"), true},
+        {"an input method's 𠮷野", [this] { Commit(QStringLiteral("𠮷野")); }, QStringLiteral("ab野"), true},
+        {"a paste of c😀d",
+         [this] {
+             QGuiApplication::clipboard()->setText(QStringLiteral("c😀d"));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+         },
+         QStringLiteral("ab野cd"), true},
+    };
+    for (const Step &s : steps) {
+        STEP(s.name);
+        messages.shown.clear();
+        s.input();
+        QApplication::processEvents();
+        EXPECT_EQ(messages.lastText(), s.told ? refused : QString());
+        EXPECT_EQ(codepage::toUnicode(FrontText()->GetText()), s.expected);
+    }
+}
