@@ -830,21 +830,6 @@ int CLbTextParts::CutSelection(CTextEditWindow *window)
     return AfterDeletion(window);
 }
 
-int CLbTextParts::PasteFromClipboard(CTextEditWindow *window)
-{
-    QClipboard *clip = QGuiApplication::clipboard();
-    if (!clip)
-        return 0;
-    const QString text = clip->text();
-    if (text.isEmpty())
-        return 0;
-    // Text that code page 932 cannot hold is refused whole, not mangled.
-    const std::optional<std::string> bytes = codepage::fromUnicode(text);
-    if (!bytes)
-        return 0;
-    return PasteBytes(window, *bytes) == TEXT_OK ? 1 : 0;
-}
-
 int CLbTextParts::PasteBytes(CTextEditWindow *window, const std::string &clip)
 {
     std::string out;

@@ -9,7 +9,6 @@
 #include "app/MainFrame.h"
 #include "app/ToolBars.h"
 #include "foundation/widgets/FontComboBox.h"
-#include "codeparts/LbNumberingParts.h"
 #include "platform/Codepage.h"
 #include "platform/ui/PropertySheet.h"
 #include "textparts/LbTextParts.h"
@@ -35,14 +34,6 @@ constexpr unsigned kVerticalText = 33042, kHorizontalText = 33043, kEditInPlace 
 struct TextEditing : Scenario {
     CMainFrame &Frame() { return *app->MainFrame(); }
 
-    void Type(const QString &keys)
-    {
-        QApplication::processEvents();
-        QWidget *focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QTest::keyClicks(focus, keys);
-        QApplication::processEvents();
-    }
     // Text as an input method hands it over (Japanese).
     void Commit(const QString &text)
     {
@@ -295,20 +286,8 @@ TEST_F(TextEditing, PrintOptionsOKRepaintsTheNumbers)
     ASSERT_TRUE(Start());
     sample::MakeTwelveLabels(*Doc(), 0);
     View()->OnPaperChanged();
-    for (auto &page : Doc()->FrontPages) {
-        auto *part = new CLbNumberingParts;
-        part->m_strFormat = "No.0###";
-        part->m_strStart = "7";
-        part->m_strStep = "5";
-        part->m_font.SetFaceName("IPAGothic");
-        part->m_font.set<uint16_t>(NUMFONTPARAM::Size, 200);
-        part->AddPoint({-300, -60});
-        const IntSize s = part->PrepareInsert(nullptr);
-        part->m_nBoxWidth = s.cx;
-        part->m_nBoxHeight = s.cy;
-        part->FitToContent(nullptr, nullptr);
-        page->AddPart(part);
-    }
+    for (auto &page : Doc()->FrontPages)
+        page->AddPart(sample::Numbering(200));
     Doc()->ContinuousNumbering = 0;
     ASSERT_TRUE(Command(kSheetView));
     // A label of the left column as the screen shows it.
