@@ -1262,5 +1262,8 @@ bool RunOptionSheet(CVeskDoc &doc, CVeskView *view, TilePrintSettings &tiles, bo
         view->PrintDeco = sheet.m_frame->m_bGuides;
     }
     doc.SetModifiedFlag(true);
+    // Numbering, merge order, start label and offsets change what the
+    // views show.
+    doc.UpdateAllViews(nullptr, 0, nullptr);
     return true;
 }

@@ -168,6 +168,11 @@ bool LoadSheet(CVeskView &view, CFontSheet &sheet)
     TextAttrContext c = ContextOf(view, sheet);
     if (GatherTextAttributesOfSelection(c, gathered) == 0) {
         InitTextAttributeSetAll(sheet.m_attrSet);
+        // The defaults' Latin face follows the Japanese one only when it is
+        // the same face; a face of its own is shown as itself.
+        const TEXTSTYLE &style = sheet.m_records.style;
+        if (!style.EngFace().empty() && style.EngFace() != style.JpnFace())
+            sheet.m_attrSet.Unmark(19);
         return false;
     }
     sheet.m_records = gathered;
@@ -244,8 +249,15 @@ void EditTextSettings(CVeskView &view, PaletteColors &palette)
     };
     sheet.SetApplyButtonVisible(selection);
     const int result = ViewServices::Get().RunPropertySheet(sheet);
-    if (result == 1 && !selection)
-        StoreDefaultRecords(view, sheet.m_records);
+    if (result == 1 && !selection) {
+        // A Latin face that follows the Japanese one comes back empty, for
+        // each text part to take its own Japanese face; the defaults take
+        // the Japanese face they have.
+        TextAttrRecords records = sheet.m_records;
+        if (sheet.m_attrSet.Has(19))
+            records.style.SetEngFace(records.style.JpnFace());
+        StoreDefaultRecords(view, records);
+    }
     if (result != 1 && applied > 0) {
         // Called off after Apply: the label goes back to before the first.
         view.Host.TakeBackLastStep();

@@ -181,7 +181,6 @@ public:
     std::string SelectionClipboardText() const;
     int CopySelectionToClipboard();
     int CutSelection(CTextEditWindow *window);
-    int PasteFromClipboard(CTextEditWindow *window);
     // Paste of clipboard bytes (as they were read): cleaned, then inserted.
     int PasteBytes(CTextEditWindow *window, const std::string &clip);
     int OnSelectAll(CTextEditWindow *window);

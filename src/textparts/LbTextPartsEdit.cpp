@@ -287,6 +287,12 @@ int CLbTextParts::OnChar(CTextEditWindow *window, unsigned code, int &result)
         return 0;
     const int lead = m_nPendingLead;
     m_nPendingLead = 0;
+    // What a typed character or line feed replaces makes room for it.
+    int selected = 0;
+    if (m_bSelection) {
+        const int a = ByteOfLineCol(m_nAnchorLine, m_nAnchorCol), c = ByteOfLineCol(m_nActiveLine, m_nActiveCol);
+        selected = std::abs(a - c);
+    }
     switch (code) {
     case 8: {
         if (!DeleteSelection(window)) {
@@ -300,9 +306,11 @@ int CLbTextParts::OnChar(CTextEditWindow *window, unsigned code, int &result)
     }
     case 10:
     case 13: {
-        // A line feed that cannot be taken leaves the selection alone.
+        // A line feed that cannot be taken leaves the selection alone; the
+        // lines a selection spans become one when it goes.
         const TEXTBUFF &b = *Buff();
-        if (b.nBytes >= TEXT_MAX_BYTES || b.nLines >= TEXT_MAX_LINES) {
+        const int joined = m_bSelection ? std::abs(int(m_nAnchorLine) - int(m_nActiveLine)) : 0;
+        if (b.nBytes - selected >= TEXT_MAX_BYTES || b.nLines - joined >= TEXT_MAX_LINES) {
             result = TEXT_LINES_FULL;
             return 0;
         }
@@ -342,11 +350,6 @@ int CLbTextParts::OnChar(CTextEditWindow *window, unsigned code, int &result)
     // A character that cannot be taken leaves the selection alone.
     const int len = ch > 0xFF ? 2 : 1;
     const TEXTBUFF &b = *Buff();
-    int selected = 0;
-    if (m_bSelection) {
-        const int a = ByteOfLineCol(m_nAnchorLine, m_nAnchorCol), c = ByteOfLineCol(m_nActiveLine, m_nActiveCol);
-        selected = std::abs(a - c);
-    }
     if (b.nBytes - selected + len >= TEXTBUFF_CAPACITY) {
         result = TEXT_TOO_LONG;
         return 0;
@@ -825,21 +828,6 @@ int CLbTextParts::CutSelection(CTextEditWindow *window)
     if (!DeleteSelection(window))
         return 0;
     return AfterDeletion(window);
-}
-
-int CLbTextParts::PasteFromClipboard(CTextEditWindow *window)
-{
-    QClipboard *clip = QGuiApplication::clipboard();
-    if (!clip)
-        return 0;
-    const QString text = clip->text();
-    if (text.isEmpty())
-        return 0;
-    // Text that code page 932 cannot hold is refused whole, not mangled.
-    const std::optional<std::string> bytes = codepage::fromUnicode(text);
-    if (!bytes)
-        return 0;
-    return PasteBytes(window, *bytes) == TEXT_OK ? 1 : 0;
 }
 
 int CLbTextParts::PasteBytes(CTextEditWindow *window, const std::string &clip)

@@ -2,8 +2,11 @@
 
 #include "platform/Codepage.h"
 #include "platform/DcRaster.h"
+#include "platform/Messages.h"
 #include "textparts/LbTextParts.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -92,6 +95,36 @@ void CTextEditPane::ToLayout(const QPointF &p, double &x, double &y) const
     y = p.y() * sy;
 }
 
+std::string CTextEditPane::HoldableBytes(const QString &text)
+{
+    if (std::optional<std::string> whole = codepage::fromUnicode(text))
+        return *whole;
+    // Character by character (a pair of surrogates is one), so that what
+    // can be held is kept rather than mangled or lost with the rest.
+    std::string out;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        if (std::optional<std::string> bytes = codepage::fromUnicode(text.mid(i, n)))
+            out += *bytes;
+        i += n;
+    }
+    messageBox(QStringLiteral("入力された文字の中に使用できない文字が含まれています。"), MB_OK | MB_ICONEXCLAMATION, this);
+    return out;
+}
+
+int CTextEditPane::PasteClipboardText()
+{
+    QClipboard *clip = QGuiApplication::clipboard();
+    if (!m_pPart || !clip)
+        return 0;
+    const QString text = clip->text();
+    if (text.isEmpty())
+        return 0;
+    const std::string bytes = HoldableBytes(text);
+    return bytes.empty() ? 0 : m_pPart->PasteBytes(this, bytes);
+}
+
 void CTextEditPane::paintEvent(QPaintEvent *)
 {
     QImage image(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
@@ -144,7 +177,9 @@ void CTextEditPane::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event == QKeySequence::Paste) {
-        m_pPart->PasteFromClipboard(this);
+        const int result = PasteClipboardText();
+        if (result != 0 && result != 1)
+            m_lastResult = result;
         return;
     }
     if (event == QKeySequence::SelectAll) {
@@ -178,17 +213,18 @@ void CTextEditPane::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
-    // Text that code page 932 cannot hold is refused, not mangled.
-    if (const std::optional<std::string> bytes = codepage::fromUnicode(text))
-        TypeBytes(*bytes);
+    const std::string bytes = HoldableBytes(text);
+    if (!bytes.empty())
+        TypeBytes(bytes);
 }
 
 void CTextEditPane::inputMethodEvent(QInputMethodEvent *event)
 {
     if (m_pPart && !event->commitString().isEmpty()) {
         m_lastResult = 1;
-        if (const std::optional<std::string> bytes = codepage::fromUnicode(event->commitString())) {
-            const int r = m_pPart->CommitImeText(this, *bytes);
+        const std::string bytes = HoldableBytes(event->commitString());
+        if (!bytes.empty()) {
+            const int r = m_pPart->CommitImeText(this, bytes);
             if (r != 1 && r != 0)
                 m_lastResult = r;
         }

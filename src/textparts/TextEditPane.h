@@ -41,6 +41,13 @@ public:
     // The frame-relative layout point under a point of the window.
     void ToLayout(const QPointF &p, double &x, double &y) const;
 
+    // Typed or pasted text as code page 932 bytes: characters it cannot
+    // hold are left out, and the user is told so.
+    std::string HoldableBytes(const QString &text);
+    // The clipboard's text into the part at the caret (what code page 932
+    // cannot hold left out): the part's result code, 0 when nothing came.
+    int PasteClipboardText();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -9,6 +9,7 @@
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
 #include "parts/LbWmfParts.h"
+#include "textparts/LbTextParts.h"
 #include "platform/Dc.h"
 #include "platform/Profile.h"
 #include "view/VeskView.h"
@@ -372,10 +373,34 @@ int CVeskEvent::GetToolAfterCreate(CLbToolContext *tool, CLbPage *page, CLbParts
             return 0;
         return continuous ? 2 : 0;
     default:
-        if (part && page && part->IsText())
+        if (part && page && part->IsText()) {
+            if (auto *text = dynamic_cast<CLbTextParts *>(part))
+                FrameClickedText(*text, page);
             part->BeginInPlaceEdit(page, this);
+        }
         return continuous ? kind : 0;
     }
+}
+
+void CVeskEvent::FrameClickedText(CLbTextParts &text, CLbPage *page)
+{
+    // A dragged frame is the user's; a click leaves a dot, which the text
+    // takes as where it starts: it runs from there to the label's edge
+    // (right in horizontal, down in vertical writing) and then on in a new
+    // line or column, and fits its text when the first editing ends.
+    const CRectD box = text.GetTextFrame();
+    const double tenth = GetUnitsPerInch() / 10;
+    CVeskDoc *doc = m_pView ? m_pView->GetDocument() : nullptr;
+    if (!doc || text.GetPointCount() == 0 || box.Width() >= tenth || box.Height() >= tenth)
+        return;
+    const CPointD size = doc->GetLabelSize(page);
+    const int w = int(size.x), h = int(size.y);
+    // The text takes the rectangle's length from the click on.
+    const CPointD at = text.PointArray()[0];
+    const CRectD rest(at.x, at.y, std::max<double>(at.x, w - w / 2), std::max<double>(at.y, h - h / 2));
+    TEXTCONTENT content{rest, text.m_layout, text.m_fillGrad,
+                        text.m_insertStyle, text.m_shadowGrad};
+    text.SetContent(this, &content);
 }
 
 bool CVeskEvent::HandleSpecialClick(CLbToolContext *tool, CLbPage *, int, double x, double y)

@@ -15,6 +15,7 @@
 class CVeskView;
 class QCursor;
 class CLbPage;
+class CLbTextParts;
 
 class CVeskEvent : public CLbEventDefine
 {
@@ -141,6 +142,12 @@ public:
     // commitSnapshot the pending undo copy is kept when the text changed.
     // Whether a part was being edited.
     bool EndInPlaceEditing(CLbPage *page, bool commitSnapshot);
+    // Starts in-place editing of a part of the page as a double click does,
+    // with the label copied for undo; false (the copy dropped) when the
+    // part is not edited in place.
+    bool BeginPartEditing(CLbPage *page, CLbParts *part);
+    // The frame of a new text part made by a click rather than a drag.
+    void FrameClickedText(CLbTextParts &text, CLbPage *page);
     void UpdateAllViews(long hint, CLbParts *part);
     void SetModified();
     // The view becomes its frame's active view and takes the focus.

@@ -289,21 +289,31 @@ void CVeskEvent::OnDoubleClick(CLbPage *page, int keyFlags)
         SendViewCommand(ID_PROPERTIES);
         return;
     }
+    if (dynamic_cast<CLbTextParts *>(part) && part->IsLocked(0))
+        return;
+    if (BeginPartEditing(page, part))
+        return;
+    if (dynamic_cast<CLbHyouParts *>(part) && part->GetAngle() == 0)
+        SendViewCommand(ID_POINT_EDIT);
+    else
+        SendViewCommand(ID_PROPERTIES);
+}
+
+bool CVeskEvent::BeginPartEditing(CLbPage *page, CLbParts *part)
+{
+    if (!page || !part)
+        return false;
     if (dynamic_cast<CLbTextParts *>(part)) {
-        if (part->IsLocked(0))
-            return;
+        // The text is typed in its pane, without handles around it.
         page->Deselect(part);
         DrawHandles(nullptr, part, 0, 1);
         UpdateAllViews(3, nullptr);
     }
     TakePendingSnapshot(part);
     if (part->BeginInPlaceEdit(page, this))
-        return;
+        return true;
     DiscardPendingSnapshot();
-    if (dynamic_cast<CLbHyouParts *>(part) && part->GetAngle() == 0)
-        SendViewCommand(ID_POINT_EDIT);
-    else
-        SendViewCommand(ID_PROPERTIES);
+    return false;
 }
 
 bool CVeskEvent::EndInPlaceEditing(CLbPage *page, bool commitSnapshot)
@@ -311,6 +321,12 @@ bool CVeskEvent::EndInPlaceEditing(CLbPage *page, bool commitSnapshot)
     CLbParts *part = page ? page->m_pInPlaceEditPart : nullptr;
     if (!part)
         return false;
+    // The view still shows the frame as it stood while the text was typed,
+    // under the pane; the frame fits its text once editing ends, so what
+    // the old frame and the pane covered is drawn again with the new one.
+    part->Invalidate(this, 1);
+    if (CVeskTextView *pane = m_pView ? m_pView->TextPane : nullptr)
+        pane->InvalidateViewUnder(pane->geometry());
     part->EndInPlaceEdit(page);
     page->m_pInPlaceEditPart = nullptr;
     if (commitSnapshot)

@@ -52,6 +52,26 @@ bool CVeskTextView::CreateEditWindow(CLbTextParts *part, CLbEventDefine *host, c
     return true;
 }
 
+void CVeskTextView::MoveEditWindow(const IntRect &rect)
+{
+    // The view shows what lay under the pane as it was drawn before: where
+    // a shrinking or moving pane leaves, the view draws again.
+    const bool shown = isVisible();
+    const QRect before = geometry();
+    CTextEditPane::MoveEditWindow(rect);
+    if (shown && before != geometry())
+        InvalidateViewUnder(before);
+}
+
+void CVeskTextView::InvalidateViewUnder(const QRect &area)
+{
+    if (!m_pView || m_pView->TextPane != this)
+        return;
+    // One pixel more each way: the frame's dotted edge lies on the pane's.
+    const IntRect r{area.left() - 1, area.top() - 1, area.right() + 2, area.bottom() + 2};
+    m_pView->InvalidateRect(&r, true);
+}
+
 uint32_t CVeskTextView::MessageForCode(int code)
 {
     switch (code) {
@@ -221,7 +241,7 @@ void CVeskTextView::RegisterCommands()
     CmdTarget::OnUpdate(ID_EDIT_CUT, [selected](CmdUI &ui) { ui.Enable(selected()); });
     OnCommand(ID_EDIT_PASTE, [this, part, run](unsigned) {
         if (part())
-            run(part()->PasteFromClipboard(this));
+            run(PasteClipboardText());
     });
     CmdTarget::OnUpdate(ID_EDIT_PASTE, [](CmdUI &ui) {
         const QMimeData *data = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->mimeData() : nullptr;

@@ -11,6 +11,7 @@
 #include "textengine/TextEngine.h"
 #include "textparts/TextEditPane.h"
 
+#include <QRect>
 #include <QString>
 #include <array>
 #include <string>
@@ -24,6 +25,10 @@ public:
     ~CVeskTextView() override;
 
     bool CreateEditWindow(CLbTextParts *part, CLbEventDefine *host, const IntRect &rect) override;
+    void MoveEditWindow(const IntRect &rect) override;
+    // The design view draws the area (the pane's own coordinates in the
+    // view) again: it shows what lay under the pane as it was drawn before.
+    void InvalidateViewUnder(const QRect &area);
 
     // The message of a text engine result code: 0 for success (1), the
     // string id otherwise (unknown codes are a system error).

@@ -12,6 +12,7 @@
 #include "parts/VectorLook.h"
 #include "platform/ui/Frames.h"
 #include "platform/ui/MenuResource.h"
+#include "textparts/LbDateParts.h"
 #include "textparts/LbTextParts.h"
 #include "textparts/calendar/LbCalendarParts.h"
 #include "textparts/table/LbHyouParts.h"
@@ -129,9 +130,9 @@ ui::MenuItem CVeskView::BuildContextMenu(bool textPane) const
         if (dynamic_cast<CLbTextParts *>(only)) {
             append(SubMenu(602));
             append(Separator());
-            append(Item("ﾃｷｽﾄ編集", 32801));
+            append(Item("ﾃｷｽﾄ編集", ID_EDIT_IN_PLACE));
         } else if (dynamic_cast<CLbOLEParts *>(only)) {
-            append(Item("ｵﾌﾞｼﾞｪｸﾄ編集", 32801));
+            append(Item("ｵﾌﾞｼﾞｪｸﾄ編集", ID_EDIT_IN_PLACE));
         } else if (dynamic_cast<CLbGroupParts *>(only)) {
             append(Item("ｸﾞﾙｰﾌﾟ解除", 32846));
         } else if (dynamic_cast<CLbHyouParts *>(only)) {
@@ -244,6 +245,29 @@ void CVeskView::RegisterContextCommands()
             ui.Enable(!SheetView && CurPage && !SelectionLocked() && (defaults || firstOf(t)));
         });
     }
+
+    // "ﾃｷｽﾄ編集" / "ｵﾌﾞｼﾞｪｸﾄ編集": the one selected, unlocked text or
+    // embedded object is edited in place, as a double click on it does.
+    auto editable = [this]() -> CLbParts * {
+        CLbParts *part = SheetView ? nullptr : OnlySelectedPart();
+        if (!part || part->IsLocked(0) || (!dynamic_cast<CLbTextParts *>(part) && !dynamic_cast<CLbOLEParts *>(part)))
+            return nullptr;
+        return part;
+    };
+    OnCommand(ID_EDIT_IN_PLACE, [this, editable](unsigned) {
+        CLbParts *part = editable();
+        // A date's text comes from its settings: its sheet, as on a double click.
+        if (dynamic_cast<CLbDateParts *>(part))
+            ShowPartProperties(part);
+        else if (part)
+            Host.BeginPartEditing(CurPage, part);
+    });
+    CmdTarget::OnUpdate(ID_EDIT_IN_PLACE, [editable](ui::CmdUI &ui) {
+        CLbParts *part = editable();
+        ui.Enable(part != nullptr);
+        if (part)
+            ui.SetText(dynamic_cast<CLbOLEParts *>(part) ? QStringLiteral("ｵﾌﾞｼﾞｪｸﾄ編集") : QStringLiteral("ﾃｷｽﾄ編集"));
+    });
 
     // Block editing: the select tool, ending the hand tool, a pending click
     // mode and the fitted frame's hold on continuous creation.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 constexpr unsigned ID_EDIT_DELETE = 32785;
+constexpr unsigned ID_EDIT_IN_PLACE = 32801;
 constexpr unsigned ID_SELECT_ALL = 32795;
 constexpr unsigned ID_SELECT_NONE = 32796;
 constexpr unsigned ID_ALIGN_CENTRE = 32865;

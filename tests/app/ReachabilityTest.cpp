@@ -2,16 +2,21 @@
 // from a menu of one of its windows, a tool-bar button, an accelerator or a
 // context menu. A handler with no way in is a feature nobody can use; the
 // few commands that are reached otherwise are listed with their reason.
+// The other way round, every command a menu, bar or context menu offers has
+// a handler wherever it is shown enabled, and an entry that nothing handles
+// in any state is a dead one.
 #include "../support/SampleLayout.h"
 #include "../textparts/TextPartTestSupport.h"
 #include "TestApp.h"
 #include "app/MainFrame.h"
+#include "app/ToolButtonBar.h"
 #include "app/VeskPrintApp.h"
 #include "data/DataView.h"
 #include "document/VeskDoc.h"
 #include "parts/LbPage.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
+#include "platform/ui/CmdHandlerQuery.h"
 #include "program/ProgramWiring.h"
 #include "textparts/LbTextParts.h"
 #include "view/VeskTextView.h"
@@ -31,6 +36,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -71,6 +77,26 @@ void MenuIds(const QMenu *menu, Ids &out)
 struct Reachability : ProgramFixture {
     Ids handled;
     std::map<unsigned, std::string> reached; // id -> where
+    // The other way: every command a menu, bar or context menu offers, the
+    // states where something handles it, and where it was shown enabled
+    // with nothing to run it.
+    Ids offered, offeredHandled;
+    std::map<unsigned, std::string> enabledWithoutHandler;
+
+    // A command shown to the user in a state: enabled there, it must run.
+    void Offered(unsigned id, bool enabled, const std::string &where)
+    {
+        offered.insert(id);
+        if (ui::HasCommandHandler(Frame(), id))
+            offeredHandled.insert(id);
+        else if (enabled)
+            enabledWithoutHandler.emplace(id, where);
+    }
+    void OfferedNow(const Ids &ids, const std::string &where)
+    {
+        for (unsigned id : ids)
+            Offered(id, Frame().QueryCommand(id).m_enabled, where);
+    }
 
     // Every command that some target of the routing answers as things
     // stand now: the active view (or the text pane in it), its document and
@@ -114,6 +140,13 @@ struct Reachability : ProgramFixture {
         Reached(menu, "menu " + state);
         Reached(bars, "tool bar");
         Reached(keys, "key " + state);
+        // Buttons and menu items are commands; the bars' boxes are not.
+        Ids buttons;
+        for (CToolButton *b : Frame().findChildren<CToolButton *>())
+            if (const auto m = idName.match(b->objectName()); m.hasMatch())
+                buttons.insert(m.captured(1).toUInt());
+        OfferedNow(menu, "menu " + state);
+        OfferedNow(buttons, "tool bar " + state);
     }
     // A right click on a widget at a point: the menu that opens.
     Ids RightClick(QWidget *widget, QPoint at)
@@ -125,6 +158,15 @@ struct Reachability : ProgramFixture {
         QTimer::singleShot(0, [&] {
             if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
                 MenuIds(menu, ids);
+                std::function<void(const QMenu *)> offer = [&](const QMenu *m) {
+                    for (QAction *a : m->actions()) {
+                        if (a->menu())
+                            offer(a->menu());
+                        else if (a->data().isValid())
+                            Offered(a->data().toUInt(), a->isEnabled(), "context menu");
+                    }
+                };
+                offer(menu);
                 shown = true;
                 menu->close();
             }
@@ -220,6 +262,16 @@ TEST_F(Reachability, EveryHandledCommandHasAWayIn)
         if (!reached.count(id))
             unreachable += " " + std::to_string(id);
     EXPECT_EQ(unreachable, "") << "handled, but on no menu, bar, key or context menu";
+
+    // The other way: what the user is offered runs where it is enabled,
+    // and an item that nothing ever handles is a dead entry.
+    for (const auto &[id, where] : enabledWithoutHandler)
+        ADD_FAILURE() << id << " is shown enabled (" << where << ") but nothing runs it";
+    std::string dead;
+    for (unsigned id : offered)
+        if (!offeredHandled.count(id))
+            dead += " " + std::to_string(id);
+    EXPECT_EQ(dead, "") << "offered on a menu, bar or context menu, but handled in no state";
 }
 
 } // namespace

@@ -17,15 +17,6 @@ namespace {
 struct NewText : Scenario {
     CMainFrame &Frame() { return *app->MainFrame(); }
 
-    // Keys go where the focus is, as a keyboard sends them.
-    void Type(const QString &keys)
-    {
-        QApplication::processEvents();
-        QWidget *focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QTest::keyClicks(focus, keys);
-        QApplication::processEvents();
-    }
     void TypeSize(const QString &size)
     {
         QComboBox *box = Frame().m_wndFontBar.m_size;

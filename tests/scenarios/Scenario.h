@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -135,6 +136,15 @@ struct Scenario : ::testing::Test {
             Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, x0 + (x1 - x0) * i / 4, y0 + (y1 - y0) * i / 4,
                   mods);
         Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, x1, y1, mods);
+        QApplication::processEvents();
+    }
+    // Keys go where the focus is, as a keyboard sends them.
+    void Type(const QString &keys)
+    {
+        QApplication::processEvents();
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClicks(focus, keys);
         QApplication::processEvents();
     }
     void Key(int key, Qt::KeyboardModifiers mods = {})

@@ -4,6 +4,7 @@
 // label with its own page of figures and lines, some of them turned and
 // some see-through (drawn through their render caches).
 
+#include "codeparts/LbNumberingParts.h"
 #include "document/VeskDoc.h"
 #include "parts/LbFigParts.h"
 #include "parts/LbLineParts.h"
@@ -91,6 +92,24 @@ inline void MakeTwelveLabels(CVeskDoc &doc, int partsPerLabel)
     int seed = 0;
     for (auto &page : doc.FrontPages)
         FillPage(*page, partsPerLabel, seed++);
+}
+
+// A numbering part "No.0###" counting from 7 by 5, its face IPAGothic of
+// the size (tenths of a point), its box fitted to the number at (-300, -60).
+inline CLbNumberingParts *Numbering(uint16_t size)
+{
+    auto *part = new CLbNumberingParts;
+    part->m_strFormat = "No.0###";
+    part->m_strStart = "7";
+    part->m_strStep = "5";
+    part->m_font.SetFaceName("IPAGothic");
+    part->m_font.set<uint16_t>(NUMFONTPARAM::Size, size);
+    part->AddPoint({-300, -60});
+    const IntSize s = part->PrepareInsert(nullptr);
+    part->m_nBoxWidth = s.cx;
+    part->m_nBoxHeight = s.cy;
+    part->FitToContent(nullptr, nullptr);
+    return part;
 }
 
 // A sheet of two CD labels (116 mm discs), one above the other.

@@ -203,20 +203,8 @@ TEST_F(PrintJobTest, NumberingPartsCountOnAcrossTheLabels)
 {
     Prepare(0);
     doc->ContinuousNumbering = 1;
-    for (auto &page : doc->FrontPages) {
-        auto *part = new CLbNumberingParts;
-        part->m_strFormat = "No.0###";
-        part->m_strStart = "7";
-        part->m_strStep = "5";
-        part->m_font.SetFaceName("IPAGothic");
-        part->m_font.set<uint16_t>(NUMFONTPARAM::Size, 140);
-        part->AddPoint({-300, -60});
-        const IntSize s = part->PrepareInsert(nullptr);
-        part->m_nBoxWidth = s.cx;
-        part->m_nBoxHeight = s.cy;
-        part->FitToContent(nullptr, nullptr);
-        page->AddPart(part);
-    }
+    for (auto &page : doc->FrontPages)
+        page->AddPart(sample::Numbering(140));
     auto expected = [](int label) { return QStringLiteral("No.%1").arg(7 + 5 * label, 3, 10, QLatin1Char('0')); };
 
     view->ToggleSheetView();

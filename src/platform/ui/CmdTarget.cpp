@@ -1,8 +1,25 @@
 #include "platform/ui/CmdTarget.h"
+#include "platform/ui/CmdHandlerQuery.h"
 
 #include <QAction>
 
 namespace ui {
+
+namespace {
+// Set while HasCommandHandler walks a routing: every target then answers
+// only whether it has a handler. The user-interface thread alone routes
+// commands.
+bool g_handlerQuery = false;
+} // namespace
+
+bool HasCommandHandler(CmdTarget &route, unsigned id)
+{
+    CmdUI ui(id);
+    g_handlerQuery = true;
+    const bool found = route.OnCmdMsg(id, &ui);
+    g_handlerQuery = false;
+    return found;
+}
 
 void CmdUI::Apply(QAction *action) const
 {
@@ -37,6 +54,8 @@ bool CmdTarget::HandleHere(unsigned id, CmdUI *ui)
             command = &*it;
             break;
         }
+    if (ui && g_handlerQuery)
+        return command != nullptr;
     if (!ui) {
         if (!command)
             return false;
