@@ -326,12 +326,7 @@ TEST_F(DesignCommands, TheLabelSwitchDialogOpensFromTheViewMenuOnASheetOfLabels)
 // the menu bar and from the context menu of a cell in the range.
 TEST_F(DesignCommands, ADragOverTableCellsSelectsARangeToMerge)
 {
-    auto *table = new CLbHyouParts;
-    table->AddPoint({-150, -150});
-    table->SetTableSize(300, 300);
-    HYOUHEADER header = table->Header();
-    header.SetCounts(3, 3);
-    table->ApplyHeader(header);
+    CLbHyouParts *table = sample::Table(3, 3, -150, -150, 300, 300);
     Page().AddPart(table);
     auto cell = [&](int col, int row) {
         const CPointD c = table->GetCellRectByIndex(col, row).CenterPoint();

@@ -198,8 +198,15 @@ TEST_F(WizardFixture, OneDesignForAllLabelsSkipsTheLabelPageAndAFailedCopyStays)
     auto *design = PageOf<CWizDesign>(sheet, wiz::kPageDesign);
     EXPECT_EQ(design->OnNext(), -1);
     EXPECT_EQ(messages.lastText(), QStringLiteral("ﾃﾞｻﾞｲﾝを選択してください。"));
-    design->ClickThumbnail(0, false);
-    sheet.PressNext();
+    // A click on a thumbnail picks its design; a double click picks it and
+    // goes on.
+    QApplication::processEvents();
+    ASSERT_TRUE(design->m_buttons[1]->isVisible());
+    QTest::mouseClick(design->m_buttons[1], Qt::LeftButton);
+    EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDesign);
+    EXPECT_EQ(design->m_nSelected, 1);
+    QTest::mouseDClick(design->m_buttons[0], Qt::LeftButton);
+    EXPECT_EQ(design->m_nSelected, 0);
     ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDataFile);
     // A data file that cannot be copied is told and keeps the page.
     app->fileDialogHook = [&](bool, const QString &, QString &name) {
@@ -455,31 +462,6 @@ TEST_F(WizardFixture, ThePostcardWizardOffersTheNewYearCardWithItsOwnDesigns)
     sheet.PressNext();
     ASSERT_EQ(sheet.m_groups.size(), 1u);
     EXPECT_TRUE(sheet.m_groups[0].designs[0].path.contains(QStringLiteral("/HAGAKI/")));
-}
-
-// A click on a design's thumbnail picks it; a double click picks it and
-// goes on to the next page.
-TEST_F(WizardFixture, ADoubleClickOnADesignPicksItAndGoesOn)
-{
-    CWizSheet sheet(*app, wiz::kAddressLabel, app->MainFrame());
-    sheet.OnInitDialog();
-    sheet.show();
-    ChoosePaper(sheet, "エーワン", "28171", 0);
-    sheet.PressNext();
-    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDesign);
-    QApplication::processEvents();
-    auto *design = PageOf<CWizDesign>(sheet, wiz::kPageDesign);
-    QPushButton *second = design->m_buttons[1];
-    ASSERT_TRUE(second->isVisible());
-    QTest::mouseClick(second, Qt::LeftButton);
-    EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDesign);
-    EXPECT_EQ(design->m_nSelected, 1);
-    QTest::mouseClick(design->m_buttons[0], Qt::LeftButton);
-    QTest::mouseDClick(second, Qt::LeftButton);
-    QApplication::processEvents();
-    EXPECT_NE(sheet.CurrentPage()->Id(), wiz::kPageDesign);
-    EXPECT_EQ(design->m_nSelected, 1);
-    EXPECT_NE(sheet.DesignDoc(), nullptr);
 }
 
 TEST_F(WizardFixture, ABackgroundSetOnTheIllustrationPageGoesToTheBuiltLabel)
