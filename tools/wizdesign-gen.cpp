@@ -211,7 +211,9 @@ int main(int argc, char **argv)
         d.Text("営業部", -400, -160, 400, -110, wiz::kSenderDepartment);
         d.Text("山田 太郎", -400, -90, 400, 20, wiz::kSenderName, 160);
         d.Text("〒000-0000", -400, 60, 400, 100, wiz::kSenderPostcode);
-        d.Text("東京都千代田区", -400, 110, 400, 150, wiz::kSenderAddress);
+        // A long address (a building, a floor) stays on its line, its
+        // characters narrowed to the frame, clear of the TEL line.
+        d.Text("東京都千代田区", -400, 110, 400, 150, wiz::kSenderAddress)->m_layout.SetAutoFit(2);
         d.Text("TEL 00-0000-0000", -400, 160, 400, 200, wiz::kSenderTel1);
         d.Text("E-Mail sample@example.jp", -400, 210, 400, 250, wiz::kSenderMail);
         ok &= d.Save(out.filePath(QStringLiteral("NAMECARD/CARD%1.VWD").arg(variant + 1)));
@@ -238,14 +240,20 @@ int main(int argc, char **argv)
         d.Text("本日限り", -900, -700, 900, -400, wiz::kFreeText, 720);
         ok &= d.Save(out.filePath(QStringLiteral("POP/POP1.VWD")));
     }
-    // Calendars: the month of the sample and its day strip.
+    // Calendars: the upper half of the sheet left for the picture, below it
+    // the month of the sample and its grid, a week a line from Monday (the
+    // wizard writes the chosen month's grid in the same form).
     {
         Design d(Sheet(2100, 2970));
-        d.Text("10月", -900, -1350, 0, -1100, 0, 720);
-        d.Text("2002年10月", 0, -1350, 900, -1100, 0, 360);
-        d.Text("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18\n19\n20\n21\n22\n23\n24\n25\n26\n27\n"
-               "28\n29\n30\n31",
-               -900, -1000, -700, 1400, 0, 180);
+        d.Text("10月", -900, -90, -200, 150, 0, 600);
+        d.Text("2002年10月", 100, 10, 900, 150, 0, 300);
+        d.Text(" 　月 　火 　水 　木 　金 　土 　日", -900, 180, 900, 270, 0, 240);
+        d.Text(" 　　 　１ 　２ 　３ 　４ 　５ 　６\n\n"
+               " 　７ 　８ 　９ １０ １１ １２ １３\n\n"
+               " １４ １５ １６ １７ １８ １９ ２０\n\n"
+               " ２１ ２２ ２３ ２４ ２５ ２６ ２７\n\n"
+               " ２８ ２９ ３０ ３１",
+               -900, 290, 900, 1400, 0, 240);
         ok &= d.Save(out.filePath(QStringLiteral("CALENDAR/CALA/CAL1.VWD")));
     }
     // Cut letters: one text that the wizard fills and sets in its faces.

@@ -203,8 +203,12 @@ void CLbFrameParts::DrawPostcode(Dc *dc, CLbEventDefine *host)
             dc->Polyline(pts, 5);
         }
     }
+    // A postcode typed in full-width digits (１００－０００５) reads as the
+    // same digits.
+    std::string halfWidth = m_strValue;
+    ToHalfWidth(halfWidth);
     std::string digits;
-    for (char c : m_strValue)
+    for (char c : halfWidth)
         if (c >= '0' && c <= '9')
             digits += c;
     if (digits.empty())

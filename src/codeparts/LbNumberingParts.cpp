@@ -229,12 +229,21 @@ int CLbNumberingParts::FormatNumber(const std::string &value)
         std::string integer = number.substr(0, point);
         const std::string fraction = point == std::string::npos ? "" : number.substr(point);
         const int length = int(integer.size());
+        // Never after a padding space or a minus sign.
+        auto digitBefore = [&integer](int p) {
+            return p > 0 && p < int(integer.size()) && integer[size_t(p) - 1] != ' ' && integer[size_t(p) - 1] != '-';
+        };
         for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
             const int p = length - (n - *it);
-            // Never after a padding space or a minus sign.
-            if (p > 0 && p < int(integer.size()) && integer[size_t(p) - 1] != ' ' && integer[size_t(p) - 1] != '-')
+            if (digitBefore(p))
                 integer.insert(size_t(p), ",");
         }
+        // Digits beyond the pattern go on in groups of its first group's
+        // size, so that "#,###" shows 1234567 as 1,234,567.
+        const int first = (marks.size() > 1 ? marks[1] : n) - marks.front();
+        if (first > 0)
+            for (int p = length - (n - marks.front()) - first; digitBefore(p); p -= first)
+                integer.insert(size_t(p), ",");
         number = integer + fraction;
     }
     if (zero) {
@@ -597,8 +606,11 @@ void CLbNumberingParts::DrawAsText(Dc *dc)
 {
     const CRectD box = PointsBox();
     const int keptSpacing = m_nSpacing, keptOffset = m_nOffset;
+    const NUMFONTPARAM keptFont = m_font;
     const std::vector<std::string> chars = NumberingChars(m_strDisplay);
     IntSize s = MeasureText(dc, m_strDisplay, 0);
+    if (m_nBoxWidth > 0 && s.cx > m_nBoxWidth)
+        s = CondenseToBox(dc);
     LayoutSpacing(int(chars.size()), m_nBoxWidth, s.cx);
     s = MeasureText(dc, m_strDisplay, m_nSpacing);
     const double w = std::max(s.cx, m_nBoxWidth), h = std::max(s.cy, m_nBoxHeight);
@@ -681,6 +693,25 @@ void CLbNumberingParts::DrawAsText(Dc *dc)
     dc->RestoreDC(saved);
     m_nSpacing = keptSpacing;
     m_nOffset = keptOffset;
+    m_font = keptFont;
+}
+
+IntSize CLbNumberingParts::CondenseToBox(Dc *dc)
+{
+    // A number that outgrows its box (1000 in a box made for "0##") is drawn
+    // in narrower characters: closing the characters up instead would print
+    // the digits over each other.
+    int ratio = m_font.get<int32_t>(NUMFONTPARAM::WidthOn) == 1 && m_font.get<uint16_t>(NUMFONTPARAM::Ratio) > 0
+                    ? m_font.get<uint16_t>(NUMFONTPARAM::Ratio)
+                    : 100;
+    IntSize s = MeasureText(dc, m_strDisplay, 0);
+    for (int tries = 0; tries < 8 && s.cx > m_nBoxWidth && ratio > 1; ++tries) {
+        ratio = std::max(1, std::min(ratio - 1, int(int64_t(ratio) * m_nBoxWidth / s.cx)));
+        m_font.set<int32_t>(NUMFONTPARAM::WidthOn, 1);
+        m_font.set<uint16_t>(NUMFONTPARAM::Ratio, uint16_t(ratio));
+        s = MeasureText(dc, m_strDisplay, 0);
+    }
+    return s;
 }
 
 void CLbNumberingParts::DrawDirect(Dc *dc, DRAWOPTIONS *options)

@@ -98,6 +98,9 @@ private:
     // The box from the first point: second point = first + box.
     void ApplyBox();
     void DrawAsText(Dc *dc);
+    // Narrows the characters (for this drawing) until the display text fits
+    // the box; its measured size.
+    IntSize CondenseToBox(Dc *dc);
     void DrawAsBarcode(Dc *dc, DRAWOPTIONS *options);
     void DrawErrorBox(Dc *dc, DRAWOPTIONS *options);
 };

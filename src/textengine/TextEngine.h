@@ -131,6 +131,11 @@ public:
     double GetStyleCharHeight(const TEXTSTYLE &style) const;
     void CalcLinePositions(int firstLine);
     int CheckKinsokuAtBreak(int charIndex, int line, int bytesThrough);
+    // Where a line that does not fit before the character at byte at breaks:
+    // moved back until the next line starts with a character that may start
+    // one and this line does not end with an opening bracket; at itself when
+    // no such place leaves the line a character.
+    int PullBackBreak(int line, int at) const;
     // Spreads the first n bytes of the line over the frame; returns the bytes
     // counted (whole characters) and the end position reached.
     std::pair<int, double> SpreadLineToFrame(int line, int n);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -211,6 +212,27 @@ int CTextEngine::CheckKinsokuAtBreak(int charIndex, int line, int bytesThrough)
     return 0;
 }
 
+int CTextEngine::PullBackBreak(int line, int at) const
+{
+    const TEXTBUFF &b = *m_pBuff;
+    const TEXTLINE &l = b.lines[size_t(line)];
+    const int end = l.first + l.count;
+    std::vector<int> starts; // the characters before the break
+    for (int i = l.first; i < at; i += b.CharLen(i, end))
+        starts.push_back(i);
+    // The character before a closing mark that cannot stay on this line goes
+    // down with it (and an opening bracket with the character it opens).
+    for (size_t k = starts.size(); k >= 1; --k) {
+        const int pos = k == starts.size() ? at : starts[k];
+        const int prev = starts[k - 1];
+        const bool startForbidden = IsLineStartForbidden(&b.text[size_t(pos)], b.CharLen(pos, end));
+        const bool endForbidden = prev > l.first && IsLineEndForbidden(&b.text[size_t(prev)], b.CharLen(prev, end));
+        if (!startForbidden && !endForbidden)
+            return pos;
+    }
+    return at;
+}
+
 std::pair<int, double> CTextEngine::SpreadLineToFrame(int line, int n)
 {
     TEXTBUFF &b = *m_pBuff;
@@ -274,7 +296,6 @@ int CTextEngine::BreakLine(int line, bool noWrap)
     const int first = l.first, end = l.first + l.count;
 
     double e = 0, prevA = 0;
-    int prevStart = first;
     for (int i = first, k = 0; i < end; ++k) {
         const int len = b.CharLen(i, end);
         const double a = b.advance[size_t(i)];
@@ -284,7 +305,12 @@ int CTextEngine::BreakLine(int line, bool noWrap)
             b.position[size_t(i) + 1] = p + a;
 
         if (!noWrap && k > 0 && b.text[size_t(i)] != '\n' && p + a > avail) {
-            const int w = i - first + len;
+            // Closing marks in a row hang together ("。」"): one left alone
+            // would start the next line.
+            int w = i - first + len;
+            if (IsLineStartForbidden(&b.text[size_t(i)], len))
+                while (first + w < end && IsLineStartForbidden(&b.text[size_t(first + w)], b.CharLen(first + w, end)))
+                    w += b.CharLen(first + w, end);
             int keep = i - first;
             double reached = e;
             switch (CheckKinsokuAtBreak(i, line, w)) {
@@ -305,11 +331,13 @@ int CTextEngine::BreakLine(int line, bool noWrap)
                 keep = kept;
                 break;
             }
-            case 2:
-                keep = prevStart - first;
-                reached = SpreadLineToFrame(line, keep).second;
-                break;
             default:
+                // An opening bracket before the break, or closing marks that
+                // cannot hang: the characters they belong to move down too,
+                // and the shortened line is spread over the frame.
+                keep = PullBackBreak(line, i) - first;
+                if (keep != i - first)
+                    reached = SpreadLineToFrame(line, keep).second;
                 break;
             }
             InsertLineAfter(line, first + keep);
@@ -318,7 +346,6 @@ int CTextEngine::BreakLine(int line, bool noWrap)
         }
         e = p + a;
         prevA = a;
-        prevStart = i;
         i += len;
     }
     l.length = e;

@@ -108,7 +108,7 @@ void CLbSelectTool::OnLButtonDown(CLbPage *page, int flags, CPointD point)
         // its cells.
         auto *table = dynamic_cast<CLbHyouParts *>(part);
         if (table && page->GetSelection().size() == 1 && page->GetSelection().front() == part &&
-            !part->IsLocked(0) && !part->IsRotated() && !part->IsTableModeOn() &&
+            !part->IsLocked(0) && !part->IsRotated() && !table->IsInInnerEdit(m_pHost) &&
             table->HitInnerRule(point, m_pHost)) {
             m_pHost->PushUndo();
             m_pHost->SendViewCommand(ID_POINT_EDIT);
@@ -117,9 +117,10 @@ void CLbSelectTool::OnLButtonDown(CLbPage *page, int flags, CPointD point)
         }
     }
     if (part) {
-        const bool cellEdit = part->IsTableModeOn() && dynamic_cast<CLbHyouParts *>(part);
-        const bool toggle = shift && !cellEdit;
+        auto *table = dynamic_cast<CLbHyouParts *>(part);
         const bool wasSelected = page->IsSelected(part);
+        const bool cellEdit = table && wasSelected && table->IsInInnerEdit(m_pHost);
+        const bool toggle = shift && !cellEdit;
         if (!wasSelected) {
             for (CLbParts *sel : page->GetSelection())
                 if (auto *t = dynamic_cast<CLbHyouParts *>(sel); t && t->IsTableModeOn()) {
@@ -312,6 +313,10 @@ void CLbSelectTool::OnMouseMove(CLbPage *page, int flags, CPointD point)
         SetCursor(page, flags, point);
         if (!m_pPart || !m_pHost->CanDrag())
             break;
+        if (CLbHyouParts *table = DraggedTable(page)) {
+            TrackInTable(table, flags, point);
+            return;
+        }
         CPointD offset(point.x - startPoint.x, point.y - startPoint.y);
         if (flags & mk::Shift) {
             if (std::fabs(offset.x) >= std::fabs(offset.y))
@@ -350,6 +355,40 @@ void CLbSelectTool::OnMouseMove(CLbPage *page, int flags, CPointD point)
     }
     m_bFresh = 0;
     currentPoint = point;
+}
+
+// --- dragging inside a table whose cells are edited ---
+
+CLbHyouParts *CLbSelectTool::DraggedTable(CLbPage *page) const
+{
+    if (!page || page->GetSelection().size() != 1 || page->GetSelection().front() != m_pPart)
+        return nullptr;
+    auto *table = dynamic_cast<CLbHyouParts *>(m_pPart);
+    return table && table->IsInInnerEdit(m_pHost) && (table->IsTableModeOn() || table->SelectedRule()) ? table
+                                                                                                        : nullptr;
+}
+
+void CLbSelectTool::TrackInTable(CLbHyouParts *table, int flags, CPointD point)
+{
+    const CPointD offset(RoundUnits(point.x - startPoint.x), RoundUnits(point.y - startPoint.y));
+    const CPointD previous(currentPoint.x - startPoint.x, currentPoint.y - startPoint.y);
+    if (table->IsTableModeOn()) {
+        // Only a move into another cell changes the range. The range shown
+        // inverted (painted with the selection at the press) is inverted
+        // back, then the new one inverted.
+        if (!table->HitsOtherCell(offset))
+            return;
+        table->TrackHandle(m_pHost, 0, previous.x, previous.y);
+        m_pHost->AutoScroll(this, flags, point.x, point.y);
+        table->TrackHandle(m_pHost, 0, offset.x, offset.y);
+    } else {
+        if (!m_bFresh)
+            table->TrackHandle(m_pHost, 0, previous.x, previous.y);
+        m_pHost->AutoScroll(this, flags, point.x, point.y);
+        table->TrackHandle(m_pHost, 0, offset.x, offset.y);
+    }
+    currentPoint = CPointD(startPoint.x + offset.x, startPoint.y + offset.y);
+    m_bFresh = 0;
 }
 
 // --- release ---
@@ -417,7 +456,17 @@ void CLbSelectTool::OnLButtonUp(CLbPage *page, int flags, CPointD point)
         m_pHost->SetModified();
         break;
     case Moving:
-        if (m_pPart && page && !m_bFresh && (offset.x != 0 || offset.y != 0))
+        if (CLbHyouParts *table = DraggedTable(page)) {
+            // A range of cells is a selection, not a change; a grabbed rule
+            // moves where its outline was.
+            if (!table->IsTableModeOn() && !m_bFresh) {
+                table->TrackHandle(m_pHost, 0, offset.x, offset.y);
+                if (offset.x != 0 || offset.y != 0)
+                    ApplyMove(page, flags, offset);
+                else
+                    table->Invalidate(m_pHost, 1);
+            }
+        } else if (m_pPart && page && !m_bFresh && (offset.x != 0 || offset.y != 0))
             ApplyMove(page, flags, offset);
         else if (page && !m_bFresh)
             // The outline left at the start goes with a repaint.
@@ -507,7 +556,10 @@ bool CLbSelectTool::Cancel(int, CLbPage *page, int schedule)
         case Moving:
             if (!m_bFresh) {
                 CLbPage *on = page ? page : (m_pPart ? m_pPart->GetPage() : nullptr);
-                m_pHost->TrackSelection(on, last.x, last.y);
+                if (CLbHyouParts *table = DraggedTable(on))
+                    table->TrackHandle(m_pHost, 0, last.x, last.y);
+                else
+                    m_pHost->TrackSelection(on, last.x, last.y);
                 if (on)
                     for (CLbParts *p : on->GetSelection())
                         p->Invalidate(m_pHost, 1);

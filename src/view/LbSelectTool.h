@@ -6,6 +6,8 @@
 
 #include "view/LbTool.h"
 
+class CLbHyouParts;
+
 class CLbSelectTool : public CLbTool
 {
 public:
@@ -35,6 +37,12 @@ private:
     // zero (nothing drawn then).
     bool TryHandleFeedback(const CPointD &offset);
     void EraseFeedback();
+    // The table being dragged in while its cells are edited (the single
+    // selected part), else null.
+    CLbHyouParts *DraggedTable(CLbPage *page) const;
+    // A drag inside that table widens the range of cells or carries the
+    // grabbed rule; the feedback is the table's own.
+    void TrackInTable(CLbHyouParts *table, int flags, CPointD point);
     void ApplyMove(CLbPage *page, int flags, const CPointD &offset);
 
     bool m_bRadiusHandle = false;

@@ -12,6 +12,7 @@
 #include "platform/Dc.h"
 #include "platform/Messages.h"
 #include "platform/ui/Frames.h"
+#include "textparts/table/LbHyouParts.h"
 #include "view/ViewServices.h"
 
 #include <QCoreApplication>
@@ -438,8 +439,9 @@ void CVeskView::OnRButtonDown(int flags, CPointD client)
         return;
     }
     if (page && page->GetSelection().size() == 1) {
-        CLbParts *only = page->GetSelection().front();
-        if (only->IsTableModeOn() && only->HitTest(p.x, p.y, &Host))
+        // The context menu acts on the selected cells: keep them.
+        auto *table = dynamic_cast<CLbHyouParts *>(page->GetSelection().front());
+        if (table && table->IsTableModeOn() && table->HitsTable(p, &Host))
             return;
     }
     if (CurrentToolKind() == CLbToolSet::Rect && ToolSet.m_rect.m_nState == 0)

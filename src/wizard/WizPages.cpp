@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -477,6 +478,7 @@ CWizDesign::CWizDesign(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageDesign, QSt
         m_buttons[k]->setMinimumSize(150, 110);
         grid->addWidget(m_buttons[k], k / 2, k % 2);
         connect(m_buttons[k], &QPushButton::clicked, this, [this, k] { ClickThumbnail(k, false); });
+        m_buttons[k]->installEventFilter(this);
     }
     row->addLayout(grid, 1);
     m_preview = new WizPreviewFrame(this, [this](Dc &dc, const IntRect &r) {
@@ -610,6 +612,18 @@ void CWizDesign::ClickThumbnail(int k, bool twice)
     m_sheet.SetWizardButtons(CWizSheet::kBack | CWizSheet::kNext);
     if (twice)
         m_sheet.PressNext();
+}
+
+bool CWizDesign::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        for (int k = 0; k < 4; ++k)
+            if (watched == m_buttons[k] && m_buttons[k]->isEnabled()) {
+                ClickThumbnail(k, true);
+                return true;
+            }
+    return CWizPage::eventFilter(watched, event);
 }
 
 void CWizDesign::TogglePreview()

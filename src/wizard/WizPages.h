@@ -101,6 +101,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // A double click on a thumbnail picks the design and goes on.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FillThumbnails();

@@ -16,6 +16,7 @@
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "program/ProgramWiring.h"
+#include "textparts/table/LbHyouParts.h"
 #include "view/SelectLblDlg.h"
 #include "view/VeskView.h"
 
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QListWidget>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -329,4 +331,87 @@ TEST_F(DesignCommands, AMissingShapeLibraryIsToldOnce)
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.lastText(), QStringLiteral("図形部品ファイルを読み込めません！"));
     EXPECT_EQ(Page().GetParts().size(), before);
+}
+
+// Editing a table's rules, a drag from one cell to another two rows below
+// selects the range and shows it inverted; セルの結合 merges it, reached from
+// the menu bar and from the context menu of a cell in the range.
+TEST_F(DesignCommands, ADragOverTableCellsSelectsARangeToMerge)
+{
+    CLbHyouParts *table = sample::Table(3, 3, -150, -150, 300, 300);
+    Page().AddPart(table);
+    auto cell = [&](int col, int row) {
+        const CPointD c = table->GetCellRectByIndex(col, row).CenterPoint();
+        return OnSheet(c.x, c.y);
+    };
+    auto inverted = [&](int col, int row) {
+        view->UpdateWindow();
+        const QPoint p = cell(col, row) + QPoint(3, 3);
+        return qGray(view->Mirror().Image().pixel(p)) < 128;
+    };
+    QTest::mouseClick(view, Qt::LeftButton, {}, cell(1, 1));
+    Idle();
+    ASSERT_TRUE(Page().IsSelected(table));
+    Menu(33000); // 表罫線の編集を開始する
+    ASSERT_TRUE(table->IsInInnerEdit(&view->Host));
+
+    QTest::mousePress(view, Qt::LeftButton, {}, cell(0, 0));
+    QTest::mouseMove(view, cell(0, 0) + QPoint(4, 4));
+    QTest::mouseMove(view, cell(0, 1));
+    QTest::mouseMove(view, cell(0, 2));
+    EXPECT_TRUE(inverted(0, 0));
+    EXPECT_TRUE(inverted(0, 1));
+    EXPECT_TRUE(inverted(0, 2));
+    EXPECT_FALSE(inverted(1, 1));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, cell(0, 2));
+    Idle();
+    EXPECT_TRUE(inverted(0, 1));
+    EXPECT_FALSE(inverted(1, 2));
+    EXPECT_FALSE(Doc()->IsModified()) << "a selection changes nothing";
+
+    Menu(32998); // セルの結合
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_NE(table->Cell(row, 0).MergeNo(), 0) << row;
+        EXPECT_EQ(table->Cell(row, 0).MergeNo(), table->Cell(0, 0).MergeNo()) << row;
+        EXPECT_EQ(table->Cell(row, 1).MergeNo(), 0) << row;
+    }
+    EXPECT_TRUE(Doc()->IsModified());
+    Menu(32999); // セルの結合解除
+    EXPECT_EQ(table->Cell(1, 0).MergeNo(), 0);
+
+    // Dragged back up from the bottom right: the range of two columns, and
+    // the right click on one of its cells keeps it for the context menu.
+    QTest::mousePress(view, Qt::LeftButton, {}, cell(1, 2));
+    QTest::mouseMove(view, cell(0, 1));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, cell(0, 1));
+    Idle();
+    QTest::mousePress(view, Qt::RightButton, {}, cell(1, 1));
+    bool chosen = false;
+    QTimer::singleShot(0, [&chosen] {
+        auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        for (QAction *a : popup->actions())
+            if (a->data().toUInt() == 32998 && a->isEnabled()) {
+                QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(a).center());
+                chosen = true;
+            }
+        if (!chosen)
+            popup->close();
+    });
+    QTimer::singleShot(3000, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, cell(1, 1), view->mapToGlobal(cell(1, 1)));
+    QApplication::sendEvent(view, &menuEvent);
+    QTest::mouseRelease(view, Qt::RightButton, {}, cell(1, 1));
+    Idle();
+    ASSERT_TRUE(chosen) << "セルの結合 offered for the range";
+    const int merged = table->Cell(1, 0).MergeNo();
+    EXPECT_NE(merged, 0);
+    for (int row = 1; row < 3; ++row)
+        for (int col = 0; col < 2; ++col)
+            EXPECT_EQ(table->Cell(row, col).MergeNo(), merged) << row << " " << col;
+    EXPECT_EQ(table->Cell(0, 0).MergeNo(), 0);
 }

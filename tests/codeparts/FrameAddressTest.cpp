@@ -40,7 +40,9 @@ TEST(FrameAddress, PostcodeDigitsGoIntoTheirBoxes)
     struct Case {
         const char *value;
         const char *digits;
-    } cases[] = {{"123-4567", "1234567"}, {"〒123-4567", "1234567"}, {"12345678", "1234567"}, {"", ""}};
+    } cases[] = {{"123-4567", "1234567"}, {"〒123-4567", "1234567"}, {"12345678", "1234567"}, {"", ""},
+                  // Typed in full-width digits and hyphens.
+                  {"１００－０００５", "1000005"}, {"〒１２３-４５６７", "1234567"}};
     for (const Case &c : cases) {
         host.data[0][0] = Sjis(c.value);
         auto f = Frame(0, {0, 0, 489, 95});

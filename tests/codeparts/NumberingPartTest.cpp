@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 std::string Format(const char *pattern, const char *value, const char *start = "1", const char *step = "1",
@@ -39,7 +41,11 @@ TEST(NumberingPart, Formats)
         // The pattern is a minimum width: a number that outgrows it keeps
         // all its digits.
         {"0##", "12345", "1", "1", "12345", 3},
-        {"0#,###", "1234567", "1", "1", "1234,567", 4},
+        {"0#,###", "1234567", "1", "1", "1,234,567", 4},
+        // Digits beyond the pattern are grouped like its first group.
+        {"#,###", "1234567", "1", "1", "1,234,567", 4},
+        {"#,###", "-1234567", "1", "1", "-1,234,567", 4},
+        {"No.#,##,###", "12345678", "1", "1", "No.1,23,45,678", 9},
         {"0####", "-7", "1", "1", "-007", 4},
         // 17 digits are kept exactly, with the group marks of the pattern.
         {"#", "12345678901234567", "1", "1", "12345678901234567", 3},
@@ -131,6 +137,59 @@ TEST(NumberingPart, DrawsTheNumberOfEachLabel)
     auto dc = Sheet(600, 300);
     p->Draw(dc.get(), &host);
     EXPECT_GT(DarkPixels(dc->Image()), 200);
+}
+
+// Column runs of ink: each digit of a number drawn apart is one.
+int InkRuns(const QImage &image, int &left, int &right)
+{
+    int runs = 0;
+    bool inRun = false;
+    left = image.width();
+    right = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        bool ink = false;
+        for (int y = 0; y < image.height() && !ink; ++y)
+            ink = qGray(image.pixel(x, y)) < 128;
+        if (ink) {
+            left = std::min(left, x);
+            right = x;
+        }
+        runs += ink && !inRun;
+        inRun = ink;
+    }
+    return runs;
+}
+
+// A number that outgrows its pattern ("0##" at 1000) stays in its box with
+// every digit apart, at every alignment.
+TEST(NumberingPart, ALongerNumberStaysInItsBoxWithoutOverlap)
+{
+    for (int align : {0, 1, 2, 3}) {
+        SCOPED_TRACE(align);
+        auto p = TextNumbering();
+        p->m_strFormat = "0##";
+        p->m_strStart = "998";
+        p->m_strStep = "1";
+        p->m_font.set<int32_t>(NUMFONTPARAM::Align, align);
+        const IntSize s = p->PrepareInsert(nullptr);
+        p->m_nBoxWidth = s.cx;
+        p->m_nBoxHeight = s.cy;
+        p->FitToContent(nullptr, nullptr);
+        const NUMFONTPARAM font = p->m_font;
+        LabelHost host;
+        host.label = 2;
+        auto dc = Sheet(600, 300);
+        p->Draw(dc.get(), &host);
+        dc->End();
+        ASSERT_EQ(p->m_strDisplay, "1000");
+        int left = 0, right = 0;
+        EXPECT_EQ(InkRuns(dc->Image(), left, right), 4);
+        const double boxLeft = p->PointArray()[0].x, boxRight = boxLeft + p->m_nBoxWidth;
+        EXPECT_GE(left, int(boxLeft * kTestDpi / 254) - 1);
+        EXPECT_LE(right, int(boxRight * kTestDpi / 254) + 1);
+        // Drawing narrower changes nothing that is stored.
+        EXPECT_EQ(std::memcmp(font.data(), p->m_font.data(), 52), 0);
+    }
 }
 
 // The underline runs under the whole number at every size, the small ones

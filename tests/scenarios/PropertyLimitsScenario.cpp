@@ -616,15 +616,7 @@ TEST_F(LimitsOfTexts, EveryNumberFieldOfEverySheetKeepsTheDocumentOpenable)
 TEST_F(LimitsOfCodes, EveryNumberFieldOfEverySheetKeepsTheDocumentOpenable)
 {
     Check({
-        {"table", One([] {
-             auto *t = new CLbHyouParts;
-             t->AddPoint({-200, -100});
-             t->SetTableSize(300, 150);
-             HYOUHEADER h = t->Header();
-             h.SetCounts(2, 3);
-             t->ApplyHeader(h);
-             return static_cast<CLbParts *>(t);
-         })},
+        {"table", One([] { return static_cast<CLbParts *>(sample::Table(2, 3, -200, -100, 300, 150)); })},
         {"calendar", One([] {
              auto *c = new CLbCalendarParts;
              c->AddPoint({-200, -100});

@@ -9,6 +9,7 @@
 #include "parts/LbFigParts.h"
 #include "parts/LbLineParts.h"
 #include "parts/LbPage.h"
+#include "textparts/table/LbHyouParts.h"
 
 #include <memory>
 
@@ -47,6 +48,18 @@ inline CLbFigParts *Figure(int kind, double l, double t, double r, double b, COL
     fig->Look().fill.nFillMode = 1;
     fig->Look().fill.crFace = face;
     return fig;
+}
+
+// A table of rows x cols with its top-left corner at (l, t), w x h.
+inline CLbHyouParts *Table(int rows, int cols, double l, double t, double w, double h)
+{
+    auto *table = new CLbHyouParts;
+    table->AddPoint({l, t});
+    table->SetTableSize(w, h);
+    HYOUHEADER header = table->Header();
+    header.SetCounts(rows, cols);
+    table->ApplyHeader(header);
+    return table;
 }
 
 inline CLbLineParts *Line(double x1, double y1, double x2, double y2)

@@ -137,6 +137,50 @@ TEST_F(TextLayoutTest, LineEndForbiddenCharacterMovesDown)
     EXPECT_EQ(lineText(0), Sjis("「"));
 }
 
+TEST_F(TextLayoutTest, NoLineStartsWithAClosingMark)
+{
+    // Characters of 20; the frame width and the lines it gives.
+    struct Case {
+        const char *text;
+        double width;
+        std::vector<const char *> lines;
+    } cases[] = {
+        // ょ does not fit: ょっ hang together, squeezed onto the line.
+        {"あいうえおかきちょっと", 160, {"あいうえおかきちょっ", "と"}},
+        // Too little room to hang them: ち goes down with ょっ.
+        {"あちょっと", 45, {"あ", "ちょっ", "と"}},
+        {"あい。」う", 45, {"あ", "い。」", "う"}},
+        // The break moves back past closing marks only: 「 may start a line.
+        {"あ「っ。う", 45, {"あ", "「っ。", "う"}},
+        {"日本語の文字入力、テスト。ラーメン「ちょっと」", 160,
+         {"日本語の文字入力、", "テスト。ラーメン", "「ちょっと」"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        e.SetTextFrame({0, 0, c.width, 100});
+        SetText(e, &dc, Sjis(c.text), UnitStyle(20));
+        std::vector<std::string> lines;
+        for (int i = 0; i < b().nLines; ++i)
+            lines.push_back(codepage::toUtf8(lineText(i)));
+        EXPECT_EQ(lines, std::vector<std::string>(c.lines.begin(), c.lines.end()));
+        e.DiscardEditBuffer();
+    }
+
+    // Every frame from two characters wide up: no line after the first
+    // starts with a line-start-forbidden character.
+    const std::string text = Sjis("日本語の文字入力、テスト。ラーメン「ちょっと」ね。");
+    for (int width = 45; width <= 480; width += 5) {
+        e.SetTextFrame({0, 0, double(width), 100});
+        SetText(e, &dc, text, UnitStyle(20));
+        for (int i = 1; i < b().nLines; ++i) {
+            const TEXTLINE &l = b().lines[size_t(i)];
+            EXPECT_FALSE(IsLineStartForbidden(&b().text[l.first], b().CharLen(l.first, l.first + l.count)))
+                << width << ": " << codepage::toUtf8(lineText(i));
+        }
+        e.DiscardEditBuffer();
+    }
+}
+
 TEST_F(TextLayoutTest, Alignment)
 {
     e.SetTextFrame({0, 0, 100, 100});

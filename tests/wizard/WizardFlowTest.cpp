@@ -198,8 +198,15 @@ TEST_F(WizardFixture, OneDesignForAllLabelsSkipsTheLabelPageAndAFailedCopyStays)
     auto *design = PageOf<CWizDesign>(sheet, wiz::kPageDesign);
     EXPECT_EQ(design->OnNext(), -1);
     EXPECT_EQ(messages.lastText(), QStringLiteral("ﾃﾞｻﾞｲﾝを選択してください。"));
-    design->ClickThumbnail(0, false);
-    sheet.PressNext();
+    // A click on a thumbnail picks its design; a double click picks it and
+    // goes on.
+    QApplication::processEvents();
+    ASSERT_TRUE(design->m_buttons[1]->isVisible());
+    QTest::mouseClick(design->m_buttons[1], Qt::LeftButton);
+    EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDesign);
+    EXPECT_EQ(design->m_nSelected, 1);
+    QTest::mouseDClick(design->m_buttons[0], Qt::LeftButton);
+    EXPECT_EQ(design->m_nSelected, 0);
     ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDataFile);
     // A data file that cannot be copied is told and keeps the page.
     app->fileDialogHook = [&](bool, const QString &, QString &name) {
@@ -717,6 +724,11 @@ TEST_F(WizardFixture, EveryShippedDesignPrintsItsTextsWholeInTheirFramesOnTheCar
                         Fill(PageOf<CWizAddress>(sheet, wiz::kPageSender),
                              {{0, "鈴木 一郎"}, {1, "150-0001"}, {2, "東京都渋谷区神宮前1-2-3"}, {4, "株式会社サンプル"},
                               {5, "営業部"}, {8, "03-0000-0000"}, {10, "ichiro@example.jp"}});
+                        // A card's address as people have them: with the
+                        // building and the floor.
+                        if (c.kind == wiz::kBusinessCard)
+                            Fill(PageOf<CWizAddress>(sheet, wiz::kPageSender),
+                                 {{2, "東京都渋谷区神宮前1-2-3 サンプルビル5階"}});
                         break;
                     case wiz::kPageDataFile:
                         PageOf<CWizDataFile>(sheet, wiz::kPageDataFile)->m_choice->button(1)->click();
@@ -728,6 +740,11 @@ TEST_F(WizardFixture, EveryShippedDesignPrintsItsTextsWholeInTheirFramesOnTheCar
                         break;
                     case wiz::kPageCutLetters:
                         PageOf<CWizFontText>(sheet, wiz::kPageCutLetters)->m_text->setText(QStringLiteral("ありがとう"));
+                        break;
+                    case wiz::kPageCalendar:
+                        // A month of six weeks: March 2026 begins on a Sunday.
+                        PageOf<CWizCalendar>(sheet, wiz::kPageCalendar)->m_year->setValue(2026);
+                        PageOf<CWizCalendar>(sheet, wiz::kPageCalendar)->m_month->setValue(3);
                         break;
                     case wiz::kPageFinish:
                         sheet.PressFinish();
@@ -775,6 +792,9 @@ TEST_F(WizardFixture, EveryShippedDesignPrintsItsTextsWholeInTheirFramesOnTheCar
                 EXPECT_TRUE(Holds(bounds, ink.all, std::max(5.0, 0.1 * LargestGlyph(ink)))) << what << ": its text leaves its frame " << Box(bounds) << " for "
                                                     << Box(ink.all);
                 EXPECT_TRUE(Holds(card, ink.all, 0)) << what << ": its text leaves the card";
+                // A calendar leaves the upper half of the sheet to its picture.
+                if (c.kind == wiz::kCalendar)
+                    EXPECT_GT(ink.all.top(), card.center().y() - 100) << what << ": its text covers the picture's room";
                 inks.emplace_back(part, ink.all);
                 bool vertical = false;
                 if (text) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -167,20 +168,26 @@ void CLbHyouParts::ExpandSelection(int &c0, int &r0, int &c1, int &r1) const
     r0 = std::max(r0, 0);
     c1 = std::min(c1, Cols() - 1);
     r1 = std::min(r1, Rows() - 1);
-    const int fc0 = c0, fr0 = r0, fc1 = c1, fr1 = r1;
-    for (int r = fr0; r <= fr1; ++r)
-        for (int c = fc0; c <= fc1; ++c) {
-            const int n = Cell(r, c).MergeNo();
-            if (!n)
-                continue;
-            for (int rr = 0; rr < Rows(); ++rr)
-                for (int cc = 0; cc < Cols(); ++cc)
-                    if (Cell(rr, cc).MergeNo() == n) {
-                        c0 = std::min(c0, cc);
-                        c1 = std::max(c1, cc);
-                        r0 = std::min(r0, rr);
-                        r1 = std::max(r1, rr);
-                    }
+    // The merge numbers met in the range as first normalised, then one pass
+    // over the table widens the range over every cell that carries one.
+    std::vector<int> inRange;
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            if (const int n = Cell(r, c).MergeNo())
+                inRange.push_back(n);
+    if (inRange.empty())
+        return;
+    std::sort(inRange.begin(), inRange.end());
+    inRange.erase(std::unique(inRange.begin(), inRange.end()), inRange.end());
+    for (int rr = 0; rr < Rows(); ++rr)
+        for (int cc = 0; cc < Cols(); ++cc) {
+            const int n = Cell(rr, cc).MergeNo();
+            if (n && std::binary_search(inRange.begin(), inRange.end(), n)) {
+                c0 = std::min(c0, cc);
+                c1 = std::max(c1, cc);
+                r0 = std::min(r0, rr);
+                r1 = std::max(r1, rr);
+            }
         }
 }
 

@@ -98,6 +98,9 @@ public:
     bool HitTestHandle(double x, double y, int &index, CLbEventDefine *host, int extra = 0) override;
     bool IsInRect(const CRectD &rect, CLbEventDefine *host, int whole) override;
     bool HitTest(double x, double y, CLbEventDefine *host) override;
+    // Whether the point lies on the table, leaving the selected rule and
+    // cells as they are (HitTest in cell-edit mode starts a new selection).
+    bool HitsTable(CPointD point, CLbEventDefine *host) { return CLbRectParts::HitTest(point.x, point.y, host); }
     bool HitTestInner(CPointD point, int *outValues, CLbEventDefine *host) override;
     bool IsInInnerEdit(CLbEventDefine *host) override;
     // While a rule is selected.
@@ -108,6 +111,9 @@ public:
     void DrawHandles(Dc *dc, CLbEventDefine *host, int a, int b) override;
     void TrackHandle(CLbEventDefine *host, int index, double dx, double dy) override;
     bool IsFineSelect(CLbEventDefine *) override { return true; }
+    // Editing the cells is the table's point editing, unrotated as well as
+    // turned: the view keeps the mode on while the table is selected.
+    bool CanFineSelect() override { return true; }
     void RecalcGeometry() override;
     void CommitGeometry(int rebuild) override;
     int GetOutlinePolygon(CPointD out[4], double margin) override;
