@@ -385,7 +385,7 @@ void CVeskDoc::DrawLabelContents(Dc &dc, CLbPage *page, int mode, CLbEventDefine
                 if ((*it)->IsBlankStyle() == (pass == 1) && visible(*it))
                     draw(*it);
     }
-    if (host && view && !view->ClickSubMode() && !printing && !preview)
+    if (host && view && !view->ClickSubMode() && !view->SmallPicture() && !printing && !preview)
         for (CLbParts *part : page->GetSelection())
             part->DrawHandles(&dc, host, 0, 0);
 }
