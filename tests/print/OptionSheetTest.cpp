@@ -317,6 +317,7 @@ namespace {
 // The label page's picture of the layout, drawn from a design view.
 struct LabelChoicePicture : ToolFixture {
     TilePrintSettings tiles;
+    std::vector<QRect> labels; // where the picture shows each label
     QImage Picture()
     {
         QImage shown;
@@ -325,6 +326,7 @@ struct LabelChoicePicture : ToolFixture {
             sheet.OnInitDialog();
             QApplication::sendPostedEvents();
             shown = sheet.m_label->Preview()->grab().toImage();
+            labels = sheet.m_label->LabelRects();
             sheet.PressCancel();
             return IDCANCEL;
         });
@@ -335,8 +337,8 @@ struct LabelChoicePicture : ToolFixture {
 } // namespace
 
 // The sheet's picture on the label page shows what prints: small text in
-// grey levels (aliased, its strokes break into specks), and no selection
-// handles of the design view.
+// grey levels (aliased, its strokes break into specks), no selection
+// handles of the design view, and the current label framed like the others.
 TEST_F(LabelChoicePicture, ShowsTextSmoothAndNoSelectionHandles)
 {
     OpenUnitZoom();
@@ -358,4 +360,12 @@ TEST_F(LabelChoicePicture, ShowsTextSmoothAndNoSelectionHandles)
             grey += qRed(c) >= 80 && qRed(c) <= 220;
         }
     EXPECT_GT(grey, 20) << dark << " dark pixels";
+    ASSERT_GE(labels.size(), 2u);
+    auto frameAcross = [&](const QRect &r) {
+        int n = 0;
+        for (int y = r.top() - 4; y <= r.top() + 4; ++y)
+            n += qRed(unselected.pixel(r.center().x(), y)) < 80;
+        return n;
+    };
+    EXPECT_EQ(frameAcross(labels[0]), frameAcross(labels[1])) << "the current label's frame is wider";
 }
