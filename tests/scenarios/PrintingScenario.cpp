@@ -39,6 +39,8 @@ namespace {
 constexpr unsigned kShowDataWindow = 32946;
 const QString kPaperQuestion = QStringLiteral("プリンタの用紙設定が合っていない可能性があります。\n印刷を行いますか？");
 
+void ClickButton(QWidget *dialog, unsigned id);
+
 struct PrintingScenario : Scenario {
     // Started on a scheduler of the test's own; no address: none answers.
     bool StartOn(const QString &cupsServer)
@@ -102,6 +104,31 @@ struct PrintingScenario : Scenario {
         ASSERT_NE(focus, nullptr) << "nothing has the focus";
         QTest::keyClick(focus, Qt::Key_P, Qt::ControlModifier);
         QApplication::processEvents();
+    }
+
+    // The document's data window, opened by its command (null: none came).
+    CDataView *ShowDataWindow()
+    {
+        if (!Command(kShowDataWindow))
+            return nullptr;
+        for (ui::View *v : Doc()->GetViews())
+            if (auto *d = dynamic_cast<CDataView *>(v))
+                return d;
+        return nullptr;
+    }
+
+    // Ctrl+P, OK in the print dialog and the name the save dialog proposes:
+    // the PDF file the layout printed into.
+    QString PrintToPdf()
+    {
+        app->fileDialogHook = nullptr;
+        Then([&](QWidget *w) {
+            ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            ClickButton(w, IDOK);
+        });
+        Then(AcceptProposedName());
+        EXPECT_NO_FATAL_FAILURE(PressCtrlP(app->MainFrame()));
+        return QDir(savedIn).filePath(proposed);
     }
 
     // The save dialog as the user meets it: where it opens and the name it
@@ -227,14 +254,7 @@ TEST_F(PrintingScenario, PrintedTextCopiesAsTypedInEveryFace)
             page.AddPart(sample::Text(Sjis(cases[i].text), CRectD(-400, -150, 400, 150), 240, cases[i].face));
         }
     }));
-    app->fileDialogHook = nullptr;
-    Then([&](QWidget *w) {
-        ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << "another dialog came: " << w->windowTitle().toStdString();
-        ClickButton(w, IDOK);
-    });
-    Then(AcceptProposedName());
-    ASSERT_NO_FATAL_FAILURE(PressCtrlP(app->MainFrame()));
-    const QString pdf = QDir(savedIn).filePath(proposed);
+    const QString pdf = PrintToPdf();
     ASSERT_EQ(pdftools::Pages(pdf), 1) << pdftools::Info(pdf).toStdString();
     const QString text = pdftools::Run("pdftotext", {pdf, "-"}).remove(QRegularExpression(QStringLiteral("\\s")));
     for (const Case &c : cases)
@@ -271,14 +291,7 @@ TEST_F(PrintingScenario, MitredRingsAndTheirShadowPrintSharpTips)
         ASSERT_TRUE(star->SetShadow(1, 50, 0, 0, 0));
         page.AddPart(star);
     }));
-    app->fileDialogHook = nullptr;
-    Then([&](QWidget *w) {
-        ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << "another dialog came: " << w->windowTitle().toStdString();
-        ClickButton(w, IDOK);
-    });
-    Then(AcceptProposedName());
-    ASSERT_NO_FATAL_FAILURE(PressCtrlP(app->MainFrame()));
-    const QString pdf = QDir(savedIn).filePath(proposed);
+    const QString pdf = PrintToPdf();
     ASSERT_EQ(pdftools::Pages(pdf), 1) << pdftools::Info(pdf).toStdString();
     pdftools::Run("pdftoppm", {"-png", "-r", "150", "-singlefile", pdf, tmp.filePath("star")});
     const QImage page(tmp.filePath("star.png"));
@@ -331,11 +344,7 @@ TEST_F(PrintingScenario, WithoutPrintersTheDataWindowsListPrintsIntoAPdfFile)
         r->SetCell(0, "LISTROW" + std::to_string(i));
         Doc()->Records.push_back(r);
     }
-    ASSERT_TRUE(Command(kShowDataWindow));
-    CDataView *data = nullptr;
-    for (ui::View *v : Doc()->GetViews())
-        if (auto *d = dynamic_cast<CDataView *>(v))
-            data = d;
+    CDataView *data = ShowDataWindow();
     ASSERT_NE(data, nullptr);
     app->fileDialogHook = nullptr;
     QString printerShown;
@@ -376,11 +385,7 @@ TEST_F(PrintingScenario, TheListPrintsWrappedLinesWholeOrNotAtAll)
         r->rowHeight = row == 0 ? 20 : 48;
         Doc()->Records.push_back(r);
     }
-    ASSERT_TRUE(Command(kShowDataWindow));
-    CDataView *data = nullptr;
-    for (ui::View *v : Doc()->GetViews())
-        if (auto *d = dynamic_cast<CDataView *>(v))
-            data = d;
+    CDataView *data = ShowDataWindow();
     ASSERT_NE(data, nullptr);
     app->fileDialogHook = nullptr;
     Then([&](QWidget *w) {
