@@ -14,18 +14,28 @@ void PdfTextMap::Note(const QRawFont &face, uint32_t glyph, char32_t ch)
     // Only characters of the basic plane: the writer's maps name no others.
     if (glyph == 0 || ch == 0 || ch > 0xFFFF || (ch >= 0xD800 && ch <= 0xDFFF) || !face.isValid())
         return;
-    Face *at = nullptr;
-    for (Face &f : m_faces)
-        if (f.font.familyName() == face.familyName() && f.font.styleName() == face.styleName() &&
-            f.font.weight() == face.weight() && f.font.style() == face.style()) {
-            at = &f;
+    // Every glyph of a job passes here: the faces met are looked up by
+    // identity first (a cheap comparison), by name only when new.
+    size_t at = m_faces.size();
+    for (const auto &[font, index] : m_seen)
+        if (font == face) {
+            at = index;
             break;
         }
-    if (!at) {
-        m_faces.push_back({face, {}});
-        at = &m_faces.back();
+    if (at == m_faces.size()) {
+        for (size_t i = 0; i < m_faces.size(); ++i) {
+            const QRawFont &f = m_faces[i].font;
+            if (f.familyName() == face.familyName() && f.styleName() == face.styleName() &&
+                f.weight() == face.weight() && f.style() == face.style()) {
+                at = i;
+                break;
+            }
+        }
+        if (at == m_faces.size())
+            m_faces.push_back({face, {}});
+        m_seen.emplace_back(face, at);
     }
-    at->shows.try_emplace(glyph, ch);
+    m_faces[at].shows.try_emplace(glyph, ch);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <QRawFont>
 
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class PdfTextMap : public QIODevice
@@ -43,5 +44,6 @@ private:
         std::unordered_map<uint32_t, char32_t> shows; // glyph -> character drawn
     };
     std::vector<Face> m_faces;
+    std::vector<std::pair<QRawFont, size_t>> m_seen; // each font met, with its face
     QIODevice *m_file;
 };
