@@ -11,6 +11,7 @@
 #include "platform/DcDevice.h"
 #include "platform/Messages.h"
 #include "platform/MulDiv.h"
+#include "platform/PdfTextMap.h"
 #include "platform/print/Printers.h"
 
 #include <QFileInfo>
@@ -63,11 +64,12 @@ bool WriteListPdf(CDataView &view, const QString &path)
         return false;
     int pages = 0;
     {
-        QPdfWriter pdf(&file);
+        PdfTextMap text(&file);
+        QPdfWriter pdf(&text);
         pdf.setCreator(QStringLiteral("vesk"));
         pdf.setResolution(1200);
         SetListPage(pdf);
-        pages = view.PrintList(pdf);
+        pages = view.PrintList(pdf, &text);
     }
     if (pages == 0 || !file.flush()) {
         file.cancelWriting();
@@ -133,9 +135,10 @@ void CDataView::DrawListPage(Dc &dc, int page, const std::vector<tagPAGEINFO> &c
     dc.SelectFont(oldFont);
 }
 
-int CDataView::PrintList(QPagedPaintDevice &device)
+int CDataView::PrintList(QPagedPaintDevice &device, PdfTextMap *text)
 {
     DeviceDc dc(&device);
+    dc.NoteGlyphTextIn(text);
     dc.SetPrinting(true);
     // One logical unit is one point, whatever the device's resolution.
     dc.SetMapMode(MM_ANISOTROPIC);

@@ -33,6 +33,7 @@ class CViewRatioDlg;
 namespace ui {
 class Dialog;
 }
+class PdfTextMap;
 class QPagedPaintDevice;
 class QPlainTextEdit;
 class QScrollBar;
@@ -221,7 +222,7 @@ public:
                       const std::vector<tagPAGEINFO> &rows);
     // Prints the print index list as a list on a paged device (a printer, a
     // PDF writer); the number of pages, 0 when nothing could be drawn.
-    int PrintList(QPagedPaintDevice &device);
+    int PrintList(QPagedPaintDevice &device, PdfTextMap *text = nullptr);
 
     // Card input and the data kind (DataCardInput.cpp).
     void OnCardInput();

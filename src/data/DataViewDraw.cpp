@@ -230,14 +230,16 @@ void CDataView::DrawCellText(Dc &dc, const IntRect &r, std::string_view text, un
         DrawLine(dc, r.left, r.top, text, shape);
         return;
     }
-    // Wrapped at the cell's width (after a blank where there is one), cut at
-    // its lower edge.
+    // Wrapped at the cell's width (after a blank where there is one). A line
+    // that does not fit in the cell's height is left out whole, not cut in
+    // half at the lower edge; only a cell lower than one line shows part of
+    // its first.
     dc.SaveDC();
     dc.IntersectClipRect(r.left, r.top, r.right, r.bottom);
     int y = r.top;
     size_t start = 0;
     const int lineHeight = std::max(1, whole.cy);
-    while (start < text.size() && y < r.bottom) {
+    while (start < text.size() && (y == r.top || y + lineHeight <= r.bottom)) {
         size_t end = start, lastBlank = std::string_view::npos;
         while (end < text.size()) {
             const size_t n = codepage::charLength(text, end);

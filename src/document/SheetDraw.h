@@ -120,6 +120,9 @@ public:
     virtual bool PreviewMode() const { return false; }
     virtual bool PlotPass() const { return false; }
     virtual bool ClickSubMode() const { return false; }
+    // A dialog draws a small picture of the layout (the print options'
+    // label choice): the design view's selection handles are no part of it.
+    virtual bool SmallPicture() const { return false; }
     virtual TilePrintSettings &TileSettings() = 0;
     // Crop marks are shown and printed (Config\\PrintTonbo).
     virtual bool CropMarks() const { return false; }

@@ -385,7 +385,7 @@ void CVeskDoc::DrawLabelContents(Dc &dc, CLbPage *page, int mode, CLbEventDefine
                 if ((*it)->IsBlankStyle() == (pass == 1) && visible(*it))
                     draw(*it);
     }
-    if (host && view && !view->ClickSubMode() && !printing && !preview)
+    if (host && view && !view->ClickSubMode() && !view->SmallPicture() && !printing && !preview)
         for (CLbParts *part : page->GetSelection())
             part->DrawHandles(&dc, host, 0, 0);
 }
@@ -505,11 +505,14 @@ void CVeskDoc::DrawLabelOnSheet(Dc &dc, CLbPage *page, int mode, CLbEventDefine 
             style = opt.plotterJob ? opt.plotFrameKind : opt.frameKind;
         const Brush grey = Brush::Solid(RGB(192, 192, 192));
         const Brush *brush = mode == 0 && !printing ? &grey : nullptr;
+        // A dialog's small picture frames even the current label one pixel
+        // wide: a wider frame would cover the label's contents.
+        const bool small = view && view->SmallPicture();
         if (highlight < 0) {
-            DrawLabelFrameStyled(dc, label, highlight, style, brush, false);
+            DrawLabelFrameStyled(dc, label, highlight, style, brush, small);
             highlight = 0;
         }
-        DrawLabelFrameStyled(dc, label, highlight, style, brush, false);
+        DrawLabelFrameStyled(dc, label, highlight, style, brush, small);
         if (!(printing || preview) || (!opt.plotterJob && opt.printGuides))
             DrawLabelGuides(dc, page, CPointD(w, h));
     }

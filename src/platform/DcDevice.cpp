@@ -1,11 +1,15 @@
 #include "platform/DcDevice.h"
 
 #include "platform/DcPaint.h"
+#include "platform/PdfTextMap.h"
 
 #include <QGlyphRun>
 #include <QPagedPaintDevice>
 #include <QPaintDevice>
 #include <QPaintEngine>
+
+#include <climits>
+#include <vector>
 
 using namespace dcpaint;
 
@@ -123,6 +127,8 @@ void DeviceDc::QueueGlyphs(const DcOp &op)
             m_run->first = g.place;
             m_run->back = back;
         }
+        if (m_textMap)
+            m_textMap->Note(g.font, g.index, g.ch);
         m_run->indexes.push_back(g.index);
         m_run->positions.push_back(m_run->back.map(QPointF(g.place.dx(), g.place.dy())));
     }
@@ -255,6 +261,68 @@ bool SameImage(const DcOp &a, const DcOp &b)
            (a.image.cacheKey() == b.image.cacheKey() || a.image == b.image);
 }
 
+// Pictures whose holes come as a separate mask: the same pixels at the same
+// place.
+bool SamePictureGrid(const DcOp &a, const DcOp &b)
+{
+    return a.rect == b.rect && a.srcRect == b.srcRect && a.imageToDevice == b.imageToDevice &&
+           a.image.size() == b.image.size();
+}
+
+// Transparent pixels take the colour of the nearest opaque one. Whatever
+// shows the file resamples a picture's colours and its alpha each on their
+// own, so the colour under a transparent pixel (black, in a picture with its
+// key colours cut out) would run into the edge as a dark seam.
+void BleedIntoTransparent(QImage &argb)
+{
+    const int w = argb.width(), h = argb.height();
+    if (w <= 0 || h <= 0)
+        return;
+    constexpr int kFar = INT_MAX / 4;
+    std::vector<int> dist(size_t(w) * size_t(h), kFar);
+    bool any = false;
+    for (int y = 0; y < h; ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            if (qAlpha(row[x]) != 0) {
+                dist[size_t(y) * w + x] = 0;
+                any = true;
+            }
+    }
+    if (!any)
+        return;
+    // Two sweeps of a chamfer distance (3 straight, 4 diagonal), each pixel
+    // taking its colour from the neighbour that brought it nearest.
+    auto relax = [&](int x, int y, int nx, int ny, int step) {
+        if (nx < 0 || ny < 0 || nx >= w || ny >= h)
+            return;
+        int &d = dist[size_t(y) * w + x];
+        const int nd = dist[size_t(ny) * w + nx] + step;
+        if (nd >= d)
+            return;
+        d = nd;
+        QRgb &px = reinterpret_cast<QRgb *>(argb.scanLine(y))[x];
+        const QRgb from = reinterpret_cast<const QRgb *>(argb.constScanLine(ny))[nx];
+        px = (px & 0xFF000000u) | (from & 0x00FFFFFFu);
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (dist[size_t(y) * w + x] != 0) {
+                relax(x, y, x - 1, y, 3);
+                relax(x, y, x - 1, y - 1, 4);
+                relax(x, y, x, y - 1, 3);
+                relax(x, y, x + 1, y - 1, 4);
+            }
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = w - 1; x >= 0; --x)
+            if (dist[size_t(y) * w + x] != 0) {
+                relax(x, y, x + 1, y, 3);
+                relax(x, y, x + 1, y + 1, 4);
+                relax(x, y, x, y + 1, 3);
+                relax(x, y, x - 1, y + 1, 4);
+            }
+}
+
 // A mask step of the sequence: AND with a picture, or black painted over the
 // destination (through whatever clip is selected).
 bool IsMaskStep(const DcOp &op, const DcOp &first)
@@ -289,14 +357,42 @@ void DeviceDc::Flush()
         Draw(*m_xorFirst);
     if (m_xorMask)
         Draw(*m_xorMask);
+    if (m_andMask)
+        Draw(*m_andMask);
     m_xorFirst.reset();
     m_xorMask.reset();
+    m_andMask.reset();
 }
 
 void DeviceDc::Render(const DcOp &op)
 {
     if (!KeepsAsGlyphs(op))
         FlushGlyphs();
+    if (m_andMask) {
+        if (IsBlit(op, SRCPAINT) && SamePictureGrid(op, *m_andMask)) {
+            // "Mask AND, cut-out picture OR": the picture shows where the
+            // mask is black. As one picture with the mask for its alpha, the
+            // two are sampled alike wherever the file is shown; drawn one
+            // after the other, the mask's black would edge the picture.
+            DcOp pic = op;
+            const QImage &mask = m_andMask->image;
+            QImage argb = pic.image.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < argb.height(); ++y) {
+                QRgb *row = reinterpret_cast<QRgb *>(argb.scanLine(y));
+                for (int x = 0; x < argb.width(); ++x)
+                    if (qGray(mask.pixel(x, y)) >= 128)
+                        row[x] &= 0x00FFFFFF;
+            }
+            BleedIntoTransparent(argb);
+            pic.image = argb;
+            m_andMask.reset();
+            Paint(Painter(pic), pic);
+            return;
+        }
+        const DcOp held = *m_andMask;
+        m_andMask.reset();
+        Draw(held);
+    }
     if (m_xorFirst) {
         if (!m_xorMask && IsMaskStep(op, *m_xorFirst)) {
             m_xorMask = op;
@@ -330,6 +426,7 @@ void DeviceDc::Render(const DcOp &op)
                             row[x] &= 0x00FFFFFF;
                     }
                 }
+                BleedIntoTransparent(argb);
                 pic.image = argb;
             }
             pic.clipped = true;
@@ -346,6 +443,10 @@ void DeviceDc::Render(const DcOp &op)
     }
     if (IsBlit(op, SRCINVERT) && !op.image.isNull()) {
         m_xorFirst = op;
+        return;
+    }
+    if (IsBlit(op, SRCAND) && !op.image.isNull()) {
+        m_andMask = op;
         return;
     }
     Draw(op);

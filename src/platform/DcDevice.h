@@ -9,9 +9,10 @@
 //    black;
 //  - the sequence "picture XOR, black through a clip, picture XOR" (a picture
 //    through a clip path) becomes the picture drawn inside that clip;
-//  - a picture ANDed in leaves out its white pixels and a picture ORed in
-//    its black ones (there they change nothing), so a mask AND followed by
-//    a cut-out picture OR shows the picture with its holes;
+//  - a mask ANDed in and then a cut-out picture ORed in at the same place
+//    become the picture drawn where the mask is black;
+//  - a picture ANDed in alone leaves out its white pixels and a picture ORed
+//    in alone its black ones (there they change nothing);
 //  - R2_NOP draws nothing, R2_BLACK and R2_WHITE draw black and white,
 //    R2_NOTCOPYPEN the inverted colour, and every other operation draws as a
 //    plain copy.
@@ -27,6 +28,7 @@
 
 class QPaintDevice;
 class QPagedPaintDevice;
+class PdfTextMap;
 
 // The glyph run a device context is gathering: glyphs sharing font, colour,
 // turn and scale (the first glyph's map) and clip, placed in the first one's
@@ -60,6 +62,9 @@ public:
     // kind of op, another font, colour, turn or clip comes. Call it before
     // drawing on the painter directly while the context lives.
     void FlushPending();
+    // Tells the map which character each glyph drawn from now on stands for
+    // (the map must outlive the context's drawing).
+    void NoteGlyphTextIn(PdfTextMap *map) { m_textMap = map; }
 
 protected:
     void Render(const DcOp &op) override;
@@ -82,6 +87,8 @@ private:
     uint64_t m_painterClipId = ~uint64_t(0);
     std::optional<DcOp> m_xorFirst;
     std::optional<DcOp> m_xorMask;
+    std::optional<DcOp> m_andMask; // a picture's mask, waiting for its cut-out
 
     std::optional<DeviceGlyphRun> m_run;
+    PdfTextMap *m_textMap = nullptr;
 };

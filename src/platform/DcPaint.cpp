@@ -1,5 +1,6 @@
 #include "platform/DcPaint.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -167,6 +168,21 @@ bool IsDot(const DcOp &op)
     return true;
 }
 
+// The op's pen for this painter. The painter's own stroker counts the miter
+// limit from the middle of the line (MakePen halves ours for it), but PDF
+// and SVG files keep the limit as the ratio of the miter's length
+// to the line's width, which is ours: a halved one would cut the tips of
+// mitred outlines flat in print that are sharp on the screen.
+QPen PenFor(const QPainter &p, const DcOp &op, bool solid = false)
+{
+    QPen pen = MakePen(op, solid);
+    const QPaintEngine *engine = p.paintEngine();
+    const bool keepsPen = engine && (engine->type() == QPaintEngine::Pdf || engine->type() == QPaintEngine::SVG);
+    if (keepsPen && pen.style() != Qt::NoPen && !pen.isCosmetic() && pen.joinStyle() == Qt::MiterJoin)
+        pen.setMiterLimit(std::max(op.miterLimit, 1.0));
+    return pen;
+}
+
 } // namespace
 
 void Paint(QPainter &p, const DcOp &op)
@@ -206,7 +222,7 @@ void Paint(QPainter &p, const DcOp &op)
             // A line of no length from a wide pen is its cap alone: a round
             // or square dot, the way dotted wide lines are drawn. The painter
             // drops such a line.
-            QPen pen = MakePen(op);
+            QPen pen = PenFor(p, op);
             if (pen.widthF() > 1 && pen.capStyle() != Qt::FlatCap) {
                 const double r = pen.widthF() / 2;
                 const QPointF c(op.points[0].x, op.points[0].y);
@@ -221,11 +237,11 @@ void Paint(QPainter &p, const DcOp &op)
             int kind = op.pen.Kind();
             bool dashed = kind >= PS_DASH && kind <= PS_DASHDOTDOT;
             if (dashed && op.bkMode == OPAQUE && !(op.pen.IsGeometric() && op.penWidth >= 1.5)) {
-                QPen gaps = MakePen(op, true);
+                QPen gaps = PenFor(p, op, true);
                 gaps.setColor(ToQColor(op.bkColor));
                 p.strokePath(op.strokeLine, gaps);
             }
-            p.strokePath(op.strokeLine, MakePen(op));
+            p.strokePath(op.strokeLine, PenFor(p, op));
         }
         break;
     }

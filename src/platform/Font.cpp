@@ -686,7 +686,8 @@ bool Font::qtGlyph(uint32_t code, QtGlyph &out) const
         return false;
     const Affine &t = g.transform;
     const double k = m_d->qtScale();
-    out = QtGlyph{*face, g.index, QTransform(k, 0, 0, -k, 0, 0) * QTransform(t.a, t.b, t.c, t.d, t.e, t.f)};
+    out = QtGlyph{*face, g.index, QTransform(k, 0, 0, -k, 0, 0) * QTransform(t.a, t.b, t.c, t.d, t.e, t.f),
+                  unicodeOf(code)};
     return true;
 }
 
@@ -708,7 +709,8 @@ bool Font::qtGlyphs(const QString &text, double x, double y, std::vector<QtGlyph
             const Affine &t = g.transform;
             const QTransform place(1, 0, 0, -1, x + along * m_d->cosE, y - along * m_d->sinE);
             out.push_back(QtGlyph{*face, g.index,
-                                  QTransform(k, 0, 0, -k, 0, 0) * QTransform(t.a, t.b, t.c, t.d, t.e, t.f) * place});
+                                  QTransform(k, 0, 0, -k, 0, 0) * QTransform(t.a, t.b, t.c, t.d, t.e, t.f) * place,
+                                  char32_t(ch)});
         }
         along += std::round(g.advance);
         sum += std::lround(g.advance);

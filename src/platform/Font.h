@@ -218,6 +218,7 @@ struct QtGlyph {
     QRawFont font;      // the face, its pixel size the font's em height
     uint32_t index = 0; // glyph in the face
     QTransform place;   // from the painter's glyph frame (y down) to where the glyph goes
+    char32_t ch = 0;    // the character it shows, for the text layer of PDF files
 };
 
 // An immutable font: cheap to copy, shared between copies. A default-made

@@ -266,6 +266,9 @@ void COptionLabel::PaintContents(QPainter &p)
     p.setClipRect(area);
     {
         DeviceDc dc(&p);
+        // A whole sheet in a few hundred pixels: text in grey levels, or
+        // its thin strokes vanish and leave specks.
+        dc.SetSmoothText(true);
         m_pDoc->Sheet.SetPreviewMapping(dc, nullptr, true, IntRect{area.left(), area.top(), area.right() + 1, area.bottom() + 1});
         view->DrawSheetPreview(dc, 1);
     }

@@ -323,6 +323,9 @@ void CVeskPreviewView::PaintPage(QPainter &p)
     p.setClipRect(page);
     {
         DeviceDc dc(&p);
+        // The page is reduced: text in grey levels, as on the design view,
+        // or strokes thinner than a pixel vanish ("Hello" reads "ello").
+        dc.SetSmoothText(true);
         const int W = int(doc->Sheet.width), H = int(doc->Sheet.height);
         dc.SetMapMode(MM_ANISOTROPIC);
         dc.SetWindowExt(std::max(1, W), std::max(1, H));

@@ -2,6 +2,7 @@
 
 #include "document/VeskDoc.h"
 #include "platform/DcDevice.h"
+#include "platform/PdfTextMap.h"
 #include "platform/SaveFile.h"
 #include "view/VeskView.h"
 #include "view/ViewServices.h"
@@ -161,13 +162,15 @@ bool PrintViewToPdf(CVeskView &view, const QString &path, int copies, PrintJobRe
     {
         PrintTarget target = PrintTargetFor(view);
         target.dpi = std::clamp(dpi, 72, 2400);
-        QPdfWriter pdf(&file);
+        PdfTextMap text(&file);
+        QPdfWriter pdf(&text);
         pdf.setCreator(QStringLiteral("vesk"));
         pdf.setResolution(target.dpi);
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setPageSize(QPageSize(QSizeF(target.widthMm, target.heightMm), QPageSize::Millimeter, QString(),
                                   QPageSize::ExactMatch));
         DeviceDc dc(&pdf);
+        dc.NoteGlyphTextIn(&text);
         ok = RunPrintJob(view, dc, copies, result, printable);
     }
     if (!ok) {

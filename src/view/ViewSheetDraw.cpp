@@ -65,6 +65,11 @@ bool ViewSheetDraw::ClickSubMode() const
     return m_view.ClickMode != 0;
 }
 
+bool ViewSheetDraw::SmallPicture() const
+{
+    return ViewServices::Get().IsLabelPreviewDrawing();
+}
+
 TilePrintSettings &ViewSheetDraw::TileSettings()
 {
     return ViewServices::Get().TileSettings();

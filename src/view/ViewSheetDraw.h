@@ -23,6 +23,7 @@ public:
     bool PreviewMode() const override;
     bool PlotPass() const override;
     bool ClickSubMode() const override;
+    bool SmallPicture() const override;
     TilePrintSettings &TileSettings() override;
     OutputMetrics Metrics() const override { return m_metrics; }
     bool CropMarks() const override;

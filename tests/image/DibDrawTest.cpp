@@ -259,3 +259,54 @@ TEST(DibDraw, WashedOutOutsideTheShapeAndBorder)
     EXPECT_EQ(b.at(40, 40), kBlue); // no fill
     EXPECT_EQ(b.at(2, 2), kBlue);
 }
+
+// Where a key colour meets the picture, a PDF shows the picture's edge over
+// what lies under the key, never a dark seam between them: read back
+// enlarged and reduced, every pixel is a mix of the picture and the ground.
+TEST(DibDraw, KeyColourEdgesOnAPdfPageShowNoDarkSeam)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("seam.pdf");
+    constexpr int kDpi = 100;
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(kDpi);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setPageSize(QPageSize(QSizeF(100 * 25.4 / kDpi, 50 * 25.4 / kDpi), QPageSize::Millimeter, QString(),
+                                     QPageSize::ExactMatch));
+        DeviceDc dc(&writer);
+        dc.SetPrinting(true);
+        dc.FillRect({0, 0, 100, 50}, Brush::Solid(kGround));
+        IMAGEEFFECT e;
+        e.SetTransparencyOn(1);
+        e.SetKeyColor(0, RGB(255, 255, 255));
+        // A red disc on the white key, by the screen's blits (left) and by
+        // the printer's sequence (right), enlarged from 20 to 40 pixels.
+        auto disc = std::make_unique<CDIB>();
+        MemBlock b = fixtures::MakeDib(20, 20, 24, {}, [](int x, int y) -> uint32_t {
+            return (x - 9.5) * (x - 9.5) + (y - 9.5) * (y - 9.5) < 64 ? kRed : kWhite;
+        });
+        disc->Attach(b);
+        for (int printPath = 0; printPath < 2; ++printPath) {
+            const int x = 5 + printPath * 50;
+            disc->DrawWithEffect(dc, false, &e, 0, false, false, printPath != 0, 0, {x, 5, x + 40, 45}, 0);
+        }
+    }
+    for (int dpi : {300, 70}) {
+        SCOPED_TRACE(dpi);
+        QProcess render;
+        const QString out = dir.filePath(QString("seam%1").arg(dpi));
+        render.start("pdftoppm", {"-r", QString::number(dpi), "-singlefile", "-png", pdf, out});
+        ASSERT_TRUE(render.waitForFinished(60000));
+        const QImage page(out + ".png");
+        ASSERT_FALSE(page.isNull());
+        int seams = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                // Red over blue: red / 255 + blue / 200 stays near 1.
+                const QRgb c = page.pixel(x, y);
+                seams += qRed(c) / 255.0 + qBlue(c) / 200.0 < 0.8 || qGreen(c) > 40;
+            }
+        EXPECT_EQ(seams, 0);
+    }
+}

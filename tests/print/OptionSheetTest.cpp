@@ -2,6 +2,8 @@
 // the start label, tiled printing's corrections, offsets, header and footer
 // checks, and what a confirmed or cancelled sheet leaves in the document.
 #include "../support/SampleLayout.h"
+#include "../support/Sjis.h"
+#include "../view/ToolFixture.h"
 
 #include "document/SheetDraw.h"
 #include "document/VeskDoc.h"
@@ -308,4 +310,62 @@ TEST_F(OptionSheetTest, CancelLeavesTheDocumentAsItWas)
     EXPECT_TRUE(doc.HeaderText.empty());
     EXPECT_FALSE(tiles.on);
     EXPECT_FALSE(doc.IsModified());
+}
+
+namespace {
+
+// The label page's picture of the layout, drawn from a design view.
+struct LabelChoicePicture : ToolFixture {
+    TilePrintSettings tiles;
+    std::vector<QRect> labels; // where the picture shows each label
+    QImage Picture()
+    {
+        QImage shown;
+        RunOptionSheet(*doc, view, tiles, false, nullptr, [&](COptionSheet &sheet) {
+            sheet.show();
+            sheet.OnInitDialog();
+            QApplication::sendPostedEvents();
+            shown = sheet.m_label->Preview()->grab().toImage();
+            labels = sheet.m_label->LabelRects();
+            sheet.PressCancel();
+            return IDCANCEL;
+        });
+        return shown;
+    }
+};
+
+} // namespace
+
+// The sheet's picture on the label page shows what prints: small text in
+// grey levels (aliased, its strokes break into specks), no selection
+// handles of the design view, and the current label framed like the others.
+TEST_F(LabelChoicePicture, ShowsTextSmoothAndNoSelectionHandles)
+{
+    OpenUnitZoom();
+    Page().AddPart(sample::Text(Sjis("Hello 印刷"), CRectD(-400, -150, 400, -50), 140));
+    AddFigure(-300, 20, 300, 180);
+    const QImage unselected = Picture();
+    ASSERT_FALSE(unselected.isNull());
+    Click(0, 100); // the rectangle, with the select tool
+    ASSERT_EQ(Page().GetSelection().size(), 1u);
+    const QImage selected = Picture();
+    EXPECT_EQ(selected, unselected) << "the selection shows in the picture";
+    int dark = 0, grey = 0;
+    for (int y = 0; y < unselected.height(); ++y)
+        for (int x = 0; x < unselected.width(); ++x) {
+            const QRgb c = unselected.pixel(x, y);
+            if (qRed(c) != qGreen(c) || qGreen(c) != qBlue(c))
+                continue;
+            dark += qRed(c) < 80;
+            grey += qRed(c) >= 80 && qRed(c) <= 220;
+        }
+    EXPECT_GT(grey, 20) << dark << " dark pixels";
+    ASSERT_GE(labels.size(), 2u);
+    auto frameAcross = [&](const QRect &r) {
+        int n = 0;
+        for (int y = r.top() - 4; y <= r.top() + 4; ++y)
+            n += qRed(unselected.pixel(r.center().x(), y)) < 80;
+        return n;
+    };
+    EXPECT_EQ(frameAcross(labels[0]), frameAcross(labels[1])) << "the current label's frame is wider";
 }

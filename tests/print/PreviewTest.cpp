@@ -7,11 +7,13 @@
 #include "parts/LbPage.h"
 #include "print/PreviewPages.h"
 #include "print/PreviewView.h"
+#include "../support/Sjis.h"
 
 #include <QAbstractButton>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTest>
 
 namespace {
 
@@ -204,6 +206,39 @@ TEST_F(Preview, ZoomStepsAndAClickAtFullSizeGoesBackToTheWholePage)
     // Outside the page a click does nothing.
     preview.OnClickPage(QPoint(1, 1));
     EXPECT_EQ(preview.zoom, 0);
+}
+
+// Small text on the reduced page (the whole page and the middle zoom) is
+// drawn in grey levels: aliased, strokes thinner than a pixel vanish and
+// "Hello 印刷" reads "ello 印刷".
+TEST_F(Preview, SmallTextIsSmoothedAtTheReducedZooms)
+{
+    Open();
+    view->CurPage->RemoveAll();
+    view->CurPage->AddPart(sample::Text(Sjis("Hello 印刷"), CRectD(-400, -100, 400, 100), 140));
+    CVeskPreviewView preview(*view, true);
+    preview.resize(600, 600);
+    preview.show();
+    ASSERT_TRUE(preview.OnInitDialog());
+    QApplication::sendPostedEvents();
+    for (int zoom : {0, 1}) {
+        SCOPED_TRACE(zoom);
+        ASSERT_EQ(preview.zoom, zoom);
+        const QImage shown = preview.Canvas()->grab().toImage();
+        // The text's frame in the first label, centred at (61.8, 42.65) mm on
+        // the paper.
+        const QRect page = preview.PageRect();
+        const double k = page.width() / 2100.0;
+        const QRect inside(page.left() + int((618 - 400) * k), page.top() + int((426 - 100) * k), int(800 * k),
+                           int(200 * k));
+        const int dark = Count(shown, inside, Dark);
+        const int grey = Count(shown, inside, [](QRgb c) {
+            return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && qRed(c) >= 80 && qRed(c) <= 220;
+        });
+        EXPECT_GT(dark + grey, 20);
+        EXPECT_GT(grey, dark / 2) << dark << " dark pixels";
+        QTest::mouseClick(preview.Button(32859), Qt::LeftButton); // 拡大
+    }
 }
 
 TEST_F(Preview, ThePrinterPictureShowsTheInkThePlotterPictureOnlyTheCutLine)

@@ -11,6 +11,7 @@
 #include "../support/PdfTools.h"
 #include "../support/PrivateCupsd.h"
 #include "../support/SampleLayout.h"
+#include "../support/Sjis.h"
 
 #include "data/DataPrintDlg.h"
 #include "data/DataView.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Frames.h"
 #include "print/PreviewView.h"
+#include "parts/LbPolyParts.h"
 #include "print/PrintDlg.h"
 
 #include <QFileDialog>
@@ -26,12 +28,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <cmath>
+#include <numbers>
 
 namespace {
 
 constexpr unsigned kShowDataWindow = 32946;
 const QString kPaperQuestion = QStringLiteral("プリンタの用紙設定が合っていない可能性があります。\n印刷を行いますか？");
+
+void ClickButton(QWidget *dialog, unsigned id);
 
 struct PrintingScenario : Scenario {
     // Started on a scheduler of the test's own; no address: none answers.
@@ -50,18 +58,25 @@ struct PrintingScenario : Scenario {
     // the documents folder, opened through the open command.
     void OpenSample(const QString &name, bool disc)
     {
-        CVeskDoc doc;
-        doc.m_bAutoDelete = false;
-        sample::MakeTwelveLabels(doc, 12);
-        doc.Sheet.paperKind = 2;
-        if (disc) {
+        OpenDocument(name, [disc](CVeskDoc &doc) {
+            if (!disc)
+                return;
             FORMDATA cd = sample::CdSheet();
             cd.sheetUse = sheetnames::kCdSheetUse;
             cd.mediaTypesC = {205};
             doc.ChangePaper(cd, 1, 0, false);
             for (auto &page : doc.FrontPages)
                 sample::FillPage(*page, 12, 0);
-        }
+        });
+    }
+    // The twelve labels as the change leaves them, saved and opened.
+    void OpenDocument(const QString &name, const std::function<void(CVeskDoc &)> &change)
+    {
+        CVeskDoc doc;
+        doc.m_bAutoDelete = false;
+        sample::MakeTwelveLabels(doc, 12);
+        doc.Sheet.paperKind = 2;
+        change(doc);
         const QString path = tmp.filePath("docs/" + name);
         ASSERT_TRUE(doc.SaveFile(path, DOCMODE_DOCUMENT));
         fileAnswers = {path};
@@ -89,6 +104,31 @@ struct PrintingScenario : Scenario {
         ASSERT_NE(focus, nullptr) << "nothing has the focus";
         QTest::keyClick(focus, Qt::Key_P, Qt::ControlModifier);
         QApplication::processEvents();
+    }
+
+    // The document's data window, opened by its command (null: none came).
+    CDataView *ShowDataWindow()
+    {
+        if (!Command(kShowDataWindow))
+            return nullptr;
+        for (ui::View *v : Doc()->GetViews())
+            if (auto *d = dynamic_cast<CDataView *>(v))
+                return d;
+        return nullptr;
+    }
+
+    // Ctrl+P, OK in the print dialog and the name the save dialog proposes:
+    // the PDF file the layout printed into.
+    QString PrintToPdf()
+    {
+        app->fileDialogHook = nullptr;
+        Then([&](QWidget *w) {
+            ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            ClickButton(w, IDOK);
+        });
+        Then(AcceptProposedName());
+        EXPECT_NO_FATAL_FAILURE(PressCtrlP(app->MainFrame()));
+        return QDir(savedIn).filePath(proposed);
     }
 
     // The save dialog as the user meets it: where it opens and the name it
@@ -198,6 +238,77 @@ TEST_F(PrintingScenario, WithoutPrintersCtrlPPrintsIntoAPdfFileNamedInTheSaveDia
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
 
+// Faces that show an ideograph and its radical with one glyph (文 and ⽂,
+// 一 and ⼀) still give the PDF's reader the characters typed.
+TEST_F(PrintingScenario, PrintedTextCopiesAsTypedInEveryFace)
+{
+    ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
+    struct Case {
+        const char *face, *text;
+    };
+    const Case cases[] = {{"IPAexGothic", "Gothic文字"}, {"IPAexMincho", "Mincho一文"}, {"IPAGothic", "IPA文一"}};
+    ASSERT_NO_FATAL_FAILURE(OpenDocument("text.VPF", [&](CVeskDoc &doc) {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            CLbPage &page = *doc.FrontPages[i];
+            page.RemoveAll();
+            page.AddPart(sample::Text(Sjis(cases[i].text), CRectD(-400, -150, 400, 150), 240, cases[i].face));
+        }
+    }));
+    const QString pdf = PrintToPdf();
+    ASSERT_EQ(pdftools::Pages(pdf), 1) << pdftools::Info(pdf).toStdString();
+    const QString text = pdftools::Run("pdftotext", {pdf, "-"}).remove(QRegularExpression(QStringLiteral("\\s")));
+    for (const Case &c : cases)
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.text))) << c.face << ": " << text.toStdString();
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+}
+
+// A star outlined with mitred rings (フチ取り, つなぎ方 角, 3 mm) and its
+// shadow print with the sharp tips the screen shows: their 36° tips need a
+// miter of 3.2 line widths, within the limit of 6 the rings draw with.
+TEST_F(PrintingScenario, MitredRingsAndTheirShadowPrintSharpTips)
+{
+    ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
+    const double outer = 150, inner = 60, shadowX = 142; // 0.1 mm; the shadow 50 % of the star's width right
+    ASSERT_NO_FATAL_FAILURE(OpenDocument("star.VPF", [&](CVeskDoc &doc) {
+        CLbPage &page = *doc.FrontPages[0];
+        page.RemoveAll();
+        auto *star = new CLbPolyParts();
+        star->SetClosed(true);
+        for (int i = 0; i < 10; ++i) {
+            const double a = i * std::numbers::pi / 5, r = i % 2 ? inner : outer;
+            star->AddPoint({r * std::sin(a), -r * std::cos(a)});
+        }
+        VectorLook &look = star->Look();
+        look.pen = {1, 5, RGB(0, 0, 0)};
+        look.fill.nFillMode = 1;
+        look.fill.crFace = RGB(255, 255, 255);
+        look.rings.wOn = 1;
+        look.rings.wRingCount = 1;
+        look.rings.wJoin = 1; // 角
+        look.rings.rings[0] = {30, 0, RGB(255, 0, 0)};
+        look.shadowFill.nFillMode = 1;
+        look.shadowFill.crFace = RGB(0, 0, 255);
+        ASSERT_TRUE(star->SetShadow(1, 50, 0, 0, 0));
+        page.AddPart(star);
+    }));
+    const QString pdf = PrintToPdf();
+    ASSERT_EQ(pdftools::Pages(pdf), 1) << pdftools::Info(pdf).toStdString();
+    pdftools::Run("pdftoppm", {"-png", "-r", "150", "-singlefile", pdf, tmp.filePath("star")});
+    const QImage page(tmp.filePath("star.png"));
+    ASSERT_FALSE(page.isNull());
+    // The first label's centre on the paper (0.1 mm), and a point of the
+    // paper in pixels.
+    const double cx = 186 + 864 / 2.0, cy = 215 + 423 / 2.0;
+    auto at = [&](double x, double y) {
+        return page.pixelColor(int((cx + x) / 254 * 150), int((cy + y) / 254 * 150));
+    };
+    // 3 mm beyond each top tip: the miter reaches 5 mm, a bevel not 1 mm.
+    const QColor ring = at(0, -outer - 30), shadow = at(shadowX, -outer - 30);
+    EXPECT_TRUE(ring.red() > 200 && ring.green() < 80 && ring.blue() < 80) << ring.name().toStdString();
+    EXPECT_TRUE(shadow.blue() > 200 && shadow.red() < 80 && shadow.green() < 80) << shadow.name().toStdString();
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+}
+
 TEST_F(PrintingScenario, OnAFirstStartTheA4NewLayoutIsUprightA4AndPrintsOnA4Pages)
 {
     ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
@@ -233,11 +344,7 @@ TEST_F(PrintingScenario, WithoutPrintersTheDataWindowsListPrintsIntoAPdfFile)
         r->SetCell(0, "LISTROW" + std::to_string(i));
         Doc()->Records.push_back(r);
     }
-    ASSERT_TRUE(Command(kShowDataWindow));
-    CDataView *data = nullptr;
-    for (ui::View *v : Doc()->GetViews())
-        if (auto *d = dynamic_cast<CDataView *>(v))
-            data = d;
+    CDataView *data = ShowDataWindow();
     ASSERT_NE(data, nullptr);
     app->fileDialogHook = nullptr;
     QString printerShown;
@@ -258,6 +365,44 @@ TEST_F(PrintingScenario, WithoutPrintersTheDataWindowsListPrintsIntoAPdfFile)
     const QString text = pdftools::Run("pdftotext", {pdf, "-"});
     EXPECT_TRUE(text.contains("LISTROW0") && text.contains("LISTROW9")) << text.toStdString();
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// A cell's text wider than its column wraps on paper; a line its row has no
+// room for is left out whole, not printed cut in half at the row's edge.
+TEST_F(PrintingScenario, TheListPrintsWrappedLinesWholeOrNotAtAll)
+{
+    ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
+    ASSERT_NO_FATAL_FAILURE(OpenSample("wrap.VPF", false));
+    // Rows of 1.5 and of 4 lines of the list's 10-point type (the heights
+    // are in the data window's 12-point scale); three words, one a line.
+    const std::string words[] = {"ALPHA", "BRAVO", "CHARL"};
+    for (int row = 0; row < 2; ++row) {
+        auto r = Doc()->NewDataRecord(true);
+        std::string text;
+        for (const std::string &w : words)
+            text += (text.empty() ? "" : " ") + w + std::to_string(row);
+        r->SetCell(0, text);
+        r->rowHeight = row == 0 ? 20 : 48;
+        Doc()->Records.push_back(r);
+    }
+    CDataView *data = ShowDataWindow();
+    ASSERT_NE(data, nullptr);
+    app->fileDialogHook = nullptr;
+    Then([&](QWidget *w) {
+        ASSERT_NE(dynamic_cast<CDataPrintDlg *>(w), nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+        ClickButton(w, IDOK);
+    });
+    Then(AcceptProposedName());
+    data->setFocus();
+    ASSERT_NO_FATAL_FAILURE(PressCtrlP(app->MainFrame()));
+    const QString pdf = QDir(savedIn).filePath(proposed);
+    ASSERT_GE(pdftools::Pages(pdf), 1) << pdftools::Info(pdf).toStdString();
+    const QString text = pdftools::Run("pdftotext", {pdf, "-"});
+    EXPECT_TRUE(text.contains("ALPHA0")) << text.toStdString();
+    EXPECT_FALSE(text.contains("BRAVO0")) << "a line without room in its row printed: " << text.toStdString();
+    for (const char *whole : {"ALPHA1", "BRAVO1", "CHARL1"})
+        EXPECT_TRUE(text.contains(whole)) << whole << " missing: " << text.toStdString();
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
 }
 
 TEST_F(PrintingScenario, ThePreviewWindowShowsItsPageInItsFirstFrame)

@@ -9,6 +9,8 @@
 #include "parts/LbFigParts.h"
 #include "parts/LbLineParts.h"
 #include "parts/LbPage.h"
+#include "textengine/TextDefaults.h"
+#include "textparts/LbTextParts.h"
 #include "textparts/table/LbHyouParts.h"
 
 #include <memory>
@@ -69,6 +71,28 @@ inline CLbLineParts *Line(double x1, double y1, double x2, double y2)
     line->MoveHandle(nullptr, 1, x2 - x1, y2 - y1);
     line->Look().pen = {1, 5, RGB(120, 30, 30)};
     return line;
+}
+
+// A text part with the new-text defaults holding the text (code page 932)
+// in the frame, its size in 0.1 pt, in the face when one is given.
+inline CLbTextParts *Text(const std::string &cp932, const CRectD &frame, int size, const std::string &face = {})
+{
+    const TextDefaults defaults;
+    TEXTCONTENT content;
+    content.rect = frame;
+    content.layout = defaults.layout;
+    content.fillGrad = defaults.gradation;
+    content.shadowGrad = defaults.shadowGradation;
+    content.style = defaults.style;
+    content.style.SetSize(uint16_t(size));
+    if (!face.empty()) {
+        content.style.SetJpnFace(face);
+        content.style.SetEngFace(face);
+    }
+    auto *text = new CLbTextParts();
+    text->SetContent(nullptr, &content);
+    text->ReplaceText(cp932);
+    return text;
 }
 
 // n parts on a label of 864 x 423 centred on the origin: a 6 x 5 grid of
