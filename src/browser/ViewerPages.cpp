@@ -581,19 +581,26 @@ void ViewerFolderPage::RefreshThumbnails()
     std::vector<std::unique_ptr<CNewAlbumObj>> known = MatchFolderRecords(files, old);
     m_job.Start(
         std::move(files), std::move(known),
-        [this](int index, std::unique_ptr<CNewAlbumObj> record) { EntryReady(index, std::move(record)); },
+        [this](int handedOver, std::vector<std::unique_ptr<CNewAlbumObj>> records) {
+            EntriesReady(handedOver, std::move(records));
+        },
         [this](bool cancelled) { RefreshFinished(cancelled); });
 }
 
-void ViewerFolderPage::EntryReady(int index, std::unique_ptr<CNewAlbumObj> record)
+void ViewerFolderPage::EntriesReady(int handedOver, std::vector<std::unique_ptr<CNewAlbumObj>> records)
 {
-    m_progress->setValue(index + 1);
-    if (!record)
+    // A batch at a time: the bar is drawn at most as often as batches come.
+    m_progress->setValue(handedOver);
+    if (records.empty())
         return;
-    m_entries.push_back(std::move(record));
+    std::vector<const CAlbumObj *> shown;
+    for (auto &r : records) {
+        shown.push_back(r.get());
+        m_entries.push_back(std::move(r));
+    }
     // Rows show as their thumbnails come, and what the user picked
     // meanwhile stays picked.
-    m_grid->AppendItem(m_entries.back().get());
+    m_grid->AppendItems(shown);
     Report();
 }
 

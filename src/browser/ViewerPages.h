@@ -110,7 +110,7 @@ private:
     void RelistInTree(const QString &folder);
     void ItemChosen(QTreeWidgetItem *item);
     bool SelectFolderInTree(const QString &folder);
-    void EntryReady(int index, std::unique_ptr<CNewAlbumObj> record);
+    void EntriesReady(int handedOver, std::vector<std::unique_ptr<CNewAlbumObj>> records);
     void RefreshFinished(bool cancelled);
     void ShowEntries();
     void LoadBookmarks();

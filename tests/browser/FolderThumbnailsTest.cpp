@@ -19,7 +19,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -111,15 +114,16 @@ TEST(FolderThumbnailJob, DeliversInListingOrderAndSkipsWhatCannotBeRead)
         }
     }
     files = ListPictureFiles({tmp.path()}, false);
-    std::vector<int> order;
+    std::vector<int> handedOver;
     std::vector<std::string> names;
     bool finished = false, wasCancelled = true;
     FolderThumbnailJob job;
     job.Start(
         files, std::vector<std::unique_ptr<CNewAlbumObj>>(files.size()),
-        [&](int i, std::unique_ptr<CNewAlbumObj> r) {
-            order.push_back(i);
-            if (r) {
+        [&](int n, std::vector<std::unique_ptr<CNewAlbumObj>> batch) {
+            handedOver.push_back(n);
+            for (const auto &r : batch) {
+                ASSERT_TRUE(r);
                 names.push_back(r->m_strFileName);
                 EXPECT_EQ(r->ThumbWidth(), 120);
                 EXPECT_EQ(r->ThumbHeight(), 60);
@@ -131,15 +135,16 @@ TEST(FolderThumbnailJob, DeliversInListingOrderAndSkipsWhatCannotBeRead)
         },
         4);
     // Nothing arrives inside Start: results come through the event loop.
-    EXPECT_TRUE(order.empty());
+    EXPECT_TRUE(handedOver.empty());
     WaitFor([&] { return finished; });
     ASSERT_TRUE(finished);
     EXPECT_FALSE(wasCancelled);
-    ASSERT_EQ(order.size(), 12u);
-    for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(order[size_t(i)], i);
-    EXPECT_EQ(names.size(), 11u);
-    EXPECT_EQ(names[5], "p06.png");
+    ASSERT_FALSE(handedOver.empty());
+    EXPECT_TRUE(std::is_sorted(handedOver.begin(), handedOver.end()));
+    EXPECT_EQ(handedOver.back(), 12);
+    ASSERT_EQ(names.size(), 11u);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(names[size_t(i)], QStringLiteral("p%1.png").arg(i < 5 ? i : i + 1, 2, 10, QLatin1Char('0')).toStdString());
 }
 
 struct FolderPageTest : ::testing::Test {
@@ -408,7 +413,8 @@ TEST_F(FolderPageTest, CancelStopsTheWorkersAtOnce)
     FolderThumbnailJob job;
     job.Start(
         files, std::vector<std::unique_ptr<CNewAlbumObj>>(files.size()),
-        [&](int, std::unique_ptr<CNewAlbumObj>) { ++delivered; }, [&](bool c) { cancelled = c; }, 2);
+        [&](int, std::vector<std::unique_ptr<CNewAlbumObj>> batch) { delivered += int(batch.size()); },
+        [&](bool c) { cancelled = c; }, 2);
     WaitFor([&] { return delivered >= 2; });
     QElapsedTimer t;
     t.start();
@@ -420,6 +426,61 @@ TEST_F(FolderPageTest, CancelStopsTheWorkersAtOnce)
         QCoreApplication::processEvents();
     EXPECT_EQ(delivered, at); // nothing more after the cancel
     EXPECT_LT(delivered, 40);
+}
+
+// A folder of many small photos: while they are thumbnailed the sheet goes
+// on answering the mouse. A click on 中止 that comes through the window, as
+// the user's does, behind whatever the job has queued, is served at once and
+// keeps what was made; the bar is not redrawn for every photo.
+TEST_F(FolderPageTest, StopAnswersAClickWhileAFolderIsThumbnailed)
+{
+    const int count = 1200;
+    QDir().mkpath(tmp.filePath("many"));
+    QImage photo(640, 480, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    ASSERT_TRUE(photo.save(tmp.filePath("many/0000.jpg"), "JPG"));
+    for (int i = 1; i < count; ++i)
+        ASSERT_TRUE(QFile::copy(tmp.filePath("many/0000.jpg"),
+                                tmp.filePath(QStringLiteral("many/%1.jpg").arg(i, 4, 10, QLatin1Char('0')))));
+    ViewerFolderPage *page = OpenFolderPage();
+    int barChanges = 0;
+    QObject::connect(page->Progress(), &QProgressBar::valueChanged, [&] { ++barChanges; });
+    QElapsedTimer clock;
+    qint64 servedAt = -1, barChangesAtClick = -1;
+    QObject::connect(page->StopButton(), &QPushButton::clicked, [&] {
+        servedAt = clock.elapsed();
+        barChangesAtClick = barChanges;
+    });
+    constexpr qint64 kClickAt = 400;
+    // The press and release go to the sheet's window at the button, as the
+    // window system hands them over: into the event queue.
+    QTimer::singleShot(kClickAt, [&] {
+        QWindow *window = sheet->windowHandle();
+        ASSERT_NE(window, nullptr);
+        QPushButton *stop = page->StopButton();
+        ASSERT_TRUE(stop->isVisible());
+        const QPointF at = QPointF(stop->mapTo(sheet.get(), stop->rect().center()));
+        const QPointF global = QPointF(window->mapToGlobal(at.toPoint()));
+        QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                            Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                            Qt::NoButton, Qt::NoModifier));
+    });
+    clock.start();
+    page->SetFolderList({tmp.filePath("many")});
+    WaitFor([&] { return servedAt >= 0; });
+    ASSERT_GE(servedAt, kClickAt) << "the click was never served";
+    EXPECT_LT(servedAt - kClickAt, 250) << "the click waited behind the thumbnails";
+    // At most about ten drawings of the bar a second.
+    EXPECT_LE(barChangesAtClick, servedAt / FolderThumbnailJob::kDeliveryInterval + 2);
+    // Stopped at once, keeping what was made.
+    EXPECT_FALSE(page->Refreshing());
+    EXPECT_FALSE(page->ProgressRow()->isVisible());
+    const size_t kept = page->Entries().size();
+    EXPECT_LT(kept, size_t(count));
+    EXPECT_EQ(page->Grid()->ItemCount(), int(kept));
+    QTest::qWait(200);
+    EXPECT_EQ(page->Entries().size(), kept);
 }
 
 } // namespace
