@@ -51,7 +51,7 @@ RecordBudget FolderListBudget(size_t fileCount)
 {
     constexpr uint64_t kCeiling = 256ull << 20;
     const uint32_t count = uint32_t(std::min<size_t>(fileCount, 0x7FFFFFFFu));
-    return {count, std::min<uint64_t>(kCeiling, uint64_t(count) * FittedThumbnailBytes(kFolderThumbnailSide))};
+    return {count, std::min<uint64_t>(kCeiling, uint64_t(count) * FittedThumbnailBytes(kStoredThumbnailSide))};
 }
 
 QString FolderListCachePath(const QString &cacheFolder, const QString &folder)

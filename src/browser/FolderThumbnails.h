@@ -79,7 +79,7 @@ public:
     // thumbnailed (null where a thumbnail is to be made). The callbacks run
     // on the thread that owns the job, from its event loop.
     void Start(std::vector<FolderFile> files, std::vector<std::unique_ptr<CNewAlbumObj>> known, const Ready &ready,
-               const Finished &finished, int threads = 0, int side = kFolderThumbnailSide);
+               const Finished &finished, int threads = 0, int side = kStoredThumbnailSide);
     // Stops the workers after the file each is decoding and waits for them;
     // no callback runs after it returns.
     void Cancel();
@@ -101,7 +101,7 @@ private:
     std::atomic<bool> m_cancel{false};
     int m_delivered = 0;
     bool m_done = false;
-    int m_side = kFolderThumbnailSide;
+    int m_side = kStoredThumbnailSide;
     std::vector<std::thread> m_workers;
     Ready m_ready;
     Finished m_finishedCb;
@@ -109,4 +109,4 @@ private:
 
 // Fills a folder record for a file: path, size, time and a thumbnail fitted
 // into side x side. False when the file cannot be thumbnailed.
-bool MakeFolderRecord(const FolderFile &file, CNewAlbumObj &record, int side = kFolderThumbnailSide);
+bool MakeFolderRecord(const FolderFile &file, CNewAlbumObj &record, int side = kStoredThumbnailSide);

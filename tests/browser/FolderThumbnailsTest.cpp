@@ -253,7 +253,7 @@ TEST(RecordFile, RecordsBeyondTheBudgetMakeTheFileDamaged)
         }
         return RecordArrayBytes(list);
     };
-    const uint64_t one = FittedThumbnailBytes(kFolderThumbnailSide);
+    const uint64_t one = FittedThumbnailBytes(kStoredThumbnailSide);
     struct Case {
         const char *what;
         QByteArray bytes;
