@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <set>
 
 bool IsListedPictureName(const QString &name, bool pdfOnly)
 {
@@ -50,8 +52,18 @@ std::vector<FolderFile> ListPictureFiles(const QStringList &folders, bool pdfOnl
 RecordBudget FolderListBudget(size_t fileCount)
 {
     constexpr uint64_t kCeiling = 256ull << 20;
-    const uint32_t count = uint32_t(std::min<size_t>(fileCount, 0x7FFFFFFFu));
-    return {count, std::min<uint64_t>(kCeiling, uint64_t(count) * FittedThumbnailBytes(kStoredThumbnailSide))};
+    // Far more records than any folder has: what is kept is held by bytes.
+    constexpr uint32_t kMaxRecords = 1u << 20;
+    const uint64_t files = std::min<uint64_t>(fileCount, kMaxRecords);
+    return {kMaxRecords, std::min<uint64_t>(kCeiling, files * CAlbumObj::MaxThumbnailBytes())};
+}
+
+RecordFilter ListedFilesFilter(const std::vector<FolderFile> &files)
+{
+    auto paths = std::make_shared<std::set<std::string>>();
+    for (const FolderFile &f : files)
+        paths->insert(codepage::fromUnicodeLossy(f.path));
+    return [paths](const CAlbumObj &record) { return paths->erase(record.m_strPath) > 0; };
 }
 
 QString FolderListCachePath(const QString &cacheFolder, const QString &folder)

@@ -43,11 +43,15 @@ QString FolderListCachePath(const QString &cacheFolder, const QString &folder);
 // elsewhere).
 QString FolderOwnListPath(const QString &folder);
 
-// What a folder list file of a listing may hold: no more records than the
-// listing has files, none larger than a folder thumbnail, and together no
-// more than a fixed ceiling, so that a list file found in a folder never
-// costs more memory than thumbnailing the folder itself.
+// What a folder list file of a listing may hold: records of files deleted
+// since it was written are read and dropped (the file stays good), the
+// records kept are no larger than a folder thumbnail each, and together
+// no more than the listing's files would take and a fixed ceiling, so that a
+// list file found in a folder never costs more memory than thumbnailing
+// the folder itself.
 RecordBudget FolderListBudget(size_t fileCount);
+// Takes a stored record only when its file is one of files, once per file.
+RecordFilter ListedFilesFilter(const std::vector<FolderFile> &files);
 
 // Takes each file's record from the old ones when it is the same file: the
 // same full path, the same size as a signed 32-bit value (so a file of 2 GiB

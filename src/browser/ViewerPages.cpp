@@ -576,8 +576,10 @@ void ViewerFolderPage::RefreshThumbnails()
     AlbumRecords old;
     const RecordBudget budget = FolderListBudget(files.size());
     const QString cached = FolderListCachePath(m_sheet.Folders().cache, m_folders.first());
-    if (ReadRecordFile(cached, RUNTIME_CLASS(CNewAlbumObj), budget, old) != RecordFileResult::Read)
-        ReadRecordFile(FolderOwnListPath(m_folders.first()), RUNTIME_CLASS(CNewAlbumObj), budget, old);
+    if (ReadRecordFile(cached, RUNTIME_CLASS(CNewAlbumObj), budget, old, ListedFilesFilter(files)) !=
+        RecordFileResult::Read)
+        ReadRecordFile(FolderOwnListPath(m_folders.first()), RUNTIME_CLASS(CNewAlbumObj), budget, old,
+                       ListedFilesFilter(files));
     std::vector<std::unique_ptr<CNewAlbumObj>> known = MatchFolderRecords(files, old);
     m_job.Start(
         std::move(files), std::move(known),

@@ -208,6 +208,42 @@ TEST_F(FolderPageTest, ListFileTakesOverUnchangedFilesAndIsWrittenWhole)
     EXPECT_EQ(page->Entries()[0]->ThumbnailImage().pixel(2, 2), qRgb(255, 0, 0));
 }
 
+TEST_F(FolderPageTest, AFileDeletedFromTheFolderKeepsTheOthersStoredThumbnails)
+{
+    profile.WriteProfileInt("Config", "SaveThumbnail", 1);
+    QDir().mkpath(tmp.filePath("a"));
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+    for (int i = 0; i < 3; ++i)
+        Picture(tmp.filePath(QStringLiteral("a/%1.png").arg(i)), colours[i]);
+    ViewerFolderPage *page = OpenFolderPage();
+    page->SetFolderList({tmp.filePath("a")});
+    WaitFor([&] { return !page->Refreshing(); });
+    ASSERT_EQ(page->Entries().size(), 3u);
+    // One picture is deleted; the two left are made undecodable with their
+    // size and time kept, so only their stored thumbnails can show them.
+    ASSERT_TRUE(QFile::remove(tmp.filePath("a/1.png")));
+    for (const char *name : {"a/0.png", "a/2.png"}) {
+        const QString path = tmp.filePath(name);
+        const QDateTime when = QFileInfo(path).lastModified();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write(QByteArray(int(f.size()), 'z'));
+        f.flush();
+        f.setFileTime(when, QFileDevice::FileModificationTime);
+    }
+    page->RefreshThumbnails();
+    WaitFor([&] { return !page->Refreshing(); });
+    ASSERT_EQ(page->Entries().size(), 2u);
+    EXPECT_EQ(page->Entries()[0]->ThumbnailImage().pixel(2, 2), qRgb(255, 0, 0));
+    EXPECT_EQ(page->Entries()[1]->ThumbnailImage().pixel(2, 2), qRgb(0, 0, 255));
+    // The list written afterwards holds the two files left.
+    AlbumRecords stored;
+    ASSERT_EQ(ReadRecordFile(FolderListCachePath(folders.cache, tmp.filePath("a")), RUNTIME_CLASS(CNewAlbumObj),
+                             FolderListBudget(2), stored),
+              RecordFileResult::Read);
+    EXPECT_EQ(stored.size(), 2u);
+}
+
 TEST_F(FolderPageTest, AHostileListFileInTheFolderIsRefusedAndRebuilt)
 {
     // The folder carries its own list file, made elsewhere: its record for
@@ -261,7 +297,8 @@ TEST(RecordFile, RecordsBeyondTheBudgetMakeTheFileDamaged)
         RecordFileResult result;
     } cases[] = {
         {"within", records(3, 120), FolderListBudget(3), RecordFileResult::Read},
-        {"more records than files", records(4, 10), FolderListBudget(3), RecordFileResult::Damaged},
+        // A file deleted since the list was written leaves its record.
+        {"more records than files", records(4, 10), FolderListBudget(3), RecordFileResult::Read},
         {"thumbnails over the total", records(3, 120), {3, 2 * one}, RecordFileResult::Damaged},
         {"a thumbnail larger than the folder's", records(1, 121), FolderListBudget(10), RecordFileResult::Damaged},
     };
@@ -272,6 +309,16 @@ TEST(RecordFile, RecordsBeyondTheBudgetMakeTheFileDamaged)
             EXPECT_TRUE(out.empty()) << c.what;
         }
     }
+    // Records of files no longer listed are dropped as they are read and
+    // count against nothing: four full records of which one file is left
+    // fit the budget of one file.
+    AlbumRecords kept;
+    const std::vector<FolderFile> left = {{"/f/p2.png", 1, 1}};
+    ASSERT_EQ(ParseRecordArray(records(4, 120), RUNTIME_CLASS(CNewAlbumObj), FolderListBudget(1), kept,
+                               ListedFilesFilter(left)),
+              RecordFileResult::Read);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0]->m_strPath, "/f/p2.png");
     // However many files a folder has, its list file is held to a ceiling.
     EXPECT_LE(FolderListBudget(1000000).maxBytes, 256ull << 20);
 }
