@@ -323,23 +323,27 @@ ViewerFolderPage::ViewerFolderPage(ViewerSheet &sheet)
     QObject::connect(add, &QPushButton::clicked, this, [this] { AddBookmark(); });
     QObject::connect(edit, &QPushButton::clicked, this, [this] { EditBookmarks(); });
     QObject::connect(m_bookmarks, qOverload<int>(&QComboBox::activated), this, [this](int i) { JumpToBookmark(i); });
-    QObject::connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) { FillChildren(item); });
+    QObject::connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
+        FillChildren(item);
+        WatchListedFolders();
+    });
+    QObject::connect(m_tree, &QTreeWidget::itemCollapsed, this, [this] { WatchListedFolders(); });
     QObject::connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (!m_bTreeBusy && item)
             ItemChosen(item);
     });
-    // Changes of the shown folders and of the mounted media: the file
-    // system tells, one watch per folder, as many as are shown.
+    // Changes of the shown folders, of every folder open in the tree and of
+    // the mounted media: the file system tells, one watch per folder.
     m_changeTimer.setSingleShot(true);
     m_changeTimer.setInterval(400);
     QObject::connect(&m_changeTimer, &QTimer::timeout, this, [this] { RefreshThumbnails(); });
     QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &dir) {
         if (DriveWatch::MountParents().contains(dir))
             RefreshDrives();
-        if (m_folders.contains(dir)) {
-            RelistInTree(dir);
+        RelistInTree(dir);
+        if (m_folders.contains(dir))
             m_changeTimer.start();
-        }
+        WatchListedFolders();
     });
 }
 
@@ -368,14 +372,48 @@ void ViewerFolderPage::Initialize()
         codepage::toUnicode(Profile::app().GetProfileString(kViewerSection, RememberKey().toStdString()));
     LoadBookmarks();
     BuildTree();
-    const QStringList parents = DriveWatch::MountParents();
-    if (!parents.isEmpty())
-        m_watcher.addPaths(parents);
     const QString start = QFileInfo(m_strRemembered).isDir()
                               ? m_strRemembered
                               : QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (!SelectFolderInTree(start))
         SetFolderList({start});
+    WatchListedFolders();
+}
+
+void ViewerFolderPage::WatchListedFolders()
+{
+    // The folders whose content shows: the grid's, and those of the tree's
+    // open items (a folder inside a closed item is listed anew when it is
+    // opened, so it needs no watch).
+    QStringList wanted = DriveWatch::MountParents();
+    wanted += m_folders;
+    std::function<void(QTreeWidgetItem *)> visit = [&](QTreeWidgetItem *item) {
+        for (int i = 0; i < item->childCount(); ++i) {
+            QTreeWidgetItem *c = item->child(i);
+            if (!c->isExpanded())
+                continue;
+            const QStringList f = c->data(0, kFolderRole).toStringList();
+            if (f.size() == 1)
+                wanted << f.first();
+            visit(c);
+        }
+    };
+    visit(m_tree->invisibleRootItem());
+    wanted.removeAll(QString());
+    wanted.removeDuplicates();
+    const QStringList watched = m_watcher.directories();
+    QStringList gone;
+    for (const QString &d : watched)
+        if (!wanted.contains(d))
+            gone << d;
+    if (!gone.isEmpty())
+        m_watcher.removePaths(gone);
+    QStringList added;
+    for (const QString &d : wanted)
+        if (!watched.contains(d) && QFileInfo(d).isDir())
+            added << d;
+    if (!added.isEmpty())
+        m_watcher.addPaths(added);
 }
 
 namespace {
@@ -550,12 +588,9 @@ void ViewerFolderPage::SetFolderList(const QStringList &folders)
 {
     CancelRefresh();
     m_grid->LeavePreview();
-    if (!m_folders.isEmpty())
-        m_watcher.removePaths(m_folders);
     m_folders = folders;
     m_folders.removeAll(QString());
-    if (!m_folders.isEmpty())
-        m_watcher.addPaths(m_folders);
+    WatchListedFolders();
     RefreshThumbnails();
 }
 

@@ -353,6 +353,49 @@ TEST_F(FolderPageTest, TheTreeFollowsFoldersMadeRenamedAndDeleted)
     EXPECT_EQ(children(), QStringList({"c"}));
 }
 
+// Every folder open in the tree follows its changes, not only the one the
+// grid shows; a folder closed again is no longer watched.
+TEST_F(FolderPageTest, EveryOpenFolderOfTheTreeFollowsItsChanges)
+{
+    QDir().mkpath(tmp.filePath("root/a/inner"));
+    QDir().mkpath(tmp.filePath("root/shown"));
+    profile.WriteProfileString("Viewer", "BackFolder", codepage::fromUnicodeLossy(tmp.filePath("root")));
+    ViewerFolderPage *page = OpenFolderPage();
+    QTreeWidget *tree = page->Tree();
+    QTreeWidgetItem *root = tree->currentItem();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->data(0, Qt::ToolTipRole).toString(), tmp.filePath("root"));
+    // The user opens root and its folder a with the keys, then shows
+    // another folder in the grid.
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Right);
+    ASSERT_TRUE(root->isExpanded());
+    ASSERT_EQ(root->child(0)->text(0), QStringLiteral("a"));
+    tree->setCurrentItem(root->child(0));
+    QTest::keyClick(tree, Qt::Key_Right);
+    QTreeWidgetItem *a = root->child(0);
+    ASSERT_TRUE(a->isExpanded());
+    page->SetFolderList({tmp.filePath("root/shown")});
+    auto names = [](QTreeWidgetItem *item) {
+        QStringList out;
+        for (int i = 0; i < item->childCount(); ++i)
+            out << item->child(i)->text(0);
+        return out;
+    };
+    ASSERT_EQ(names(a), QStringList({"inner"}));
+    // Made inside a: the open item shows it without any user action.
+    QDir().mkpath(tmp.filePath("root/a/made"));
+    WaitFor([&] { return names(a).size() == 2; });
+    EXPECT_EQ(names(a), QStringList({"inner", "made"}));
+    EXPECT_TRUE(page->Watcher().directories().contains(tmp.filePath("root/a")));
+    // Closed again: no longer watched; opened later it is listed anew.
+    tree->setCurrentItem(a);
+    QTest::keyClick(tree, Qt::Key_Left);
+    ASSERT_FALSE(a->isExpanded());
+    EXPECT_FALSE(page->Watcher().directories().contains(tmp.filePath("root/a")));
+    EXPECT_TRUE(page->Watcher().directories().contains(tmp.filePath("root")));
+}
+
 TEST(RecordFile, AFailedWriteKeepsTheOldFile)
 {
     QTemporaryDir tmp;
