@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -417,13 +418,21 @@ void ViewerFolderPage::WatchListedFolders()
 }
 
 namespace {
+// Whether a folder holds folders the tree would list.
+bool HasSubfolders(const QString &folder)
+{
+    return QDirIterator(folder, QDir::Dirs | QDir::NoDotAndDotDot).hasNext();
+}
+
+// A folder's item; it shows an expand arrow when the folder holds folders,
+// or always for a medium (whose listing may be slow or not yet possible).
 QTreeWidgetItem *FolderItem(QTreeWidgetItem *parent, const QString &text, const QStringList &folders,
-                            bool expandable = true)
+                            bool medium = false)
 {
     auto *item = new QTreeWidgetItem(parent, {text});
     item->setData(0, kFolderRole, folders);
     item->setToolTip(0, folders.join(QLatin1Char('\n')));
-    if (expandable && folders.size() == 1) {
+    if (folders.size() == 1 && (medium || HasSubfolders(folders.first()))) {
         auto *marker = new QTreeWidgetItem(item);
         marker->setData(0, kMarkerRole, true);
     }
@@ -452,7 +461,7 @@ void ViewerFolderPage::BuildTree()
     m_drivesItem = new QTreeWidgetItem(root, {QStringLiteral("ドライブ")});
     FolderItem(m_drivesItem, QStringLiteral("/"), {QStringLiteral("/")});
     for (const QString &d : DriveWatch::CurrentDrives())
-        FolderItem(m_drivesItem, QFileInfo(d).fileName(), {d});
+        FolderItem(m_drivesItem, QFileInfo(d).fileName(), {d}, true);
     m_drivesItem->setExpanded(true);
     m_bTreeBusy = false;
 }
@@ -473,7 +482,7 @@ void ViewerFolderPage::RefreshDrives()
     }
     for (const QString &d : now)
         if (!shown.contains(d))
-            FolderItem(m_drivesItem, QFileInfo(d).fileName(), {d});
+            FolderItem(m_drivesItem, QFileInfo(d).fileName(), {d}, true);
     m_bTreeBusy = false;
     // A medium taken out under the shown folder leaves nothing to show.
     if (!m_folders.isEmpty() && !QFileInfo(m_folders.first()).isDir())
@@ -579,6 +588,12 @@ void ViewerFolderPage::ItemChosen(QTreeWidgetItem *item)
     const QStringList folders = item->data(0, kFolderRole).toStringList();
     if (folders.isEmpty())
         return;
+    // A closed folder that gained its first folder since it was listed
+    // shows its arrow once chosen.
+    if (folders.size() == 1 && !item->isExpanded() && item->childCount() == 0 && HasSubfolders(folders.first())) {
+        auto *marker = new QTreeWidgetItem(item);
+        marker->setData(0, kMarkerRole, true);
+    }
     if (folders.size() == 1)
         m_strRemembered = folders.first();
     SetFolderList(folders);

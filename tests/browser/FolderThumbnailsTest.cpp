@@ -396,6 +396,31 @@ TEST_F(FolderPageTest, EveryOpenFolderOfTheTreeFollowsItsChanges)
     EXPECT_TRUE(page->Watcher().directories().contains(tmp.filePath("root")));
 }
 
+// Only a folder that holds folders shows an expand arrow.
+TEST_F(FolderPageTest, OnlyFoldersWithFoldersShowAnExpandArrow)
+{
+    QDir().mkpath(tmp.filePath("root/branch/twig"));
+    QDir().mkpath(tmp.filePath("root/leaf"));
+    profile.WriteProfileString("Viewer", "BackFolder", codepage::fromUnicodeLossy(tmp.filePath("root")));
+    ViewerFolderPage *page = OpenFolderPage();
+    QTreeWidget *tree = page->Tree();
+    QTreeWidgetItem *root = tree->currentItem();
+    ASSERT_NE(root, nullptr);
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Right);
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(root->child(0)->text(0), QStringLiteral("branch"));
+    EXPECT_EQ(root->child(0)->childCount(), 1); // its arrow
+    EXPECT_EQ(root->child(1)->text(0), QStringLiteral("leaf"));
+    EXPECT_EQ(root->child(1)->childCount(), 0);
+    // A folder made inside leaf: choosing leaf gives it its arrow.
+    QDir().mkpath(tmp.filePath("root/leaf/new"));
+    QTest::keyClick(tree, Qt::Key_Down);
+    QTest::keyClick(tree, Qt::Key_Down);
+    ASSERT_EQ(tree->currentItem(), root->child(1));
+    EXPECT_EQ(root->child(1)->childCount(), 1);
+}
+
 TEST(RecordFile, AFailedWriteKeepsTheOldFile)
 {
     QTemporaryDir tmp;
