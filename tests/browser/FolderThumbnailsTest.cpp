@@ -169,6 +169,19 @@ struct FolderPageTest : ::testing::Test {
         sheet->SetActivePage(1);
         return sheet->FolderPage();
     }
+    // The folder page opened on tmp/root (remembered from last time), its
+    // item opened with the keys as the user does; that item, or null.
+    QTreeWidgetItem *OpenRootWithKeys(ViewerFolderPage *&page)
+    {
+        profile.WriteProfileString("Viewer", "BackFolder", codepage::fromUnicodeLossy(tmp.filePath("root")));
+        page = OpenFolderPage();
+        QTreeWidgetItem *root = page->Tree()->currentItem();
+        if (!root || root->data(0, Qt::ToolTipRole).toString() != tmp.filePath("root"))
+            return nullptr;
+        page->Tree()->setFocus();
+        QTest::keyClick(page->Tree(), Qt::Key_Right);
+        return root->isExpanded() ? root : nullptr;
+    }
 };
 
 TEST_F(FolderPageTest, ListFileTakesOverUnchangedFilesAndIsWrittenWhole)
@@ -359,17 +372,12 @@ TEST_F(FolderPageTest, EveryOpenFolderOfTheTreeFollowsItsChanges)
 {
     QDir().mkpath(tmp.filePath("root/a/inner"));
     QDir().mkpath(tmp.filePath("root/shown"));
-    profile.WriteProfileString("Viewer", "BackFolder", codepage::fromUnicodeLossy(tmp.filePath("root")));
-    ViewerFolderPage *page = OpenFolderPage();
-    QTreeWidget *tree = page->Tree();
-    QTreeWidgetItem *root = tree->currentItem();
-    ASSERT_NE(root, nullptr);
-    ASSERT_EQ(root->data(0, Qt::ToolTipRole).toString(), tmp.filePath("root"));
     // The user opens root and its folder a with the keys, then shows
     // another folder in the grid.
-    tree->setFocus();
-    QTest::keyClick(tree, Qt::Key_Right);
-    ASSERT_TRUE(root->isExpanded());
+    ViewerFolderPage *page = nullptr;
+    QTreeWidgetItem *root = OpenRootWithKeys(page);
+    ASSERT_NE(root, nullptr);
+    QTreeWidget *tree = page->Tree();
     ASSERT_EQ(root->child(0)->text(0), QStringLiteral("a"));
     tree->setCurrentItem(root->child(0));
     QTest::keyClick(tree, Qt::Key_Right);
@@ -401,13 +409,10 @@ TEST_F(FolderPageTest, OnlyFoldersWithFoldersShowAnExpandArrow)
 {
     QDir().mkpath(tmp.filePath("root/branch/twig"));
     QDir().mkpath(tmp.filePath("root/leaf"));
-    profile.WriteProfileString("Viewer", "BackFolder", codepage::fromUnicodeLossy(tmp.filePath("root")));
-    ViewerFolderPage *page = OpenFolderPage();
-    QTreeWidget *tree = page->Tree();
-    QTreeWidgetItem *root = tree->currentItem();
+    ViewerFolderPage *page = nullptr;
+    QTreeWidgetItem *root = OpenRootWithKeys(page);
     ASSERT_NE(root, nullptr);
-    tree->setFocus();
-    QTest::keyClick(tree, Qt::Key_Right);
+    QTreeWidget *tree = page->Tree();
     ASSERT_EQ(root->childCount(), 2);
     EXPECT_EQ(root->child(0)->text(0), QStringLiteral("branch"));
     EXPECT_EQ(root->child(0)->childCount(), 1); // its arrow
