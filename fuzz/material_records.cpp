@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (ParseRecordArray(bytes, cls, budget, records) != RecordFileResult::Read)
         return 0;
     // The memory the file made the program hold: never beyond the budget,
-    // each record never beyond its class's bound.
+    // each record never beyond the stored thumbnail's bound.
     uint64_t held = 0;
     for (const auto &r : records) {
         if (r->ThumbnailSize() > r->MaxThumbnailBytes())

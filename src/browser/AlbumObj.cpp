@@ -152,6 +152,8 @@ void CAlbumObj::LoadThumbnail(Archive &ar, uint32_t size)
     // here, never drawn.
     if (complete)
         SetThumbnail(block);
+    if (m_nWidth > kStoredThumbnailSide || m_nHeight > kStoredThumbnailSide)
+        throw ArchiveException(ArchiveException::BadCount, "thumbnail larger than a stored thumbnail");
 }
 
 void CAlbumObj::Serialize(Archive &ar)
@@ -199,8 +201,6 @@ void CNewAlbumObj::Serialize(Archive &ar)
     ar >> m_nFileSize >> w >> h >> size;
     m_nMetafile = IsMetafileName(m_strFileName) ? 1 : 0;
     LoadThumbnail(ar, size);
-    if (m_nWidth > kFolderThumbnailSide || m_nHeight > kFolderThumbnailSide)
-        throw ArchiveException(ArchiveException::BadCount, "thumbnail larger than a folder thumbnail");
 }
 
 int CNewAlbumObj::MakeThumbnail(const QString &path, int maxSide)
@@ -213,7 +213,7 @@ int CNewAlbumObj::MakeThumbnail(const QString &path, int maxSide)
     return SetThumbnail(block) ? 0 : 2;
 }
 
-int CNewAlbumObj::FitThumbnail(int side)
+int CAlbumObj::FitThumbnail(int side)
 {
     const int w = m_nWidth, h = m_nHeight;
     if (w <= 0 || h <= 0)

@@ -16,11 +16,13 @@
 #include <memory>
 #include <string>
 
-// The largest thumbnail block a record takes from a file: a favourite whose
-// picture is its own thumbnail may be a whole small picture, nothing more.
+// The largest thumbnail block an album's thumbnail cache may hold for one
+// picture.
 constexpr uint32_t kMaxThumbnailBytes = 32u << 20;
-// Records kept in the folder list files are fitted into this square.
-constexpr int kFolderThumbnailSide = 120;
+// Records kept in the folder list files and in the favourites are fitted
+// into this square; a stored record with a larger thumbnail was not written
+// by this program.
+constexpr int kStoredThumbnailSide = 120;
 // The largest packed DIB of a picture fitted into side x side: 32 bits a
 // pixel or a full colour table, whichever the picture has.
 constexpr uint32_t FittedThumbnailBytes(int side)
@@ -62,9 +64,14 @@ public:
     // The thumbnail as an image (32-bit pictures keep their alpha); null
     // without one.
     QImage ThumbnailImage() const;
-    // The largest thumbnail a stored record of the class can hold; a file
-    // that states more is not one of ours.
-    virtual uint32_t MaxThumbnailBytes() const { return kMaxThumbnailBytes; }
+    // The largest thumbnail a stored record can hold; a file that states
+    // more is not one of ours. A few hundred bytes of deflated stream would
+    // otherwise make tens of megabytes of thumbnail each.
+    static constexpr uint32_t MaxThumbnailBytes() { return FittedThumbnailBytes(kStoredThumbnailSide); }
+    // Shrinks the thumbnail into side x side, keeping its proportions: 0
+    // fits or shrunk, 2 no size, 1 the resampling failed (the old one
+    // stays).
+    int FitThumbnail(int side = kStoredThumbnailSide);
 
     void Serialize(Archive &ar) override;
 
@@ -101,13 +108,6 @@ public:
     // size that fits maxSide (0: full size). 0 done, 2 refused, 3 the file
     // cannot be read.
     int MakeThumbnail(const QString &path, int maxSide = 0);
-    // Shrinks the thumbnail into 120 x 120: 0 fits or shrunk, 2 no size, 1
-    // the resampling failed (the old one stays).
-    int FitThumbnail(int side = kFolderThumbnailSide);
-
-    // Folder records are only ever made fitted into the folder thumbnail
-    // square.
-    uint32_t MaxThumbnailBytes() const override { return FittedThumbnailBytes(kFolderThumbnailSide); }
     void Serialize(Archive &ar) override;
 };
 

@@ -71,8 +71,12 @@ int FavoriteList::AddRecords(const std::vector<const CAlbumObj *> &records, QWid
             break;
         }
         // A folder's record is kept as a plain favourite: the file names
-        // only its own class.
-        entries.push_back(std::make_unique<CAlbumObj>(*r));
+        // only its own class. An album's thumbnail may be larger than the
+        // file keeps one.
+        auto copy = std::make_unique<CAlbumObj>(*r);
+        if (copy->FitThumbnail() != 0)
+            copy->ClearThumbnail();
+        entries.push_back(std::move(copy));
         ++added;
     }
     if (added)

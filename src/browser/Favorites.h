@@ -15,9 +15,9 @@ class FavoriteList
 {
 public:
     static constexpr int kMaxFavorites = 128;
-    // The thumbnails of a favourites file together: room for every
-    // favourite's thumbnail and several whole small pictures.
-    static constexpr uint64_t kMaxFavoritesBytes = 256ull << 20;
+    // The thumbnails of a favourites file together: every favourite's
+    // thumbnail at its largest.
+    static constexpr uint64_t kMaxFavoritesBytes = uint64_t(kMaxFavorites) * CAlbumObj::MaxThumbnailBytes();
 
     AlbumRecords entries;
 
@@ -28,8 +28,9 @@ public:
     // Writes the list when it changed since it was read or written; the old
     // file stays whole on failure, which is reported. False on failure.
     bool SaveIfChanged(const QString &path, QWidget *parent = nullptr);
-    // Copies records in (as CAlbumObj): a path already kept (letters of any
-    // case) is reported and skipped, unless its picture is its own
+    // Copies records in (as CAlbumObj, the thumbnail fitted into the stored
+    // square): a path already kept (letters of any case) is reported and
+    // skipped, unless its picture is its own
     // thumbnail; when the list is full the rest are dropped after one
     // message. The number added.
     int AddRecords(const std::vector<const CAlbumObj *> &records, QWidget *parent = nullptr);

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <set>
 
 bool IsListedPictureName(const QString &name, bool pdfOnly)
 {
@@ -50,8 +52,18 @@ std::vector<FolderFile> ListPictureFiles(const QStringList &folders, bool pdfOnl
 RecordBudget FolderListBudget(size_t fileCount)
 {
     constexpr uint64_t kCeiling = 256ull << 20;
-    const uint32_t count = uint32_t(std::min<size_t>(fileCount, 0x7FFFFFFFu));
-    return {count, std::min<uint64_t>(kCeiling, uint64_t(count) * FittedThumbnailBytes(kFolderThumbnailSide))};
+    // Far more records than any folder has: what is kept is held by bytes.
+    constexpr uint32_t kMaxRecords = 1u << 20;
+    const uint64_t files = std::min<uint64_t>(fileCount, kMaxRecords);
+    return {kMaxRecords, std::min<uint64_t>(kCeiling, files * CAlbumObj::MaxThumbnailBytes())};
+}
+
+RecordFilter ListedFilesFilter(const std::vector<FolderFile> &files)
+{
+    auto paths = std::make_shared<std::set<std::string>>();
+    for (const FolderFile &f : files)
+        paths->insert(codepage::fromUnicodeLossy(f.path));
+    return [paths](const CAlbumObj &record) { return paths->erase(record.m_strPath) > 0; };
 }
 
 QString FolderListCachePath(const QString &cacheFolder, const QString &folder)
@@ -107,7 +119,11 @@ bool MakeFolderRecord(const FolderFile &file, CNewAlbumObj &record, int side)
     return true;
 }
 
-FolderThumbnailJob::FolderThumbnailJob() = default;
+FolderThumbnailJob::FolderThumbnailJob()
+{
+    m_timer.setInterval(kDeliveryInterval);
+    QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { Deliver(); });
+}
 
 FolderThumbnailJob::~FolderThumbnailJob()
 {
@@ -133,10 +149,15 @@ void FolderThumbnailJob::Start(std::vector<FolderFile> files, std::vector<std::u
     m_delivered = 0;
     m_done = false;
     const int todo = int(std::count(m_finished.begin(), m_finished.end(), 0));
-    int n = threads > 0 ? threads : std::max(1, QThread::idealThreadCount());
+    m_left = todo;
+    // One core stays with the user interface, or its clicks wait behind the
+    // decoding.
+    int n = threads > 0 ? threads : std::max(1, QThread::idealThreadCount() - 1);
     n = std::min(n, std::max(1, todo));
-    for (int i = 0; i < n; ++i)
-        m_workers.emplace_back([this] { Work(); });
+    if (todo > 0)
+        for (int i = 0; i < n; ++i)
+            m_workers.emplace_back([this] { Work(); });
+    m_timer.start();
     // Records taken from the list file are shown at once.
     QMetaObject::invokeMethod(&m_context, [this] { Deliver(); }, Qt::QueuedConnection);
 }
@@ -161,7 +182,9 @@ void FolderThumbnailJob::Work()
             m_slots[size_t(i)] = ok ? std::move(record) : nullptr;
             m_finished[size_t(i)] = ok ? 1 : 2;
         }
-        QMetaObject::invokeMethod(&m_context, [this] { Deliver(); }, Qt::QueuedConnection);
+        // The last one is handed over at once rather than at the next tick.
+        if (--m_left == 0)
+            QMetaObject::invokeMethod(&m_context, [this] { Deliver(); }, Qt::QueuedConnection);
     }
 }
 
@@ -170,24 +193,25 @@ void FolderThumbnailJob::Deliver()
     if (m_done)
         return;
     // What is finished in an unbroken run from the last delivery goes out
-    // in listing order; the callbacks run outside the lock.
-    for (;;) {
-        std::unique_ptr<CNewAlbumObj> record;
-        int index = -1;
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_delivered >= int(m_files.size()) || !m_finished[size_t(m_delivered)])
-                break;
-            index = m_delivered++;
-            record = std::move(m_slots[size_t(index)]);
+    // in listing order, as one batch; the callback runs outside the lock.
+    std::vector<std::unique_ptr<CNewAlbumObj>> batch;
+    const int before = m_delivered;
+    {
+        std::lock_guard lock(m_mutex);
+        while (m_delivered < int(m_files.size()) && m_finished[size_t(m_delivered)]) {
+            if (m_slots[size_t(m_delivered)])
+                batch.push_back(std::move(m_slots[size_t(m_delivered)]));
+            ++m_delivered;
         }
-        if (m_ready)
-            m_ready(index, std::move(record));
+    }
+    if (m_delivered > before && m_ready) {
+        m_ready(m_delivered, std::move(batch));
         if (m_done) // the callback cancelled the job
             return;
     }
     if (m_delivered >= int(m_files.size())) {
         m_done = true;
+        m_timer.stop();
         Join();
         if (m_finishedCb)
             m_finishedCb(false);
@@ -209,6 +233,7 @@ void FolderThumbnailJob::Cancel()
     const bool wasDone = m_done;
     m_cancel = true;
     m_done = true;
+    m_timer.stop();
     Join();
     // Deliveries still queued find the job done and do nothing; the context
     // object takes them with it when the job goes.

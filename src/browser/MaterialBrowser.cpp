@@ -107,7 +107,7 @@ CLbParts *RunIllustrationBrowser(const ViewerFolders &folders, QWidget *parent, 
         return part.release();
     }
     case ViewerSheet::Scan:
-        return ImagePartFromDib(AcquireScannerPicture(parent ? parent->window() : nullptr));
+        return ImagePartFromDib(std::move(sheet.m_scanned));
     case ViewerSheet::Clipboard:
         return ImagePartFromDib(PackedDib(ClipboardImage()));
     default:
@@ -124,7 +124,7 @@ CLbImageItem *RunBackgroundImageBrowser(const ViewerFolders &folders, QWidget *p
     case ViewerSheet::File:
         return ImageItemFromFile(sheet.m_strResultPath);
     case ViewerSheet::Scan:
-        return ImageItemFromDib(AcquireScannerPicture(parent ? parent->window() : nullptr));
+        return ImageItemFromDib(std::move(sheet.m_scanned));
     case ViewerSheet::Clipboard:
         return ImageItemFromDib(PackedDib(ClipboardImage()));
     default:

@@ -10,24 +10,25 @@ namespace {
 constexpr qint64 kMaxRecordFileBytes = 512 << 20;
 } // namespace
 
-RecordFileResult ParseRecordArray(const QByteArray &bytes, const RuntimeClass *cls, const RecordBudget &budget,
-                                  AlbumRecords &out)
+namespace {
+RecordFileResult ParseRecordDevice(QIODevice &device, const RuntimeClass *cls, const RecordBudget &budget,
+                                   AlbumRecords &out, const RecordFilter &keep)
 {
     out.clear();
-    if (bytes.isEmpty())
+    if (device.size() == 0)
         return RecordFileResult::Read;
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
     uint64_t held = 0;
     try {
-        Archive ar(&buffer, Archive::Load);
+        Archive ar(&device, Archive::Load);
         ar.ReadObjectList(
             [&](CObject *obj) {
                 std::unique_ptr<CObject> owned(obj);
                 if (!obj || obj->GetRuntimeClass() != cls)
                     throw ArchiveException(ArchiveException::BadClass, "a record of another class");
-                auto *record = static_cast<CAlbumObj *>(owned.release());
+                auto *record = static_cast<CAlbumObj *>(obj);
+                if (keep && !keep(*record))
+                    return;
+                owned.release();
                 out.emplace_back(record);
                 held += record->ThumbnailSize();
                 if (held > budget.maxBytes)
@@ -40,9 +41,19 @@ RecordFileResult ParseRecordArray(const QByteArray &bytes, const RuntimeClass *c
     }
     return RecordFileResult::Read;
 }
+} // namespace
+
+RecordFileResult ParseRecordArray(const QByteArray &bytes, const RuntimeClass *cls, const RecordBudget &budget,
+                                  AlbumRecords &out, const RecordFilter &keep)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ParseRecordDevice(buffer, cls, budget, out, keep);
+}
 
 RecordFileResult ReadRecordFile(const QString &path, const RuntimeClass *cls, const RecordBudget &budget,
-                                AlbumRecords &out)
+                                AlbumRecords &out, const RecordFilter &keep)
 {
     out.clear();
     QFile file(path);
@@ -50,7 +61,8 @@ RecordFileResult ReadRecordFile(const QString &path, const RuntimeClass *cls, co
         return RecordFileResult::Missing;
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxRecordFileBytes)
         return RecordFileResult::Damaged;
-    return ParseRecordArray(file.readAll(), cls, budget, out);
+    // Read from the file as it goes: only the records kept are held.
+    return ParseRecordDevice(file, cls, budget, out, keep);
 }
 
 QByteArray RecordArrayBytes(const AlbumRecords &records)

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,17 +26,22 @@ enum class RecordFileResult {
 // large thumbnail: a file beyond either bound is not a file this program
 // wrote, and is taken as damaged rather than read on.
 struct RecordBudget {
-    uint32_t maxCount = 0;  // records
-    uint64_t maxBytes = 0;  // their thumbnails' bytes together
+    uint32_t maxCount = 0;  // records in the file
+    uint64_t maxBytes = 0;  // the thumbnails' bytes of the records kept
 };
 
+// Which records read are worth keeping; the others are freed as soon as
+// they are read and count against nothing but the number of records.
+using RecordFilter = std::function<bool(const CAlbumObj &)>;
+
 // Reads the object array of records of exactly the class cls from bytes,
-// within the budget (each record also within its class's thumbnail bound,
-// CAlbumObj::MaxThumbnailBytes). On Damaged, out is empty.
+// within the budget (each record also within the stored thumbnail's bound,
+// CAlbumObj::MaxThumbnailBytes), keeping those the filter takes (all
+// without one). On Damaged, out is empty.
 RecordFileResult ParseRecordArray(const QByteArray &bytes, const RuntimeClass *cls, const RecordBudget &budget,
-                                  AlbumRecords &out);
+                                  AlbumRecords &out, const RecordFilter &keep = {});
 RecordFileResult ReadRecordFile(const QString &path, const RuntimeClass *cls, const RecordBudget &budget,
-                                AlbumRecords &out);
+                                AlbumRecords &out, const RecordFilter &keep = {});
 // The archive bytes of the object array.
 QByteArray RecordArrayBytes(const AlbumRecords &records);
 // Writes the file through a temporary beside it: the old file stays whole

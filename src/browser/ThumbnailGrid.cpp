@@ -72,10 +72,12 @@ void ThumbnailGrid::SetItems(std::vector<const CAlbumObj *> items)
     update();
 }
 
-void ThumbnailGrid::AppendItem(const CAlbumObj *item)
+void ThumbnailGrid::AppendItems(const std::vector<const CAlbumObj *> &items)
 {
-    m_items.push_back(item);
-    m_cache.emplace_back();
+    if (items.empty())
+        return;
+    m_items.insert(m_items.end(), items.begin(), items.end());
+    m_cache.resize(m_items.size());
     Relayout();
     update();
 }

@@ -38,9 +38,9 @@ public:
 
     // The records shown (not owned; the page keeps them alive while shown).
     void SetItems(std::vector<const CAlbumObj *> items);
-    // One more record at the end; selection, scrolling and drawn
-    // thumbnails stay.
-    void AppendItem(const CAlbumObj *item);
+    // More records at the end; selection, scrolling and drawn thumbnails
+    // stay.
+    void AppendItems(const std::vector<const CAlbumObj *> &items);
     int ItemCount() const { return int(m_items.size()); }
     const CAlbumObj *Item(int i) const { return i >= 0 && i < ItemCount() ? m_items[size_t(i)] : nullptr; }
 

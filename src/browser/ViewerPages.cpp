@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -323,23 +324,27 @@ ViewerFolderPage::ViewerFolderPage(ViewerSheet &sheet)
     QObject::connect(add, &QPushButton::clicked, this, [this] { AddBookmark(); });
     QObject::connect(edit, &QPushButton::clicked, this, [this] { EditBookmarks(); });
     QObject::connect(m_bookmarks, qOverload<int>(&QComboBox::activated), this, [this](int i) { JumpToBookmark(i); });
-    QObject::connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) { FillChildren(item); });
+    QObject::connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
+        FillChildren(item);
+        WatchListedFolders();
+    });
+    QObject::connect(m_tree, &QTreeWidget::itemCollapsed, this, [this] { WatchListedFolders(); });
     QObject::connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (!m_bTreeBusy && item)
             ItemChosen(item);
     });
-    // Changes of the shown folders and of the mounted media: the file
-    // system tells, one watch per folder, as many as are shown.
+    // Changes of the shown folders, of every folder open in the tree and of
+    // the mounted media: the file system tells, one watch per folder.
     m_changeTimer.setSingleShot(true);
     m_changeTimer.setInterval(400);
     QObject::connect(&m_changeTimer, &QTimer::timeout, this, [this] { RefreshThumbnails(); });
     QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &dir) {
         if (DriveWatch::MountParents().contains(dir))
             RefreshDrives();
-        if (m_folders.contains(dir)) {
-            RelistInTree(dir);
+        RelistInTree(dir);
+        if (m_folders.contains(dir))
             m_changeTimer.start();
-        }
+        WatchListedFolders();
     });
 }
 
@@ -368,24 +373,66 @@ void ViewerFolderPage::Initialize()
         codepage::toUnicode(Profile::app().GetProfileString(kViewerSection, RememberKey().toStdString()));
     LoadBookmarks();
     BuildTree();
-    const QStringList parents = DriveWatch::MountParents();
-    if (!parents.isEmpty())
-        m_watcher.addPaths(parents);
     const QString start = QFileInfo(m_strRemembered).isDir()
                               ? m_strRemembered
                               : QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (!SelectFolderInTree(start))
         SetFolderList({start});
+    WatchListedFolders();
+}
+
+void ViewerFolderPage::WatchListedFolders()
+{
+    // The folders whose content shows: the grid's, and those of the tree's
+    // open items (a folder inside a closed item is listed anew when it is
+    // opened, so it needs no watch).
+    QStringList wanted = DriveWatch::MountParents();
+    wanted += m_folders;
+    std::function<void(QTreeWidgetItem *)> visit = [&](QTreeWidgetItem *item) {
+        for (int i = 0; i < item->childCount(); ++i) {
+            QTreeWidgetItem *c = item->child(i);
+            if (!c->isExpanded())
+                continue;
+            const QStringList f = c->data(0, kFolderRole).toStringList();
+            if (f.size() == 1)
+                wanted << f.first();
+            visit(c);
+        }
+    };
+    visit(m_tree->invisibleRootItem());
+    wanted.removeAll(QString());
+    wanted.removeDuplicates();
+    const QStringList watched = m_watcher.directories();
+    QStringList gone;
+    for (const QString &d : watched)
+        if (!wanted.contains(d))
+            gone << d;
+    if (!gone.isEmpty())
+        m_watcher.removePaths(gone);
+    QStringList added;
+    for (const QString &d : wanted)
+        if (!watched.contains(d) && QFileInfo(d).isDir())
+            added << d;
+    if (!added.isEmpty())
+        m_watcher.addPaths(added);
 }
 
 namespace {
+// Whether a folder holds folders the tree would list.
+bool HasSubfolders(const QString &folder)
+{
+    return QDirIterator(folder, QDir::Dirs | QDir::NoDotAndDotDot).hasNext();
+}
+
+// A folder's item; it shows an expand arrow when the folder holds folders,
+// or always for a medium (whose listing may be slow or not yet possible).
 QTreeWidgetItem *FolderItem(QTreeWidgetItem *parent, const QString &text, const QStringList &folders,
-                            bool expandable = true)
+                            bool medium = false)
 {
     auto *item = new QTreeWidgetItem(parent, {text});
     item->setData(0, kFolderRole, folders);
     item->setToolTip(0, folders.join(QLatin1Char('\n')));
-    if (expandable && folders.size() == 1) {
+    if (folders.size() == 1 && (medium || HasSubfolders(folders.first()))) {
         auto *marker = new QTreeWidgetItem(item);
         marker->setData(0, kMarkerRole, true);
     }
@@ -414,7 +461,7 @@ void ViewerFolderPage::BuildTree()
     m_drivesItem = new QTreeWidgetItem(root, {QStringLiteral("ドライブ")});
     FolderItem(m_drivesItem, QStringLiteral("/"), {QStringLiteral("/")});
     for (const QString &d : DriveWatch::CurrentDrives())
-        FolderItem(m_drivesItem, QFileInfo(d).fileName(), {d});
+        FolderItem(m_drivesItem, QFileInfo(d).fileName(), {d}, true);
     m_drivesItem->setExpanded(true);
     m_bTreeBusy = false;
 }
@@ -435,7 +482,7 @@ void ViewerFolderPage::RefreshDrives()
     }
     for (const QString &d : now)
         if (!shown.contains(d))
-            FolderItem(m_drivesItem, QFileInfo(d).fileName(), {d});
+            FolderItem(m_drivesItem, QFileInfo(d).fileName(), {d}, true);
     m_bTreeBusy = false;
     // A medium taken out under the shown folder leaves nothing to show.
     if (!m_folders.isEmpty() && !QFileInfo(m_folders.first()).isDir())
@@ -541,6 +588,12 @@ void ViewerFolderPage::ItemChosen(QTreeWidgetItem *item)
     const QStringList folders = item->data(0, kFolderRole).toStringList();
     if (folders.isEmpty())
         return;
+    // A closed folder that gained its first folder since it was listed
+    // shows its arrow once chosen.
+    if (folders.size() == 1 && !item->isExpanded() && item->childCount() == 0 && HasSubfolders(folders.first())) {
+        auto *marker = new QTreeWidgetItem(item);
+        marker->setData(0, kMarkerRole, true);
+    }
     if (folders.size() == 1)
         m_strRemembered = folders.first();
     SetFolderList(folders);
@@ -550,12 +603,9 @@ void ViewerFolderPage::SetFolderList(const QStringList &folders)
 {
     CancelRefresh();
     m_grid->LeavePreview();
-    if (!m_folders.isEmpty())
-        m_watcher.removePaths(m_folders);
     m_folders = folders;
     m_folders.removeAll(QString());
-    if (!m_folders.isEmpty())
-        m_watcher.addPaths(m_folders);
+    WatchListedFolders();
     RefreshThumbnails();
 }
 
@@ -576,24 +626,33 @@ void ViewerFolderPage::RefreshThumbnails()
     AlbumRecords old;
     const RecordBudget budget = FolderListBudget(files.size());
     const QString cached = FolderListCachePath(m_sheet.Folders().cache, m_folders.first());
-    if (ReadRecordFile(cached, RUNTIME_CLASS(CNewAlbumObj), budget, old) != RecordFileResult::Read)
-        ReadRecordFile(FolderOwnListPath(m_folders.first()), RUNTIME_CLASS(CNewAlbumObj), budget, old);
+    if (ReadRecordFile(cached, RUNTIME_CLASS(CNewAlbumObj), budget, old, ListedFilesFilter(files)) !=
+        RecordFileResult::Read)
+        ReadRecordFile(FolderOwnListPath(m_folders.first()), RUNTIME_CLASS(CNewAlbumObj), budget, old,
+                       ListedFilesFilter(files));
     std::vector<std::unique_ptr<CNewAlbumObj>> known = MatchFolderRecords(files, old);
     m_job.Start(
         std::move(files), std::move(known),
-        [this](int index, std::unique_ptr<CNewAlbumObj> record) { EntryReady(index, std::move(record)); },
+        [this](int handedOver, std::vector<std::unique_ptr<CNewAlbumObj>> records) {
+            EntriesReady(handedOver, std::move(records));
+        },
         [this](bool cancelled) { RefreshFinished(cancelled); });
 }
 
-void ViewerFolderPage::EntryReady(int index, std::unique_ptr<CNewAlbumObj> record)
+void ViewerFolderPage::EntriesReady(int handedOver, std::vector<std::unique_ptr<CNewAlbumObj>> records)
 {
-    m_progress->setValue(index + 1);
-    if (!record)
+    // A batch at a time: the bar is drawn at most as often as batches come.
+    m_progress->setValue(handedOver);
+    if (records.empty())
         return;
-    m_entries.push_back(std::move(record));
+    std::vector<const CAlbumObj *> shown;
+    for (auto &r : records) {
+        shown.push_back(r.get());
+        m_entries.push_back(std::move(r));
+    }
     // Rows show as their thumbnails come, and what the user picked
     // meanwhile stays picked.
-    m_grid->AppendItem(m_entries.back().get());
+    m_grid->AppendItems(shown);
     Report();
 }
 

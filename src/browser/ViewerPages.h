@@ -108,9 +108,12 @@ private:
     void FillChildren(QTreeWidgetItem *item);
     // Lists again the sub-folders of the tree's items of a folder.
     void RelistInTree(const QString &folder);
+    // Watches the shown folders, the folders of the tree's open items and
+    // where media are mounted, and nothing else.
+    void WatchListedFolders();
     void ItemChosen(QTreeWidgetItem *item);
     bool SelectFolderInTree(const QString &folder);
-    void EntryReady(int index, std::unique_ptr<CNewAlbumObj> record);
+    void EntriesReady(int handedOver, std::vector<std::unique_ptr<CNewAlbumObj>> records);
     void RefreshFinished(bool cancelled);
     void ShowEntries();
     void LoadBookmarks();

@@ -147,7 +147,6 @@ ViewerSheet::ViewerSheet(const QString &caption, int kind, const ViewerFolders &
         m_noImage->setText(QStringLiteral("背景なし"));
     m_clipboard = MakeViewerButton(QStringLiteral("クリップボード"), 1432, this);
     m_scan = MakeViewerButton(QStringLiteral("スキャナ"), 1431, this);
-    m_bScanner = InsertServices::Get().ScannerAvailable();
     m_preview = MakeViewerButton(QStringLiteral("プレビュー"), 2095, this);
     auto *sizeBox = new QGroupBox(QStringLiteral("サイズ"), this);
     sizeBox->setObjectName(QStringLiteral("id2096"));
@@ -227,6 +226,14 @@ ViewerSheet::ViewerSheet(const QString &caption, int kind, const ViewerFolders &
     });
     QObject::connect(m_addFavorite, &QPushButton::clicked, this, [this] { PressAddToFavorites(); });
     QObject::connect(m_slider, &QSlider::valueChanged, this, [this](int v) { SetSliderPosition(v); });
+    // The button follows whether a scanner is connected; until that is
+    // known (the first question takes seconds) it stays off.
+    InsertServices::Get().AskScannerDevice(this, [this](bool present) {
+        m_bScanner = present;
+        m_bScannerAnswered = true;
+        if (m_bInitialized)
+            m_scan->setEnabled(m_bScanner && ActivePage() != m_stamp);
+    });
 }
 
 ViewerSheet::~ViewerSheet()
@@ -397,6 +404,12 @@ void ViewerSheet::PressScan()
 {
     if (!m_bScanner)
         return;
+    // Scanned while the browser is open: a scan that brings no picture
+    // leaves the user where they were, with the browser to choose from.
+    MemBlock bits = AcquireScannerPicture(this);
+    if (!bits)
+        return;
+    m_scanned = std::move(bits);
     m_nResult = Scan;
     EndDialog(IDOK);
 }

@@ -4,6 +4,7 @@
 // favourites; the launchers turn the choice into a part or an image item.
 
 #include "browser/Favorites.h"
+#include "platform/MemBlock.h"
 #include "platform/ui/Dialog.h"
 
 #include <QImage>
@@ -91,6 +92,7 @@ public:
     int m_nResult = NoPicture;
     QString m_strResultPath;
     QImage m_resultImage;
+    MemBlock m_scanned; // the scanned picture (result Scan)
     bool m_bStamp = false;
 
     int Kind() const { return m_nKind; }
@@ -100,6 +102,8 @@ public:
     QSize ThumbnailSize() const { return {m_nThumbSize, m_nThumbSize}; }
     int SliderPosition() const { return m_nSliderPos; }
     FavoriteList &Favorites() { return m_favorites; }
+    // Whether the question for a connected scanner was answered.
+    bool ScannerAnswered() const { return m_bScannerAnswered; }
 
     ViewerAlbumPage *AlbumPage() const { return m_album; }
     ViewerAlbumPage *StampPage() const { return m_stamp; }
@@ -146,7 +150,8 @@ private:
     int m_nSliderPos = 50;
     int m_nThumbSize = 150;
     bool m_bInitialized = false;
-    bool m_bScanner = false;
+    bool m_bScanner = false; // a scanner is connected
+    bool m_bScannerAnswered = false;
     FavoriteList m_favorites;
 
     QTabWidget *m_tabs;

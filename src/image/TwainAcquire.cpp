@@ -68,6 +68,41 @@ bool IsTwainAvailable()
     return library.IsOpen();
 }
 
+ScannerPresence::ScannerPresence() = default;
+
+ScannerPresence::~ScannerPresence()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void ScannerPresence::Ask(QObject *context, std::function<void(bool present)> answer)
+{
+    if (m_state == Answered) {
+        answer(m_present);
+        return;
+    }
+    m_waiting.emplace_back(context, std::move(answer));
+    if (m_state == Asking)
+        return;
+    m_state = Asking;
+    m_thread = std::thread([this] {
+        const bool present = !scanner::ListDevices().empty();
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this, present] {
+                m_state = Answered;
+                m_present = present;
+                auto waiting = std::move(m_waiting);
+                m_waiting.clear();
+                for (auto &[who, tell] : waiting)
+                    if (who)
+                        tell(present);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void InitTwainIdentity(TwainLink &link, QWidget *parent)
 {
     link.parent = parent;
@@ -137,6 +172,7 @@ int SelectTwainSource(TwainLink &link)
 {
     if (link.sourceOpen)
         return TWRC_FAILURE;
+    const auto lock = scanner::LockLibrary();
     scanner::Library library;
     if (!library.IsOpen()) {
         messageBox(QStringLiteral("TWAINアクセスエラー"), MB_OK, link.parent);
@@ -202,6 +238,8 @@ void CloseAll(TwainLink &link)
 
 bool AcquireTwainImage(TwainLink &link, MemBlock &bits)
 {
+    // A question asked in the background waits until the device is let go.
+    const auto lock = scanner::LockLibrary();
     bits.reset();
     link.imageTransferred = false;
     link.loopState = 0;

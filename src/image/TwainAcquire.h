@@ -17,6 +17,9 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace scanner {
 class Library;
@@ -58,6 +61,31 @@ struct TwainLink {
 
 // True when the scanner library can be opened.
 bool IsTwainAvailable();
+
+// Whether a scanner is connected, asked of the scanner library once, on a
+// thread of its own: with the library installed but nothing connected its
+// backends probe ports and the network for seconds. Ask runs answer on the
+// user-interface thread, at once when the answer is known, else when it
+// comes; never once context is gone.
+class ScannerPresence
+{
+public:
+    ScannerPresence();
+    ~ScannerPresence(); // waits for a question still being asked
+    ScannerPresence(const ScannerPresence &) = delete;
+    ScannerPresence &operator=(const ScannerPresence &) = delete;
+
+    void Ask(QObject *context, std::function<void(bool present)> answer);
+    bool Known() const { return m_state == Answered; }
+
+private:
+    enum State { NotAsked, Asking, Answered };
+    QObject m_context; // owns the answer's delivery
+    State m_state = NotAsked;
+    bool m_present = false;
+    std::vector<std::pair<QPointer<QObject>, std::function<void(bool)>>> m_waiting;
+    std::thread m_thread;
+};
 void InitTwainIdentity(TwainLink &link, QWidget *parent);
 bool OpenTwainSourceManager(TwainLink &link);
 void CloseTwainSourceManager(TwainLink &link);

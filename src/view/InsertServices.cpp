@@ -8,7 +8,9 @@
 #include "view/ImageReplaceDialog.h"
 #include "view/VeskView.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -93,6 +95,11 @@ bool InsertServices::ScannerAvailable()
     return IsTwainAvailable();
 }
 
+void InsertServices::AskScannerDevice(QObject *context, std::function<void(bool present)> answer)
+{
+    m_scannerPresence.Ask(context, std::move(answer));
+}
+
 std::array<double, 4> InsertServices::CropMarkMargins(bool landscape)
 {
     const std::array<double, 4> m = {10, 25, 10, 10};
@@ -120,6 +127,9 @@ MemBlock AcquireScannerPicture(QWidget *window)
 {
     TwainLink &link = InsertServices::Get().Scanner();
     ResetTwainImageHandle(link);
+    // A disabled window lets go of the focus, and enabling it again does not
+    // give the focus back.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     if (window)
         window->setEnabled(false);
     MemBlock bits;
@@ -128,6 +138,8 @@ MemBlock AcquireScannerPicture(QWidget *window)
         window->setEnabled(true);
         window->activateWindow();
     }
+    if (focus && focus->isEnabled())
+        focus->setFocus(Qt::OtherFocusReason);
     ResetTwainImageHandle(link);
     return acquired ? std::move(bits) : MemBlock();
 }

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class CLbBackGround;
 class CLbParts;
@@ -60,6 +61,9 @@ public:
     virtual TwainLink &Scanner() { return m_scanner; }
     // Whether a scanner interface is there at all.
     virtual bool ScannerAvailable();
+    // Whether a scanner is connected: asked once, in the background; answer
+    // runs on the user-interface thread while context lives.
+    virtual void AskScannerDevice(QObject *context, std::function<void(bool present)> answer);
     // The folder the program's own data files lie in.
     virtual QString ProgramFolder();
     // A cutting plotter is installed (pictures then fit inside the crop
@@ -76,8 +80,10 @@ public:
 
 private:
     TwainLink m_scanner;
+    ScannerPresence m_scannerPresence;
 };
 
 // Scans one picture with the program's scanner connection, the window
-// disabled meanwhile; the packed picture, or empty when none came.
+// disabled meanwhile; the packed picture, or empty when none came. The focus
+// is given back to where it was, so the window's commands follow it again.
 MemBlock AcquireScannerPicture(QWidget *window);

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 std::unique_ptr<CAlbumObj> Record(const std::string &path, uint32_t flags = 0)
@@ -138,6 +140,84 @@ TEST_F(FavoritesTest, AddedFromTheFolderPageAreWrittenWithoutVisitingTheirPage)
     saved.Load(File());
     ASSERT_EQ(saved.entries.size(), 1u);
     EXPECT_EQ(saved.entries[0]->Path(), tmp.filePath("pics/blue.png"));
+}
+
+// Resident memory of the process now, in bytes.
+uint64_t ResidentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toULongLong() * uint64_t(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// A favourites file of 245 KB whose eight thumbnails are 2,800 pixels
+// square: each few KB of stream inflates to 31 MB. Opening the browser on it
+// and showing the favourites takes no such memory: the file is not one this
+// program writes, so it is reported as damaged and kept aside.
+TEST_F(FavoritesTest, AHostileFileOfHugeThumbnailsIsSetAsideWithoutTakingItsMemory)
+{
+    AlbumRecords hostile;
+    for (int i = 0; i < 8; ++i) {
+        auto r = std::make_unique<CAlbumObj>();
+        r->SetPath("/p/" + std::to_string(i) + ".png");
+        QImage huge(2800, 2800, QImage::Format_ARGB32);
+        huge.fill(QColor(0, 0, 255, 200));
+        MemBlock b = ThumbnailBlockFromImage(huge);
+        ASSERT_TRUE(r->SetThumbnail(b));
+        hostile.push_back(std::move(r));
+    }
+    const QByteArray bytes = RecordArrayBytes(hostile);
+    hostile.clear();
+    ASSERT_LT(bytes.size(), 400 * 1024);
+    {
+        QFile f(File());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const uint64_t before = ResidentBytes();
+    const ViewerFolders folders = MakeViewerFolders(tmp.filePath("prog"), tmp.path(), tmp.filePath("cache"));
+    {
+        ViewerSheet sheet(QStringLiteral("t"), ViewerSheet::Illustration, folders);
+        sheet.OnInitDialog();
+        sheet.show();
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        QCoreApplication::processEvents();
+        const uint64_t after = ResidentBytes();
+        EXPECT_LT(after, before + (40u << 20)) << (after - before) / (1 << 20) << " MB taken";
+        EXPECT_EQ(sheet.FavoritesPage()->Grid()->ItemCount(), 0);
+        sheet.reject();
+    }
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("お気に入りのファイルが壊れているため読み込めませんでした。")));
+    const QStringList aside = QDir(tmp.path()).entryList({"VESK12.FAV.damaged*"});
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(tmp.filePath(aside.first()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), bytes);
+}
+
+// An album's thumbnail larger than the favourites keep one is fitted as it
+// is added, so the file written is one the program reads back.
+TEST_F(FavoritesTest, ALargeAlbumThumbnailIsFittedWhenAdded)
+{
+    auto big = std::make_unique<CAlbumObj>();
+    big->SetPath("/m/big.png");
+    QImage image(300, 150, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    MemBlock b = ThumbnailBlockFromImage(image);
+    ASSERT_TRUE(big->SetThumbnail(b));
+    FavoriteList list;
+    ASSERT_EQ(list.AddRecords({big.get()}), 1);
+    EXPECT_EQ(list.entries[0]->ThumbWidth(), 120);
+    EXPECT_EQ(list.entries[0]->ThumbHeight(), 60);
+    ASSERT_TRUE(list.SaveIfChanged(File()));
+    FavoriteList again;
+    again.Load(File());
+    ASSERT_EQ(again.entries.size(), 1u);
+    EXPECT_EQ(again.entries[0]->ThumbnailImage().pixel(5, 5), qRgb(0, 255, 0));
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 } // namespace

@@ -19,7 +19,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -111,15 +114,16 @@ TEST(FolderThumbnailJob, DeliversInListingOrderAndSkipsWhatCannotBeRead)
         }
     }
     files = ListPictureFiles({tmp.path()}, false);
-    std::vector<int> order;
+    std::vector<int> handedOver;
     std::vector<std::string> names;
     bool finished = false, wasCancelled = true;
     FolderThumbnailJob job;
     job.Start(
         files, std::vector<std::unique_ptr<CNewAlbumObj>>(files.size()),
-        [&](int i, std::unique_ptr<CNewAlbumObj> r) {
-            order.push_back(i);
-            if (r) {
+        [&](int n, std::vector<std::unique_ptr<CNewAlbumObj>> batch) {
+            handedOver.push_back(n);
+            for (const auto &r : batch) {
+                ASSERT_TRUE(r);
                 names.push_back(r->m_strFileName);
                 EXPECT_EQ(r->ThumbWidth(), 120);
                 EXPECT_EQ(r->ThumbHeight(), 60);
@@ -131,15 +135,16 @@ TEST(FolderThumbnailJob, DeliversInListingOrderAndSkipsWhatCannotBeRead)
         },
         4);
     // Nothing arrives inside Start: results come through the event loop.
-    EXPECT_TRUE(order.empty());
+    EXPECT_TRUE(handedOver.empty());
     WaitFor([&] { return finished; });
     ASSERT_TRUE(finished);
     EXPECT_FALSE(wasCancelled);
-    ASSERT_EQ(order.size(), 12u);
-    for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(order[size_t(i)], i);
-    EXPECT_EQ(names.size(), 11u);
-    EXPECT_EQ(names[5], "p06.png");
+    ASSERT_FALSE(handedOver.empty());
+    EXPECT_TRUE(std::is_sorted(handedOver.begin(), handedOver.end()));
+    EXPECT_EQ(handedOver.back(), 12);
+    ASSERT_EQ(names.size(), 11u);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(names[size_t(i)], QStringLiteral("p%1.png").arg(i < 5 ? i : i + 1, 2, 10, QLatin1Char('0')).toStdString());
 }
 
 struct FolderPageTest : ::testing::Test {
@@ -163,6 +168,19 @@ struct FolderPageTest : ::testing::Test {
         sheet->show();
         sheet->SetActivePage(1);
         return sheet->FolderPage();
+    }
+    // The folder page opened on tmp/root (remembered from last time), its
+    // item opened with the keys as the user does; that item, or null.
+    QTreeWidgetItem *OpenRootWithKeys(ViewerFolderPage *&page)
+    {
+        profile.WriteProfileString("Viewer", "BackFolder", codepage::fromUnicodeLossy(tmp.filePath("root")));
+        page = OpenFolderPage();
+        QTreeWidgetItem *root = page->Tree()->currentItem();
+        if (!root || root->data(0, Qt::ToolTipRole).toString() != tmp.filePath("root"))
+            return nullptr;
+        page->Tree()->setFocus();
+        QTest::keyClick(page->Tree(), Qt::Key_Right);
+        return root->isExpanded() ? root : nullptr;
     }
 };
 
@@ -201,6 +219,42 @@ TEST_F(FolderPageTest, ListFileTakesOverUnchangedFilesAndIsWrittenWhole)
     ASSERT_EQ(page->Entries().size(), 2u);
     EXPECT_EQ(page->Entries()[0]->m_strFileName, "one.png");
     EXPECT_EQ(page->Entries()[0]->ThumbnailImage().pixel(2, 2), qRgb(255, 0, 0));
+}
+
+TEST_F(FolderPageTest, AFileDeletedFromTheFolderKeepsTheOthersStoredThumbnails)
+{
+    profile.WriteProfileInt("Config", "SaveThumbnail", 1);
+    QDir().mkpath(tmp.filePath("a"));
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+    for (int i = 0; i < 3; ++i)
+        Picture(tmp.filePath(QStringLiteral("a/%1.png").arg(i)), colours[i]);
+    ViewerFolderPage *page = OpenFolderPage();
+    page->SetFolderList({tmp.filePath("a")});
+    WaitFor([&] { return !page->Refreshing(); });
+    ASSERT_EQ(page->Entries().size(), 3u);
+    // One picture is deleted; the two left are made undecodable with their
+    // size and time kept, so only their stored thumbnails can show them.
+    ASSERT_TRUE(QFile::remove(tmp.filePath("a/1.png")));
+    for (const char *name : {"a/0.png", "a/2.png"}) {
+        const QString path = tmp.filePath(name);
+        const QDateTime when = QFileInfo(path).lastModified();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write(QByteArray(int(f.size()), 'z'));
+        f.flush();
+        f.setFileTime(when, QFileDevice::FileModificationTime);
+    }
+    page->RefreshThumbnails();
+    WaitFor([&] { return !page->Refreshing(); });
+    ASSERT_EQ(page->Entries().size(), 2u);
+    EXPECT_EQ(page->Entries()[0]->ThumbnailImage().pixel(2, 2), qRgb(255, 0, 0));
+    EXPECT_EQ(page->Entries()[1]->ThumbnailImage().pixel(2, 2), qRgb(0, 0, 255));
+    // The list written afterwards holds the two files left.
+    AlbumRecords stored;
+    ASSERT_EQ(ReadRecordFile(FolderListCachePath(folders.cache, tmp.filePath("a")), RUNTIME_CLASS(CNewAlbumObj),
+                             FolderListBudget(2), stored),
+              RecordFileResult::Read);
+    EXPECT_EQ(stored.size(), 2u);
 }
 
 TEST_F(FolderPageTest, AHostileListFileInTheFolderIsRefusedAndRebuilt)
@@ -248,7 +302,7 @@ TEST(RecordFile, RecordsBeyondTheBudgetMakeTheFileDamaged)
         }
         return RecordArrayBytes(list);
     };
-    const uint64_t one = FittedThumbnailBytes(kFolderThumbnailSide);
+    const uint64_t one = FittedThumbnailBytes(kStoredThumbnailSide);
     struct Case {
         const char *what;
         QByteArray bytes;
@@ -256,7 +310,8 @@ TEST(RecordFile, RecordsBeyondTheBudgetMakeTheFileDamaged)
         RecordFileResult result;
     } cases[] = {
         {"within", records(3, 120), FolderListBudget(3), RecordFileResult::Read},
-        {"more records than files", records(4, 10), FolderListBudget(3), RecordFileResult::Damaged},
+        // A file deleted since the list was written leaves its record.
+        {"more records than files", records(4, 10), FolderListBudget(3), RecordFileResult::Read},
         {"thumbnails over the total", records(3, 120), {3, 2 * one}, RecordFileResult::Damaged},
         {"a thumbnail larger than the folder's", records(1, 121), FolderListBudget(10), RecordFileResult::Damaged},
     };
@@ -267,6 +322,16 @@ TEST(RecordFile, RecordsBeyondTheBudgetMakeTheFileDamaged)
             EXPECT_TRUE(out.empty()) << c.what;
         }
     }
+    // Records of files no longer listed are dropped as they are read and
+    // count against nothing: four full records of which one file is left
+    // fit the budget of one file.
+    AlbumRecords kept;
+    const std::vector<FolderFile> left = {{"/f/p2.png", 1, 1}};
+    ASSERT_EQ(ParseRecordArray(records(4, 120), RUNTIME_CLASS(CNewAlbumObj), FolderListBudget(1), kept,
+                               ListedFilesFilter(left)),
+              RecordFileResult::Read);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0]->m_strPath, "/f/p2.png");
     // However many files a folder has, its list file is held to a ceiling.
     EXPECT_LE(FolderListBudget(1000000).maxBytes, 256ull << 20);
 }
@@ -299,6 +364,66 @@ TEST_F(FolderPageTest, TheTreeFollowsFoldersMadeRenamedAndDeleted)
     root->setExpanded(false);
     root->setExpanded(true);
     EXPECT_EQ(children(), QStringList({"c"}));
+}
+
+// Every folder open in the tree follows its changes, not only the one the
+// grid shows; a folder closed again is no longer watched.
+TEST_F(FolderPageTest, EveryOpenFolderOfTheTreeFollowsItsChanges)
+{
+    QDir().mkpath(tmp.filePath("root/a/inner"));
+    QDir().mkpath(tmp.filePath("root/shown"));
+    // The user opens root and its folder a with the keys, then shows
+    // another folder in the grid.
+    ViewerFolderPage *page = nullptr;
+    QTreeWidgetItem *root = OpenRootWithKeys(page);
+    ASSERT_NE(root, nullptr);
+    QTreeWidget *tree = page->Tree();
+    ASSERT_EQ(root->child(0)->text(0), QStringLiteral("a"));
+    tree->setCurrentItem(root->child(0));
+    QTest::keyClick(tree, Qt::Key_Right);
+    QTreeWidgetItem *a = root->child(0);
+    ASSERT_TRUE(a->isExpanded());
+    page->SetFolderList({tmp.filePath("root/shown")});
+    auto names = [](QTreeWidgetItem *item) {
+        QStringList out;
+        for (int i = 0; i < item->childCount(); ++i)
+            out << item->child(i)->text(0);
+        return out;
+    };
+    ASSERT_EQ(names(a), QStringList({"inner"}));
+    // Made inside a: the open item shows it without any user action.
+    QDir().mkpath(tmp.filePath("root/a/made"));
+    WaitFor([&] { return names(a).size() == 2; });
+    EXPECT_EQ(names(a), QStringList({"inner", "made"}));
+    EXPECT_TRUE(page->Watcher().directories().contains(tmp.filePath("root/a")));
+    // Closed again: no longer watched; opened later it is listed anew.
+    tree->setCurrentItem(a);
+    QTest::keyClick(tree, Qt::Key_Left);
+    ASSERT_FALSE(a->isExpanded());
+    EXPECT_FALSE(page->Watcher().directories().contains(tmp.filePath("root/a")));
+    EXPECT_TRUE(page->Watcher().directories().contains(tmp.filePath("root")));
+}
+
+// Only a folder that holds folders shows an expand arrow.
+TEST_F(FolderPageTest, OnlyFoldersWithFoldersShowAnExpandArrow)
+{
+    QDir().mkpath(tmp.filePath("root/branch/twig"));
+    QDir().mkpath(tmp.filePath("root/leaf"));
+    ViewerFolderPage *page = nullptr;
+    QTreeWidgetItem *root = OpenRootWithKeys(page);
+    ASSERT_NE(root, nullptr);
+    QTreeWidget *tree = page->Tree();
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(root->child(0)->text(0), QStringLiteral("branch"));
+    EXPECT_EQ(root->child(0)->childCount(), 1); // its arrow
+    EXPECT_EQ(root->child(1)->text(0), QStringLiteral("leaf"));
+    EXPECT_EQ(root->child(1)->childCount(), 0);
+    // A folder made inside leaf: choosing leaf gives it its arrow.
+    QDir().mkpath(tmp.filePath("root/leaf/new"));
+    QTest::keyClick(tree, Qt::Key_Down);
+    QTest::keyClick(tree, Qt::Key_Down);
+    ASSERT_EQ(tree->currentItem(), root->child(1));
+    EXPECT_EQ(root->child(1)->childCount(), 1);
 }
 
 TEST(RecordFile, AFailedWriteKeepsTheOldFile)
@@ -408,7 +533,8 @@ TEST_F(FolderPageTest, CancelStopsTheWorkersAtOnce)
     FolderThumbnailJob job;
     job.Start(
         files, std::vector<std::unique_ptr<CNewAlbumObj>>(files.size()),
-        [&](int, std::unique_ptr<CNewAlbumObj>) { ++delivered; }, [&](bool c) { cancelled = c; }, 2);
+        [&](int, std::vector<std::unique_ptr<CNewAlbumObj>> batch) { delivered += int(batch.size()); },
+        [&](bool c) { cancelled = c; }, 2);
     WaitFor([&] { return delivered >= 2; });
     QElapsedTimer t;
     t.start();
@@ -420,6 +546,61 @@ TEST_F(FolderPageTest, CancelStopsTheWorkersAtOnce)
         QCoreApplication::processEvents();
     EXPECT_EQ(delivered, at); // nothing more after the cancel
     EXPECT_LT(delivered, 40);
+}
+
+// A folder of many small photos: while they are thumbnailed the sheet goes
+// on answering the mouse. A click on 中止 that comes through the window, as
+// the user's does, behind whatever the job has queued, is served at once and
+// keeps what was made; the bar is not redrawn for every photo.
+TEST_F(FolderPageTest, StopAnswersAClickWhileAFolderIsThumbnailed)
+{
+    const int count = 1200;
+    QDir().mkpath(tmp.filePath("many"));
+    QImage photo(640, 480, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    ASSERT_TRUE(photo.save(tmp.filePath("many/0000.jpg"), "JPG"));
+    for (int i = 1; i < count; ++i)
+        ASSERT_TRUE(QFile::copy(tmp.filePath("many/0000.jpg"),
+                                tmp.filePath(QStringLiteral("many/%1.jpg").arg(i, 4, 10, QLatin1Char('0')))));
+    ViewerFolderPage *page = OpenFolderPage();
+    int barChanges = 0;
+    QObject::connect(page->Progress(), &QProgressBar::valueChanged, [&] { ++barChanges; });
+    QElapsedTimer clock;
+    qint64 servedAt = -1, barChangesAtClick = -1;
+    QObject::connect(page->StopButton(), &QPushButton::clicked, [&] {
+        servedAt = clock.elapsed();
+        barChangesAtClick = barChanges;
+    });
+    constexpr qint64 kClickAt = 400;
+    // The press and release go to the sheet's window at the button, as the
+    // window system hands them over: into the event queue.
+    QTimer::singleShot(kClickAt, [&] {
+        QWindow *window = sheet->windowHandle();
+        ASSERT_NE(window, nullptr);
+        QPushButton *stop = page->StopButton();
+        ASSERT_TRUE(stop->isVisible());
+        const QPointF at = QPointF(stop->mapTo(sheet.get(), stop->rect().center()));
+        const QPointF global = QPointF(window->mapToGlobal(at.toPoint()));
+        QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                            Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                            Qt::NoButton, Qt::NoModifier));
+    });
+    clock.start();
+    page->SetFolderList({tmp.filePath("many")});
+    WaitFor([&] { return servedAt >= 0; });
+    ASSERT_GE(servedAt, kClickAt) << "the click was never served";
+    EXPECT_LT(servedAt - kClickAt, 250) << "the click waited behind the thumbnails";
+    // At most about ten drawings of the bar a second.
+    EXPECT_LE(barChangesAtClick, servedAt / FolderThumbnailJob::kDeliveryInterval + 2);
+    // Stopped at once, keeping what was made.
+    EXPECT_FALSE(page->Refreshing());
+    EXPECT_FALSE(page->ProgressRow()->isVisible());
+    const size_t kept = page->Entries().size();
+    EXPECT_LT(kept, size_t(count));
+    EXPECT_EQ(page->Grid()->ItemCount(), int(kept));
+    QTest::qWait(200);
+    EXPECT_EQ(page->Entries().size(), kept);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QRandomGenerator>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -103,16 +104,32 @@ TEST(MaterialRecords, RoundTripsWithAndWithoutThumbnail)
     EXPECT_FALSE(plainBack.HasThumbnail());
 }
 
-TEST(MaterialRecords, ThumbnailLargerThanOneReadPieceSurvives)
+TEST(MaterialRecords, AStreamLongerThanOneReadPieceSurvives)
 {
-    CAlbumObj rec;
-    MemBlock block = Thumb(260, 260, true); // noise: ~200 KB deflated
-    ASSERT_TRUE(rec.SetThumbnail(block));
-    const QByteArray bytes = Store(rec);
-    ASSERT_GT(bytes.size(), 0x20000);
+    // A stored thumbnail is small, but its stream may be long: flushed
+    // after every byte, the 120 x 120 thumbnail takes several pieces.
+    const MemBlock thumb = Thumb(120, 120, true);
+    z_stream zs{};
+    ASSERT_EQ(deflateInit(&zs, Z_DEFAULT_COMPRESSION), Z_OK);
+    QByteArray stream;
+    std::vector<uint8_t> out(64);
+    for (size_t i = 0; i <= thumb.size(); ++i) {
+        zs.next_in = const_cast<uint8_t *>(thumb.data()) + i;
+        zs.avail_in = i < thumb.size() ? 1 : 0;
+        const int flush = i < thumb.size() ? Z_SYNC_FLUSH : Z_FINISH;
+        do {
+            zs.next_out = out.data();
+            zs.avail_out = uInt(out.size());
+            deflate(&zs, flush);
+            stream.append(reinterpret_cast<const char *>(out.data()), qsizetype(out.size() - zs.avail_out));
+        } while (zs.avail_out == 0);
+    }
+    deflateEnd(&zs);
+    ASSERT_GT(stream.size(), 0x20000);
     CAlbumObj back;
-    EXPECT_EQ(Load(bytes, back), 0x12345678u);
-    EXPECT_EQ(back.ThumbnailImage(), rec.ThumbnailImage());
+    EXPECT_EQ(Load(AlbumRecordBytes(uint32_t(thumb.size()), stream), back), 0x12345678u);
+    ASSERT_TRUE(back.HasThumbnail());
+    EXPECT_EQ(back.ThumbnailImage(), ImageFromThumbnailBlock(thumb.data(), thumb.size()));
 }
 
 TEST(MaterialRecords, ThumbnailThatDoesNotMatchItsSizeIsDropped)

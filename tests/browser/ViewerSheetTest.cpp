@@ -366,6 +366,17 @@ struct BrowserCommand : StartedApp {
     }
 };
 
+// Waits (at most ten seconds) until the browser knows whether a scanner is
+// connected.
+bool WaitForScannerAnswer(ViewerSheet &sheet)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!sheet.ScannerAnswered() && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return sheet.ScannerAnswered();
+}
+
 TEST_F(BrowserCommand, TheScanButtonPlacesTheScannedPicture)
 {
     InsertServices::Get().Scanner().settings = [](scanner::ScanDevice &d) {
@@ -374,10 +385,12 @@ TEST_F(BrowserCommand, TheScanButtonPlacesTheScannedPicture)
         return true;
     };
     const size_t added = Insert([](ViewerSheet &sheet) {
+        EXPECT_TRUE(WaitForScannerAnswer(sheet));
         EXPECT_TRUE(sheet.m_scan->isEnabled());
-        sheet.m_scan->click();
+        QTest::mouseClick(sheet.m_scan, Qt::LeftButton);
         return sheet.result();
     });
+    InsertServices::Get().Scanner().settings = nullptr;
     ASSERT_EQ(added, 1u) << messages.lastText().toStdString();
     auto *image = dynamic_cast<CLbImageParts *>(view->CurPage->GetParts().back());
     ASSERT_NE(image, nullptr);
@@ -385,24 +398,81 @@ TEST_F(BrowserCommand, TheScanButtonPlacesTheScannedPicture)
     EXPECT_GT(image->GetImageDib()->GetWidth(), 0);
 }
 
-TEST_F(BrowserCommand, WithoutAScannerTheScanButtonIsOff)
+// The scanner library is installed but no scanner is connected: the button
+// stays off on every page (it was on, and pressing it closed the browser
+// to fail five seconds later), and a click on it does nothing.
+TEST_F(BrowserCommand, WithNoScannerConnectedTheScanButtonStaysOff)
 {
-    struct NoScanner : InsertServices {
-        bool ScannerAvailable() override { return false; }
-    } none;
-    InsertServices *was = InsertServices::Install(&none);
-    bool offOnEveryPage = true;
-    const size_t added = Insert([&](ViewerSheet &sheet) {
-        for (int i = 0; i < sheet.PageCount(); ++i) {
-            sheet.SetActivePage(i);
-            offOnEveryPage = offOnEveryPage && !sheet.m_scan->isEnabled();
-        }
-        sheet.PressScan();
-        return sheet.isVisible() ? (sheet.reject(), sheet.result()) : sheet.result();
+    // The scanner library reads its configuration once per process: the
+    // browser asks in a process of its own that sees no scanner.
+    QTemporaryDir none;
+    QFile dll(none.filePath("dll.conf"));
+    ASSERT_TRUE(dll.open(QIODevice::WriteOnly));
+    dll.close();
+    const QByteArray was = qgetenv("SANE_CONFIG_DIR");
+    qputenv("SANE_CONFIG_DIR", none.path().toLocal8Bit());
+    testsane::RunCancellingInChild([&] {
+        bool answered = false, offOnEveryPage = true, open = false;
+        const size_t added = Insert([&](ViewerSheet &sheet) {
+            EXPECT_FALSE(sheet.m_scan->isEnabled()); // until it is known
+            answered = WaitForScannerAnswer(sheet);
+            for (int i = 0; i < sheet.PageCount(); ++i) {
+                sheet.SetActivePage(i);
+                offOnEveryPage = offOnEveryPage && !sheet.m_scan->isEnabled();
+            }
+            QTest::mouseClick(sheet.m_scan, Qt::LeftButton);
+            open = sheet.isVisible();
+            sheet.reject();
+            return sheet.result();
+        });
+        EXPECT_TRUE(answered);
+        EXPECT_TRUE(offOnEveryPage);
+        EXPECT_TRUE(open);
+        EXPECT_EQ(added, 0u);
+        EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
     });
-    InsertServices::Install(was);
-    EXPECT_TRUE(offOnEveryPage);
+    qputenv("SANE_CONFIG_DIR", was);
+}
+
+// A scan that brings no picture (here the user closes the scanner's
+// window) leaves the browser open with the focus where it was.
+TEST_F(BrowserCommand, AScanWithoutAPictureLeavesTheBrowserOpen)
+{
+    InsertServices::Get().Scanner().settings = [](scanner::ScanDevice &) { return false; };
+    bool open = false, enabled = false, focusKept = false;
+    const size_t added = Insert([&](ViewerSheet &sheet) {
+        EXPECT_TRUE(WaitForScannerAnswer(sheet));
+        QTest::mouseClick(sheet.m_scan, Qt::LeftButton);
+        open = sheet.isVisible();
+        enabled = sheet.isEnabled();
+        focusKept = QApplication::focusWidget() == sheet.m_scan;
+        sheet.reject();
+        return sheet.result();
+    });
+    InsertServices::Get().Scanner().settings = nullptr;
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(focusKept);
     EXPECT_EQ(added, 0u);
+}
+
+// TWAIN入力 of the design view that brings no picture: the view keeps the
+// focus, so its commands stay on without a click into it.
+TEST_F(BrowserCommand, AScanWithoutAPictureLeavesTheDesignViewItsFocus)
+{
+    view->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    InsertServices::Get().Scanner().settings = [](scanner::ScanDevice &) { return false; };
+    QAction *scan = MenuItem(*app->MainFrame(), CVeskView::kScannerCommand);
+    ASSERT_NE(scan, nullptr);
+    ASSERT_TRUE(scan->isEnabled());
+    scan->trigger();
+    InsertServices::Get().Scanner().settings = nullptr;
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    scan = MenuItem(*app->MainFrame(), CVeskView::kScannerCommand);
+    ASSERT_NE(scan, nullptr);
+    EXPECT_TRUE(scan->isEnabled());
 }
 
 // "イラスト調整" hands the chosen photo to the image adjustment sheet (with no

@@ -12,6 +12,12 @@ namespace {
 
 int g_libraryUsers = 0;
 
+std::recursive_mutex &LibraryMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
 SANE_Handle H(void *p)
 {
     return static_cast<SANE_Handle>(p);
@@ -57,8 +63,14 @@ void CancelScan(SANE_Handle h)
 
 } // namespace
 
+std::unique_lock<std::recursive_mutex> LockLibrary()
+{
+    return std::unique_lock<std::recursive_mutex>(LibraryMutex());
+}
+
 Library::Library()
 {
+    const auto lock = LockLibrary();
     if (g_libraryUsers == 0) {
         SANE_Int version = 0;
         if (sane_init(&version, nullptr) != SANE_STATUS_GOOD)
@@ -72,6 +84,7 @@ Library::~Library()
 {
     if (!m_open)
         return;
+    const auto lock = LockLibrary();
     if (--g_libraryUsers == 0)
         sane_exit();
 }
@@ -79,6 +92,7 @@ Library::~Library()
 std::vector<Device> ListDevices()
 {
     std::vector<Device> out;
+    const auto lock = LockLibrary();
     Library library;
     if (!library.IsOpen())
         return out;

@@ -18,6 +18,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace scanner {
@@ -32,6 +33,12 @@ constexpr int SCAN_IO_ERROR = 9;
 constexpr int SCAN_NO_MEMORY = 10;
 constexpr int SCAN_NOT_OPEN = 100;     // the library or the device is not open
 constexpr int SCAN_BAD_PICTURE = 101;  // the device described a picture we refuse
+
+// SANE is not made for several threads at once. Whoever asks it something
+// off the user-interface thread, or holds a conversation with a device,
+// holds this lock meanwhile; the same thread may take it again. Opening and
+// closing the library and listing the devices take it themselves.
+std::unique_lock<std::recursive_mutex> LockLibrary();
 
 // Holds the library open while it lives (nested holders share it).
 class Library
