@@ -438,7 +438,7 @@ Outline MakeShape(int number)
     case 57: // cushion: a square with bulging sides
         return Poly({{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}, 0.1);
     case 58: // kite
-        return Poly({{0, -1}, {0.65, -0.25}, {0, 1}, {-0.65, -0.25}});
+        return Poly({{0, -1}, {0.65, -0.45}, {0, 1}, {-0.65, -0.45}});
     default:
         return Outline({0, 0});
     }
