@@ -8,7 +8,7 @@
 #include "BenchSupport.h"
 #include "parts/LbPage.h"
 #include "platform/Profile.h"
-#include "view/PartsArchive.h"
+#include "document/PartsArchive.h"
 #include "view/VeskView.h"
 
 #include <benchmark/benchmark.h>

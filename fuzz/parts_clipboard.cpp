@@ -2,7 +2,7 @@
 // then handled as a paste handles it (moved, drawn, copied) and written back.
 #include "parts/LbEventDefine.h"
 #include "parts/LbParts.h"
-#include "view/PartsArchive.h"
+#include "document/PartsArchive.h"
 
 #include "SmallScreen.h"
 

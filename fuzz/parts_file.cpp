@@ -5,7 +5,7 @@
 #include "parts/LbGroupParts.h"
 #include "parts/LbPage.h"
 #include "platform/DcRaster.h"
-#include "view/PartsArchive.h"
+#include "document/PartsArchive.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -10,7 +10,7 @@
 #include "parts/LbPolyParts.h"
 #include "platform/DcRaster.h"
 #include "platform/ui/Document.h"
-#include "view/PartsArchive.h"
+#include "document/PartsArchive.h"
 
 #include <QApplication>
 #include <QDir>

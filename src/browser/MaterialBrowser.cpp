@@ -115,6 +115,17 @@ CLbParts *RunIllustrationBrowser(const ViewerFolders &folders, QWidget *parent, 
     }
 }
 
+namespace {
+// The picture chosen for a background, or null after the user's message
+// when the chosen file or the clipboard's picture cannot be read.
+CLbImageItem *BackgroundItemOrMessage(CLbImageItem *item, QWidget *parent)
+{
+    if (!item)
+        messageBox(QStringLiteral("背景用イメージの読込ができません。"), MB_OK, parent);
+    return item;
+}
+} // namespace
+
 CLbImageItem *RunBackgroundImageBrowser(const ViewerFolders &folders, QWidget *parent, const ViewerSheetHook &hook)
 {
     ViewerSheet sheet(QStringLiteral(" イラストの選択 "), ViewerSheet::Background, folders, parent);
@@ -122,11 +133,12 @@ CLbImageItem *RunBackgroundImageBrowser(const ViewerFolders &folders, QWidget *p
         return nullptr;
     switch (sheet.m_nResult) {
     case ViewerSheet::File:
-        return ImageItemFromFile(sheet.m_strResultPath);
+        return BackgroundItemOrMessage(ImageItemFromFile(sheet.m_strResultPath), parent);
     case ViewerSheet::Scan:
+        // A scan the user cancelled brings nothing and needs no word.
         return ImageItemFromDib(std::move(sheet.m_scanned));
     case ViewerSheet::Clipboard:
-        return ImageItemFromDib(PackedDib(ClipboardImage()));
+        return BackgroundItemOrMessage(ImageItemFromDib(PackedDib(ClipboardImage())), parent);
     default:
         return nullptr;
     }
@@ -137,7 +149,7 @@ CLbImageItem *RunBackgroundPdfBrowser(const ViewerFolders &folders, QWidget *par
     ViewerSheet sheet(QStringLiteral("PDFの選択"), ViewerSheet::Pdf, folders, parent);
     if (RunSheet(sheet, hook) != IDOK || sheet.m_nResult != ViewerSheet::File)
         return nullptr;
-    return ImageItemFromFile(sheet.m_strResultPath);
+    return BackgroundItemOrMessage(ImageItemFromFile(sheet.m_strResultPath), parent);
 }
 
 void RegisterMaterialBrowser(CVeskPrintApp &app)

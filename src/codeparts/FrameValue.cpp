@@ -5,6 +5,7 @@
 
 #include "codeparts/RecordPicture.h"
 #include "image/DIB.h"
+#include "image/PictureFiles.h"
 #include "image/WMF.h"
 #include "platform/Dc.h"
 #include "platform/barcode/BarcodeEncode.h"

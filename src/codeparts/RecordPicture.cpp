@@ -167,13 +167,6 @@ QString ResolveRecordPath(const std::string &cp932Path, const std::string &baseF
     return found;
 }
 
-bool IsMetafilePath(const QString &file)
-{
-    const QString ext = file.right(4);
-    return ext.compare(QLatin1String(".WMF"), Qt::CaseInsensitive) == 0 ||
-           ext.compare(QLatin1String(".EMF"), Qt::CaseInsensitive) == 0;
-}
-
 std::shared_ptr<CDIB> RecordImage(const QString &file)
 {
     struct stat st {};

@@ -39,8 +39,6 @@ inline bool RecordFileExists(const std::string &cp932Path, const std::string &ba
 // cannot be read. Metafiles (.wmf, .emf) come through RecordMetafile.
 std::shared_ptr<CDIB> RecordImage(const QString &file);
 std::shared_ptr<const CWMF> RecordMetafile(const QString &file);
-// True for a file the metafile reader takes (by its extension).
-bool IsMetafilePath(const QString &file);
 // Empties the cache (tests, and when memory is short).
 void ClearRecordPictures();
 // How many files have been read since the program started (tests).

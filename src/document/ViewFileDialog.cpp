@@ -1,6 +1,7 @@
 #include "document/ViewFileDialog.h"
 
 #include "document/DocFileHeader.h"
+#include "document/PartsArchive.h"
 #include "image/DIB.h"
 #include "image/PCD.h"
 #include "image/PictureFiles.h"
@@ -15,13 +16,16 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
 #include <QSvgRenderer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -81,6 +85,15 @@ CViewFileDialog::CViewFileDialog(const QString &defaultExtension, const QString 
     if (!fileName.isEmpty())
         m_files->selectFile(fileName);
     layout->addWidget(m_files, 1);
+    // The name column takes what the size, type and date columns leave, so
+    // those show whole.
+    if (auto *details = m_files->findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
 
     auto *side = new QVBoxLayout;
     m_check = new QCheckBox(QStringLiteral("ﾌﾟﾚﾋﾞｭｰ(&V):"), this);
@@ -185,6 +198,22 @@ int CViewFileDialog::LoadPreview(const QString &path, Mode mode, QImage &picture
                 return NoPreview;
         }
         picture = ImageOfDib(dib);
+        return picture.isNull() ? NoPreview : Image;
+    }
+    if (ext == QLatin1String(".PFA") || ext == QLatin1String(".PFB")) {
+        // The picture the parts file keeps of its parts.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return NoPreview;
+        std::unique_ptr<CDIB> thumb;
+        try {
+            thumb = PartsArchive::ReadFileThumbnail(file);
+        } catch (const std::exception &) {
+            return NoPreview;
+        }
+        if (!thumb || thumb->IsEmpty())
+            return NoPreview;
+        picture = ImageOfDib(*thumb);
         return picture.isNull() ? NoPreview : Image;
     }
     if (ext.size() == 4 && (ext.startsWith(QLatin1String(".VP")) || ext.startsWith(QLatin1String(".VL")))) {

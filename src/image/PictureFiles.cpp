@@ -1,6 +1,7 @@
 #include "image/PictureFiles.h"
 
 #include "image/DibMask.h"
+#include "image/WMF.h"
 #include "platform/imageio/PictureFile.h"
 
 #include <QFile>
@@ -26,7 +27,27 @@ MemBlock MakeBlock(int width, int height, int bitCount, int colors)
     return block;
 }
 
+// A metafile drawn on white at the screen's resolution, as it would stand
+// on the screen at its own size.
+int LoadMetafilePicture(const QString &path, CDIB &dib)
+{
+    CWMF wmf;
+    if (const int rc = wmf.LoadFile(path); rc != CWMF::kOk)
+        return rc;
+    MemBlock bits;
+    if (const int rc = wmf.RenderToDib(kMetafileDpi, kMetafileDpi, bits); rc != CWMF::kOk)
+        return rc;
+    return dib.Attach(bits) == IMG_OK ? IMG_OK : IMG_DAMAGED;
+}
+
 } // namespace
+
+bool IsMetafilePath(const QString &path)
+{
+    const QString ext = path.right(4);
+    return ext.compare(QLatin1String(".WMF"), Qt::CaseInsensitive) == 0 ||
+           ext.compare(QLatin1String(".EMF"), Qt::CaseInsensitive) == 0;
+}
 
 MemBlock PackedDibFromImage(const QImage &source, MemBlock *transparency)
 {
@@ -107,6 +128,14 @@ MemBlock PackedDibFromImage(const QImage &source, MemBlock *transparency)
 int LoadPictureFile(const QString &path, CDIB &dib, int &kind)
 {
     dib.Empty();
+    if (IsMetafilePath(path)) {
+        const int rc = LoadMetafilePicture(path, dib);
+        if (rc == IMG_OK)
+            kind = PICTURE_SOURCE_BMP;
+        else
+            dib.Empty();
+        return rc;
+    }
     QImage image;
     int rc = PICTURE_BAD_FORMAT;
     int source = PICTURE_SOURCE_NONE;

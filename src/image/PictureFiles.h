@@ -1,8 +1,9 @@
 #pragma once
 // Pictures from files of every format the program reads, as images with
 // their transparency as the mask: BMP through the image's own reader, JPEG,
-// PNG, GIF and TIFF through the platform readers, and the first page of a
-// PDF file. The format is taken from the file's content.
+// PNG, GIF and TIFF through the platform readers, the first page of a PDF
+// file, and WMF and EMF metafiles drawn by our own player. The format is
+// taken from the file's content, a metafile's from its name.
 
 #include "image/DIB.h"
 
@@ -25,12 +26,19 @@ enum PictureSourceKind : int {
 // The PDF page is drawn to fit this many pixels each way.
 constexpr int kPdfPictureMaxSide = 1123;
 
+// Metafiles become pictures at this resolution (the screen's).
+constexpr int kMetafileDpi = 96;
+// True for a name ending in .wmf or .emf (any case): a metafile, read as
+// vector data and drawn into a picture.
+bool IsMetafilePath(const QString &path);
+
 // A packed DIB of the picture: 8 bits with its colour table for palette and
 // grey pictures without transparency, else 24 bits. When the picture has
 // pixels that are not fully opaque, transparency receives the block of its
 // opacity (kind TRANSPARENCY_ALPHA). An empty block when memory runs out.
 MemBlock PackedDibFromImage(const QImage &image, MemBlock *transparency);
 
-// Loads a picture file into dib (picture and mask). kind receives the source
+// Loads a picture file into dib (picture and mask); a metafile is drawn on
+// white into a picture. kind receives the source
 // kind on success. Codes as ImageResult; dib is empty after a failure.
 int LoadPictureFile(const QString &path, CDIB &dib, int &kind);

@@ -48,8 +48,11 @@ void Stamp(Grid &g, int px, int py, int step)
         }
         return;
     }
-    for (int r = 1; r <= 3; ++r)
-        for (int c = 1; c <= 3; ++c)
+    // The tight outline keeps the whole step between it and the part: with
+    // one cell, the part's edges (pens are whole pixels wide, right and
+    // bottom edges stop a pixel short) can reach past the outline's cells.
+    for (int r = 0; r <= 4; ++r)
+        for (int c = 0; c <= 4; ++c)
             g.at(px + c, py + r) |= 1;
 }
 
@@ -90,14 +93,20 @@ Chain TraceFrom(Grid &g, int sx, int sy, int code)
         } while (!g.filled(x + kDx[d], y + kDy[d]) && ++turns < 8);
         if (turns >= 8)
             break;
-        x += kDx[d];
-        y += kDy[d];
+        // A diagonal is recorded as two axis steps round the corner cell
+        // that is empty when one of the two is: a corner on the filled side
+        // could be a cell of the part itself.
         if (d % 2 == 0) {
             chain.steps.push_back(uint8_t(d));
         } else {
-            chain.steps.push_back(uint8_t((d + 1) % 8));
-            chain.steps.push_back(uint8_t((d + 7) % 8));
+            int first = (d + 1) % 8, second = (d + 7) % 8;
+            if (g.filled(x + kDx[first], y + kDy[first]) && !g.filled(x + kDx[second], y + kDy[second]))
+                std::swap(first, second);
+            chain.steps.push_back(uint8_t(first));
+            chain.steps.push_back(uint8_t(second));
         }
+        x += kDx[d];
+        y += kDy[d];
     } while ((x != sx || y != sy) && chain.steps.size() < limit);
     return chain;
 }
@@ -326,9 +335,13 @@ bool TraceOutline(CLbParts *part, std::list<CLbParts *> &out, int mode)
             if (painted[size_t(y) * size_t(width) + size_t(x)])
                 Stamp(g, x, y, step);
 
-    const double cw = double(lw) / width, ch = double(lh) / height;
+    // A cell goes back to the layout point at its pixel's centre through the
+    // mapping the part was drawn with (its viewport starts one pixel in and
+    // is two pixels narrower than the mask): any other scale pulls the
+    // outline in by up to a cell, onto or into the part.
+    const double cw = double(lw) / (width - 2), ch = double(lh) / (height - 2);
     auto toLayout = [&](int cx, int cy) {
-        return CPointD((cx - step) * cw + left + cw / 2, (cy - step) * ch + top + ch / 2);
+        return CPointD(left + (cx - step - 1 + 0.5) * cw, top + (cy - step - 1 + 0.5) * ch);
     };
     for (int y = 1; y < g.h - 1; ++y) {
         for (int x = 1; x < g.w - 1; ++x) {

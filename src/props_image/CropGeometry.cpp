@@ -135,13 +135,16 @@ void CropGeometry::RecalcLayout(const QRect &frame)
 
 QRect CropGeometry::MapOutlineElement(const Element &e, const QRect &screen, const QRect &bounds)
 {
-    if (e.kind == 2 || bounds.width() <= 0)
+    if (e.kind == 2 || bounds.width() <= 0 || bounds.height() <= 0)
         return {};
-    const double scale = double(screen.width()) / bounds.width();
+    // Each axis at its own scale: the crop window's percentages round each
+    // side on its own, and the shape must fill the frame drawn round it, not
+    // stand a pixel or more past its top and bottom.
+    const double sx = double(screen.width()) / bounds.width(), sy = double(screen.height()) / bounds.height();
     const QRect r = e.rect.normalized();
-    auto map = [&](int v, int origin, int to) { return to + int(std::lround((v - origin) * scale)); };
-    return FromEdges(map(r.x(), bounds.x(), screen.x()), map(r.y(), bounds.y(), screen.y()),
-                     map(RightEdge(r), bounds.x(), screen.x()), map(BottomEdge(r), bounds.y(), screen.y()));
+    auto map = [&](int v, int origin, int to, double scale) { return to + int(std::lround((v - origin) * scale)); };
+    return FromEdges(map(r.x(), bounds.x(), screen.x(), sx), map(r.y(), bounds.y(), screen.y(), sy),
+                     map(RightEdge(r), bounds.x(), screen.x(), sx), map(BottomEdge(r), bounds.y(), screen.y(), sy));
 }
 
 QRegion CropGeometry::BuildTargetRegion(QSize window, const QRect &bounds) const

@@ -88,8 +88,8 @@ public:
     const QRect &CropWindow() const { return m_crop; }
     void SetCropWindow(const QRect &r) { m_crop = r; }
 
-    // The element's rectangle mapped into screen with one scale for both
-    // axes; lines give an empty rectangle.
+    // The element's rectangle mapped into screen, the bounds onto the whole
+    // of it; lines give an empty rectangle.
     static QRect MapOutlineElement(const Element &e, const QRect &screen, const QRect &bounds);
     // The region of the target shape for a crop window of that size, centred
     // where the crop window lies.

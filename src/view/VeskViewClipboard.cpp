@@ -19,7 +19,7 @@
 #include "platform/Messages.h"
 #include "platform/Strings.h"
 #include "textparts/LbTextParts.h"
-#include "view/PartsArchive.h"
+#include "document/PartsArchive.h"
 #include "view/VeskTextView.h"
 
 #include <QClipboard>

@@ -13,7 +13,7 @@
 #include "platform/MulDiv.h"
 #include "platform/imageio/PictureFile.h"
 #include "platform/SaveFile.h"
-#include "view/PartsArchive.h"
+#include "document/PartsArchive.h"
 #include "view/ViewServices.h"
 
 #include <QFileInfo>

@@ -14,7 +14,7 @@
 #include "platform/Messages.h"
 #include "platform/Strings.h"
 #include "platform/ui/Document.h"
-#include "view/PartsArchive.h"
+#include "document/PartsArchive.h"
 #include "view/ViewServices.h"
 
 #include <QDir>
@@ -27,7 +27,6 @@ constexpr unsigned ID_LOAD_PARTS = 33029;
 constexpr unsigned ID_INSERT_CIRCLE = 33051;
 constexpr unsigned ID_INSERT_CHECK = 33052;
 
-const QString kPartsFilter = QStringLiteral("部品ファイル (*.pfa *.pfb)");
 const QString kSaveFilter = QStringLiteral("部品ファイル (*.pfb)");
 } // namespace
 
@@ -94,8 +93,7 @@ void CVeskView::OnSaveParts()
 
 void CVeskView::OnLoadParts()
 {
-    const QString path = ViewServices::Get().AskFileName(false, QStringLiteral("部品呼び出し"), kPartsFilter,
-                                                         ViewServices::Get().PartsFolder());
+    const QString path = ViewServices::Get().ChoosePartsFile(this, ViewServices::Get().PartsFolder());
     if (!path.isEmpty())
         LoadPartsFile(path);
 }

@@ -1,5 +1,6 @@
 #include "view/ViewServices.h"
 
+#include "document/ViewFileDialog.h"
 #include "foundation/widgets/PaletteColors.h"
 #include "image/SaveImageDialog.h"
 #include "platform/Profile.h"
@@ -56,11 +57,12 @@ int ViewServices::RunPropertySheet(ui::PropertySheet &sheet)
     return sheet.DoModal();
 }
 
-QString ViewServices::AskFileName(bool save, const QString &title, const QString &filter, const QString &folder)
+namespace {
+// A file dialog takes a path that is no folder as the file name to propose
+// (a missing folder "Documents" became the name in the home folder): start in
+// the nearest folder that is there, with no name.
+QString NearestFolder(const QString &folder)
 {
-    // The dialog takes a path that is no folder as the file name to propose
-    // (a missing folder "Documents" became the name in the home folder):
-    // start in the nearest folder that is there, with no name.
     QString start = folder.isEmpty() ? QDir::homePath() : folder;
     while (!QFileInfo(start).isDir()) {
         const QString up = QFileInfo(start).path();
@@ -72,8 +74,24 @@ QString ViewServices::AskFileName(bool save, const QString &title, const QString
     }
     if (!start.endsWith(QLatin1Char('/')))
         start += QLatin1Char('/');
+    return start;
+}
+} // namespace
+
+QString ViewServices::AskFileName(bool save, const QString &title, const QString &filter, const QString &folder)
+{
+    const QString start = NearestFolder(folder);
     return save ? QFileDialog::getSaveFileName(nullptr, title, start, filter)
                 : QFileDialog::getOpenFileName(nullptr, title, start, filter);
+}
+
+QString ViewServices::ChoosePartsFile(QWidget *parent, const QString &folder)
+{
+    CViewFileDialog dlg(QStringLiteral("pfb"), QString(), CViewFileDialog::DocumentMode,
+                        QStringLiteral("部品ファイル(*.pfa;*.pfb)|*.pfa;*.pfb|"), parent);
+    dlg.setWindowTitle(QStringLiteral("部品呼び出し"));
+    dlg.SetInitialFolder(NearestFolder(folder));
+    return dlg.DoModal() == 1 ? dlg.GetPathName() : QString();
 }
 
 bool ViewServices::AskImageFile(const QString &title, const QString &folder, QString &path, int &size)

@@ -89,6 +89,9 @@ public:
     // a dialog (save or open) with title, filter ("text (*.ext)") and first
     // folder; empty when cancelled.
     virtual QString AskFileName(bool save, const QString &title, const QString &filter, const QString &folder);
+    // The parts file to load, chosen in the program's open dialog, which
+    // shows the picture each parts file keeps; empty when cancelled.
+    virtual QString ChoosePartsFile(QWidget *parent, const QString &folder);
     // The save-as-image dialog: the path and the picture's size; false
     // when cancelled.
     virtual bool AskImageFile(const QString &title, const QString &folder, QString &path, int &size);

@@ -6,6 +6,9 @@
 #include "image/DieCut.h"
 #include "image/ImageEffect.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,6 +101,8 @@ TEST(DieCutPolygon, EveryShapeFitsItsRectangle)
 TEST(DieCutPolygon, CurvedShapesAreClosedChainsInTheUnitSquare)
 {
     const int segments[] = {6, 6, 8, 0, 13, 7, 20, 15, 6, 11, 6};
+    const int table[39] = {16, 16, 20, 10, 12, 5, 6, 8,  12, 12, 8,  3, 8, 12, 4,  7,   6, 5, 8, 3,
+                           16, 12, 11, 6,  10, 6, 16, 6, 16, 14, 13, 18, 16, 15, 7, 8, 108, 4, 4};
     for (int n = 8; n <= 58; ++n) {
         const bool curved = (n >= 8 && n <= 18 && n != 11) || n >= 20;
         const auto &c = DieCutCurve(n);
@@ -107,16 +112,51 @@ TEST(DieCutPolygon, CurvedShapesAreClosedChainsInTheUnitSquare)
             continue;
         EXPECT_EQ(c.size() % 3, 1u);
         EXPECT_EQ(c.front(), c.back());
-        if (n <= 18) {
-            EXPECT_EQ(int(c.size() - 1) / 3, segments[n - 8]);
-        }
+        EXPECT_EQ(int(c.size() - 1) / 3, n <= 18 ? segments[n - 8] : table[n - 20]);
         for (const IntPoint &p : c) {
             EXPECT_GE(std::min(p.x, p.y), 0);
             EXPECT_LE(std::max(p.x, p.y), 255);
         }
     }
-    EXPECT_EQ(int(DieCutCurve(56).size() - 1) / 3, 108);
     EXPECT_EQ(DieCutCurve(8)[3], (IntPoint{128, 48})); // the heart's notch
+}
+
+// Every shape of the die-cut grid is one a user can tell from every other:
+// cut out at 64 x 64 pixels, any two differ in more than a twentieth of the
+// pixels of the smaller.
+TEST(DieCutPolygon, TheGridsShapesAreDistinct)
+{
+    std::vector<std::pair<int, QImage>> cut;
+    for (int n = 1; n <= 58; ++n) {
+        if (n == 14 || n == 26 || n == 27) // numbers no grid cell carries
+            continue;
+        const std::vector<IntPoint> p = BuildDieCutPolygon({0, 0, 64, 64}, 0, 0, Shape(n));
+        ASSERT_GE(p.size(), 3u) << n;
+        QPolygon poly;
+        for (const IntPoint &q : p)
+            poly << QPoint(q.x, q.y);
+        QImage img(64, 64, QImage::Format_Grayscale8);
+        img.fill(0);
+        QPainter painter(&img);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawPolygon(poly, Qt::OddEvenFill);
+        painter.end();
+        cut.emplace_back(n, img);
+    }
+    auto count = [](const QImage &a, const QImage *b) {
+        int c = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                c += b ? (qGray(a.pixel(x, y)) > 127) != (qGray(b->pixel(x, y)) > 127) : qGray(a.pixel(x, y)) > 127;
+        return c;
+    };
+    for (size_t i = 0; i < cut.size(); ++i)
+        for (size_t j = i + 1; j < cut.size(); ++j) {
+            const int smaller = std::min(count(cut[i].second, nullptr), count(cut[j].second, nullptr));
+            EXPECT_GT(count(cut[i].second, &cut[j].second), smaller / 20)
+                << "shapes " << cut[i].first << " and " << cut[j].first;
+        }
 }
 
 TEST(DieCutPolygon, WindowShrinksAndShifts)

@@ -6,6 +6,7 @@
 #include "props_figure/BackGroundSheet.h"
 
 #include "../support/FolderChoice.h"
+#include "../support/MetafileBytes.h"
 #include "../support/SaneTestConfig.h"
 #include "../support/SampleLayout.h"
 #include "app/TestApp.h"
@@ -405,4 +406,61 @@ TEST_F(PhotoBackground, ThePictureButtonChoosesInTheMaterialBrowser)
     ASSERT_NE(Background()->GetImage(), nullptr);
     EXPECT_EQ(Background()->GetImage()->GetWidth(), 50);
     EXPECT_EQ(Background()->m_fill.Kind(), BG_IMAGE);
+}
+
+// A metafile chosen in the browser is drawn into the background's picture
+// by the program's own player; a file that can no longer be read when the
+// choice is made says so, and the background keeps what it had.
+TEST_F(PhotoBackground, AMetafileFromTheBrowserBecomesThePictureAndABrokenOneSaysSo)
+{
+    testsane::UseTestBackend();
+    RegisterMaterialBrowser(*app);
+    // A placeable metafile one inch by half an inch, filled red.
+    mfbytes::Wmf wmf;
+    wmf.objects = 1;
+    wmf.Window(0, 0, 1440, 720).Brush(0, 0x0000FF).Select(0).Polygon({{0, 0}, {1440, 0}, {1440, 720}, {0, 720}});
+    const std::vector<uint8_t> bytes = wmf.Bytes(1440, 0, 0, 1440, 720);
+    for (bool good : {true, false}) {
+        SCOPED_TRACE(good ? "good" : "damaged");
+        const QString folder = tmp.filePath(good ? "charts" : "damaged");
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath("chart.wmf");
+        auto write = [&](const QByteArray &content) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        };
+        write(QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
+        app->materialSheetHook = [&](QDialog &dlg) {
+            auto &browser = static_cast<ViewerSheet &>(dlg);
+            ShowFolderItem(browser, 1, folder);
+            // Damaged on the disc after its thumbnail was shown.
+            if (!good)
+                write("not a metafile any more");
+            browser.PressOK();
+            return browser.result();
+        };
+        messages.shown.clear();
+        const int width = Background()->GetImage()->GetWidth();
+        RunSheet([&](CBackGroundSheet &sheet) {
+            CBackGroundColorPage &fill = sheet.FillPage();
+            ui::FindControl<QRadioButton>(&fill, 1894)->click();
+            ui::FindControl<QPushButton>(&fill, 1903)->click();
+            sheet.PressOK();
+        });
+        ASSERT_NE(Background()->GetImage(), nullptr);
+        if (good) {
+            EXPECT_TRUE(messages.shown.empty());
+            // One inch by half an inch at the screen's 96 dots per inch,
+            // red where the metafile filled it.
+            const CDIB *picture = Background()->GetImage();
+            EXPECT_EQ(picture->GetWidth(), 96);
+            EXPECT_EQ(picture->GetHeight(), 48);
+            EXPECT_EQ(picture->GetPixelColor(48, 24), RGB(255, 0, 0));
+        } else {
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(messages.shown[0].text, QStringLiteral("背景用イメージの読込ができません。"));
+            EXPECT_EQ(Background()->GetImage()->GetWidth(), width);
+        }
+    }
 }

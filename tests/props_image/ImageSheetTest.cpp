@@ -801,3 +801,72 @@ TEST_F(ImageSheet, AnImageMergeFrameTakesItsBorderAndPasteType)
 }
 
 } // namespace
+
+namespace {
+
+// The level and position dialogs show the part of the photo that the crop
+// keeps at full strength and the rest faded, and the crop frame covers
+// exactly that part: no strip of the full-strength photo shows outside it,
+// whatever window the crop page left (here 80 % wide and 79 % high, as a
+// corner drag rounds them).
+TEST_F(ImageSheet, TheLevelAndPositionFramesCoverWhatTheCropKeeps)
+{
+    CLbImageParts *part = AddPhoto();
+    // A photo of one pure colour: full strength is pure blue, faded is not.
+    {
+        MemBlock bits = CreateBlank24BitBits(600, 400);
+        DibLayout l;
+        ASSERT_TRUE(GetDibLayout(bits, l));
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 600; ++x)
+                l.row(bits.data(), y)[3 * x] = 255;
+        ASSERT_TRUE(part->SetPackedDib(bits));
+    }
+    const QColor full(0, 0, 255);
+    int checked = 0;
+    services.answer = [&](ui::PropertySheet &sheet) {
+        auto *crop = Page<CDibKirinuki>(sheet);
+        crop->m_fits[FIT_CROP]->click();
+        crop->Record().SetWindowWidth(80);
+        crop->Record().SetWindowHeight(79);
+        crop->Record().SetWindowOffsetX(3);
+        crop->Record().SetWindowOffsetY(-4);
+        for (int mode : {0, 1}) {
+            SCOPED_TRACE(mode == 0 ? "level" : "position");
+            crop->runLevel = [&](CBackRotate &dlg) {
+                dlg.OnInitDialog();
+                const QImage shown = dlg.m_canvas->Render();
+                // The frame: the desk-grey line drawn round the crop.
+                QRect frame;
+                for (int y = 0; y < shown.height(); ++y)
+                    for (int x = 0; x < shown.width(); ++x)
+                        if (shown.pixelColor(x, y) == QColor(0xC0, 0xC0, 0xC0))
+                            frame |= QRect(x, y, 1, 1);
+                EXPECT_GT(frame.width(), 50);
+                EXPECT_GT(frame.height(), 50);
+                // One pixel outside the frame all round: faded; one pixel
+                // inside its line: full strength.
+                for (int x = frame.left() + 2; x <= frame.right() - 2; ++x) {
+                    EXPECT_NE(shown.pixelColor(x, frame.top() - 1), full) << x;
+                    EXPECT_NE(shown.pixelColor(x, frame.bottom() + 1), full) << x;
+                    EXPECT_EQ(shown.pixelColor(x, frame.top() + 1), full) << x;
+                    EXPECT_EQ(shown.pixelColor(x, frame.bottom() - 1), full) << x;
+                }
+                for (int y = frame.top() + 2; y <= frame.bottom() - 2; ++y) {
+                    EXPECT_NE(shown.pixelColor(frame.left() - 1, y), full) << y;
+                    EXPECT_NE(shown.pixelColor(frame.right() + 1, y), full) << y;
+                    EXPECT_EQ(shown.pixelColor(frame.left() + 1, y), full) << y;
+                    EXPECT_EQ(shown.pixelColor(frame.right() - 1, y), full) << y;
+                }
+                ++checked;
+                return 2;
+            };
+            crop->LevelClicked(mode);
+        }
+        return 2;
+    };
+    Properties();
+    EXPECT_EQ(checked, 2);
+}
+
+} // namespace

@@ -54,6 +54,11 @@ struct AnsweringViewServices : ViewServices {
         askedFolder = folder;
         return fileName;
     }
+    QString ChoosePartsFile(QWidget *, const QString &folder) override
+    {
+        askedFolder = folder;
+        return fileName;
+    }
     bool AskImageFile(const QString &, const QString &folder, QString &path, int &size) override
     {
         askedFolder = folder;

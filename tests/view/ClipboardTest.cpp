@@ -8,7 +8,7 @@
 #include "image/WMF.h"
 #include "parts/LbImageParts.h"
 #include "parts/LbWmfParts.h"
-#include "view/PartsArchive.h"
+#include "document/PartsArchive.h"
 #include "document/ViewFileDialog.h"
 #include "platform/ui/Dialog.h"
 

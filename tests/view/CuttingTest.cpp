@@ -13,6 +13,8 @@
 #include "view/ViewServices.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QTest>
 
 #include <cmath>
 
@@ -161,6 +163,83 @@ TEST_F(Cutting, TheOutlineFrameIsATracedCurveOnTheCutLine)
         EXPECT_GT(box.right, 100);
     }
     EXPECT_EQ(view->PointEditMode, 1);
+}
+
+TEST_F(Cutting, EveryOutlineLiesOutsideThePartItSurrounds)
+{
+    // A rectangle, a thin bar (traced at 1000 cells across), an ellipse
+    // with a 5-unit pen and an unfilled ring with a 40-unit pen, outlined
+    // with and without Shift: every anchor and the middle of every curve
+    // segment lie outside what the part paints, round the ring's hole too.
+    Open();
+    struct Case {
+        const char *what;
+        int kind;
+        double l, t, r, b, pen;
+        size_t curves;
+    } cases[] = {
+        {"rectangle", CLbFigParts::RECTANGLE, -123.3, -77.7, 141.9, 96.1, 5, 1},
+        {"bar", CLbFigParts::RECTANGLE, -301.7, -9.3, 303.1, 11.9, 5, 1},
+        {"ellipse", CLbFigParts::ELLIPSE, -151.1, -93.9, 133.7, 101.3, 5, 1},
+        {"ring", CLbFigParts::ELLIPSE, -171.3, -160.9, 163.7, 158.1, 40, 2},
+    };
+    for (const Case &c : cases) {
+        for (bool shift : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (shift ? " with Shift" : ""));
+            view->CurPage->RemoveAll();
+            CLbFigParts *part = sample::Figure(c.kind, c.l, c.t, c.r, c.b, RGB(255, 0, 0));
+            part->Look().pen.dWidth = c.pen;
+            if (c.curves == 2)
+                part->Look().fill.nFillMode = 0;
+            view->CurPage->AddPart(part);
+            view->CurPage->Select(part, 0);
+            QTest::keyPress(view->windowHandle(), Qt::Key_Shift, shift ? Qt::ShiftModifier : Qt::NoModifier);
+            ASSERT_EQ(QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier), shift);
+            Run(kOutline);
+            QTest::keyRelease(view->windowHandle(), Qt::Key_Shift, Qt::NoModifier);
+            // How far a point lies outside what the part paints: its
+            // distance from the shape's edge less the pen's half width
+            // (round joins), negative inside a filled shape.
+            const double cx = (c.l + c.r) / 2, cy = (c.t + c.b) / 2, a = (c.r - c.l) / 2, b = (c.b - c.t) / 2;
+            std::vector<CPointD> edge;
+            for (int i = 0; i < 4000; ++i) {
+                const double t = 2 * M_PI * i / 4000;
+                if (c.kind == CLbFigParts::ELLIPSE) {
+                    edge.push_back({cx + a * std::cos(t), cy + b * std::sin(t)});
+                } else {
+                    const double u = 4.0 * i / 4000, f = u - std::floor(u);
+                    const int side = int(u);
+                    edge.push_back(side == 0   ? CPointD(c.l + f * 2 * a, c.t)
+                                   : side == 1 ? CPointD(c.r, c.t + f * 2 * b)
+                                   : side == 2 ? CPointD(c.r - f * 2 * a, c.b)
+                                               : CPointD(c.l, c.b - f * 2 * b));
+                }
+            }
+            auto outside = [&](CPointD p) {
+                double d = 1e9;
+                for (const CPointD &e : edge)
+                    d = std::min(d, std::hypot(p.x - e.x, p.y - e.y));
+                const bool in = c.curves == 1 && (c.kind == CLbFigParts::ELLIPSE
+                                                      ? std::hypot((p.x - cx) / a, (p.y - cy) / b) < 1
+                                                      : p.x > c.l && p.x < c.r && p.y > c.t && p.y < c.b);
+                return (in ? -d : d) - c.pen / 2;
+            };
+            const auto &selection = view->CurPage->GetSelection();
+            ASSERT_EQ(selection.size(), c.curves);
+            for (CLbParts *traced : selection) {
+                auto *curve = dynamic_cast<CLbBezierParts *>(traced);
+                ASSERT_NE(curve, nullptr);
+                const CPointD *pt = curve->PointArray();
+                for (int i = 0; i < curve->GetSegmentCount(); ++i) {
+                    const CPointD *q = pt + 3 * i;
+                    const CPointD mid((q[0].x + 3 * q[1].x + 3 * q[2].x + q[3].x) / 8,
+                                      (q[0].y + 3 * q[1].y + 3 * q[2].y + q[3].y) / 8);
+                    EXPECT_GT(outside(q[0]), 0) << "anchor " << i << " at " << q[0].x << "," << q[0].y;
+                    EXPECT_GT(outside(mid), 0) << "middle of segment " << i << " at " << mid.x << "," << mid.y;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(Cutting, CropMarksToggleOnlyWithAPlotter)

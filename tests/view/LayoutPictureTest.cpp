@@ -3,7 +3,7 @@
 // thumbnail for the document file.
 #include "ClipboardFixture.h"
 #include "image/DIB.h"
-#include "view/PartsArchive.h"
+#include "document/PartsArchive.h"
 
 #include <QImageReader>
 

@@ -6,10 +6,21 @@
 #include "image/DIB.h"
 #include "parts/AppServices.h"
 #include "parts/LbGroupParts.h"
-#include "view/PartsArchive.h"
+#include "document/PartsArchive.h"
 
+#include "document/ViewFileDialog.h"
+#include "platform/ui/Dialog.h"
+
+#include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
 
 namespace {
 
@@ -245,4 +256,79 @@ TEST_F(PartsFileFixture, TheShippedMarksComeInAsGroups)
         EXPECT_STREQ(group->GetChildren().front()->GetRuntimeClass()->name, kinds[i++]);
     }
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// 部品呼び出し opens the program's open dialog: a parts file selected in it
+// shows the picture the file keeps, and its size, type and date columns show
+// whole; OK loads the file.
+TEST_F(PartsFileFixture, LoadPartsShowsTheFilesPictureInTheOpenDialog)
+{
+    OpenUnitZoom();
+    SelectThree();
+    services.fileName = Path("three.pfb");
+    view->OnCmdMsg(ID_SAVE_PARTS, nullptr);
+    view->SetCurrentLabel(3);
+
+    // The program's own dialog, not the answering one.
+    struct RealDialog : AnsweringViewServices {
+        QString ChoosePartsFile(QWidget *parent, const QString &folder) override
+        {
+            return ViewServices::ChoosePartsFile(parent, folder);
+        }
+    } real;
+    real.programFolder = dir.path();
+    ViewServices *kept = ViewServices::Install(&real);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = dynamic_cast<CViewFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        shown = true;
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("部品呼び出し"));
+        // The user clicks the file once the chooser has listed the folder.
+        QAbstractItemView *files = nullptr;
+        for (const char *name : {"treeView", "listView"})
+            if (auto *v = dlg->FileChooser()->findChild<QAbstractItemView *>(QString::fromLatin1(name)))
+                if (v->isVisible())
+                    files = v;
+        ASSERT_NE(files, nullptr);
+        QElapsedTimer wait;
+        wait.start();
+        QModelIndex item;
+        while (wait.elapsed() < 5000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            const QModelIndexList found = files->model()->match(files->model()->index(0, 0, files->rootIndex()),
+                                                                Qt::DisplayRole, QStringLiteral("three.pfb"));
+            if (!found.isEmpty() && !files->visualRect(found.front()).isEmpty()) {
+                item = found.front();
+                break;
+            }
+        }
+        ASSERT_TRUE(item.isValid());
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(item).center());
+        EXPECT_EQ(dlg->EnsurePreview(), CViewFileDialog::Image);
+        const QImage shownPicture = dlg->PreviewFrame()->grab().toImage();
+        // The picture of the three parts: 136 x 110 pixels with colour in it.
+        auto *info = ui::FindControl<QLabel>(dlg, 1119);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->text(), QStringLiteral("136 × 110"));
+        bool coloured = false;
+        for (int y = 0; y < shownPicture.height() && !coloured; ++y)
+            for (int x = 0; x < shownPicture.width() && !coloured; ++x) {
+                const QColor c = shownPicture.pixelColor(x, y);
+                coloured = c.saturation() > 100;
+            }
+        EXPECT_TRUE(coloured);
+        auto *details = dlg->FileChooser()->findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_NE(details, nullptr);
+        for (int column = 1; column < details->header()->count(); ++column)
+            if (!details->isColumnHidden(column))
+                EXPECT_GE(details->header()->sectionSize(column), details->header()->sectionSizeHint(column))
+                    << column;
+        static_cast<QDialog *>(dlg->FileChooser())->accept();
+    });
+    view->OnCmdMsg(ID_LOAD_PARTS, nullptr);
+    ViewServices::Install(kept);
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(Page().GetParts().size(), 1u);
+    EXPECT_NE(dynamic_cast<CLbGroupParts *>(Page().GetParts().front()), nullptr);
 }

@@ -8,6 +8,7 @@
 
 #include "codeparts/LbNumberingParts.h"
 #include "document/HeaderFooter.h"
+#include "parts/BanraiStampParts.h"
 #include "parts/LbBackGround.h"
 #include "parts/LbImageParts.h"
 #include "platform/DcRaster.h"
@@ -460,5 +461,79 @@ TEST_F(PrintJobTest, TilesPrintOnlyTheirPiece)
         ASSERT_FALSE(img.isNull());
         const QRgb c = img.pixel(int(p.x * px), int(p.y * px));
         EXPECT_EQ(qRed(c) > 200 && qGreen(c) < 60, p.red) << p.page << " " << p.x << "," << p.y << std::hex << " " << c;
+    }
+}
+
+TEST_F(PrintJobTest, ATransparentIllustrationOverAPictureBackgroundShowsTheBackground)
+{
+    // The shipped sunset as the background of a label and of an A4 sheet,
+    // the shipped snowflake (an RGBA picture whose clear pixels are black)
+    // over it as an image part and as a stamp: on the screen and in print
+    // its clear corner shows the sunset, as the bare label does.
+    const QString data = QStringLiteral(VESK_SOURCE_DIR "/data/illust");
+    struct Layout {
+        const char *what;
+        bool a4;
+        double cx, cy; // the label's centre on the page, mm
+    } layouts[] = {{"label", false, 61.8, 42.65}, {"A4", true, 105, 148.5}};
+    for (const Layout &l : layouts) {
+        SCOPED_TRACE(l.what);
+        if (view) {
+            delete view;
+            delete doc;
+            view = nullptr;
+        }
+        Open(0);
+        if (l.a4) {
+            doc->ChangePaper(FORMDATA(), 1, 1, false);
+            view->OnInitialUpdate();
+        }
+        view->PrintFrame = 0;
+        CLbPage &page = *doc->FrontPages[0];
+        view->CurPage = &page;
+        const CPointD size = doc->GetLabelSize(&page);
+        auto *bg = new CLbBackGround;
+        ASSERT_TRUE(bg->LoadImageFile(data + "/haikei/yuuhi.png"));
+        bg->SetRect(CRectD(-size.x / 2, -size.y / 2, size.x / 2, size.y / 2));
+        page.SetBackground(bg);
+        // The probe lies 14 mm up and left of the centre, in the
+        // snowflake's clear corner.
+        const double px = 100 / 25.4;
+        auto printed = [&](const char *name) {
+            PrintJobResult result;
+            EXPECT_TRUE(PrintViewToPdf(*view, Pdf(name), 1, &result)) << result.error.toStdString();
+            const QImage img = Render(Pdf(name), 1, 100);
+            return img.isNull() ? QRgb(0) : img.pixel(int((l.cx - 14) * px), int((l.cy - 14) * px));
+        };
+        auto near = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) < 40;
+        };
+        view->InvalidateRect(nullptr, true);
+        const QRgb bareScreen = PixelAt(-140, -140);
+        const QRgb barePrint = printed("bare.pdf");
+        ASSERT_TRUE(qRed(bareScreen) > 100 && qRed(barePrint) > 100) << std::hex << bareScreen << " " << barePrint;
+
+        for (bool stamp : {false, true}) {
+            SCOPED_TRACE(stamp ? "stamp" : "image part");
+            auto picture = std::make_unique<CLbImageParts>(CRectD(-150, -150, 150, 150));
+            ASSERT_TRUE(picture->LoadImageFile(data + "/kisetsu/fuyu/yuki.png"));
+            CLbParts *part = picture.get();
+            if (stamp) {
+                // The stamp tool commits a group of pictures, one per click.
+                CBanraiStampParts tool;
+                tool.SetSource(picture.release());
+                tool.AddPoint({0, 0});
+                part = tool.Clone(0);
+            } else {
+                picture.release();
+            }
+            page.AddPart(part);
+            view->InvalidateRect(nullptr, true);
+            const QRgb screen = PixelAt(-140, -140);
+            EXPECT_TRUE(near(screen, bareScreen)) << std::hex << screen << " where the bare label shows " << bareScreen;
+            const QRgb print = printed(stamp ? "stamp.pdf" : "image.pdf");
+            EXPECT_TRUE(near(print, barePrint)) << std::hex << print << " where the bare label prints " << barePrint;
+            page.RemovePart(part, true);
+        }
     }
 }

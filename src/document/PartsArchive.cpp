@@ -1,4 +1,4 @@
-#include "view/PartsArchive.h"
+#include "document/PartsArchive.h"
 
 #include "image/DIB.h"
 #include "parts/LbParts.h"
@@ -153,6 +153,16 @@ void PartsArchive::WriteFile(QIODevice &device, ArchiveDocument *document, const
 
 PartsArchive::FileContents PartsArchive::ReadFile(QIODevice &device, ArchiveDocument *document)
 {
+    return ReadFileUpTo(device, document, true);
+}
+
+std::unique_ptr<CDIB> PartsArchive::ReadFileThumbnail(QIODevice &device)
+{
+    return ReadFileUpTo(device, nullptr, false).thumbnail;
+}
+
+PartsArchive::FileContents PartsArchive::ReadFileUpTo(QIODevice &device, ArchiveDocument *document, bool withParts)
+{
     FileContents out;
     Archive ar(&device, Archive::Load);
     ar.m_pDocument = document;
@@ -171,7 +181,8 @@ PartsArchive::FileContents PartsArchive::ReadFile(QIODevice &device, ArchiveDocu
     out.box = {box[0], box[1], box[2], box[3]};
     out.thumbnail = std::make_unique<CDIB>();
     out.thumbnail->Serialize(ar);
-    ReadParts(ar, out.parts);
+    if (withParts)
+        ReadParts(ar, out.parts);
     return out;
 }
 

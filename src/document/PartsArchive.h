@@ -74,6 +74,9 @@ public:
     // The document's file version is the file's during the read and its own
     // again afterwards, also when the read fails.
     static FileContents ReadFile(QIODevice &device, ArchiveDocument *document);
+    // The picture a parts file carries of its parts, read without the parts;
+    // null for another's file. Throws as ReadFile for damaged data.
+    static std::unique_ptr<CDIB> ReadFileThumbnail(QIODevice &device);
 
     // The thumbnail size of a box of w x h: the longer side 128 pixels, the
     // other in proportion (truncated).
@@ -81,4 +84,7 @@ public:
     // The union of the parts' bounding rectangles, each truncated to whole
     // units; its width and height.
     static IntRect BoundsOf(const std::vector<CLbParts *> &parts);
+
+private:
+    static FileContents ReadFileUpTo(QIODevice &device, ArchiveDocument *document, bool withParts);
 };
