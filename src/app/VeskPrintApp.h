@@ -203,6 +203,19 @@ public:
     // and duplex alone (JobOptionsForDocument).
     std::function<printing::JobOptions(const CVeskDoc &, const QString &printer)> documentJobOptions;
 
+    // The printable area of the program's printer for the layout's paper
+    // (0.1 mm), as the last measurement found it: invalid for the PDF file
+    // or a printer that tells none. The design view and the preview show it.
+    PrintableArea m_printableArea;
+    // Matches the program's printer to a document's sheet and measures its
+    // printable area for that paper; set by the print commands, which hold
+    // the printer's settings.
+    std::function<PrintableArea(const CVeskDoc &)> measurePrinter;
+    // Measures anew for a layout (null: the active one) and repaints it
+    // when the area changed.
+    void UpdatePrinterMetrics(CVeskDoc *doc = nullptr);
+    void SyncPrinterWithDocPaper(CVeskDoc &doc) override { UpdatePrinterMetrics(&doc); }
+
     // The active layout document of the main frame, or null.
     CVeskDoc *ActiveLayoutDocument() const;
     CMainFrame *MainFrame() const;
@@ -373,6 +386,7 @@ private:
         CropMargins GetCropMargins(bool portrait) override;
         void SetCropMargins(const CropMargins &m) override { m_app.SetTomboMargins(m.left, m.top, m.right, m.bottom); }
         bool CropMarkFeature() override { return m_app.m_bPlotterInstalled != 0; }
+        PrintableArea GetPrintableArea() override { return m_app.m_printableArea; }
         int RulerOrigin() override;
         int HandleFrameView() override { return m_app.m_bHandleFrameView; }
         void ShowZoom(double percent) override;
