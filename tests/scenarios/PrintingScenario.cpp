@@ -497,7 +497,7 @@ TEST_F(PrintingScenario, TheDesignViewAndThePreviewShowWhereThePrinterCanPrint)
     };
     // The preview's page along its middle: the white pixels between the
     // paper's edge and the first blue one.
-    auto whiteBeforeBlue = [&] {
+    auto whiteBeforeBlue = [&](const char *picture) {
         int count = -1;
         Then([&](QWidget *w) {
             auto *preview = dynamic_cast<CVeskPreviewView *>(w);
@@ -512,7 +512,7 @@ TEST_F(PrintingScenario, TheDesignViewAndThePreviewShowWhereThePrinterCanPrint)
                 ++x, ++n;
             if (x < shot.width() && blue(shot.pixel(x, y)))
                 count = n;
-            KeepPicture(*preview, "preview-printable-area");
+            KeepPicture(*preview, picture);
             ClickButton(preview, 32855); // 閉じる
         });
         EXPECT_TRUE(Command(ui::ID_FILE_PRINT_PREVIEW));
@@ -528,7 +528,7 @@ TEST_F(PrintingScenario, TheDesignViewAndThePreviewShowWhereThePrinterCanPrint)
         dotsInTheView(edge, anywhere);
         EXPECT_GT(edge, 50);
         Shot("design-view-printable-area");
-        const int margin = whiteBeforeBlue();
+        const int margin = whiteBeforeBlue("preview-printable-area");
         // 3.5 mm of a page about 600 pixels wide for 210 mm.
         EXPECT_GE(margin, 5);
         EXPECT_LE(margin, 20);
@@ -547,7 +547,7 @@ TEST_F(PrintingScenario, TheDesignViewAndThePreviewShowWhereThePrinterCanPrint)
         ASSERT_TRUE(CPrinterState::IsPdfFile(wiring->printCommands.printer.PrinterName()));
         dotsInTheView(edge, anywhere);
         EXPECT_EQ(anywhere, 0);
-        EXPECT_LE(whiteBeforeBlue(), 2);
+        EXPECT_LE(whiteBeforeBlue("preview-pdf-file"), 2);
     }
     EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
