@@ -149,6 +149,8 @@ public:
     void OnUserSheetCreate();
     void OnSaveUserSheets();
     bool CanSaveUserSheets() const;
+    // The folder user sheets were last saved to or copied from.
+    QString m_strUserSheetFolder;
     void OnImportUserSheets();
     void OnSupportedPaperList();
     void OnMakerWebPage();
@@ -394,6 +396,7 @@ private:
         const PartSheetRegistry &PartSheets() override { return m_app.m_partSheets; }
         PaletteColors &Palette() override { return m_app.m_palette; }
         QString ProgramFolder() override { return m_app.m_strExecFolder; }
+        QString UserFolder(bool pictures) override;
         void SetPartAsDefault(CLbParts &part) override;
         void KeepFigureDefaults(const DocDefaultAttributes &defaults) override;
         void RefreshFormatBars() override;
