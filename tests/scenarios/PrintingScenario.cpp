@@ -54,6 +54,19 @@ struct PrintingScenario : Scenario {
         printing::UseServer(QString());
     }
 
+    // Started on a scheduler of the test's own with one queue of a BJ-family
+    // printer with a disc tray (Gutenprint's iP4500), the media table in the
+    // program's folder from the start, as in an installed program.
+    void StartOnDiscTrayPrinter(PrivateCupsd &cupsd)
+    {
+        ASSERT_TRUE(WriteGutenprintPpd("bjc-PIXMA-iP4500", tmp.filePath("ip4500.ppd")))
+            << "printer-driver-gutenprint is missing";
+        ASSERT_TRUE(cupsd.Start("vesk_ip4500", tmp.filePath("ip4500.ppd")));
+        QDir().mkpath(tmp.filePath("prog"));
+        QFile::copy(VESK_SOURCE_DIR "/data/MEDIADATA.DAI", tmp.filePath("prog/MEDIADATA.DAI"));
+        ASSERT_TRUE(StartOn(cupsd.Socket()));
+    }
+
     // A document of the sample's twelve labels (on A4, of a BJ media
     // number when one is given), or of two discs, in the documents folder,
     // opened through the open command.
@@ -370,13 +383,7 @@ TEST_F(PrintingScenario, TiledPagesCarryTheFrameAndMarksOfTheTilingPageOnly)
 TEST_F(PrintingScenario, AMediaTypeChosenInThePrinterSetupHoldsUntilTheSheetChanges)
 {
     PrivateCupsd cupsd;
-    ASSERT_TRUE(WriteGutenprintPpd("bjc-PIXMA-iP4500", tmp.filePath("ip4500.ppd")))
-        << "printer-driver-gutenprint is missing";
-    ASSERT_TRUE(cupsd.Start("vesk_ip4500", tmp.filePath("ip4500.ppd")));
-    // The media table is there from the start, as in an installed program.
-    QDir().mkpath(tmp.filePath("prog"));
-    QFile::copy(VESK_SOURCE_DIR "/data/MEDIADATA.DAI", tmp.filePath("prog/MEDIADATA.DAI"));
-    ASSERT_TRUE(StartOn(cupsd.Socket()));
+    ASSERT_NO_FATAL_FAILURE(StartOnDiscTrayPrinter(cupsd));
     // Labels of matte label paper.
     ASSERT_NO_FATAL_FAILURE(OpenSample("a4.VPF", false, 201));
     int jobs = 0;
@@ -590,11 +597,7 @@ TEST_F(PrintingScenario, ThePreviewWindowShowsItsPageInItsFirstFrame)
 TEST_F(PrintingScenario, EachSheetGoesToADiscTrayPrinterWithItsOwnTrayMediaAndPaper)
 {
     PrivateCupsd cupsd;
-    ASSERT_TRUE(WriteGutenprintPpd("bjc-PIXMA-iP4500", tmp.filePath("ip4500.ppd")))
-        << "printer-driver-gutenprint is missing";
-    ASSERT_TRUE(cupsd.Start("vesk_ip4500", tmp.filePath("ip4500.ppd")));
-    ASSERT_TRUE(StartOn(cupsd.Socket()));
-    QFile::copy(VESK_SOURCE_DIR "/data/MEDIADATA.DAI", tmp.filePath("prog/MEDIADATA.DAI"));
+    ASSERT_NO_FATAL_FAILURE(StartOnDiscTrayPrinter(cupsd));
     auto printWithOk = [&] {
         Then([&](QWidget *w) {
             ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << w->windowTitle().toStdString();
