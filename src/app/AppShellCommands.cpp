@@ -220,9 +220,12 @@ bool CVeskPrintApp::CanSaveUserSheets() const
 
 void CVeskPrintApp::OnSaveUserSheets()
 {
-    QString folder;
+    // The folder used last, else the user's documents (the current folder
+    // is the program's, read-only once installed).
+    QString folder = m_strUserSheetFolder.isEmpty() ? m_folders.documents : m_strUserSheetFolder;
     if (!BrowseForFolder(QStringLiteral("退避フォルダの選択"), folder))
         return;
+    m_strUserSheetFolder = folder;
     const QString target = ListFileIn(folder);
     const QString source = QDir(UserSheetFolder()).filePath(strings::text(42057));
     if (QFileInfo::exists(target) &&
@@ -239,9 +242,10 @@ void CVeskPrintApp::OnSaveUserSheets()
 
 void CVeskPrintApp::OnImportUserSheets()
 {
-    QString folder;
+    QString folder = m_strUserSheetFolder.isEmpty() ? m_folders.documents : m_strUserSheetFolder;
     if (!BrowseForFolder(QStringLiteral("コピー元フォルダの選択"), folder))
         return;
+    m_strUserSheetFolder = folder;
     const QString source = ListFileIn(folder);
     if (!QFileInfo(source).isFile()) {
         messageBox(QStringLiteral("%1 に %2 がありませんでした。").arg(QDir::toNativeSeparators(folder), kSavedListName),

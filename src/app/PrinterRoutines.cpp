@@ -92,6 +92,22 @@ int CVeskPrintApp::DuplexForDocument(const CVeskDoc &doc)
     return doc.Portrait ? printing::DuplexLongEdge : printing::DuplexShortEdge;
 }
 
+void CVeskPrintApp::UpdatePrinterMetrics(CVeskDoc *doc)
+{
+    if (!doc)
+        doc = ActiveLayoutDocument();
+    PrintableArea area;
+    if (doc && measurePrinter)
+        area = measurePrinter(*doc);
+    const PrintableArea &old = m_printableArea;
+    if (area.valid == old.valid && area.offsetX == old.offsetX && area.offsetY == old.offsetY &&
+        area.width == old.width && area.height == old.height)
+        return;
+    m_printableArea = area;
+    if (doc)
+        doc->UpdateAllViews(nullptr);
+}
+
 void CVeskPrintApp::GetTomboMargins(double out[4], bool rotate) const
 {
     if (!rotate) {

@@ -166,6 +166,13 @@ CropMargins CVeskPrintApp::DesignViewServices::GetCropMargins(bool)
     return {m_app.m_dTomboLeft, m_app.m_dTomboTop, m_app.m_dTomboRight, m_app.m_dTomboBottom};
 }
 
+QString CVeskPrintApp::DesignViewServices::UserFolder(bool pictures)
+{
+    // Documents go to the documents folder the program made sure of.
+    const QString folder = ViewServices::UserFolder(pictures);
+    return folder == ViewServices::UserFolder(false) ? m_app.m_folders.documents : folder;
+}
+
 int CVeskPrintApp::DesignViewServices::RulerOrigin()
 {
     const CMainFrame *frame = m_app.MainFrame();

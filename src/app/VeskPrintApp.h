@@ -149,6 +149,8 @@ public:
     void OnUserSheetCreate();
     void OnSaveUserSheets();
     bool CanSaveUserSheets() const;
+    // The folder user sheets were last saved to or copied from.
+    QString m_strUserSheetFolder;
     void OnImportUserSheets();
     void OnSupportedPaperList();
     void OnMakerWebPage();
@@ -202,6 +204,19 @@ public:
     // sheet's paper); set by the print commands. Unset, the document's paper
     // and duplex alone (JobOptionsForDocument).
     std::function<printing::JobOptions(const CVeskDoc &, const QString &printer)> documentJobOptions;
+
+    // The printable area of the program's printer for the layout's paper
+    // (0.1 mm), as the last measurement found it: invalid for the PDF file
+    // or a printer that tells none. The design view and the preview show it.
+    PrintableArea m_printableArea;
+    // Matches the program's printer to a document's sheet and measures its
+    // printable area for that paper; set by the print commands, which hold
+    // the printer's settings.
+    std::function<PrintableArea(const CVeskDoc &)> measurePrinter;
+    // Measures anew for a layout (null: the active one) and repaints it
+    // when the area changed.
+    void UpdatePrinterMetrics(CVeskDoc *doc = nullptr);
+    void SyncPrinterWithDocPaper(CVeskDoc &doc) override { UpdatePrinterMetrics(&doc); }
 
     // The active layout document of the main frame, or null.
     CVeskDoc *ActiveLayoutDocument() const;
@@ -373,6 +388,7 @@ private:
         CropMargins GetCropMargins(bool portrait) override;
         void SetCropMargins(const CropMargins &m) override { m_app.SetTomboMargins(m.left, m.top, m.right, m.bottom); }
         bool CropMarkFeature() override { return m_app.m_bPlotterInstalled != 0; }
+        PrintableArea GetPrintableArea() override { return m_app.m_printableArea; }
         int RulerOrigin() override;
         int HandleFrameView() override { return m_app.m_bHandleFrameView; }
         void ShowZoom(double percent) override;
@@ -380,6 +396,7 @@ private:
         const PartSheetRegistry &PartSheets() override { return m_app.m_partSheets; }
         PaletteColors &Palette() override { return m_app.m_palette; }
         QString ProgramFolder() override { return m_app.m_strExecFolder; }
+        QString UserFolder(bool pictures) override;
         void SetPartAsDefault(CLbParts &part) override;
         void KeepFigureDefaults(const DocDefaultAttributes &defaults) override;
         void RefreshFormatBars() override;

@@ -38,7 +38,7 @@ bool CDataView::ChooseImageFile(std::string &path)
     Profile &profile = Profile::app();
     QString folder = codepage::toUnicode(profile.GetProfileString("Inport", "ImageFileDirectory", ""));
     if (folder.isEmpty())
-        folder = ViewServices::Get().ProgramFolder();
+        folder = ViewServices::Get().UserFolder(true);
     QString chosen;
     if (askImageFile) {
         chosen = askImageFile(folder);

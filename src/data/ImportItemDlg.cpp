@@ -187,7 +187,9 @@ bool CImportItemDlg::OnInitDialog()
     m_nLine = 0;
     ShowImportLine(0);
 
-    m_checkFirstLine->setEnabled(m_choice.spreadsheet && m_nReadMode != datafile::kAppend);
+    // The first row of any data file may hold titles, whatever is imported
+    // and however: appended, the row is left out and the titles stay.
+    m_checkFirstLine->setEnabled(true);
     for (QRadioButton *r : m_radioMode)
         r->setEnabled(!m_choice.noCurrentData);
     if (m_choice.noCurrentData)
@@ -351,8 +353,6 @@ void CImportItemDlg::UpdateButtons()
 void CImportItemDlg::OnReadMode()
 {
     DoDataExchange(true);
-    if (m_choice.spreadsheet)
-        m_checkFirstLine->setEnabled(m_nReadMode != datafile::kAppend);
 }
 
 void CImportItemDlg::OnOK()

@@ -120,7 +120,7 @@ bool CVeskDoc::OnImportData()
     {
         WaitCursor wait;
         EndExtraction();
-        ok = ImportDataFile(choice.path, choice.mode, rows > 0, choice.spreadsheet && choice.titleRow, &result);
+        ok = ImportDataFile(choice.path, choice.mode, rows > 0, choice.titleRow, &result);
     }
     if (!ok) {
         messageBox(WithReason(kReadFailed, result.error), MB_OK | MB_ICONEXCLAMATION);

@@ -214,7 +214,8 @@ void CVeskDoc::SelectLabelClipOnSheet(Dc &dc, const SheetLabel &label, const std
             Region rgn = tile ? Region::FromRect(DeviceRect(dc, tile->left - margin, tile->top - margin,
                                                             tile->right + margin, tile->bottom + margin))
                               : BuildLabelRegion(dc, SHAPE_RECT, 0, margin, Sheet.width, Sheet.height, 0);
-            dc.ExtSelectClipRgn(&rgn, RGN_COPY);
+            // The preview keeps its clip to the printer's printable area.
+            dc.ExtSelectClipRgn(&rgn, mode);
         }
         dc.SetWindowOrg(savedOrg.x, savedOrg.y);
         return;
@@ -500,6 +501,14 @@ void CVeskDoc::DrawLabelOnSheet(Dc &dc, CLbPage *page, int mode, CLbEventDefine 
     }
     if (mode != 4) {
         dc.SelectClipRgn(nullptr);
+        // The preview shows frames and guides only where the printer can
+        // print them.
+        if (preview && view->Metrics().valid) {
+            const OutputMetrics m = view->Metrics();
+            const int l = TruncIntClamped(-W / 2 + m.offsetX) - TruncIntClamped(-W / 2 + x + w * 0.5) - PrintOffsetX;
+            const int t = TruncIntClamped(-H / 2 + m.offsetY) - TruncIntClamped(-H / 2 + y + h * 0.5) - PrintOffsetY;
+            dc.IntersectClipRect(l, t, l + m.width, t + m.height);
+        }
         int style = 1;
         if (printing || preview)
             style = opt.plotterJob ? opt.plotFrameKind : opt.frameKind;
@@ -852,12 +861,13 @@ bool CVeskDoc::GetTileRect(const TilePrintSettings &tiles, IntRect &out) const
 
 void CVeskDoc::DrawTileMarks(Dc &dc, SheetDrawView &view) const
 {
+    // The tiling page's own checks decide: the print dialog's paper frame
+    // and the plotter's crop-mark display are about labels, not pieces.
     TilePrintSettings &tiles = view.TileSettings();
-    const SheetPrintOptions opt = view.PrintOptions();
     IntRect t;
     if (!dc.IsPrinting() || !tiles.on || PrintSides == 2 || tiles.column < 0 || tiles.row < 0)
         return;
-    if (opt.frameKind == 0 && !view.CropMarks())
+    if (!tiles.frame && !tiles.cropMarks)
         return;
     if (!GetTileRect(tiles, t))
         return;
@@ -870,7 +880,7 @@ void CVeskDoc::DrawTileMarks(Dc &dc, SheetDrawView &view) const
     const DcStateKeeper keep(dc);
     dc.SelectClipRgn(nullptr);
     const int W = TruncIntClamped(Sheet.width), H = TruncIntClamped(Sheet.height);
-    if (opt.frameKind != 0) {
+    if (tiles.frame) {
         dc.SetBkMode(TRANSPARENT);
         auto side = [&](int x1, int y1, int x2, int y2, bool edge) {
             dc.SelectPen(Pen::Create(edge ? PS_SOLID : PS_DOT, edge ? 1 : 0, RGB(0, 0, 0)));
@@ -882,7 +892,7 @@ void CVeskDoc::DrawTileMarks(Dc &dc, SheetDrawView &view) const
         side(t.right, t.bottom, t.left, t.bottom, t.bottom >= H / 2);
         side(t.left, t.bottom, t.left, t.top, t.left <= -W / 2);
     }
-    if (view.CropMarks()) {
+    if (tiles.cropMarks) {
         dc.SelectPen(Pen::Create(PS_SOLID, 1, RGB(0, 0, 0)));
         const int x = tiles.overlapX, y = tiles.overlapY;
         int l = t.left, tp = t.top, r = t.right, b = t.bottom;

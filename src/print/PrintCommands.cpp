@@ -61,6 +61,7 @@ CPrintCommands::CPrintCommands(CVeskPrintApp &app) : m_app(app)
     for (unsigned id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_PRINT_OPTIONS})
         app.OnUpdate(id, hasDoc);
     app.programPrinter = [this] { return printer.PrinterName(); };
+    app.measurePrinter = [this](const CVeskDoc &doc) { return MeasurePrinter(doc); };
     // The print verbs match their queue to the sheet as the window does, on
     // a printer state of their own.
     app.documentJobOptions = [this](const CVeskDoc &doc, const QString &queue) {
@@ -79,6 +80,7 @@ CPrintCommands::~CPrintCommands()
     // show disabled from now on.
     m_app.programPrinter = nullptr;
     m_app.documentJobOptions = nullptr;
+    m_app.measurePrinter = nullptr;
     for (unsigned id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, ID_PRINT_OPTIONS}) {
         m_app.OnCommand(id, [](unsigned) {});
         m_app.OnUpdate(id, [](ui::CmdUI &ui) { ui.Enable(false); });
@@ -110,15 +112,42 @@ void CPrintCommands::UseDataFolder()
     }
 }
 
+PrintableArea CPrintCommands::MeasurePrinter(const CVeskDoc &doc)
+{
+    UseDataFolder();
+    printer.SyncWithSheet(doc.Sheet, doc.Portrait != 0);
+    PrintableArea area;
+    // A PDF file has the whole page to print on.
+    const QString name = printer.PrinterName();
+    printing::PrinterCaps caps;
+    if (name.isEmpty() || CPrinterState::IsPdfFile(name) || !printing::GetCapabilities(name, caps))
+        return area;
+    // The paper the job will ask for, as the job measures it.
+    const OutputMetrics m =
+        PrintableAreaOf(caps, JobOptionsFor(printer, doc, 1).media, doc.Sheet.width, doc.Sheet.height);
+    area.valid = m.valid;
+    area.offsetX = m.offsetX;
+    area.offsetY = m.offsetY;
+    area.width = m.width;
+    area.height = m.height;
+    return area;
+}
+
 bool CPrintCommands::OnPrintSetup(QWidget *parent)
 {
     // The setup offers the tray and media of the active layout's sheet.
+    CVeskDoc *doc = nullptr;
     if (CVeskView *view = ActiveView(); view && view->GetDocument()) {
+        doc = view->GetDocument();
         UseDataFolder();
-        printer.SetSheet(view->GetDocument()->Sheet, view->GetDocument()->Portrait != 0);
+        printer.SetSheet(doc->Sheet, doc->Portrait != 0);
     }
     CPrintSetupDlg dlg(printer, parent);
-    return (runSetupDialog ? runSetupDialog(dlg) : dlg.DoModal()) == IDOK;
+    if ((runSetupDialog ? runSetupDialog(dlg) : dlg.DoModal()) != IDOK)
+        return false;
+    // Another printer or paper has other margins.
+    m_app.UpdatePrinterMetrics(doc);
+    return true;
 }
 
 void CPrintCommands::OnPrintOptions(CVeskDoc &doc, CVeskView *view)
@@ -133,9 +162,10 @@ bool CPrintCommands::PrintView(CVeskView &view)
     if (!doc)
         return false;
     UseDataFolder();
-    // The queue gets the sheet's tray, media and paper for every job, not
-    // only after the printer setup was opened.
+    // The queue gets the sheet's tray, media and paper (when the queue or
+    // the sheet changed), and the view the printable area of that paper.
     printer.SyncWithSheet(doc->Sheet, doc->Portrait != 0);
+    m_app.UpdatePrinterMetrics(doc);
     TilePrintSettings &tiles = ViewServices::Get().TileSettings();
     CPrint dlg(printer, tiles, m_app.MainFrame());
     if (!dlg.LoadPrinterInfo())

@@ -4,6 +4,7 @@
 // dialogs share while the program runs.
 
 #include "print/PrinterState.h"
+#include "view/ViewServices.h"
 
 #include <QString>
 
@@ -56,5 +57,8 @@ private:
     CVeskView *ActiveView() const;
     // The media table is read from the program's folder.
     void UseDataFolder();
+    // The printer matched to a document's sheet, and its printable area
+    // for that paper.
+    PrintableArea MeasurePrinter(const CVeskDoc &doc);
     CVeskPrintApp &m_app;
 };

@@ -155,9 +155,9 @@ DriverExt &CPrintSetupDlg::Edited()
 bool CPrintSetupDlg::OnInitDialog()
 {
     // The state follows the printer now chosen first, as the print job
-    // would see it.
-    m_state.LoadPrinterDefaults();
-    m_state.Redetect();
+    // would see it: with the sheet's settings when the queue or the sheet
+    // changed since the last job, else as the user last left them.
+    m_state.SyncWithCurrentSheet();
     m_nFamily = m_state.family;
     m_strPrinterName = m_state.PrinterName();
     if (m_nFamily == FamilyEpson)
@@ -201,7 +201,9 @@ void CPrintSetupDlg::OnPrinterChanged(const QString &name)
     DriverOptions options;
     if (!CPrinterState::IsPdfFile(printer) && ReadDriverOptions(printer, options)) {
         m_nFamily = m_state.DetectFamily(printer, options, m_epson, m_bj);
-        m_standard.Open(printer, options);
+        // Another queue starts from the sheet's paper, as a job would.
+        if (m_standard.Open(printer, options))
+            m_state.ApplySheet(m_standard);
     }
     RefreshCombos();
     RefreshBorderless();
@@ -269,6 +271,10 @@ void CPrintSetupDlg::RefreshLabels()
     const bool pdf = CPrinterState::IsPdfFile(m_strPrinterName);
     for (QAbstractButton *b : {m_portrait, m_landscape})
         b->setEnabled(!pdf);
+    // A PDF file (or a queue that publishes no papers) leaves these lists
+    // empty: nothing there to choose.
+    for (QComboBox *c : {m_stdSize, m_stdSource, m_ownSize, m_ownSource})
+        c->setEnabled(!pdf && c->count() > 0);
     m_status->setText(pdf                        ? QStringLiteral("PDFファイルに出力します")
                       : m_nFamily == FamilyEpson ? QStringLiteral("Epson系ドライバ")
                       : m_nFamily == FamilyBJ    ? QStringLiteral("BJ系ドライバ")
@@ -364,5 +370,8 @@ void CPrintSetupDlg::OnOK()
         m_state.standard.CopyFrom(&m_standard);
     else
         m_state.standard.Close();
+    // The settings taken carry the sheet and the user's choices over it:
+    // the next job of this sheet keeps them.
+    m_state.MarkSynced();
     EndDialog(IDOK);
 }

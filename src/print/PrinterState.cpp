@@ -96,16 +96,41 @@ void CPrinterState::ApplySheet(DriverExt &ext) const
 void CPrinterState::SyncWithSheet(const FORMDATA &sheet, bool portrait)
 {
     SetSheet(sheet, portrait);
+    SyncWithCurrentSheet();
+}
+
+void CPrinterState::SyncWithCurrentSheet()
+{
+    const QString name = PrinterName();
+    const SheetSettings current = CurrentSheetSettings();
+    // The sheet's tray, media and paper go on the queue when the queue or
+    // the sheet changed; else the settings stay as the user last left them
+    // in the printer setup.
+    const bool changed = !m_synced || m_syncedQueue != name || !(m_syncedSheet == current);
+    const bool standardWasOpen = standard.IsOpen() && standard.DeviceName() == name;
     LoadPrinterDefaults();
-    // An extension already open for the queue keeps what the user set in
-    // the printer setup; the sheet's tray, media and paper go over it.
     DriverExt *ext = Extension();
-    if (ext && ext->IsOpen() && ext->DeviceName() == PrinterName())
-        ApplySheet(*ext);
-    else
-        Redetect();
-    if (ext = Extension(); (!ext || !ext->IsOpen()) && standard.IsOpen())
+    if (ext && ext->IsOpen() && ext->DeviceName() == name) {
+        if (changed)
+            ApplySheet(*ext);
+    } else if (changed || family != FamilyStandard) {
+        Redetect(); // an extension opened anew gets the sheet's settings
+    }
+    if (ext = Extension(); (!ext || !ext->IsOpen()) && standard.IsOpen() && (changed || !standardWasOpen))
         ApplySheet(standard);
+    MarkSynced();
+}
+
+void CPrinterState::MarkSynced()
+{
+    m_synced = true;
+    m_syncedQueue = PrinterName();
+    m_syncedSheet = CurrentSheetSettings();
+}
+
+CPrinterState::SheetSettings CPrinterState::CurrentSheetSettings() const
+{
+    return {m_sheetName, cdSheet, mediaCodesE, mediaCodesC, m_paperCode, m_orientation, m_paperWidth, m_paperLength};
 }
 
 DriverExt *CPrinterState::Extension()
@@ -197,6 +222,7 @@ void CPrinterState::SetSheet(const FORMDATA &sheet, bool portrait)
         m_mediaLoaded = true;
         LoadMediaTable(QDir::cleanPath(dataFolder).toStdString(), m_media, cacheFolder.toLocal8Bit().toStdString());
     }
+    m_sheetName = sheet.groupName + '\n' + sheet.productName;
     cdSheet = sheet.sheetUse == sheetnames::kCdSheetUse;
     mediaCodesE = CodesOf(m_media, sheet.FormatMediaTypeE());
     mediaCodesC = CodesOf(m_media, sheet.FormatMediaTypeC());

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class FORMDATA;
@@ -58,9 +59,17 @@ public:
                      printing::DriverExt &bjExt) const;
     // Matches the printer to a document before it prints: the sheet taken,
     // the family of the queue now chosen found, and the sheet's tray, media,
-    // paper size and orientation set on the queue's settings (the user's
-    // other settings of that queue stay).
+    // paper size and orientation set on the queue's settings, but only when
+    // the queue or the sheet differs from the last match: what the user
+    // chose in the printer setup since then holds for every later job of
+    // the same sheet on the same queue.
     void SyncWithSheet(const FORMDATA &sheet, bool portrait);
+    // The same with the sheet last taken (the printer setup opening).
+    void SyncWithCurrentSheet();
+    // The settings now held (the printer setup's, on OK) already carry the
+    // sheet last taken on the queue now chosen, with the user's choices
+    // over it.
+    void MarkSynced();
     // The extension of the current family, or null for a standard printer.
     printing::DriverExt *Extension();
     const printing::DriverExt *Extension() const;
@@ -88,10 +97,25 @@ public:
     QString dataFolder;
     QString cacheFolder;
 
-private:
     // The sheet's tray and media, and its paper unless it is a disc (whose
     // paper comes with the disc tray), on one queue's settings.
     void ApplySheet(printing::DriverExt &ext) const;
+
+private:
+    // What the sheet puts on a queue, to tell a change of sheet.
+    struct SheetSettings {
+        std::string name;
+        bool cd = false;
+        std::vector<int32_t> codesE, codesC;
+        int paperCode = -1, orientation = 1, width = 0, length = 0;
+        bool operator==(const SheetSettings &) const = default;
+    };
+    SheetSettings CurrentSheetSettings() const;
+    // The queue and sheet of the last match (none yet: an empty queue).
+    QString m_syncedQueue;
+    SheetSettings m_syncedSheet;
+    bool m_synced = false;
+    std::string m_sheetName;
 
     // The paper of the sheet: its paper code, orientation and size (0.1 mm,
     // turned with the orientation); code -1 before a sheet was taken.

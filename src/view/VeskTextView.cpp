@@ -177,7 +177,7 @@ void CVeskTextView::OnImportTextFile()
     Profile &profile = Profile::app();
     QString folder = QString::fromStdString(profile.GetProfileString("Inport", "TextFileDirectory", ""));
     if (folder.isEmpty())
-        folder = ViewServices::Get().ProgramFolder();
+        folder = ViewServices::Get().UserFolder(false);
     const QString path = ViewServices::Get().AskFileName(
         false, QStringLiteral("ﾃｷｽﾄﾌｧｲﾙの読み込み"), QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ (*.TXT *.txt);;全てのﾌｧｲﾙ (*)"),
         folder);

@@ -192,10 +192,12 @@ void CVeskView::OnSaveImage()
     if (!CurPage)
         return;
     if (m_strImageFolder.isEmpty())
-        m_strImageFolder = ViewServices::Get().ProgramFolder();
+        m_strImageFolder = ViewServices::Get().UserFolder(true);
     QString path;
     int size = 512;
     if (!ViewServices::Get().AskImageFile(QStringLiteral("イメージで保存"), m_strImageFolder, path, size))
         return;
+    // The next picture starts where this one went.
+    m_strImageFolder = QFileInfo(path).absolutePath();
     SaveImage(path, size);
 }

@@ -111,6 +111,14 @@ QString ViewServices::ProgramFolder()
     return QCoreApplication::applicationDirPath();
 }
 
+QString ViewServices::UserFolder(bool pictures)
+{
+    const QString shots = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (pictures && !shots.isEmpty() && QFileInfo(shots).isDir())
+        return shots;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
 QString ViewServices::PartsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -99,6 +99,10 @@ public:
     // the folder parts files are kept in.
     virtual QString ProgramFolder();
     virtual QString PartsFolder();
+    // Where a file dialog starts when no folder was used yet: the user's
+    // pictures (for pictures, when there is such a folder) or documents,
+    // never the program's folder (read-only once installed).
+    virtual QString UserFolder(bool pictures);
     // The folder of the saved gradients (empty: none are kept).
     virtual QString GradientFolder() { return QString(); }
 

@@ -18,6 +18,7 @@ struct RecordingServices : ViewServices {
     std::vector<double> zooms;
     void ShowZoom(double percent) override { zooms.push_back(percent); }
     QString ProgramFolder() override { return QStringLiteral("/prog"); }
+    QString UserFolder(bool pictures) override { return pictures ? QStringLiteral("/pictures") : QStringLiteral("/docs"); }
 };
 
 struct DataLinksTest : ::testing::Test {
@@ -96,7 +97,7 @@ TEST_F(DataLinksTest, ImageCellsTakeTheChosenFilesPathAndItsFolderIsRemembered)
     view->OnDataEntry();
     EXPECT_EQ(doc.Records[0]->Cell(1), "/b.png");
     EXPECT_FALSE(doc.IsModified());
-    EXPECT_EQ(asked, (std::vector<QString>{QStringLiteral("/prog"), QStringLiteral("/pics/夏"), QStringLiteral("/")}));
+    EXPECT_EQ(asked, (std::vector<QString>{QStringLiteral("/pictures"), QStringLiteral("/pics/夏"), QStringLiteral("/")}));
 
     // A text column still opens the edit box.
     view->SelectCells(0, 0, 0);

@@ -71,8 +71,9 @@ TEST_F(ImportItemDlgTest, ListsAndImportAllWithoutRememberedPairs)
     EXPECT_EQ(Control<QLabel>(1810)->text(), QStringLiteral("1 / 3"));
     EXPECT_TRUE(Control<QRadioButton>(2276)->isChecked());
     EXPECT_FALSE(dlg->m_listFields->isEnabled());
-    // A text file has no title-row choice; the three modes are open.
-    EXPECT_FALSE(Control<QCheckBox>(2253)->isEnabled());
+    // A text file's first row may hold titles too; the three modes are open.
+    EXPECT_TRUE(Control<QCheckBox>(2253)->isEnabled());
+    EXPECT_FALSE(Control<QCheckBox>(2253)->isChecked());
     EXPECT_TRUE(Control<QRadioButton>(1377)->isEnabled());
     EXPECT_TRUE(Control<QRadioButton>(1378)->isChecked());
 }
@@ -196,16 +197,14 @@ TEST_F(ImportItemDlgTest, ModesFollowTheDocumentAndTheFile)
     EXPECT_TRUE(Control<QCheckBox>(2253)->isEnabled());
     EXPECT_TRUE(Control<QCheckBox>(2253)->isChecked());
 
-    // A spreadsheet's title row is not chosen when appending.
+    // A title row can be left out when appending too.
     doc.Records.push_back(doc.NewDataRecord(true));
     choice.noCurrentData = false;
     Open();
-    Control<QRadioButton>(1377)->setChecked(true);
-    dlg->OnReadMode();
-    EXPECT_FALSE(Control<QCheckBox>(2253)->isEnabled());
-    Control<QRadioButton>(1378)->setChecked(true);
-    dlg->OnReadMode();
-    EXPECT_TRUE(Control<QCheckBox>(2253)->isEnabled());
+    for (unsigned id : {1377u, 1378u, 1379u}) {
+        Control<QRadioButton>(id)->click();
+        EXPECT_TRUE(Control<QCheckBox>(2253)->isEnabled()) << id;
+    }
 }
 
 } // namespace

@@ -15,20 +15,28 @@
 
 #include "data/DataPrintDlg.h"
 #include "data/DataView.h"
+#include "parts/LbBackGround.h"
 #include "platform/Codepage.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Frames.h"
 #include "print/PreviewView.h"
 #include "parts/LbPolyParts.h"
+#include "print/OptionSheet.h"
 #include "print/PrintDlg.h"
+#include "print/PrintSetupDlg.h"
+#include "view/ViewServices.h"
 
 #include <QFileDialog>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDialogButtonBox>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <cmath>
@@ -54,11 +62,27 @@ struct PrintingScenario : Scenario {
         printing::UseServer(QString());
     }
 
-    // A document of the sample's twelve labels (on A4), or of two discs, in
-    // the documents folder, opened through the open command.
-    void OpenSample(const QString &name, bool disc)
+    // Started on a scheduler of the test's own with one queue of a BJ-family
+    // printer with a disc tray (Gutenprint's iP4500), the media table in the
+    // program's folder from the start, as in an installed program.
+    void StartOnDiscTrayPrinter(PrivateCupsd &cupsd)
     {
-        OpenDocument(name, [disc](CVeskDoc &doc) {
+        ASSERT_TRUE(WriteGutenprintPpd("bjc-PIXMA-iP4500", tmp.filePath("ip4500.ppd")))
+            << "printer-driver-gutenprint is missing";
+        ASSERT_TRUE(cupsd.Start("vesk_ip4500", tmp.filePath("ip4500.ppd")));
+        QDir().mkpath(tmp.filePath("prog"));
+        QFile::copy(VESK_SOURCE_DIR "/data/MEDIADATA.DAI", tmp.filePath("prog/MEDIADATA.DAI"));
+        ASSERT_TRUE(StartOn(cupsd.Socket()));
+    }
+
+    // A document of the sample's twelve labels (on A4, of a BJ media
+    // number when one is given), or of two discs, in the documents folder,
+    // opened through the open command.
+    void OpenSample(const QString &name, bool disc, int mediaC = 0)
+    {
+        OpenDocument(name, [disc, mediaC](CVeskDoc &doc) {
+            if (mediaC)
+                doc.Sheet.mediaTypesC = {mediaC};
             if (!disc)
                 return;
             FORMDATA cd = sample::CdSheet();
@@ -171,6 +195,14 @@ void ClickButton(QWidget *dialog, unsigned id)
     ASSERT_NE(button, nullptr) << "no button " << id;
     ASSERT_TRUE(button->isVisible() && button->isEnabled()) << "button " << id;
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// A check box or radio button clicked on its box, as a hand does (its
+// widget may be wider than box and text).
+void ClickBox(QAbstractButton *button)
+{
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
 }
 
 // The pixels of label content (the sample's coloured faces) on the part of
@@ -405,6 +437,274 @@ TEST_F(PrintingScenario, TheListPrintsWrappedLinesWholeOrNotAtAll)
     EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
 }
 
+TEST_F(PrintingScenario, TiledPagesCarryTheFrameAndMarksOfTheTilingPageOnly)
+{
+    // An A4 rectangle printed in 2 x 2 pieces, with the print dialog's
+    // solid paper frame and the plotter's crop marks shown: a piece's frame
+    // and marks follow the tiling page's two checks, nothing else.
+    ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
+    QAction *a4 = MenuItem(*app->MainFrame(), CVeskPrintApp::ID_FILE_NEW_A4);
+    ASSERT_NE(a4, nullptr);
+    a4->trigger();
+    QApplication::processEvents();
+    ASSERT_NE(View(), nullptr);
+    ASSERT_NE(View()->PrintTonbo, 0) << "the crop marks shown, as they are by default";
+    Drag(-300, -300, 300, 300);
+    QAction *options = MenuItem(*app->MainFrame(), 32809); // 印刷ｵﾌﾟｼｮﾝ
+    ASSERT_NE(options, nullptr);
+    struct Case {
+        bool frame, marks;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "frame " << c.frame << ", marks " << c.marks);
+        Then([&](QWidget *w) {
+            auto *sheet = dynamic_cast<COptionSheet *>(w);
+            ASSERT_NE(sheet, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            sheet->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+            auto *tabs = sheet->findChild<QTabWidget *>();
+            QTabBar *bar = tabs->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(sheet->m_print)).center());
+            ASSERT_EQ(tabs->currentWidget(), sheet->m_print);
+            auto *tiled = ui::FindControl<QAbstractButton>(sheet->m_print, 2093);
+            if (!tiled->isChecked())
+                ClickBox(tiled);
+            ASSERT_TRUE(tiled->isChecked());
+            for (unsigned id : {1065u, 1066u}) { // 縦, 横
+                auto *edit = ui::FindControl<QLineEdit>(sheet->m_print, id);
+                ASSERT_TRUE(edit->isEnabled());
+                edit->setFocus();
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(edit, "2");
+            }
+            for (auto [id, want] : {std::pair{1782u, c.frame}, std::pair{1781u, c.marks}}) { // 枠, トンボ
+                auto *check = ui::FindControl<QAbstractButton>(sheet->m_print, id);
+                if (check->isChecked() != want)
+                    ClickBox(check);
+                EXPECT_EQ(check->isChecked(), want);
+            }
+            EXPECT_EQ(ui::FindControl<QLineEdit>(sheet->m_print, 1065)->text(), "2");
+            EXPECT_EQ(ui::FindControl<QLineEdit>(sheet->m_print, 1066)->text(), "2");
+            sheet->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        options->trigger();
+        QApplication::processEvents();
+        ASSERT_TRUE(ViewServices::Get().TileSettings().on);
+        Then([&](QWidget *w) {
+            ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << w->windowTitle().toStdString();
+            ClickBox(ui::FindControl<QAbstractButton>(w, 1627)); // 実線
+            EXPECT_TRUE(ui::FindControl<QAbstractButton>(w, 1627)->isChecked());
+            ClickButton(w, IDOK);
+        });
+        const QString pdf = tmp.filePath(QStringLiteral("docs/tiles%1.pdf").arg(++n));
+        fileAnswers = {pdf};
+        ASSERT_NO_FATAL_FAILURE(PressCtrlP(app->MainFrame()));
+        ASSERT_EQ(pdftools::Pages(pdf), 4) << pdftools::Info(pdf).toStdString();
+        pdftools::Run("pdftoppm", {"-png", "-r", "100", "-f", "1", "-l", "1", "-singlefile", pdf, tmp.filePath("tile")});
+        const QImage page(tmp.filePath("tile.png"));
+        ASSERT_FALSE(page.isNull());
+        // Dark pixels in a box of the first page, in millimetres.
+        auto dark = [&](double x0, double y0, double x1, double y1) {
+            const double px = 100 / 25.4;
+            int count = 0;
+            for (int y = int(y0 * px); y <= int(y1 * px); ++y)
+                for (int x = int(x0 * px); x <= int(x1 * px); ++x)
+                    count += qGray(page.pixel(x, y)) < 128;
+            return count;
+        };
+        // The piece fills the page but for 9 mm all round: its frame runs
+        // dotted along its right side, 9 mm in from the page's edge, where
+        // the next piece joins (the paper's own frame lies on the sheet's
+        // edges only), and its corner marks stand in the margin outside
+        // its top-left corner.
+        EXPECT_EQ(dark(200, 30, 202, 200) > 100, c.frame) << dark(200, 30, 202, 200);
+        EXPECT_EQ(dark(1, 1, 8, 8) > 20, c.marks) << dark(1, 1, 8, 8);
+    }
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+TEST_F(PrintingScenario, AMediaTypeChosenInThePrinterSetupHoldsUntilTheSheetChanges)
+{
+    PrivateCupsd cupsd;
+    ASSERT_NO_FATAL_FAILURE(StartOnDiscTrayPrinter(cupsd));
+    // Labels of matte label paper.
+    ASSERT_NO_FATAL_FAILURE(OpenSample("a4.VPF", false, 201));
+    int jobs = 0;
+    // Ctrl+P, then the print dialog's OK, or first its printer setup with
+    // a media type chosen by the keyboard.
+    QString chosen;
+    auto print = [&](const QString &media) -> QByteArray {
+        if (media.isEmpty()) {
+            Then([&](QWidget *w) {
+                ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << w->windowTitle().toStdString();
+                ClickButton(w, IDOK);
+            });
+        } else {
+            // The setup's button is clicked once this answer is over, so
+            // that the setup it opens gets its own answer.
+            WhenModal([&](QWidget *w) {
+                ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << w->windowTitle().toStdString();
+                QTimer::singleShot(0, w, [w] { ClickButton(w, 1375); }); // ﾌﾟﾘﾝﾀ設定
+            });
+            Then([&, media](QWidget *s) {
+                ASSERT_NE(dynamic_cast<CPrintSetupDlg *>(s), nullptr) << s->windowTitle().toStdString();
+                for (unsigned id : {1137u, 1138u, 1330u, 1664u}) {
+                    if (QWidget *list = ui::FindControl<QWidget>(s, id); list->isVisible()) {
+                        EXPECT_TRUE(list->isEnabled()) << id;
+                    }
+                }
+                auto *combo = ui::FindControl<QComboBox>(s, 1662); // 用紙種類
+                ASSERT_TRUE(combo->isEnabled());
+                combo->setFocus();
+                QTest::keyClick(combo, Qt::Key_Home);
+                for (int i = 0; i < combo->count() && combo->currentText() != media; ++i)
+                    QTest::keyClick(combo, Qt::Key_Down);
+                ASSERT_EQ(combo->currentText(), media);
+                chosen = media;
+                s->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            });
+            // Back in the print dialog.
+            Then([&](QWidget *w) {
+                ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << w->windowTitle().toStdString();
+                ClickButton(w, IDOK);
+            });
+        }
+        PressCtrlP(app->MainFrame());
+        EXPECT_TRUE(wiring->printCommands.lastError.isEmpty()) << wiring->printCommands.lastError.toStdString();
+        const QByteArray control = cupsd.ControlFile(++jobs);
+        EXPECT_FALSE(control.isEmpty()) << cupsd.Log().toStdString();
+        return JobAttribute(control, "MediaType");
+    };
+    const QByteArray sheets = print(QString());
+    ASSERT_EQ(sheets, QByteArray("PhotopaperMatte"));
+    const QByteArray glossy = print(QStringLiteral("Glossy Photo Paper"));
+    EXPECT_EQ(chosen, QStringLiteral("Glossy Photo Paper"));
+    EXPECT_NE(glossy, sheets);
+    // The same sheet on the same queue: the choice holds, job after job.
+    EXPECT_EQ(print(QString()), glossy);
+    EXPECT_EQ(print(QString()), glossy);
+    // Another sheet brings its own media; the first sheet again its own.
+    ASSERT_NO_FATAL_FAILURE(OpenSample("disc.VPF", true));
+    EXPECT_EQ(print(QString()), QByteArray("DiscCompat"));
+    ASSERT_NO_FATAL_FAILURE(OpenSample("a4.VPF", false, 201));
+    EXPECT_EQ(print(QString()), sheets);
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+TEST_F(PrintingScenario, WithThePdfFileThePrinterSetupOffersNoPaperLists)
+{
+    ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
+    bool shown = false;
+    Then([&](QWidget *w) {
+        ASSERT_NE(dynamic_cast<CPrintSetupDlg *>(w), nullptr) << w->windowTitle().toStdString();
+        shown = true;
+        EXPECT_EQ(ui::FindControl<QComboBox>(w, 1136)->currentText(), CPrintSetupDlg::PdfFileEntry());
+        // サイズ, 給紙方法 and the orientation: nothing to choose.
+        for (unsigned id : {1137u, 1138u, 1056u, 1057u})
+            EXPECT_FALSE(ui::FindControl<QWidget>(w, id)->isEnabled()) << id;
+        KeepPicture(*w, "printer-setup-pdf-file");
+    });
+    ASSERT_TRUE(Command(ui::ID_FILE_PRINT_SETUP));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+TEST_F(PrintingScenario, TheDesignViewAndThePreviewShowWhereThePrinterCanPrint)
+{
+    // A queue that cannot print 3.5 mm at the left and 14.8 mm at the top
+    // of A4 (printable 194.0 x 275.2 mm), and the PDF file, which prints
+    // the whole page. An A4 sheet in blue to its edges.
+    PrivateCupsd cupsd;
+    ASSERT_TRUE(cupsd.Start("vesk_margins", VESK_FIXTURES "/print/margins.ppd"));
+    ASSERT_TRUE(StartOn(cupsd.Socket()));
+    {
+        CVeskDoc doc;
+        doc.m_bAutoDelete = false;
+        doc.ChangePaper(FORMDATA(), 1, 1, false);
+        auto *bg = new CLbBackGround;
+        bg->SetRect(CRectD(-1050, -1485, 1050, 1485));
+        bg->m_fill.SetColor(RGB(0, 0, 255));
+        doc.FrontPages[0]->SetBackground(bg);
+        ASSERT_TRUE(doc.SaveFile(tmp.filePath("docs/blue.VPF"), DOCMODE_DOCUMENT));
+    }
+    auto red = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80; };
+    auto blue = [](QRgb c) { return qBlue(c) > 200 && qRed(c) < 80 && qGreen(c) < 80; };
+    auto white = [](QRgb c) { return qRed(c) > 230 && qGreen(c) < 256 && qGreen(c) > 230 && qBlue(c) > 230; };
+    // Red dots of the design view on the printable area's left edge, and
+    // anywhere in the view.
+    auto dotsInTheView = [&](int &onTheEdge, int &anywhere) {
+        QApplication::processEvents();
+        const QImage shot = View()->grab().toImage();
+        onTheEdge = anywhere = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                anywhere += red(shot.pixel(x, y));
+        const CPointD top = View()->LPtoDPExact({35 - 1050, -1485 + 148 + 100});
+        const CPointD bottom = View()->LPtoDPExact({35 - 1050, -1485 + 148 + 2652});
+        for (int y = int(top.y); y < int(bottom.y) && y < shot.height(); ++y)
+            for (int x = int(top.x) - 1; x <= int(top.x) + 1; ++x)
+                onTheEdge += x >= 0 && x < shot.width() && y >= 0 && red(shot.pixel(x, y));
+    };
+    // The preview's page along its middle: the white pixels between the
+    // paper's edge and the first blue one.
+    auto whiteBeforeBlue = [&](const char *picture) {
+        int count = -1;
+        Then([&](QWidget *w) {
+            auto *preview = dynamic_cast<CVeskPreviewView *>(w);
+            ASSERT_NE(preview, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            const QImage shot = preview->Canvas()->grab().toImage();
+            const int y = shot.height() / 2;
+            int x = 0;
+            while (x < shot.width() && !white(shot.pixel(x, y)) && !blue(shot.pixel(x, y)))
+                ++x;
+            int n = 0;
+            while (x < shot.width() && white(shot.pixel(x, y)))
+                ++x, ++n;
+            if (x < shot.width() && blue(shot.pixel(x, y)))
+                count = n;
+            KeepPicture(*preview, picture);
+            ClickButton(preview, 32855); // 閉じる
+        });
+        EXPECT_TRUE(Command(ui::ID_FILE_PRINT_PREVIEW));
+        return count;
+    };
+    fileAnswers = {tmp.filePath("docs/blue.VPF")};
+    ASSERT_TRUE(Command(ui::ID_FILE_OPEN));
+    ASSERT_NE(View(), nullptr) << messages.lastText().toStdString();
+    int edge = 0, anywhere = 0;
+    {
+        STEP("the queue's printable area");
+        ASSERT_EQ(wiring->printCommands.printer.PrinterName(), QStringLiteral("vesk_margins"));
+        dotsInTheView(edge, anywhere);
+        EXPECT_GT(edge, 50);
+        Shot("design-view-printable-area");
+        const int margin = whiteBeforeBlue("preview-printable-area");
+        // 3.5 mm of a page about 600 pixels wide for 210 mm.
+        EXPECT_GE(margin, 5);
+        EXPECT_LE(margin, 20);
+    }
+    {
+        STEP("the PDF file: the whole page");
+        WhenModal([&](QWidget *s) {
+            auto *printers = ui::FindControl<QComboBox>(s, 1136);
+            ASSERT_NE(printers, nullptr);
+            printers->setFocus();
+            QTest::keyClick(printers, Qt::Key_End);
+            ASSERT_EQ(printers->currentText(), CPrintSetupDlg::PdfFileEntry());
+            s->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        ASSERT_TRUE(Command(ui::ID_FILE_PRINT_SETUP));
+        ASSERT_TRUE(CPrinterState::IsPdfFile(wiring->printCommands.printer.PrinterName()));
+        dotsInTheView(edge, anywhere);
+        EXPECT_EQ(anywhere, 0);
+        EXPECT_LE(whiteBeforeBlue("preview-pdf-file"), 2);
+    }
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
 TEST_F(PrintingScenario, ThePreviewWindowShowsItsPageInItsFirstFrame)
 {
     ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
@@ -442,11 +742,7 @@ TEST_F(PrintingScenario, ThePreviewWindowShowsItsPageInItsFirstFrame)
 TEST_F(PrintingScenario, EachSheetGoesToADiscTrayPrinterWithItsOwnTrayMediaAndPaper)
 {
     PrivateCupsd cupsd;
-    ASSERT_TRUE(WriteGutenprintPpd("bjc-PIXMA-iP4500", tmp.filePath("ip4500.ppd")))
-        << "printer-driver-gutenprint is missing";
-    ASSERT_TRUE(cupsd.Start("vesk_ip4500", tmp.filePath("ip4500.ppd")));
-    ASSERT_TRUE(StartOn(cupsd.Socket()));
-    QFile::copy(VESK_SOURCE_DIR "/data/MEDIADATA.DAI", tmp.filePath("prog/MEDIADATA.DAI"));
+    ASSERT_NO_FATAL_FAILURE(StartOnDiscTrayPrinter(cupsd));
     auto printWithOk = [&] {
         Then([&](QWidget *w) {
             ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << w->windowTitle().toStdString();
