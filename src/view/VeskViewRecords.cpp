@@ -95,6 +95,14 @@ bool CVeskView::ShowRecordLabel(int record)
             if (!labelPage)
                 continue;
             if (!(CurLabel == slot && ScreenCounters.PageIndex == page && CurPage == labelPage)) {
+                if (labelPage != CurPage && !SheetView) {
+                    // Another label, as a label switch: editing and a gesture
+                    // end on the label they began on, and its undo steps
+                    // would put its parts over the new one. (The steps of
+                    // sheet view name their labels.)
+                    ToolSet.SetTool(CurPage, CLbToolSet::Select);
+                    Host.ClearUndoHistory();
+                }
                 ScreenCounters.PageIndex = page;
                 CurPage = labelPage;
                 CurLabel = slot;
