@@ -63,6 +63,19 @@ CMainFrame::CMainFrame(CVeskPrintApp &app)
                 open |= v->GetParentFrame() && v->GetParentFrame()->objectName() == QLatin1String("CDataFrame");
         ui.Enable(doc && m_app.dataTemplate && !open);
     });
+    // The page pane follows the active document: its design view's merge
+    // page, nothing once no document (or one without records) is active.
+    OnUpdate(kStatusIndicators[CVeskView::kPagePane], [this](ui::CmdUI &ui) {
+        ui::ChildFrame *frame = MDIGetActive();
+        ui::Document *doc = frame ? frame->GetDocument() : nullptr;
+        const CVeskView *design = nullptr;
+        if (doc)
+            for (ui::View *v : doc->GetViews())
+                if ((design = dynamic_cast<CVeskView *>(v)))
+                    break;
+        ui.Enable();
+        ui.SetText(design ? design->PageNumberText() : QString());
+    });
     OnCommandRange(ID_RULER_ORIGIN_FIRST, ID_RULER_ORIGIN_LAST,
                    [this](unsigned id) { SetRulerOrigin(int(id - ID_RULER_ORIGIN_FIRST)); });
     OnUpdateRange(ID_RULER_ORIGIN_FIRST, ID_RULER_ORIGIN_LAST, [this](ui::CmdUI &ui) {
