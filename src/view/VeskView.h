@@ -92,6 +92,7 @@ public:
     void DrawGuideLines(Dc &dc);
     void DrawPrintableArea(Dc &dc);
     void DrawLabelFrames(Dc &dc, int pass);
+    void DrawPendingStamps(Dc &dc);
     void DrawCropMarkArea(Dc &dc);
     void DrawCropMarks(Dc &dc, bool printing);
     // The first grid line on each axis by the rulers' origin, for a label
