@@ -241,7 +241,9 @@ bool CMainFrame::LoadWindowPlacement(ui::WindowPlacement &out, int kind) const
     if (text.empty())
         return false;
     auto wp = ui::WindowPlacement::FromProfileText(text);
-    if (!wp)
+    // A window never shown normally has no rectangle to return to: that
+    // is no placement (applied, it would leave the window out of sight).
+    if (!wp || wp->normalPosition.IsRectEmpty())
         return false;
     out = *wp;
     out.length = 44;
@@ -271,8 +273,7 @@ void CMainFrame::SaveWindowPlacements(const ui::WindowPlacement &main)
         std::string &text = isData ? data : child;
         if (!text.empty())
             continue;
-        if (f->isVisible() && !f->isMinimized() && !f->isMaximized())
-            f->m_wpRemembered = ui::GetWindowPlacement(f);
+        f->KeepPlacement();
         Unminimise(f->m_wpRemembered);
         text = f->m_wpRemembered.ToProfileText();
         if (!child.empty() && !data.empty())
