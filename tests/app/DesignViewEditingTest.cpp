@@ -50,61 +50,23 @@ CRectD BoundsOf(CLbParts *part)
     return box;
 }
 
-struct DesignViewEditing : ProgramFixture {
-    CVeskView *view = nullptr;
-
+struct DesignViewEditing : DesignWindowFixture {
     void SetUp() override
     {
         ProgramFixture::SetUp();
-        view = ShowNewLayout(*app);
-        ASSERT_NE(view, nullptr);
-        Focus();
-    }
-    void Focus()
-    {
-        Frame().activateWindow();
-        QApplication::setActiveWindow(&Frame());
-        view->setFocus();
-        Idle();
-    }
-    CVeskDoc *Doc() { return view->GetDocument(); }
-    CLbPage &Page() { return *view->CurPage; }
-    void Idle()
-    {
-        QApplication::processEvents();
-        app->OnIdle(0);
-    }
-    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QWidget *focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QTest::keyClick(focus, Qt::Key(key), mods);
-        Idle();
-    }
-    void Menu(unsigned id)
-    {
-        QAction *item = MenuItem(Frame(), id);
-        ASSERT_NE(item, nullptr) << id;
-        ASSERT_TRUE(item->isEnabled()) << id;
-        item->trigger();
-        Idle();
-    }
-    QPoint OnView(double x, double y) const
-    {
-        const IntPoint p = view->LPtoDP({int(x), int(y)});
-        return {p.x, p.y};
+        ASSERT_TRUE(ShowLayout());
     }
     // A press and a release at one point of the label, as a click.
     void Click(double x, double y)
     {
-        const QPoint at = OnView(x, y);
+        const QPoint at = OnSheet(x, y);
         QTest::mousePress(view, Qt::LeftButton, {}, at);
         QTest::mouseRelease(view, Qt::LeftButton, {}, at);
         Idle();
     }
     void Drag(double x1, double y1, double x2, double y2)
     {
-        const QPoint from = OnView(x1, y1), to = OnView(x2, y2);
+        const QPoint from = OnSheet(x1, y1), to = OnSheet(x2, y2);
         QTest::mousePress(view, Qt::LeftButton, {}, from);
         QTest::mouseMove(view, (from + to) / 2);
         QTest::mouseMove(view, to);
@@ -372,13 +334,13 @@ TEST_F(DesignViewEditing, StampsBeingPlacedStayOnTheScreenThroughARepaint)
     Frame().resize(1000, 760);
     Idle();
     const QImage shot = view->grab().toImage();
-    for (const QPoint at : {OnView(-400, -400), OnView(300, 200)}) {
+    for (const QPoint at : {OnSheet(-400, -400), OnSheet(300, 200)}) {
         SCOPED_TRACE(at.x());
         EXPECT_EQ(shot.pixelColor(at * shot.devicePixelRatio()), QColor(255, 0, 0));
     }
 
     // A right click places them, and they stay as parts.
-    QTest::mouseClick(view, Qt::RightButton, {}, OnView(0, 0));
+    QTest::mouseClick(view, Qt::RightButton, {}, OnSheet(0, 0));
     Idle();
     EXPECT_EQ(Page().GetParts().size(), 1u);
     InsertServices::Install(previous);
