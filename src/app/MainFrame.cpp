@@ -63,6 +63,19 @@ CMainFrame::CMainFrame(CVeskPrintApp &app)
                 open |= v->GetParentFrame() && v->GetParentFrame()->objectName() == QLatin1String("CDataFrame");
         ui.Enable(doc && m_app.dataTemplate && !open);
     });
+    // The page pane follows the active document: its design view's merge
+    // page, nothing once no document (or one without records) is active.
+    OnUpdate(kStatusIndicators[CVeskView::kPagePane], [this](ui::CmdUI &ui) {
+        ui::ChildFrame *frame = MDIGetActive();
+        ui::Document *doc = frame ? frame->GetDocument() : nullptr;
+        const CVeskView *design = nullptr;
+        if (doc)
+            for (ui::View *v : doc->GetViews())
+                if ((design = dynamic_cast<CVeskView *>(v)))
+                    break;
+        ui.Enable();
+        ui.SetText(design ? design->PageNumberText() : QString());
+    });
     OnCommandRange(ID_RULER_ORIGIN_FIRST, ID_RULER_ORIGIN_LAST,
                    [this](unsigned id) { SetRulerOrigin(int(id - ID_RULER_ORIGIN_FIRST)); });
     OnUpdateRange(ID_RULER_ORIGIN_FIRST, ID_RULER_ORIGIN_LAST, [this](ui::CmdUI &ui) {
@@ -228,7 +241,9 @@ bool CMainFrame::LoadWindowPlacement(ui::WindowPlacement &out, int kind) const
     if (text.empty())
         return false;
     auto wp = ui::WindowPlacement::FromProfileText(text);
-    if (!wp)
+    // A window never shown normally has no rectangle to return to: that
+    // is no placement (applied, it would leave the window out of sight).
+    if (!wp || wp->normalPosition.IsRectEmpty())
         return false;
     out = *wp;
     out.length = 44;
@@ -258,8 +273,7 @@ void CMainFrame::SaveWindowPlacements(const ui::WindowPlacement &main)
         std::string &text = isData ? data : child;
         if (!text.empty())
             continue;
-        if (f->isVisible() && !f->isMinimized() && !f->isMaximized())
-            f->m_wpRemembered = ui::GetWindowPlacement(f);
+        f->KeepPlacement();
         Unminimise(f->m_wpRemembered);
         text = f->m_wpRemembered.ToProfileText();
         if (!child.empty() && !data.empty())

@@ -48,32 +48,6 @@ void CDataFrame::OnUpdateFrameTitle()
         setWindowTitle(TitleFor(*doc));
 }
 
-void CDataFrame::KeepPlacement()
-{
-    if (!isVisible())
-        return;
-    // Minimised or maximised, the frame's geometry is not the one it
-    // returns to: only the show state changes then.
-    if (isMinimized())
-        m_wpRemembered.showCmd = ui::SW_SHOWMINIMIZED;
-    else if (isMaximized())
-        m_wpRemembered.showCmd = ui::SW_SHOWMAXIMIZED;
-    else
-        m_wpRemembered = ui::GetWindowPlacement(this);
-}
-
-void CDataFrame::moveEvent(QMoveEvent *event)
-{
-    ui::ChildFrame::moveEvent(event);
-    KeepPlacement();
-}
-
-void CDataFrame::resizeEvent(QResizeEvent *event)
-{
-    ui::ChildFrame::resizeEvent(event);
-    KeepPlacement();
-}
-
 std::array<AddressItem, 16> &AddressItemTable()
 {
     static std::array<AddressItem, 16> table = [] {

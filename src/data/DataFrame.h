@@ -21,15 +21,6 @@ public:
     // "宛名ﾃﾞｰﾀ  - 住所録 (抽出中)": the data kind, the window title, the
     // document's title and the extraction mark.
     static QString TitleFor(const CVeskDoc &doc);
-
-protected:
-    // Every move and size keeps the frame's placement, which the main
-    // window stores when it closes.
-    void moveEvent(QMoveEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void KeepPlacement();
 };
 
 // One standard address item: its name (code page 932), the control of the

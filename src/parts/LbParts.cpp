@@ -363,8 +363,15 @@ bool CLbParts::IsInRect(const CRectD &band, CLbEventDefine *host, int whole)
         IntersectRectD(out, box, rect);
         return out == box;
     }
-    if (haveRegion)
-        return !r.IsRectEmpty() && region.IntersectsRect(r);
+    if (haveRegion) {
+        // A band without width or height (a click, a straight drag) touches
+        // what lies under it: it covers the units it passes through.
+        if (r.right == r.left)
+            ++r.right;
+        if (r.bottom == r.top)
+            ++r.bottom;
+        return region.IntersectsRect(r);
+    }
     CRectD out;
     return IntersectRectD(out, PointsBox(), rect);
 }

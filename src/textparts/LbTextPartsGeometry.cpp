@@ -37,7 +37,13 @@ bool InQuad(const CPointD q[4], double x, double y)
         else if (s != sign)
             return false;
     }
-    return true;
+    if (sign != 0)
+        return true;
+    // The point lies on the line of every edge: the quadrilateral has no
+    // area (a click's band is a single point, a straight drag's a segment)
+    // and holds only the points on it.
+    const CRectD box = BoxOf(4, q);
+    return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
 }
 
 bool SegmentsCross(const CPointD &a, const CPointD &b, const CPointD &c, const CPointD &d)

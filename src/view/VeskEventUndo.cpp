@@ -176,6 +176,8 @@ void CVeskEvent::Undo()
 {
     if (m_undo.empty() || !m_pView || (!UndoCoversLabels() && !m_pView->CurPage))
         return;
+    // The label now differs from what was saved: closing must ask.
+    SetModified();
     PutBack(m_undo, m_redo);
 }
 

@@ -92,6 +92,7 @@ public:
     void DrawGuideLines(Dc &dc);
     void DrawPrintableArea(Dc &dc);
     void DrawLabelFrames(Dc &dc, int pass);
+    void DrawPendingStamps(Dc &dc);
     void DrawCropMarkArea(Dc &dc);
     void DrawCropMarks(Dc &dc, bool printing);
     // The first grid line on each axis by the rulers' origin, for a label
@@ -224,6 +225,12 @@ public:
     // Makes the label that shows record r current (the data window follows
     // the records with it); false when no label shows it.
     bool ShowRecordLabel(int record);
+    // The status bar's page pane: "page:N" for the merge page shown, empty
+    // while the document has no merge records. ShowPageNumber writes it now
+    // (the main window keeps it so at idle for the active document).
+    QString PageNumberText() const;
+    void ShowPageNumber();
+    static constexpr int kPagePane = 2;
     // The record map of the document as it stands; while a paint or a print
     // page draws, the one built when it began.
     const RecordMap &Records() const;

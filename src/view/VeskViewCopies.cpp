@@ -6,8 +6,6 @@
 #include "document/VeskDoc.h"
 #include "parts/LbPage.h"
 #include "platform/Messages.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Frames.h"
 #include "view/ScreenMerge.h"
 #include "view/SelectLblDlg.h"
 
@@ -123,9 +121,7 @@ void CVeskView::TurnPage(unsigned id)
         int &page = ScreenCounters.PageIndex;
         page = id == ID_PAGE_NEXT ? page + 1 : id == ID_PAGE_PREV ? page - 1 : 0;
     }
-    if (ui::Application *app = ui::Application::Get())
-        if (ui::MainFrame *main = app->GetMainWnd())
-            main->SetPaneText(2, QString::asprintf("page:%d", ScreenCounters.PageIndex + 1));
+    ShowPageNumber();
     SyncDataViewRecord(true);
     ui::View::InvalidateRect(nullptr, true);
 }

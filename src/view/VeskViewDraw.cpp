@@ -1,11 +1,12 @@
 // Screen drawing of the design view. Every paint draws what is invalid again
 // in layout units, in a fixed order: the desk, the label or the sheet, the
 // label's background, the grid behind the parts, the crop-mark bands, the
-// parts with their handles, crop marks, the grid in front, the printable
+// parts with their handles, the stamps being placed, crop marks, the grid in front, the printable
 // area, the label's outline and guide decorations, and the guide lines.
 #include "view/VeskView.h"
 
 #include "document/VeskDoc.h"
+#include "parts/BanraiStampParts.h"
 #include "parts/LbBackGround.h"
 #include "parts/LbPage.h"
 #include "platform/Dc.h"
@@ -165,6 +166,8 @@ void CVeskView::DrawView(Dc &dc, int side)
         }
         LabelJustPicked = 0;
     }
+    if (!printing && !SheetView)
+        DrawPendingStamps(dc);
 
     DrawCropMarks(dc, printing);
     if (!printing) {
@@ -187,6 +190,17 @@ void CVeskView::DrawView(Dc &dc, int side)
         Host.m_bDrawCutLines = 0;
     }
     LabelSwitched = 0;
+}
+
+void CVeskView::DrawPendingStamps(Dc &dc)
+{
+    // The stamps clicked so far are not on the label until a right click
+    // places them: only the tool holds them, and a repaint must show them.
+    if (CurrentToolKind() != CLbToolSet::Point)
+        return;
+    auto *stamps = dynamic_cast<CBanraiStampParts *>(ToolSet.m_point.m_pPart);
+    if (stamps && stamps->GetPointCount() > 0)
+        stamps->Draw(&dc, &Host);
 }
 
 void CVeskView::DrawLabelFrames(Dc &dc, int pass)

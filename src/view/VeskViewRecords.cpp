@@ -6,6 +6,8 @@
 #include "codeparts/LbNumberingParts.h"
 #include "document/VeskDoc.h"
 #include "parts/LbPage.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Frames.h"
 #include "view/ScreenMerge.h"
 #include "view/ViewServices.h"
 
@@ -95,6 +97,14 @@ bool CVeskView::ShowRecordLabel(int record)
             if (!labelPage)
                 continue;
             if (!(CurLabel == slot && ScreenCounters.PageIndex == page && CurPage == labelPage)) {
+                if (labelPage != CurPage && !SheetView) {
+                    // Another label, as a label switch: editing and a gesture
+                    // end on the label they began on, and its undo steps
+                    // would put its parts over the new one. (The steps of
+                    // sheet view name their labels.)
+                    ToolSet.SetTool(CurPage, CLbToolSet::Select);
+                    Host.ClearUndoHistory();
+                }
                 ScreenCounters.PageIndex = page;
                 CurPage = labelPage;
                 CurLabel = slot;
@@ -108,5 +118,21 @@ bool CVeskView::ShowRecordLabel(int record)
         InvalidateRect(nullptr, true);
         shown = true;
     }
+    ShowPageNumber();
     return shown;
+}
+
+QString CVeskView::PageNumberText() const
+{
+    const CVeskDoc *doc = GetDocument();
+    if (!doc || doc->Records.empty())
+        return QString();
+    return QString::asprintf("page:%d", ScreenCounters.PageIndex + 1);
+}
+
+void CVeskView::ShowPageNumber()
+{
+    if (ui::Application *app = ui::Application::Get())
+        if (ui::MainFrame *main = app->GetMainWnd())
+            main->SetPaneText(kPagePane, PageNumberText());
 }

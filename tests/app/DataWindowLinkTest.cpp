@@ -161,4 +161,32 @@ TEST_F(DataWindowLink, TheDataWindowOpensWhereItWasWhenTheProgramClosed)
     EXPECT_EQ(ui::GetWindowPlacement(design->GetParentFrame()).normalPosition, layout.normalPosition);
 }
 
+TEST_F(DataWindowLink, AMaximisedLayoutWindowKeepsThePlaceItReturnsTo)
+{
+    auto *layout = design->GetParentFrame();
+    ui::WindowPlacement wp;
+    wp.normalPosition = IntRect{20, 30, 600, 500};
+    ui::SetWindowPlacement(layout, wp);
+    QApplication::processEvents();
+    const IntRect normal = ui::GetWindowPlacement(layout).normalPosition;
+    layout->showMaximized();
+    QApplication::processEvents();
+    app->MainFrame()->close();
+    const auto child = ui::WindowPlacement::FromProfileText(profile.GetProfileString("Settings", "WndChildPosition"));
+    ASSERT_TRUE(child.has_value());
+    EXPECT_EQ(child->showCmd, ui::SW_SHOWMAXIMIZED);
+    EXPECT_EQ(child->normalPosition, normal);
+
+    // A layout window stored without a rectangle has no placement: the next
+    // data window sits beside it instead of over it.
+    profile.WriteProfileString("Settings", "WndChildPosition", "0,1,0,0,0,0,0,0,0,0");
+    profile.WriteProfileString("Settings", "WndDataPosition", "0,1,0,0,0,0,300,40,900,500");
+    app->CloseAllDocuments(true);
+    app.reset();
+    StartWithDataWindow();
+    const QRect a = design->GetParentFrame()->geometry(), b = data->GetParentFrame()->geometry();
+    EXPECT_FALSE(a.isEmpty());
+    EXPECT_FALSE(a.intersects(b)) << a.x() << "," << a.width() << " " << b.x() << "," << b.width();
+}
+
 } // namespace

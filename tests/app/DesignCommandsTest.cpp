@@ -38,8 +38,7 @@
 
 namespace {
 
-struct DesignCommands : ProgramFixture {
-    CVeskView *view = nullptr;
+struct DesignCommands : DesignWindowFixture {
     std::vector<CLbParts *> parts; // on the first label, front-most last
 
     void SetUp() override
@@ -55,39 +54,7 @@ struct DesignCommands : ProgramFixture {
             Page().AddPart(parts.back());
         }
         Doc()->SetModifiedFlag(false);
-        Frame().activateWindow();
-        QApplication::setActiveWindow(&Frame());
-        view->setFocus();
-        Idle();
-    }
-    CVeskDoc *Doc() { return view->GetDocument(); }
-    CLbPage &Page() { return *view->CurPage; }
-    // The message loop's idle pass after an event.
-    void Idle()
-    {
-        QApplication::processEvents();
-        app->OnIdle(0);
-    }
-    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QWidget *focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QTest::keyClick(focus, Qt::Key(key), mods);
-        Idle();
-    }
-    // A click on the item of a command in the main window's menu bar.
-    void Menu(unsigned id)
-    {
-        QAction *item = MenuItem(Frame(), id);
-        ASSERT_NE(item, nullptr) << id;
-        ASSERT_TRUE(item->isEnabled()) << id;
-        item->trigger();
-        Idle();
-    }
-    QPoint OnSheet(double x, double y) const
-    {
-        const IntPoint p = view->LPtoDP({int(x), int(y)});
-        return {p.x, p.y};
+        Focus();
     }
     std::vector<CLbParts *> ListSelection()
     {

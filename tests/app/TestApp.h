@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "app/VeskPrintApp.h"
 #include "document/VeskDoc.h"
+#include "parts/LbPage.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "program/ProgramWiring.h"
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -135,4 +137,56 @@ struct NewLayoutApp : StartedApp {
 struct ProgramFixture : StartedApp {
     ProgramFixture() { wholeProgram = true; }
     CMainFrame &Frame() { return *app->MainFrame(); }
+};
+
+// The program with a new layout shown in its main window, and the user's
+// ways into it: keys to the focused widget, menu items, points of the view.
+struct DesignWindowFixture : ProgramFixture {
+    CVeskView *view = nullptr;
+
+    // Shows the new layout and gives its view the focus; false when none.
+    bool ShowLayout()
+    {
+        view = ShowNewLayout(*app);
+        if (view)
+            Focus();
+        return view != nullptr;
+    }
+    void Focus()
+    {
+        Frame().activateWindow();
+        QApplication::setActiveWindow(&Frame());
+        view->setFocus();
+        Idle();
+    }
+    CVeskDoc *Doc() { return view->GetDocument(); }
+    CLbPage &Page() { return *view->CurPage; }
+    // The message loop's idle pass after an event.
+    void Idle()
+    {
+        QApplication::processEvents();
+        app->OnIdle(0);
+    }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key(key), mods);
+        Idle();
+    }
+    // A click on the item of a command in the main window's menu bar.
+    void Menu(unsigned id)
+    {
+        QAction *item = MenuItem(Frame(), id);
+        ASSERT_NE(item, nullptr) << id;
+        ASSERT_TRUE(item->isEnabled()) << id;
+        item->trigger();
+        Idle();
+    }
+    // The view's pixel of a layout point.
+    QPoint OnSheet(double x, double y) const
+    {
+        const IntPoint p = view->LPtoDP({int(x), int(y)});
+        return {p.x, p.y};
+    }
 };

@@ -108,6 +108,30 @@ void ChildFrame::OnUpdateFrameTitle()
         main->UpdateFrameTitle();
 }
 
+void ChildFrame::KeepPlacement()
+{
+    if (!isVisible())
+        return;
+    if (isMinimized())
+        m_wpRemembered.showCmd = SW_SHOWMINIMIZED;
+    else if (isMaximized())
+        m_wpRemembered.showCmd = SW_SHOWMAXIMIZED;
+    else
+        m_wpRemembered = GetWindowPlacement(this);
+}
+
+void ChildFrame::moveEvent(QMoveEvent *event)
+{
+    QMdiSubWindow::moveEvent(event);
+    KeepPlacement();
+}
+
+void ChildFrame::resizeEvent(QResizeEvent *event)
+{
+    QMdiSubWindow::resizeEvent(event);
+    KeepPlacement();
+}
+
 void ChildFrame::closeEvent(QCloseEvent *event)
 {
     Document *doc = m_pDocument ? m_pDocument : GetActiveDocument();
@@ -115,8 +139,7 @@ void ChildFrame::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (!isMinimized() && !isMaximized() && isVisible())
-        m_wpRemembered = GetWindowPlacement(this);
+    KeepPlacement();
     event->accept();
     // WA_DeleteOnClose deletes the frame, its views go with it and the last
     // view of a document closes the document.

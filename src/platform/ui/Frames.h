@@ -73,12 +73,20 @@ public:
     // The placement as the frame last remembered it (the last one applied or
     // taken while the frame was shown normally).
     WindowPlacement m_wpRemembered;
+    // Takes the frame's placement into m_wpRemembered. Minimised or
+    // maximised, the frame's geometry is not the one it returns to: only
+    // the show state changes then, and the normal rectangle stays.
+    void KeepPlacement();
 
     // The title shown: the document's title.
     virtual void OnUpdateFrameTitle();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Every move and size keeps the frame's placement, which the main
+    // window stores when it closes.
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     Document *m_pDocument = nullptr;
