@@ -57,7 +57,7 @@ namespace {
 
 const char *const kHostile[] = {"-5", "0", "99999", "2147483648", "1e300", "nan", "inf", "x"};
 
-constexpr unsigned kTextSettings = 32874, kFigureSettings = 32867, kBackground = 32821;
+constexpr unsigned kFigureSettings = 32867, kBackground = 32821;
 constexpr unsigned kHorizontalTextTool = 33043, kRectangleTool = 32884, kDelete = 32785;
 
 // A line a user can type into, its own or a combo box's (a spin box keeps

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr unsigned kVerticalText = 33042, kHorizontalText = 33043, kEditInPlace = 32801, kTextSettings = 32874,
+constexpr unsigned kVerticalText = 33042, kHorizontalText = 33043, kEditInPlace = 32801,
                    kPrintOptions = 32809, kSheetView = 32939, kUndo = 57643;
 
 struct TextEditing : Scenario {
