@@ -38,8 +38,9 @@ foreach(line IN LISTS lines)
       " ENVIRONMENT [==[${VESK_SUITES_ENVIRONMENT}]==]"
       " ENVIRONMENT_MODIFICATION [==[${VESK_SUITES_ENVIRONMENT_MODIFICATION}]==]"
       # A suite none of whose tests ran (each one skipped itself) is shown as
-      # skipped, not as passed.
-      " SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==])\n")
+      # skipped, not as passed. The test program says so by its exit code: a
+      # suite whose only test failed also prints "0 tests passed".
+      " SKIP_RETURN_CODE 77)\n")
   endif()
 endforeach()
 if(script STREQUAL "")

@@ -62,6 +62,7 @@ const Exception kExceptions[] = {
     {57857, 57858, "an embedded object's links and conversion: objects cannot be linked or converted here"},
     {57872, 57887, "an embedded object's verbs: objects cannot be opened or edited here, so no verb menu is built"},
     {59136, 59142, "the status bar's indicator panes: their update handlers show a state, they are no commands"},
+    {32852, 32852, "the status bar's page pane: its update handler shows the merge page, it is no command"},
 };
 
 void MenuIds(const QMenu *menu, Ids &out)

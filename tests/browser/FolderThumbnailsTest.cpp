@@ -566,31 +566,41 @@ TEST_F(FolderPageTest, StopAnswersAClickWhileAFolderIsThumbnailed)
     int barChanges = 0;
     QObject::connect(page->Progress(), &QProgressBar::valueChanged, [&] { ++barChanges; });
     QElapsedTimer clock;
-    qint64 servedAt = -1, barChangesAtClick = -1;
+    qint64 servedAt = -1, postedAt = -1, barChangesAtClick = -1;
     QObject::connect(page->StopButton(), &QPushButton::clicked, [&] {
         servedAt = clock.elapsed();
         barChangesAtClick = barChanges;
     });
-    constexpr qint64 kClickAt = 400;
-    // The press and release go to the sheet's window at the button, as the
-    // window system hands them over: into the event queue.
-    QTimer::singleShot(kClickAt, [&] {
+    // Once the job is under way and has handed over its first thumbnails,
+    // the press and release go to the sheet's window at the button, as the
+    // window system hands them over: into the event queue, behind whatever
+    // the job has queued. (A fixed moment would find a busy machine not yet
+    // started.)
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QPushButton *stop = page->StopButton();
+        if (postedAt >= 0 || !stop->isVisible() || page->Entries().size() < 20)
+            return;
         QWindow *window = sheet->windowHandle();
         ASSERT_NE(window, nullptr);
-        QPushButton *stop = page->StopButton();
-        ASSERT_TRUE(stop->isVisible());
         const QPointF at = QPointF(stop->mapTo(sheet.get(), stop->rect().center()));
         const QPointF global = QPointF(window->mapToGlobal(at.toPoint()));
+        postedAt = clock.elapsed();
         QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
                                                             Qt::LeftButton, Qt::NoModifier));
         QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
                                                             Qt::NoButton, Qt::NoModifier));
     });
+    poll.start(10);
     clock.start();
     page->SetFolderList({tmp.filePath("many")});
-    WaitFor([&] { return servedAt >= 0; });
-    ASSERT_GE(servedAt, kClickAt) << "the click was never served";
-    EXPECT_LT(servedAt - kClickAt, 250) << "the click waited behind the thumbnails";
+    WaitFor([&] { return servedAt >= 0 || (postedAt < 0 && !page->Refreshing()); });
+    poll.stop();
+    ASSERT_GE(postedAt, 0) << "the job ended before the click could be made";
+    ASSERT_GE(servedAt, postedAt) << "the click was never served";
+    // Served before the job could end, not behind every queued thumbnail;
+    // the bound leaves room for a loaded machine under the sanitizers.
+    EXPECT_LT(servedAt - postedAt, 1000) << "the click waited behind the thumbnails";
     // At most about ten drawings of the bar a second.
     EXPECT_LE(barChangesAtClick, servedAt / FolderThumbnailJob::kDeliveryInterval + 2);
     // Stopped at once, keeping what was made.

@@ -9,6 +9,11 @@
 #include <cstdlib>
 #include <memory>
 
+namespace {
+// The exit code of a run whose tests all skipped themselves (as automake's).
+constexpr int kAllSkipped = 77;
+} // namespace
+
 int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -30,5 +35,12 @@ int main(int argc, char **argv)
     // runs just that test. (The command line may still choose otherwise.)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A run in which every test skipped itself and none failed answers the
+    // code CTest reads as skipped; any failure keeps the run failed.
+    const auto *unit = ::testing::UnitTest::GetInstance();
+    if (result == 0 && unit->test_to_run_count() > 0 && unit->successful_test_count() == 0 &&
+        unit->skipped_test_count() > 0)
+        return kAllSkipped;
+    return result;
 }
