@@ -127,14 +127,31 @@ const QPixmap &ButtonImages::Get(int state)
         f.setPixelSize(11);
         p.setFont(f);
         const QRect box(left + side + 3, shift, m_size.width() - left - side - 4, m_size.height());
-        // A caption a little too long is drawn narrower; only a much
-        // longer one loses its end.
-        const QFontMetrics fm(f);
-        const double squeeze = std::clamp(double(box.width()) / std::max(fm.horizontalAdvance(label), 1), 0.55, 1.0);
-        p.translate(box.left(), 0);
-        p.scale(squeeze, 1);
-        const QRect text(0, box.top(), int(box.width() / squeeze), box.height());
-        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, fm.elidedText(label, Qt::ElideRight, text.width()));
+        // A caption a little too long is drawn narrower; one that would
+        // have to be squeezed hard goes on two lines ("連続作成" over
+        // "切り替え"); only a much longer one loses its end.
+        QFontMetrics fm(f);
+        QStringList lines{label};
+        if (double(box.width()) / std::max(fm.horizontalAdvance(label), 1) < 0.7 && label.size() > 1 &&
+            2 * 10 + 1 <= box.height()) {
+            const qsizetype half = (label.size() + 1) / 2;
+            lines = {label.left(half), label.mid(half)};
+            f.setPixelSize(10);
+            p.setFont(f);
+            fm = QFontMetrics(f);
+        }
+        const int pitch = box.height() / int(lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString &line = lines[i];
+            const double squeeze =
+                std::clamp(double(box.width()) / std::max(fm.horizontalAdvance(line), 1), 0.55, 1.0);
+            p.save();
+            p.translate(box.left(), 0);
+            p.scale(squeeze, 1);
+            const QRect text(0, box.top() + int(i) * pitch, int(box.width() / squeeze), pitch);
+            p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, fm.elidedText(line, Qt::ElideRight, text.width()));
+            p.restore();
+        }
     }
     p.end();
     m_images[k] = QPixmap::fromImage(img);

@@ -77,6 +77,33 @@ TEST_F(BarFixture, BarsFitTheirControlsWithEqualMargins)
                 EXPECT_EQ(b->m_images.Get(state).size(), b->size());
 }
 
+// A caption far too long for its button goes on two lines of legible type
+// rather than into one squeezed line.
+TEST_F(BarFixture, ALongCaptionIsDrawnOnTwoLines)
+{
+    CEditBar edit(&frame);
+    ASSERT_TRUE(edit.Create(133));
+    struct Ink {
+        int rows = 0, top = 1 << 20, bottom = -1;
+    };
+    auto inkOf = [](CToolButton *b) {
+        const QImage img = b->m_images.Get(CToolButton::Normal).toImage();
+        Ink ink;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 24; x < img.width(); ++x) // right of the picture
+                if (qAlpha(img.pixel(x, y)) > 128 && qGray(img.pixel(x, y)) < 100) {
+                    ink.top = std::min(ink.top, y);
+                    ink.bottom = std::max(ink.bottom, y);
+                }
+        return ink;
+    };
+    const Ink continuous = inkOf(edit.Button(32882)); // 連続作成切り替え
+    const Ink line = inkOf(edit.Button(32821));       // 背景
+    ASSERT_GE(continuous.bottom, 0);
+    ASSERT_GE(line.bottom, 0);
+    EXPECT_GT(continuous.bottom - continuous.top, line.bottom - line.top + 6);
+}
+
 TEST_F(BarFixture, CheckAndEnableByCommandId)
 {
     CStdBar bar(&frame);
