@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 struct ArtTextInsert : StartedApp {
@@ -43,6 +45,19 @@ struct ArtTextInsert : StartedApp {
             }
         return n;
     }
+    // Answers the art-text sheet as soon as it shows; false when none did.
+    static void WhenSheetShows(bool &shown, std::function<void(CArtTextSheet &)> answer)
+    {
+        QTimer::singleShot(0, [&shown, answer] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *sheet = dynamic_cast<CArtTextSheet *>(w);
+                if (!sheet || !sheet->isVisible())
+                    continue;
+                shown = true;
+                answer(*sheet);
+            }
+        });
+    }
     void Click(double x, double y)
     {
         const CPointD d = view->LPtoDPExact({x, y});
@@ -60,25 +75,19 @@ TEST_F(ArtTextInsert, AnArcTextWithAGradientAndDepthLandsOnTheLabel)
 {
     const int before = GradientInk();
     bool shown = false;
-    QTimer::singleShot(0, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *sheet = dynamic_cast<CArtTextSheet *>(w);
-            if (!sheet || !sheet->isVisible())
-                continue;
-            shown = true;
-            sheet->m_textPage.TextEdit()->setText(QStringLiteral("ARTTEXT"));
-            sheet->SetActivePage(1);
-            sheet->m_shapePage.OnPathClicked(0); // the arc
-            sheet->SetActivePage(2);
-            sheet->m_decoPage.ChooseFill(2);
-            sheet->m_decoPage.Gradient().PickPreset(1);
-            sheet->SetActivePage(3);
-            sheet->m_3dPage.Check()->click();
-            sheet->m_3dPage.DepthEdit()->setText("80");
-            sheet->m_3dPage.XEdit()->setText("20");
-            if (!sheet->PressOK())
-                sheet->PressCancel();
-        }
+    WhenSheetShows(shown, [](CArtTextSheet &sheet) {
+        sheet.m_textPage.TextEdit()->setText(QStringLiteral("ARTTEXT"));
+        sheet.SetActivePage(1);
+        sheet.m_shapePage.OnPathClicked(0); // the arc
+        sheet.SetActivePage(2);
+        sheet.m_decoPage.ChooseFill(2);
+        sheet.m_decoPage.Gradient().PickPreset(1);
+        sheet.SetActivePage(3);
+        sheet.m_3dPage.Check()->click();
+        sheet.m_3dPage.DepthEdit()->setText("80");
+        sheet.m_3dPage.XEdit()->setText("20");
+        if (!sheet.PressOK())
+            sheet.PressCancel();
     });
     view->OnCmdMsg(CVeskView::kArtTextCommand, nullptr);
     ASSERT_TRUE(shown);
@@ -114,20 +123,14 @@ TEST_F(ArtTextInsert, CaptionMnemonicsReachTheirControls)
     bool shown = false;
     // The names of the focused controls: the sheet is gone when they are read.
     QString faceFocus, textFocus;
-    QTimer::singleShot(0, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *sheet = dynamic_cast<CArtTextSheet *>(w);
-            if (!sheet || !sheet->isVisible())
-                continue;
-            shown = true;
-            // The offscreen platform has no window manager to activate it.
-            QApplication::setActiveWindow(sheet);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::AltModifier);
-            faceFocus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
-            textFocus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-            sheet->PressCancel();
-        }
+    WhenSheetShows(shown, [&](CArtTextSheet &sheet) {
+        // The offscreen platform has no window manager to activate it.
+        QApplication::setActiveWindow(&sheet);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::AltModifier);
+        faceFocus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+        textFocus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        sheet.PressCancel();
     });
     QAction *item = MenuItem(*app->MainFrame(), CVeskView::kArtTextCommand);
     ASSERT_NE(item, nullptr);
