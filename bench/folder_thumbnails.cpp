@@ -86,11 +86,12 @@ Run Visit(const QString &folder, const QString &listFile, int columns, bool writ
     FolderThumbnailJob job;
     job.Start(
         files, std::move(known),
-        [&](int, std::unique_ptr<CNewAlbumObj> r) {
-            if (!r)
-                return;
-            entries.push_back(std::move(r));
-            if (int(entries.size()) == columns)
+        [&](int, std::vector<std::unique_ptr<CNewAlbumObj>> batch) {
+            const bool hadRow = int(entries.size()) >= columns;
+            for (auto &r : batch)
+                if (r)
+                    entries.push_back(std::move(r));
+            if (!hadRow && int(entries.size()) >= columns)
                 run.firstRow = t.nsecsElapsed() / 1e9;
         },
         [&](bool) { done = true; });
@@ -132,7 +133,7 @@ int main(int argc, char **argv)
         int got = 0;
         job.Start(
             files, std::vector<std::unique_ptr<CNewAlbumObj>>(files.size()),
-            [&](int, std::unique_ptr<CNewAlbumObj>) { ++got; }, {});
+            [&](int, std::vector<std::unique_ptr<CNewAlbumObj>> batch) { got += int(batch.size()); }, {});
         QElapsedTimer wait;
         wait.start();
         while (wait.elapsed() < 500)

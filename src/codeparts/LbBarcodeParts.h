@@ -6,6 +6,7 @@
 // itself, and resizing changes the module width, bar height and text size
 // until the symbol fits the new frame instead of stretching it.
 
+#include "parts/FontReplace.h"
 #include "codeparts/LbFixedSymbolParts.h"
 #include "platform/Font.h"
 #include "platform/barcode/BarcodeParam.h"
@@ -25,7 +26,7 @@ public:
     static constexpr unsigned kFontNamesRequest = 1;
     // For SetProperty(kFontNamesRequest): pairs of (old face, new face); with
     // *extra non-zero the call only answers whether this kind has faces.
-    using FaceReplacements = std::vector<std::pair<std::string, std::string>>;
+    using FaceReplacements = FontReplacements;
 
     CLbBarcodeParts();
     CLbBarcodeParts(const CLbBarcodeParts &other);

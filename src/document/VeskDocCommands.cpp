@@ -3,6 +3,12 @@
 // reading layout and generic data files, and the save question.
 #include "document/DocServices.h"
 #include "document/VeskDoc.h"
+#include "foundation/FontList.h"
+#include "parts/FontReplace.h"
+#include "parts/LbPage.h"
+#include "platform/Codepage.h"
+#include "platform/Font.h"
+#include "platform/Strings.h"
 #include "platform/Messages.h"
 #include "parts/LbOLEParts.h"
 #include "platform/ui/CommandIds.h"
@@ -11,6 +17,8 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,7 +59,13 @@ bool CVeskDoc::OnOpenDocument(const QString &path)
                    MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    if (!LoadFile(path, DOCMODE_DOCUMENT))
+    CFontList fileFonts;
+    FileFontList = &fileFonts;
+    const bool loaded = LoadFile(path, DOCMODE_DOCUMENT);
+    if (loaded)
+        FixMissingFonts();
+    FileFontList = nullptr;
+    if (!loaded)
         return false;
     SetModifiedFlag(false);
     // One layout at a time: the others are asked to save and closed. A
@@ -71,6 +85,50 @@ bool CVeskDoc::OnOpenDocument(const QString &path)
     if (!DocServices::Get().WizardRunning())
         DocServices::Get().SyncPrinterWithDocPaper(*this);
     return true;
+}
+
+void CVeskDoc::FixMissingFonts()
+{
+    if (!FileFontList)
+        return;
+    constexpr unsigned kFontNames = 1; // the parts' face-name property
+    std::vector<std::string> faces;
+    for (auto *side : {&FrontPages, &BackPages})
+        for (auto &page : *side)
+            for (CLbParts *part : page->GetParts()) {
+                std::vector<std::string> names;
+                part->GetProperty(kFontNames, &names, nullptr);
+                for (std::string &name : names)
+                    if (!name.empty() && std::find(faces.begin(), faces.end(), name) == faces.end())
+                        faces.push_back(std::move(name));
+            }
+    if (faces.empty())
+        return;
+    const CFontList *installed = DocServices::Get().InstalledFonts();
+    auto isInstalled = [installed](const std::string &face) {
+        return (installed && installed->Find(face)) || fonts::isFaceInstalled(face);
+    };
+    // A file written without a font list names none of its faces: then only
+    // what this machine lacks is replaced, rather than every face.
+    const bool fileNamesFaces = !FileFontList->IsEmpty();
+    const std::string mincho = codepage::fromUnicodeLossy(strings::text(42047));
+    std::string fallback = mincho;
+    if (!isInstalled(mincho) && installed && installed->GetCount() > 0)
+        fallback = installed->GetAt(0)->elfLogFont.faceName();
+    FontReplacements list;
+    for (const std::string &face : faces) {
+        const bool named = !fileNamesFaces || FileFontList->FindIndex(face) >= 0;
+        if (named && isInstalled(face))
+            continue;
+        if (face != fallback)
+            list.push_back({face, fallback});
+    }
+    if (list.empty())
+        return;
+    for (auto *side : {&FrontPages, &BackPages})
+        for (auto &page : *side)
+            for (CLbParts *part : page->GetParts())
+                part->SetProperty(kFontNames, &list, nullptr);
 }
 
 bool CVeskDoc::DoSave(const QString &path, bool replace)

@@ -1,5 +1,6 @@
 #include "parts/LbStampParts.h"
 
+#include "parts/FontReplace.h"
 #include "foundation/LbFDC.h"
 #include "parts/LbEventDefine.h"
 #include "parts/StampLayout.h"
@@ -236,7 +237,7 @@ bool CLbStampParts::SetProperty(unsigned id, const void *in, int *extra)
         return true;
     if (!in)
         return true;
-    const auto &pairs = *static_cast<const std::vector<std::pair<std::string, std::string>> *>(in);
+    const auto &pairs = *static_cast<const FontReplacements *>(in);
     const std::string face = m_record.FaceName();
     for (const auto &[from, to] : pairs)
         if (from == face) {

@@ -8,6 +8,7 @@
 // The frame is the part's un-turned rectangle (its two points); the angle
 // and the flips apply only when drawing.
 
+#include "parts/FontReplace.h"
 #include "parts/LbFigParts.h"
 #include "parts/LbRectParts.h"
 #include "parts/StockParamParts.h"
@@ -44,11 +45,6 @@ struct TEXTCONTENT {
     TEXTGRAD shadowGrad;
 };
 
-// A face name and the face to put in its place.
-struct FONTREPLACE {
-    std::string face;
-    std::string replacement;
-};
 
 // Drag flags of a handle drag, set by the view from the modifier keys.
 enum : int { TEXT_DRAG_UNIFORM = 0x04, TEXT_DRAG_REFLOW = 0x08 };

@@ -1,4 +1,5 @@
 #include "parts/LbStampParts.h"
+#include "parts/FontReplace.h"
 #include "parts/StampLayout.h"
 #include "PartsTestSupport.h"
 #include "platform/Codepage.h"
@@ -219,7 +220,7 @@ TEST(Seals, ArchiveRoundTrip)
     std::vector<std::string> faces;
     EXPECT_TRUE(copy->GetProperty(kPropStampFace, &faces, nullptr));
     EXPECT_EQ(faces, std::vector<std::string>{kMincho});
-    const std::vector<std::pair<std::string, std::string>> swap = {{kMincho, "Other"}};
+    const FontReplacements swap = {{kMincho, "Other"}};
     EXPECT_TRUE(copy->SetProperty(kPropStampFace, &swap, nullptr));
     EXPECT_EQ(copy->Record().FaceName(), "Other");
 }

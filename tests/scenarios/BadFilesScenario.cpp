@@ -6,12 +6,19 @@
 
 #include "../support/LockedFolder.h"
 
+#include "codeparts/LbNumberingParts.h"
+#include "document/VeskDoc.h"
+#include "support/SampleLayout.h"
+#include "support/Sjis.h"
+#include "textparts/LbTextParts.h"
+#include "parts/LbPage.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DocTemplate.h"
 #include "support/FileBytes.h"
 
 #include <QAbstractButton>
+#include <map>
 #include <QFile>
 #include <QFileDialog>
 
@@ -129,4 +136,42 @@ TEST_F(Scenario, BadFilesNeverCostWork)
         EXPECT_EQ(doc->GetPathName(), good);
     }
     Shot("bad-files");
+}
+
+// A layout made on another computer names a face this one does not have:
+// opened, its texts and numbers take "ＭＳ 明朝"; a face this computer knows
+// (by its own name or one the aliases stand for) stays.
+TEST_F(Scenario, FacesThisComputerLacksBecomeMinchoOnOpening)
+{
+    ASSERT_TRUE(Start());
+    const std::string missing = "NoSuchFace Pro W9", gothic = Sjis("ＭＳ ゴシック"), mincho = Sjis("ＭＳ 明朝");
+    const QString path = tmp.filePath("docs/faces.VPF");
+    {
+        CVeskDoc doc;
+        doc.m_bAutoDelete = false;
+        sample::MakeTwelveLabels(doc, 0);
+        CLbPage &page = *doc.FrontPages.front();
+        page.AddPart(sample::Text("ABC", {-300, -150, 0, -50}, 140, missing));
+        page.AddPart(sample::Text("DEF", {-300, 0, 0, 100}, 140, gothic));
+        CLbNumberingParts *number = sample::Numbering(140);
+        number->m_font.SetFaceName(missing);
+        page.AddPart(number);
+        ASSERT_TRUE(doc.SaveFile(path, DOCMODE_DOCUMENT));
+    }
+    fileAnswers = {path};
+    ASSERT_TRUE(Command(ui::ID_FILE_OPEN));
+    ASSERT_NE(Doc(), nullptr);
+    // The faces each part names, by its text.
+    std::map<std::string, std::vector<std::string>> faces;
+    for (CLbParts *p : Doc()->FrontPages.front()->GetParts()) {
+        std::vector<std::string> names;
+        p->GetProperty(1, &names, nullptr);
+        if (auto *t = dynamic_cast<CLbTextParts *>(p))
+            faces[t->GetText()] = names;
+        else if (dynamic_cast<CLbNumberingParts *>(p))
+            faces["number"] = names;
+    }
+    EXPECT_EQ(faces["ABC"], std::vector<std::string>{mincho});
+    EXPECT_EQ(faces["DEF"], std::vector<std::string>{gothic});
+    EXPECT_EQ(faces["number"], std::vector<std::string>{mincho});
 }
