@@ -284,15 +284,20 @@ TEST_F(DesignViewEditing, UndoAndRedoLeaveTheDocumentToBeSaved)
     ASSERT_TRUE(Frame().ExecuteCommand(CVeskView::kRectangleCommand));
     Drag(-300, -300, 0, -100);
     ASSERT_EQ(Page().GetParts().size(), 1u);
-    ASSERT_TRUE(Doc()->OnSaveDocument(file));
-    Doc()->SetModifiedFlag(false);
+    // Saved as the user saves: 名前を付けて保存 answered with the file.
+    app->fileDialogHook = [&](bool, const QString &, QString &name) {
+        name = file;
+        return true;
+    };
+    Menu(ui::ID_FILE_SAVE_AS);
+    ASSERT_FALSE(Doc()->IsModified());
 
     Menu(kUndo);
     EXPECT_TRUE(Page().GetParts().empty());
     EXPECT_TRUE(Doc()->IsModified());
 
-    ASSERT_TRUE(Doc()->OnSaveDocument(file));
-    Doc()->SetModifiedFlag(false);
+    Menu(ui::ID_FILE_SAVE);
+    ASSERT_FALSE(Doc()->IsModified());
     Menu(kRedo);
     EXPECT_EQ(Page().GetParts().size(), 1u);
     EXPECT_TRUE(Doc()->IsModified());
