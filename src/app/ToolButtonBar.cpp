@@ -130,13 +130,14 @@ const QPixmap &ButtonImages::Get(int state)
         // A caption a little too long is drawn narrower; one that would
         // have to be squeezed hard goes on two lines ("連続作成" over
         // "切り替え"); only a much longer one loses its end.
+        constexpr int kTwoLinePixels = 10;
         QFontMetrics fm(f);
         QStringList lines{label};
         if (double(box.width()) / std::max(fm.horizontalAdvance(label), 1) < 0.7 && label.size() > 1 &&
-            2 * 10 + 1 <= box.height()) {
+            2 * kTwoLinePixels < box.height()) {
             const qsizetype half = (label.size() + 1) / 2;
             lines = {label.left(half), label.mid(half)};
-            f.setPixelSize(10);
+            f.setPixelSize(kTwoLinePixels);
             p.setFont(f);
             fm = QFontMetrics(f);
         }
