@@ -36,14 +36,6 @@ QImage ClipboardImage()
     return data && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
 }
 
-MemBlock PackedDib(const QImage &image)
-{
-    if (image.isNull())
-        return {};
-    MemBlock transparency;
-    return PackedDibFromImage(image, &transparency);
-}
-
 // A new image part holding a packed picture, or null.
 CLbImageParts *ImagePartFromDib(MemBlock bits)
 {
@@ -51,10 +43,25 @@ CLbImageParts *ImagePartFromDib(MemBlock bits)
     return bits && part->SetPackedDib(bits) ? part.release() : nullptr;
 }
 
+// A new image part from a picture in memory (the clipboard's, a
+// favourite's, the one chosen for adjusting), its clear pixels kept clear;
+// or null.
+CLbImageParts *ImagePartFromImage(const QImage &image)
+{
+    auto part = std::make_unique<CLbImageParts>();
+    return part->SetPicture(image) ? part.release() : nullptr;
+}
+
 CLbImageItem *ImageItemFromDib(MemBlock bits)
 {
     auto item = std::make_unique<CLbImageItem>();
     return bits && LoadPackedDibIntoItem(bits, item.get()) ? item.release() : nullptr;
+}
+
+CLbImageItem *ImageItemFromImage(const QImage &image)
+{
+    auto item = std::make_unique<CLbImageItem>();
+    return LoadImageIntoItem(image, item.get()) ? item.release() : nullptr;
 }
 
 CLbImageItem *ImageItemFromFile(const QString &path)
@@ -99,9 +106,9 @@ CLbParts *RunIllustrationBrowser(const ViewerFolders &folders, QWidget *parent, 
         stamp = sheet.m_bStamp;
         return InsertMaterialFile(sheet.m_strResultPath);
     case ViewerSheet::FavoriteImage:
-        return ImagePartFromDib(PackedDib(sheet.m_resultImage));
+        return ImagePartFromImage(sheet.m_resultImage);
     case ViewerSheet::AdjustImage: {
-        std::unique_ptr<CLbImageParts> part(ImagePartFromDib(PackedDib(sheet.m_resultImage)));
+        std::unique_ptr<CLbImageParts> part(ImagePartFromImage(sheet.m_resultImage));
         if (part && adjust && !adjust(*part))
             return nullptr;
         return part.release();
@@ -109,7 +116,7 @@ CLbParts *RunIllustrationBrowser(const ViewerFolders &folders, QWidget *parent, 
     case ViewerSheet::Scan:
         return ImagePartFromDib(std::move(sheet.m_scanned));
     case ViewerSheet::Clipboard:
-        return ImagePartFromDib(PackedDib(ClipboardImage()));
+        return ImagePartFromImage(ClipboardImage());
     default:
         return nullptr;
     }
@@ -138,7 +145,7 @@ CLbImageItem *RunBackgroundImageBrowser(const ViewerFolders &folders, QWidget *p
         // A scan the user cancelled brings nothing and needs no word.
         return ImageItemFromDib(std::move(sheet.m_scanned));
     case ViewerSheet::Clipboard:
-        return BackgroundItemOrMessage(ImageItemFromDib(PackedDib(ClipboardImage())), parent);
+        return BackgroundItemOrMessage(ImageItemFromImage(ClipboardImage()), parent);
     default:
         return nullptr;
     }

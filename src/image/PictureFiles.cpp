@@ -170,6 +170,17 @@ int LoadPictureFile(const QString &path, CDIB &dib, int &kind)
     }
     if (rc != PICTURE_OK)
         return rc;
+    rc = DibFromImage(image, dib);
+    if (rc == IMG_OK)
+        kind = source;
+    return rc;
+}
+
+int DibFromImage(const QImage &image, CDIB &dib)
+{
+    dib.Empty();
+    if (image.isNull())
+        return IMG_BAD_FORMAT;
     MemBlock transparency;
     MemBlock bits = PackedDibFromImage(image, &transparency);
     if (!bits)
@@ -180,8 +191,9 @@ int LoadPictureFile(const QString &path, CDIB &dib, int &kind)
         if (mask.IsEmpty())
             return IMG_NO_MEMORY;
     }
-    if (dib.Attach(bits, mask.IsEmpty() ? nullptr : &mask) != IMG_OK)
+    if (dib.Attach(bits, mask.IsEmpty() ? nullptr : &mask) != IMG_OK) {
+        dib.Empty();
         return IMG_DAMAGED;
-    kind = source;
+    }
     return IMG_OK;
 }

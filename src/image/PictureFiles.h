@@ -38,6 +38,10 @@ bool IsMetafilePath(const QString &path);
 // opacity (kind TRANSPARENCY_ALPHA). An empty block when memory runs out.
 MemBlock PackedDibFromImage(const QImage &image, MemBlock *transparency);
 
+// Makes dib (picture and, for pixels not fully opaque, its mask) from a
+// picture in memory. Codes as ImageResult; dib is empty after a failure.
+int DibFromImage(const QImage &image, CDIB &dib);
+
 // Loads a picture file into dib (picture and mask); a metafile is drawn on
 // white into a picture. kind receives the source
 // kind on success. Codes as ImageResult; dib is empty after a failure.

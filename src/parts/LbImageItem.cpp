@@ -103,6 +103,23 @@ bool LoadPackedDibIntoItem(MemBlock &bits, CLbImageItem *item)
     return true;
 }
 
+bool LoadImageIntoItem(const QImage &image, CLbImageItem *item)
+{
+    if (!item)
+        return false;
+    ReleaseDib(item->m_pDib);
+    item->m_nKind = PICTURE_SOURCE_NONE;
+    auto *dib = new CDIB;
+    if (DibFromImage(image, *dib) != IMG_OK || dib->IsEmpty()) {
+        delete dib;
+        return false;
+    }
+    dib->m_useCount = 1;
+    item->m_pDib = dib;
+    item->m_nKind = PICTURE_SOURCE_MEMORY;
+    return true;
+}
+
 CLbImageItem *CloneImageItem(const CLbImageItem *item)
 {
     auto *copy = new CLbImageItem;

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+class QImage;
+
 class CLbImageItem : public CObject
 {
     VESK_DECLARE_SERIAL(CLbImageItem)
@@ -77,5 +79,9 @@ bool LoadImageFileIntoItem(const QString &path, CLbImageItem *item, const PhotoC
 // The item takes a packed DIB (without mask) as a picture of kind 1; the
 // block is taken only on success.
 bool LoadPackedDibIntoItem(MemBlock &bits, CLbImageItem *item);
+// The item takes a picture in memory as a picture of kind 1, with the mask
+// of its pixels that are not fully opaque. On failure the item holds no
+// picture, kind 0.
+bool LoadImageIntoItem(const QImage &image, CLbImageItem *item);
 // A new item (use count 0) with a deep copy of the picture (count 1).
 CLbImageItem *CloneImageItem(const CLbImageItem *item);

@@ -96,6 +96,13 @@ bool CLbImageParts::SetPackedDib(MemBlock &bits)
     return TakeNewItem(item, LoadPackedDibIntoItem(bits, item));
 }
 
+bool CLbImageParts::SetPicture(const QImage &image)
+{
+    auto *item = new CLbImageItem;
+    item->m_useCount = 1;
+    return TakeNewItem(item, LoadImageIntoItem(image, item));
+}
+
 bool CLbImageParts::TakeNewItem(CLbImageItem *item, bool loaded)
 {
     if (!loaded) {

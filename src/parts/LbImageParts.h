@@ -75,6 +75,9 @@ public:
     // Takes a packed DIB (no block: false, nothing changes); the block is
     // taken only on success.
     bool SetPackedDib(MemBlock &bits);
+    // Takes a picture in memory, its clear pixels kept clear; on failure the
+    // part keeps what it held.
+    bool SetPicture(const QImage &image);
     // Shares another holder's item (its count grows).
     void SetImageItem(CLbImageItem *item);
     void ReleaseImages();

@@ -41,6 +41,21 @@ QClipboard *Clipboard()
     return QGuiApplication::clipboard();
 }
 
+// The picture with the mask of its picture as alpha: other programs, and a
+// paste as a bitmap, get the clear pixels clear.
+QImage WithMaskAsAlpha(QImage picture, const CDIB &dib)
+{
+    const DIBMASK &mask = dib.GetMask();
+    if (picture.isNull() || mask.IsEmpty())
+        return picture;
+    const QImage alpha = CVeskView::PackedDibToImage(mask.hBits);
+    if (alpha.size() != picture.size())
+        return picture;
+    picture = picture.convertToFormat(QImage::Format_ARGB32);
+    picture.setAlphaChannel(alpha.convertToFormat(QImage::Format_Grayscale8));
+    return picture;
+}
+
 } // namespace
 
 bool CVeskView::OnCmdMsg(unsigned id, ui::CmdUI *ui)
@@ -189,7 +204,7 @@ bool CVeskView::CopySelection()
         QImage picture;
         if (parts.size() == 1)
             if (auto *image = dynamic_cast<CLbImageParts *>(parts.front()); image && image->GetImageDib())
-                picture = PackedDibToImage(image->GetImageDib()->GetBits());
+                picture = WithMaskAsAlpha(PackedDibToImage(image->GetImageDib()->GetBits()), *image->GetImageDib());
         if (picture.isNull()) {
             std::vector<CLbParts *> list = parts;
             const IntRect box = PartsArchive::BoundsOf(parts);
@@ -344,9 +359,8 @@ bool CVeskView::PastePicture(int form)
         if (!data->hasImage())
             return false;
         const QImage picture = qvariant_cast<QImage>(data->imageData());
-        MemBlock bits = picture.isNull() ? MemBlock() : PackedDibFromImage(picture, nullptr);
         auto image = std::make_unique<CLbImageParts>();
-        if (!bits || !image->SetPackedDib(bits))
+        if (!image->SetPicture(picture))
             return false;
         part = std::move(image);
     } else if (form == kPastePicture) {

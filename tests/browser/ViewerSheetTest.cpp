@@ -7,6 +7,8 @@
 #include "browser/ThumbnailGrid.h"
 #include "browser/ViewerPages.h"
 #include "document/VeskDoc.h"
+#include "foundation/Geometry.h"
+#include "parts/LbBackGround.h"
 #include "parts/LbImageParts.h"
 #include "parts/LbPage.h"
 #include "platform/Codepage.h"
@@ -27,9 +29,12 @@
 #include <QClipboard>
 #include <QDrag>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -475,6 +480,15 @@ TEST_F(BrowserCommand, AScanWithoutAPictureLeavesTheDesignViewItsFocus)
     EXPECT_TRUE(scan->isEnabled());
 }
 
+// The image adjustment sheet on the screen, or null.
+CDibSheet *ShownDibSheet()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = dynamic_cast<CDibSheet *>(w); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
 // "イラスト調整" hands the chosen photo to the image adjustment sheet (with no
 // crop page: it is on no label yet); OK places it with the settings made
 // there, Cancel places nothing.
@@ -490,10 +504,7 @@ TEST_F(BrowserCommand, TheAdjustButtonPlacesThePhotoAsTheImageSheetLeftIt)
         const size_t added = Insert([&](ViewerSheet &sheet) {
             ShowFolderItem(sheet, 1, tmp.filePath("photos"));
             QTimer::singleShot(0, [&] {
-                CDibSheet *dib = nullptr;
-                for (QWidget *w : QApplication::topLevelWidgets())
-                    if (auto *d = dynamic_cast<CDibSheet *>(w); d && d->isVisible())
-                        dib = d;
+                CDibSheet *dib = ShownDibSheet();
                 ASSERT_NE(dib, nullptr);
                 EXPECT_EQ(dib->windowTitle(), QStringLiteral("イラスト調整"));
                 EXPECT_EQ(dib->Pages().CropPageIndex(), -1);
@@ -522,6 +533,69 @@ TEST_F(BrowserCommand, TheAdjustButtonPlacesThePhotoAsTheImageSheetLeftIt)
         IMAGEEFFECT effect;
         image->GetProperty(kPropImageEffect, &effect, nullptr);
         EXPECT_NE(effect.Mosaic(), 0);
+    }
+}
+
+// Pictures the browser hands over in memory (the one chosen for
+// "イラスト調整", the clipboard's) keep their clear pixels: the shipped
+// snowflake, whose clear pixels are black, shows the shipped sunset
+// background round it, not a black square.
+TEST_F(BrowserCommand, PicturesHandedOverInMemoryKeepTheirClearPixels)
+{
+    constexpr unsigned kDeleteCommand = 32785;
+    const QString illust = QStringLiteral(VESK_SOURCE_DIR "/data/illust");
+    QDir().mkpath(tmp.filePath("pictures"));
+    ASSERT_TRUE(QFile::copy(illust + "/kisetsu/fuyu/yuki.png", tmp.filePath("pictures/yuki.png")));
+    CLbPage &page = *view->CurPage;
+    const CPointD size = view->GetDocument()->GetLabelSize(&page);
+    auto *bg = new CLbBackGround;
+    ASSERT_TRUE(bg->LoadImageFile(illust + "/haikei/yuuhi.png"));
+    bg->SetRect(CRectD(-size.x / 2, -size.y / 2, size.x / 2, size.y / 2));
+    page.SetBackground(bg);
+    auto pixelAt = [&](const CPointD &at) {
+        view->InvalidateRect(nullptr, true);
+        view->UpdateWindow();
+        const IntPoint p = view->LPtoDP({int(at.x), int(at.y)});
+        return view->Mirror().Image().pixel(p.x, p.y);
+    };
+    for (bool clipboard : {false, true}) {
+        SCOPED_TRACE(clipboard ? "clipboard" : "adjust");
+        if (clipboard)
+            QGuiApplication::clipboard()->setImage(QImage(tmp.filePath("pictures/yuki.png")));
+        const size_t added = Insert([&](ViewerSheet &sheet) {
+            if (clipboard) {
+                QTest::mouseClick(sheet.m_clipboard, Qt::LeftButton);
+                return sheet.result();
+            }
+            ShowFolderItem(sheet, 1, tmp.filePath("pictures"));
+            QTimer::singleShot(0, [&] {
+                CDibSheet *dib = ShownDibSheet();
+                ASSERT_NE(dib, nullptr);
+                dib->PressOK();
+            });
+            QTest::mouseClick(sheet.m_adjust, Qt::LeftButton);
+            return sheet.result();
+        });
+        ASSERT_EQ(added, 1u);
+        ASSERT_EQ(page.GetSelection().size(), 1u);
+        CLbParts *snow = page.GetSelection().front();
+        CPointD c[4];
+        snow->GetBoundPolygon(c, 0);
+        CRectD box;
+        GetBoundingRectD(4, c, box);
+        // Inside the picture's clear top-left corner, with the selection's
+        // handles out of the way.
+        const CPointD corner(box.left + box.Width() / 20, box.top + box.Height() / 20);
+        page.Deselect(nullptr);
+        const QRgb shown = pixelAt(corner);
+        page.Select(snow, 0);
+        view->OnCmdMsg(kDeleteCommand, nullptr);
+        ASSERT_TRUE(page.GetParts().empty());
+        const QRgb bare = pixelAt(corner);
+        EXPECT_LT(std::abs(qRed(shown) - qRed(bare)) + std::abs(qGreen(shown) - qGreen(bare)) +
+                      std::abs(qBlue(shown) - qBlue(bare)),
+                  40)
+            << std::hex << shown << " where the bare background shows " << bare;
     }
 }
 

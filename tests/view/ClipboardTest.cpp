@@ -6,6 +6,7 @@
 #include "ClipboardFixture.h"
 #include "image/DIB.h"
 #include "image/WMF.h"
+#include "parts/LbBackGround.h"
 #include "parts/LbImageParts.h"
 #include "parts/LbWmfParts.h"
 #include "document/PartsArchive.h"
@@ -256,6 +257,47 @@ TEST_F(ClipboardFixture, APictureFromAnotherProgramIsPlacedWhereTheUserClicks)
     EXPECT_EQ(image->GetImageDib()->GetPixelColor(5, 5), RGB(0, 0, 250));
     EXPECT_NEAR(Box(image).CenterPoint().x, 100, 1);
     EXPECT_NEAR(Box(image).CenterPoint().y, 50, 1);
+}
+
+// The shipped snowflake is a picture whose clear pixels are black. Copied,
+// other programs get its clear corner clear; pasted back as a bitmap over a
+// red label, the corner shows the red, not a black square.
+TEST_F(ClipboardFixture, APictureKeepsItsClearPixelsThroughCopyAndPasteAsBitmap)
+{
+    OpenUnitZoom();
+    const CPointD size = doc->GetLabelSize(&Page());
+    auto *bg = new CLbBackGround;
+    bg->SetRect(CRectD(-size.x / 2, -size.y / 2, size.x / 2, size.y / 2));
+    bg->m_fill.SetColor(RGB(255, 0, 0));
+    Page().SetBackground(bg);
+    auto *snow = new CLbImageParts(CRectD(-400, -200, -200, 0));
+    ASSERT_TRUE(snow->LoadImageFile(QStringLiteral(VESK_SOURCE_DIR "/data/illust/kisetsu/fuyu/yuki.png")));
+    Page().AddPart(snow);
+    Page().Select(snow, 0);
+    view->OnCmdMsg(ID_COPY, nullptr);
+    const QImage copied = qvariant_cast<QImage>(ClipboardData()->imageData());
+    ASSERT_EQ(copied.size(), QSize(240, 240));
+    EXPECT_EQ(qAlpha(copied.pixel(5, 5)), 0);
+    EXPECT_EQ(qAlpha(copied.pixel(120, 120)), 255);
+
+    Page().Deselect(nullptr);
+    view->runPasteMode = [](CPasteModeDialog &dlg) {
+        Radio(dlg, 1038)->setChecked(true);
+        dlg.OnOK();
+        return 1;
+    };
+    view->OnCmdMsg(ID_PASTE_SPECIAL, nullptr);
+    Click(200, 0);
+    ASSERT_EQ(Page().GetParts().size(), 2u);
+    auto *pasted = dynamic_cast<CLbImageParts *>(Page().GetParts().front());
+    ASSERT_NE(pasted, nullptr);
+    view->InvalidateRect(nullptr, true);
+    for (CLbParts *p : {static_cast<CLbParts *>(snow), static_cast<CLbParts *>(pasted)}) {
+        const CRectD box = Box(p);
+        const QRgb corner = PixelAt(box.left + box.Width() / 20, box.top + box.Height() / 20);
+        EXPECT_TRUE(qRed(corner) > 200 && qGreen(corner) < 60 && qBlue(corner) < 60)
+            << (p == snow ? "copied" : "pasted") << std::hex << " " << corner;
+    }
 }
 
 TEST_F(ClipboardFixture, PasteSpecialTakesTheChosenFormOfTheClipboard)
