@@ -74,8 +74,11 @@ CBackRotate::CBackRotate(CDIB *source, CDIB *preview, QWidget *parent)
             auto faded = m_source->Clone();
             if (faded && faded->ConvertTo24Bit()) {
                 MemBlock washed = CreateWashedOutDib(faded->GetBits(), 50, true);
-                faded->Empty();
-                if (!washed.isNull() && faded->Attach(washed) == 0)
+                // The washed-out copy keeps the mask: clear pixels stay clear
+                // instead of showing their colour washed out.
+                DIBMASK mask;
+                faded->Detach(&mask);
+                if (!washed.isNull() && faded->Attach(washed, mask.IsEmpty() ? nullptr : &mask) == 0)
                     DrawPicture(dc, *faded, image);
             }
         }

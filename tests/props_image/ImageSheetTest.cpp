@@ -870,3 +870,54 @@ TEST_F(ImageSheet, TheLevelAndPositionFramesCoverWhatTheCropKeeps)
 }
 
 } // namespace
+
+namespace {
+
+// A picture with clear pixels in the level and position dialogs: its clear
+// pixels show the dialog's white both inside the crop frame and in the
+// faded part round it, not a washed-out grey of the colour they hold.
+TEST_F(ImageSheet, ClearPixelsStayClearInTheFadedPartOfTheLevelAndPositionDialogs)
+{
+    CLbImageParts *part = AddPhoto();
+    // Clear black all over but for an opaque blue middle.
+    QImage picture(600, 400, QImage::Format_ARGB32);
+    picture.fill(qRgba(0, 0, 0, 0));
+    for (int y = 150; y < 250; ++y)
+        for (int x = 250; x < 350; ++x)
+            picture.setPixel(x, y, qRgb(0, 0, 255));
+    ASSERT_TRUE(part->SetPicture(picture));
+    int checked = 0;
+    services.answer = [&](ui::PropertySheet &sheet) {
+        auto *crop = Page<CDibKirinuki>(sheet);
+        crop->m_fits[FIT_CROP]->click();
+        crop->Record().SetWindowWidth(80);
+        crop->Record().SetWindowHeight(80);
+        for (QPushButton *button : {crop->m_level, crop->m_position}) {
+            SCOPED_TRACE(button->text().toStdString());
+            crop->runLevel = [&](CBackRotate &dlg) {
+                dlg.OnInitDialog();
+                const QImage shown = dlg.m_canvas->Render();
+                QRect frame;
+                for (int y = 0; y < shown.height(); ++y)
+                    for (int x = 0; x < shown.width(); ++x)
+                        if (shown.pixelColor(x, y) == QColor(0xC0, 0xC0, 0xC0))
+                            frame |= QRect(x, y, 1, 1);
+                EXPECT_GT(frame.width(), 50);
+                const int x = frame.left() + frame.width() / 4;
+                for (int y : {frame.top() - 3, frame.top() + 3}) {
+                    const QColor c = shown.pixelColor(x, y);
+                    EXPECT_TRUE(c.red() > 240 && c.green() > 240 && c.blue() > 240)
+                        << (y < frame.top() ? "faded" : "kept") << " " << c.name().toStdString();
+                }
+                ++checked;
+                return 2;
+            };
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        return 2;
+    };
+    Properties();
+    EXPECT_EQ(checked, 2);
+}
+
+} // namespace
