@@ -209,7 +209,8 @@ CAlbumInfo *FindAlbumByPath(const std::vector<std::unique_ptr<CAlbumInfo>> &albu
 }
 
 std::vector<std::unique_ptr<CAlbumObj>> ParseThumbnailCache(const QByteArray &bytes, const QString &folder,
-                                                            const std::string &discFolder, int disc)
+                                                            const std::string &discFolder, int disc,
+                                                            uint64_t maxBytes)
 {
     std::vector<std::unique_ptr<CAlbumObj>> records;
     if (size_t(bytes.size()) < kCacheHeaderSize ||
@@ -224,6 +225,7 @@ std::vector<std::unique_ptr<CAlbumObj>> ParseThumbnailCache(const QByteArray &by
     if (inflateInit(&zs) != Z_OK)
         return records;
     qsizetype inPos = 0;
+    uint64_t held = 0;
     const uint32_t discBits = uint32_t(disc > 0 ? std::min(disc, 255) : int(CAlbumObj::kNoDisc)) << 8;
     for (unsigned i = 0; i < count; ++i) {
         uint8_t entry[kEntryHeaderSize];
@@ -237,6 +239,10 @@ std::vector<std::unique_ptr<CAlbumObj>> ParseThumbnailCache(const QByteArray &by
         // thumbnail can be, and none beyond what the stream could still give.
         if (n > kMaxThumbnailBytes || uint64_t(n) > uint64_t(stream.size() - inPos + zs.avail_in) * 1032 + 64)
             break;
+        // Nor more in all than a list of thumbnails may hold.
+        if (n > maxBytes - held)
+            break;
+        held += n;
         MemBlock dib = MemBlock::Alloc(n);
         if (!dib || !InflateExact(zs, stream, inPos, dib.data(), n))
             break;

@@ -54,11 +54,13 @@ struct ThumbCacheEntry {
 
 constexpr const char *kThumbCacheName = "Thumbs.vvf";
 
-// The records of a thumbnail cache's bytes: what was read before any damage.
-// folder is the album folder the files lie in; discFolder is stored in each
-// record; disc is the album's disc number (0: no numbered disc).
+// The records of a thumbnail cache's bytes: what was read before any damage,
+// and no more than maxBytes of thumbnails. folder is the album folder the
+// files lie in; discFolder is stored in each record; disc is the album's
+// disc number (0: no numbered disc).
 std::vector<std::unique_ptr<CAlbumObj>> ParseThumbnailCache(const QByteArray &bytes, const QString &folder,
-                                                            const std::string &discFolder, int disc);
+                                                            const std::string &discFolder, int disc,
+                                                            uint64_t maxBytes = kMaxListedThumbnailBytes);
 // The records of the cache of an album; empty when the album has no folder
 // of its own or the file cannot be read.
 std::vector<std::unique_ptr<CAlbumObj>> ReadAlbumThumbnails(const CAlbumInfo &album);

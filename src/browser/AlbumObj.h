@@ -19,6 +19,10 @@
 // The largest thumbnail block an album's thumbnail cache may hold for one
 // picture.
 constexpr uint32_t kMaxThumbnailBytes = 32u << 20;
+// The most thumbnail bytes one list of records read from a file (a folder's
+// list, an album's thumbnail cache) may make the program hold: a few bytes
+// of deflated stream inflate to a large thumbnail.
+constexpr uint64_t kMaxListedThumbnailBytes = 256ull << 20;
 // Records kept in the folder list files and in the favourites are fitted
 // into this square; a stored record with a larger thumbnail was not written
 // by this program.

@@ -51,11 +51,10 @@ std::vector<FolderFile> ListPictureFiles(const QStringList &folders, bool pdfOnl
 
 RecordBudget FolderListBudget(size_t fileCount)
 {
-    constexpr uint64_t kCeiling = 256ull << 20;
     // Far more records than any folder has: what is kept is held by bytes.
     constexpr uint32_t kMaxRecords = 1u << 20;
     const uint64_t files = std::min<uint64_t>(fileCount, kMaxRecords);
-    return {kMaxRecords, std::min<uint64_t>(kCeiling, files * CAlbumObj::MaxThumbnailBytes())};
+    return {kMaxRecords, std::min<uint64_t>(kMaxListedThumbnailBytes, files * CAlbumObj::MaxThumbnailBytes())};
 }
 
 RecordFilter ListedFilesFilter(const std::vector<FolderFile> &files)

@@ -83,6 +83,12 @@ TEST(AlbumCache, EntriesWithTheirDiscAndDamageKeepsWhatCameBefore)
     EXPECT_EQ(records[1]->m_nMetafile, 1);
     EXPECT_EQ(ParseThumbnailCache(cache, "/a", "", 2)[0]->m_dwFlags >> 8 & 0xFF, 2u);
 
+    // No more thumbnail bytes than the bound: what fits is kept.
+    const uint64_t first = records[0]->ThumbnailSize();
+    EXPECT_EQ(ParseThumbnailCache(cache, "/a", "", 0, first).size(), 1u);
+    EXPECT_EQ(ParseThumbnailCache(cache, "/a", "", 0, first + records[1]->ThumbnailSize()).size(), 2u);
+    EXPECT_TRUE(ParseThumbnailCache(cache, "/a", "", 0, first - 1).empty());
+
     // Cut in the middle of the last thumbnail: the first entry stays.
     EXPECT_EQ(ParseThumbnailCache(cache.left(cache.size() - 20), "/a", "", 0).size(), 1u);
     // A count above the entries held, or a header count of 0.
