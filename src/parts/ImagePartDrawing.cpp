@@ -179,14 +179,18 @@ void CLbImageParts::GetShadowMargins(double minimum, double &mx, double &my)
 
 // --- the picture drawn ---
 
-const CDIB *CLbImageParts::PictureForDrawing(Dc *dc, IMAGEEFFECT &record, std::unique_ptr<CDIB> &printCopy)
+const CDIB *CLbImageParts::PictureForDrawing(Dc *dc, IMAGEEFFECT &record, std::unique_ptr<CDIB> &printCopy,
+                                             bool forMask)
 {
     const CDIB *picture = GetImageDib();
     if (m_pEffectImage) {
         record = m_appliedEffect;
         if (dc->IsPrinting() && m_pSmallImage && picture) {
-            // Printers get the adjustments worked on the whole picture.
+            // Printers get the adjustments worked on the whole picture (its
+            // pixels and mask are the picture's: the mask pass needs no copy).
             record = m_effect;
+            if (forMask)
+                return picture;
             if (NeedsPrintEffect(m_effect)) {
                 IMAGEEFFECT applied = m_effect;
                 printCopy = ApplyImageEffects(picture, &applied);
@@ -218,24 +222,9 @@ void CLbImageParts::DrawPicture(Dc *dc, DRAWOPTIONS *options, bool blackBackgrou
     const IntRect dest = TruncImageRect(GetImageRect());
     const bool printing = dc->IsPrinting();
     const bool printPath = options && options->m_bPrintInvert;
-    if (forMask) {
-        // The picture's mask as a grey picture through the same geometry.
-        const CDIB *picture = GetImageDib();
-        const CDIB *source = m_pSmallImage && !m_pSmallImage->GetMask().IsEmpty() ? m_pSmallImage : picture;
-        if (!source || source->GetMask().IsEmpty())
-            return;
-        CDIB grey;
-        MemBlock bits = DuplicateDibBits(source->GetMask().hBits);
-        if (!bits || grey.Attach(bits) != IMG_OK)
-            return;
-        const IMAGEEFFECT record = MaskDrawingRecord(m_effect);
-        grey.DrawWithEffect(*dc, blackBackground, &record, m_wFlip, false, false, printPath, 0, dest,
-                            GetDrawingAngle());
-        return;
-    }
     IMAGEEFFECT record;
     std::unique_ptr<CDIB> printCopy;
-    const CDIB *picture = PictureForDrawing(dc, record, printCopy);
+    const CDIB *picture = PictureForDrawing(dc, record, printCopy, forMask);
     if (!picture || picture->IsEmpty())
         return;
     IntSize size{0, 0};
@@ -244,11 +233,31 @@ void CLbImageParts::DrawPicture(Dc *dc, DRAWOPTIONS *options, bool blackBackgrou
         dc->LPtoDP(size);
         size = {std::abs(size.cx), std::abs(size.cy)};
     }
-    CDIB *copy = DrawCopy(picture, record, size, !printCopy && !printing);
-    if (!copy)
-        return;
-    copy->DrawWithEffect(*dc, blackBackground, &record, m_wFlip, printing, false, printPath, 0, dest,
-                         GetDrawingAngle());
+    // The mask pass takes the copy the colour passes drew (the same key
+    // finds it kept): a mask reduced on its own would pick other pixels of
+    // the picture than its colour, and a clear pixel's black would show.
+    // Printers get the picture whole, so its own mask serves there.
+    CDIB *copy = forMask && printing ? nullptr : DrawCopy(picture, record, size, !printCopy && !printing);
+    if (forMask) {
+        // The picture's mask as a grey picture through the same geometry.
+        const CDIB *source = nullptr;
+        for (const CDIB *c : {static_cast<const CDIB *>(copy), picture, static_cast<const CDIB *>(m_pSmallImage),
+                              static_cast<const CDIB *>(GetImageDib())})
+            if (!source && c && !c->GetMask().IsEmpty())
+                source = c;
+        if (!source)
+            return;
+        CDIB grey;
+        MemBlock bits = DuplicateDibBits(source->GetMask().hBits);
+        if (!bits || grey.Attach(bits) != IMG_OK)
+            return;
+        const IMAGEEFFECT maskRecord = MaskDrawingRecord(m_effect);
+        grey.DrawWithEffect(*dc, blackBackground, &maskRecord, m_wFlip, false, false, printPath, 0, dest,
+                            GetDrawingAngle());
+    } else if (copy) {
+        copy->DrawWithEffect(*dc, blackBackground, &record, m_wFlip, printing, false, printPath, 0, dest,
+                             GetDrawingAngle());
+    }
     if (printCopy || printing)
         m_drawCopy.Clear();
 }

@@ -114,7 +114,9 @@ private:
     bool TakeNewItem(CLbImageItem *item, bool loaded);
     // The picture to draw with its record: the effect image (or a fresh one
     // made from the full picture for printing), else the picture itself.
-    const CDIB *PictureForDrawing(Dc *dc, IMAGEEFFECT &record, std::unique_ptr<CDIB> &printCopy);
+    // For the mask pass, a picture of the same pixels without making one.
+    const CDIB *PictureForDrawing(Dc *dc, IMAGEEFFECT &record, std::unique_ptr<CDIB> &printCopy,
+                                  bool forMask = false);
     // The picture at the size it is drawn (mosaic applied), kept between
     // paints while nothing it depends on changes.
     CDIB *DrawCopy(const CDIB *source, const IMAGEEFFECT &record, IntSize deviceSize, bool printing);

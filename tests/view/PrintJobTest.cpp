@@ -464,6 +464,59 @@ TEST_F(PrintJobTest, TilesPrintOnlyTheirPiece)
     }
 }
 
+// The shipped snowflake drawn at a fraction of its pixels, as an image part
+// and as the page's background: every pixel of it on the screen is its
+// blue, the label's white or a blend of the two, never a black speck where
+// the reduced picture and its mask took different pixels of the picture
+// (its clear pixels are black).
+TEST_F(PrintJobTest, ATransparentPictureDrawnSmallShowsNoBlackSpecks)
+{
+    const QString yuki = QStringLiteral(VESK_SOURCE_DIR "/data/illust/kisetsu/fuyu/yuki.png");
+    for (bool background : {false, true}) {
+        SCOPED_TRACE(background ? "background" : "image part");
+        if (view) {
+            delete view;
+            delete doc;
+            view = nullptr;
+        }
+        Open(0);
+        CLbPage &page = *doc->FrontPages[0];
+        view->CurPage = &page;
+        const CRectD box(-120, -120, 120, 120);
+        if (background) {
+            auto *bg = new CLbBackGround;
+            ASSERT_TRUE(bg->LoadImageFile(yuki));
+            bg->SetRect(box);
+            page.SetBackground(bg);
+        } else {
+            auto *snow = new CLbImageParts(box);
+            ASSERT_TRUE(snow->LoadImageFile(yuki));
+            page.AddPart(snow);
+        }
+        for (double zoom : {8.0, 15.0, 30.0, 60.0}) {
+            SCOPED_TRACE(zoom);
+            view->ZoomPercent = zoom;
+            view->ZoomMode = 0;
+            view->UpdateScrollForZoom(nullptr);
+            view->InvalidateRect(nullptr, true);
+            view->UpdateWindow();
+            const QImage &shown = view->Mirror().Image();
+            const IntPoint a = view->LPtoDP({int(box.left), int(box.top)});
+            const IntPoint b = view->LPtoDP({int(box.right), int(box.bottom)});
+            int darkest = 255, pixels = 0;
+            for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y)
+                for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x)
+                    if (shown.rect().contains(x, y)) {
+                        darkest = std::min(darkest, qRed(shown.pixel(x, y)));
+                        ++pixels;
+                    }
+            EXPECT_GT(pixels, 50);
+            // The snowflake's red is 70; the label's 255.
+            EXPECT_GT(darkest, 45);
+        }
+    }
+}
+
 TEST_F(PrintJobTest, ATransparentIllustrationOverAPictureBackgroundShowsTheBackground)
 {
     // The shipped sunset as the background of a label and of an A4 sheet,
