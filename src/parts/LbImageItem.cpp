@@ -6,10 +6,26 @@
 
 #include <QFileInfo>
 
+#include <memory>
+
 VESK_IMPLEMENT_SERIAL(CLbImageItem, CObject, VERSIONABLE_SCHEMA | 10)
 
 namespace {
 enum StorageForm : int32_t { FORM_PLAIN = 0, FORM_COMPRESSED = 1, FORM_COMPRESSED_WITH_MASK = 2 };
+
+// Gives the item the picture load makes (an ImageResult code), of the kind
+// read once load has run; false, the item holding none, when it fails.
+template <class Load>
+bool TakePicture(CLbImageItem *item, const int &kind, Load load)
+{
+    auto dib = std::make_unique<CDIB>();
+    if (load(*dib) != IMG_OK || dib->IsEmpty())
+        return false;
+    dib->m_useCount = 1;
+    item->m_pDib = dib.release();
+    item->m_nKind = kind;
+    return true;
+}
 } // namespace
 
 CLbImageItem::~CLbImageItem()
@@ -72,16 +88,8 @@ bool LoadImageFileIntoItem(const QString &path, CLbImageItem *item, const PhotoC
         item->m_nKind = PICTURE_SOURCE_PHOTO_CD;
         return true;
     }
-    auto *dib = new CDIB;
     int kind = PICTURE_SOURCE_NONE;
-    if (LoadPictureFile(path, *dib, kind) != IMG_OK || dib->IsEmpty()) {
-        delete dib;
-        return false;
-    }
-    dib->m_useCount = 1;
-    item->m_pDib = dib;
-    item->m_nKind = kind;
-    return true;
+    return TakePicture(item, kind, [&](CDIB &dib) { return LoadPictureFile(path, dib, kind); });
 }
 
 bool LoadPackedDibIntoItem(MemBlock &bits, CLbImageItem *item)
@@ -92,15 +100,7 @@ bool LoadPackedDibIntoItem(MemBlock &bits, CLbImageItem *item)
     item->m_nKind = PICTURE_SOURCE_NONE;
     if (!bits)
         return false;
-    auto *dib = new CDIB;
-    if (dib->Attach(bits) != IMG_OK) {
-        delete dib;
-        return false;
-    }
-    dib->m_useCount = 1;
-    item->m_pDib = dib;
-    item->m_nKind = PICTURE_SOURCE_MEMORY;
-    return true;
+    return TakePicture(item, PICTURE_SOURCE_MEMORY, [&](CDIB &dib) { return dib.Attach(bits); });
 }
 
 bool LoadImageIntoItem(const QImage &image, CLbImageItem *item)
@@ -109,15 +109,7 @@ bool LoadImageIntoItem(const QImage &image, CLbImageItem *item)
         return false;
     ReleaseDib(item->m_pDib);
     item->m_nKind = PICTURE_SOURCE_NONE;
-    auto *dib = new CDIB;
-    if (DibFromImage(image, *dib) != IMG_OK || dib->IsEmpty()) {
-        delete dib;
-        return false;
-    }
-    dib->m_useCount = 1;
-    item->m_pDib = dib;
-    item->m_nKind = PICTURE_SOURCE_MEMORY;
-    return true;
+    return TakePicture(item, PICTURE_SOURCE_MEMORY, [&](CDIB &dib) { return DibFromImage(image, dib); });
 }
 
 CLbImageItem *CloneImageItem(const CLbImageItem *item)

@@ -804,6 +804,18 @@ TEST_F(ImageSheet, AnImageMergeFrameTakesItsBorderAndPasteType)
 
 namespace {
 
+// The crop frame of the level and position dialogs: the desk-grey line
+// drawn round the crop.
+QRect CropFrame(const QImage &shown)
+{
+    QRect frame;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixelColor(x, y) == QColor(0xC0, 0xC0, 0xC0))
+                frame |= QRect(x, y, 1, 1);
+    return frame;
+}
+
 // The level and position dialogs show the part of the photo that the crop
 // keeps at full strength and the rest faded, and the crop frame covers
 // exactly that part: no strip of the full-strength photo shows outside it,
@@ -836,12 +848,7 @@ TEST_F(ImageSheet, TheLevelAndPositionFramesCoverWhatTheCropKeeps)
             crop->runLevel = [&](CBackRotate &dlg) {
                 dlg.OnInitDialog();
                 const QImage shown = dlg.m_canvas->Render();
-                // The frame: the desk-grey line drawn round the crop.
-                QRect frame;
-                for (int y = 0; y < shown.height(); ++y)
-                    for (int x = 0; x < shown.width(); ++x)
-                        if (shown.pixelColor(x, y) == QColor(0xC0, 0xC0, 0xC0))
-                            frame |= QRect(x, y, 1, 1);
+                const QRect frame = CropFrame(shown);
                 EXPECT_GT(frame.width(), 50);
                 EXPECT_GT(frame.height(), 50);
                 // One pixel outside the frame all round: faded; one pixel
@@ -897,11 +904,7 @@ TEST_F(ImageSheet, ClearPixelsStayClearInTheFadedPartOfTheLevelAndPositionDialog
             crop->runLevel = [&](CBackRotate &dlg) {
                 dlg.OnInitDialog();
                 const QImage shown = dlg.m_canvas->Render();
-                QRect frame;
-                for (int y = 0; y < shown.height(); ++y)
-                    for (int x = 0; x < shown.width(); ++x)
-                        if (shown.pixelColor(x, y) == QColor(0xC0, 0xC0, 0xC0))
-                            frame |= QRect(x, y, 1, 1);
+                const QRect frame = CropFrame(shown);
                 EXPECT_GT(frame.width(), 50);
                 const int x = frame.left() + frame.width() / 4;
                 for (int y : {frame.top() - 3, frame.top() + 3}) {
