@@ -589,7 +589,10 @@ TEST_F(BrowserCommand, PicturesHandedOverInMemoryKeepTheirClearPixels)
         page.Deselect(nullptr);
         const QRgb shown = pixelAt(corner);
         page.Select(snow, 0);
-        view->OnCmdMsg(kDeleteCommand, nullptr);
+        QAction *remove = MenuItem(*app->MainFrame(), kDeleteCommand);
+        ASSERT_NE(remove, nullptr);
+        ASSERT_TRUE(remove->isEnabled());
+        remove->trigger();
         ASSERT_TRUE(page.GetParts().empty());
         const QRgb bare = pixelAt(corner);
         EXPECT_LT(std::abs(qRed(shown) - qRed(bare)) + std::abs(qGreen(shown) - qGreen(bare)) +
