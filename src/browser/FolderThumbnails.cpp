@@ -174,6 +174,11 @@ void FolderThumbnailJob::Work()
             if (m_finished[size_t(i)])
                 continue;
         }
+        if (m_gate) {
+            m_gate(i, m_cancel);
+            if (m_cancel)
+                return;
+        }
         auto record = std::make_unique<CNewAlbumObj>();
         const bool ok = MakeFolderRecord(m_files[size_t(i)], *record, m_side);
         {

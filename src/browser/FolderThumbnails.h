@@ -88,6 +88,11 @@ public:
     // no callback runs after it returns.
     void Cancel();
     bool Running() const { return !m_done && !m_files.empty(); }
+    // Runs on a worker before it makes the thumbnail of file index, so that
+    // a test can hold the workers while it looks at a job under way. It
+    // must return once cancelled is true (Cancel waits for the workers).
+    using Gate = std::function<void(int index, const std::atomic<bool> &cancelled)>;
+    void SetGate(Gate gate) { m_gate = std::move(gate); }
 
 private:
     void Work();
@@ -109,6 +114,7 @@ private:
     std::vector<std::thread> m_workers;
     Ready m_ready;
     Finished m_finishedCb;
+    Gate m_gate;
 };
 
 // Fills a folder record for a file: path, size, time and a thumbnail fitted

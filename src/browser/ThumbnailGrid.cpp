@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <unordered_map>
 
 GridLayout ComputeGridLayout(int w, int h, int thumbW, int thumbH, int n, int current)
 {
@@ -80,6 +81,38 @@ void ThumbnailGrid::AppendItems(const std::vector<const CAlbumObj *> &items)
     m_cache.resize(m_items.size());
     Relayout();
     update();
+}
+
+void ThumbnailGrid::ReplaceItems(std::vector<const CAlbumObj *> items)
+{
+    std::unordered_map<const CAlbumObj *, int> at;
+    for (size_t i = 0; i < items.size(); ++i)
+        at.emplace(items[i], int(i));
+    const auto moved = [&](int old) {
+        if (old < 0 || old >= ItemCount())
+            return -1;
+        const auto it = at.find(m_items[size_t(old)]);
+        return it == at.end() ? -1 : it->second;
+    };
+    std::vector<int> selection;
+    for (int old : m_selection)
+        if (const int i = moved(old); i >= 0)
+            selection.push_back(i);
+    std::sort(selection.begin(), selection.end());
+    const int current = moved(m_current);
+    const bool selectionDiffers = selection != m_selection || current != m_current;
+    std::vector<QImage> cache(items.size());
+    for (size_t old = 0; old < m_items.size(); ++old)
+        if (const int i = moved(int(old)); i >= 0)
+            cache[size_t(i)] = std::move(m_cache[old]);
+    m_items = std::move(items);
+    m_cache = std::move(cache);
+    m_selection = std::move(selection);
+    m_current = current;
+    Relayout();
+    update();
+    if (selectionDiffers && selectionChanged)
+        selectionChanged();
 }
 
 void ThumbnailGrid::SetThumbnailSize(int width, int height)

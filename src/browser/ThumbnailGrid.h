@@ -41,6 +41,10 @@ public:
     // More records at the end; selection, scrolling and drawn thumbnails
     // stay.
     void AppendItems(const std::vector<const CAlbumObj *> &items);
+    // The records anew where most of them stay (a folder that gained or
+    // lost files): the selection and the current item follow their records,
+    // drawn thumbnails are kept, and the rows stay where the user scrolled.
+    void ReplaceItems(std::vector<const CAlbumObj *> items);
     int ItemCount() const { return int(m_items.size()); }
     const CAlbumObj *Item(int i) const { return i >= 0 && i < ItemCount() ? m_items[size_t(i)] : nullptr; }
 

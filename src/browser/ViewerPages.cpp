@@ -14,11 +14,18 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 constexpr int kFolderRole = Qt::UserRole + 1; // a tree item's folder list
@@ -337,7 +344,7 @@ ViewerFolderPage::ViewerFolderPage(ViewerSheet &sheet)
     // the mounted media: the file system tells, one watch per folder.
     m_changeTimer.setSingleShot(true);
     m_changeTimer.setInterval(400);
-    QObject::connect(&m_changeTimer, &QTimer::timeout, this, [this] { RefreshThumbnails(); });
+    QObject::connect(&m_changeTimer, &QTimer::timeout, this, [this] { MergeFolderChanges(); });
     QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &dir) {
         if (DriveWatch::MountParents().contains(dir))
             RefreshDrives();
@@ -346,10 +353,23 @@ ViewerFolderPage::ViewerFolderPage(ViewerSheet &sheet)
             m_changeTimer.start();
         WatchListedFolders();
     });
+    // The mount table reports a change as an exceptional condition on its
+    // open file, once per change.
+    m_mountsFd = ::open("/proc/self/mounts", O_RDONLY | O_CLOEXEC);
+    if (m_mountsFd >= 0) {
+        m_mountsNotifier = new QSocketNotifier(m_mountsFd, QSocketNotifier::Exception, this);
+        QObject::connect(m_mountsNotifier, &QSocketNotifier::activated, this, [this] {
+            RefreshDrives();
+            WatchListedFolders();
+        });
+    }
 }
 
 ViewerFolderPage::~ViewerFolderPage()
 {
+    delete m_mountsNotifier;
+    if (m_mountsFd >= 0)
+        ::close(m_mountsFd);
     CancelRefresh();
     if (!m_bInitialized)
         return;
@@ -637,6 +657,71 @@ void ViewerFolderPage::RefreshThumbnails()
             EntriesReady(handedOver, std::move(records));
         },
         [this](bool cancelled) { RefreshFinished(cancelled); });
+}
+
+void ViewerFolderPage::MergeFolderChanges()
+{
+    // A refresh under way stops and keeps what it made; the rest is made
+    // below with the files that came.
+    CancelRefresh();
+    if (m_folders.isEmpty())
+        return;
+    std::vector<FolderFile> files = ListPictureFiles(m_folders, m_bPdfOnly);
+    AlbumRecords old;
+    for (auto &e : m_entries)
+        old.push_back(std::move(e));
+    m_entries.clear();
+    std::vector<std::unique_ptr<CNewAlbumObj>> known = MatchFolderRecords(files, old);
+    m_listingOrder.clear();
+    std::vector<FolderFile> missing;
+    for (size_t i = 0; i < files.size(); ++i) {
+        m_listingOrder[codepage::fromUnicodeLossy(files[i].path)] = int(i);
+        if (known[i])
+            m_entries.push_back(std::move(known[i]));
+        else
+            missing.push_back(files[i]);
+    }
+    std::vector<const CAlbumObj *> shown;
+    for (const auto &e : m_entries)
+        shown.push_back(e.get());
+    // Before the records of files gone are freed with old.
+    m_grid->ReplaceItems(std::move(shown));
+    old.clear();
+    Report();
+    if (missing.empty())
+        return;
+    m_progress->setRange(0, int(missing.size()));
+    m_progress->setValue(0);
+    m_progressRow->show();
+    const size_t count = missing.size();
+    m_job.Start(
+        std::move(missing), std::vector<std::unique_ptr<CNewAlbumObj>>(count),
+        [this](int handedOver, std::vector<std::unique_ptr<CNewAlbumObj>> records) {
+            m_progress->setValue(handedOver);
+            MergeEntries(std::move(records));
+        },
+        [this](bool cancelled) { RefreshFinished(cancelled); });
+}
+
+void ViewerFolderPage::MergeEntries(std::vector<std::unique_ptr<CNewAlbumObj>> records)
+{
+    if (records.empty())
+        return;
+    const auto order = [this](const CNewAlbumObj &r) {
+        const auto it = m_listingOrder.find(r.m_strPath);
+        return it == m_listingOrder.end() ? INT_MAX : it->second;
+    };
+    for (auto &r : records) {
+        const int at = order(*r);
+        const auto pos = std::upper_bound(m_entries.begin(), m_entries.end(), at,
+                                          [&](int a, const std::unique_ptr<CNewAlbumObj> &e) { return a < order(*e); });
+        m_entries.insert(pos, std::move(r));
+    }
+    std::vector<const CAlbumObj *> shown;
+    for (const auto &e : m_entries)
+        shown.push_back(e.get());
+    m_grid->ReplaceItems(std::move(shown));
+    Report();
 }
 
 void ViewerFolderPage::EntriesReady(int handedOver, std::vector<std::unique_ptr<CNewAlbumObj>> records)

@@ -10,10 +10,14 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <string>
+#include <unordered_map>
+
 class QComboBox;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QSocketNotifier;
 class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -82,6 +86,11 @@ public:
     // Starts a new refresh of the thumbnails; the result comes in while
     // the event loop runs.
     void RefreshThumbnails();
+    // Brings the shown files up to date after the folder changed: the
+    // thumbnails of files still there stay, with the user's selection and
+    // scrolling; new and changed files are thumbnailed and take their place
+    // in the listing, and files gone leave it.
+    void MergeFolderChanges();
     void CancelRefresh();
     bool Refreshing() const { return m_job.Running(); }
     // How far the thumbnails are ("120 / 300") and the button that stops
@@ -102,6 +111,8 @@ public:
     // The drives node follows what is mounted.
     void RefreshDrives();
     const QFileSystemWatcher &Watcher() const { return m_watcher; }
+    // The job that makes the thumbnails (tests hold its workers).
+    FolderThumbnailJob &ThumbnailJob() { return m_job; }
 
 private:
     void BuildTree();
@@ -115,7 +126,7 @@ private:
     bool SelectFolderInTree(const QString &folder);
     void EntriesReady(int handedOver, std::vector<std::unique_ptr<CNewAlbumObj>> records);
     void RefreshFinished(bool cancelled);
-    void ShowEntries();
+    void MergeEntries(std::vector<std::unique_ptr<CNewAlbumObj>> records);
     void LoadBookmarks();
     void StoreBookmarks(const QStringList &list);
     QString RememberKey() const;
@@ -128,7 +139,15 @@ private:
     QString m_strRemembered;
     std::vector<std::unique_ptr<CNewAlbumObj>> m_entries;
     FolderThumbnailJob m_job;
+    // Where each file of the shown folders stands in their listing, while
+    // a merge thumbnails the files that came.
+    std::unordered_map<std::string, int> m_listingOrder;
     QFileSystemWatcher m_watcher;
+    // The kernel's mount table: an automounter makes a medium's folder and
+    // mounts on it a moment later, so the folder's change comes before the
+    // mount; the table says when the mount is there.
+    int m_mountsFd = -1;
+    QSocketNotifier *m_mountsNotifier = nullptr;
     QTimer m_changeTimer;
     QWidget *m_progressRow;
     QProgressBar *m_progress;

@@ -25,7 +25,10 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <sys/resource.h>
 
 namespace {
@@ -464,6 +467,58 @@ TEST(RecordFile, AFailedWriteKeepsTheOldFile)
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList({"list.alb"}));
 }
 
+// Files that come into and leave the shown folder while the user looks at
+// it (a camera's import, another program's save): the grid takes them in
+// where they belong in the listing, and the picture the user clicked stays
+// chosen, with the rows where the user scrolled them.
+TEST_F(FolderPageTest, FilesComingAndGoingKeepTheUsersChoiceAndScrolling)
+{
+    QDir().mkpath(tmp.filePath("a"));
+    for (int i = 0; i < 60; i += 2)
+        Picture(tmp.filePath(QStringLiteral("a/%1.png").arg(i, 2, 10, QLatin1Char('0'))), Qt::darkGreen);
+    ViewerFolderPage *page = OpenFolderPage();
+    page->SetFolderList({tmp.filePath("a")});
+    WaitFor([&] { return !page->Refreshing(); });
+    ASSERT_EQ(page->Entries().size(), 30u);
+    ThumbnailGrid *grid = page->Grid();
+    grid->ScrollToRow(2);
+    const int row = grid->Layout().position;
+    ASSERT_GT(row, 0) << "the grid has too few rows to scroll";
+    // The user clicks the first picture shown on the scrolled grid.
+    const int chosen = row * grid->Layout().columns;
+    int x = -1, y = -1;
+    for (int py = 0; py < grid->height() && x < 0; py += 4)
+        for (int px = 0; px < grid->width() && x < 0; px += 4)
+            if (grid->HitTest(QPoint(px, py)) == chosen)
+                x = px, y = py;
+    ASSERT_GE(x, 0);
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    ASSERT_EQ(grid->Current(), chosen);
+    const std::string chosenName = grid->Item(chosen)->m_strFileName;
+    QPushButton *ok = sheet->findChild<QPushButton *>(QStringLiteral("id1"));
+    ASSERT_NE(ok, nullptr);
+    ASSERT_TRUE(ok->isEnabled());
+
+    // Two files come before the chosen one, one after it, and one goes.
+    Picture(tmp.filePath("a/01.png"), Qt::red);
+    Picture(tmp.filePath("a/03.png"), Qt::red);
+    Picture(tmp.filePath("a/59.png"), Qt::red);
+    ASSERT_TRUE(QFile::remove(tmp.filePath("a/58.png")));
+    WaitFor([&] { return page->Entries().size() == 32u && !page->Refreshing(); });
+    ASSERT_EQ(page->Entries().size(), 32u);
+    std::vector<std::string> names;
+    for (int i = 0; i < grid->ItemCount(); ++i)
+        names.push_back(grid->Item(i)->m_strFileName);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(names[1], "01.png");
+    EXPECT_EQ(names.back(), "59.png");
+    ASSERT_GE(grid->Current(), 0);
+    EXPECT_EQ(grid->Item(grid->Current())->m_strFileName, chosenName);
+    EXPECT_EQ(grid->Selection(), std::vector<int>{grid->Current()});
+    EXPECT_EQ(grid->Layout().position, row);
+    EXPECT_TRUE(ok->isEnabled());
+}
+
 TEST_F(FolderPageTest, ChangingFolderWhileThumbnailingKeepsOnlyTheNewFolderAndOneWatchEach)
 {
     QDir().mkpath(tmp.filePath("many"));
@@ -531,6 +586,12 @@ TEST_F(FolderPageTest, CancelStopsTheWorkersAtOnce)
     int delivered = 0;
     bool cancelled = false;
     FolderThumbnailJob job;
+    // Held after the first pictures, so that the job is under way when it
+    // is cancelled however fast the machine is.
+    job.SetGate([](int index, const std::atomic<bool> &cancel) {
+        while (index >= 10 && !cancel)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
     job.Start(
         files, std::vector<std::unique_ptr<CNewAlbumObj>>(files.size()),
         [&](int, std::vector<std::unique_ptr<CNewAlbumObj>> batch) { delivered += int(batch.size()); },
@@ -551,10 +612,12 @@ TEST_F(FolderPageTest, CancelStopsTheWorkersAtOnce)
 // A folder of many small photos: while they are thumbnailed the sheet goes
 // on answering the mouse. A click on 中止 that comes through the window, as
 // the user's does, behind whatever the job has queued, is served at once and
-// keeps what was made; the bar is not redrawn for every photo.
+// keeps what was made; the bar is not redrawn for every photo. The workers
+// are held after the first photos until the job is stopped, so the job is
+// still under way when the click comes however fast the machine is.
 TEST_F(FolderPageTest, StopAnswersAClickWhileAFolderIsThumbnailed)
 {
-    const int count = 1200;
+    constexpr int count = 400, heldFrom = 150;
     QDir().mkpath(tmp.filePath("many"));
     QImage photo(640, 480, QImage::Format_RGB32);
     photo.fill(Qt::darkCyan);
@@ -563,6 +626,10 @@ TEST_F(FolderPageTest, StopAnswersAClickWhileAFolderIsThumbnailed)
         ASSERT_TRUE(QFile::copy(tmp.filePath("many/0000.jpg"),
                                 tmp.filePath(QStringLiteral("many/%1.jpg").arg(i, 4, 10, QLatin1Char('0')))));
     ViewerFolderPage *page = OpenFolderPage();
+    page->ThumbnailJob().SetGate([](int index, const std::atomic<bool> &cancelled) {
+        while (index >= heldFrom && !cancelled)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
     int barChanges = 0;
     QObject::connect(page->Progress(), &QProgressBar::valueChanged, [&] { ++barChanges; });
     QElapsedTimer clock;
@@ -571,11 +638,10 @@ TEST_F(FolderPageTest, StopAnswersAClickWhileAFolderIsThumbnailed)
         servedAt = clock.elapsed();
         barChangesAtClick = barChanges;
     });
-    // Once the job is under way and has handed over its first thumbnails,
-    // the press and release go to the sheet's window at the button, as the
-    // window system hands them over: into the event queue, behind whatever
-    // the job has queued. (A fixed moment would find a busy machine not yet
-    // started.)
+    // Once the job has handed over its first thumbnails, the press and
+    // release go to the sheet's window at the button, as the window system
+    // hands them over: into the event queue, behind whatever the job has
+    // queued.
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QPushButton *stop = page->StopButton();
@@ -594,9 +660,9 @@ TEST_F(FolderPageTest, StopAnswersAClickWhileAFolderIsThumbnailed)
     poll.start(10);
     clock.start();
     page->SetFolderList({tmp.filePath("many")});
-    WaitFor([&] { return servedAt >= 0 || (postedAt < 0 && !page->Refreshing()); });
+    WaitFor([&] { return servedAt >= 0; });
     poll.stop();
-    ASSERT_GE(postedAt, 0) << "the job ended before the click could be made";
+    ASSERT_GE(postedAt, 0) << "no thumbnails came";
     ASSERT_GE(servedAt, postedAt) << "the click was never served";
     // Served before the job could end, not behind every queued thumbnail;
     // the bound leaves room for a loaded machine under the sanitizers.
