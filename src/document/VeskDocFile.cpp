@@ -416,7 +416,7 @@ bool CVeskDoc::LoadFile(QIODevice &device, int mode, const QString &name)
 bool CVeskDoc::LoadFile(const QString &path, int mode)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!OpenForReading(file)) {
         messageBox(QStringLiteral("%1 を開けません。\n%2").arg(path, fileerrors::describe(file)), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }

@@ -37,6 +37,10 @@ QString describe(const QFileDevice &file)
 {
     switch (file.error()) {
     case QFileDevice::NoError:
+        // Refused before it was opened (OpenForReading): a pipe, a device,
+        // a socket or a folder.
+        if (!file.isOpen() && IsSpecialFile(file.fileName()))
+            return QStringLiteral("通常のファイルではないため、開けません。");
         return {};
     case QFileDevice::ResourceError:
         // The system's resources ran out: for a write, nearly always the disk.

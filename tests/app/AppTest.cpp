@@ -2,6 +2,7 @@
 // window placements, and documents made, saved, closed and opened through
 // the application's commands.
 #include "TestApp.h"
+#include "../support/Fifo.h"
 #include "../support/LockedFolder.h"
 #include "../support/SampleLayout.h"
 #include "../support/SmallFileSystem.h"
@@ -163,6 +164,7 @@ struct AppFixture : ::testing::Test {
     MessageRecorder messages;
     std::unique_ptr<CVeskPrintApp> app;
     QStringList saveAnswers; // names given to the save dialogs, in order
+    QString openAnswer;      // the file chosen in the open dialog; none cancels it
     int paperChoices = 0;
     bool withDictionary = true; // the program folder holds the postal-code dictionary
 
@@ -171,7 +173,11 @@ struct AppFixture : ::testing::Test {
     {
         app = MakeTestApp(tmp, profile, info, withDictionary);
         app->fileDialogHook = [this](bool open, const QString &, QString &name) {
-            if (open || saveAnswers.isEmpty())
+            if (open) {
+                name = openAnswer;
+                return !name.isEmpty();
+            }
+            if (saveAnswers.isEmpty())
                 return false;
             name = saveAnswers.takeFirst();
             return true;
@@ -491,6 +497,18 @@ TEST_F(AppFixture, FileOnTheCommandLineOpensAndNoStartCommandFollows)
     EXPECT_TRUE(messages.lastText().contains(QStringLiteral("壊れています")));
     EXPECT_EQ(app->m_nStartCommand, CVeskPrintApp::ID_START_MENU);
     EXPECT_EQ(paperChoices, 0);
+    app.reset();
+
+    // So does a named pipe, without waiting for a writer.
+    const Fifo pipe(Path("pipe.VPF"));
+    ASSERT_TRUE(pipe.Made());
+    CommandLineInfo piped;
+    ASSERT_TRUE(piped.Parse({Path("pipe.VPF")}));
+    messages.shown.clear();
+    EXPECT_TRUE(TryStart(piped));
+    EXPECT_EQ(pipe.Opened(), 0);
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("壊れています")));
+    EXPECT_EQ(app->m_nStartCommand, CVeskPrintApp::ID_START_MENU);
 }
 
 TEST_F(AppFixture, RefusedFilesLeaveTheOpenDocumentAsItWas)
@@ -529,6 +547,46 @@ TEST_F(AppFixture, RefusedFilesLeaveTheOpenDocumentAsItWas)
     app->CloseAllDocuments(true);
     EXPECT_EQ(app->OpenDocumentFile(Path("cut.VPF")), nullptr);
     EXPECT_EQ(paperChoices, 1);
+}
+
+// A named pipe opens only once someone writes to it: given to the open
+// dialog or the recent-file list under any of the program's extensions, it
+// is refused with the bad-file message before it is opened, and the
+// modified layout stays as it was.
+TEST_F(AppFixture, APipeIsRefusedAtOnceAndTheModifiedLayoutStays)
+{
+    Start();
+    app->OnFileNewA4();
+    CVeskDoc *doc = Active();
+    ASSERT_NE(doc, nullptr);
+    const int32_t portrait = doc->Portrait;
+    doc->Portrait = !portrait;
+    doc->SetModifiedFlag(true);
+    CMainFrame &frame = *app->MainFrame();
+    for (const char *name : {"pipe.VPF", "pipe.VLF", "pipe.VDF", "pipe.VPE"}) {
+        SCOPED_TRACE(name);
+        const Fifo pipe(Path(name));
+        ASSERT_TRUE(pipe.Made());
+        // ファイル → 開く, then the same file from the recent-file list.
+        openAnswer = Path(name);
+        QAction *open = MenuItem(frame, ui::ID_FILE_OPEN);
+        ASSERT_NE(open, nullptr);
+        messages.shown.clear();
+        open->trigger();
+        app->AddToRecentFileList(Path(name));
+        QAction *recent = MenuItem(frame, ui::ID_FILE_MRU_FILE1);
+        ASSERT_NE(recent, nullptr);
+        recent->trigger();
+        EXPECT_EQ(pipe.Opened(), 0);
+        ASSERT_EQ(messages.shown.size(), 2u);
+        for (const auto &m : messages.shown)
+            EXPECT_TRUE(m.text.contains(QStringLiteral("壊れています"))) << m.text.toStdString();
+        EXPECT_EQ(Active(), doc);
+        EXPECT_EQ(doc->Portrait, !portrait);
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(app->m_pLayoutTemplate->GetDocuments().size(), 1u);
+    }
+    EXPECT_EQ(paperChoices, 0);
 }
 
 TEST_F(AppFixture, OpeningWhileTheLayoutIsModifiedLosesNothing)
