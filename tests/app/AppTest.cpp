@@ -779,6 +779,30 @@ TEST_F(AppFixture, SaveThatCannotBeWrittenIsReportedAndKeepsTheOldFile)
     EXPECT_EQ(messages.shown.size(), 1u);
 }
 
+// 名前を付けて保存 with a name longer than the file system holds says that
+// the name is too long; the document stays modified and untitled.
+TEST_F(AppFixture, SaveAsANameTooLongSaysSo)
+{
+    Start();
+    app->OnFileNewA4();
+    CVeskDoc *doc = Active();
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(true);
+    const QString title = doc->GetTitle();
+    // 100 kanji are 300 bytes on the disk.
+    saveAnswers << Path("") + "/" + QString(100, QChar(0x6F22)) + ".VPF";
+    messages.shown.clear();
+    QAction *saveAs = MenuItem(*app->MainFrame(), ui::ID_FILE_SAVE_AS);
+    ASSERT_NE(saveAs, nullptr);
+    saveAs->trigger();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("ファイル名が長すぎます")))
+        << messages.lastText().toStdString();
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetTitle(), title);
+    EXPECT_TRUE(QDir(tmp.path()).entryList({"*.VPF"}, QDir::Files).isEmpty());
+}
+
 TEST_F(AppFixture, PlacementsRoundTripThroughTheProfile)
 {
     Start();
