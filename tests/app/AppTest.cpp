@@ -47,6 +47,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -801,6 +803,53 @@ TEST_F(AppFixture, SaveAsANameTooLongSaysSo)
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->GetTitle(), title);
     EXPECT_TRUE(QDir(tmp.path()).entryList({"*.VPF"}, QDir::Files).isEmpty());
+}
+
+// SIGTERM (a session that ends without asking, or kill) closes the program
+// as its close command does: the modified layout is asked about, a cancel
+// keeps the program and the changes, Yes saves them. The session manager's
+// request to save asks the same, and a cancel there cancels the logout.
+TEST_F(AppFixture, EndingTheSessionOrSigtermAsksAboutTheModifiedLayout)
+{
+    Start();
+    app->OnFileNewA4();
+    CVeskDoc *doc = Active();
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(true);
+    CMainFrame *frame = app->MainFrame();
+    auto eventsUntil = [](const std::function<bool()> &done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
+
+    messages.answers = {IDCANCEL};
+    EXPECT_FALSE(app->OnEndSession(true));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("変更を保存しますか")));
+    // Without leave to ask, nothing is asked.
+    EXPECT_TRUE(app->OnEndSession(false));
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(frame->isVisible());
+
+    messages.answers = {IDCANCEL};
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    eventsUntil([&] { return messages.shown.size() == 2; });
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("変更を保存しますか")));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(Active(), doc);
+    EXPECT_TRUE(doc->IsModified());
+
+    messages.answers = {IDYES};
+    saveAnswers << Path("kept.VPF");
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    eventsUntil([&] { return !frame->isVisible(); });
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(messages.shown.size(), 3u);
+    EXPECT_TRUE(QFile::exists(Path("kept.VPF")));
+    EXPECT_EQ(app->ActiveLayoutDocument(), nullptr);
 }
 
 TEST_F(AppFixture, PlacementsRoundTripThroughTheProfile)
