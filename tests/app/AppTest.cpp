@@ -665,9 +665,11 @@ TEST_F(AppFixture, SavingOntoAFullDiskKeepsTheOldFile)
         EXPECT_TRUE(messages.lastText().contains(QStringLiteral("ディスクの空き容量が不足しています。")))
             << messages.lastText().toStdString();
         EXPECT_TRUE(doc->IsModified());
-        // Nothing of the new file is left beside the old one.
-        EXPECT_EQ(QDir(disk.Path({})).entryList(QDir::Files | QDir::Hidden).size(), 2)
-            << QDir(disk.Path({})).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+        // Nothing of the new file is left beside the old one (the lock that
+        // marks the open document aside).
+        QStringList left = QDir(disk.Path({})).entryList(QDir::Files | QDir::Hidden);
+        left.removeIf([](const QString &name) { return name.endsWith(QLatin1String(".lock")); });
+        EXPECT_EQ(left.size(), 2) << left.join(' ').toStdString();
 
         app->CloseAllDocuments(true);
         ASSERT_TRUE(QFile::remove(disk.Path(QStringLiteral("filler"))));
@@ -850,6 +852,113 @@ TEST_F(AppFixture, EndingTheSessionOrSigtermAsksAboutTheModifiedLayout)
     EXPECT_EQ(messages.shown.size(), 3u);
     EXPECT_TRUE(QFile::exists(Path("kept.VPF")));
     EXPECT_EQ(app->ActiveLayoutDocument(), nullptr);
+}
+
+// Two programs save the same file: the second is asked before it writes
+// over the first one's change. No keeps the file and the edits; Yes writes.
+TEST_F(AppFixture, SavingOverAFileChangedElsewhereAsksFirst)
+{
+    Start();
+    app->OnFileNewA4();
+    ASSERT_TRUE(Active()->DoSave(Path("same.VPF")));
+    app->CloseAllDocuments(true);
+    ASSERT_NE(app->OpenDocumentFile(Path("same.VPF")), nullptr);
+    CVeskDoc *doc = Active();
+    ASSERT_NE(doc, nullptr);
+
+    // The other program's save: the same file written anew.
+    {
+        CVeskDoc other;
+        other.m_bAutoDelete = false;
+        sample::MakeTwelveLabels(other, 1);
+        ASSERT_TRUE(other.SaveFile(Path("same.VPF"), DOCMODE_DOCUMENT));
+    }
+    const QByteArray theirs = ReadAll(Path("same.VPF"));
+    doc->Portrait = !doc->Portrait;
+    doc->SetModifiedFlag(true);
+    QAction *save = MenuItem(*app->MainFrame(), ui::ID_FILE_SAVE);
+    ASSERT_NE(save, nullptr);
+    messages.shown.clear();
+    messages.answers = {IDNO};
+    save->trigger();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("ほかのプログラムによって変更されています")))
+        << messages.lastText().toStdString();
+    EXPECT_EQ(ReadAll(Path("same.VPF")), theirs);
+    EXPECT_TRUE(doc->IsModified());
+
+    messages.answers = {IDYES};
+    save->trigger();
+    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_NE(ReadAll(Path("same.VPF")), theirs);
+    EXPECT_FALSE(doc->IsModified());
+    // Its own save is no change by someone else.
+    doc->SetModifiedFlag(true);
+    save->trigger();
+    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_FALSE(doc->IsModified());
+}
+
+// A file already open in another running copy of the program is said to be
+// so when it opens here; the other copy's lock goes when it ends, and the
+// lock of a copy that did not end properly is no hindrance.
+TEST_F(AppFixture, AFileOpenInAnotherCopyIsSaidToBeSo)
+{
+    Start();
+    app->OnFileNewA4();
+    ASSERT_TRUE(Active()->DoSave(Path("same.VPF")));
+    app->CloseAllDocuments(true);
+    const QString lock = Path(".same.VPF.lock");
+    EXPECT_FALSE(QFile::exists(lock));
+
+    auto startOther = [&](QProcess &p) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", Path("other/config"));
+        env.insert("XDG_DATA_HOME", Path("other/data"));
+        env.insert("XDG_CACHE_HOME", Path("other/cache"));
+        env.insert("HOME", Path("other"));
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationDirPath() + "/vesk", {"--no-splash", Path("same.VPF")});
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(lock) && p.state() != QProcess::NotRunning && waited.elapsed() < 120000)
+            p.waitForFinished(100);
+        return QFile::exists(lock);
+    };
+    auto end = [](QProcess &p, int signal) {
+        ::kill(pid_t(p.processId()), signal);
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished();
+            return false;
+        }
+        return true;
+    };
+
+    QProcess other;
+    ASSERT_TRUE(startOther(other));
+    messages.shown.clear();
+    ASSERT_NE(app->OpenDocumentFile(Path("same.VPF")), nullptr);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("same.VPF はほかのVeskでも開かれています")))
+        << messages.lastText().toStdString();
+    app->CloseAllDocuments(true);
+    // Ended as a logout ends it: the lock goes with the program.
+    ASSERT_TRUE(end(other, SIGTERM));
+    EXPECT_FALSE(QFile::exists(lock));
+
+    // Killed outright, it leaves its lock behind: that one is stale.
+    QProcess killed;
+    ASSERT_TRUE(startOther(killed));
+    ASSERT_TRUE(end(killed, SIGKILL));
+    ASSERT_TRUE(QFile::exists(lock));
+    messages.shown.clear();
+    ASSERT_NE(app->OpenDocumentFile(Path("same.VPF")), nullptr);
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    EXPECT_TRUE(QFile::exists(lock));
+    app->CloseAllDocuments(true);
+    EXPECT_FALSE(QFile::exists(lock));
 }
 
 TEST_F(AppFixture, PlacementsRoundTripThroughTheProfile)
