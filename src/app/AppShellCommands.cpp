@@ -8,6 +8,7 @@
 #include "app/VeskPrintApp.h"
 #include "document/VeskDoc.h"
 #include "platform/Codepage.h"
+#include "platform/File.h"
 #include "platform/Messages.h"
 #include "platform/SaveFile.h"
 #include "platform/Strings.h"
@@ -62,7 +63,7 @@ QString ListFileIn(const QString &folder)
 bool CopyOver(const QString &source, const QString &target)
 {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!OpenForReading(in))
         return false;
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))

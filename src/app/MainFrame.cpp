@@ -11,6 +11,7 @@
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
+#include "view/SelectLblDlg.h"
 #include "view/VeskView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WindowPlacement.h"
@@ -303,6 +304,11 @@ void CMainFrame::closeEvent(QCloseEvent *event)
                 if (auto *view = dynamic_cast<CVeskView *>(v))
                     view->OnMainWindowClosing();
     ui::MainFrame::closeEvent(event);
+    // The program ends: the label switch dialog goes with the window and
+    // remembers it was open. Left standing, it would be closed with the
+    // other windows as the program quits, as if the user had closed it.
+    if (event->isAccepted())
+        delete LabelChangeDlg();
 }
 
 void CMainFrame::OnIdleUpdateCmdUI()

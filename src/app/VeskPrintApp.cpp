@@ -18,12 +18,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QApplication>
 #include <QFileDialog>
 #include <QStandardPaths>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSessionManager>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -146,6 +150,8 @@ CVeskPrintApp::CVeskPrintApp(Profile &profile, CommandLineInfo cmdInfo)
 
 CVeskPrintApp::~CVeskPrintApp()
 {
+    QObject::disconnect(m_sessionConnection);
+    m_termination.reset();
     CloseAllDocuments(true);
     delete m_pMainFrame;
     m_pMainFrame = nullptr;
@@ -334,6 +340,21 @@ bool CVeskPrintApp::InitInstance()
     }
     m_bHandleFrameView = GetProfileInt("Config", "HandleFrameView", 1);
 
+    // Ending the session or a kill asks about the documents as the close
+    // command does. The print verbs have no window to ask from: there the
+    // signal ends the program as before.
+    if (m_cmdInfo.shellCommand != CommandLineInfo::FilePrint &&
+        m_cmdInfo.shellCommand != CommandLineInfo::FilePrintTo) {
+        m_termination = std::make_unique<ui::TerminationRequests>([this] { OnQuitRequest(); });
+        m_sessionConnection = QObject::connect(
+            qApp, &QGuiApplication::commitDataRequest, m_pMainFrame,
+            [this](QSessionManager &manager) {
+                if (!OnEndSession(manager.allowsInteraction()))
+                    manager.cancel();
+            },
+            Qt::DirectConnection);
+    }
+
     m_bOpeningFromShell = true;
     if (!RunShellCommand())
         return false;
@@ -430,8 +451,45 @@ bool CVeskPrintApp::OnIdle(long count)
     return more;
 }
 
+void CVeskPrintApp::OnQuitRequest()
+{
+    if (!m_pMainFrame || !m_pMainFrame->isVisible())
+        return;
+    // Inside a dialog's loop: the dialogs close first (each is asked once),
+    // and the request comes back once their loops have returned.
+    if (QThread::currentThread()->loopLevel() > 1 || QApplication::activeModalWidget()) {
+        std::erase_if(m_quitClosed, [](const QPointer<QWidget> &w) { return w.isNull(); });
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            const bool asked = std::any_of(m_quitClosed.begin(), m_quitClosed.end(),
+                                           [modal](const QPointer<QWidget> &w) { return w == modal; });
+            if (!asked) {
+                m_quitClosed.emplace_back(modal);
+                modal->close();
+            }
+        }
+        QTimer::singleShot(100, m_pMainFrame, [this] { OnQuitRequest(); });
+        return;
+    }
+    m_quitClosed.clear();
+    m_pMainFrame->close();
+}
+
+bool CVeskPrintApp::OnEndSession(bool interactionAllowed)
+{
+    // Nothing may be asked: the session ends as the session manager says.
+    if (!interactionAllowed || !m_pMainFrame || !m_pMainFrame->isVisible())
+        return true;
+    // A dialog's loop runs and cannot be left from here: the documents are
+    // asked about without closing them under the dialog.
+    if (QThread::currentThread()->loopLevel() > 1 || QApplication::activeModalWidget())
+        return SaveAllModified();
+    return m_pMainFrame->close();
+}
+
 int CVeskPrintApp::ExitInstance()
 {
+    QObject::disconnect(m_sessionConnection);
+    m_termination.reset();
     MultiDB_Close(m_zipQuery);
     if (m_pMainFrame) {
         m_pMainFrame->LoadSaveDefaults(true);

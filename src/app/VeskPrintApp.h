@@ -13,6 +13,7 @@
 #include "platform/postal/ZipQuery.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TerminationRequests.h"
 #include "platform/ui/WindowPlacement.h"
 #include "sheets/FormData.h"
 #include "textengine/FontTextMetrics.h"
@@ -20,6 +21,8 @@
 #include "view/PartSheetRegistry.h"
 #include "view/ViewServices.h"
 
+#include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -28,6 +31,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CMainFrame;
 class CVeskDoc;
@@ -326,6 +330,18 @@ public:
     // pages register their kinds here at start-up.
     PartSheetRegistry &PartSheets() { return m_partSheets; }
 
+    // A request to quit from outside (SIGTERM): the main window closes as
+    // its close command closes it, asking about modified documents; a
+    // cancel there keeps the program running. Dialogs open at the time are
+    // closed first and the request follows once their loops have returned,
+    // so that no document is closed under a dialog that works on it.
+    void OnQuitRequest();
+    // The session is about to end (the session manager's request to save):
+    // with interaction allowed the program closes as by its close command.
+    // While a dialog runs, the modified documents are only asked about. False
+    // when the user cancelled, which cancels the logout.
+    bool OnEndSession(bool interactionAllowed);
+
 protected:
     void OnRunning() override;
 
@@ -337,6 +353,10 @@ private:
 
     CommandLineInfo m_cmdInfo;
     CMainFrame *m_pMainFrame = nullptr;
+    std::unique_ptr<ui::TerminationRequests> m_termination;
+    QMetaObject::Connection m_sessionConnection;
+    // Dialogs already asked to close for a quit request under way.
+    std::vector<QPointer<QWidget>> m_quitClosed;
     bool m_bStartCommandPosted = false;
     bool m_bStartCommandPending = false;
     // The font bar's lists draw their face names once the program has

@@ -1,6 +1,7 @@
 #include "browser/AlbumInfo.h"
 
 #include "platform/Codepage.h"
+#include "platform/File.h"
 
 #include <QDir>
 #include <QFile>
@@ -178,7 +179,7 @@ std::vector<std::unique_ptr<CAlbumInfo>> ParseAlbumIndex(const QByteArray &bytes
 std::vector<std::unique_ptr<CAlbumInfo>> LoadAlbumIndex(const QString &path, AlbumIndexKind kind)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxIndexBytes)
+    if (!OpenForReading(file) || file.size() > kMaxIndexBytes)
         return {};
     return ParseAlbumIndex(file.readAll(), kind, QFileInfo(path).absolutePath());
 }
@@ -269,7 +270,7 @@ std::vector<std::unique_ptr<CAlbumObj>> ReadAlbumThumbnails(const CAlbumInfo &al
     if (folder.isEmpty())
         return {};
     QFile file(QDir(folder).filePath(QLatin1String(kThumbCacheName)));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxCacheBytes)
+    if (!OpenForReading(file) || file.size() > kMaxCacheBytes)
         return {};
     return ParseThumbnailCache(file.readAll(), folder, album.folder, album.discNumber);
 }

@@ -1,4 +1,5 @@
 #include "browser/RecordFiles.h"
+#include "platform/File.h"
 #include "platform/SaveFile.h"
 
 #include <QBuffer>
@@ -59,7 +60,7 @@ RecordFileResult ReadRecordFile(const QString &path, const RuntimeClass *cls, co
     QFile file(path);
     if (!file.exists())
         return RecordFileResult::Missing;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxRecordFileBytes)
+    if (!OpenForReading(file) || file.size() > kMaxRecordFileBytes)
         return RecordFileResult::Damaged;
     // Read from the file as it goes: only the records kept are held.
     return ParseRecordDevice(file, cls, budget, out, keep);

@@ -3,6 +3,7 @@
 
 #include "foundation/StringHelpers.h"
 #include "platform/Codepage.h"
+#include "platform/File.h"
 #include "platform/spreadsheet/SheetReader.h"
 #include "platform/ui/Document.h"
 
@@ -298,7 +299,7 @@ bool DecodeDataText(std::string_view bytes, DataText &out, QString &error)
 bool ReadDataFile(const QString &path, DataText &out, QString &error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!OpenForReading(file)) {
         error = fileerrors::describe(file);
         return false;
     }

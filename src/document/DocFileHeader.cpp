@@ -3,6 +3,7 @@
 #include "document/VeskDoc.h"
 #include "image/DIB.h"
 #include "platform/Archive.h"
+#include "platform/File.h"
 
 #include <QFile>
 
@@ -34,7 +35,7 @@ bool ReadDocFileHeader(QIODevice &device, DocFileHeader &header)
 bool ReadDocFileHeader(const QString &path, DocFileHeader &header)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && ReadDocFileHeader(file, header);
+    return OpenForReading(file) && ReadDocFileHeader(file, header);
 }
 
 bool HasDocFileSignature(const QString &path, int mode)
@@ -46,7 +47,7 @@ bool HasDocFileSignature(const QString &path, int mode)
 std::unique_ptr<CDIB> ReadDocFileThumbnail(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenForReading(file))
         return nullptr;
     return ReadDocFileThumbnail(file);
 }

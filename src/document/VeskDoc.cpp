@@ -10,6 +10,8 @@
 #include "textparts/LbTextParts.h"
 #include "platform/Profile.h"
 
+#include <QLockFile>
+
 #include <algorithm>
 #include <cstring>
 

@@ -32,6 +32,7 @@ class CLbPage;
 class CLbParts;
 class CLbTextParts;
 class QIODevice;
+class QLockFile;
 
 // The 112-byte gradation record of text faces and text shadows.
 struct TEXTGRADATION : textrec::RawRecord<112> {
@@ -193,6 +194,25 @@ public:
     // The bare file name, without its folder and extension, becomes the path
     // name and the title (a document read from an older version).
     void SetTitleFromFileName();
+    // Another program, or another copy of this one, may change the file
+    // while it is open here. Its size and time as this document last read or
+    // wrote it: a save over the file asks first when they have changed.
+    struct FileStamp {
+        int64_t size = -1;
+        int64_t seconds = 0;
+        int64_t nanoseconds = 0;
+        bool operator==(const FileStamp &) const = default;
+        bool Known() const { return size >= 0; }
+    };
+    // The stamp of the file at path now; unknown when there is none.
+    static FileStamp StampOfFile(const QString &path);
+    FileStamp m_fileStamp;
+    // Marks the document's file as open here with a lock file beside it
+    // (gone when the document closes, ignored when its program is gone), and
+    // says so when another copy of the program has it open already. Where
+    // no lock file can be made nothing is said.
+    void LockFile();
+    std::unique_ptr<QLockFile> m_pFileLock;
     // Commands that write a layout file or a generic data file.
     void OnSaveLayoutFile();
     void OnSaveGenericData();

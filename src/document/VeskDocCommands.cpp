@@ -15,12 +15,20 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/View.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
+
+// "%1 はほかのVeskでも開かれています。…"
+constexpr uint32_t kOpenElsewhere = 42870;
 
 constexpr unsigned ID_SAVE_LAYOUT_FILE = 33037;
 constexpr unsigned ID_SAVE_GENERIC_DATA = 33039;
@@ -59,6 +67,9 @@ bool CVeskDoc::OnOpenDocument(const QString &path)
                    MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+    // Taken before reading: a change made while the file is read is one
+    // this document has not seen.
+    const FileStamp stamp = StampOfFile(path);
     CFontList fileFonts;
     FileFontList = &fileFonts;
     const bool loaded = LoadFile(path, DOCMODE_DOCUMENT);
@@ -67,6 +78,7 @@ bool CVeskDoc::OnOpenDocument(const QString &path)
     FileFontList = nullptr;
     if (!loaded)
         return false;
+    m_fileStamp = stamp;
     SetModifiedFlag(false);
     // One layout at a time: the others are asked to save and closed. A
     // refusal fails this open; those closed before it stay closed.
@@ -152,9 +164,48 @@ bool CVeskDoc::DoSave(const QString &path, bool replace)
     }
     if (!OnSaveDocument(target))
         return false;
-    if (replace)
+    if (replace) {
         SetPathName(target);
+        m_fileStamp = StampOfFile(target);
+        LockFile();
+    }
     return true;
+}
+
+CVeskDoc::FileStamp CVeskDoc::StampOfFile(const QString &path)
+{
+    FileStamp stamp;
+    struct stat st;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return stamp;
+    stamp.size = int64_t(st.st_size);
+    stamp.seconds = int64_t(st.st_mtim.tv_sec);
+    stamp.nanoseconds = int64_t(st.st_mtim.tv_nsec);
+    return stamp;
+}
+
+void CVeskDoc::LockFile()
+{
+    const QString path = GetPathName();
+    const QFileInfo info(path);
+    const QString lockName = info.absoluteDir().filePath(QStringLiteral(".%1.lock").arg(info.fileName()));
+    if (m_pFileLock && m_pFileLock->fileName() == lockName)
+        return;
+    m_pFileLock.reset();
+    if (path.isEmpty() || !info.isAbsolute())
+        return;
+    auto lock = std::make_unique<QLockFile>(lockName);
+    // Only a lock whose program is gone is stale, however old it is.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        m_pFileLock = std::move(lock);
+        return;
+    }
+    qint64 pid = 0;
+    QString host, program;
+    if (lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &program) &&
+        pid != QCoreApplication::applicationPid())
+        messageBox(strings::text(kOpenElsewhere).arg(info.fileName()), MB_OK | MB_ICONINFORMATION);
 }
 
 bool CVeskDoc::AskToSave()
@@ -176,6 +227,9 @@ bool CVeskDoc::AskToSave()
 
 void CVeskDoc::SetTitleFromFileName()
 {
+    // The file read is not the one this document will be saved to.
+    m_pFileLock.reset();
+    m_fileStamp = FileStamp();
     QString name = GetPathName();
     const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
     if (slash >= 0) {

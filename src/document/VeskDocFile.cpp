@@ -6,7 +6,6 @@
 // only then does the document take over what the mode carries: a damaged or
 // refused file leaves the open document exactly as it was.
 #include "document/DocFileHeader.h"
-#include "platform/FileErrors.h"
 #include "document/DocServices.h"
 #include "document/VeskDoc.h"
 #include "foundation/FontList.h"
@@ -14,16 +13,21 @@
 #include "parts/LbPage.h"
 #include "platform/Codepage.h"
 #include "platform/File.h"
+#include "platform/FileErrors.h"
 #include "platform/Messages.h"
+#include "platform/Strings.h"
 #include "platform/ui/Document.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
 #include <new>
 
 namespace {
 
+// "%1 は、開いた後でほかのプログラムによって変更されています。…上書きしますか？"
+constexpr uint32_t kChangedOnDisk = 42871;
 constexpr uint32_t kOldestVersion = 0x300; // 768
 constexpr uint32_t kFirstNewVersion = 0x400; // 1024
 constexpr uint32_t kAddressFlagVersion = 0x401; // 1025
@@ -416,7 +420,7 @@ bool CVeskDoc::LoadFile(QIODevice &device, int mode, const QString &name)
 bool CVeskDoc::LoadFile(const QString &path, int mode)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!OpenForReading(file)) {
         messageBox(QStringLiteral("%1 を開けません。\n%2").arg(path, fileerrors::describe(file)), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
@@ -442,8 +446,21 @@ bool CVeskDoc::SaveFile(const QString &path, int mode)
 
 bool CVeskDoc::OnSaveDocument(const QString &path)
 {
+    // Saving over this document's own file after another program (or
+    // another copy of this one) wrote it would lose that change unseen.
+    const bool ownFile =
+        !GetPathName().isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(GetPathName()).absoluteFilePath();
+    if (ownFile && m_fileStamp.Known()) {
+        const FileStamp now = StampOfFile(path);
+        if (now.Known() && !(now == m_fileStamp) &&
+            messageBox(strings::text(kChangedOnDisk).arg(QFileInfo(path).fileName()),
+                       MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+            return false;
+    }
     if (!SaveFile(path, DOCMODE_DOCUMENT))
         return false;
     SetModifiedFlag(false);
+    if (ownFile)
+        m_fileStamp = StampOfFile(path);
     return true;
 }

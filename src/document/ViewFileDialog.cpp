@@ -6,6 +6,7 @@
 #include "image/PCD.h"
 #include "image/PictureFiles.h"
 #include "image/WMF.h"
+#include "platform/File.h"
 
 #include <QApplication>
 
@@ -203,7 +204,7 @@ int CViewFileDialog::LoadPreview(const QString &path, Mode mode, QImage &picture
     if (ext == QLatin1String(".PFA") || ext == QLatin1String(".PFB")) {
         // The picture the parts file keeps of its parts.
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!OpenForReading(file))
             return NoPreview;
         std::unique_ptr<CDIB> thumb;
         try {

@@ -1,6 +1,7 @@
 // BMP files: reading (core and info headers, 1 to 32 bits, RLE4 and RLE8,
 // bit fields, bottom-up and top-down rows) and writing.
 #include "image/DIB.h"
+#include "platform/File.h"
 #include "platform/SaveFile.h"
 
 #include <QFile>
@@ -198,7 +199,7 @@ int CDIB::LoadBmpFile(const QString &path)
 {
     Empty();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenForReading(file))
         return IMG_READ_ERROR;
     return LoadBmp(file);
 }

@@ -3,6 +3,7 @@
 #include "platform/Archive.h"
 #include "platform/Dc.h"
 #include "platform/DcDevice.h"
+#include "platform/File.h"
 #include "platform/Messages.h"
 
 #include <QFile>
@@ -141,7 +142,7 @@ bool CSelectPartsDialog::LoadShapeLibrary(const QString &path)
 {
     m_entries.clear();
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && ReadShapeLibrary(file, m_entries))
+    if (OpenForReading(file) && ReadShapeLibrary(file, m_entries))
         return true;
     m_entries.clear();
     // The chooser is not shown yet: the message stands over the window that

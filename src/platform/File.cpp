@@ -102,6 +102,13 @@ bool IsSpecialFile(const QString &path)
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
+bool OpenForReading(QFile &file)
+{
+    if (file.isOpen())
+        file.close();
+    return !IsSpecialFile(file.fileName()) && file.open(QIODevice::ReadOnly);
+}
+
 bool File::Open(const QString &name, unsigned flags, FileException *error)
 {
     if (error)

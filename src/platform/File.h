@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+class QFile;
+
 // Why a file operation failed. The numbering is kept by callers as a plain
 // error code (see CLbFile), so it must not change.
 class FileException : public std::exception
@@ -54,6 +56,12 @@ public:
 // pictures only from regular files (opening a pipe waits for a writer) and
 // never replaces anything else with a file of its own.
 bool IsSpecialFile(const QString &path);
+
+// Opens file (its name set) read-only when it names a regular file. Every
+// reader of a file the user names opens it through here: a pipe would hold
+// the program in the open until someone writes to it. When the file is
+// refused it stays closed, and fileerrors::describe says why.
+bool OpenForReading(QFile &file);
 
 // An unbuffered file over a descriptor. Read, Write and Seek raise
 // FileException; Open reports through its result and an optional record.

@@ -3,11 +3,32 @@
 #include "platform/File.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <climits>
+#include <unistd.h>
+
 namespace fileerrors {
+
+namespace {
+
+// The file name (or the whole path) is longer than the file system holds.
+// Opening for writing may still succeed (the new file starts without a
+// name), so only the rename into place finds out.
+bool NameTooLong(const QFileInfo &info)
+{
+    const QByteArray name = QFile::encodeName(info.fileName());
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    long nameMax = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    if (nameMax <= 0)
+        nameMax = NAME_MAX;
+    return name.size() > nameMax || QFile::encodeName(info.absoluteFilePath()).size() >= PATH_MAX;
+}
+
+} // namespace
 
 QString describeCause(int cause)
 {
@@ -37,6 +58,10 @@ QString describe(const QFileDevice &file)
 {
     switch (file.error()) {
     case QFileDevice::NoError:
+        // Refused before it was opened (OpenForReading): a pipe, a device,
+        // a socket or a folder.
+        if (!file.isOpen() && IsSpecialFile(file.fileName()))
+            return QStringLiteral("通常のファイルではないため、開けません。");
         return {};
     case QFileDevice::ResourceError:
         // The system's resources ran out: for a write, nearly always the disk.
@@ -50,6 +75,8 @@ QString describe(const QFileDevice &file)
         // The error kind does not say why an open failed: what stands at the
         // path does.
         const QFileInfo info(file.fileName());
+        if (NameTooLong(info))
+            return QStringLiteral("ファイル名が長すぎます。短い名前にしてください。");
         if (!info.absoluteDir().exists())
             return describeCause(FileException::badPath);
         if (info.isDir())
@@ -64,6 +91,8 @@ QString describe(const QFileDevice &file)
     case QFileDevice::RenameError:
     case QFileDevice::RemoveError:
     case QFileDevice::CopyError:
+        if (NameTooLong(QFileInfo(file.fileName())))
+            return QStringLiteral("ファイル名が長すぎます。短い名前にしてください。");
         return QStringLiteral("ファイルを置き換えられませんでした。");
     default:
         return describeCause(FileException::genericException);

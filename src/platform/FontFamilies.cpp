@@ -1,6 +1,7 @@
 // The installed outline families, as the font choosers list them.
 #include "platform/Codepage.h"
 #include "platform/FamiliesInBackground.h"
+#include "platform/File.h"
 #include "platform/Font.h"
 #include "platform/FontAliases.h"
 #include "platform/FontEngine.h"
@@ -166,7 +167,7 @@ private:
     void Load()
     {
         QFile in(m_path);
-        if (m_path.isEmpty() || !in.open(QIODevice::ReadOnly) || in.size() > kMaxBytes)
+        if (m_path.isEmpty() || !OpenForReading(in) || in.size() > kMaxBytes)
             return;
         const QByteArray bytes = in.readAll();
         std::string_view rest(bytes.constData(), size_t(bytes.size()));

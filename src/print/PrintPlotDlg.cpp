@@ -1,5 +1,6 @@
 #include "print/PrintPlotDlg.h"
 
+#include "platform/File.h"
 #include "platform/Messages.h"
 #include "platform/cutter/Cutter.h"
 #include "sheets/dialogs/DialogSupport.h"
@@ -26,7 +27,7 @@ QStringList ReadPlotterDrivers(const QString &path)
 {
     QStringList drivers;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenForReading(file))
         return drivers;
     const QByteArray bytes = file.read(kMaxFileBytes);
     for (QByteArray line : bytes.split('\n')) {

@@ -1,6 +1,7 @@
 #include "props_figure/GradDataMng.h"
 
 #include "platform/Archive.h"
+#include "platform/File.h"
 #include "platform/SaveFile.h"
 #include "props_figure/GradientTables.h"
 
@@ -51,7 +52,7 @@ CGradDataMng::LoadResult CGradDataMng::Load()
     if (m_path.isEmpty() || !QFile::exists(m_path))
         return m_lastLoad = LoadResult::Missing;
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenForReading(file))
         return m_lastLoad = LoadResult::Unreadable;
     // The library is small; a file far beyond what the entry limit allows
     // is not ours.

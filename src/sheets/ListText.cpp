@@ -3,6 +3,7 @@
 #include "foundation/StringHelpers.h"
 #include "foundation/TextBuffFile.h"
 #include "platform/Archive.h"
+#include "platform/File.h"
 #include "platform/SaveFile.h"
 
 #include <QCryptographicHash>
@@ -222,7 +223,7 @@ bool writeLines(const std::string &path, const std::vector<std::string> &lines)
 bool fileDigest(const std::string &path, uint64_t &size, std::string &digest, int64_t maxBytes)
 {
     QFile file(QString::fromLocal8Bit(path.c_str()));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes)
+    if (!OpenForReading(file) || file.size() > maxBytes)
         return false;
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file))

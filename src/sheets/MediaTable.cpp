@@ -2,6 +2,7 @@
 #include "sheets/ListText.h"
 
 #include "platform/Archive.h"
+#include "platform/File.h"
 #include "platform/SaveFile.h"
 
 #include <QFile>
@@ -21,7 +22,7 @@ const char *const kBanner[4] = {
 bool readCacheFile(const std::string &cacheName, const std::string &textName, MediaTable &out)
 {
     QFile file(QString::fromLocal8Bit(cacheName.c_str()));
-    return file.open(QIODevice::ReadOnly) && ReadMediaTableCache(file, &textName, out);
+    return OpenForReading(file) && ReadMediaTableCache(file, &textName, out);
 }
 
 bool writeCache(const std::string &cacheName, const std::string &textName, uint16_t version, const MediaTable &table)

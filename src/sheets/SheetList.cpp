@@ -3,6 +3,7 @@
 
 #include "platform/Archive.h"
 #include "platform/Codepage.h"
+#include "platform/File.h"
 #include "platform/SaveFile.h"
 
 #include <QFile>
@@ -134,7 +135,7 @@ bool readCache(const std::string &cachePath, const std::string *textName, SheetP
 {
     out.clear();
     QFile file(QString::fromLocal8Bit(cachePath.c_str()));
-    return file.open(QIODevice::ReadOnly) && ReadSheetListCache(file, textName, out, version);
+    return OpenForReading(file) && ReadSheetListCache(file, textName, out, version);
 }
 } // namespace
 

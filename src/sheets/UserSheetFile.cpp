@@ -1,4 +1,5 @@
 #include "sheets/UserSheetFile.h"
+#include "platform/File.h"
 #include "platform/SaveFile.h"
 #include "sheets/ListText.h"
 
@@ -85,7 +86,7 @@ bool WriteUserSheetFile(const std::string &path, const SheetPtrList &sheets)
 std::string KeepUserSheetFileAside(const std::string &path)
 {
     QFile original(qpath(path));
-    if (!original.open(QIODevice::ReadOnly))
+    if (!OpenForReading(original))
         return {};
     const QByteArray bytes = original.readAll();
     if (original.error() != QFileDevice::NoError)
@@ -96,7 +97,7 @@ std::string KeepUserSheetFileAside(const std::string &path)
         if (copy.exists()) {
             // The same file kept aside before (the manager was opened and
             // left without saving): no second copy.
-            if (copy.open(QIODevice::ReadOnly) && copy.size() == bytes.size() && copy.readAll() == bytes)
+            if (OpenForReading(copy) && copy.size() == bytes.size() && copy.readAll() == bytes)
                 return aside;
             continue;
         }

@@ -4,6 +4,7 @@
 #include "document/VeskDoc.h"
 #include "parts/AppServices.h"
 #include "platform/Codepage.h"
+#include "platform/File.h"
 #include "platform/Messages.h"
 #include "platform/MulDiv.h"
 #include "platform/Profile.h"
@@ -141,7 +142,7 @@ bool CVeskTextView::ImportTextFile(const QString &path)
     const int room = kBufferBytes - TextBytes();
     std::string bytes;
     QFile file(path);
-    if (room > 0 && file.open(QIODevice::ReadOnly)) {
+    if (room > 0 && OpenForReading(file)) {
         AppServices::Get().BeginWaitCursor();
         try {
             const QByteArray read = file.read(std::min<qint64>(file.size(), room));

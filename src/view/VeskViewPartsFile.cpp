@@ -4,17 +4,18 @@
 #include "view/VeskView.h"
 #include "view/ViewCommandIds.h"
 
+#include "document/PartsArchive.h"
 #include "document/VeskDoc.h"
 #include "image/DIB.h"
 #include "parts/AppServices.h"
 #include "parts/LbGroupParts.h"
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
+#include "platform/File.h"
 #include "platform/FileErrors.h"
 #include "platform/Messages.h"
 #include "platform/Strings.h"
 #include "platform/ui/Document.h"
-#include "document/PartsArchive.h"
 #include "view/ViewServices.h"
 
 #include <QDir>
@@ -110,17 +111,18 @@ void CVeskView::LoadPartsFile(const QString &path)
         return;
     // The whole file is read before the label changes, so a damaged file
     // leaves the label as it was.
+    const QString notParts = QStringLiteral("部品ファイルが壊れているか、このプログラムのものではありません。");
     PartsArchive::FileContents contents;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        messageBox(fileerrors::describe(file), MB_OK | MB_ICONEXCLAMATION, this);
+    if (!OpenForReading(file)) {
+        // A pipe or a device named like a parts file is none.
+        messageBox(IsSpecialFile(path) ? notParts : fileerrors::describe(file), MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
     try {
         contents = PartsArchive::ReadFile(file, doc);
     } catch (const ArchiveException &) {
-        messageBox(QStringLiteral("部品ファイルが壊れているか、このプログラムのものではありません。"),
-                   MB_OK | MB_ICONEXCLAMATION, this);
+        messageBox(notParts, MB_OK | MB_ICONEXCLAMATION, this);
         return;
     } catch (const std::bad_alloc &) {
         messageBox(QStringLiteral("メモリが足りないため読み込みできません。"), MB_OK | MB_ICONEXCLAMATION, this);

@@ -5,6 +5,7 @@
 #include "image/DIB.h"
 #include "platform/Archive.h"
 #include "platform/Codepage.h"
+#include "platform/File.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,7 +84,7 @@ bool ReadDesignHead(const QString &path, std::unique_ptr<CDIB> &thumbnail)
 {
     thumbnail.reset();
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && ReadDesignHead(file, thumbnail);
+    return OpenForReading(file) && ReadDesignHead(file, thumbnail);
 }
 
 bool ReadDesignHead(QIODevice &file, std::unique_ptr<CDIB> &thumbnail)

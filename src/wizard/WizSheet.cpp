@@ -2,22 +2,24 @@
 // building of the document. The pages are in WizPages.cpp.
 #include "wizard/WizSheet.h"
 
+#include "app/MainFrame.h"
 #include "app/VeskPrintApp.h"
 #include "codeparts/LbFrameParts.h"
 #include "document/DataFile.h"
 #include "document/VeskDoc.h"
 #include "foundation/LbFile.h"
+#include "parts/AppServices.h"
 #include "parts/LbBackGround.h"
 #include "parts/LbGroupParts.h"
 #include "parts/LbImageParts.h"
-#include "parts/AppServices.h"
 #include "parts/LbPage.h"
-#include "parts/PointShape.h"
 #include "parts/LbWmfParts.h"
+#include "parts/PointShape.h"
 #include "platform/Codepage.h"
 #include "platform/Dc.h"
-#include "platform/Font.h"
 #include "platform/DcTypes.h"
+#include "platform/File.h"
+#include "platform/Font.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/ui/DocTemplate.h"
@@ -25,7 +27,6 @@
 #include "textparts/LbArtTextParts.h"
 #include "textparts/LbTextParts.h"
 #include "textparts/calendar/LbCalendarParts.h"
-#include "app/MainFrame.h"
 
 #include <QApplication>
 #include <QDir>
@@ -514,7 +515,7 @@ bool CWizSheet::WriteMergeDataFile(const QString *dataFile, const std::vector<wi
             ok = ConvertSpreadsheetToCsv(*dataFile, temp, error);
         } else {
             QFile::remove(temp);
-            ok = QFile::copy(*dataFile, temp);
+            ok = !IsSpecialFile(*dataFile) && QFile::copy(*dataFile, temp);
             if (!ok)
                 error = QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙをｺﾋﾟｰできませんでした。\n%1").arg(*dataFile);
         }

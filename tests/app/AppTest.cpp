@@ -2,6 +2,7 @@
 // window placements, and documents made, saved, closed and opened through
 // the application's commands.
 #include "TestApp.h"
+#include "../support/Fifo.h"
 #include "../support/LockedFolder.h"
 #include "../support/SampleLayout.h"
 #include "../support/SmallFileSystem.h"
@@ -46,6 +47,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -163,6 +166,7 @@ struct AppFixture : ::testing::Test {
     MessageRecorder messages;
     std::unique_ptr<CVeskPrintApp> app;
     QStringList saveAnswers; // names given to the save dialogs, in order
+    QString openAnswer;      // the file chosen in the open dialog; none cancels it
     int paperChoices = 0;
     bool withDictionary = true; // the program folder holds the postal-code dictionary
 
@@ -171,7 +175,11 @@ struct AppFixture : ::testing::Test {
     {
         app = MakeTestApp(tmp, profile, info, withDictionary);
         app->fileDialogHook = [this](bool open, const QString &, QString &name) {
-            if (open || saveAnswers.isEmpty())
+            if (open) {
+                name = openAnswer;
+                return !name.isEmpty();
+            }
+            if (saveAnswers.isEmpty())
                 return false;
             name = saveAnswers.takeFirst();
             return true;
@@ -491,6 +499,18 @@ TEST_F(AppFixture, FileOnTheCommandLineOpensAndNoStartCommandFollows)
     EXPECT_TRUE(messages.lastText().contains(QStringLiteral("壊れています")));
     EXPECT_EQ(app->m_nStartCommand, CVeskPrintApp::ID_START_MENU);
     EXPECT_EQ(paperChoices, 0);
+    app.reset();
+
+    // So does a named pipe, without waiting for a writer.
+    const Fifo pipe(Path("pipe.VPF"));
+    ASSERT_TRUE(pipe.Made());
+    CommandLineInfo piped;
+    ASSERT_TRUE(piped.Parse({Path("pipe.VPF")}));
+    messages.shown.clear();
+    EXPECT_TRUE(TryStart(piped));
+    EXPECT_EQ(pipe.Opened(), 0);
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("壊れています")));
+    EXPECT_EQ(app->m_nStartCommand, CVeskPrintApp::ID_START_MENU);
 }
 
 TEST_F(AppFixture, RefusedFilesLeaveTheOpenDocumentAsItWas)
@@ -529,6 +549,46 @@ TEST_F(AppFixture, RefusedFilesLeaveTheOpenDocumentAsItWas)
     app->CloseAllDocuments(true);
     EXPECT_EQ(app->OpenDocumentFile(Path("cut.VPF")), nullptr);
     EXPECT_EQ(paperChoices, 1);
+}
+
+// A named pipe opens only once someone writes to it: given to the open
+// dialog or the recent-file list under any of the program's extensions, it
+// is refused with the bad-file message before it is opened, and the
+// modified layout stays as it was.
+TEST_F(AppFixture, APipeIsRefusedAtOnceAndTheModifiedLayoutStays)
+{
+    Start();
+    app->OnFileNewA4();
+    CVeskDoc *doc = Active();
+    ASSERT_NE(doc, nullptr);
+    const int32_t portrait = doc->Portrait;
+    doc->Portrait = !portrait;
+    doc->SetModifiedFlag(true);
+    CMainFrame &frame = *app->MainFrame();
+    for (const char *name : {"pipe.VPF", "pipe.VLF", "pipe.VDF", "pipe.VPE"}) {
+        SCOPED_TRACE(name);
+        const Fifo pipe(Path(name));
+        ASSERT_TRUE(pipe.Made());
+        // ファイル → 開く, then the same file from the recent-file list.
+        openAnswer = Path(name);
+        QAction *open = MenuItem(frame, ui::ID_FILE_OPEN);
+        ASSERT_NE(open, nullptr);
+        messages.shown.clear();
+        open->trigger();
+        app->AddToRecentFileList(Path(name));
+        QAction *recent = MenuItem(frame, ui::ID_FILE_MRU_FILE1);
+        ASSERT_NE(recent, nullptr);
+        recent->trigger();
+        EXPECT_EQ(pipe.Opened(), 0);
+        ASSERT_EQ(messages.shown.size(), 2u);
+        for (const auto &m : messages.shown)
+            EXPECT_TRUE(m.text.contains(QStringLiteral("壊れています"))) << m.text.toStdString();
+        EXPECT_EQ(Active(), doc);
+        EXPECT_EQ(doc->Portrait, !portrait);
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(app->m_pLayoutTemplate->GetDocuments().size(), 1u);
+    }
+    EXPECT_EQ(paperChoices, 0);
 }
 
 TEST_F(AppFixture, OpeningWhileTheLayoutIsModifiedLosesNothing)
@@ -605,9 +665,11 @@ TEST_F(AppFixture, SavingOntoAFullDiskKeepsTheOldFile)
         EXPECT_TRUE(messages.lastText().contains(QStringLiteral("ディスクの空き容量が不足しています。")))
             << messages.lastText().toStdString();
         EXPECT_TRUE(doc->IsModified());
-        // Nothing of the new file is left beside the old one.
-        EXPECT_EQ(QDir(disk.Path({})).entryList(QDir::Files | QDir::Hidden).size(), 2)
-            << QDir(disk.Path({})).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+        // Nothing of the new file is left beside the old one (the lock that
+        // marks the open document aside).
+        QStringList left = QDir(disk.Path({})).entryList(QDir::Files | QDir::Hidden);
+        left.removeIf([](const QString &name) { return name.endsWith(QLatin1String(".lock")); });
+        EXPECT_EQ(left.size(), 2) << left.join(' ').toStdString();
 
         app->CloseAllDocuments(true);
         ASSERT_TRUE(QFile::remove(disk.Path(QStringLiteral("filler"))));
@@ -719,6 +781,184 @@ TEST_F(AppFixture, SaveThatCannotBeWrittenIsReportedAndKeepsTheOldFile)
     messages.shown.clear();
     app->MainFrame()->ExecuteCommand(33037);
     EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+// 名前を付けて保存 with a name longer than the file system holds says that
+// the name is too long; the document stays modified and untitled.
+TEST_F(AppFixture, SaveAsANameTooLongSaysSo)
+{
+    Start();
+    app->OnFileNewA4();
+    CVeskDoc *doc = Active();
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(true);
+    const QString title = doc->GetTitle();
+    // 100 kanji are 300 bytes on the disk.
+    saveAnswers << Path("") + "/" + QString(100, QChar(0x6F22)) + ".VPF";
+    messages.shown.clear();
+    QAction *saveAs = MenuItem(*app->MainFrame(), ui::ID_FILE_SAVE_AS);
+    ASSERT_NE(saveAs, nullptr);
+    saveAs->trigger();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("ファイル名が長すぎます")))
+        << messages.lastText().toStdString();
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetTitle(), title);
+    EXPECT_TRUE(QDir(tmp.path()).entryList({"*.VPF"}, QDir::Files).isEmpty());
+}
+
+// SIGTERM (a session that ends without asking, or kill) closes the program
+// as its close command does: the modified layout is asked about, a cancel
+// keeps the program and the changes, Yes saves them. The session manager's
+// request to save asks the same, and a cancel there cancels the logout.
+TEST_F(AppFixture, EndingTheSessionOrSigtermAsksAboutTheModifiedLayout)
+{
+    Start();
+    app->OnFileNewA4();
+    CVeskDoc *doc = Active();
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(true);
+    CMainFrame *frame = app->MainFrame();
+    auto eventsUntil = [](const std::function<bool()> &done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
+
+    messages.answers = {IDCANCEL};
+    EXPECT_FALSE(app->OnEndSession(true));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("変更を保存しますか")));
+    // Without leave to ask, nothing is asked.
+    EXPECT_TRUE(app->OnEndSession(false));
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(frame->isVisible());
+
+    messages.answers = {IDCANCEL};
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    eventsUntil([&] { return messages.shown.size() == 2; });
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("変更を保存しますか")));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(Active(), doc);
+    EXPECT_TRUE(doc->IsModified());
+
+    messages.answers = {IDYES};
+    saveAnswers << Path("kept.VPF");
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    eventsUntil([&] { return !frame->isVisible(); });
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(messages.shown.size(), 3u);
+    EXPECT_TRUE(QFile::exists(Path("kept.VPF")));
+    EXPECT_EQ(app->ActiveLayoutDocument(), nullptr);
+}
+
+// Two programs save the same file: the second is asked before it writes
+// over the first one's change. No keeps the file and the edits; Yes writes.
+TEST_F(AppFixture, SavingOverAFileChangedElsewhereAsksFirst)
+{
+    Start();
+    app->OnFileNewA4();
+    ASSERT_TRUE(Active()->DoSave(Path("same.VPF")));
+    app->CloseAllDocuments(true);
+    ASSERT_NE(app->OpenDocumentFile(Path("same.VPF")), nullptr);
+    CVeskDoc *doc = Active();
+    ASSERT_NE(doc, nullptr);
+
+    // The other program's save: the same file written anew.
+    {
+        CVeskDoc other;
+        other.m_bAutoDelete = false;
+        sample::MakeTwelveLabels(other, 1);
+        ASSERT_TRUE(other.SaveFile(Path("same.VPF"), DOCMODE_DOCUMENT));
+    }
+    const QByteArray theirs = ReadAll(Path("same.VPF"));
+    doc->Portrait = !doc->Portrait;
+    doc->SetModifiedFlag(true);
+    QAction *save = MenuItem(*app->MainFrame(), ui::ID_FILE_SAVE);
+    ASSERT_NE(save, nullptr);
+    messages.shown.clear();
+    messages.answers = {IDNO};
+    save->trigger();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("ほかのプログラムによって変更されています")))
+        << messages.lastText().toStdString();
+    EXPECT_EQ(ReadAll(Path("same.VPF")), theirs);
+    EXPECT_TRUE(doc->IsModified());
+
+    messages.answers = {IDYES};
+    save->trigger();
+    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_NE(ReadAll(Path("same.VPF")), theirs);
+    EXPECT_FALSE(doc->IsModified());
+    // Its own save is no change by someone else.
+    doc->SetModifiedFlag(true);
+    save->trigger();
+    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_FALSE(doc->IsModified());
+}
+
+// A file already open in another running copy of the program is said to be
+// so when it opens here; the other copy's lock goes when it ends, and the
+// lock of a copy that did not end properly is no hindrance.
+TEST_F(AppFixture, AFileOpenInAnotherCopyIsSaidToBeSo)
+{
+    Start();
+    app->OnFileNewA4();
+    ASSERT_TRUE(Active()->DoSave(Path("same.VPF")));
+    app->CloseAllDocuments(true);
+    const QString lock = Path(".same.VPF.lock");
+    EXPECT_FALSE(QFile::exists(lock));
+
+    auto startOther = [&](QProcess &p) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", Path("other/config"));
+        env.insert("XDG_DATA_HOME", Path("other/data"));
+        env.insert("XDG_CACHE_HOME", Path("other/cache"));
+        env.insert("HOME", Path("other"));
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationDirPath() + "/vesk", {"--no-splash", Path("same.VPF")});
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(lock) && p.state() != QProcess::NotRunning && waited.elapsed() < 120000)
+            p.waitForFinished(100);
+        return QFile::exists(lock);
+    };
+    auto end = [](QProcess &p, int signal) {
+        ::kill(pid_t(p.processId()), signal);
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished();
+            return false;
+        }
+        return true;
+    };
+
+    QProcess other;
+    ASSERT_TRUE(startOther(other));
+    messages.shown.clear();
+    ASSERT_NE(app->OpenDocumentFile(Path("same.VPF")), nullptr);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("same.VPF はほかのVeskでも開かれています")))
+        << messages.lastText().toStdString();
+    app->CloseAllDocuments(true);
+    // Ended as a logout ends it: the lock goes with the program.
+    ASSERT_TRUE(end(other, SIGTERM));
+    EXPECT_FALSE(QFile::exists(lock));
+
+    // Killed outright, it leaves its lock behind: that one is stale.
+    QProcess killed;
+    ASSERT_TRUE(startOther(killed));
+    ASSERT_TRUE(end(killed, SIGKILL));
+    ASSERT_TRUE(QFile::exists(lock));
+    messages.shown.clear();
+    ASSERT_NE(app->OpenDocumentFile(Path("same.VPF")), nullptr);
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    EXPECT_TRUE(QFile::exists(lock));
+    app->CloseAllDocuments(true);
+    EXPECT_FALSE(QFile::exists(lock));
 }
 
 TEST_F(AppFixture, PlacementsRoundTripThroughTheProfile)

@@ -10,6 +10,7 @@
 #include "parts/LbPage.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
+#include "platform/ui/CommandIds.h"
 #include "platform/ui/PropertySheet.h"
 #include "view/PositionPage.h"
 #include "view/SelectLblDlg.h"
@@ -333,4 +334,28 @@ TEST_F(DesignWindow, LabelSwitchDialogFollowsTheViewAndRemembersBeingClosed)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frame.LabelChangeDlg(), nullptr);
     EXPECT_EQ(profile.GetProfileInt("Settings", "ShowLabelDlg", -1), 0);
+}
+
+// Quitting by ファイル → 終了 with the label switch dialog open leaves it to
+// open again at the next start: only the user's own close of the dialog
+// says otherwise.
+TEST_F(DesignWindow, QuittingWithTheLabelSwitchDialogOpenKeepsItForTheNextStart)
+{
+    sample::MakeTwelveLabels(*Doc(), 1);
+    view->OnPaperChanged();
+    Doc()->SetModifiedFlag(false);
+    CMainFrame &frame = *app->MainFrame();
+    QAction *open = MenuItem(frame, 32957);
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    ASSERT_NE(frame.LabelChangeDlg(), nullptr);
+    QAction *exit = MenuItem(frame, ui::ID_APP_EXIT);
+    ASSERT_NE(exit, nullptr);
+    exit->trigger();
+    EXPECT_FALSE(frame.isVisible());
+    // As the program's loop ends, the windows still open are closed.
+    QApplication::closeAllWindows();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frame.LabelChangeDlg(), nullptr);
+    EXPECT_EQ(profile.GetProfileInt("Settings", "ShowLabelDlg", -1), 1);
 }

@@ -1,6 +1,7 @@
 // The print verbs of the command line: the program opens a document,
 // prints it to a PDF file or to the default printer of a private cupsd,
 // and ends without a window.
+#include "../support/Fifo.h"
 #include "../support/LockedFolder.h"
 #include "../support/PdfTools.h"
 #include "../support/PrivateCupsd.h"
@@ -250,6 +251,9 @@ TEST_F(PrintVerbTest, FilesThatCannotBeOpenedAreToldOnTheErrorOutput)
     ASSERT_TRUE(doc.SaveFile(fewerPages, DOCMODE_DOCUMENT));
     const QString garbage = dir.filePath("garbage.VPF");
     ASSERT_TRUE(pdftools::Save(garbage, QByteArray(300, 'x')));
+    // A pipe would hold the program in its open for good.
+    const Fifo pipe(dir.filePath("pipe.VPF"));
+    ASSERT_TRUE(pipe.Made());
 
     // On a display a message box would wait for a click that never comes.
     const PrivateDisplay x;
@@ -261,6 +265,7 @@ TEST_F(PrintVerbTest, FilesThatCannotBeOpenedAreToldOnTheErrorOutput)
         {"missing, default printer", {"--print", dir.filePath("none.VPF")}},
         {"garbage", {"--print-to", garbage, dir.filePath("b.pdf")}},
         {"fewer pages than labels", {"--print-to", fewerPages, dir.filePath("c.pdf")}},
+        {"a named pipe", {"--print-to", dir.filePath("pipe.VPF"), dir.filePath("d.pdf")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,6 +274,7 @@ TEST_F(PrintVerbTest, FilesThatCannotBeOpenedAreToldOnTheErrorOutput)
         EXPECT_TRUE(errors.contains(QStringLiteral("vesk: Veskのファイルでないか、ファイルが壊れています。")))
             << errors.toStdString();
         EXPECT_FALSE(QFile::exists(dir.filePath("a.pdf")) || QFile::exists(dir.filePath("b.pdf")) ||
-                     QFile::exists(dir.filePath("c.pdf")));
+                     QFile::exists(dir.filePath("c.pdf")) || QFile::exists(dir.filePath("d.pdf")));
     }
+    EXPECT_EQ(pipe.Opened(), 0);
 }

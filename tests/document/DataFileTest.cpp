@@ -2,9 +2,11 @@
 // fields), the import's modes, pairing and title rows, the export and its
 // round trip, the record limit, and the two commands over fake services.
 #include "document/DataFile.h"
+#include "../support/Fifo.h"
 #include "document/DocServices.h"
 #include "document/VeskDoc.h"
 #include "platform/Codepage.h"
+#include "platform/File.h"
 #include "platform/Messages.h"
 #include "support/ZipBytes.h"
 
@@ -332,7 +334,9 @@ public:
     bool RunImportDialog(CVeskDoc &doc, datafile::ImportChoice &c) override
     {
         seen = c;
-        seenFile = ReadBytes(c.path);
+        // The real dialog reads through the program's reader, which
+        // refuses a pipe.
+        seenFile = IsSpecialFile(c.path) ? std::string() : ReadBytes(c.path);
         if (!accept)
             return false;
         c.mode = mode;
@@ -416,6 +420,26 @@ TEST_F(DataCommands, ImportTellsWhatItLeftOutOrCouldNotRead)
     ui::CmdUI state(CVeskDoc::kImportDataCommand);
     doc.OnCmdMsg(CVeskDoc::kImportDataCommand, &state);
     EXPECT_FALSE(state.m_enabled);
+}
+
+// A named pipe chosen for データ読み込み, as text or as a workbook, is
+// refused before it is opened (it would wait for a writer).
+TEST_F(DataCommands, APipeIsRefusedAndLeavesTheTable)
+{
+    CVeskDoc doc;
+    SetRecords(doc, {{"keep"}});
+    for (const char *name : {"pipe.csv", "pipe.xls", "pipe.xlsx"}) {
+        SCOPED_TRACE(name);
+        const Fifo pipe(Path(name));
+        ASSERT_TRUE(pipe.Made());
+        services.openPath = Path(name);
+        messages.shown.clear();
+        EXPECT_FALSE(doc.OnImportData());
+        EXPECT_EQ(pipe.Opened(), 0);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("読み込みができませんでした")));
+        EXPECT_EQ(Cells(doc), (Records{{"keep"}}));
+    }
 }
 
 TEST_F(DataCommands, DamagedWorkbookLeavesTheTable)

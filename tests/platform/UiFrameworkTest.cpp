@@ -462,10 +462,34 @@ TEST(UiFramework, PlacementTextNeedsAllTenNumbers)
     WindowPlacement normal;
     normal.normalPosition = {30, 40, 330, 240};
     SetWindowPlacement(&w, normal);
-    // The rectangle is the outer frame: it reads back as it was set.
-    EXPECT_EQ(w.frameGeometry().size(), QSize(300, 200));
+    // The rectangle is the area inside the window manager's frame, known
+    // before the frame is: it reads back as it was set.
+    EXPECT_EQ(w.geometry(), QRect(30, 40, 300, 200));
     EXPECT_EQ(GetWindowPlacement(&w).normalPosition, normal.normalPosition);
     EXPECT_EQ(GetWindowPlacement(&w).showCmd, SW_SHOWNORMAL);
+}
+
+TEST(UiFramework, WindowsComeBackWithTheirTitleBarOnTheScreen)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    struct Case {
+        const char *what;
+        QRect saved, shown;
+    };
+    const Case cases[] = {
+        {"on the screen", {100, 80, 800, 600}, {100, 80, 800, 600}},
+        {"title bar just on the screen", {100, 25, 800, 600}, {100, 25, 800, 600}},
+        {"title bar above the screen", {100, 5, 800, 600}, {100, 25, 800, 600}},
+        {"far above", {100, -900, 800, 1200}, {100, 25, 800, 1200}},
+        {"below the screen", {100, 1200, 800, 600}, {100, 974, 800, 600}},
+        {"partly below, title bar on the screen", {100, 700, 800, 600}, {100, 700, 800, 600}},
+        {"left of the screen, a grip showing", {-700, 80, 800, 600}, {-700, 80, 800, 600}},
+        {"left of the screen", {-750, 80, 800, 600}, {0, 80, 800, 600}},
+        {"on a screen that is gone, to the right", {3000, 80, 800, 600}, {800, 80, 800, 600}},
+        {"wider than the screen", {-10, 80, 2000, 600}, {-10, 80, 2000, 600}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(KeepOnScreen(c.saved, screen, 25), c.shown) << c.what;
 }
 
 TEST(UiFramework, MenuResourcesParseAndRefuseDamage)

@@ -13,11 +13,12 @@ struct PrivateDisplay {
     QProcess server;
     QString display;
 
-    PrivateDisplay()
+    // screen: "<width>x<height>x<depth>".
+    explicit PrivateDisplay(const QString &screen = QStringLiteral("800x600x24"))
     {
         if (QStandardPaths::findExecutable("Xvfb").isEmpty())
             return;
-        server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
+        server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", screen});
         if (!server.waitForStarted(10000))
             return;
         // It writes the number of the display it took once it takes clients.

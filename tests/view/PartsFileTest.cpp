@@ -3,6 +3,7 @@
 // program's refused with the label untouched, the file kept when a save
 // fails, and the parts kept when grouping them fails.
 #include "ClipboardFixture.h"
+#include "../support/Fifo.h"
 #include "image/DIB.h"
 #include "parts/AppServices.h"
 #include "parts/LbGroupParts.h"
@@ -162,6 +163,24 @@ TEST_F(PartsFileFixture, DamagedForeignAndEmptyFilesLeaveTheLabelUntouched)
     view->LoadPartsFile(Path("same.pfa"));
     EXPECT_EQ(Page().GetParts().size(), 2u);
     EXPECT_EQ(doc->fileVersion, version);
+}
+
+// 部品呼び出し of a named pipe: refused as no parts file before it is opened
+// (it would wait for a writer), the label untouched.
+TEST_F(PartsFileFixture, APipeIsNoPartsFile)
+{
+    OpenUnitZoom();
+    AddFigure(0, 0, 50, 50);
+    const Fifo pipe(Path("pipe.pfb"));
+    ASSERT_TRUE(pipe.Made());
+    services.fileName = Path("pipe.pfb");
+    view->OnCmdMsg(ID_LOAD_PARTS, nullptr);
+    EXPECT_EQ(pipe.Opened(), 0);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("部品ファイルが壊れているか、このプログラムのものではありません。"));
+    EXPECT_EQ(Page().GetParts().size(), 1u);
+    EXPECT_EQ(view->Host.UndoCount(), 0u);
 }
 
 TEST_F(PartsFileFixture, AFailedSaveKeepsTheOldFile)

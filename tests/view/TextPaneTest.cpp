@@ -4,6 +4,7 @@
 // is kept in sight, and text files come in filtered, with a question for a
 // file that does not look like text.
 #include "../textparts/TextPartTestSupport.h"
+#include "../support/Fifo.h"
 #include "ClipboardFixture.h"
 #include "view/VeskTextView.h"
 
@@ -127,6 +128,21 @@ TEST_F(TextPaneFixture, ImportingATextFileFiltersItsBytes)
     // An empty file or none at all cannot be read.
     EXPECT_FALSE(view->TextPane->ImportTextFile(WriteFile("empty.txt", "")));
     EXPECT_EQ(messages.shown.back().text, QStringLiteral("テキストファイルの読み込みに失敗しました。"));
+}
+
+// A named pipe chosen for ﾃｷｽﾄﾌｧｲﾙ is refused before it is opened (it would
+// wait for a writer); the text stays.
+TEST_F(TextPaneFixture, APipeIsNoTextFile)
+{
+    OpenText("abc");
+    const Fifo pipe(dir.filePath("pipe.txt"));
+    ASSERT_TRUE(pipe.Made());
+    services.fileName = dir.filePath("pipe.txt");
+    view->TextPane->OnCmdMsg(ID_IMPORT_TEXT, nullptr);
+    EXPECT_EQ(pipe.Opened(), 0);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("テキストファイルの読み込みに失敗しました。"));
+    EXPECT_EQ(text->GetText(), "abc");
 }
 
 TEST_F(TextPaneFixture, ImportIsOfferedUpTo4915BytesOfText)

@@ -2,6 +2,7 @@
 
 #include "foundation/widgets/FaceNameImageFile.h"
 #include "platform/Codepage.h"
+#include "platform/File.h"
 #include "platform/SaveFile.h"
 
 #include <QAbstractItemView>
@@ -121,7 +122,7 @@ private:
     {
         QFile in(file);
         // Far more than a name of the widest kept image.
-        if (!in.open(QIODevice::ReadOnly) || in.size() > 8 * 1024 * 1024)
+        if (!OpenForReading(in) || in.size() > 8 * 1024 * 1024)
             return {};
         return FaceNameImageFromBytes(in.readAll(), height);
     }

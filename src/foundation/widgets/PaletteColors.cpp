@@ -1,5 +1,6 @@
 #include "foundation/widgets/PaletteColors.h"
 
+#include "platform/File.h"
 #include "platform/FileErrors.h"
 #include "platform/SaveFile.h"
 
@@ -52,7 +53,7 @@ QString PaletteColors::StandingFile(const QString &userDataFolder)
 bool PaletteColors::Load(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenForReading(file))
         return false;
     char bytes[kFileSize];
     qint64 got = 0;

@@ -159,7 +159,7 @@ const char *QtFormatName(PictureFormat f)
 int ReadWholeFile(const QString &path, QByteArray &out)
 {
     QFile file(path);
-    if (IsSpecialFile(path) || !file.open(QIODevice::ReadOnly))
+    if (!OpenForReading(file))
         return PICTURE_READ_ERROR;
     if (file.size() > kMaxPictureFileBytes)
         return PICTURE_NO_MEMORY;
@@ -191,7 +191,7 @@ PictureFormat DetectPictureFormat(const QByteArray &head)
 PictureFormat DetectPictureFileFormat(const QString &path)
 {
     QFile file(path);
-    if (IsSpecialFile(path) || !file.open(QIODevice::ReadOnly))
+    if (!OpenForReading(file))
         return PictureFormat::Unknown;
     return DetectPictureFormat(file.read(1024));
 }

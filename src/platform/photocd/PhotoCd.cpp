@@ -1,4 +1,5 @@
 #include "platform/photocd/PhotoCd.h"
+#include "platform/File.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -94,7 +95,7 @@ int PhotoCdImage::Open(const QString &path)
 {
     Close();
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
+    if (!OpenForReading(*file))
         return PCD_READ_ERROR;
     m_device = std::move(file);
     const int rc = readHeader();

@@ -1,4 +1,5 @@
 #include "platform/postal/ZipIndex.h"
+#include "platform/File.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,7 +37,7 @@ std::unique_ptr<ZipIndex> ZipIndex::open(const QString &path, std::string *error
 {
     std::unique_ptr<ZipIndex> index(new ZipIndex);
     index->m_file.setFileName(path);
-    if (!index->m_file.open(QIODevice::ReadOnly)) {
+    if (!OpenForReading(index->m_file)) {
         fail(error, "the dictionary file cannot be opened");
         return nullptr;
     }

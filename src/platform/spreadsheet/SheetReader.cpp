@@ -1,4 +1,5 @@
 #include "platform/spreadsheet/SheetReader.h"
+#include "platform/File.h"
 #include "platform/FileErrors.h"
 
 #include <QFile>
@@ -434,7 +435,8 @@ bool ReadXls(const QString &path, Rows &rows, QString &error)
 {
     rows.clear();
     const void *handle = nullptr;
-    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK) {
+    // The library opens the path itself: a pipe would hold it there.
+    if (IsSpecialFile(path) || freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK) {
         if (handle)
             freexl_close(handle);
         error = kDamaged;
@@ -485,7 +487,7 @@ bool ReadXls(const QString &path, Rows &rows, QString &error)
 bool ReadFirstSheet(const QString &path, Rows &rows, QString &error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!OpenForReading(file)) {
         error = fileerrors::describe(file);
         return false;
     }

@@ -3,8 +3,10 @@
 #include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace ui {
@@ -44,27 +46,60 @@ WindowPlacement GetWindowPlacement(const QWidget *w)
     else
         wp.showCmd = SW_SHOWNORMAL;
     // The normal rectangle is the one the window returns to: while it is
-    // maximised or minimised that is its remembered normal geometry.
-    QRect r = (w->isMaximized() || w->isMinimized()) && w->isWindow() ? w->normalGeometry() : w->frameGeometry();
+    // maximised or minimised that is its remembered normal geometry. A
+    // top-level window keeps the area inside its frame: the window manager
+    // draws the frame around it, and its size is known only once the window
+    // shows, after the rectangle has been applied. An MDI window's frame is
+    // its own.
+    QRect r = (w->isMaximized() || w->isMinimized()) && w->isWindow() ? w->normalGeometry() : w->geometry();
     if (!r.isValid())
         r = w->geometry();
     wp.normalPosition = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     return wp;
 }
 
+QRect KeepOnScreen(const QRect &rect, const QRect &area, int titleHeight)
+{
+    QRect r = rect;
+    // The title bar, above the rectangle, within the area top to bottom,
+    // and enough of it across to take hold of.
+    if (r.top() - titleHeight < area.top())
+        r.moveTop(area.top() + titleHeight);
+    else if (r.top() > area.bottom())
+        r.moveTop(std::max(area.bottom() - titleHeight, area.top() + titleHeight));
+    const int grip = std::min(r.width(), 100);
+    if (r.right() < area.left() + grip - 1)
+        r.moveLeft(area.left());
+    else if (r.left() > area.right() - grip + 1)
+        r.moveRight(area.right());
+    return r;
+}
+
 void SetWindowPlacement(QWidget *w, const WindowPlacement &wp)
 {
     const IntRect &n = wp.normalPosition;
     QRect r(n.left, n.top, n.Width(), n.Height());
-    bool usable = !r.isEmpty();
-    if (usable && w->isWindow()) {
-        // A window saved on a screen that is gone would open out of reach.
-        usable = false;
-        for (QScreen *s : QGuiApplication::screens())
-            if (s->availableGeometry().intersects(r))
-                usable = true;
-        if (QGuiApplication::screens().isEmpty())
-            usable = true;
+    const bool usable = !r.isEmpty();
+    if (usable && w->isWindow() && !QGuiApplication::screens().isEmpty()) {
+        // A window saved on a screen that is gone, or with its title bar
+        // above the screen, would be out of reach: its title bar comes back
+        // onto the screen it overlaps most.
+        QScreen *best = QGuiApplication::primaryScreen();
+        qint64 most = 0;
+        for (QScreen *s : QGuiApplication::screens()) {
+            const QRect common = s->availableGeometry().intersected(r);
+            if (qint64(common.width()) * common.height() > most) {
+                most = qint64(common.width()) * common.height();
+                best = s;
+            }
+        }
+        // The frame's own title bar height once the window has shown; before
+        // that the style's.
+        int title = w->geometry().top() - w->frameGeometry().top();
+        if (title <= 0)
+            title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
+        if (best)
+            r = KeepOnScreen(r, best->availableGeometry(), std::max(title, 0));
     }
     if (usable)
         w->setGeometry(r);
@@ -81,13 +116,9 @@ void SetWindowPlacement(QWidget *w, const WindowPlacement &wp)
         break;
     default:
         w->showNormal();
-        if (usable) {
-            // The rectangle is the outer frame; the geometry is inside it.
-            const QRect frame = w->frameGeometry(), inner = w->geometry();
-            const QMargins m(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                             frame.bottom() - inner.bottom());
-            w->setGeometry(w->isWindow() ? r.marginsRemoved(m) : r);
-        }
+        // Showing places a new MDI window by the area's own rule.
+        if (usable)
+            w->setGeometry(r);
         break;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/Types.h"
 
+#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -27,7 +28,9 @@ struct WindowPlacement {
     unsigned showCmd = SW_SHOWNORMAL;
     IntPoint minPosition{-1, -1};
     IntPoint maxPosition{-1, -1};
-    IntRect normalPosition{0, 0, 0, 0}; // outer frame, in parent coordinates
+    // In parent coordinates: an MDI window's whole frame, a top-level
+    // window's area inside the window manager's frame.
+    IntRect normalPosition{0, 0, 0, 0};
 
     bool operator==(const WindowPlacement &) const = default;
 
@@ -40,8 +43,12 @@ struct WindowPlacement {
 
 // The widget's placement (top-level windows and MDI children alike).
 WindowPlacement GetWindowPlacement(const QWidget *widget);
-// Moves, sizes and shows (or hides) the widget as the placement says. A
-// rectangle that is empty or lies wholly off every screen is not applied.
+// Moves, sizes and shows (or hides) the widget as the placement says. An
+// empty rectangle is not applied; a top-level window's title bar is kept on
+// the screen it overlaps most.
 void SetWindowPlacement(QWidget *widget, const WindowPlacement &placement);
+// rect moved so that its title bar, titleHeight pixels above it, lies within
+// area top to bottom and shows at least 100 pixels of itself across.
+QRect KeepOnScreen(const QRect &rect, const QRect &area, int titleHeight);
 
 } // namespace ui

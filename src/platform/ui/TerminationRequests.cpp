@@ -1,0 +1,69 @@
+#include "platform/ui/TerminationRequests.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace ui {
+
+namespace {
+
+// The pipe the handler writes to; one per process, as the signal is.
+int g_pipe[2] = {-1, -1};
+struct sigaction g_previous;
+
+void OnSignal(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    // A full pipe already holds a request: nothing is lost by dropping this.
+    [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
+    errno = saved;
+}
+
+} // namespace
+
+TerminationRequests::TerminationRequests(std::function<void()> onRequest) : m_onRequest(std::move(onRequest))
+{
+    if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    struct sigaction sa = {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    if (::sigaction(SIGTERM, &sa, &g_previous) != 0) {
+        ::close(g_pipe[0]);
+        ::close(g_pipe[1]);
+        g_pipe[0] = g_pipe[1] = -1;
+        return;
+    }
+    m_notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { OnReadable(); });
+    m_active = true;
+}
+
+TerminationRequests::~TerminationRequests()
+{
+    if (!m_active)
+        return;
+    ::sigaction(SIGTERM, &g_previous, nullptr);
+    m_notifier.reset();
+    ::close(g_pipe[0]);
+    ::close(g_pipe[1]);
+    g_pipe[0] = g_pipe[1] = -1;
+}
+
+void TerminationRequests::OnReadable()
+{
+    // Several signals before the loop came round are one request.
+    char buffer[64];
+    while (::read(g_pipe[0], buffer, sizeof buffer) > 0) {
+    }
+    if (m_onRequest)
+        m_onRequest();
+}
+
+} // namespace ui
