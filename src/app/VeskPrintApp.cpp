@@ -15,6 +15,8 @@
 #include "platform/Strings.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/Frames.h"
+#include "view/RecordFollower.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,9 +24,11 @@
 #include <QStandardPaths>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMdiArea>
 #include <QTimer>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -490,6 +494,17 @@ void CVeskPrintApp::ShowDataWindow(CVeskDoc &)
 {
     if (m_pMainFrame)
         m_pMainFrame->OpenDataWindow(true);
+}
+
+void CVeskPrintApp::ShowReplacedRecords(CVeskDoc &doc)
+{
+    // Without the data window's template (a program not wired whole) there
+    // is no window to show them in.
+    if (dataTemplate)
+        ShowDataWindow(doc);
+    for (ui::View *view : std::vector<ui::View *>(doc.GetViews()))
+        if (auto *records = dynamic_cast<RecordFollower *>(view))
+            records->StartOver();
 }
 
 void CVeskPrintApp::DocumentDestroyed(CVeskDoc *doc)

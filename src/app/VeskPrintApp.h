@@ -254,6 +254,7 @@ public:
     // application): set at start-up; without it the data window cannot open.
     std::unique_ptr<ui::DocTemplate> dataTemplate;
     void ShowDataWindow(CVeskDoc &) override;
+    void ShowReplacedRecords(CVeskDoc &doc) override;
 
     // Tests answer the file dialogs instead of a person: open (true) or
     // save, the filter, and the name proposed and chosen.

@@ -221,9 +221,13 @@ void CVeskView::SetCurrentLabel(int label)
     CLbPage *page = doc->GetLabelPage(label);
     if (!page)
         return;
-    // Another label: the copies of the old one mean nothing there.
-    if (page != CurPage)
+    // Another label: a text being typed ends on its own, and the copies of
+    // the old one mean nothing there.
+    if (page != CurPage) {
+        if (CurPage && CurPage->m_pInPlaceEditPart)
+            EndTextEditing();
         Host.ClearUndoHistory();
+    }
     CurLabel = label;
     CurPage = page;
     UpdateScrollForZoom(nullptr);

@@ -88,6 +88,10 @@ void CVeskView::ToggleBackSide()
     CVeskDoc *doc = GetDocument();
     if (!doc || !doc->BackSideEnabled)
         return;
+    // The text being typed ends on its own side, before another label
+    // comes under its pane.
+    if (CurPage && CurPage->m_pInPlaceEditPart)
+        EndTextEditing();
     doc->ActiveSide = doc->ActiveSide ? 0 : 1;
     Host.ClearUndoHistory();
     if (CLbPage *page = doc->GetLabelPage(CurLabel))
