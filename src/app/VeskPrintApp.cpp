@@ -189,6 +189,18 @@ void CVeskPrintApp::DesignViewServices::ShowZoom(double percent)
         frame->m_wndZoomBar.SetZoomText(percent);
 }
 
+void CVeskPrintApp::DesignViewServices::OpenDataWindow(CVeskView &view)
+{
+    CMainFrame *main = m_app.MainFrame();
+    ui::ChildFrame *layout = view.GetParentFrame();
+    if (!main || !layout || !m_app.dataTemplate)
+        return;
+    // The data window opens for the document of the active window.
+    main->MdiClient()->setActiveSubWindow(layout);
+    main->OpenDataWindow(false);
+    main->MdiClient()->setActiveSubWindow(layout);
+}
+
 void CVeskPrintApp::LayoutServices::BeginWaitCursor()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);

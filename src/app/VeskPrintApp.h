@@ -393,6 +393,7 @@ private:
         int RulerOrigin() override;
         int HandleFrameView() override { return m_app.m_bHandleFrameView; }
         void ShowZoom(double percent) override;
+        void OpenDataWindow(CVeskView &view) override;
         void SetPrintJobActive(bool active) override { m_app.m_bPrinting = active; }
         const PartSheetRegistry &PartSheets() override { return m_app.m_partSheets; }
         PaletteColors &Palette() override { return m_app.m_palette; }
