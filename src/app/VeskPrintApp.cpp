@@ -15,6 +15,8 @@
 #include "platform/Strings.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/Frames.h"
+#include "view/RecordFollower.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,12 +25,14 @@
 #include <QStandardPaths>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMdiArea>
 #include <QSessionManager>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -189,6 +193,18 @@ void CVeskPrintApp::DesignViewServices::ShowZoom(double percent)
 {
     if (CMainFrame *frame = m_app.MainFrame())
         frame->m_wndZoomBar.SetZoomText(percent);
+}
+
+void CVeskPrintApp::DesignViewServices::OpenDataWindow(CVeskView &view)
+{
+    CMainFrame *main = m_app.MainFrame();
+    ui::ChildFrame *layout = view.GetParentFrame();
+    if (!main || !layout || !m_app.dataTemplate)
+        return;
+    // The data window opens for the document of the active window.
+    main->MdiClient()->setActiveSubWindow(layout);
+    main->OpenDataWindow(false);
+    main->MdiClient()->setActiveSubWindow(layout);
 }
 
 void CVeskPrintApp::LayoutServices::BeginWaitCursor()
@@ -548,6 +564,17 @@ void CVeskPrintApp::ShowDataWindow(CVeskDoc &)
 {
     if (m_pMainFrame)
         m_pMainFrame->OpenDataWindow(true);
+}
+
+void CVeskPrintApp::ShowReplacedRecords(CVeskDoc &doc)
+{
+    // Without the data window's template (a program not wired whole) there
+    // is no window to show them in.
+    if (dataTemplate)
+        ShowDataWindow(doc);
+    for (ui::View *view : std::vector<ui::View *>(doc.GetViews()))
+        if (auto *records = dynamic_cast<RecordFollower *>(view))
+            records->StartOver();
 }
 
 void CVeskPrintApp::DocumentDestroyed(CVeskDoc *doc)

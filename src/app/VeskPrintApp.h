@@ -258,6 +258,7 @@ public:
     // application): set at start-up; without it the data window cannot open.
     std::unique_ptr<ui::DocTemplate> dataTemplate;
     void ShowDataWindow(CVeskDoc &) override;
+    void ShowReplacedRecords(CVeskDoc &doc) override;
 
     // Tests answer the file dialogs instead of a person: open (true) or
     // save, the filter, and the name proposed and chosen.
@@ -412,6 +413,7 @@ private:
         int RulerOrigin() override;
         int HandleFrameView() override { return m_app.m_bHandleFrameView; }
         void ShowZoom(double percent) override;
+        void OpenDataWindow(CVeskView &view) override;
         void SetPrintJobActive(bool active) override { m_app.m_bPrinting = active; }
         const PartSheetRegistry &PartSheets() override { return m_app.m_partSheets; }
         PaletteColors &Palette() override { return m_app.m_palette; }

@@ -418,6 +418,17 @@ void CDataView::GoToRecord(int row)
     Repaint();
 }
 
+void CDataView::StartOver()
+{
+    // A cell typed into belongs to the records that went.
+    EndCellEdit(false);
+    OnInitialUpdate();
+    SelectCells(0, 0, 0);
+    ClearUndo();
+    UpdateScrollBars();
+    Repaint();
+}
+
 void CDataView::SelectCellAndShow(int column, int row)
 {
     SelectCells(row, column, 0);

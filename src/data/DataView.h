@@ -91,6 +91,7 @@ public:
     int CurrentColumn() const { return m_sel.column; }
     void GoToRecord(int row);
     void FollowRecord(int record) override { GoToRecord(record); }
+    void StartOver() override;
     // Asks the design view to show the current row's record.
     void ShowCurrentRecordLabel();
     void SelectCellAndShow(int column, int row);
@@ -108,7 +109,7 @@ public:
 
     // Undo history of table snapshots.
     void PushUndo();
-    void ClearUndo();
+    void ClearUndo() override;
     void OnEditUndo();
     void OnEditRedo();
     bool CanUndo() const;

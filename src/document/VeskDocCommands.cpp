@@ -259,6 +259,7 @@ bool CVeskDoc::LoadGenericDataFile(const QString &path)
         return false;
     SetModifiedFlag(true);
     UpdateAllViews(nullptr);
+    DocServices::Get().ShowReplacedRecords(*this);
     return true;
 }
 

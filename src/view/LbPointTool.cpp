@@ -122,7 +122,7 @@ void CLbPointTool::ForgetPieces()
 void CLbPointTool::OnLButtonDown(CLbPage *page, int flags, CPointD point)
 {
     if (page && page->m_pInPlaceEditPart) {
-        m_pHost->EndInPlaceEditing(page, false);
+        m_pHost->EndInPlaceEditing(page, true);
         m_pHost->ActivateView();
     }
     m_nHandle = 0;

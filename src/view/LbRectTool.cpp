@@ -51,7 +51,7 @@ void CLbRectTool::DrawFeedback()
 void CLbRectTool::OnLButtonDown(CLbPage *page, int flags, CPointD point)
 {
     if (page && page->m_pInPlaceEditPart) {
-        m_pHost->EndInPlaceEditing(page, false);
+        m_pHost->EndInPlaceEditing(page, true);
         m_pHost->ActivateView();
     }
     const bool tail = m_pPart && m_pPart->IsPlacingArc(m_pHost);

@@ -39,7 +39,7 @@ int CLbRotateTool::WholeDegrees(double angle)
 void CLbRotateTool::OnLButtonDown(CLbPage *page, int flags, CPointD point)
 {
     if (page && page->m_pInPlaceEditPart) {
-        m_pHost->EndInPlaceEditing(page, false);
+        m_pHost->EndInPlaceEditing(page, true);
         m_pHost->ActivateView();
     }
     m_nHandle = 0;

@@ -45,8 +45,10 @@ CLbTool *CLbToolSet::ToolOfType(int type)
 void CLbToolSet::SetTool(CLbPage *page, int type, CLbParts *part, const CPointD *point, const CSizeD *fitLimit,
                          int centreExisting)
 {
-    if (page && m_pHost)
-        m_pHost->EndInPlaceEditing(page, false);
+    // The typing ends as an undo step of its own, and the keys go to the
+    // view again, not to where the pane was.
+    if (page && m_pHost && m_pHost->EndInPlaceEditing(page, true))
+        m_pHost->ActivateView();
     if (m_pTool)
         m_pTool->Cancel(1, nullptr, 0);
     m_pTool = ToolOfType(type);

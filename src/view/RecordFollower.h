@@ -8,4 +8,10 @@ public:
     virtual ~RecordFollower() = default;
     // Makes record `record` (an index into the document's records) current.
     virtual void FollowRecord(int record) = 0;
+    // Forgets the view's own undo steps: the design view changed a label,
+    // and the two histories must never interleave.
+    virtual void ClearUndo() = 0;
+    // The records were replaced from a file: the view starts again at its
+    // first cell, with nothing to undo into the records that went.
+    virtual void StartOver() = 0;
 };

@@ -138,10 +138,10 @@ public:
 
     // --- what the tools need of the view (VeskEventUndo.cpp) ---
     // Ends in-place editing of the page's part: an empty part is removed
-    // from the label and deleted, any other one selected and listed. With
-    // commitSnapshot the pending undo copy is kept when the text changed.
-    // Whether a part was being edited.
-    bool EndInPlaceEditing(CLbPage *page, bool commitSnapshot);
+    // from the label and deleted, any other one listed and, with select,
+    // selected. With commitSnapshot the pending undo copy is kept when the
+    // text changed. Whether a part was being edited.
+    bool EndInPlaceEditing(CLbPage *page, bool commitSnapshot, bool select = true);
     // Starts in-place editing of a part of the page as a double click does,
     // with the label copied for undo; false (the copy dropped) when the
     // part is not edited in place.
@@ -186,6 +186,12 @@ private:
     using UndoStep = std::vector<LabelCopy>;
     void TrimToDepth(std::list<UndoStep> &list);
     std::unique_ptr<CLbPage> SnapshotOf(const CLbPage &label, int light);
+    // Before a copy of the label is taken for a command: a text being typed
+    // ends, its typing kept as a step of its own.
+    void EndEditingBeforeSnapshot();
+    // The document changed by an edit of a label: it is marked modified,
+    // and the data window's own undo steps go.
+    void MarkLabelEdited();
     // A new step of the undo history (the redo history ends there).
     void PushStep(UndoStep step);
     void PushStep(std::unique_ptr<CLbPage> copy);

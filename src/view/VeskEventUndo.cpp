@@ -12,6 +12,8 @@
 #include "textparts/LbTextParts.h"
 #include "textparts/TextEditPane.h"
 #include "textparts/table/LbHyouParts.h"
+#include "platform/ui/View.h"
+#include "view/RecordFollower.h"
 #include "view/VeskTextView.h"
 #include "view/VeskView.h"
 
@@ -148,9 +150,32 @@ void CVeskEvent::PutBack(std::list<UndoStep> &from, std::list<UndoStep> &to)
 
 // --- the histories ---
 
-void CVeskEvent::PushUndo()
+void CVeskEvent::EndEditingBeforeSnapshot()
+{
+    // The copy would hold the text as it was before the typing began (the
+    // typed characters are the pane's until editing ends), so one undo of
+    // the command would take the typing with it. The text joins no
+    // selection: the command works on the parts it was chosen for.
+    CLbPage *page = m_pView ? m_pView->CurPage : nullptr;
+    if (page && page->m_pInPlaceEditPart && EndInPlaceEditing(page, true, false))
+        ActivateView();
+}
+
+void CVeskEvent::MarkLabelEdited()
 {
     SetModified();
+    CVeskDoc *doc = m_pView ? m_pView->GetDocument() : nullptr;
+    if (!doc)
+        return;
+    for (ui::View *view : doc->GetViews())
+        if (auto *records = dynamic_cast<RecordFollower *>(view))
+            records->ClearUndo();
+}
+
+void CVeskEvent::PushUndo()
+{
+    EndEditingBeforeSnapshot();
+    MarkLabelEdited();
     if (!m_pView || !m_pView->CurPage)
         return;
     PushStep(SnapshotOf(*m_pView->CurPage, 1));
@@ -158,7 +183,8 @@ void CVeskEvent::PushUndo()
 
 void CVeskEvent::PushLabelsUndo(const std::vector<CLbPage *> &pages)
 {
-    SetModified();
+    EndEditingBeforeSnapshot();
+    MarkLabelEdited();
     UndoStep step;
     for (CLbPage *page : pages) {
         if (!page)
@@ -185,7 +211,7 @@ void CVeskEvent::Redo()
 {
     if (m_redo.empty() || !m_pView || (!RedoCoversLabels() && !m_pView->CurPage))
         return;
-    SetModified();
+    MarkLabelEdited();
     PutBack(m_redo, m_undo);
 }
 
@@ -223,7 +249,7 @@ void CVeskEvent::CommitPendingSnapshot(CLbParts *part)
     m_pPendingPart.reset();
     if (same)
         return;
-    SetModified();
+    MarkLabelEdited();
     auto copy = SnapshotOf(*m_pPendingSnapshot, 1);
     m_pPendingSnapshot.reset();
     PushStep(std::move(copy));
@@ -318,7 +344,7 @@ bool CVeskEvent::BeginPartEditing(CLbPage *page, CLbParts *part)
     return false;
 }
 
-bool CVeskEvent::EndInPlaceEditing(CLbPage *page, bool commitSnapshot)
+bool CVeskEvent::EndInPlaceEditing(CLbPage *page, bool commitSnapshot, bool select)
 {
     CLbParts *part = page ? page->m_pInPlaceEditPart : nullptr;
     if (!part)
@@ -338,7 +364,8 @@ bool CVeskEvent::EndInPlaceEditing(CLbPage *page, bool commitSnapshot)
         AppServices::Get().RemovePart(part, false);
         page->RemovePart(part, true);
     } else {
-        page->Select(part, 0);
+        if (select)
+            page->Select(part, 0);
         AppServices::Get().AddPartToObjectList(part);
     }
     return true;

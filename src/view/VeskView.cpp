@@ -15,6 +15,7 @@
 #include "view/ViewServices.h"
 
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimerEvent>
@@ -133,6 +134,14 @@ void CVeskView::OnInitialUpdate()
     if (profile().GetProfileInt("Config", "GuidelineData", 0) != 0)
         LoadGuides();
     ui::View::InvalidateRect(nullptr, true);
+    // A layout that holds records opens with its data window beside it, as
+    // does every layout when the settings ask for both windows. The window
+    // of this view is shown only after its initial update: the data window
+    // opens once it stands.
+    if (doc && (!doc->Records.empty() || !doc->AllRecords.empty() ||
+                profile().GetProfileInt("Config", "OpenType", 1) == 0))
+        QMetaObject::invokeMethod(
+            this, [this] { ViewServices::Get().OpenDataWindow(*this); }, Qt::QueuedConnection);
 }
 
 void CVeskView::OnUpdate(ui::View *, long hint, void *hintObject)
@@ -221,9 +230,13 @@ void CVeskView::SetCurrentLabel(int label)
     CLbPage *page = doc->GetLabelPage(label);
     if (!page)
         return;
-    // Another label: the copies of the old one mean nothing there.
-    if (page != CurPage)
+    // Another label: a text being typed ends on its own, and the copies of
+    // the old one mean nothing there.
+    if (page != CurPage) {
+        if (CurPage && CurPage->m_pInPlaceEditPart)
+            EndTextEditing();
         Host.ClearUndoHistory();
+    }
     CurLabel = label;
     CurPage = page;
     UpdateScrollForZoom(nullptr);

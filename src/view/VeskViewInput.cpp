@@ -13,6 +13,7 @@
 #include "platform/Messages.h"
 #include "platform/ui/Frames.h"
 #include "textparts/table/LbHyouParts.h"
+#include "view/ScreenMerge.h"
 #include "view/ViewServices.h"
 
 #include <QCoreApplication>
@@ -243,16 +244,23 @@ void CVeskView::OnLButtonDown(int flags, CPointD client)
         if (!doc)
             return;
         int label = 0;
-        CLbPage *page = doc->FindLabelAtPoint(&p, &label);
-        if (page && label != CurLabel) {
-            LabelJustPicked = 1;
-            if (!LabelSwitched)
-                PrevLabel = CurLabel;
-            CurLabel = label;
-            CurPage = page;
-            LabelSwitched = 1;
-            ui::View::InvalidateRect(nullptr, false);
-            AppServices::Get().RefreshBlockEffectDlg();
+        CLbPage *page = nullptr;
+        {
+            const ScreenMerge screen(*doc);
+            page = doc->FindLabelAtPoint(&p, &label);
+            if (page && label != CurLabel) {
+                if (!LabelSwitched)
+                    PrevLabel = CurLabel;
+                CurLabel = label;
+                CurPage = page;
+                LabelSwitched = 1;
+                SyncDataViewRecord(false);
+                // The label that was current loses its thick frame: the
+                // frame reaches past the label, where only a whole paint
+                // (desk and paper first) takes it away.
+                ui::View::InvalidateRect(nullptr, true);
+                AppServices::Get().RefreshBlockEffectDlg();
+            }
         }
         if (page && EveryLabelHasItsPage()) {
             HoverPage = nullptr;
@@ -389,6 +397,10 @@ void CVeskView::OnLButtonDblClk(int flags, CPointD client)
         int label = 0;
         if (doc->FindLabelAtPoint(&p, &label)) {
             SetCurrentLabel(label);
+            {
+                const ScreenMerge screen(*doc);
+                SyncDataViewRecord(false);
+            }
             OnCmdMsg(ID_SHEET_VIEW, nullptr);
             AppServices::Get().RefreshBlockEffectDlg();
         }
@@ -504,6 +516,10 @@ void CVeskView::OnKeyDown(int key, int repeat, int flags)
     else if (label >= count)
         label = 0;
     SetCurrentLabel(label);
+    {
+        const ScreenMerge screen(*doc);
+        SyncDataViewRecord(false);
+    }
     ui::View::InvalidateRect(nullptr, true);
     AppServices::Get().RefreshBlockEffectDlg();
 }

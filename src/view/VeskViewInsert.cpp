@@ -59,6 +59,12 @@ constexpr unsigned kShapeRecord = 40;
 constexpr unsigned kOutlineRecord = 64;
 constexpr unsigned kShadowFillRecord = 65;
 
+// The edit bar's text buttons: a text written down, one written across, a
+// text in a frame that fits it tightly.
+constexpr unsigned kTextDownCommand = 33042;
+constexpr unsigned kTextAcrossCommand = 33043;
+constexpr unsigned kSnugFrameCommand = 33046;
+
 // Gives a new figure, line or curve the document's default records and
 // shadow, in the order the parts expect them.
 void ApplyFigureDefaults(CLbParts &part, const DocDefaultAttributes &d)
@@ -352,13 +358,33 @@ void CVeskView::ToggleContinuousCreate()
 
 void CVeskView::UpdateTextToolButtons(ui::CmdUI &ui)
 {
+    // A text is neither drawn nor typed on the whole sheet.
     ui.Enable(!SheetView);
     CLbParts *part = nullptr;
     if (ToolSet.m_nType == CLbToolSet::Rect)
         part = ToolPrototype();
     else if (ToolSet.m_nType == CLbToolSet::Select && CurPage)
         part = CurPage->m_pInPlaceEditPart;
-    ui.SetCheck(part && part->IsText() ? 1 : 0);
+    bool checked = part && part->IsText();
+    // The edit bar's buttons tell which kind of text: across, down, or the
+    // tight frame.
+    const auto *text = dynamic_cast<const CLbTextParts *>(part);
+    const CVeskDoc *doc = GetDocument();
+    const bool snug = text && text->m_bSnug;
+    switch (ui.m_nID) {
+    case kTextDownCommand:
+        checked = checked && !snug && doc && doc->DefaultAttributes.textDirection == 0;
+        break;
+    case kTextAcrossCommand:
+        checked = checked && !snug && doc && doc->DefaultAttributes.textDirection == 1;
+        break;
+    case kSnugFrameCommand:
+        checked = checked && snug;
+        break;
+    default:
+        break;
+    }
+    ui.SetCheck(checked ? 1 : 0);
 }
 
 // --- text frame ---

@@ -88,6 +88,10 @@ void CVeskView::ToggleBackSide()
     CVeskDoc *doc = GetDocument();
     if (!doc || !doc->BackSideEnabled)
         return;
+    // The text being typed ends on its own side, before another label
+    // comes under its pane.
+    if (CurPage && CurPage->m_pInPlaceEditPart)
+        EndTextEditing();
     doc->ActiveSide = doc->ActiveSide ? 0 : 1;
     Host.ClearUndoHistory();
     if (CLbPage *page = doc->GetLabelPage(CurLabel))
@@ -294,6 +298,8 @@ void CVeskView::RegisterModeCommands()
             Host.SendViewCommand(ID_INSERT_TEXT);
         });
     OnCommand(ID_SNUG_FRAME, [this](unsigned) { StartSnugTextFrame(); });
+    for (unsigned id : {ID_TEXT_VERTICAL, ID_TEXT_HORIZONTAL, ID_SNUG_FRAME})
+        CmdTarget::OnUpdate(id, [this](CmdUI &ui) { UpdateTextToolButtons(ui); });
 
     // "デフォルトに設定": one unlocked text part, or a line or figure.
     OnCommand(ID_SET_AS_DEFAULT, [this](unsigned) {

@@ -237,6 +237,10 @@ void CVeskView::ToggleSheetView()
     CVeskDoc *doc = GetDocument();
     if (!doc || doc->Sheet.layoutKind == 0)
         return;
+    // The text being typed ends on its own label: its pane would stay over
+    // another label of the sheet and take the keys.
+    if (CurPage && CurPage->m_pInPlaceEditPart)
+        EndTextEditing();
     LabelJustPicked = 0;
     SheetView = !SheetView;
     if (SheetView && CurPage)

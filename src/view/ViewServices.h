@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class CLbParts;
+class CVeskView;
 struct DocDefaultAttributes;
 struct PaletteColors;
 class PartSheetRegistry;
@@ -60,6 +61,9 @@ public:
     virtual void SetPrintJobActive(bool /*active*/) {}
     // The zoom bar shows the zoom of the active view.
     virtual void ShowZoom(double /*percent*/) {}
+    // The data window of the view's document opens beside the view's
+    // window, which stays in front.
+    virtual void OpenDataWindow(CVeskView & /*view*/) {}
 
     // The font and text-alignment bars, respectively the figure bar, show
     // the state of the active view again (after an undo, a sheet, a new
