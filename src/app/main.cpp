@@ -42,7 +42,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "vesk: unknown argument: %s\n"
                              "usage: vesk [--no-splash] [FILE | --print FILE | --print-to FILE PRINTER | --wizard KIND]\n"
                              "KIND: 32970 address labels, 32969 postcards, 32967 business cards, 32954 disc labels,\n"
-                             "      32963 name labels, 32960 POP, 32964 calendars, 115 cut letters\n",
+                             "      32963 name labels, 32960 POP, 32964 calendars, 115 cut letters,\n"
+                             "      32986 cut seals\n",
                      bad.toLocal8Bit().constData());
         return 2;
     }

@@ -219,12 +219,13 @@ void CZipFind::DoDataExchange(bool save)
 }
 
 // Return in an edit moves on to the next control rather than closing the
-// dialog; in a check box it toggles the box. Entering an edit closes the
-// input method: codes and numbers are typed in half-width digits.
+// dialog; in a check box it toggles the box. Entering a postal-code or
+// telephone edit closes the input method: codes are typed in half-width
+// digits. The corporate name is Japanese and keeps the input method.
 bool CZipFind::eventFilter(QObject *watched, QEvent *event)
 {
     auto *w = qobject_cast<QWidget *>(watched);
-    if (w && event->type() == QEvent::FocusIn && qobject_cast<QLineEdit *>(w))
+    if (w && event->type() == QEvent::FocusIn && (w == m_editZip1 || w == m_editZip2 || w == m_editTel))
         inputmethod::setOpenStatus(w, false);
     if (w && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

@@ -1,7 +1,11 @@
 #include "platform/InputMethod.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QInputMethodQueryEvent>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -14,6 +18,42 @@ const char *const kSentence = "vesk_imeSentence";
 // Set once a field's input-method handling was turned off for direct input:
 // it still counts as a field with an input context.
 const char *const kDirect = "vesk_imeDirect";
+
+// Qt's line and text edits answer the input method's question whether they
+// take composed text from their own state (enabled and writable), whatever
+// their attribute says, and IBus and Fcitx ask exactly that. A field set to
+// direct input answers no.
+class DirectInputAnswer : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *obj, QEvent *event) override
+    {
+        if (event->type() != QEvent::InputMethodQuery)
+            return false;
+        auto *w = qobject_cast<QWidget *>(obj);
+        if (!w || !w->property(kDirect).toBool() || w->testAttribute(Qt::WA_InputMethodEnabled))
+            return false;
+        auto *query = static_cast<QInputMethodQueryEvent *>(event);
+        const Qt::InputMethodQueries queries = query->queries();
+        for (uint bit = 0; bit < 32; ++bit) {
+            const auto q = Qt::InputMethodQuery(int(queries & (1u << bit)));
+            if (q)
+                query->setValue(q, q == Qt::ImEnabled ? QVariant(false) : w->inputMethodQuery(q));
+        }
+        query->accept();
+        return true;
+    }
+};
+
+DirectInputAnswer &directInputAnswer()
+{
+    // Owned by the application, made again should a new one start.
+    static QPointer<DirectInputAnswer> answer;
+    if (!answer)
+        answer = new DirectInputAnswer(QCoreApplication::instance());
+    return *answer;
+}
 
 // Passes what Qt can express on to the input method.
 void applyHints(QWidget *w)
@@ -31,6 +71,8 @@ void applyHints(QWidget *w)
     // input, which is what an alphanumeric field or a closed input method
     // asks for; the other modes stay recorded only.
     if (hasContext(w) && w->testAttribute(Qt::WA_InputMethodEnabled) == latin) {
+        if (latin && QCoreApplication::instance() && !w->property(kDirect).isValid())
+            w->installEventFilter(&directInputAnswer());
         w->setProperty(kDirect, latin);
         w->setAttribute(Qt::WA_InputMethodEnabled, !latin);
     }

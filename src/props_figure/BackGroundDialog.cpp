@@ -1,12 +1,12 @@
 #include "props_figure/BackGroundDialog.h"
 
+#include "view/VeskView.h"
+
 #include "document/ViewFileDialog.h"
 #include "foundation/widgets/AttributeComboBox.h"
 #include "foundation/widgets/ColorButton.h"
 #include "parts/LbBackGround.h"
-#include "platform/Codepage.h"
 #include "platform/Messages.h"
-#include "platform/Profile.h"
 #include "props_figure/BgGradient.h"
 #include "props_figure/GradColorDlg.h"
 #include "props_figure/GradDetailDlg.h"
@@ -16,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -257,10 +256,7 @@ void CBackGroundDialog::PickColour(int button)
 
 void CBackGroundDialog::ChoosePicture()
 {
-    Profile &profile = Profile::app();
-    QString folder = codepage::toUnicode(profile.GetProfileString("Inport", "ImageFileDirectory", ""));
-    if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath();
+    const QString folder = CVeskView::ImageStartFolder();
     QString path;
     if (chooseImageFile) {
         path = chooseImageFile(folder);
@@ -273,9 +269,7 @@ void CBackGroundDialog::ChoosePicture()
     }
     if (path.isEmpty())
         return;
-    const QString chosenFolder = QFileInfo(path).absolutePath();
-    if (const auto bytes = codepage::fromUnicode(chosenFolder))
-        profile.WriteProfileString("Inport", "ImageFileDirectory", *bytes);
+    CVeskView::RememberImageFolder(QFileInfo(path).absoluteFilePath());
     // A picture that cannot be read leaves the background as the user made
     // it: only a picture that loads replaces the fill.
     if (!m_pBackGround->LoadImageFile(path)) {

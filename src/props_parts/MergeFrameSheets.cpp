@@ -70,7 +70,7 @@ class FramePages : public PartSheetPages
 {
 public:
     explicit FramePages(PartSheetContext &c)
-        : m_frame(static_cast<CLbFrameParts &>(c.part)), m_text(m_frame.m_nKind == CLbFrameParts::kText),
+        : m_view(c.view), m_frame(static_cast<CLbFrameParts &>(c.part)), m_text(m_frame.m_nKind == CLbFrameParts::kText),
           m_page(Titles(c.view), m_text), m_bar(false), m_imageData(c.palette), m_imageBorder(m_imageData)
     {
         const CLbFrameParts &f = m_frame;
@@ -181,8 +181,12 @@ public:
             f.m_imageEffect = m_imageData.effect;
             f.m_imageEffect.SetReserved(kPasteTypeWord, m_paste.m_nPasteType);
         }
-        if (m_page.IsInitialized())
+        if (m_page.IsInitialized() && f.m_nColumn != m_page.m_nColumn) {
             f.m_nColumn = m_page.m_nColumn;
+            // The role is the new column's: the one the frame kept from its
+            // last drawing belongs to the column it had.
+            f.FetchValue(nullptr, &m_view.Host);
+        }
         // A postcode of an address list takes the size of its boxes; the
         // text settings just chosen stay as they are.
         if (m_text && f.m_nDataMode != 0 && PageRole(f) == CFramePage::kPostcode) {
@@ -202,6 +206,7 @@ private:
     {
         return m_frame.m_nKind >= CLbFrameParts::kFirstBarcode && m_frame.m_nKind <= CLbFrameParts::kLastBarcode;
     }
+    CVeskView &m_view;
     CLbFrameParts &m_frame;
     const bool m_text;
     CFramePage m_page;

@@ -473,6 +473,12 @@ public:
     static CSizeD ImageFitLimit(const ImageFitInput &in);
     // The folder kept for the next image choice.
     static QString ImageFolderOf(const QString &path);
+    // Where a choice of a picture file starts: the folder of the picture
+    // chosen last, else the user's pictures (or documents) folder; never the
+    // program's own folder, which holds no pictures of the user's.
+    static QString ImageStartFolder();
+    // Keeps the folder of a chosen picture for the next choice.
+    static void RememberImageFolder(const QString &path);
     static bool IsMetafileName(const QString &path);
     // The loader's Photo CD codes for a size choice (0 to 3) and a colour
     // choice (1 full colour, 2 grey, else 256 colours).

@@ -26,6 +26,7 @@
 #include "parts/LbWmfParts.h"
 #include "parts/SelectPartsDialog.h"
 #include "parts/StampLayout.h"
+#include "platform/Codepage.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "textengine/ArtTextParam.h"
@@ -35,6 +36,7 @@
 #include "textparts/calendar/LbCalendarParts.h"
 #include "textparts/table/LbHyouParts.h"
 #include "view/InsertServices.h"
+#include "view/ViewServices.h"
 
 #include <QCursor>
 #include <QDir>
@@ -142,6 +144,22 @@ QString CVeskView::ImageFolderOf(const QString &path)
         return QString();
     // The root keeps its slash: without it the folder would be no folder.
     return slash == 0 ? path.left(1) : path.left(slash);
+}
+
+QString CVeskView::ImageStartFolder()
+{
+    // The profile holds the folder in code page 932, as every writer of it
+    // keeps it.
+    const QString last = codepage::toUnicode(Profile::app().GetProfileString("Inport", "ImageFileDirectory", ""));
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return ViewServices::Get().UserFolder(true);
+}
+
+void CVeskView::RememberImageFolder(const QString &path)
+{
+    if (const auto folder = codepage::fromUnicode(ImageFolderOf(path)))
+        Profile::app().WriteProfileString("Inport", "ImageFileDirectory", *folder);
 }
 
 CSizeD CVeskView::ImageFitLimit(const ImageFitInput &in)
@@ -822,14 +840,10 @@ void CVeskView::OnInsertImageFile()
 {
     if (!CurPage)
         return;
-    std::string folder = Profile::app().GetProfileString("Inport", "ImageFileDirectory", "");
-    QString start = QString::fromStdString(folder);
-    if (start.isEmpty())
-        start = services().ProgramFolder();
-    const QString path = services().ChooseImageFile(*this, start);
+    const QString path = services().ChooseImageFile(*this, ImageStartFolder());
     if (path.isEmpty())
         return;
-    Profile::app().WriteProfileString("Inport", "ImageFileDirectory", ImageFolderOf(path).toStdString());
+    RememberImageFolder(path);
     UpdateWindow();
     // A picture that cannot be read is said so (unless the user called off
     // its Photo CD choice): nothing else would show why no part came.

@@ -2,6 +2,7 @@
 
 #include "app/VeskPrintApp.h"
 #include "document/VeskDoc.h"
+#include "document/ViewFileDialog.h"
 #include "image/DIB.h"
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
@@ -17,9 +18,11 @@
 #include "foundation/Geometry.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -87,6 +90,24 @@ bool AskOpenFile(CWizSheet &sheet, const QString &title, const QString &filter, 
     if (sheet.App().fileDialogHook)
         return sheet.App().fileDialogHook(true, filter, path);
     path = QFileDialog::getOpenFileName(&sheet, title, path, filter);
+    return !path.isEmpty();
+}
+
+// The program's open dialog with its preview, in image mode, or the test's
+// answer. filter: "name|patterns|...||", empty for every picture kind.
+bool AskPictureFile(CWizSheet &sheet, const QString &title, const QString &filter, const QString &defaultExtension,
+                    const QString &folder, QString &path)
+{
+    if (sheet.App().fileDialogHook) {
+        path = folder;
+        return sheet.App().fileDialogHook(true, filter, path);
+    }
+    CViewFileDialog dlg(defaultExtension, QString(), CViewFileDialog::ImageMode, filter, &sheet);
+    dlg.setWindowTitle(title);
+    dlg.SetInitialFolder(folder);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    path = dlg.GetPathName();
     return !path.isEmpty();
 }
 
@@ -649,6 +670,7 @@ int CWizDesign::OnNext()
     }
     const wiz::AfterDesign next =
         wiz::NextAfterDesign(m_sheet.Kind(), m_sheet.GetDesignGroupName(Group()), m_sheet.BuiltDocument() != nullptr);
+    m_sheet.m_bCalendarDesign = next.page == wiz::kPageCalendar;
     if (next.page == wiz::kPageCalendar)
         static_cast<CWizCalendar *>(m_sheet.Page(wiz::kPageCalendar))->m_bTwelveMonth = next.twelveMonth;
     if (next.page == wiz::kPageSender) {
@@ -707,6 +729,13 @@ const FieldSpec kAddresseeFields[] = {
     {6, 1364, "部署名2(&E)", 52}, {7, 1366, "役職(&P)", 61},     {8, 1793, "TEL(&T)", 72},
 };
 
+// Postal codes, telephone numbers and e-mail addresses are typed as they
+// stand, without the input method.
+bool IsCodesField(unsigned id)
+{
+    return id == 1634 || id == 1579 || id == 1580 || id == 1131 || id == 1793;
+}
+
 } // namespace
 
 CWizRecordPage::CWizRecordPage(CWizSheet &sheet, int id, const QString &caption, const WizFieldSpec *fields,
@@ -760,6 +789,7 @@ CWizAddress::CWizAddress(CWizSheet &sheet)
         m_labels[f.field] = new QLabel(QString::fromUtf8(f.label), holder);
         m_labels[f.field]->setMinimumWidth(90);
         m_edits[f.field] = Edit(holder, f.id);
+        FollowInputMode(m_edits[f.field], IsCodesField(f.id));
         if (f.field == 0)
             m_edits[f.field]->setMaxLength(64);
         line->addWidget(m_labels[f.field]);
@@ -828,22 +858,35 @@ CWizDataFile::CWizDataFile(CWizSheet &sheet)
     layout->addWidget(new QLabel(QStringLiteral("ﾗﾍﾞﾙに流し込むﾃﾞｰﾀを指定してください。"), this));
     m_choice = new QButtonGroup(this);
     layout->addWidget(Radio(this, m_choice, 1662, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙの読込(&R)"), 0));
+    // Address lists nearly always begin with a line that names their
+    // columns: read as titles it is offered in 宛名項目設定 and printed on
+    // no card.
+    m_titleRow = new QCheckBox(QStringLiteral("先頭行を列タイトルとする(&T)"), this);
+    ui::SetControlId(m_titleRow, 2253);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addSpacing(20);
+    titleRow->addWidget(m_titleRow);
+    layout->addLayout(titleRow);
     layout->addWidget(Radio(this, m_choice, 1665, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙの入力(&I)"), 1));
     layout->addWidget(Radio(this, m_choice, 1668, QStringLiteral("指定しない(&N)"), 2));
     layout->addStretch(1);
     m_choice->button(0)->setChecked(true);
+    m_titleRow->setChecked(Profile::app().GetProfileInt("Config", "TopLineToTitle", 1) != 0);
+    connect(m_choice, &QButtonGroup::idToggled, this, [this] { m_titleRow->setEnabled(m_choice->checkedId() == 0); });
 }
 
 void CWizDataFile::OnSetActive()
 {
     CWizPage::OnSetActive();
     m_choice->button(m_sheet.m_nDataChoice)->setChecked(true);
+    m_titleRow->setEnabled(m_sheet.m_nDataChoice == 0);
 }
 
 int CWizDataFile::OnNext()
 {
     const int choice = m_choice->checkedId();
     m_sheet.m_nDataChoice = choice;
+    m_sheet.m_bDataTitleRow = m_titleRow->isChecked() ? 1 : 0;
     int next = wiz::kPageFinish;
     if (choice == 0) {
         QString path;
@@ -887,6 +930,7 @@ CWizAtena::CWizAtena(CWizSheet &sheet)
         auto *label = new QLabel(QString::fromUtf8(f.label), holder);
         label->setMinimumWidth(90);
         m_edits[f.field] = Edit(holder, f.id);
+        FollowInputMode(m_edits[f.field], IsCodesField(f.id));
         line->addWidget(label);
         line->addWidget(m_edits[f.field], 1);
         if (f.field == 8)
@@ -965,6 +1009,7 @@ CWizText::CWizText(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageText, QStringLi
     layout->addWidget(new QLabel(QStringLiteral("ｾｯﾄする文字を入力してください"), this));
     m_edit = Edit(this, 1581);
     m_edit->setMaxLength(64);
+    FollowInputMode(m_edit, false);
     layout->addWidget(m_edit);
     layout->addStretch(1);
 }
@@ -1063,7 +1108,8 @@ CWizIllust::CWizIllust(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageIllust, QSt
     layout->addWidget(m_preview, 1);
     m_size = new QScrollBar(Qt::Vertical, this);
     ui::SetControlId(m_size, 1233);
-    m_size->setInvertedAppearance(true);
+    // The top of the bar, under "大", is its least value: the build scales
+    // by H / (H + step), so the picture grows towards the top.
     m_large = new QLabel(QStringLiteral("大"), this);
     ui::SetControlId(m_large, 1234);
     m_small = new QLabel(QStringLiteral("小"), this);
@@ -1085,9 +1131,11 @@ CWizIllust::CWizIllust(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageIllust, QSt
     layout->addLayout(buttons);
     connect(add, &QPushButton::clicked, this, [this] {
         QString path;
-        if (AskOpenFile(m_sheet, QStringLiteral("ｲﾒｰｼﾞの読み込み"),
-                        QStringLiteral("ｲﾒｰｼﾞﾌｧｲﾙ(*.bmp *.jpg *.jpeg *.png *.gif *.tif *.tiff *.wmf *.emf)"), path))
-            AddImage(path);
+        if (!AskPictureFile(m_sheet, QStringLiteral("ｲﾒｰｼﾞの読み込み"), QString(), QString(),
+                            CVeskView::ImageStartFolder(), path))
+            return;
+        CVeskView::RememberImageFolder(path);
+        AddImage(path);
     });
     connect(m_delete, &QPushButton::clicked, this, [this] {
         if (m_sheet.Illustration() &&
@@ -1250,14 +1298,19 @@ CWizCutSeal::CWizCutSeal(CWizSheet &sheet)
     side->addStretch(1);
     layout->addLayout(side);
     connect(add, &QPushButton::clicked, this, [this] {
-        QString path = m_lastFile;
-        if (path.isEmpty()) {
+        // The folder of the seal chosen last, else the seals that came with
+        // the program, else where the user keeps pictures.
+        QString folder = m_lastFile.isEmpty() ? QString() : QFileInfo(m_lastFile).absolutePath();
+        if (folder.isEmpty()) {
             const QString root = m_sheet.WizardDataFolder(true);
-            if (!root.isEmpty())
-                path = QDir(root).filePath(QStringLiteral("CUTSEAL"));
+            if (!root.isEmpty() && QFileInfo(QDir(root).filePath(QStringLiteral("CUTSEAL"))).isDir())
+                folder = QDir(root).filePath(QStringLiteral("CUTSEAL"));
         }
-        if (!AskOpenFile(m_sheet, QStringLiteral("カットシールデータの読み込み"),
-                         QStringLiteral("メタファイル(*.wmf *.WMF)"), path))
+        if (folder.isEmpty())
+            folder = CVeskView::ImageStartFolder();
+        QString path;
+        if (!AskPictureFile(m_sheet, QStringLiteral("カットシールデータの読み込み"),
+                            QStringLiteral("メタファイル(*.wmf)|*.wmf||"), QStringLiteral("wmf"), folder, path))
             return;
         m_lastFile = path;
         if (!m_sheet.AddCutSealImage(path))

@@ -10,6 +10,7 @@
 
 class CBackGroundDialog;
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -161,6 +162,7 @@ public:
     int OnNext() override;
     int OnBack() override;
     QButtonGroup *m_choice;
+    QCheckBox *m_titleRow;
 };
 
 // Addressee (529): the addresses typed in, one record each.

@@ -252,7 +252,7 @@ const std::array<std::string, 9> &AddressColumnTitles()
     return titles;
 }
 
-std::array<int, 9> AddressRoleMap(const std::vector<std::string> &titles)
+std::array<int, 9> AddressRoleMap(const std::vector<std::string> &titles, int blankColumn)
 {
     std::array<int, 9> map;
     map.fill(-1);
@@ -262,6 +262,10 @@ std::array<int, 9> AddressRoleMap(const std::vector<std::string> &titles)
                 map[r] = int(c);
                 break;
             }
+    if (blankColumn >= 0) {
+        std::replace(map.begin(), map.end(), -1, blankColumn);
+        return map;
+    }
     for (int c = 0; c < 9; ++c) {
         if (std::find(map.begin(), map.end(), c) != map.end())
             continue;

@@ -122,10 +122,11 @@ int RoleOfMergeColumn(int column);
 const std::array<std::string, 9> &AddressColumnTitles();
 
 // Which column each address role takes in a document whose data was read
-// from a file: the first column titled with the role's name, and the
-// columns 0 to 8 that no title claims go, in order, to the roles left
-// without one. Index: the role (the design's column), value: the column.
-std::array<int, 9> AddressRoleMap(const std::vector<std::string> &columnTitles);
+// from a file: the first column titled with the role's name. The roles left
+// without one take the blank column (one without title or data) when there
+// is one, else the columns 0 to 8 that no title claims, in order. Index: the
+// role (the design's column), value: the column.
+std::array<int, 9> AddressRoleMap(const std::vector<std::string> &columnTitles, int blankColumn = -1);
 
 // One sender or addressee: name, postal code, address (1), address 2,
 // company, department (1), department 2, post, telephone (1), telephone 2,

@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/VeskPrintApp.h"
 #include "codeparts/LbFrameParts.h"
+#include "data/AtenaItemDlg.h"
 #include "document/DataFile.h"
 #include "document/VeskDoc.h"
 #include "foundation/LbFile.h"
@@ -101,6 +102,30 @@ int CWizPage::OnBack()
     return m_sheet.PopHistory();
 }
 
+namespace {
+const char *const kCodesField = "vesk_wizCodes";
+}
+
+void CWizPage::FollowInputMode(QWidget *field, bool codes)
+{
+    field->setProperty(kCodesField, codes);
+    field->installEventFilter(this);
+}
+
+bool CWizPage::eventFilter(QObject *watched, QEvent *event)
+{
+    const QVariant codes = watched->property(kCodesField);
+    ImeState *ime = m_sheet.Ime();
+    if (codes.isValid() && ime) {
+        auto *field = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::FocusIn)
+            SetImeMode(field, *ime, codes.toBool() ? IMEMODE_ALPHANUMERIC : IMEMODE_HIRAGANA, !codes.toBool());
+        else if (event->type() == QEvent::FocusOut)
+            RestoreImeState(*ime);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 // ------------------------------------------------------------------ sheet
 
 namespace {
@@ -151,6 +176,12 @@ CWizSheet::CWizSheet(CVeskPrintApp &app, int kind, QWidget *parent) : ui::Dialog
 {
     setWindowTitle(QStringLiteral("ウィザード"));
     m_crCutline = uint32_t(Profile::app().GetProfileInt("Config", "CutlineColor", 0xC0C0C0));
+    if (Profile::app().GetProfileInt("Config", "Ime", 1) != 0) {
+        m_pIme = std::make_unique<ImeState>();
+        m_pIme->window = this;
+        m_pIme->flag1 = m_pIme->flag2 = 1;
+        SaveImeState(*m_pIme);
+    }
     Build();
 }
 
@@ -165,6 +196,8 @@ CWizSheet::~CWizSheet()
     DiscardBuiltDocument();
     if (!m_strMergeFile.isEmpty())
         QFile::remove(m_strMergeFile);
+    if (m_pIme)
+        RestoreImeState(*m_pIme);
 }
 
 void CWizSheet::Build()
@@ -592,9 +625,13 @@ void CWizSheet::BuildDocument()
             return;
         }
         doc->Portrait = m_bPortrait;
+        m_addressRoles.reset();
         if (!m_strMergeFile.isEmpty()) {
             datafile::ImportResult result;
-            doc->ImportDataFile(m_strMergeFile, datafile::kReplace, false, false, &result);
+            // Only a file the user chose can have a line of titles; typed-in
+            // addresses have none.
+            const bool titleRow = m_nDataChoice == 0 && m_bDataTitleRow;
+            doc->ImportDataFile(m_strMergeFile, datafile::kReplace, false, titleRow, &result);
             QFile::remove(m_strMergeFile);
             m_strMergeFile.clear();
             if (m_nKind == wiz::kPostcard || m_nKind == wiz::kAddressLabel) {
@@ -602,14 +639,8 @@ void CWizSheet::BuildDocument()
                 if (m_nDataChoice != 0) {
                     for (size_t c = 0; c < 9; ++c)
                         doc->ColumnTitles[c] = wiz::AddressColumnTitles()[c];
-                } else if (CLbPage *design = DesignPage(); design && m_nKind == wiz::kPostcard) {
-                    // A file's columns meet the design's address frames by
-                    // their titles; the rest keep their order.
-                    const std::array<int, 9> map = wiz::AddressRoleMap(doc->ColumnTitles);
-                    for (CLbParts *part : design->GetParts())
-                        if (auto *frame = dynamic_cast<CLbFrameParts *>(part);
-                            frame && frame->m_nColumn >= 0 && frame->m_nColumn < 9)
-                            frame->m_nColumn = map[size_t(frame->m_nColumn)];
+                } else {
+                    AssignAddressColumns(*doc);
                 }
             }
         }
@@ -639,6 +670,9 @@ void CWizSheet::BuildDocument()
         const std::vector<CLbParts *> clones = BackToFront(*target), sources = BackToFront(*design);
         for (size_t i = 0; i < clones.size() && i < sources.size(); ++i) {
             CLbParts *clone = clones[i];
+            if (auto *frame = dynamic_cast<CLbFrameParts *>(clone);
+                frame && m_addressRoles && frame->m_nColumn >= 0 && frame->m_nColumn < 9)
+                frame->m_nColumn = (*m_addressRoles)[size_t(frame->m_nColumn)];
             for (const auto &[part, text] : m_answers)
                 if (part == sources[i]) {
                     ApplyAnswer(clone, text);
@@ -669,6 +703,29 @@ void CWizSheet::BuildDocument()
         }
     }
     m_pBuilt->UpdateAllViews(nullptr);
+}
+
+void CWizSheet::AssignAddressColumns(CVeskDoc &doc)
+{
+    // The user says which column of the file holds the name, the postal
+    // code and the address lines; each paired column takes its item's name.
+    CAtenaItemDlg dlg(doc, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    // A role the user paired with no column shows nothing: it takes a column
+    // without a title and without data, never one the user left unpaired.
+    int blank = -1;
+    for (int c = 0; c < merge::kColumns && blank < 0; ++c) {
+        bool used = !doc.ColumnTitles[size_t(c)].empty();
+        for (const auto &record : doc.Records)
+            if (used || !record->Cell(size_t(c)).empty()) {
+                used = true;
+                break;
+            }
+        if (!used)
+            blank = c;
+    }
+    m_addressRoles = wiz::AddressRoleMap(doc.ColumnTitles, blank);
 }
 
 std::unique_ptr<CLbParts> CWizSheet::PlacedIllustration() const
@@ -921,22 +978,63 @@ bool CWizSheet::LoadIllustration(const QString &path)
             return false;
         part = std::move(image);
     }
-    const CPointD label = GetLabelSize();
+    const CRectD room = IllustrationRoom();
+    const double roomW = room.right - room.left, roomH = room.bottom - room.top;
+    const CPointD centre((room.left + room.right) / 2, (room.top + room.bottom) / 2);
     part->AddPoint(CPointD(0, 0));
-    double limit[2] = {label.x, label.y};
+    double limit[2] = {roomW, roomH};
     part->FitToContent(limit, nullptr);
     CPointD box[4];
     part->GetBoundPolygon(box, 0);
     CRectD r;
     GetBoundingRectD(4, box, r);
     const double w = r.right - r.left, h = r.bottom - r.top;
-    part->Move(-(r.left + r.right) / 2, -(r.top + r.bottom) / 2);
+    part->Move(centre.x - (r.left + r.right) / 2, centre.y - (r.top + r.bottom) / 2);
     if (w > 0 && h > 0) {
-        const double k = std::min(label.x / w, label.y / h);
-        part->Scale(nullptr, k, k, CPointD(0, 0));
+        const double k = std::min(roomW / w, roomH / h);
+        part->Scale(nullptr, k, k, centre);
     }
     m_pIllust = std::move(part);
     return true;
+}
+
+CRectD CWizSheet::IllustrationRoom() const
+{
+    const CPointD label = GetLabelSize();
+    const CRectD whole(-label.x / 2, -label.y / 2, label.x / 2, label.y / 2);
+    CLbPage *page = DesignPage();
+    if (!m_bCalendarDesign || !page)
+        return whole;
+    // A calendar's picture belongs above its month: the room runs from the
+    // top of the label to the highest part of the design as the build
+    // places it.
+    const CPointD size = m_pDesignDoc->GetLabelSize(page);
+    const bool turn = TurnsDesign();
+    double s = 1;
+    if (m_nOrientation != wiz::kNeverTurn && size.x > 0 && size.y > 0)
+        s = std::min((turn ? label.y : label.x) / size.x, (turn ? label.x : label.y) / size.y);
+    const CPointD origin(0, 0);
+    double top = whole.bottom;
+    for (CLbParts *part : page->GetParts()) {
+        std::unique_ptr<CLbParts> clone(part->Clone());
+        if (!clone || clone->IsEmpty())
+            continue;
+        clone->Scale(nullptr, s, s, origin);
+        if (turn)
+            clone->Rotate(270, &origin);
+        CPointD box[4];
+        clone->GetBoundPolygon(box, 0);
+        CRectD r;
+        GetBoundingRectD(4, box, r);
+        top = std::min(top, r.top);
+    }
+    // A design that leaves next to no room above it keeps the whole label
+    // for its picture. Glyphs reach a little above their frames: the
+    // picture keeps 3 mm off the month.
+    constexpr double kGap = 30;
+    if (top - kGap - whole.top < label.y / 5)
+        return whole;
+    return CRectD(whole.left, whole.top, whole.right, top - kGap);
 }
 
 void CWizSheet::DeleteIllustration()

@@ -4,6 +4,7 @@
 // design. The sheet is the wizard's shared state; every page reads and
 // writes it, and each page's Next and Back decide which page follows.
 
+#include "foundation/ImeState.h"
 #include "platform/ui/Dialog.h"
 #include "sheets/FormData.h"
 #include "wizard/WizDesignList.h"
@@ -11,8 +12,10 @@
 
 #include <QString>
 
+#include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +49,12 @@ public:
     virtual bool OnFinish() { return true; }
 
 protected:
+    // While the field has the focus the input method takes the field's
+    // kind of content: hiragana for words, direct input for codes (postal
+    // code, telephone, e-mail); leaving it puts the user's state back.
+    void FollowInputMode(QWidget *field, bool codes);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     CWizSheet &m_sheet;
 
 private:
@@ -124,8 +133,10 @@ public:
     // The cutting plotter's three registration marks inside the crop-mark
     // margins, in the label preview's mapping.
     void DrawRegistrationMarks(Dc &dc, const IntRect &rect);
-    // The illustration (image or metafile) fitted to the label.
+    // The illustration (image or metafile) fitted to its room: the label,
+    // or on a calendar the part of it above the month.
     bool LoadIllustration(const QString &path);
+    CRectD IllustrationRoom() const;
     void DeleteIllustration();
     CLbParts *Illustration() const { return m_pIllust.get(); }
     // The label's background: the design's own, or the one set on the
@@ -156,6 +167,16 @@ public:
     int m_nIllustStep = 0;
     QString m_strMergeFile;
     int m_nDataChoice = 0; // the data file page's choice
+    // A data file's first line names its columns (the data file page's
+    // check box): it becomes the column titles, not the first card.
+    int m_bDataTitleRow = 1;
+    // The column each address role of a design takes, once the user paired
+    // the columns of a data file with the address items; every label built
+    // afterwards binds its frames the same way.
+    std::optional<std::array<int, 9>> m_addressRoles;
+    // The design went through the calendar page: the illustration goes into
+    // the room the design leaves above its month.
+    bool m_bCalendarDesign = false;
     int m_nCutColumns = 5, m_nCutRows = 5;
     uint32_t m_crCutline = 0xC0C0C0;
     // The frame of the cut-letter design's first text as it was opened.
@@ -164,8 +185,15 @@ public:
     bool OnInitDialog() override;
     void OnCancel() override { PressCancel(); }
 
+    // The input-method state the pages' fields save and restore; none when
+    // the user turned the program's input-method switching off.
+    ImeState *Ime() const { return m_pIme.get(); }
+
 private:
     void Build();
+    // Pairs the columns of an imported data file with the address items and
+    // keeps the roles they give the design's frames.
+    void AssignAddressColumns(CVeskDoc &doc);
     void ApplyAnswer(CLbParts *clone, const std::string &text) const;
     // A copy of the illustration at its size step and offset.
     std::unique_ptr<CLbParts> PlacedIllustration() const;
@@ -185,6 +213,7 @@ private:
     QPushButton *m_back = nullptr, *m_next = nullptr, *m_finish = nullptr, *m_cancel = nullptr;
     // Alt+N and Alt+B for 次へ and 戻る over the pages' own mnemonics.
     std::unique_ptr<QObject> m_navKeys;
+    std::unique_ptr<ImeState> m_pIme;
 };
 
 // Runs the wizard of a kind for the application: its result and, after

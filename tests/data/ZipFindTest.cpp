@@ -5,6 +5,8 @@
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 
+#include <QApplication>
+#include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -187,3 +189,25 @@ TEST_F(ZipFindTest, ReturnMovesOnAndSettingsAreKept)
 }
 
 } // namespace
+
+// The input method learns from each field, when it asks as Qt's input context
+// asks the focused widget, whether to compose there: not in the postal code
+// and telephone fields, where digits are typed, but in the corporate name,
+// which is Japanese.
+TEST_F(ZipFindTest, CodesAreTypedWithoutTheInputMethodTheCorporateNameWithIt)
+{
+    CZipFind dlg(q, profile);
+    dlg.OnInitDialog();
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    for (const char *id : {"id1634", "id564", "id1793", "id587"}) {
+        SCOPED_TRACE(id);
+        auto *field = dlg.findChild<QLineEdit *>(QString::fromLatin1(id));
+        ASSERT_NE(field, nullptr);
+        QTest::mouseClick(field, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QCoreApplication::sendEvent(field, &query);
+        EXPECT_EQ(query.value(Qt::ImEnabled).toBool(), std::string(id) == "id587");
+    }
+}

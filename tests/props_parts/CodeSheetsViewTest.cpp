@@ -15,6 +15,7 @@
 #include "parts/LbStampParts.h"
 #include "parts/StampLayout.h"
 #include "platform/Codepage.h"
+#include "platform/DcRaster.h"
 #include "platform/ui/PropertySheet.h"
 #include "props_parts/BarcodePage.h"
 #include "props_parts/BarcodeQRpage.h"
@@ -251,6 +252,46 @@ TEST_F(CodeSheets, MergeFramesGetThePagesOfTheirColumnsKind)
         EXPECT_EQ(services.tabs, c.tabs);
         EXPECT_EQ(frame->m_nColumn, 1);
     }
+}
+
+// An address frame bound to another column takes that column's role: a
+// tall address frame moved off the postal-code column keeps its shape, and
+// a frame moved onto it takes the size of the postcode boxes.
+TEST_F(CodeSheets, AnAddressFrameTakesTheRoleOfTheColumnItIsBoundTo)
+{
+    doc->AddressData = 1;
+    doc->ColumnTitles[0] = codepage::fromUtf8("郵便番号").value();
+    doc->ColumnTitles[1] = codepage::fromUtf8("住所1").value();
+    auto *frame = Add(new CLbFrameParts);
+    frame->m_nDataMode = 1;
+    frame->m_nColumn = 0;
+    frame->m_style.SetVertical(1);
+    frame->AddPoint({0, 0});
+    frame->SetSize(nullptr, 120, 900, {0, 0});
+    {
+        // Drawn on its postal-code column, as the view draws it.
+        RasterDc dc(64, 64);
+        frame->Draw(&dc, &view->Host);
+    }
+    ASSERT_EQ(frame->LastRole(), CLbFrameParts::kPostcode);
+    frame->SetSize(nullptr, 120, 900, {0, 0});
+    const CRectD tall = Box(frame);
+    auto bindTo = [&](int row) {
+        services.answer = [&](ui::PropertySheet &sheet) {
+            ui::FindControl<QListWidget>(sheet.GetPage(0), 1162)->setCurrentRow(row);
+            EXPECT_TRUE(sheet.PressOK());
+            return 1;
+        };
+        view->ShowPartProperties(frame);
+    };
+    bindTo(1);
+    EXPECT_EQ(frame->m_nColumn, 1);
+    EXPECT_NEAR(Box(frame).Width(), tall.Width(), 0.5);
+    EXPECT_NEAR(Box(frame).Height(), tall.Height(), 0.5);
+    bindTo(0);
+    EXPECT_EQ(frame->m_nColumn, 0);
+    EXPECT_NEAR(Box(frame).Width(), frame->PostcodeBoxExtent().cx, 0.5);
+    EXPECT_NEAR(Box(frame).Height(), frame->PostcodeBoxExtent().cy, 0.5);
 }
 
 TEST_F(CodeSheets, InsertCommandsOpenTheirKindsSheetWithoutThePositionPage)

@@ -28,6 +28,7 @@
 #include "platform/scanner/Scanner.h"
 #include "textengine/FontTextMetrics.h"
 #include "textparts/LbArtTextParts.h"
+#include "view/ViewServices.h"
 #include "textparts/LbDateParts.h"
 #include "textparts/LbTextParts.h"
 #include "textparts/calendar/LbCalendarParts.h"
@@ -525,10 +526,12 @@ TEST_F(InsertFixture, NewPicturesFitTheirLimitAndLandInTheMiddleOfTheWindow)
     EXPECT_NEAR(box.CenterPoint().x, centre.x, 2);
     EXPECT_NEAR(box.CenterPoint().y, centre.y, 2);
 
-    // The image command starts in the folder of the last picture chosen.
+    // The image command starts in the user's pictures (or documents), never
+    // in the program's folder, then in the folder of the last picture chosen.
     script.imageFile = big;
     Command(CVeskView::kImageFileCommand);
-    EXPECT_EQ(script.shownFolder, QStringLiteral(VESK_SOURCE_DIR "/data"));
+    EXPECT_EQ(script.shownFolder, ViewServices::Get().UserFolder(true));
+    EXPECT_NE(script.shownFolder, QStringLiteral(VESK_SOURCE_DIR "/data"));
     Command(CVeskView::kImageFileCommand);
     EXPECT_EQ(script.shownFolder, tmp.path());
 }

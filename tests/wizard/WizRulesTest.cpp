@@ -226,4 +226,9 @@ TEST(WizRules, AddressRolesFollowTheColumnTitlesOfAFile)
     EXPECT_EQ(map, (std::array<int, 9>{3, 10, 1, 2, 4, 5, 6, 7, 0}));
     // Untitled data keeps its order.
     EXPECT_EQ(AddressRoleMap(std::vector<std::string>(9)), (std::array<int, 9>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    // Columns the user paired: the roles left unpaired show the blank
+    // column, never the telephone column the user left out.
+    const std::vector<std::string> paired = {Sjis("名前"), Sjis("郵便番号"), Sjis("住所1"), Sjis("住所2"), Sjis("電話"),
+                                             ""};
+    EXPECT_EQ(AddressRoleMap(paired, 5), (std::array<int, 9>{1, 2, 3, 5, 5, 5, 5, 5, 0}));
 }

@@ -6,7 +6,9 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QVariant>
 
 namespace ui {
 namespace {
@@ -92,15 +94,32 @@ bool HasCaptionMnemonic(const QString &text)
     return text.contains(mnemonic);
 }
 
+// The caption a control was given, kept on the control.
+const char *const kCaptionOf = "vesk_caption";
+
+// A caption stands for its control: greyed with it, and while the control
+// cannot take the focus its letter is left to the buttons that carry the
+// same one ("部署名1(&D)" of a field that is off, "追加(&D)" of the page),
+// which Qt would otherwise only cycle the focus among.
+void FollowControl(QWidget *control)
+{
+    const auto label = control->property(kCaptionOf).value<QPointer<QObject>>();
+    if (auto *caption = qobject_cast<QLabel *>(label.data()))
+        caption->setEnabled(control->isEnabled());
+}
+
 class CaptionFilter : public QObject
 {
 public:
     using QObject::QObject;
     bool eventFilter(QObject *obj, QEvent *event) override
     {
-        if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show) {
             if (auto *label = qobject_cast<QLabel *>(obj))
                 AttachCaptionBuddy(label);
+        } else if (event->type() == QEvent::EnabledChange && obj->isWidgetType()) {
+            FollowControl(static_cast<QWidget *>(obj));
+        }
         return false;
     }
 };
@@ -141,6 +160,8 @@ bool AttachCaptionBuddy(QLabel *label)
     if (!target)
         return false;
     label->setBuddy(target);
+    target->setProperty(kCaptionOf, QVariant::fromValue(QPointer<QObject>(label)));
+    FollowControl(target);
     return true;
 }
 

@@ -1,0 +1,203 @@
+// The wizard's pictures: the illustration fitted where the design leaves
+// room, its size bar, and the open dialog the picture and seal pages use.
+#include "WizardRun.h"
+
+// A calendar with a 4:3 photograph: the picture goes into the room above the
+// month, chosen in the program's open dialog with its preview.
+TEST_F(WizardRun, ACalendarsPhotographStandsAboveTheMonthOnScreenAndOnPaper)
+{
+    QDir().mkpath(tmp.filePath("photos"));
+    const QString photo = tmp.filePath("photos/家族旅行 2025年夏.jpg");
+    {
+        QImage image(1600, 1200, QImage::Format_RGB32);
+        image.fill(QColor(40, 120, 200));
+        ASSERT_TRUE(image.save(photo, "JPG"));
+    }
+    QString startedIn, title;
+    QStringList filters;
+    answers.push_back([&](QWidget *w) {
+        auto *dlg = dynamic_cast<CViewFileDialog *>(w);
+        if (!dlg) {
+            ADD_FAILURE() << "not the open dialog with preview: " << w->windowTitle().toStdString();
+            return static_cast<QDialog *>(w)->reject();
+        }
+        title = dlg->windowTitle();
+        startedIn = dlg->FileChooser()->directory().absolutePath();
+        filters = dlg->FileChooser()->nameFilters();
+        auto *name = dlg->FileChooser()->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(photo);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    CRectD picture;
+    CVeskDoc *doc = Run(wiz::kCalendar, [&](CWizSheet &sheet) {
+        ChoosePaper(sheet, "定形", "定形：A4");
+        Next(sheet);
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDesign);
+        QTest::mouseClick(PageOf<CWizDesign>(sheet, wiz::kPageDesign)->m_buttons[0], Qt::LeftButton);
+        Next(sheet);
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageCalendar);
+        Next(sheet);
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageIllust);
+        Click(sheet.CurrentPage(), 1005);
+        ASSERT_NE(sheet.Illustration(), nullptr) << messages.lastText().toStdString();
+        picture = Box(sheet.Illustration());
+        Next(sheet);
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageFinish);
+        Finish(sheet);
+    });
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(", ").toStdString();
+    EXPECT_EQ(title, QStringLiteral("ｲﾒｰｼﾞの読み込み"));
+    EXPECT_EQ(startedIn, QDir(ViewServices::Get().UserFolder(true)).absolutePath());
+    EXPECT_NE(startedIn, QDir(app->m_strExecFolder).absolutePath());
+    EXPECT_TRUE(filters.join(' ').contains(QStringLiteral("*.PDF")));
+    EXPECT_TRUE(filters.join(' ').contains(QStringLiteral("*.PCD")));
+
+    CLbPage *page = doc->GetLabelPage(0);
+    const CPointD size = doc->GetLabelSize(page);
+    CLbParts *image = nullptr;
+    double textTop = size.y;
+    for (CLbParts *part : page->GetParts()) {
+        if (dynamic_cast<CLbImageParts *>(part))
+            image = part;
+        else
+            textTop = std::min(textTop, Box(part).top);
+    }
+    ASSERT_NE(image, nullptr);
+    // As wide as the sheet, between its top and the month, its proportions kept.
+    const CRectD built = Box(image);
+    EXPECT_NEAR(built.left, picture.left, 1);
+    EXPECT_NEAR(built.bottom, picture.bottom, 1);
+    EXPECT_GE(built.top, -size.y / 2 - 1);
+    EXPECT_LE(built.bottom, textTop + 1);
+    EXPECT_NEAR((built.right - built.left) / (built.bottom - built.top), 4.0 / 3.0, 0.01);
+    // It fills the room one way, a few millimetres clear of the month.
+    EXPECT_GT(built.bottom - built.top, textTop + size.y / 2 - 50);
+
+    // The printer gets the picture above every text of the month.
+    CVeskView *view = ViewOf(*doc);
+    auto inkOf = [&](CLbParts *part) {
+        RecordingDc dc(4000, 4000, 254, true);
+        part->DrawDirect(&dc, &view->Host);
+        std::vector<QRectF> ink;
+        for (const DcOp &op : dc.ops) {
+            QRectF r = op.fillArea.boundingRect() | op.strokeLine.boundingRect();
+            if (op.kind == DcOp::Blit)
+                r |= QRectF(QPointF(op.rect.left, op.rect.top), QPointF(op.rect.right, op.rect.bottom)).normalized();
+            if (!r.isEmpty())
+                ink.push_back(r);
+        }
+        return ink;
+    };
+    QRectF printed;
+    for (const QRectF &r : inkOf(image))
+        printed |= r;
+    EXPECT_GT(printed.height(), (built.bottom - built.top) * 0.9);
+    for (CLbParts *part : page->GetParts()) {
+        if (part == image)
+            continue;
+        for (const QRectF &r : inkOf(part))
+            EXPECT_FALSE(printed.intersects(r)) << "the picture covers a text at " << r.top();
+    }
+}
+
+// The size bar of the illustration page: its end under 大 makes the picture
+// larger (up to 2.5 times), its end above 小 smaller (down to 0.625 times).
+TEST_F(WizardRun, TheSizeBarMakesThePictureLargerTowardsLarge)
+{
+    const QString photo = tmp.filePath("photo.png");
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(photo));
+    app->fileDialogHook = [&](bool, const QString &, QString &name) {
+        name = photo;
+        return true;
+    };
+    // The wizard finished with the bar's handle dragged to one end: the
+    // height of the picture as added and as built.
+    auto build = [&](bool towardsLarge) {
+        double added = 0, built = 0;
+        CVeskDoc *doc = Run(wiz::kNameLabel, [&](CWizSheet &sheet) {
+            ChoosePaper(sheet, "エーワン", "28171");
+            Next(sheet);
+            QTest::mouseClick(PageOf<CWizDesign>(sheet, wiz::kPageDesign)->m_buttons[0], Qt::LeftButton);
+            Next(sheet);
+            ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageText);
+            Next(sheet);
+            ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageIllust);
+            auto *illust = PageOf<CWizIllust>(sheet, wiz::kPageIllust);
+            Click(illust, 1005);
+            ASSERT_NE(sheet.Illustration(), nullptr);
+            added = Box(sheet.Illustration()).bottom - Box(sheet.Illustration()).top;
+            QApplication::processEvents();
+            QScrollBar *bar = illust->m_size;
+            const QWidget *caption = ui::FindControl<QLabel>(illust, towardsLarge ? 1234 : 1235);
+            const int captionY = caption->mapTo(illust, caption->rect().center()).y();
+            const int barY = bar->mapTo(illust, bar->rect().center()).y();
+            QStyleOptionSlider option;
+            option.initFrom(bar);
+            option.orientation = bar->orientation();
+            option.minimum = bar->minimum();
+            option.maximum = bar->maximum();
+            option.sliderPosition = bar->sliderPosition();
+            option.sliderValue = bar->value();
+            option.pageStep = bar->pageStep();
+            option.singleStep = bar->singleStep();
+            option.upsideDown = bar->invertedAppearance();
+            const QRect handle =
+                bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+            const QPoint from = handle.center();
+            const QPoint to(from.x(), captionY < barY ? -40 : bar->height() + 40);
+            QTest::mousePress(bar, Qt::LeftButton, {}, from);
+            for (int i = 1; i <= 8; ++i)
+                QTest::mouseMove(bar, from + (to - from) * i / 8);
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+            QApplication::processEvents();
+            Next(sheet);
+            Finish(sheet);
+        });
+        if (doc)
+            for (CLbParts *part : doc->GetLabelPage(0)->GetParts())
+                if (dynamic_cast<CLbImageParts *>(part))
+                    built = Box(part).bottom - Box(part).top;
+        app->CloseAllDocuments(true);
+        return std::pair{added, built};
+    };
+    const auto [added, large] = build(true);
+    ASSERT_GT(added, 0);
+    EXPECT_NEAR(large / added, 2.5, 0.05);
+    const auto [again, small] = build(false);
+    EXPECT_NEAR(small / again, 0.625, 0.01);
+}
+
+// The cut seal page chooses its metafiles in the program's open dialog too,
+// starting where the user keeps pictures when no seal came with the program.
+TEST_F(WizardRun, TheCutSealPageChoosesItsMetafilesInTheOpenDialogWithPreview)
+{
+    QString title, startedIn;
+    QStringList filters;
+    answers.push_back([&](QWidget *w) {
+        auto *dlg = dynamic_cast<CViewFileDialog *>(w);
+        if (!dlg) {
+            ADD_FAILURE() << "not the open dialog with preview: " << w->windowTitle().toStdString();
+            return static_cast<QDialog *>(w)->reject();
+        }
+        title = dlg->windowTitle();
+        startedIn = dlg->FileChooser()->directory().absolutePath();
+        filters = dlg->FileChooser()->nameFilters();
+        dlg->reject();
+    });
+    Run(wiz::kCutSeal, [&](CWizSheet &sheet) {
+        ChoosePaper(sheet, "定形", "定形：A4");
+        Next(sheet);
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageCutSeal);
+        Click(sheet.CurrentPage(), 1005);
+        EXPECT_TRUE(sheet.DesignPage()->GetParts().empty());
+        Click(&sheet, 2);
+    });
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(", ").toStdString();
+    EXPECT_EQ(title, QStringLiteral("カットシールデータの読み込み"));
+    EXPECT_EQ(filters, QStringList{QStringLiteral("メタファイル (*.wmf)")});
+    EXPECT_EQ(startedIn, QDir(ViewServices::Get().UserFolder(true)).absolutePath());
+}
