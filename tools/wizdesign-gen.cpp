@@ -109,6 +109,27 @@ struct Design {
         page->AddPart(text);
         return text;
     }
+    // A field the wizard fills that keeps to one line: a long answer
+    // narrows its characters to the frame's width.
+    CLbTextParts *Line(const char *utf8, double l, double t, double r, double b, int role, int tenthsOfPoint,
+                       Direction direction = kAcross)
+    {
+        CLbTextParts *text = Text(utf8, l, t, r, b, role, tenthsOfPoint, direction);
+        text->m_layout.SetAutoFit(2);
+        return text;
+    }
+    // A text the wizard fills that wraps inside its band: the frame keeps
+    // the band, and a long answer comes down in size until its lines fit.
+    CLbTextParts *Band(const char *utf8, double l, double t, double r, double b, int role, int tenthsOfPoint,
+                       Direction direction = kAcross, bool centred = false)
+    {
+        CLbTextParts *text = Text(utf8, l, t, r, b, role, tenthsOfPoint, direction);
+        if (centred)
+            text->m_layout.SetAlign(1);
+        text->SetTextFrame(CRectD(l, t, r, b));
+        text->BreakLines(0);
+        return text;
+    }
     // A merge frame of an address column; vertical ones write top to bottom,
     // their lines from right to left.
     void Frame(int column, double l, double t, double r, double b, bool vertical = false)
@@ -181,10 +202,11 @@ int main(int argc, char **argv)
         d.Frame(2, 270, -380, 340, 420, true);
         d.Frame(8, -55, -480, 55, 520, true);
     };
+    // The sender's address takes up to two columns right of the name.
     auto sender = [](Design &d) {
-        d.Text("住所", -330, 100, -270, 660, wiz::kSenderAddress, 90, Design::kDown);
-        d.Text("差出人", -440, 200, -350, 660, wiz::kSenderName, 140, Design::kDown);
-        d.Text("〒", -450, 680, -150, 725, wiz::kSenderPostcode, 90);
+        d.Band("住所", -340, 100, -260, 660, wiz::kSenderAddress, 90, Design::kDown);
+        d.Line("差出人", -440, 200, -350, 660, wiz::kSenderName, 140, Design::kDown);
+        d.Line("〒", -450, 680, -150, 725, wiz::kSenderPostcode, 90);
     };
     {
         Design d(Sheet(1000, 1480));
@@ -207,37 +229,41 @@ int main(int argc, char **argv)
     for (int variant = 0; variant < 2; ++variant) {
         Design d(Sheet(910, 550));
         d.Box(-450, -270, 450, 270, variant ? RGB(235, 250, 235) : RGB(250, 250, 250));
-        d.Text("株式会社サンプル", -400, -240, 400, -170, wiz::kSenderCompany);
-        d.Text("営業部", -400, -160, 400, -110, wiz::kSenderDepartment);
-        d.Text("山田 太郎", -400, -90, 400, 20, wiz::kSenderName, 160);
-        d.Text("〒000-0000", -400, 60, 400, 100, wiz::kSenderPostcode);
-        // A long address (a building, a floor) stays on its line, its
-        // characters narrowed to the frame, clear of the TEL line.
-        d.Text("東京都千代田区", -400, 110, 400, 150, wiz::kSenderAddress)->m_layout.SetAutoFit(2);
-        d.Text("TEL 00-0000-0000", -400, 160, 400, 200, wiz::kSenderTel1);
-        d.Text("E-Mail sample@example.jp", -400, 210, 400, 250, wiz::kSenderMail);
+        // Every field on its own line: a long company name, department,
+        // address (with the building and the floor) or e-mail address
+        // narrows onto it, clear of the next line.
+        d.Line("株式会社サンプル", -400, -235, 400, -195, wiz::kSenderCompany, 100);
+        d.Line("営業部", -400, -185, 400, -150, wiz::kSenderDepartment, 80);
+        d.Line("山田 太郎", -400, -110, 400, -50, wiz::kSenderName, 160);
+        d.Line("〒000-0000", -400, 75, 400, 105, wiz::kSenderPostcode, 80);
+        d.Line("東京都千代田区", -400, 115, 400, 145, wiz::kSenderAddress, 80);
+        d.Line("TEL 00-0000-0000", -400, 155, 400, 185, wiz::kSenderTel1, 80);
+        d.Line("E-Mail sample@example.jp", -400, 195, 400, 225, wiz::kSenderMail, 80);
         ok &= d.Save(out.filePath(QStringLiteral("NAMECARD/CARD%1.VWD").arg(variant + 1)));
     }
     // Disc labels (116 mm): a title.
     {
         Design d(Sheet(1160, 1160, SHAPE_DISC));
         d.Box(-560, -560, 560, -250, RGB(200, 225, 255));
-        // Centred in the band, where the disc is wide enough for it.
-        d.Text("TITLE", -350, -430, 350, -310, wiz::kFreeText, 240)->m_layout.SetAlign(1);
+        // Centred in the band between the disc's edge and its hole, where
+        // the disc is wide enough for it; a long title takes more lines at
+        // a smaller size.
+        d.Band("TITLE", -350, -440, 350, -270, wiz::kFreeText, 240, Design::kAcross, true);
         ok &= d.Save(out.filePath(QStringLiteral("CD_LABEL/CD/CD1.VWD")));
     }
-    // Name labels and POP: one text each.
+    // Name labels and POP: the text page's one answer, centred in its band.
     {
         Design d(Sheet(864, 423));
         d.Box(-420, -200, 420, 200, RGB(255, 235, 240));
-        d.Text("なまえ", -380, -80, 380, 80, wiz::kFreeText, 240);
+        d.Band("なまえ", -380, -150, 380, 150, wiz::kFreeText, 240, Design::kAcross, true);
         ok &= d.Save(out.filePath(QStringLiteral("NAME/NAME1.VWD")));
     }
     {
+        // The headline in the coloured band, the rest of the sheet left to
+        // the picture.
         Design d(Sheet(2100, 2970));
-        d.Box(-1000, -1400, 1000, -900, RGB(255, 220, 120));
-        d.Text("SALE", -900, -1350, 900, -950, wiz::kFreeText, 1200);
-        d.Text("本日限り", -900, -700, 900, -400, wiz::kFreeText, 720);
+        d.Box(-1000, -1400, 1000, -700, RGB(255, 220, 120));
+        d.Band("SALE", -900, -1350, 900, -750, wiz::kFreeText, 1200, Design::kAcross, true);
         ok &= d.Save(out.filePath(QStringLiteral("POP/POP1.VWD")));
     }
     // Calendars: the upper half of the sheet left for the picture, below it

@@ -136,6 +136,12 @@ public:
     // one and this line does not end with an opening bracket; at itself when
     // no such place leaves the line a character.
     int PullBackBreak(int line, int at) const;
+    // Where a break at byte at goes so that it does not split a number or a
+    // Latin word (letters and digits, half or full width, with the marks
+    // inside them): before the word, by the rules of PullBackBreak; at
+    // itself when it splits none, or when the word starts the line (it is
+    // longer than the line).
+    int KeepWordsWhole(int line, int at) const;
     // Spreads the first n bytes of the line over the frame; returns the bytes
     // counted (whole characters) and the end position reached.
     std::pair<int, double> SpreadLineToFrame(int line, int n);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +35,25 @@ bool inCharSet(std::string_view set, const uint8_t *ch, int len)
         i += l;
     }
     return false;
+}
+
+// Letters and digits, half or full width: what words and numbers are made of.
+bool isWordChar(const uint8_t *ch, int len)
+{
+    if (len == 1)
+        return (ch[0] >= '0' && ch[0] <= '9') || (ch[0] >= 'A' && ch[0] <= 'Z') || (ch[0] >= 'a' && ch[0] <= 'z');
+    if (len == 2 && ch[0] == 0x82) {
+        const uint8_t t = ch[1];
+        return (t >= 0x4F && t <= 0x58) || (t >= 0x60 && t <= 0x79) || (t >= 0x81 && t <= 0x9A);
+    }
+    return false;
+}
+
+// Marks that hold two of them together: "1,000", "3.5", "12:30",
+// "03-1234-5678", "1/2", "it's", "taro.yamada@example.jp".
+bool isWordJoiner(const uint8_t *ch, int len)
+{
+    return len == 1 && std::string_view(".,:-/'@_").find(char(ch[0])) != std::string_view::npos;
 }
 
 } // namespace
@@ -233,6 +253,39 @@ int CTextEngine::PullBackBreak(int line, int at) const
     return at;
 }
 
+int CTextEngine::KeepWordsWhole(int line, int at) const
+{
+    const TEXTBUFF &b = *m_pBuff;
+    const TEXTLINE &l = b.lines[size_t(line)];
+    const int end = l.first + l.count;
+    if (at <= l.first || at >= end)
+        return at;
+    std::vector<int> starts; // every character of the line
+    for (int i = l.first; i < end; i += b.CharLen(i, end))
+        starts.push_back(i);
+    const int n = int(starts.size());
+    auto word = [&](int k) {
+        return k >= 0 && k < n && isWordChar(&b.text[size_t(starts[size_t(k)])], b.CharLen(starts[size_t(k)], end));
+    };
+    auto inWord = [&](int k) {
+        return word(k) || (k >= 0 && k < n &&
+                           isWordJoiner(&b.text[size_t(starts[size_t(k)])], b.CharLen(starts[size_t(k)], end)) &&
+                           word(k - 1) && word(k + 1));
+    };
+    const int k = int(std::lower_bound(starts.begin(), starts.end(), at) - starts.begin());
+    if (k >= n || starts[size_t(k)] != at || !inWord(k - 1) || !inWord(k))
+        return at;
+    int s = k - 1;
+    while (s > 0 && inWord(s - 1))
+        --s;
+    // A word that starts the line and still does not fit is longer than the
+    // line: it can only be broken inside.
+    if (s == 0)
+        return at;
+    const int before = PullBackBreak(line, starts[size_t(s)]);
+    return before > l.first ? before : at;
+}
+
 std::pair<int, double> CTextEngine::SpreadLineToFrame(int line, int n)
 {
     TEXTBUFF &b = *m_pBuff;
@@ -339,6 +392,14 @@ int CTextEngine::BreakLine(int line, bool noWrap)
                 if (keep != i - first)
                     reached = SpreadLineToFrame(line, keep).second;
                 break;
+            }
+            // A number or a word goes down whole. The line it leaves is
+            // not stretched: it ends where its own characters end.
+            if (const int whole = KeepWordsWhole(line, first + keep) - first; whole != keep) {
+                keep = whole;
+                l.spacingMode = 0;
+                l.spacing = s;
+                reached = PlaceChars(first, first + keep, s, true);
             }
             InsertLineAfter(line, first + keep);
             b.lines[size_t(line)].length = reached;

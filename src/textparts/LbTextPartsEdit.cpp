@@ -18,6 +18,20 @@ namespace {
 // The caret is 3 device pixels thick.
 constexpr int kCaretPixels = 3;
 
+// The line an edit on the given line is re-broken from: that line, or the
+// one before when both belong to one paragraph, since what now starts the
+// line can move where the line before may end (a number or a word that runs
+// on over the break, a closing mark).
+int RebreakFrom(const TEXTBUFF &b, int line)
+{
+    line = std::clamp(line, 0, std::max(0, b.nLines - 1));
+    if (line == 0)
+        return 0;
+    const TEXTLINE &prev = b.lines[size_t(line) - 1];
+    const bool sameParagraph = prev.count > 0 && b.text[size_t(prev.first + prev.count - 1)] != '\n';
+    return sameParagraph ? line - 1 : line;
+}
+
 } // namespace
 
 void CLbTextParts::Invalidate(CTextEditWindow *window)
@@ -428,7 +442,7 @@ void CLbTextParts::RelayoutAfterInsert(bool)
         GrowFrameToLongestLine();
     } else {
         const bool grew = EnsureFrameFitsFont();
-        BreakLines(grew ? 0 : m_nCaretLine);
+        BreakLines(grew ? 0 : RebreakFrom(*Buff(), m_nCaretLine));
     }
     GrowAcrossToLines();
 }
@@ -445,7 +459,14 @@ void CLbTextParts::RelayoutAfterDelete()
             CalcLinePositions(0);
         }
     } else {
-        BreakLines(m_nCaretLine);
+        const int from = RebreakFrom(b, m_nCaretLine);
+        const int at = CaretByte();
+        const int before = b.lines[size_t(from)].count;
+        BreakLines(from);
+        // The line before took characters back: the caret stays at its
+        // place in the text.
+        if (from < m_nCaretLine && b.lines[size_t(from)].count != before)
+            PlaceCaretAtByte(at);
     }
 }
 

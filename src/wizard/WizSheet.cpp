@@ -82,6 +82,65 @@ std::vector<CLbParts *> BackToFront(const CLbPage &page)
     return {parts.rbegin(), parts.rend()};
 }
 
+// An answer in a text that wraps keeps to the band the design gave it (the
+// text's frame in the design): when its lines need more room across than
+// the band has, every character size comes down in one proportion until
+// they fit. A centred text is centred across the band too. A text that
+// keeps to one line (auto-fit) narrows or shrinks by itself instead.
+void FitTextToBand(CLbTextParts &t, const CRectD &band)
+{
+    const int unpacked = t.UnpackEditBuffer();
+    TEXTBUFF *b = t.Buff();
+    if (!b || b->nLines == 0) {
+        if (unpacked == 1)
+            t.PackEditBuffer();
+        return;
+    }
+    TextMetricsProvider *dc = AppServices::Get().GetTextMetrics();
+    t.SetTextFrame(band);
+    const double along = t.AlongExtent(), room = t.AcrossExtent();
+    auto fits = [&] {
+        t.BreakLines(0);
+        double longest = 0;
+        for (int i = 0; i < b->nLines; ++i)
+            longest = std::max(longest, b->lines[size_t(i)].length);
+        const TEXTLINE &last = b->lines[size_t(b->nLines) - 1];
+        return last.position + last.thickness <= room + 0.01 && longest <= along + 0.01;
+    };
+    if (!fits()) {
+        const std::vector<TEXTSTYLE> designed(b->styles.begin(), b->styles.begin() + b->nStyles);
+        auto trySize = [&](double factor) {
+            std::copy(designed.begin(), designed.end(), b->styles.begin());
+            t.ScaleStyleSizes(factor);
+            t.MeasureChars(dc);
+            return fits();
+        };
+        // The largest proportion that fits; the sizes stop at their
+        // smallest (1 point) when even that does not.
+        double lo = 0.0, hi = 1.0;
+        for (int step = 0; step < 16; ++step) {
+            const double mid = (lo + hi) / 2;
+            (trySize(mid) ? lo : hi) = mid;
+        }
+        trySize(std::max(lo, 0.001));
+    }
+    t.FitFrameToLines(true);
+    if (t.m_layout.Align() == 1) {
+        const double shift = std::max(0.0, room - t.AcrossExtent()) / 2;
+        CRectD f = t.GetTextFrame();
+        if (t.IsVertical()) {
+            f.left -= shift;
+            f.right -= shift;
+        } else {
+            f.top += shift;
+            f.bottom += shift;
+        }
+        t.SetTextFrame(f);
+    }
+    if (unpacked == 1)
+        t.PackEditBuffer();
+}
+
 } // namespace
 
 // ------------------------------------------------------------------- page
@@ -595,7 +654,12 @@ void CWizSheet::ApplyAnswer(CLbParts *clone, const std::string &text) const
         const std::string fitted = wiz::FitArtText(text);
         art->SetText(&fitted);
     } else if (auto *t = dynamic_cast<CLbTextParts *>(clone)) {
+        const CRectD band = t->GetTextFrame();
         t->ReplaceText(text);
+        // Only what the user typed: the calendar's texts keep the design's
+        // sizes however many weeks a month has.
+        if (t->m_layout.AutoFit() == 0 && WizardFlagOf(t) != 0 && !text.empty())
+            FitTextToBand(*t, band);
     }
 }
 

@@ -3,6 +3,10 @@
 
 #include "textengine/TextEngineTest.h"
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 namespace {
 
 class TextLayoutTest : public TextEngineTest<FakeTextMetrics>
@@ -176,6 +180,68 @@ TEST_F(TextLayoutTest, NoLineStartsWithAClosingMark)
             const TEXTLINE &l = b().lines[size_t(i)];
             EXPECT_FALSE(IsLineStartForbidden(&b().text[l.first], b().CharLen(l.first, l.first + l.count)))
                 << width << ": " << codepage::toUtf8(lineText(i));
+        }
+        e.DiscardEditBuffer();
+    }
+}
+
+// A number or a Latin word (letters and digits, half or full width, with the
+// marks inside them) goes to the next line whole when it does not fit, as
+// long as something stands before it on the line; only a word longer than
+// the line is broken inside. Across and down alike.
+TEST_F(TextLayoutTest, NumbersAndWordsMoveDownWhole)
+{
+    // Full-width characters of 20, half-width ones of 10.
+    struct Case {
+        const char *text;
+        double width;
+        std::vector<const char *> lines;
+    } cases[] = {
+        {"あいうえお23階", 110, {"あいうえお", "23階"}},
+        {"HAPPY BIRTHDAY", 110, {"HAPPY ", "BIRTHDAY"}},
+        {"あいうえお２３階", 125, {"あいうえお", "２３階"}},
+        {"TEL 03-1234-5678", 120, {"TEL ", "03-1234-5678"}},
+        {"mail taro.yamada@example.jp", 220, {"mail ", "taro.yamada@example.jp"}},
+        // A comma that would be squeezed onto the line stays inside its
+        // number: the number goes down, at its natural spacing.
+        {"あいうえ1,000円", 95, {"あいうえ", "1,000円"}},
+        // An opening bracket goes down with the number it opens.
+        {"あいう(23)", 80, {"あいう", "(23)"}},
+        // A closing mark that must not start a line takes the number with it.
+        {"あ23。", 40, {"あ", "23。"}},
+        // Longer than the line: broken where the line is full, but only once
+        // it starts a line of its own.
+        {"abcdefgh", 50, {"abcde", "fgh"}},
+        {"あabcdefgh", 50, {"あ", "abcde", "fgh"}},
+    };
+    for (int direction : {1, 0}) {
+        e.m_layout.SetDirection(direction);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.text) + (direction ? " across" : " down"));
+            e.SetTextFrame(direction ? CRectD(0, 0, c.width, 100) : CRectD(0, 0, 100, c.width));
+            SetText(e, &dc, Sjis(c.text), UnitStyle(20));
+            std::vector<std::string> lines;
+            for (int i = 0; i < b().nLines; ++i)
+                lines.push_back(codepage::toUtf8(lineText(i)));
+            EXPECT_EQ(lines, std::vector<std::string>(c.lines.begin(), c.lines.end()));
+            // A line shortened for a word is not stretched: it keeps its
+            // natural spacing.
+            EXPECT_EQ(b().lines[0].spacingMode, 0);
+            e.DiscardEditBuffer();
+        }
+    }
+
+    // Every frame width from three characters up: no soft break falls
+    // inside a number or a word.
+    const std::string address = Sjis("東京都千代田区丸の内1-2-3 サンプルタワー23階 Room 1201");
+    auto alnum = [](uint8_t c) { return std::isalnum(c) != 0 || c == '-'; };
+    for (int width = 60; width <= 700; width += 5) {
+        e.SetTextFrame({0, 0, double(width), 100});
+        SetText(e, &dc, address, UnitStyle(20));
+        for (int i = 1; i < b().nLines; ++i) {
+            const TEXTLINE &l = b().lines[size_t(i)];
+            EXPECT_FALSE(alnum(b().text[l.first]) && alnum(b().text[size_t(l.first) - 1]))
+                << width << ": " << codepage::toUtf8(lineText(i - 1)) << " / " << codepage::toUtf8(lineText(i));
         }
         e.DiscardEditBuffer();
     }

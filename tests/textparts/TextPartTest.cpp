@@ -656,6 +656,36 @@ TEST_F(Editing, MouseClicksPlaceTheCaret)
     EXPECT_FALSE(part->SelectionRects().empty());
 }
 
+// A digit typed at the start of a line that goes on a number from the line
+// before: the whole number goes down, as it would have been laid out had it
+// been typed in one go; a deletion that lets it fit again brings it back.
+TEST_F(Editing, ANumberTypedAcrossALineBreakGoesDownWhole)
+{
+    Begin(Sjis("あいうえお12階"));
+    const TEXTBUFF &b = *part->Buff();
+    // A frame that holds あいうえお12 but not 階 (bytes 10, 11 are the digits).
+    const double upTo2 = b.position[11] + b.advance[11];
+    part->SetTextFrame(CRectD(0, 0, upTo2 + b.advance[12] / 2, 100));
+    part->BreakLines(0);
+    auto lines = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < b.nLines; ++i)
+            out.push_back(Utf8(std::string(reinterpret_cast<const char *>(b.text.data()) + b.lines[size_t(i)].first,
+                                           b.lines[size_t(i)].count)));
+        return out;
+    };
+    ASSERT_EQ(lines(), (std::vector<std::string>{"あいうえお12", "階"}));
+    Caret(1, 0);
+    QTest::keyClicks(pane, "3");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"あいうえお", "123階"}));
+    // The caret stays after the 3 it typed.
+    EXPECT_EQ(part->m_nCaretLine, 1);
+    EXPECT_EQ(part->m_nCaretCol, 3);
+    Char(8);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"あいうえお12", "階"}));
+    EXPECT_EQ(Text(), "あいうえお12階");
+}
+
 TEST_F(Editing, CompositionWindowFollowsTheWritingDirection)
 {
     Begin("a", 0);

@@ -26,6 +26,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -42,7 +43,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -172,7 +175,7 @@ TEST_F(WizardFixture, AddressLabelsFromPaperToPrintedSheet)
     PrintJobResult result;
     ASSERT_TRUE(PrintViewToPrinter(*view, pdf, app->JobOptionsForDocument(*doc), &result)) << result.error.toStdString();
     // Names are laid out with spaced characters: compare without blanks.
-    const QString text = pdftools::Run("pdftotext", {pdf, "-"}).remove(QRegularExpression(QStringLiteral("\\s")));
+    const QString text = pdftools::Run("pdftotext", {"-raw", pdf, "-"}).remove(QRegularExpression(QStringLiteral("\\s")));
     EXPECT_TRUE(text.contains(QStringLiteral("山田"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("佐藤"))) << text.toStdString();
 }
@@ -652,42 +655,92 @@ double LargestGlyph(const Ink &ink)
     return most;
 }
 
-// Types answers into a record page's fields, by their record index.
-void Fill(CWizRecordPage *page, std::initializer_list<std::pair<int, const char *>> fields)
-{
-    for (const auto &[index, text] : fields)
-        page->m_edits[index]->setText(QString::fromUtf8(text));
-}
-
 // Layout units of a character size in points.
 constexpr double Pt(double points)
 {
     return points * 254.0 / 72.0;
 }
 
+// Types into a field as a person does: a click into it, everything in it
+// selected, and the text committed by the input method.
+void TypeInto(QLineEdit *edit, const QString &text)
+{
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_EQ(focus, edit);
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(focus, &commit);
+    EXPECT_EQ(edit->text(), text);
+}
+
+// Fills a record page's fields, by their record index, where the design has
+// a part for them (the others are disabled).
+void TypeFields(CWizRecordPage *page, const std::vector<std::pair<int, QString>> &fields)
+{
+    for (const auto &[index, text] : fields)
+        if (page->m_edits[index]->isEnabled())
+            TypeInto(page->m_edits[index], text);
+}
+
+void ClickButton(CWizSheet &sheet, unsigned id)
+{
+    auto *button = sheet.findChild<QPushButton *>(QStringLiteral("id%1").arg(id));
+    ASSERT_NE(button, nullptr) << id;
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << id;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+bool IsWordByte(char c)
+{
+    return std::isalnum(uint8_t(c)) != 0;
+}
+
 } // namespace
 
-// Every design shipped with the program, built through its wizard from
-// sample answers and drawn as the printer gets it: each text lies whole in
-// its frame and on the card, no text runs into another, and a text wraps
-// only where it has a line break. The postcard's address side is written
-// vertically at a size for a 100 x 148 mm card, its postcode in its boxes.
-TEST_F(WizardFixture, EveryShippedDesignPrintsItsTextsWholeInTheirFramesOnTheCard)
+// Every design shipped with the program, finished through its wizard with
+// answers as long as people give them (typed into the fields, the pages
+// turned with 次へ) and drawn as the printer gets it: each text stands whole
+// in its frame and on the card, no text runs into another, every answer is
+// printed whole, a one-line field stays on its line and a text that wraps
+// breaks between words. The postcard's address side is written vertically
+// at a size for a 100 x 148 mm card, its postcode in its boxes.
+TEST_F(WizardFixture, EveryShippedDesignHoldsLongAnswersWholeInTheirFramesOnTheCard)
 {
+    // Answers at their longest.
+    const QString address = QStringLiteral("東京都千代田区丸の内1-2-3 サンプルタワー23階");
+    const std::vector<std::pair<int, QString>> sender = {
+        {0, QStringLiteral("山田 太郎")},
+        {1, QStringLiteral("100-0005")},
+        {2, address},
+        {4, QStringLiteral("株式会社サンプル情報システムズ")},
+        {5, QStringLiteral("第一営業本部 ソリューション営業部")},
+        {8, QStringLiteral("03-1234-5678")},
+        {10, QStringLiteral("taro.yamada@sample-systems.example.co.jp")},
+    };
+    const std::vector<std::pair<int, QString>> addressee = {
+        {0, QStringLiteral("長谷川 健太郎")},
+        {1, QStringLiteral("100-0005")},
+        {2, QStringLiteral("神奈川県横浜市西区みなとみらい2-3-5")},
+        {3, QStringLiteral("サンプルタワー23階 2301号室")},
+        {4, QStringLiteral("株式会社サンプル情報システムズ")},
+    };
     struct Case {
         int kind;
         const char *maker, *model;
         const char *folder;
+        const char *text; // the text page's or the cut letters' answer
     } cases[] = {
-        {wiz::kAddressLabel, "エーワン", "28171", "/ATENA/"},
-        {wiz::kPostcard, "定形", "官製はがき", "/HAGAKI/"},
-        {wiz::kPostcard, "定形", "年賀はがき", "/NENGA/"},
-        {wiz::kBusinessCard, "エーワン", "51002", "/NAMECARD/"},
-        {wiz::kNameLabel, "エーワン", "28171", "/NAME/"},
-        {wiz::kCdLabel, "直接印刷", "12cm 内径46mm", "/CD_LABEL/"},
-        {wiz::kPop, "定形", "定形：A4", "/POP/"},
-        {wiz::kCalendar, "定形", "定形：A4", "/CALENDAR/"},
-        {wiz::kCutLetters, "定形", "定形：A4", "/CUT/"},
+        {wiz::kAddressLabel, "エーワン", "28171", "/ATENA/", nullptr},
+        {wiz::kPostcard, "定形", "官製はがき", "/HAGAKI/", nullptr},
+        {wiz::kPostcard, "定形", "年賀はがき", "/NENGA/", nullptr},
+        {wiz::kBusinessCard, "エーワン", "51002", "/NAMECARD/", nullptr},
+        {wiz::kNameLabel, "エーワン", "28171", "/NAME/", "さくら保育園 ひまわり組 やまだ はなこ"},
+        {wiz::kCdLabel, "直接印刷", "12cm 内径46mm", "/CD_LABEL/", "2026年 夏休み 家族旅行 北海道・東北 写真集 Vol.3"},
+        {wiz::kPop, "定形", "定形：A4", "/POP/", "冬物全品半額セール"},
+        {wiz::kCalendar, "定形", "定形：A4", "/CALENDAR/", nullptr},
+        {wiz::kCutLetters, "定形", "定形：A4", "/CUT/", "HAPPY BIRTHDAY"},
     };
     // Every shipped design is among the cases.
     int shipped = 0;
@@ -699,12 +752,19 @@ TEST_F(WizardFixture, EveryShippedDesignPrintsItsTextsWholeInTheirFramesOnTheCar
     for (const Case &c : cases) {
         for (int design = 0;; ++design) {
             const std::string name = std::string(c.folder) + std::to_string(design);
+            SCOPED_TRACE(name);
             int designs = 0;
             QString path;
+            // What was typed, as the parts show it.
+            std::vector<QString> answers;
+            // The bands the design gives its texts that wrap, by wizard flag,
+            // at the size of the label.
+            std::map<int, QRectF> bands;
             app->wizardSheetHook = [&](int kind, CVeskDoc *&doc) {
                 CWizSheet sheet(*app, kind, app->MainFrame());
                 sheet.OnInitDialog();
                 sheet.show();
+                QApplication::setActiveWindow(&sheet);
                 ChoosePaper(sheet, c.maker, c.model, 0);
                 for (int step = 0; step < 12 && sheet.result() == 0; ++step) {
                     // The designs are listed once the paper is chosen.
@@ -716,43 +776,70 @@ TEST_F(WizardFixture, EveryShippedDesignPrintsItsTextsWholeInTheirFramesOnTheCar
                         }
                         path = sheet.m_groups[0].designs[size_t(design)].path;
                     }
-                    switch (sheet.CurrentPage()->Id()) {
+                        QApplication::processEvents();
+                    const int id = sheet.CurrentPage()->Id();
+                    switch (id) {
                     case wiz::kPageDesign:
-                        PageOf<CWizDesign>(sheet, wiz::kPageDesign)->m_buttons[design]->click();
+                        QTest::mouseClick(PageOf<CWizDesign>(sheet, wiz::kPageDesign)->m_buttons[design],
+                                          Qt::LeftButton);
                         break;
-                    case wiz::kPageSender:
-                        Fill(PageOf<CWizAddress>(sheet, wiz::kPageSender),
-                             {{0, "鈴木 一郎"}, {1, "150-0001"}, {2, "東京都渋谷区神宮前1-2-3"}, {4, "株式会社サンプル"},
-                              {5, "営業部"}, {8, "03-0000-0000"}, {10, "ichiro@example.jp"}});
-                        // A card's address as people have them: with the
-                        // building and the floor.
-                        if (c.kind == wiz::kBusinessCard)
-                            Fill(PageOf<CWizAddress>(sheet, wiz::kPageSender),
-                                 {{2, "東京都渋谷区神宮前1-2-3 サンプルビル5階"}});
+                    case wiz::kPageSender: {
+                        auto *page = PageOf<CWizAddress>(sheet, wiz::kPageSender);
+                        TypeFields(page, sender);
+                        for (const auto &[index, text] : sender)
+                            if (page->m_edits[index]->isEnabled())
+                                answers.push_back(text);
                         break;
-                    case wiz::kPageDataFile:
-                        PageOf<CWizDataFile>(sheet, wiz::kPageDataFile)->m_choice->button(1)->click();
+                    }
+                    case wiz::kPageDataFile: {
+                        // Typed-in addresses (a file would ask for its name).
+                        QAbstractButton *typed = PageOf<CWizDataFile>(sheet, wiz::kPageDataFile)->m_choice->button(1);
+                        // On its round mark: a radio takes clicks only on its mark and caption.
+                        QTest::mouseClick(typed, Qt::LeftButton, {}, QPoint(8, typed->height() / 2));
+                        if (!typed->isChecked()) {
+                            ADD_FAILURE() << "the data file page's choice did not take the click";
+                            sheet.reject();
+                            return int(CWizSheet::kCancelled);
+                        }
                         break;
+                    }
                     case wiz::kPageAddressee:
-                        Fill(PageOf<CWizAtena>(sheet, wiz::kPageAddressee),
-                             {{0, "山田　太郎"}, {1, "100-0001"}, {2, "東京都千代田区千代田1-1"},
-                              {3, "サンプルビル301号"}, {4, "株式会社サンプル"}});
+                        TypeFields(PageOf<CWizAtena>(sheet, wiz::kPageAddressee), addressee);
+                        break;
+                    case wiz::kPageText:
+                        TypeInto(PageOf<CWizText>(sheet, wiz::kPageText)->m_edit, QString::fromUtf8(c.text));
+                        answers.push_back(QString::fromUtf8(c.text));
                         break;
                     case wiz::kPageCutLetters:
-                        PageOf<CWizFontText>(sheet, wiz::kPageCutLetters)->m_text->setText(QStringLiteral("ありがとう"));
+                        TypeInto(PageOf<CWizFontText>(sheet, wiz::kPageCutLetters)->m_text, QString::fromUtf8(c.text));
+                        answers.push_back(QString::fromUtf8(c.text));
+                        break;
+                    case wiz::kPageFinish:
+                        if (CLbPage *design = sheet.DesignPage(); design && !sheet.TurnsDesign()) {
+                            const CPointD label = sheet.GetLabelSize();
+                            const CPointD drawn = sheet.DesignDoc()->GetLabelSize(design);
+                            const double k = std::min(label.x / drawn.x, label.y / drawn.y);
+                            for (CLbParts *part : design->GetParts())
+                                if (auto *t = dynamic_cast<CLbTextParts *>(part);
+                                    t && t->m_nReserved != 0 && t->m_layout.AutoFit() == 0) {
+                                    const QRectF r = BoundsOf(*t);
+                                    bands[t->m_nReserved] = QRectF(r.topLeft() * k, r.bottomRight() * k);
+                                }
+                        }
                         break;
                     case wiz::kPageCalendar:
                         // A month of six weeks: March 2026 begins on a Sunday.
                         PageOf<CWizCalendar>(sheet, wiz::kPageCalendar)->m_year->setValue(2026);
                         PageOf<CWizCalendar>(sheet, wiz::kPageCalendar)->m_month->setValue(3);
                         break;
-                    case wiz::kPageFinish:
-                        sheet.PressFinish();
-                        continue;
                     default:
                         break;
                     }
-                    sheet.PressNext();
+                    ClickButton(sheet, id == wiz::kPageFinish ? 12325 : 12324);
+                    if (sheet.result() == 0 && sheet.CurrentPage()->Id() == id) {
+                        ADD_FAILURE() << "page " << id << " stays: " << messages.lastText().toStdString();
+                        sheet.reject();
+                    }
                 }
                 doc = sheet.result() == CWizSheet::kFinished ? sheet.TakeBuiltDocument() : nullptr;
                 return sheet.result();
@@ -760,13 +847,13 @@ TEST_F(WizardFixture, EveryShippedDesignPrintsItsTextsWholeInTheirFramesOnTheCar
             const int result = app->RunWizard(c.kind);
             if (design > 0 && design >= designs)
                 break;
-            ASSERT_EQ(result, 1) << name << ": " << messages.lastText().toStdString();
-            ASSERT_TRUE(path.contains(QString::fromUtf8(c.folder))) << name << " " << path.toStdString();
+            ASSERT_EQ(result, 1) << messages.lastText().toStdString();
+            ASSERT_TRUE(path.contains(QString::fromUtf8(c.folder))) << path.toStdString();
             ++built;
             CVeskDoc *doc = app->ActiveLayoutDocument();
-            ASSERT_NE(doc, nullptr) << name;
+            ASSERT_NE(doc, nullptr);
             auto *view = dynamic_cast<CVeskView *>(doc->GetViews().front());
-            ASSERT_NE(view, nullptr) << name;
+            ASSERT_NE(view, nullptr);
             CLbPage *page = doc->GetLabelPage(0);
             const CPointD size = doc->GetLabelSize(page);
             const QRectF card(-size.x / 2, -size.y / 2, size.x, size.y);
@@ -774,6 +861,7 @@ TEST_F(WizardFixture, EveryShippedDesignPrintsItsTextsWholeInTheirFramesOnTheCar
             const bool round = shape && (shape->shape == SHAPE_DISC || shape->shape == SHAPE_ELLIPSE);
 
             std::vector<std::pair<CLbParts *, QRectF>> inks;
+            std::vector<std::string> filled; // the texts of the parts the wizard filled
             int postcodeDigits = -1;
             for (CLbParts *part : page->GetParts()) {
                 auto *text = dynamic_cast<CLbTextParts *>(part);
@@ -789,21 +877,47 @@ TEST_F(WizardFixture, EveryShippedDesignPrintsItsTextsWholeInTheirFramesOnTheCar
                     continue;
                 }
                 // Glyphs may reach a little above their line's em box.
-                EXPECT_TRUE(Holds(bounds, ink.all, std::max(5.0, 0.1 * LargestGlyph(ink)))) << what << ": its text leaves its frame " << Box(bounds) << " for "
-                                                    << Box(ink.all);
+                EXPECT_TRUE(Holds(bounds, ink.all, std::max(5.0, 0.1 * LargestGlyph(ink))))
+                    << what << ": its text leaves its frame " << Box(bounds) << " for " << Box(ink.all);
                 EXPECT_TRUE(Holds(card, ink.all, 0)) << what << ": its text leaves the card";
+                // Nothing is shrunk past reading.
+                EXPECT_GE(LargestGlyph(ink), Pt(5)) << what;
                 // A calendar leaves the upper half of the sheet to its picture.
-                if (c.kind == wiz::kCalendar)
+                if (c.kind == wiz::kCalendar) {
                     EXPECT_GT(ink.all.top(), card.center().y() - 100) << what << ": its text covers the picture's room";
+                }
                 inks.emplace_back(part, ink.all);
                 bool vertical = false;
+                if (text && bands.count(text->m_nReserved)) {
+                    const QRectF band = bands[text->m_nReserved];
+                    EXPECT_TRUE(Holds(band, ink.all, std::max(5.0, 0.1 * LargestGlyph(ink))))
+                        << what << ": its text leaves its band " << Box(band) << " for " << Box(ink.all);
+                }
                 if (text) {
                     vertical = text->IsVertical();
-                    // As many laid-out lines as the text has paragraphs.
                     const std::string s = text->GetText();
+                    if (text->m_nReserved != 0 || c.kind == wiz::kCutLetters)
+                        filled.push_back(s);
+                    // Every character is printed.
+                    const QString shown = QString::fromStdString(codepage::toUtf8(s));
+                    EXPECT_EQ(int(ink.glyphs.size()),
+                              int(shown.size() - shown.count(QLatin1Char(' ')) - shown.count(QChar(0x3000)) -
+                                  shown.count(QLatin1Char('\n'))))
+                        << what << ": " << codepage::toUtf8(s);
                     const int paragraphs = int(std::count(s.begin(), s.end(), '\n')) + 1;
                     const int unpacked = text->UnpackEditBuffer();
-                    EXPECT_EQ(int(text->Buff()->nLines), paragraphs) << what << ": its text wraps";
+                    const TEXTBUFF &b = *text->Buff();
+                    if (text->m_layout.AutoFit() != 0) {
+                        // A one-line field keeps to its line.
+                        EXPECT_EQ(int(b.nLines), paragraphs) << what << ": its text wraps";
+                    } else {
+                        // A text that wraps breaks between words and numbers.
+                        for (int i = 1; i < b.nLines; ++i) {
+                            const int at = b.lines[size_t(i)].first;
+                            EXPECT_FALSE(IsWordByte(char(b.text[size_t(at)])) && IsWordByte(char(b.text[size_t(at) - 1])))
+                                << what << ": a word broken at line " << i << " of " << codepage::toUtf8(s);
+                        }
+                    }
                     if (unpacked == 1)
                         text->PackEditBuffer();
                 } else {
@@ -831,6 +945,10 @@ TEST_F(WizardFixture, EveryShippedDesignPrintsItsTextsWholeInTheirFramesOnTheCar
                                              ink.all.bottomRight()})
                         EXPECT_LE(std::hypot(p.x() / card.width(), p.y() / card.height()), 0.5)
                             << what << ": its text leaves the round label";
+                    // Nor does it reach into the centre hole, where nothing prints.
+                    const double nearX = std::clamp(0.0, ink.all.left(), ink.all.right());
+                    const double nearY = std::clamp(0.0, ink.all.top(), ink.all.bottom());
+                    EXPECT_GE(std::hypot(nearX, nearY), shape->cdCaliber / 2) << what << ": its text runs into the hole";
                 }
                 // The postcard's addressee: name and address lines vertical,
                 // the address at 11 to 16 points, the name at 20 to 28.
@@ -843,14 +961,36 @@ TEST_F(WizardFixture, EveryShippedDesignPrintsItsTextsWholeInTheirFramesOnTheCar
                 }
             }
             if (c.kind == wiz::kPostcard || c.kind == wiz::kAddressLabel) {
-                EXPECT_EQ(postcodeDigits, 7) << name;
+                EXPECT_EQ(postcodeDigits, 7);
             }
             // No text runs into another's.
             for (size_t i = 0; i < inks.size(); ++i)
                 for (size_t j = i + 1; j < inks.size(); ++j)
                     EXPECT_FALSE(inks[i].second.intersects(inks[j].second))
-                        << name << ": texts at " << BoundsOf(*inks[i].first).top() << " and "
-                        << BoundsOf(*inks[j].first).top() << " overlap";
+                        << "texts at " << Box(BoundsOf(*inks[i].first)) << " and " << Box(BoundsOf(*inks[j].first))
+                        << " overlap";
+            // Each answer went whole into a part of its own.
+            for (const QString &answer : answers) {
+                const std::string cp = Sjis(answer.toUtf8().constData());
+                const int holders = int(std::count_if(filled.begin(), filled.end(), [&](const std::string &t) {
+                    return t.find(cp) != std::string::npos;
+                }));
+                EXPECT_EQ(holders, 1) << answer.toStdString();
+            }
+            // And the printed sheet shows each answer whole (read in the
+            // order it is drawn, which also holds for vertical lines; the
+            // long-vowel mark turned for vertical writing is a glyph without
+            // a character in the PDF).
+            const QString pdf = tmp.filePath("design.pdf");
+            PrintJobResult printed;
+            ASSERT_TRUE(PrintViewToPrinter(*view, pdf, app->JobOptionsForDocument(*doc), &printed))
+                << printed.error.toStdString();
+            const QRegularExpression unread(QStringLiteral("[\\sー]"));
+            const QString out = pdftools::Run("pdftotext", {"-raw", pdf, "-"}).remove(unread);
+            for (QString answer : answers) {
+                answer.remove(unread);
+                EXPECT_TRUE(out.contains(answer)) << answer.toStdString() << " not in " << out.toStdString();
+            }
             app->CloseAllDocuments(true);
         }
     }
