@@ -1,19 +1,21 @@
 // Tables as a user makes and edits them in the running program: the grid
-// that follows the pointer while a new table is placed, and an untouched OK
-// on the table's sheet between filling a cell and unmerging cells (and the
-// file saved and opened again).
+// that follows the pointer while a new table is placed, an untouched OK on
+// the table's sheet between filling a cell and unmerging cells (and the file
+// saved and opened again), and the commands and menus of rule editing.
 #include "../support/SampleLayout.h"
 #include "TestApp.h"
 #include "foundation/widgets/PaletteDialog.h"
 #include "parts/LbPage.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/MenuResource.h"
 #include "platform/ui/PropertySheet.h"
 #include "props_parts/HyouCellDialog.h"
 #include "textparts/table/LbHyouParts.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -25,8 +27,8 @@
 
 namespace {
 
-constexpr unsigned kInsertTable = 32994, kProperties = 32870, kRulesBegin = 33000, kMergeCells = 32998,
-                   kUnmergeCells = 32999;
+constexpr unsigned kInsertTable = 32994, kProperties = 32870, kRulesBegin = 33000, kRulesEnd = 33001,
+                   kMergeCells = 32998, kUnmergeCells = 32999;
 
 // The shown top-level window of that class, or null.
 template <class T> T *Shown()
@@ -35,6 +37,18 @@ template <class T> T *Shown()
         if (auto *t = dynamic_cast<T *>(w); t && t->isVisible())
             return t;
     return nullptr;
+}
+
+std::vector<unsigned> Ids(const ui::MenuItem &m)
+{
+    std::vector<unsigned> out;
+    for (const ui::MenuItem &c : m.children) {
+        if (c.kind == ui::MenuItem::Item)
+            out.push_back(c.id);
+        for (unsigned id : Ids(c))
+            out.push_back(id);
+    }
+    return out;
 }
 
 struct TableEditing : DesignWindowFixture {
@@ -80,6 +94,24 @@ struct TableEditing : DesignWindowFixture {
             beforeClick();
         QTest::mouseClick(view, Qt::LeftButton, {}, centre);
         Idle();
+    }
+    // The context menu that a right click at the point shows.
+    ui::MenuItem RightClickMenu(QPoint at)
+    {
+        ui::MenuItem shown;
+        view->showContextMenu = [&shown](const ui::MenuItem &m, QPoint) { shown = m; };
+        QTest::mousePress(view, Qt::RightButton, {}, at);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+        QApplication::sendEvent(view, &menuEvent);
+        QTest::mouseRelease(view, Qt::RightButton, {}, at);
+        Idle();
+        view->showContextMenu = nullptr;
+        return shown;
+    }
+    bool Enabled(unsigned id)
+    {
+        QAction *item = MenuItem(Frame(), id);
+        return item && item->isEnabled();
     }
 };
 
@@ -218,6 +250,33 @@ TEST_F(TableEditing, AnUntouchedSheetLeavesCellsThatAreUnmergedLaterPlain)
     CLbHyouParts *back = OnlyTable();
     ASSERT_NE(back, nullptr);
     plainCells(back);
+}
+
+// Rule editing is on from its command, before a cell or rule is picked:
+// 罫線編集終了 is offered only then, and a right click on the table shows
+// the menu of the cells.
+TEST_F(TableEditing, RuleEditingHasItsMenusFromItsStart)
+{
+    CLbHyouParts *table = sample::Table(2, 2, -150, -150, 300, 300);
+    Page().AddPart(table);
+    QTest::mouseClick(view, Qt::LeftButton, {}, Cell(table, 1, 1));
+    Idle();
+    ASSERT_TRUE(Page().IsSelected(table));
+    EXPECT_FALSE(Enabled(kRulesEnd)) << "no table is in rule editing";
+    const std::vector<unsigned> plain = Ids(RightClickMenu(Cell(table, 1, 1)));
+    EXPECT_NE(std::find(plain.begin(), plain.end(), kRulesBegin), plain.end());
+
+    Menu(kRulesBegin);
+    EXPECT_TRUE(Enabled(kRulesEnd));
+    // On a rule: no cell range, the cells' menu all the same.
+    const CPointD onRule(table->VRules()[1].w1.x, 75);
+    const std::vector<unsigned> cells = Ids(RightClickMenu(OnSheet(onRule.x, onRule.y)));
+    EXPECT_EQ(cells, (std::vector<unsigned>{kMergeCells, kUnmergeCells, kRulesEnd, kProperties}));
+    EXPECT_TRUE(Page().IsSelected(table));
+
+    Menu(kRulesEnd);
+    EXPECT_FALSE(Page().IsSelected(table));
+    EXPECT_FALSE(Enabled(kRulesEnd));
 }
 
 } // namespace
