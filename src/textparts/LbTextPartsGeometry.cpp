@@ -63,10 +63,14 @@ void CLbTextParts::InitFrameFromDrag(const CRectD &rect)
     const double u = m_dUnitsPerInch;
     CRectD box = GetPointCount() >= 2 ? PointsBox() : CRectD(rect.left, rect.top, rect.left, rect.top);
     if (!(box.Width() >= u / 10 || box.Height() >= u / 10)) {
-        // A click: the box of the record, anchored at the click point.
+        // A click: the box of the record, anchored at the click point. A
+        // snug frame starts at its smallest instead: it is the user's frame
+        // for text still to come, and the sizes below make it.
         const CPointD p = GetPointCount() ? PointArray()[0] : CPointD(box.left, box.top);
         const double w = std::abs(rect.Width()), h = std::abs(rect.Height());
-        if (IsVertical())
+        if (m_bSnug)
+            box = {p.x, p.y, p.x, p.y};
+        else if (IsVertical())
             box = {p.x - kClickDepth * b, p.y, p.x, p.y + h};
         else
             box = {p.x, p.y, p.x + w, p.y + kClickDepth * b};

@@ -54,6 +54,11 @@ CPointD CLbPointTool::PlacingOffset(const CPointD &point)
     CRectD box;
     GetBoundingRectD(4, c, box);
     m_pHost->ClampMoveOffset(offset, box);
+    // A flow-in frame is as wide as its text asks, up to the label: centred
+    // on the pointer near an edge it would hang past the label and its text
+    // be cut, so it goes where it lies on the label.
+    if (IsFlowFrame(m_pPart))
+        m_pHost->KeepOnLabel(offset, box);
     return offset;
 }
 

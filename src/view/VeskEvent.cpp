@@ -17,6 +17,7 @@
 
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -280,6 +281,22 @@ void CVeskEvent::ClampMoveOffset(CPointD &offset, const CRectD &rect)
     CLbEventDefine::ClampMoveOffset(offset, rect);
 }
 
+void CVeskEvent::KeepOnLabel(CPointD &offset, const CRectD &rect)
+{
+    CVeskDoc *doc = m_pView ? m_pView->GetDocument() : nullptr;
+    if (!doc || !m_pView->CurPage)
+        return;
+    const CPointD size = doc->GetLabelSize(m_pView->CurPage);
+    auto keep = [](double &d, double lo, double hi, double half) {
+        if (hi + d > half)
+            d = half - hi;
+        if (lo + d < -half)
+            d = -half - lo;
+    };
+    keep(offset.x, rect.left, rect.right, size.x / 2);
+    keep(offset.y, rect.top, rect.bottom, size.y / 2);
+}
+
 void CVeskEvent::SnapMoveOffset(CPointD &offset, const CRectD &rect)
 {
     if (!SnapRectToGuides(offset, rect))
@@ -401,6 +418,20 @@ void CVeskEvent::FrameClickedText(CLbTextParts &text, CLbPage *page)
     TEXTCONTENT content{rest, text.m_layout, text.m_fillGrad,
                         text.m_insertStyle, text.m_shadowGrad};
     text.SetContent(this, &content);
+    if (text.m_bSnug) {
+        // A snug frame keeps the size it is given: clicked near an edge, it
+        // is moved onto the label rather than left hanging past it.
+        const CRectD f = text.GetTextFrame();
+        auto into = [](double lo, double hi, double min, double max) {
+            if (hi > max)
+                return std::max(max - hi, min - lo);
+            return lo < min ? min - lo : 0.0;
+        };
+        const double dx = into(f.left, f.right, -size.x / 2, size.x / 2);
+        const double dy = into(f.top, f.bottom, -size.y / 2, size.y / 2);
+        if (dx != 0 || dy != 0)
+            text.Move(dx, dy);
+    }
 }
 
 bool CVeskEvent::HandleSpecialClick(CLbToolContext *tool, CLbPage *, int, double x, double y)

@@ -29,6 +29,10 @@ public:
     CVeskView *m_pView = nullptr;
     void AttachView(CVeskView *view);
 
+    // Changes a move offset so that the rectangle, moved by it, lies on the
+    // current label as far as its size allows (left and top edges first).
+    void KeepOnLabel(CPointD &offset, const CRectD &rect);
+
     // CLbEventDefine.
     bool IsFineSelect(CLbParts *part) override;
     CSizeD &GetHandleHalfSize(CSizeD &out, CLbParts *part) override;

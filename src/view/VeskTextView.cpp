@@ -314,6 +314,10 @@ void CVeskTextView::KeepCaretVisible()
 
 void CVeskTextView::keyPressEvent(QKeyEvent *event)
 {
+    if (m_pView && CVeskView::AsksForContextMenu(event)) {
+        m_pView->OnContextMenu(QPoint(-1, -1));
+        return;
+    }
     // Ctrl+End ends editing; the pane goes with it, so not from inside its
     // own key handler.
     if (event->key() == Qt::Key_End && (event->modifiers() & Qt::ControlModifier)) {

@@ -592,6 +592,10 @@ public:
     ui::MenuItem BuildContextMenu(bool textPane) const;
     // A right click or the menu key ((-1, -1)) at a screen point.
     void OnContextMenu(QPoint screen);
+    // Where a menu asked for from the keyboard opens, in view pixels.
+    QPoint KeyboardMenuPoint(bool pane) const;
+    // The menu key or Shift+F10: the context menu from the keyboard.
+    static bool AsksForContextMenu(const QKeyEvent *event);
     // Shows a built context menu; tests and pictures take it instead.
     std::function<void(const ui::MenuItem &, QPoint)> showContextMenu;
     // The zoom bar's list of percentages (command 33034); tests answer it.

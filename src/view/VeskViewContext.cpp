@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QRectF>
 
 namespace {
 
@@ -105,7 +106,7 @@ ui::MenuItem CVeskView::BuildContextMenu(bool textPane) const
     const std::list<CLbParts *> none;
     const std::list<CLbParts *> &selection = CurPage ? CurPage->GetSelection() : none;
     CLbParts *only = selection.size() == 1 ? selection.front() : nullptr;
-    const bool tableInCellEdit = only && dynamic_cast<CLbHyouParts *>(only) && only->IsTableModeOn();
+    const bool tableInCellEdit = only && only == TableInCellEdit();
     menu = SubMenu(tableInCellEdit ? 599 : 106);
     if (selection.empty() || tableInCellEdit)
         return menu;
@@ -174,7 +175,7 @@ void CVeskView::OnContextMenu(QPoint screen)
             EndTextEditing();
     }
     if (screen == QPoint(-1, -1))
-        screen = mapToGlobal(QPoint(5, 5));
+        screen = mapToGlobal(KeyboardMenuPoint(pane));
     const ui::MenuItem menu = BuildContextMenu(pane);
     if (showContextMenu) {
         showContextMenu(menu, screen);
@@ -187,6 +188,22 @@ void CVeskView::OnContextMenu(QPoint screen)
     frame->FillPopupMenu(&popup, menu);
     frame->UpdateMenu(&popup);
     popup.exec(screen);
+}
+
+QPoint CVeskView::KeyboardMenuPoint(bool pane) const
+{
+    // From the keyboard the menu opens on what it acts on: the middle of the
+    // shown part of the selection, else near the corner of the view.
+    const QPoint corner(5, 5);
+    if (pane)
+        return TextPane ? TextPane->geometry().topLeft() + corner : corner;
+    if (SheetView || !CurPage || CurPage->GetSelection().empty())
+        return corner;
+    CRectD box;
+    CurPage->GetSelectionBounds(box);
+    const CPointD a = LPtoDPExact({box.left, box.top}), b = LPtoDPExact({box.right, box.bottom});
+    const QRect shown = QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)).normalized().toAlignedRect().intersected(rect());
+    return shown.isEmpty() ? corner : shown.center();
 }
 
 void CVeskView::contextMenuEvent(QContextMenuEvent *event)

@@ -611,8 +611,20 @@ void CVeskView::mouseDoubleClickEvent(QMouseEvent *event)
     event->accept();
 }
 
+bool CVeskView::AsksForContextMenu(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    return (event->key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+           (event->key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
+}
+
 void CVeskView::keyPressEvent(QKeyEvent *event)
 {
+    if (AsksForContextMenu(event)) {
+        OnContextMenu(QPoint(-1, -1));
+        event->accept();
+        return;
+    }
     const int key = KeyCodeOf(event->key());
     int flags = FlagsOf(Qt::NoButton, event->modifiers());
     if (key == vk::Shift)

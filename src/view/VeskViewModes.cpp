@@ -69,8 +69,10 @@ CLbParts *CVeskView::OnlySelectedPart() const
 
 CLbHyouParts *CVeskView::TableInCellEdit() const
 {
+    // Cell editing is on from the start of rule editing, before any cell or
+    // rule is picked.
     auto *table = dynamic_cast<CLbHyouParts *>(OnlySelectedPart());
-    return table && table->IsTableModeOn() ? table : nullptr;
+    return table && table->IsInInnerEdit(const_cast<CVeskEvent *>(&Host)) ? table : nullptr;
 }
 
 void CVeskView::SetBlockFrameView(int mode)
@@ -229,6 +231,7 @@ void CVeskView::RegisterModeCommands()
         table->ClearSelection();
         ui::View::InvalidateRect(nullptr, true);
     });
+    CmdTarget::OnUpdate(ID_RULES_END, [this](CmdUI &ui) { ui.Enable(TableInCellEdit() != nullptr); });
     OnCommand(ID_MERGE_CELLS, [this](unsigned) {
         if (CLbHyouParts *table = TableInCellEdit(); table && table->CanMergeCells()) {
             Host.PushUndo();

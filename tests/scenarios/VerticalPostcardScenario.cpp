@@ -211,12 +211,9 @@ TEST_F(Scenario, VerticalPostcard)
         EXPECT_NEAR(r.bottom, bottom, 3);
     };
     CLbFrameParts *postcode = nullptr, *address = nullptr, *name = nullptr;
-    {
-        STEP("a merge frame for the postal code");
-        postcode = insertFrame("郵便番号", 250, -620);
-        ASSERT_NE(postcode, nullptr);
-        EXPECT_EQ(postcode->m_nColumn, 1);
-    }
+    // The address first: as wide as the card, it lies on the card from
+    // side to side, and its side handle would catch the edge of a postal-code
+    // frame placed before it.
     {
         STEP("a merge frame for the address, turned vertical with kanji numerals");
         address = insertFrame("住所1", 250, -300);
@@ -225,6 +222,12 @@ TEST_F(Scenario, VerticalPostcard)
         ASSERT_NO_FATAL_FAILURE(reshape(address, 250, -520, 350, 500));
         EXPECT_EQ(address->m_style.Vertical(), 1);
         EXPECT_EQ(address->m_bKanjiNumbers1, 1);
+    }
+    {
+        STEP("a merge frame for the postal code");
+        postcode = insertFrame("郵便番号", 250, -620);
+        ASSERT_NE(postcode, nullptr);
+        EXPECT_EQ(postcode->m_nColumn, 1);
     }
     {
         STEP("a merge frame for the name, turned vertical");

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <cstdlib>
+#include <cstring>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -248,6 +249,97 @@ TEST(TableParts, CellSettingsShowMixedValuesAndKeepThem)
     EXPECT_EQ(t->Cell(1, 1).Fill().crFace, kGreen);
     EXPECT_EQ(t->Header().Fill().crFace, kGreen);
     EXPECT_EQ(t->Header().Rows(), 2);
+}
+
+// The sheet of a whole table whose cells differ comes back with the mixed
+// markers where they differ; an OK without a change leaves the table, its
+// defaults included, as it was, so that cells unmerged or added later get
+// real lines and fills.
+TEST(TableParts, AnUntouchedWholeTableRecordLeavesTheDefaultsAsTheyWere)
+{
+    auto t = Table(2, 2);
+    t->Cell(0, 0).SetFill(Solid(kTableRed));
+    t->Cell(0, 0).SetEdgePen(HYOUCELL::RIGHT, {3, 4, kTableBlue});
+    t->Cell(0, 1).SetEdgePen(HYOUCELL::LEFT, {3, 4, kTableBlue});
+    const HYOUHEADER header = t->Header();
+    const std::vector<uint8_t> before = HyouContentBytes(*t);
+    const HYOUHEADER rec = t->GetCellSettings();
+    ASSERT_EQ(rec.Fill().nFillMode, kMixedFillMode);
+    ASSERT_EQ(rec.InnerPen().nLineType, kMixedLineType);
+    t->SetCellSettings(rec);
+    EXPECT_EQ(HyouContentBytes(*t), before);
+
+    // Merged and unmerged again, the two cells take the table's defaults.
+    SelectCells(*t, 0, 1, 1, 1);
+    t->MergeSelectedCells();
+    t->UnmergeSelectedCells();
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(t->Cell(1, c).Fill().nFillMode, 0) << c;
+        for (int e = 0; e < 4; ++e) {
+            const PENPARAM p = t->Cell(1, c).EdgePen(e);
+            EXPECT_TRUE(p.nLineType == 1 && p.dWidth == 0 && p.crColor == 0) << c << " edge " << e;
+        }
+    }
+    // A new row gets them too.
+    t->SetRowsCols(3, 2);
+    EXPECT_EQ(t->Cell(2, 1).Fill().nFillMode, 0);
+    EXPECT_EQ(std::memcmp(t->Header().raw.data() + 12, header.raw.data() + 12, 180), 0);
+}
+
+// A merge over part of a merged block takes in the whole block, and every
+// block that the widened range reaches in turn: no cell is left L-shaped.
+TEST(TableParts, AMergeTakesInEveryBlockItReaches)
+{
+    auto t = Table(4, 4);
+    SelectCells(*t, 0, 0, 1, 1);
+    t->MergeSelectedCells();
+    SelectCells(*t, 2, 1, 2, 2);
+    t->MergeSelectedCells();
+    // Across the top row: it touches the first block, whose row 1 reaches
+    // the second block, which runs down to row 2.
+    SelectCells(*t, 1, 0, 2, 0);
+    int c0, r0, c1, r1;
+    t->ExpandSelection(c0, r0, c1, r1);
+    EXPECT_TRUE(c0 == 0 && r0 == 0 && c1 == 2 && r1 == 2) << c0 << r0 << c1 << r1;
+    t->MergeSelectedCells();
+    const int n = t->Cell(0, 0).MergeNo();
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(t->Cell(r, c).MergeNo(), r <= 2 && c <= 2 ? n : 0) << r << " " << c;
+}
+
+// Tables saved while an untouched sheet could write its markers into them
+// open with the defaults in their place; everything else stays as stored.
+TEST(TableParts, StoredMarkersLoadAsTheDefaults)
+{
+    // Every cell made from such defaults carries them as well.
+    auto t = Table(2, 2);
+    FILLPARAM mixed = Solid(kMixedColor);
+    mixed.nFillMode = kMixedFillMode;
+    HYOUHEADER h = Header(2, 2, {kMixedLineType, kMixedWidth, kMixedColor}, {2, kMixedWidth, kTableBlue});
+    h.SetFill(mixed);
+    t->ApplyHeader(h);
+    t->Cell(0, 0).SetFill(Solid(kTableRed));
+    t->Cell(0, 1).SetEdgePen(HYOUCELL::TOP, {4, 3, kGreen});
+    const QByteArray bytes = StoreBytes([&](Archive &ar) { ar.WriteObject(t.get()); });
+    std::unique_ptr<CObject> obj;
+    LoadBytes(bytes, [&](Archive &ar) { obj.reset(ar.ReadObject()); });
+    auto *back = dynamic_cast<CLbHyouParts *>(obj.get());
+    ASSERT_TRUE(back);
+
+    const PENPARAM outer = back->Header().OuterPen(), inner = back->Header().InnerPen();
+    EXPECT_TRUE(outer.nLineType == 1 && outer.dWidth == 0 && outer.crColor == 0);
+    EXPECT_TRUE(inner.nLineType == 2 && inner.dWidth == 0 && inner.crColor == kTableBlue);
+    EXPECT_EQ(back->Header().Fill().nFillMode, 0);
+    EXPECT_NE(back->Header().Fill().crFace, kMixedColor);
+    EXPECT_EQ(back->Cell(1, 0).Fill().nFillMode, 0);
+    EXPECT_NE(back->Cell(1, 0).Fill().crFace, kMixedColor);
+    // A border edge falls back to the frame, an inner one to the rules.
+    const PENPARAM bottom = back->Cell(1, 0).EdgePen(HYOUCELL::BOTTOM), right = back->Cell(1, 0).EdgePen(HYOUCELL::RIGHT);
+    EXPECT_TRUE(bottom.nLineType == 1 && bottom.dWidth == 0 && bottom.crColor == 0);
+    EXPECT_TRUE(right.nLineType == 2 && right.dWidth == 0 && right.crColor == kTableBlue);
+    EXPECT_EQ(back->Cell(0, 0).Fill().crFace, kTableRed);
+    EXPECT_EQ(back->Cell(0, 1).EdgePen(HYOUCELL::TOP).crColor, kGreen);
 }
 
 TEST(TableParts, TurningSnapsRulesAtQuarterTurnsOnly)

@@ -31,6 +31,36 @@ void MixPen(PENPARAM &into, const PENPARAM &sample)
         into.crColor = kMixedColor;
 }
 
+// The record's pen over the current one: a mixed field keeps the current
+// value, and a line that ends up absent keeps its width and colour.
+PENPARAM TakePen(PENPARAM p, const PENPARAM &pen)
+{
+    if (pen.nLineType != kMixedLineType)
+        p.nLineType = pen.nLineType;
+    if (p.nLineType != 0) {
+        if (pen.dWidth != kMixedWidth)
+            p.dWidth = pen.dWidth;
+        if (pen.crColor != kMixedColor)
+            p.crColor = pen.crColor;
+    }
+    return p;
+}
+
+// The record's fill over the current one: the mode unless mixed, and the
+// colours of a solid fill unless mixed.
+FILLPARAM TakeFill(FILLPARAM f, const FILLPARAM &fill)
+{
+    if (fill.nFillMode != kMixedFillMode)
+        f.nFillMode = fill.nFillMode;
+    if (f.nFillMode == 1) {
+        if (fill.crFace != kMixedColor)
+            f.crFace = fill.crFace;
+        if (fill.crBack != kMixedColor)
+            f.crBack = fill.crBack;
+    }
+    return f;
+}
+
 } // namespace
 
 bool CLbHyouParts::IsInInnerEdit(CLbEventDefine *host)
@@ -168,27 +198,35 @@ void CLbHyouParts::ExpandSelection(int &c0, int &r0, int &c1, int &r1) const
     r0 = std::max(r0, 0);
     c1 = std::min(c1, Cols() - 1);
     r1 = std::min(r1, Rows() - 1);
-    // The merge numbers met in the range as first normalised, then one pass
-    // over the table widens the range over every cell that carries one.
+    // Widened over every merged block it touches, until no block lies
+    // partly outside it: a block reached only by an earlier widening counts
+    // too, or a merge over part of it would leave a cell of no rectangle.
     std::vector<int> inRange;
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c)
-            if (const int n = Cell(r, c).MergeNo())
-                inRange.push_back(n);
-    if (inRange.empty())
-        return;
-    std::sort(inRange.begin(), inRange.end());
-    inRange.erase(std::unique(inRange.begin(), inRange.end()), inRange.end());
-    for (int rr = 0; rr < Rows(); ++rr)
-        for (int cc = 0; cc < Cols(); ++cc) {
-            const int n = Cell(rr, cc).MergeNo();
-            if (n && std::binary_search(inRange.begin(), inRange.end(), n)) {
-                c0 = std::min(c0, cc);
-                c1 = std::max(c1, cc);
-                r0 = std::min(r0, rr);
-                r1 = std::max(r1, rr);
+    for (bool grown = true; grown;) {
+        grown = false;
+        inRange.clear();
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                if (const int n = Cell(r, c).MergeNo())
+                    inRange.push_back(n);
+        if (inRange.empty())
+            return;
+        std::sort(inRange.begin(), inRange.end());
+        inRange.erase(std::unique(inRange.begin(), inRange.end()), inRange.end());
+        for (int rr = 0; rr < Rows(); ++rr)
+            for (int cc = 0; cc < Cols(); ++cc) {
+                if (cc >= c0 && cc <= c1 && rr >= r0 && rr <= r1)
+                    continue;
+                const int n = Cell(rr, cc).MergeNo();
+                if (n && std::binary_search(inRange.begin(), inRange.end(), n)) {
+                    c0 = std::min(c0, cc);
+                    c1 = std::max(c1, cc);
+                    r0 = std::min(r0, rr);
+                    r1 = std::max(r1, rr);
+                    grown = true;
+                }
             }
-        }
+    }
 }
 
 CRectD CLbHyouParts::GetCellRectByIndex(int col, int row) const
@@ -303,15 +341,7 @@ void CLbHyouParts::ApplyPen(uint8_t *edge, const PENPARAM &pen) const
 {
     PENPARAM p;
     ReadRaw(edge, p);
-    if (pen.nLineType != kMixedLineType)
-        p.nLineType = pen.nLineType;
-    if (p.nLineType != 0) {
-        if (pen.dWidth != kMixedWidth)
-            p.dWidth = pen.dWidth;
-        if (pen.crColor != kMixedColor)
-            p.crColor = pen.crColor;
-    }
-    WriteRaw(edge, p);
+    WriteRaw(edge, TakePen(p, pen));
 }
 
 void CLbHyouParts::SetSelectedRuleStyle(int32_t type, double width, COLORREF colour)
@@ -407,27 +437,20 @@ void CLbHyouParts::SetCellSettings(const HYOUHEADER &record)
     if (m_bCellSel) {
         ExpandSelection(c0, r0, c1, r1);
     } else {
-        // The whole table: the record becomes its header too (the counts
-        // stay those of the table).
-        const int rows = Rows(), cols = Cols();
-        m_header = record;
-        m_header.SetCounts(rows, cols);
+        // The whole table: its defaults (what unmerged and new cells get)
+        // take what the record sets. A field marked mixed only says that the
+        // cells differ; it leaves the default as it is, as it leaves each
+        // cell's own value.
+        m_header.SetOuterPen(TakePen(m_header.OuterPen(), record.OuterPen()));
+        m_header.SetInnerPen(TakePen(m_header.InnerPen(), record.InnerPen()));
+        m_header.SetFill(TakeFill(m_header.Fill(), record.Fill()));
     }
     const PENPARAM outer = record.OuterPen(), inner = record.InnerPen();
     const FILLPARAM fill = record.Fill();
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c) {
             HYOUCELL &cell = Cell(r, c);
-            FILLPARAM f = cell.Fill();
-            if (fill.nFillMode != kMixedFillMode)
-                f.nFillMode = fill.nFillMode;
-            if (f.nFillMode == 1) {
-                if (fill.crFace != kMixedColor)
-                    f.crFace = fill.crFace;
-                if (fill.crBack != kMixedColor)
-                    f.crBack = fill.crBack;
-            }
-            cell.SetFill(f);
+            cell.SetFill(TakeFill(cell.Fill(), fill));
             // Each edge, with the facing edge of the neighbour.
             struct Side {
                 int edge, facing, dr, dc;

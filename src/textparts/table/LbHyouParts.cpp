@@ -587,10 +587,65 @@ void CLbHyouParts::Serialize(Archive &ar)
     m_hRules = std::move(hRules);
     m_vRules = std::move(vRules);
     m_cells = std::move(cells);
+    ForgetMixedMarkers();
     m_bFrameOnly = true; // the stored rules are taken as they are
     CLbRectParts::Serialize(ar);
     m_bFrameOnly = false;
     RecalcGeometry();
+}
+
+namespace {
+
+// A pen with the field of the fallback wherever it holds a mixed marker.
+PENPARAM WithoutMarkers(PENPARAM p, const PENPARAM &fallback)
+{
+    if (p.nLineType == kMixedLineType)
+        p.nLineType = fallback.nLineType;
+    if (p.dWidth == kMixedWidth)
+        p.dWidth = fallback.dWidth;
+    if (p.crColor == kMixedColor)
+        p.crColor = fallback.crColor;
+    return p;
+}
+
+FILLPARAM WithoutMarkers(FILLPARAM f, const FILLPARAM &fallback)
+{
+    if (f.nFillMode == kMixedFillMode)
+        f.nFillMode = fallback.nFillMode;
+    if (f.crFace == kMixedColor)
+        f.crFace = fallback.crFace;
+    if (f.crBack == kMixedColor)
+        f.crBack = fallback.crBack;
+    return f;
+}
+
+} // namespace
+
+void CLbHyouParts::ForgetMixedMarkers()
+{
+    // Tables saved by earlier versions could carry the markers of a settings
+    // dialog left untouched ("the cells differ here") as their own values:
+    // drawn, they made black cells and lines. The header falls back to a new
+    // table's defaults, a cell to what the header gives a cell in its place.
+    FILLPARAM plain;
+    InitDrawParamDefaults(&plain, nullptr, nullptr);
+    plain.nFillMode = 0;
+    m_header.SetOuterPen(WithoutMarkers(m_header.OuterPen(), DefaultPen()));
+    m_header.SetInnerPen(WithoutMarkers(m_header.InnerPen(), DefaultPen()));
+    m_header.SetFill(WithoutMarkers(m_header.Fill(), plain));
+    const PENPARAM outer = m_header.OuterPen(), inner = m_header.InnerPen();
+    const FILLPARAM fill = m_header.Fill();
+    const int rows = Rows(), cols = Cols();
+    if (m_cells.size() != size_t(rows) * size_t(cols))
+        return;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            HYOUCELL &cell = Cell(r, c);
+            cell.SetFill(WithoutMarkers(cell.Fill(), fill));
+            const bool border[4] = {r == 0, c == cols - 1, r == rows - 1, c == 0};
+            for (int e = 0; e < 4; ++e)
+                cell.SetEdgePen(e, WithoutMarkers(cell.EdgePen(e), border[e] ? outer : inner));
+        }
 }
 
 std::vector<uint8_t> HyouContentBytes(const CLbHyouParts &part)
@@ -648,6 +703,23 @@ void CLbHyouParts::DrawDirect(Dc *dc, DRAWOPTIONS *options)
     CHyouFDC fdc(dc);
     fdc.m_bPrinting = dc->IsPrinting();
     DrawTable(fdc, options);
+}
+
+void CLbHyouParts::DrawTrackPolyline(Dc *dc, const CPointD *)
+{
+    if (!dc || m_nPoints < 2)
+        return;
+    auto at = [](const CPointD &p) { return IntPoint{RoundToInt(p.x), RoundToInt(p.y)}; };
+    CPointD c[4];
+    GetBoundPolygon(c, 0);
+    const IntPoint frame[5] = {at(c[0]), at(c[1]), at(c[2]), at(c[3]), at(c[0])};
+    dc->Polyline(frame, 5);
+    for (const std::vector<HYOURULE> *rules : {&m_hRules, &m_vRules})
+        for (size_t i = 1; i + 1 < rules->size(); ++i) {
+            const IntPoint a = at((*rules)[i].w1), b = at((*rules)[i].w2);
+            dc->MoveTo(a.x, a.y);
+            dc->LineTo(b.x, b.y);
+        }
 }
 
 void CLbHyouParts::DrawTable(CHyouFDC &fdc, DRAWOPTIONS *options)

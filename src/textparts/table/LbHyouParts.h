@@ -119,6 +119,9 @@ public:
     int GetOutlinePolygon(CPointD out[4], double margin) override;
     CLbParts *Clone(int extra = 0) override;
     void DrawDirect(Dc *dc, DRAWOPTIONS *options) override;
+    // The outline that follows the pointer while the table is placed or
+    // moved: the frame with every inner rule, so that the grid shows.
+    void DrawTrackPolyline(Dc *dc, const CPointD *extra) override;
     CStockParamParts *CreateStockParam() override;
 
     // --- the table's own virtual operations ---
@@ -196,6 +199,9 @@ private:
     CPointD FrameCentre() const;
     bool InRange(int col, int row) const { return col >= 0 && row >= 0 && col < Cols() && row < Rows(); }
     void ApplyPen(uint8_t *edge, const PENPARAM &pen) const;
+    // Puts the defaults in place of the settings dialogs' mixed markers that
+    // a stored header or cell holds.
+    void ForgetMixedMarkers();
 
     CPointD m_size{254, 254};
     HYOUHEADER m_header;

@@ -1,0 +1,119 @@
+// Parts placed by a click as a user places them in the running program: a
+// snug text frame and a flow-in frame stay on the label whatever point near
+// its edge is clicked.
+#include "../support/SampleLayout.h"
+#include "TestApp.h"
+#include "codeparts/LbFrameParts.h"
+#include "parts/LbPage.h"
+#include "props_parts/InsertFrameDlg.h"
+#include "textparts/LbTextParts.h"
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr unsigned kSnugFrame = 33046;
+
+template <class T> T *Shown()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *t = dynamic_cast<T *>(w); t && t->isVisible())
+            return t;
+    return nullptr;
+}
+
+struct ClickPlacement : DesignWindowFixture {
+    CPointD label; // width and height
+
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        ASSERT_TRUE(ShowLayout());
+        sample::MakeTwelveLabels(*Doc(), 0);
+        view->OnPaperChanged();
+        Focus();
+        label = Doc()->GetLabelSize(&Page());
+    }
+    void Click(double x, double y)
+    {
+        const QPoint at = OnSheet(x, y);
+        QTest::mouseMove(view, at + QPoint(-3, -2));
+        QTest::mouseMove(view, at);
+        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+        Idle();
+    }
+    void ExpectOnLabel(const CRectD &box)
+    {
+        EXPECT_GE(box.left, -label.x / 2 - 0.5);
+        EXPECT_LE(box.right, label.x / 2 + 0.5);
+        EXPECT_GE(box.top, -label.y / 2 - 0.5);
+        EXPECT_LE(box.bottom, label.y / 2 + 0.5);
+    }
+    static CRectD Box(CLbParts *part)
+    {
+        CPointD c[4];
+        part->GetBoundPolygon(c, 0);
+        CRectD r;
+        GetBoundingRectD(4, c, r);
+        return r;
+    }
+};
+
+// A click with ぴったり枠 near the label's bottom right corner: a frame of
+// the smallest snug size, 0.2 inch long and one character high, on the label.
+TEST_F(ClickPlacement, ASnugFrameMadeByAClickIsSmallAndOnTheLabel)
+{
+    ASSERT_TRUE(Frame().ExecuteCommand(kSnugFrame));
+    Idle();
+    Click(label.x / 2 - 20, label.y / 2 - 15);
+    CLbTextParts *snug = nullptr;
+    for (CLbParts *p : Page().GetParts())
+        if (auto *t = dynamic_cast<CLbTextParts *>(p); t && t->m_bSnug)
+            snug = t;
+    ASSERT_NE(snug, nullptr);
+    const CRectD frame = snug->GetTextFrame();
+    EXPECT_NEAR(frame.Width(), 0.2 * 254, 0.5);
+    // One 14-point character high.
+    EXPECT_NEAR(frame.Height(), 14 * 254 / 72.0, 1.0);
+    ExpectOnLabel(frame);
+    Key(Qt::Key_Escape);
+}
+
+// A flow-in frame whose text is longer than the label is as wide as the
+// label; placed by a click near the label's side, it lies on the label.
+TEST_F(ClickPlacement, AFlowInFrameClickedNearTheEdgeStaysOnTheLabel)
+{
+    auto record = Doc()->NewDataRecord(true);
+    record->SetCell(0, std::string(80, 'W'));
+    Doc()->Records.push_back(record);
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *dlg = Shown<CInsertFrameDlg>()) {
+            dlg->m_list->setCurrentRow(0);
+            dlg->findChild<QDialogButtonBox *>()->buttons().front()->click(); // 挿入
+            chosen = true;
+        }
+    });
+    Menu(CVeskView::kMergeFrameCommand);
+    ASSERT_TRUE(chosen);
+    Focus(); // back in the main window after the dialog
+    Click(label.x / 2 - 100, label.y / 2 - 40);
+    Key(Qt::Key_Escape);
+    CLbFrameParts *frame = nullptr;
+    for (CLbParts *p : Page().GetParts())
+        if (auto *f = dynamic_cast<CLbFrameParts *>(p))
+            frame = f;
+    ASSERT_NE(frame, nullptr);
+    const CRectD box = Box(frame);
+    EXPECT_GT(box.Width(), label.x * 0.9) << "as wide as its text asks, up to the label";
+    ExpectOnLabel(box);
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+// The context menu asked for from the keyboard, as a user asks for it in
+// the running program.
+#include "../support/SampleLayout.h"
+#include "TestApp.h"
+#include "parts/LbPage.h"
+#include "platform/ui/MenuResource.h"
+#include "textparts/LbTextParts.h"
+#include "view/VeskTextView.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr unsigned kProperties = 32870, kEndTextEditing = 32802;
+
+bool Has(const ui::MenuItem &m, unsigned id)
+{
+    for (const ui::MenuItem &c : m.children)
+        if ((c.kind == ui::MenuItem::Item && c.id == id) || Has(c, id))
+            return true;
+    return false;
+}
+
+struct MenuKeys : DesignWindowFixture {
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        ASSERT_TRUE(ShowLayout());
+        sample::MakeTwelveLabels(*Doc(), 0);
+        view->OnPaperChanged();
+        Focus();
+    }
+};
+
+// Shift+F10 and the menu key open the context menu of what is selected,
+// over it; with nothing selected near the view's corner; in the text pane
+// the pane's menu.
+TEST_F(MenuKeys, TheKeyboardOpensTheContextMenu)
+{
+    CLbParts *figure = sample::Figure(CLbFigParts::RECTANGLE, -200, -100, 0, 50, RGB(200, 220, 255));
+    Page().AddPart(figure);
+    std::vector<std::pair<ui::MenuItem, QPoint>> shown;
+    view->showContextMenu = [&shown](const ui::MenuItem &m, QPoint at) { shown.emplace_back(m, at); };
+
+    Key(Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(Has(shown.back().first, kProperties));
+    EXPECT_EQ(shown.back().second, view->mapToGlobal(QPoint(5, 5)));
+
+    QTest::mouseClick(view, Qt::LeftButton, {}, OnSheet(-100, -25));
+    Idle();
+    ASSERT_TRUE(Page().IsSelected(figure));
+    for (int key : {int(Qt::Key_F10), int(Qt::Key_Menu)}) {
+        SCOPED_TRACE(key);
+        const size_t before = shown.size();
+        Key(key, key == Qt::Key_F10 ? Qt::ShiftModifier : Qt::NoModifier);
+        ASSERT_EQ(shown.size(), before + 1);
+        EXPECT_TRUE(Has(shown.back().first, kProperties));
+        const QPoint at = view->mapFromGlobal(shown.back().second);
+        const QPoint tl = OnSheet(-200, -100), br = OnSheet(0, 50);
+        EXPECT_TRUE(QRect(tl, br).contains(at)) << at.x() << "," << at.y();
+    }
+    // F10 alone is no menu.
+    const size_t before = shown.size();
+    Key(Qt::Key_F10);
+    EXPECT_EQ(shown.size(), before);
+
+    // In the text pane: the pane's own menu.
+    CLbTextParts *text = sample::Text("abc", CRectD(-200, 100, 100, 200), 140);
+    Page().AddPart(text);
+    ASSERT_TRUE(view->Host.BeginPartEditing(&Page(), text));
+    Idle();
+    ASSERT_NE(view->TextPane, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), view->TextPane);
+    Key(Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_EQ(shown.size(), before + 1);
+    EXPECT_TRUE(Has(shown.back().first, kEndTextEditing));
+    view->showContextMenu = nullptr;
+}
+
+} // namespace
