@@ -147,7 +147,7 @@ void CVeskDoc::DrawLabel(Dc &dc, CLbPage *page, CLbEventDefine *host, int mode) 
             continue;
         part->Draw(&dc, host);
     }
-    if (mode == LABEL_DESIGN && !printing && host)
+    if (mode == LABEL_DESIGN && !printing && host && !host->m_bOffScreen)
         for (CLbParts *part : page->GetSelection())
             part->DrawHandles(&dc, host, 0, 0);
 }
