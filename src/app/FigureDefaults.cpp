@@ -34,7 +34,9 @@ void LoadSaveFigureDefaults(Profile &profile, FigureDefaults &d, bool store)
     b.Int("FigClose", d.closed, 0);
     b.Int("FigShape", d.shapeKind, 4);
 
-    BindFillParam(b, "FigShadow", d.shadowFill);
+    // A shadow shows on a white label from the first tick of its switch:
+    // it starts grey, not in the white a fill starts with.
+    BindFillParam(b, "FigShadow", d.shadowFill, kDefaultShadowColour);
     b.Int("FigbShadow", d.shadow[0], 0);
     b.Int("FigShadowOffsetX", d.shadow[1], 10);
     b.Int("FigShadowOffsetY", d.shadow[2], 10);

@@ -69,6 +69,7 @@ struct DocDefaultAttributes {
     {
         shape.nVertexCount = 5;
         shape.dStarRatio = 38.0;
+        shadowFill.crFace = kDefaultShadowColour;
     }
     // The layout record the text values above make.
     TEXTLAYOUT TextLayout() const;

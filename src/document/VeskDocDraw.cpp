@@ -111,27 +111,12 @@ void CVeskDoc::SelectLabelClipRegion(Dc &dc, const CLbPage *page, int &shape) co
     if (!l)
         return;
     shape = l->shape;
-    const CRectD r = CentredRect(l->labelWidth, l->labelHeight);
-    IntPoint corners[2] = {{TruncToInt(r.left), TruncToInt(r.top)}, {TruncToInt(r.right), TruncToInt(r.bottom)}};
-    dc.LPtoDP(corners, 2);
-    IntRect dev{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-    dev.NormalizeRect();
-    Region rgn;
-    switch (l->shape) {
-    case SHAPE_ELLIPSE:
-    case SHAPE_DISC:
-        rgn = Region::FromEllipse(dev);
-        break;
-    case SHAPE_ROUNDRECT: {
-        IntSize rad{TruncToInt(l->cornerRadius), TruncToInt(l->cornerRadius)};
-        dc.LPtoDP(rad);
-        rgn = Region::FromRoundRect(dev, std::abs(rad.cx), std::abs(rad.cy));
-        break;
-    }
-    default:
-        rgn = Region::FromRect(dev);
-        break;
-    }
+    // The same region as the label prints in: a disc keeps its centre hole
+    // clear and a rectangle cut by a circle is cut on the screen too.
+    const double hole = l->shape == SHAPE_ROUNDRECT ? 0 : l->cdCaliber;
+    Region rgn = BuildLabelRegion(dc, l->shape, hole, 0, l->labelWidth, l->labelHeight, l->cornerRadius);
+    if (rgn.IsEmpty())
+        return;
     dc.ExtSelectClipRgn(&rgn, RGN_AND);
 }
 
@@ -162,7 +147,7 @@ void CVeskDoc::DrawLabel(Dc &dc, CLbPage *page, CLbEventDefine *host, int mode) 
             continue;
         part->Draw(&dc, host);
     }
-    if (mode == LABEL_DESIGN && !printing && host)
+    if (mode == LABEL_DESIGN && !printing && host && !host->m_bOffScreen)
         for (CLbParts *part : page->GetSelection())
             part->DrawHandles(&dc, host, 0, 0);
 }

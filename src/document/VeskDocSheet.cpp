@@ -386,7 +386,7 @@ void CVeskDoc::DrawLabelContents(Dc &dc, CLbPage *page, int mode, CLbEventDefine
                 if ((*it)->IsBlankStyle() == (pass == 1) && visible(*it))
                     draw(*it);
     }
-    if (host && view && !view->ClickSubMode() && !view->SmallPicture() && !printing && !preview)
+    if (host && view && !view->ClickSubMode() && !view->SmallPicture() && !printing && !preview && !host->m_bOffScreen)
         for (CLbParts *part : page->GetSelection())
             part->DrawHandles(&dc, host, 0, 0);
 }
@@ -636,7 +636,8 @@ void CVeskDoc::DrawSheet(int side, Dc &dc, CLbEventDefine *host, SheetDrawView *
         std::fill(PrintMarks.begin(), PrintMarks.end(), 1u);
         StartLabel = -1;
     }
-    const int highlightValue = view && (view->ClickSubMode() || preview) ? 0 : 3;
+    // A picture of the sheet marks no label as the current one.
+    const int highlightValue = view && (view->ClickSubMode() || preview || (host && host->m_bOffScreen)) ? 0 : 3;
     const SheetPrintOptions opt = view ? view->PrintOptions() : SheetPrintOptions();
     const bool merging = ContinuousMerge != 0 && !Records.empty();
     auto markOf = [&](int n) { return size_t(n) >= PrintMarks.size() || PrintMarks[size_t(n)] != 0; };

@@ -23,6 +23,8 @@ class Archive;
 
 constexpr COLORREF kDefaultFaceColor = RGB(255, 255, 255);
 constexpr COLORREF kDefaultBackColor = RGB(255, 128, 0);
+// The colour a new part's shadow starts in.
+constexpr COLORREF kDefaultShadowColour = RGB(128, 128, 128);
 constexpr int kGradMaxStops = 8;
 
 // The line.

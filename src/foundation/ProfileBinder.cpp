@@ -66,12 +66,12 @@ double ProfileBinder::LeadingNumber(const std::string &s)
     return ec == std::errc() && std::isfinite(v) ? v : 0.0;
 }
 
-void BindFillParam(ProfileBinder &b, const std::string &prefix, FILLPARAM &fill)
+void BindFillParam(ProfileBinder &b, const std::string &prefix, FILLPARAM &fill, COLORREF faceDefault)
 {
     constexpr COLORREF kWhite = 0xFFFFFF, kOrange = 0x0080FF;
     b.Int(prefix + "FillMode", fill.nFillMode, 0);
     b.Int(prefix + "FillHatch", fill.nHatch, 0);
-    b.Colour(prefix + "FillFaceColor", fill.crFace, kWhite);
+    b.Colour(prefix + "FillFaceColor", fill.crFace, faceDefault);
     b.Colour(prefix + "FillBackColor", fill.crBack, kOrange);
     GRADPARAM &g = fill.grad;
     b.Int(prefix + "GradShape", g.nShape, 0);

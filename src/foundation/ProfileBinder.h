@@ -61,4 +61,4 @@ private:
 // A fill record under one prefix ("Back", "Fig", "FigShadow"): mode, hatch,
 // the two colours ("<prefix>Fill...") and the gradient ("<prefix>Grad...").
 // Every such record starts white with an orange second colour.
-void BindFillParam(ProfileBinder &b, const std::string &prefix, FILLPARAM &fill);
+void BindFillParam(ProfileBinder &b, const std::string &prefix, FILLPARAM &fill, COLORREF faceDefault = 0xFFFFFF);

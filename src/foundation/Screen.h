@@ -116,6 +116,13 @@ public:
     // fifth counting as opaque, as ErodeMaskWithMargin does without keeping
     // the edges).
     static bool ErodeLeavesNothing(int width, int height, int amount, int passes, bool margins);
+    // The softening of a shadow: the erosion above wherever the shape is
+    // wide enough to keep a core through it, so a filled shape's shadow
+    // looks as the erosion makes it; where the erosion would leave nothing
+    // of a thin shape (an outline, a line drawing) the shape keeps its
+    // covered bytes, faded toward its ends by a blur of its coverage, so
+    // that its shadow still shows.
+    bool SoftenShadowMask(int amount, int passes);
     // Gaussian-like blur of the mask inside rect at level 0..10; wider on a
     // printer.
     bool MergeMaskRect(bool printing, int level, const IntRect &rect);

@@ -354,6 +354,116 @@ bool CScreen::ErodeLeavesNothing(int width, int height, int amount, int passes, 
     return sw <= 2 || sh <= 2;
 }
 
+namespace {
+
+// Separable box filters over a w x h grid of ints, radius r: the mean, and
+// the maximum.
+void BoxMean(std::vector<int> &g, int w, int h, int r)
+{
+    std::vector<int> t(g.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int sum = 0, n = 0;
+            for (int k = std::max(0, x - r); k <= std::min(w - 1, x + r); ++k, ++n)
+                sum += g[size_t(y) * w + k];
+            t[size_t(y) * w + x] = sum / std::max(n, 1);
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int sum = 0, n = 0;
+            for (int k = std::max(0, y - r); k <= std::min(h - 1, y + r); ++k, ++n)
+                sum += t[size_t(k) * w + x];
+            g[size_t(y) * w + x] = sum / std::max(n, 1);
+        }
+}
+
+void BoxMax(std::vector<int> &g, int w, int h, int r)
+{
+    std::vector<int> t(g.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int m = 0;
+            for (int k = std::max(0, x - r); k <= std::min(w - 1, x + r); ++k)
+                m = std::max(m, g[size_t(y) * w + k]);
+            t[size_t(y) * w + x] = m;
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int m = 0;
+            for (int k = std::max(0, y - r); k <= std::min(h - 1, y + r); ++k)
+                m = std::max(m, t[size_t(k) * w + x]);
+            g[size_t(y) * w + x] = m;
+        }
+}
+
+} // namespace
+
+bool CScreen::SoftenShadowMask(int amount, int passes)
+{
+    DibLayout m;
+    if (amount < 1 || passes < 1 || !m_mask || !GetDibLayout(m_mask->Block(), m) || m.bitCount != 8)
+        return false;
+    uint8_t *bits = m_mask->GetData() + m.bitsOffset;
+    const std::vector<uint8_t> before(bits, bits + size_t(m.rowBytes) * m.height);
+    if (!Erode(amount, passes, false))
+        return false;
+    // The erosion's sample grid: the coverage in each sample's block, the
+    // erosion's result at each sample.
+    int sx, sw, sy, sh;
+    ErodeStep(amount, m.width, sx, sw);
+    ErodeStep(amount, m.height, sy, sh);
+    std::vector<int> cover(size_t(sw) * sh, 0), kept(size_t(sw) * sh, 0), level(size_t(sw) * sh, 0);
+    for (int y = 0; y < m.height; ++y) {
+        const uint8_t *b = before.data() + size_t(y) * m.rowBytes, *e = bits + size_t(y) * m.rowBytes;
+        for (int x = 0; x < m.width; ++x) {
+            const size_t c = size_t(y / sy) * sw + size_t(x / sx);
+            cover[c] += b[x];
+            kept[c] = std::max<int>(kept[c], e[x]);
+            level[c] = std::max<int>(level[c], b[x]);
+        }
+    }
+    for (int &c : cover)
+        c /= sx * sy;
+    // A shape keeps a core through the erosion where it is wide: there the
+    // erosion's result stands. Its reach is the erosion's depth; a core
+    // counts against the shape's own opacity (a see-through shape is never
+    // opaque).
+    constexpr int kBlur = 2, kReach = 12;
+    BoxMax(kept, sw, sh, kReach);
+    BoxMax(level, sw, sh, kReach);
+    // A thin shape: its coverage blurred, and raised so that the densest
+    // place nearby is opaque; a line stays as strong as it is along its
+    // length and fades at its ends.
+    std::vector<int> blurred = cover;
+    BoxMean(blurred, sw, sh, kBlur);
+    BoxMean(blurred, sw, sh, kBlur);
+    std::vector<int> densest = blurred;
+    BoxMax(densest, sw, sh, 4 * kBlur);
+    bool any = false;
+    std::vector<int> thin(size_t(sw) * sh, 0);
+    for (size_t i = 0; i < thin.size(); ++i) {
+        // A core of half the shape's opacity or more counts as wide.
+        const int wide = level[i] > 0 ? std::min(kept[i] * 2 * 255 / level[i], 255) : 255;
+        if (wide >= 255 || densest[i] <= 0)
+            continue;
+        thin[i] = blurred[i] * 255 / densest[i] * (255 - wide) / 255;
+        any |= thin[i] > 0;
+    }
+    if (!any)
+        return true;
+    // Only the bytes the shape covers take it: nothing of another colour
+    // can show beside the shape.
+    for (int y = 0; y < m.height; ++y) {
+        const uint8_t *b = before.data() + size_t(y) * m.rowBytes;
+        uint8_t *e = bits + size_t(y) * m.rowBytes;
+        const int *t = thin.data() + size_t(y / sy) * sw;
+        for (int x = 0; x < m.width; ++x)
+            if (b[x] != 0)
+                e[x] = uint8_t(std::max<int>(e[x], std::min<int>(t[x / sx], b[x])));
+    }
+    return true;
+}
+
 // Feathers the mask's edges on a subsampled copy: erode, then average the
 // eight neighbours, for each pass; then spread the samples back over the
 // set bytes bilinearly. With margins, the outer fifth of the picture on every

@@ -337,6 +337,7 @@ void CLbImageParts::DrawShadow(Dc *dc, DRAWOPTIONS *options)
     shadow->m_effect = record;
     shadow->m_shadow.nOn = 0;
     shadow->m_bLock = 0;
+    shadow->m_bDropShadow = true;
     AddRefItem(item);
     shadow->m_pItem = item;
     // The screen's shadow of the last paint hands over what it made (its
@@ -364,6 +365,20 @@ void CLbImageParts::DrawShadow(Dc *dc, DRAWOPTIONS *options)
 }
 
 // --- off-screen rendering ---
+
+void CLbImageParts::SoftenCacheMask(CScreen &screen, int s)
+{
+    // A line drawing's shadow would lose every stroke to the erosion.
+    if (m_bDropShadow)
+        screen.SoftenShadowMask(s, 50);
+    else
+        CLbRectParts::SoftenCacheMask(screen, s);
+}
+
+bool CLbImageParts::SoftenLeavesNothing(const IntSize &size, int s)
+{
+    return !m_bDropShadow && CLbRectParts::SoftenLeavesNothing(size, s);
+}
 
 bool CLbImageParts::RenderCacheBand(RasterDc &band, const IntRect &extent, int transparency, DRAWOPTIONS *options,
                                     CScreen &out)

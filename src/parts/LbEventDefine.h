@@ -127,6 +127,9 @@ public:
     // 0 no frames, 1 frames of all parts, 2 frames of merge frames only
     int m_nBlockFrameView = 2;
     int m_nWord9 = 0;
+    // Set while the window's drawing goes into a picture (a thumbnail, a
+    // saved image): the marks that only help editing stay out of it.
+    int m_bOffScreen = 0;
     int m_pair[2] = {0, 0};
 
 private:

@@ -1,4 +1,5 @@
 #include "parts/LbFigParts.h"
+#include "parts/HostWindow.h"
 #include "foundation/Geometry.h"
 
 #include "foundation/LbFDC.h"
@@ -623,17 +624,7 @@ void CLbFigParts::DrawShadow(Dc *dc, DRAWOPTIONS *options)
         v /= 4;
     if (v > 0 || m_blockEffect.nTransparency != 0) {
         ShadowRender render;
-        CPointD c[4];
-        if (m_nKind == CHORD || m_nKind == ARC)
-            GetEffectBounds(c, 5.0);
-        else
-            GetOutlinePolygon(c, 5.0);
-        // The bounds of the figure itself, and of them where the shadow
-        // falls: effect bounds leave the displacement out.
-        const CRectD own = BoxOf(4, c);
-        CRectD moved = own;
-        moved.OffsetRect(shadow.left - whole.left, shadow.top - whole.top);
-        CRectD::UnionRect(render.extent, own, moved);
+        render.extent = ShadowRenderExtent(shadow.left - whole.left, shadow.top - whole.top);
         render.transparency = std::clamp(int(m_blockEffect.nTransparency), 0, 99);
         render.blurPasses = std::max(v, 0);
         render.cache = &m_shadowCache;
@@ -642,6 +633,42 @@ void CLbFigParts::DrawShadow(Dc *dc, DRAWOPTIONS *options)
         return;
     }
     draw(dc);
+}
+
+CRectD CLbFigParts::ShadowRenderExtent(double dx, double dy)
+{
+    CPointD c[4];
+    if (m_nKind == CHORD || m_nKind == ARC)
+        GetEffectBounds(c, 5.0);
+    else
+        GetOutlinePolygon(c, 5.0);
+    // Effect bounds leave the displacement out, so both places count.
+    const CRectD own = BoxOf(4, c);
+    CRectD moved = own, out;
+    moved.OffsetRect(dx, dy);
+    CRectD::UnionRect(out, own, moved);
+    return out;
+}
+
+void CLbFigParts::Invalidate(CLbEventDefine *host, int erase)
+{
+    CLbRectParts::Invalidate(host, erase);
+    // A shadow, its softened edge and the outline rings reach beyond the
+    // frame and its handles: all of it is drawn again, before a change as
+    // after it, or the old shadow's edge stays on the screen.
+    if (!host || !host->m_pWindow || m_nPoints < 2)
+        return;
+    InvalidateOutline(host);
+    if (m_look.shadowKind == 0)
+        return;
+    const CRectD r = UnturnedRect();
+    CRectD box = ShadowRenderExtent(m_look.shadowX * 0.01 * r.Width(), m_look.shadowY * 0.01 * r.Height());
+    host->LPtoDPRect(box);
+    IntRect dev = box.ToCRect();
+    dev.NormalizeRect();
+    // The shadow's offset is rounded on the device grid.
+    dev.InflateRect(2, 2);
+    host->m_pWindow->InvalidateRect(&dev, true);
 }
 
 void CLbFigParts::DrawCachedPrePass(Dc *dc, DRAWOPTIONS *options)

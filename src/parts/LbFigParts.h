@@ -37,6 +37,7 @@ public:
     int TrackRotate(CLbEventDefine *host, double degrees) override;
     void DrawTrackPolyline(Dc *dc, const CPointD *extra) override;
     int GetOutlinePolygon(CPointD out[4], double margin) override;
+    void Invalidate(CLbEventDefine *host, int erase) override;
     CLbParts *Clone(int extra = 0) override;
     void ResetShapePoints() override;
     bool GetProperty(unsigned id, void *out, int *extra) override;
@@ -64,6 +65,9 @@ public:
     // The turned box of the unturned bounds grown by the pen and ring
     // margins (no shadow): what chords and arcs render through.
     void GetEffectBounds(CPointD out[4], double m0);
+    // What a softened shadow renders through: the figure's own bounds and
+    // those bounds moved to where the shadow falls (dx, dy layout units).
+    CRectD ShadowRenderExtent(double dx, double dy);
 
     const VectorLook &Look() const override { return m_look; }
     VectorLook &Look() { return m_look; }

@@ -65,6 +65,8 @@ public:
     void DrawCachedPrePass(Dc *dc, DRAWOPTIONS *options) override;
     bool RenderCacheBand(RasterDc &band, const IntRect &extent, int transparency, DRAWOPTIONS *options,
                          CScreen &out) override;
+    void SoftenCacheMask(CScreen &screen, int s) override;
+    bool SoftenLeavesNothing(const IntSize &size, int s) override;
 
     // Fit-to-proportion with the corner to keep (else the centre); mode 0
     // keeps the height, 2 does nothing, others keep the width.
@@ -146,4 +148,6 @@ private:
     // The copy of the part that drew the shadow at the last screen paint,
     // with its renderings.
     std::unique_ptr<CLbImageParts> m_pShadowPart;
+    // Set on that copy: its blur softens as a shadow's does.
+    bool m_bDropShadow = false;
 };

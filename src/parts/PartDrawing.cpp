@@ -304,7 +304,7 @@ void CLbParts::DrawSelectionOutline(Dc *dc, DRAWOPTIONS *options)
 
 void CLbParts::DrawGhostOutline(Dc *dc, DRAWOPTIONS *options)
 {
-    if (!options || !dc || dc->IsPrinting() || options->m_nBlockFrameView != 1)
+    if (!options || !dc || dc->IsPrinting() || options->m_bNoFrames || options->m_nBlockFrameView != 1)
         return;
     DrawGreyFrame(*this, dc, options);
 }

@@ -365,8 +365,12 @@ void RenderShadow(Dc *dc, CLbParts *part, const ShadowRender &render, const std:
     EffectRender effect;
     effect.extent = render.extent;
     effect.transparency = render.transparency;
-    effect.erodeAmount = render.blurPasses;
-    effect.erodePasses = 50;
+    // A shadow is softened so that a thin shape's shadow still shows: the
+    // erosion alone clears an outline or a line drawing whole.
+    if (const int amount = render.blurPasses; amount > 0) {
+        effect.soften = [amount](CScreen &image) { image.SoftenShadowMask(amount, 50); };
+        effect.softenLeavesNothing = [](const IntSize &) { return false; };
+    }
     CDrawImage *cache = render.cache;
     const VectorLook *look = render.look;
     if (cache && look) {

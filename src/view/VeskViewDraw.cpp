@@ -108,6 +108,10 @@ void CVeskView::DrawView(Dc &dc, int side)
     }
     ViewServices &app = ViewServices::Get();
     const bool printing = dc.IsPrinting();
+    // The grid, the guide lines, the printable area, the crop-mark margins
+    // and the stamps not yet placed help editing only: a picture of the
+    // layout leaves them out.
+    const bool marks = !printing && !Host.m_bOffScreen;
     if (Activated) {
         Activated = 0;
         LabelJustPicked = 0;
@@ -138,11 +142,11 @@ void CVeskView::DrawView(Dc &dc, int side)
                 bg->DrawBackground(&dc, &Host, nullptr, BackgroundOutlineOfLabel(shape));
                 dc.RestoreDC(saved);
             }
-            if (GridShow && !GridFront)
+            if (marks && GridShow && !GridFront)
                 DrawGrid(dc);
         }
     }
-    if (!printing)
+    if (marks)
         DrawCropMarkArea(dc);
 
     {
@@ -166,18 +170,19 @@ void CVeskView::DrawView(Dc &dc, int side)
         }
         LabelJustPicked = 0;
     }
-    if (!printing && !SheetView)
+    if (marks && !SheetView)
         DrawPendingStamps(dc);
 
     DrawCropMarks(dc, printing);
     if (!printing) {
-        if (GridShow && GridFront && !SheetView)
+        if (marks && GridShow && GridFront && !SheetView)
             DrawGrid(dc);
-        if (SheetView || doc->Sheet.layoutKind == 0)
+        if (marks && (SheetView || doc->Sheet.layoutKind == 0))
             DrawPrintableArea(dc);
         if (!SheetView) {
             DrawLabelFrames(dc, 2);
-            DrawGuideLines(dc);
+            if (marks)
+                DrawGuideLines(dc);
         }
     }
     if (printing) {

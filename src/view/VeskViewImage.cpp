@@ -70,6 +70,22 @@ MemBlock CVeskView::RenderToDib(const std::vector<CLbParts *> *parts, int cx, in
     dc.SetViewportOrg((cx + 2 * kMargin) / 2, (cy + 2 * kMargin) / 2);
     dc.SetWindowExt(boxWidth, boxHeight);
     dc.SetWindowOrg((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    // The picture holds what the layout prints, not what the window shows
+    // for editing: no handles, frames or marks. Cut and fold lines stay, as
+    // the design has them.
+    struct OffScreen {
+        CLbEventDefine &host;
+        int offScreen = host.m_bOffScreen, noFrames = host.m_bNoFrames, cutLines = host.m_bDrawCutLines;
+        ~OffScreen()
+        {
+            host.m_bOffScreen = offScreen;
+            host.m_bNoFrames = noFrames;
+            host.m_bDrawCutLines = cutLines;
+        }
+    } restore{Host};
+    Host.m_bOffScreen = 1;
+    Host.m_bNoFrames = 1;
+    Host.m_bDrawCutLines = 1;
     if (parts) {
         // The given parts, rearmost first, as the label stacks them.
         const auto &all = CurPage->GetParts();

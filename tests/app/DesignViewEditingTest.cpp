@@ -12,6 +12,9 @@
 #include "parts/LbGroupParts.h"
 #include "parts/LbImageParts.h"
 #include "parts/LbPage.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/PropertySheet.h"
+#include "props_figure/FigureSheet.h"
 #include "platform/ui/CommandIds.h"
 #include "textparts/LbDateParts.h"
 #include "textparts/LbTextParts.h"
@@ -22,6 +25,8 @@
 #include <QImage>
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
+#include <QCheckBox>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -352,3 +357,66 @@ TEST_F(DesignViewEditing, StampsBeingPlacedStayOnTheScreenThroughARepaint)
 }
 
 } // namespace
+
+TEST_F(DesignViewEditing, ARectanglesShadowShowsGreyAtOnceWhenTickedAndGoesWhenUnticked)
+{
+    // A rectangle drawn with the rectangle tool, then 影 ticked in its
+    // figure settings and OK: its shadow shows on the white label in grey,
+    // all of it, without a redraw of the window; unticked, it goes again.
+    ASSERT_TRUE(Frame().ExecuteCommand(CVeskView::kRectangleCommand));
+    Drag(-500, -500, 500, 500);
+    ASSERT_EQ(Page().GetSelection().size(), 1u);
+    auto *fig = dynamic_cast<CLbFigParts *>(Page().GetSelection().front());
+    ASSERT_NE(fig, nullptr);
+    auto tickShadow = [&] {
+        bool clicked = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *sheet = dynamic_cast<CFigureSheet *>(w);
+                if (!sheet || !sheet->isVisible())
+                    continue;
+                for (int i = 0; i < sheet->GetPageCount(); ++i)
+                    if (sheet->GetPage(i) == &sheet->m_set.m_shadowPage)
+                        sheet->SetActivePage(i);
+                if (auto *box = ui::FindControl<QCheckBox>(&sheet->m_set.m_shadowPage, 1430)) {
+                    box->click();
+                    clicked = true;
+                }
+                if (!sheet->PressOK())
+                    sheet->PressCancel();
+            }
+        });
+        EXPECT_TRUE(Frame().ExecuteCommand(32867)); // 図形の設定
+        Idle();
+        EXPECT_TRUE(clicked);
+        view->UpdateWindow();
+    };
+    // The outline's shadow lies 10 % of the size right and down: its right
+    // edge at x = 600, its bottom at y = 600, well beyond the rectangle's
+    // frame and handles.
+    const QImage &img = view->Mirror().Image();
+    auto darkestNear = [&](double x, double y, bool across) {
+        const IntPoint p = view->LPtoDP({int(x), int(y)});
+        int best = 255 * 3 + 1;
+        QRgb found = 0;
+        for (int d = -3; d <= 3; ++d) {
+            const QRgb c = img.pixel(across ? p.x + d : p.x, across ? p.y : p.y + d);
+            if (qRed(c) + qGreen(c) + qBlue(c) < best) {
+                best = qRed(c) + qGreen(c) + qBlue(c);
+                found = c;
+            }
+        }
+        return QColor(found);
+    };
+    tickShadow();
+    ASSERT_EQ(fig->Look().shadowKind, 1);
+    for (QColor c : {darkestNear(600, 100, true), darkestNear(100, 600, false)}) {
+        EXPECT_LT(c.red(), 200) << c.name().toStdString();
+        EXPECT_EQ(c.red(), c.green()) << c.name().toStdString();
+        EXPECT_EQ(c.green(), c.blue()) << c.name().toStdString();
+    }
+    tickShadow();
+    ASSERT_EQ(fig->Look().shadowKind, 0);
+    for (QColor c : {darkestNear(600, 100, true), darkestNear(100, 600, false)})
+        EXPECT_EQ(c, QColor(Qt::white));
+}

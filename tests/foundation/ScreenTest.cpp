@@ -310,6 +310,67 @@ TEST(Screen, ErodeLeavesNothingOnlyWhenTheErosionClearsEveryMask)
     }
 }
 
+TEST(Screen, ASoftenedShadowKeepsThinShapesAndSoftensWideOnesAsTheErosion)
+{
+    // Wide shapes, at full resolution and subsampled: the same as the
+    // erosion, byte for byte.
+    struct Wide {
+        int w, h, amount;
+    } wides[] = {{300, 200, 5}, {900, 600, 5}, {400, 400, 2}};
+    for (const Wide &c : wides) {
+        SCOPED_TRACE(c.w);
+        auto blob = [&](int x, int y) {
+            return std::hypot(x - c.w / 2.0, (y - c.h / 2.0) * c.w / c.h) < c.w * 0.4 ? 255 : 0;
+        };
+        CScreen eroded, shadow;
+        eroded.SetMask(Mask8(c.w, c.h, blob));
+        shadow.SetMask(Mask8(c.w, c.h, blob));
+        ASSERT_TRUE(eroded.ErodeMask(c.amount, 50));
+        ASSERT_TRUE(shadow.SoftenShadowMask(c.amount, 50));
+        EXPECT_EQ(std::memcmp(eroded.Mask()->GetData(), shadow.Mask()->GetData(), eroded.Mask()->GetSize()), 0);
+    }
+    // Thin shapes the erosion clears whole: a rectangle's outline two
+    // pixels wide and a six-armed star of 3-pixel strokes. Their shadows
+    // keep their strokes, nothing beside them.
+    auto outline = [](int x, int y) {
+        const bool in = x >= 20 && x < 380 && y >= 20 && y < 280;
+        const bool core = x >= 22 && x < 378 && y >= 22 && y < 278;
+        return in && !core ? 255 : 0;
+    };
+    auto star = [](int x, int y) {
+        const double dx = x - 200, dy = y - 150, r = std::hypot(dx, dy);
+        if (r > 140)
+            return 0;
+        for (int k = 0; k < 6; ++k) {
+            const double a = k * M_PI / 3;
+            if (std::abs(dx * std::sin(a) - dy * std::cos(a)) < 1.5 && dx * std::cos(a) + dy * std::sin(a) >= 0)
+                return 255;
+        }
+        return 0;
+    };
+    for (const std::function<int(int, int)> &shape : {std::function<int(int, int)>(outline), std::function<int(int, int)>(star)}) {
+        CScreen eroded, shadow;
+        eroded.SetMask(Mask8(400, 300, shape));
+        shadow.SetMask(Mask8(400, 300, shape));
+        ASSERT_TRUE(eroded.ErodeMask(5, 50));
+        ASSERT_TRUE(shadow.SoftenShadowMask(5, 50));
+        int covered = 0, strong = 0, erodedLeft = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const int v = MaskAt(*shadow.Mask(), x, y);
+                erodedLeft += MaskAt(*eroded.Mask(), x, y) > 0;
+                if (shape(x, y) == 0) {
+                    EXPECT_EQ(v, 0) << x << "," << y;
+                    continue;
+                }
+                ++covered;
+                strong += v >= 128;
+            }
+        EXPECT_EQ(erodedLeft, 0) << "the erosion alone leaves nothing";
+        EXPECT_GT(strong, covered * 3 / 4);
+    }
+}
+
 TEST(Screen, MergeMaskRectRadiusByLevel)
 {
     // One set byte in a 13-wide row: its blurred value is 255 over the sum

@@ -331,6 +331,36 @@ TEST(FigDrawing, ShadowMovedAndFilledLikeTheFigure)
     }
 }
 
+TEST(FigDrawing, ABlurredShadowOfAnOutlineShows)
+{
+    // An unfilled rectangle with a grey shadow at the middle blur: its
+    // shadow's outline shows beside the rectangle's, grey on white.
+    ServicesScope services;
+    for (int vignette : {20, 40}) {
+        SCOPED_TRACE(vignette);
+        RasterDc dc(420, 320);
+        dc.FillRect({0, 0, 420, 320}, Brush::Solid(RGB(255, 255, 255)));
+        auto fig = Figure(CLbFigParts::RECTANGLE, {20, 20, 320, 220});
+        fig->Look().fill.nFillMode = 0;
+        fig->Look().pen = {1, 2, RGB(0, 0, 0)};
+        fig->Look().shadowFill.crFace = RGB(128, 128, 128);
+        ASSERT_TRUE(fig->SetShadow(1, 10, 10, vignette, 0));
+        fig->Draw(&dc, nullptr);
+        dc.End();
+        // The shadow's right edge lies at x = 350, its bottom at y = 240.
+        auto darkest = [&](int x0, int y0, int dx, int dy) {
+            int best = 255;
+            for (int d = -3; d <= 3; ++d)
+                best = std::min(best, qRed(dc.Image().pixel(x0 + d * dx, y0 + d * dy)));
+            return best;
+        };
+        for (int y : {80, 150, 200})
+            EXPECT_LT(darkest(350, y, 1, 0), 235) << "right edge at y " << y;
+        for (int x : {100, 200, 300})
+            EXPECT_LT(darkest(x, 240, 0, 1), 235) << "bottom edge at x " << x;
+    }
+}
+
 TEST(FigDrawing, PrintingOnlyCutLines)
 {
     CLbEventDefine options;

@@ -14,6 +14,8 @@
 
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -524,4 +526,50 @@ TEST(ImagePartDrawing, KeptShadowFollowsColourAndPlace)
     part->Move(20, 0);
     EXPECT_EQ(shadowAt(187), green);
     EXPECT_GT(shadowAt(167).red(), 200); // the picture itself now
+}
+
+TEST(ImagePartDrawing, ALineDrawingKeepsItsSoftShadow)
+{
+    // A picture that is a thin ring on clear pixels, like a line
+    // illustration, with its shadow at the default softness: the ring's
+    // shadow shows where the ring falls, moved by the offsets.
+    ImageServicesScope services;
+    QImage ring(100, 100, QImage::Format_ARGB32);
+    ring.fill(Qt::transparent);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const double r = std::hypot(x - 49.5, y - 49.5);
+            if (r > 44 && r < 47)
+                ring.setPixel(x, y, qRgba(200, 0, 0, 255));
+        }
+    auto part = std::make_unique<CLbImageParts>(CRectD(20, 20, 120, 120));
+    ASSERT_TRUE(part->SetPicture(ring));
+    IMAGESHADOW s;
+    s.nOn = 1;
+    s.crColor = RGB(0, 0, 0);
+    s.nOffsetX = 20;
+    s.nOffsetY = 20;
+    ASSERT_EQ(s.nBlur, 5);
+    part->SetShadow(s);
+    ImageCanvas c;
+    part->Draw(&c.dc, nullptr);
+    // The shadow's ring: centred at (90, 90), radius 45.5; its part beyond
+    // the picture's own ring, on the canvas's blue.
+    int dark = 0, probed = 0;
+    for (int k = 0; k < 36; ++k) {
+        const double a = k * M_PI / 18;
+        const int x = int(std::lround(89.5 + 45.5 * std::cos(a))), y = int(std::lround(89.5 + 45.5 * std::sin(a)));
+        if (std::hypot(x - 69.5, y - 69.5) < 50 || x >= 200 || y >= 200)
+            continue;
+        ++probed;
+        int best = 255 * 3;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const uint32_t p = c.at(x + dx, y + dy);
+                best = std::min<int>(best, int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF));
+            }
+        dark += best < 150; // the blue canvas sums to 200
+    }
+    ASSERT_GT(probed, 8);
+    EXPECT_GT(dark, probed * 3 / 4) << dark << " of " << probed;
 }

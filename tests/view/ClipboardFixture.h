@@ -68,6 +68,8 @@ struct AnsweringViewServices : ViewServices {
     }
     QString ProgramFolder() override { return programFolder; }
     QString PartsFolder() override { return programFolder; }
+    PrintableArea printable;
+    PrintableArea GetPrintableArea() override { return printable; }
 };
 
 // One pixel is one layout unit at this zoom (254 pixels per inch).

@@ -81,3 +81,48 @@ TEST_F(LayoutPictureFixture, ThumbnailsOfTheSheetAndOfParts)
         EXPECT_EQ(s.cy, c.size.cy) << c.w << "x" << c.h;
     }
 }
+
+TEST_F(LayoutPictureFixture, PicturesHoldNoneOfTheWindowsMarks)
+{
+    // The sheet's thumbnail, a picture saved from the sheet view and the
+    // thumbnail of a parts file come out the same whatever the window shows
+    // beside the layout: the selection's handles, the current label's frame,
+    // the printable area, the grid, guide lines and the frames of every part.
+    OpenUnitZoom();
+    CLbFigParts *part = AddFigure(-200, -100, 200, 100);
+    part->SetKind(CLbFigParts::ELLIPSE);
+    const int plainLabel = 3;
+    auto pictures = [&](bool marks) {
+        doc->FrontPages[0]->Deselect(nullptr);
+        view->CurLabel = marks ? 0 : plainLabel;
+        view->CurPage = doc->FrontPages[size_t(view->CurLabel)].get();
+        if (marks)
+            doc->FrontPages[0]->Select(part, 0);
+        services.printable = {marks, 50, 50, 2000, 2870};
+        view->GridShow = marks;
+        view->HorzGuides = marks ? std::vector<double>{0} : std::vector<double>{};
+        view->VertGuides = view->HorzGuides;
+        view->Host.m_nBlockFrameView = marks ? 1 : 0;
+        std::vector<QImage> out;
+        std::unique_ptr<CDIB> thumbnail = view->MakeSheetThumbnail();
+        out.push_back(thumbnail ? CVeskView::PackedDibToImage(thumbnail->Detach()) : QImage());
+        view->SheetView = 1;
+        EXPECT_TRUE(view->SaveImage(Path("sheet.bmp"), 400));
+        out.push_back(QImage(Path("sheet.bmp")));
+        view->SheetView = 0;
+        view->CurLabel = 0;
+        view->CurPage = doc->FrontPages[0].get();
+        const std::vector<CLbParts *> parts{part};
+        const IntRect box = PartsArchive::BoundsOf(parts);
+        out.push_back(CVeskView::PackedDibToImage(view->RenderToDib(&parts, 128, 64, box.Width(), box.Height(), box)));
+        return out;
+    };
+    const std::vector<QImage> plain = pictures(false), marked = pictures(true);
+    ASSERT_EQ(plain.size(), marked.size());
+    const char *names[] = {"thumbnail", "sheet picture", "parts picture"};
+    for (size_t i = 0; i < plain.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        ASSERT_FALSE(plain[i].isNull());
+        EXPECT_EQ(plain[i].convertToFormat(QImage::Format_RGB32), marked[i].convertToFormat(QImage::Format_RGB32));
+    }
+}

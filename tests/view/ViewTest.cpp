@@ -4,6 +4,7 @@
 // profile.
 #include "ViewFixture.h"
 #include "document/VeskDoc.h"
+#include "parts/LbBackGround.h"
 #include "parts/LbPage.h"
 #include "platform/DcRecording.h"
 #include "platform/Messages.h"
@@ -167,6 +168,52 @@ TEST_F(ViewFixture, PaintShowsDeskLabelPartsAndGrid)
     view->InvalidateRect(nullptr, true);
     view->UpdateWindow();
     EXPECT_EQ(img.pixel(2, 2), Rgb(0xFFFFE0));
+}
+
+TEST_F(ViewFixture, TheLabelsBackgroundKeepsToTheLabelsShape)
+{
+    // A red background on a disc with a 17 mm hole and on a rectangle cut
+    // by the circle of its longer side: the window shows it where the label
+    // prints, never in the hole or the cut corners.
+    struct Probe {
+        double x, y;
+        bool red;
+    };
+    struct Case {
+        const char *what;
+        int shape;
+        double w, h, caliber;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"disc", SHAPE_DISC, 1160, 1160, 170, {{0, 0, false}, {60, 50, false}, {300, 0, true}, {0, -500, true}}},
+        {"cut rectangle", SHAPE_CIRCLE_CLIP, 800, 400, 0, {{0, 0, true}, {370, 0, true}, {385, 185, false}, {-385, -185, false}}},
+    };
+    Open(0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FORMDATA sheet;
+        sheet.layoutKind = 1;
+        sheet.width = 2100;
+        sheet.height = 2970;
+        FORMDATA_FIXED block;
+        block.labelWidth = c.w;
+        block.labelHeight = c.h;
+        block.shape = c.shape;
+        block.cdCaliber = c.caliber;
+        block.columns = {200};
+        block.rows = {200};
+        sheet.front.fixed.push_back(block);
+        sheet.back = sheet.front;
+        doc->ChangePaper(sheet, 1, 0, false);
+        view->OnInitialUpdate();
+        auto *bg = new CLbBackGround;
+        bg->SetRect(CRectD(-c.w / 2, -c.h / 2, c.w / 2, c.h / 2));
+        bg->m_fill.SetColor(RGB(255, 0, 0));
+        view->CurPage->SetBackground(bg);
+        view->InvalidateRect(nullptr, true);
+        for (const Probe &p : c.probes)
+            EXPECT_EQ(PixelAt(p.x, p.y) == qRgb(255, 0, 0), p.red) << p.x << "," << p.y;
+    }
 }
 
 TEST_F(ViewFixture, ScrollingDrawsOnlyWhatCameIntoView)
