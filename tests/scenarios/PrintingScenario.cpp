@@ -4,7 +4,8 @@
 // the print dialog's preview button and the menu's
 // preview open the preview window, which shows its page in its first frame;
 // a disc label and an A4 sheet printed one after the other to a disc-tray
-// printer each carry their own tray, media and paper.
+// printer each carry their own tray, media and paper; a disc prints at its
+// size on the disc tray's page.
 #include "Scenario.h"
 
 #include "../support/GutenprintPpd.h"
@@ -25,6 +26,7 @@
 #include "print/OptionSheet.h"
 #include "print/PrintDlg.h"
 #include "print/PrintSetupDlg.h"
+#include "sheets/dialogs/SelectForm.h"
 #include "view/ViewServices.h"
 
 #include <QFileDialog>
@@ -32,13 +34,16 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QDialogButtonBox>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -782,3 +787,99 @@ TEST_F(PrintingScenario, EachSheetGoesToADiscTrayPrinterWithItsOwnTrayMediaAndPa
     }
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
+
+// A 12 cm disc from the paper dialog's CD直接印刷, framed solid, printed
+// with Ctrl+P on disc-tray printers of both families: the page the
+// printer's raster filter gets (after the scheduler's PDF filter) is the
+// disc tray's page, and the disc's outline on it is 116 mm across about the
+// page's centre, not shrunk to fit.
+TEST_F(PrintingScenario, ADiscPrintsAtItsSizeCentredOnTheDiscTraysPage)
+{
+    PrivateCupsd cupsd;
+    ASSERT_TRUE(WriteGutenprintPpd("bjc-PIXMA-iP4500", tmp.filePath("ip4500.ppd"), true))
+        << "printer-driver-gutenprint is missing";
+    ASSERT_TRUE(WriteGutenprintPpd("escp2-r300", tmp.filePath("r300.ppd"), true));
+    ASSERT_TRUE(QFile::exists("/usr/lib/cups/filter/pdftopdf")) << "cups-filters is missing";
+    ASSERT_TRUE(cupsd.Start("vesk_ip4500", tmp.filePath("ip4500.ppd")));
+    ASSERT_TRUE(cupsd.AddQueue("vesk_r300", tmp.filePath("r300.ppd"))) << cupsd.Log().toStdString();
+    QDir().mkpath(tmp.filePath("prog"));
+    QFile::copy(VESK_SOURCE_DIR "/data/MEDIADATA.DAI", tmp.filePath("prog/MEDIADATA.DAI"));
+    ASSERT_TRUE(StartOn(cupsd.Socket()));
+    {
+        STEP("a new layout on the 12 cm disc with the 17 mm hole");
+        bool listed = false;
+        Then([&](QWidget *w) {
+            auto *dlg = dynamic_cast<CSelectForm *>(w);
+            ASSERT_NE(dlg, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            ClickButton(dlg, 1674); // CD直接印刷, whatever the size filter
+            for (int row = 0; row < dlg->m_list->count(); ++row)
+                if (dlg->m_list->item(row)->text().startsWith(QStringLiteral("12cm 内径17mm"))) {
+                    listed = true;
+                    QTest::mouseClick(dlg->m_list->viewport(), Qt::LeftButton, {},
+                                      dlg->m_list->visualItemRect(dlg->m_list->item(row)).center());
+                }
+            ClickButton(dlg, IDOK);
+        });
+        ASSERT_TRUE(Command(ui::ID_FILE_NEW));
+        ASSERT_TRUE(listed);
+        ASSERT_NE(Doc(), nullptr);
+        ASSERT_EQ(codepage::toUtf8(Doc()->Sheet.productName), "12cm 内径17mm");
+    }
+    struct Queue {
+        const char *name;
+        bool chosenInSetup;
+    } queues[] = {{"vesk_ip4500", false}, {"vesk_r300", true}};
+    int jobs = 0;
+    for (const Queue &queue : queues) {
+        SCOPED_TRACE(queue.name);
+        if (queue.chosenInSetup) {
+            WhenModal([&](QWidget *w) {
+                ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << w->windowTitle().toStdString();
+                QTimer::singleShot(0, w, [w] { ClickButton(w, 1375); }); // ﾌﾟﾘﾝﾀ設定
+            });
+            Then([&](QWidget *s) {
+                ASSERT_NE(dynamic_cast<CPrintSetupDlg *>(s), nullptr) << s->windowTitle().toStdString();
+                auto *printers = ui::FindControl<QComboBox>(s, 1136);
+                printers->setFocus();
+                QTest::keyClick(printers, Qt::Key_Home);
+                for (int i = 0; i < printers->count() && printers->currentText() != queue.name; ++i)
+                    QTest::keyClick(printers, Qt::Key_Down);
+                ASSERT_EQ(printers->currentText(), queue.name);
+                s->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            });
+        }
+        Then([&](QWidget *w) {
+            ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << w->windowTitle().toStdString();
+            ClickBox(ui::FindControl<QAbstractButton>(w, 1627)); // 用紙枠の印刷: 実線
+            ClickButton(w, IDOK);
+        });
+        ASSERT_NO_FATAL_FAILURE(PressCtrlP(app->MainFrame()));
+        EXPECT_TRUE(wiring->printCommands.lastError.isEmpty()) << wiring->printCommands.lastError.toStdString();
+        EXPECT_EQ(JobAttribute(cupsd.ControlFile(++jobs), "media"), QByteArray("CD5Inch"));
+        const QByteArray bytes = cupsd.WaitForOutput(20000, queue.chosenInSetup ? QString(queue.name) : QString());
+        ASSERT_FALSE(bytes.isEmpty()) << cupsd.Log().toStdString();
+        const QString pdf = tmp.filePath(QStringLiteral("%1.pdf").arg(queue.name));
+        ASSERT_TRUE(pdftools::Save(pdf, bytes));
+        EXPECT_TRUE(pdftools::Info(pdf).contains("329 x 329 pts")) << pdftools::Info(pdf).toStdString();
+        // At 254 dpi a pixel is 0.1 mm: the outline's and the hole's dark
+        // pixels along the page's middle row.
+        pdftools::Run("pdftoppm", {"-png", "-r", "254", "-singlefile", pdf, tmp.filePath("disc")});
+        const QImage page(tmp.filePath("disc.png"));
+        ASSERT_FALSE(page.isNull());
+        std::vector<int> dark;
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, page.height() / 2)) < 128)
+                dark.push_back(x);
+        ASSERT_GE(dark.size(), 4u);
+        const double middle = (page.width() - 1) / 2.0;
+        EXPECT_NEAR(dark.back() - dark.front(), 1160, 3); // the outline, 116 mm across
+        EXPECT_NEAR((dark.back() + dark.front()) / 2.0, middle, 3);
+        const auto hole = std::find_if(dark.begin(), dark.end(), [&](int x) { return x > 100; });
+        const auto holeEnd = std::find_if(dark.rbegin(), dark.rend(), [&](int x) { return x < page.width() - 100; });
+        ASSERT_TRUE(hole != dark.end() && holeEnd != dark.rend());
+        EXPECT_NEAR(*holeEnd - *hole, 170, 3); // the 17 mm hole
+        EXPECT_NEAR((*holeEnd + *hole) / 2.0, middle, 3);
+    }
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
