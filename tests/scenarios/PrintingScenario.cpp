@@ -5,7 +5,8 @@
 // preview open the preview window, which shows its page in its first frame;
 // a disc label and an A4 sheet printed one after the other to a disc-tray
 // printer each carry their own tray, media and paper; a disc prints at its
-// size on the disc tray's page.
+// size on the disc tray's page, and the pieces of a tiled sheet stay inside
+// what the printer can print.
 #include "Scenario.h"
 
 #include "../support/GutenprintPpd.h"
@@ -35,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QDialogButtonBox>
 #include <QRegularExpression>
@@ -880,6 +882,128 @@ TEST_F(PrintingScenario, ADiscPrintsAtItsSizeCentredOnTheDiscTraysPage)
         EXPECT_NEAR(*holeEnd - *hole, 170, 3); // the 17 mm hole
         EXPECT_NEAR((*holeEnd + *hole) / 2.0, middle, 3);
     }
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// An A4 sheet, upright and turned, printed in 2 x 2 pieces with their frame
+// and crop marks on a queue that cannot print 3.5 mm at the left, 14.8 mm
+// at the top, 12.3 mm at the right and 7.1 mm at the bottom of A4: every
+// piece and its marks lie inside that area, up to its edges; the print
+// dialog says that the sheet prints in pieces.
+TEST_F(PrintingScenario, TiledPiecesAndTheirMarksStayInsideThePrintableArea)
+{
+    PrivateCupsd cupsd;
+    ASSERT_TRUE(cupsd.Start("vesk_margins", VESK_FIXTURES "/print/margins.ppd"));
+    ASSERT_TRUE(StartOn(cupsd.Socket()));
+    struct Case {
+        const char *name;
+        bool portrait, overlap;
+        double left, top, right, bottom; // the printable area on the page, mm
+    } cases[] = {{"upright", true, false, 3.5, 14.8, 197.7, 289.9},
+                 {"turned", false, false, 7.1, 3.5, 282.2, 197.7},
+                 {"turned, overlapping", false, true, 7.1, 3.5, 282.2, 197.7}};
+    int jobs = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Then([&](QWidget *w) {
+            auto *dlg = dynamic_cast<CSelectForm *>(w);
+            ASSERT_NE(dlg, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            ClickButton(dlg, 1668); // 定型用紙
+            for (int row = 0; row < dlg->m_list->count(); ++row)
+                if (dlg->m_list->item(row)->text().startsWith(QStringLiteral("定形：A4 ")))
+                    QTest::mouseClick(dlg->m_list->viewport(), Qt::LeftButton, {},
+                                      dlg->m_list->visualItemRect(dlg->m_list->item(row)).center());
+            ClickBox(ui::FindControl<QAbstractButton>(dlg, c.portrait ? 1360 : 1251)); // 縦置き, 横置き
+            ClickButton(dlg, IDOK);
+        });
+        if (jobs > 0)
+            messages.answers.push_back(IDNO); // the sheet before is not saved
+        ASSERT_TRUE(Command(ui::ID_FILE_NEW));
+        ASSERT_NE(Doc(), nullptr);
+        ASSERT_EQ(codepage::toUtf8(Doc()->Sheet.productName), "定形：A4");
+        ASSERT_EQ(Doc()->Portrait != 0, c.portrait);
+        Drag(-300, -300, 300, 300);
+        Then([&](QWidget *w) {
+            auto *sheet = dynamic_cast<COptionSheet *>(w);
+            ASSERT_NE(sheet, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            sheet->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+            auto *tabs = sheet->findChild<QTabWidget *>();
+            QTabBar *bar = tabs->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(sheet->m_print)).center());
+            ASSERT_EQ(tabs->currentWidget(), sheet->m_print);
+            // 分割印刷をする (still on from the sheet before), 枠を印刷する,
+            // トンボをつける, and 重ね領域を有効とする as the case has it.
+            auto *overlap = ui::FindControl<QAbstractButton>(sheet->m_print, 1780);
+            for (unsigned id : {2093u, 1782u, 1781u}) {
+                auto *check = ui::FindControl<QAbstractButton>(sheet->m_print, id);
+                if (!check->isChecked())
+                    ClickBox(check);
+                ASSERT_TRUE(check->isChecked()) << id;
+                if (id == 2093u)
+                    for (unsigned edit : {1065u, 1066u}) { // 縦, 横
+                        auto *field = ui::FindControl<QLineEdit>(sheet->m_print, edit);
+                        ASSERT_TRUE(field->isEnabled());
+                        field->setFocus();
+                        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                        QTest::keyClicks(field, "2");
+                    }
+            }
+            if (overlap->isChecked() != c.overlap)
+                ClickBox(overlap);
+            ASSERT_EQ(overlap->isChecked(), c.overlap);
+            sheet->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        ASSERT_TRUE(Command(32809)); // 印刷ｵﾌﾟｼｮﾝ
+        ASSERT_TRUE(ViewServices::Get().TileSettings().on);
+        QString summary;
+        Then([&](QWidget *w) {
+            ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << w->windowTitle().toStdString();
+            summary = ui::FindControl<QPlainTextEdit>(w, 1242)->toPlainText();
+            ClickButton(w, IDOK);
+        });
+        QFile::remove(cupsd.Output());
+        ASSERT_NO_FATAL_FAILURE(PressCtrlP(app->MainFrame()));
+        EXPECT_TRUE(summary.contains(QStringLiteral("分割印刷    \t横2×縦2 (4ページ)"))) << summary.toStdString();
+        EXPECT_TRUE(wiring->printCommands.lastError.isEmpty()) << wiring->printCommands.lastError.toStdString();
+        EXPECT_FALSE(cupsd.ControlFile(++jobs).isEmpty());
+        const QByteArray bytes = cupsd.WaitForOutput();
+        ASSERT_FALSE(bytes.isEmpty()) << cupsd.Log().toStdString();
+        const QString pdf = tmp.filePath(QStringLiteral("tiles-%1.pdf").arg(c.name));
+        ASSERT_TRUE(pdftools::Save(pdf, bytes));
+        ASSERT_EQ(pdftools::Pages(pdf), 4) << pdftools::Info(pdf).toStdString();
+        for (int n = 1; n <= 4; ++n) {
+            SCOPED_TRACE(::testing::Message() << "page " << n);
+            pdftools::Run("pdftoppm", {"-png", "-r", "100", "-f", QString::number(n), "-l", QString::number(n),
+                                       "-singlefile", pdf, tmp.filePath("piece")});
+            const QImage page(tmp.filePath("piece.png"));
+            ASSERT_FALSE(page.isNull());
+            // The ink's extent in millimetres.
+            double left = 1e9, top = 1e9, right = -1, bottom = -1;
+            const double mm = 25.4 / 100;
+            for (int y = 0; y < page.height(); ++y)
+                for (int x = 0; x < page.width(); ++x)
+                    if (qGray(page.pixel(x, y)) < 200) {
+                        left = std::min(left, x * mm);
+                        top = std::min(top, y * mm);
+                        right = std::max(right, (x + 1) * mm);
+                        bottom = std::max(bottom, (y + 1) * mm);
+                    }
+            // Inside, within a pixel; and the marks reach to within 2 mm of
+            // every edge (3 mm more where overlapping pieces draw them
+            // about the cut line inside the sheet's edge).
+            const double reach = c.overlap ? 3.5 : 2;
+            EXPECT_GE(left, c.left - 0.3);
+            EXPECT_GE(top, c.top - 0.3);
+            EXPECT_LE(right, c.right + 0.3);
+            EXPECT_LE(bottom, c.bottom + 0.3);
+            EXPECT_LT(left, c.left + reach);
+            EXPECT_LT(top, c.top + reach);
+            EXPECT_GT(right, c.right - reach);
+            EXPECT_GT(bottom, c.bottom - reach);
+        }
+    }
+    ViewServices::Get().TileSettings() = TilePrintSettings();
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
 
