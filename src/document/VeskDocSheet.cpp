@@ -756,7 +756,19 @@ void CVeskDoc::DrawHeaderFooter(Dc &dc, int pageIndex, int pageCount, const CPoi
         dx = W < page.Width() ? -page.Width() / 2 : dx;
         dy = H < page.Height() ? -page.Height() / 2 : dy;
     }
-    page.OffsetRect(dx - PrintOffsetX, dy - PrintOffsetY);
+    page.OffsetRect(dx, dy);
+    // A device that prints to the paper's edges (a PDF file, borderless
+    // paper) would put a line aligned to a side flush with the edge: the
+    // lines keep a small margin of their own there. Less than a millimetre
+    // is the rounding of a device's size, not a margin.
+    constexpr int kEdgeMargin = 50, kNoMargin = 10;
+    if (page.Width() > 4 * kEdgeMargin) {
+        if (page.left < sheet.left + kNoMargin)
+            page.left = sheet.left + kEdgeMargin;
+        if (page.right > sheet.right - kNoMargin)
+            page.right = sheet.right - kEdgeMargin;
+    }
+    page.OffsetRect(-PrintOffsetX, -PrintOffsetY);
     if (offset)
         page.OffsetRect(TruncIntClamped(offset->x), TruncIntClamped(offset->y));
     CHeaderFooter hf;

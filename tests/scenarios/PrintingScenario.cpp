@@ -1007,3 +1007,66 @@ TEST_F(PrintingScenario, TiledPiecesAndTheirMarksStayInsideThePrintableArea)
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
 
+// A header at the left and a footer at the right, set on the print
+// options' ﾍｯﾀﾞ/ﾌｯﾀ page, printed into a PDF file (which prints to the
+// page's edges): both keep a margin from the page's sides.
+TEST_F(PrintingScenario, HeaderAndFooterKeepClearOfTheEdgesOfAPdfFilesPage)
+{
+    ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
+    // As in a program just started (the tiling of earlier tests lives on
+    // in this process).
+    ViewServices::Get().TileSettings() = TilePrintSettings();
+    QAction *a4 = MenuItem(*app->MainFrame(), CVeskPrintApp::ID_FILE_NEW_A4);
+    ASSERT_NE(a4, nullptr);
+    a4->trigger();
+    QApplication::processEvents();
+    ASSERT_NE(View(), nullptr);
+    Then([&](QWidget *w) {
+        auto *sheet = dynamic_cast<COptionSheet *>(w);
+        ASSERT_NE(sheet, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+        sheet->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        auto *tabs = sheet->findChild<QTabWidget *>();
+        QTabBar *bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(sheet->m_header)).center());
+        ASSERT_EQ(tabs->currentWidget(), sheet->m_header);
+        struct Line {
+            unsigned position, text;
+            int item; // 1 左端, 3 右端
+            const char *words;
+        } lines[] = {{1190, 1191, 1, "HEADLEFT"}, {1158, 1159, 3, "FOOTRIGHT"}};
+        for (const Line &line : lines) {
+            auto *combo = ui::FindControl<QComboBox>(sheet->m_header, line.position);
+            combo->setFocus();
+            QTest::keyClick(combo, Qt::Key_Home);
+            for (int i = 0; i < line.item; ++i)
+                QTest::keyClick(combo, Qt::Key_Down);
+            ASSERT_EQ(combo->currentIndex(), line.item);
+            auto *edit = ui::FindControl<QLineEdit>(sheet->m_header, line.text);
+            ASSERT_TRUE(edit->isEnabled());
+            edit->setFocus();
+            QTest::keyClicks(edit, line.words);
+        }
+        sheet->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    ASSERT_TRUE(Command(32809)); // 印刷ｵﾌﾟｼｮﾝ
+    ASSERT_EQ(Doc()->FooterText, "FOOTRIGHT");
+    const QString pdf = PrintToPdf();
+    ASSERT_EQ(pdftools::Pages(pdf), 1) << pdftools::Info(pdf).toStdString();
+    // The words' boxes in points on the 595-point page.
+    const QString boxes = pdftools::Run("pdftotext", {"-bbox", pdf, "-"});
+    auto box = [&](const char *word, const char *edge) {
+        const QRegularExpression re(QStringLiteral("<word ([^>]*)>%1</word>").arg(QLatin1String(word)));
+        const QString attrs = re.match(boxes).captured(1);
+        const QRegularExpression value(QStringLiteral("%1=\"([0-9.]+)\"").arg(QLatin1String(edge)));
+        const QRegularExpressionMatch m = value.match(attrs);
+        return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
+    };
+    const double mm = 72 / 25.4;
+    EXPECT_GE(box("HEADLEFT", "xMin"), 4 * mm) << boxes.toStdString();
+    const double right = box("FOOTRIGHT", "xMax");
+    EXPECT_GT(right, 0) << boxes.toStdString();
+    EXPECT_LE(right, 595 - 4 * mm);
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
