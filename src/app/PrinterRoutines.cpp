@@ -78,10 +78,13 @@ QString CVeskPrintApp::MediaNameOfPaper(int paperId, double width, double height
     default:
         break;
     }
-    // The sheet's own size (0.1 mm), for user sizes and anything unnamed.
+    // The sheet's own size (0.1 mm), for user sizes and anything unnamed,
+    // as a self-describing name (class, name, size) that the scheduler can
+    // read the size from.
     if (!(width > 0) || !(height > 0) || width > 1.0e6 || height > 1.0e6)
         return QString();
-    return QStringLiteral("custom_%1x%2mm").arg(width / 10.0, 0, 'f', 1).arg(height / 10.0, 0, 'f', 1);
+    const QString size = QStringLiteral("%1x%2mm").arg(width / 10.0, 0, 'f', 1).arg(height / 10.0, 0, 'f', 1);
+    return QStringLiteral("custom_%1_%1").arg(size);
 }
 
 int CVeskPrintApp::DuplexForDocument(const CVeskDoc &doc)

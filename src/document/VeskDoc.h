@@ -381,9 +381,10 @@ public:
                           const OutputMetrics &metrics) const;
     // Tiled printing of a one-label sheet.
     int GetTileFactor(const TilePrintSettings &tiles) const;
-    // Scales the window extent and sets the origin for the current tile
-    // (pageNumber given: the printer's page, which chooses the tile); false
-    // when nothing applies.
+    // Scales the window extent for the current tile (pageNumber given: the
+    // printer's page, which chooses the tile) and gives, in origin, the
+    // centre of the tile's cell on the sheet: the caller puts it on the
+    // centre of the printable area. False when nothing applies.
     bool ApplyTiledPrintTransform(IntSize &ext, IntPoint &origin, bool printing, TilePrintSettings &tiles,
                                   const OutputMetrics &metrics, bool direct, const int *pageNumber) const;
     bool GetTileRect(const TilePrintSettings &tiles, IntRect &out) const;

@@ -757,7 +757,19 @@ void CVeskDoc::DrawHeaderFooter(Dc &dc, int pageIndex, int pageCount, const CPoi
         dx = W < page.Width() ? -page.Width() / 2 : dx;
         dy = H < page.Height() ? -page.Height() / 2 : dy;
     }
-    page.OffsetRect(dx - PrintOffsetX, dy - PrintOffsetY);
+    page.OffsetRect(dx, dy);
+    // A device that prints to the paper's edges (a PDF file, borderless
+    // paper) would put a line aligned to a side flush with the edge: the
+    // lines keep a small margin of their own there. Less than a millimetre
+    // is the rounding of a device's size, not a margin.
+    constexpr int kEdgeMargin = 50, kNoMargin = 10;
+    if (page.Width() > 4 * kEdgeMargin) {
+        if (page.left < sheet.left + kNoMargin)
+            page.left = sheet.left + kEdgeMargin;
+        if (page.right > sheet.right - kNoMargin)
+            page.right = sheet.right - kEdgeMargin;
+    }
+    page.OffsetRect(-PrintOffsetX, -PrintOffsetY);
     if (offset)
         page.OffsetRect(TruncIntClamped(offset->x), TruncIntClamped(offset->y));
     CHeaderFooter hf;
@@ -815,6 +827,13 @@ bool CVeskDoc::ApplyTiledPrintTransform(IntSize &ext, IntPoint &origin, bool pri
     if (tiles.overlap) {
         uw -= 2 * ov * ((tiles.columns - k) % 2 + k - 1);
         uh -= 2 * ov * ((tiles.rows - k) % 2 + k - 1);
+        // The crop marks reach 9 mm beyond a piece's cut lines, overlap
+        // or not: a larger piece would put them where the printer cannot
+        // print.
+        if (tiles.cropMarks) {
+            uw = std::min(uw, k * (metrics.width - 6 * ov));
+            uh = std::min(uh, k * (metrics.height - 6 * ov));
+        }
     }
     const double fx = uw / Sheet.width, fy = uh / Sheet.height;
     if (!(fx > 0) || !(fy > 0))
@@ -825,10 +844,12 @@ bool CVeskDoc::ApplyTiledPrintTransform(IntSize &ext, IntPoint &origin, bool pri
     ext = {RoundInt(ext.cx / fx), RoundInt(ext.cy / fy)};
     tiles.overlapX = old.cx ? int(int64_t(30) * ext.cx / old.cx) : 30;
     tiles.overlapY = old.cy ? int(int64_t(30) * ext.cy / old.cy) : 30;
-    const int a = tiles.columns - 1 - 2 * tiles.column, b = tiles.rows - 1 - 2 * tiles.row;
-    const double sign = pageNumber ? 1 : -1;
-    origin.x = RoundInt(sign * (-a * Sheet.width / (2 * fx) + a * metrics.offsetX / fx + 3 * a * ov / fx));
-    origin.y = RoundInt(sign * (-b * Sheet.height / (2 * fy) + b * metrics.offsetY / fy + 3 * b * ov / fy));
+    // The tile's whole cell, also where the sheet covers only part of it:
+    // the cell with its marks fills the printable area, wherever the
+    // printer's margins put that on the paper.
+    const double g = Sheet.width / k, h = Sheet.height / k;
+    origin.x = RoundInt(-Sheet.width / 2 - g * (tiles.columns - k) / 2 + g * (tiles.column + 0.5));
+    origin.y = RoundInt(-Sheet.height / 2 - h * (tiles.rows - k) / 2 + h * (tiles.row + 0.5));
     return true;
 }
 

@@ -123,8 +123,10 @@ PrintableArea CPrintCommands::MeasurePrinter(const CVeskDoc &doc)
     if (name.isEmpty() || CPrinterState::IsPdfFile(name) || !printing::GetCapabilities(name, caps))
         return area;
     // The paper the job will ask for, as the job measures it.
-    const OutputMetrics m =
-        PrintableAreaOf(caps, JobOptionsFor(printer, doc, 1).media, doc.Sheet.width, doc.Sheet.height);
+    printing::PaperInfo paper;
+    if (!JobPaperOf(name, caps, JobOptionsFor(printer, doc, 1).media, doc.Sheet.width, doc.Sheet.height, paper))
+        return area;
+    const OutputMetrics m = JobPageOn(paper, doc.Sheet.width, doc.Sheet.height).printable;
     area.valid = m.valid;
     area.offsetX = m.offsetX;
     area.offsetY = m.offsetY;

@@ -264,7 +264,7 @@ void CPrint::WriteControls()
     m_summary->setPlainText(m_strSummary);
 }
 
-QString CPrint::BuildSummary(const CVeskDoc &doc)
+QString CPrint::BuildSummary(const CVeskDoc &doc, const TilePrintSettings *tiles)
 {
     const FORMDATA &s = doc.Sheet;
     QString t = QStringLiteral("ﾒｰｶｰ : %1 / 型番 : %2\r\n").arg(q(s.companyName), q(s.productName));
@@ -298,6 +298,12 @@ QString CPrint::BuildSummary(const CVeskDoc &doc)
         t += QStringLiteral("ﾌｯﾀ指定    \tあり\r\n");
     else
         t += QStringLiteral("ﾍｯﾀﾞﾌｯﾀ指定\tなし\r\n");
+    // One sheet over several printer pages is worth knowing before OK.
+    if (tiles && tiles->on)
+        t += QStringLiteral("分割印刷    \t横%1×縦%2 (%3ページ)\r\n")
+                 .arg(tiles->columns)
+                 .arg(tiles->rows)
+                 .arg(tiles->ChosenTiles());
     if (doc.HasUnprintedBackground())
         t += QStringLiteral("【背景を印刷しないラベルがあります！】\r\n");
     return t;
@@ -306,7 +312,7 @@ QString CPrint::BuildSummary(const CVeskDoc &doc)
 bool CPrint::OnInitDialog()
 {
     if (m_pDoc)
-        m_strSummary = BuildSummary(*m_pDoc);
+        m_strSummary = BuildSummary(*m_pDoc, &m_tiles);
     else
         m_optionsButton->hide();
     WriteControls();
@@ -386,7 +392,7 @@ void CPrint::OnPrintOptions()
         return;
     }
     if (m_pDoc && runOptions && runOptions()) {
-        m_strSummary = BuildSummary(*m_pDoc);
+        m_strSummary = BuildSummary(*m_pDoc, &m_tiles);
         WriteControls();
     }
 }

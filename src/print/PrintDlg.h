@@ -72,7 +72,7 @@ public:
     // The OK checks; true when printing may start.
     bool RunOkChecks();
     // The summary of the document's paper and options.
-    static QString BuildSummary(const CVeskDoc &doc);
+    static QString BuildSummary(const CVeskDoc &doc, const TilePrintSettings *tiles = nullptr);
     void UpdateDuplexChoice();
     void UpdateHpNote();
 

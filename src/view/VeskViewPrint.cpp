@@ -9,6 +9,7 @@
 #include "view/ViewSheetDraw.h"
 
 #include <algorithm>
+#include <cmath>
 
 void CVeskView::OnBeginPrinting(Dc &, CPrintInfo &info)
 {
@@ -63,11 +64,26 @@ void CVeskView::ApplyTiledPrint(Dc &dc, int pageNumber)
     TilePrintSettings &tiles = ViewServices::Get().TileSettings();
     if (!tiles.on)
         return;
-    IntSize ext = dc.GetWindowExt();
-    IntPoint origin;
     const OutputMetrics metrics = PrintDrawing ? PrintDrawing->Metrics() : OutputMetrics();
-    if (doc->ApplyTiledPrintTransform(ext, origin, true, tiles, metrics, true, &pageNumber)) {
-        dc.SetWindowExt(ext.cx, ext.cy);
-        dc.OffsetWindowOrg(origin.x, origin.y);
-    }
+    // The centre of the printable area (seen from the sheet's corner, and
+    // moved by the print offset as all the printing is), on the device.
+    auto units = [](double v) { return int(std::lround(std::clamp(v, -1.0e6, 1.0e6))); };
+    IntPoint target{units(-doc->Sheet.width / 2 + metrics.offsetX + metrics.width / 2.0),
+                    units(-doc->Sheet.height / 2 + metrics.offsetY + metrics.height / 2.0)};
+    dc.LPtoDP(&target, 1);
+    // Finer window units: a tile's scale rounded to whole tenths of a
+    // millimetre would be off by up to a millimetre across the paper.
+    constexpr int kFine = 64;
+    const IntSize window = dc.GetWindowExt(), viewport = dc.GetViewportExt();
+    IntSize ext{window.cx * kFine, window.cy * kFine};
+    IntPoint cell;
+    if (!doc->ApplyTiledPrintTransform(ext, cell, true, tiles, metrics, true, &pageNumber) || ext.cx == 0 ||
+        ext.cy == 0)
+        return;
+    dc.SetWindowExt(ext.cx, ext.cy);
+    dc.SetViewportExt(viewport.cx * kFine, viewport.cy * kFine);
+    // The tile's cell onto that centre.
+    dc.LPtoDP(&cell, 1);
+    const double perUnitX = double(viewport.cx) * kFine / ext.cx, perUnitY = double(viewport.cy) * kFine / ext.cy;
+    dc.OffsetWindowOrg(int(std::lround((cell.x - target.x) / perUnitX)), int(std::lround((cell.y - target.y) / perUnitY)));
 }

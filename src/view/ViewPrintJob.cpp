@@ -4,6 +4,7 @@
 #include "platform/DcDevice.h"
 #include "platform/PdfTextMap.h"
 #include "platform/SaveFile.h"
+#include "platform/print/DriverExt.h"
 #include "view/VeskView.h"
 #include "view/ViewServices.h"
 #include "view/ViewSheetDraw.h"
@@ -29,14 +30,16 @@ PrintTarget PrintTargetFor(const CVeskView &view)
     return t;
 }
 
-OutputMetrics PrintableAreaOf(const printing::PrinterCaps &caps, const QString &media, double sheetWidth,
-                              double sheetHeight)
+bool JobPaperOf(const QString &printer, const printing::PrinterCaps &caps, const QString &media, double sheetWidth,
+                double sheetHeight, printing::PaperInfo &paper)
 {
-    const printing::PaperInfo *paper = nullptr;
+    if (printing::FindJobPaper(printer, media, paper))
+        return true;
+    const printing::PaperInfo *found = nullptr;
     auto find = [&](auto match) {
         for (const printing::PaperInfo &p : caps.papers)
-            if (!paper && p.width > 0 && p.length > 0 && match(p))
-                paper = &p;
+            if (!found && p.width > 0 && p.length > 0 && match(p))
+                found = &p;
     };
     if (!media.isEmpty())
         find([&](const printing::PaperInfo &p) { return p.name == media; });
@@ -48,12 +51,20 @@ OutputMetrics PrintableAreaOf(const printing::PrinterCaps &caps, const QString &
     });
     if (!caps.defaultPaper.isEmpty())
         find([&](const printing::PaperInfo &p) { return p.name == caps.defaultPaper; });
-    OutputMetrics m;
-    if (!paper)
-        return m;
-    int left = paper->left, top = paper->top, right = paper->right, bottom = paper->bottom;
-    int width = paper->width, length = paper->length;
-    if ((sheetWidth > sheetHeight) != (width > length)) {
+    if (!found)
+        return false;
+    paper = *found;
+    return true;
+}
+
+JobPage JobPageOn(const printing::PaperInfo &paper, double sheetWidth, double sheetHeight)
+{
+    JobPage page;
+    int left = paper.left, top = paper.top, right = paper.right, bottom = paper.bottom;
+    int width = paper.width, length = paper.length;
+    if (width <= 0 || length <= 0)
+        return page;
+    if (width != length && (sheetWidth > sheetHeight) != (width > length)) {
         // The page turned a quarter to the left onto the paper: its top
         // lies along the paper's left edge, its left along the bottom.
         const int l = left, t = top, r = right, b = bottom;
@@ -63,15 +74,40 @@ OutputMetrics PrintableAreaOf(const printing::PrinterCaps &caps, const QString &
         bottom = r;
         std::swap(width, length);
     }
+    page.width = width;
+    page.height = length;
     if (width - left - right <= 0 || length - top - bottom <= 0)
-        return m;
+        return page;
+    // The sheet's corner lies half the difference of the sizes inside the
+    // paper's (outside it when the sheet is the larger).
+    OutputMetrics &m = page.printable;
     m.valid = true;
-    m.offsetX = left;
-    m.offsetY = top;
+    m.offsetX = left - int(std::lround((width - sheetWidth) / 2));
+    m.offsetY = top - int(std::lround((length - sheetHeight) / 2));
     m.width = width - left - right;
     m.height = length - top - bottom;
-    return m;
+    return page;
 }
+
+namespace {
+
+// The view's page mapping puts the sheet's corner on the paper's, as on a
+// printer whose paper is the sheet's. A job's page is the paper the printer
+// takes, which may differ from the sheet (a disc tray's page is smaller
+// than the disc's sheet): the sheet lies centred on it at its own size,
+// and what lies beyond the paper is cut.
+void CentreSheetOnPaper(Dc &dc, const CVeskDoc &doc)
+{
+    // Where the sheet's centre lies now (the point the print offset moves
+    // it from), and the paper's centre, in device pixels.
+    IntPoint centre{-doc.PrintOffsetX, -doc.PrintOffsetY};
+    dc.LPtoDP(&centre, 1);
+    const double x = dc.GetDeviceCaps(PHYSICALWIDTH) / 2.0 - dc.GetDeviceCaps(PHYSICALOFFSETX);
+    const double y = dc.GetDeviceCaps(PHYSICALHEIGHT) / 2.0 - dc.GetDeviceCaps(PHYSICALOFFSETY);
+    dc.OffsetViewportOrg(int(std::lround(x - centre.x)), int(std::lround(y - centre.y)));
+}
+
+} // namespace
 
 bool RunPrintJob(CVeskView &view, DeviceDc &dc, int copies, PrintJobResult &result, const OutputMetrics *printable)
 {
@@ -81,14 +117,19 @@ bool RunPrintJob(CVeskView &view, DeviceDc &dc, int copies, PrintJobResult &resu
         return false;
     }
     ViewSheetDraw drawing(view);
-    // The device's own paper: the printable area is the whole page.
+    // The device's own paper: the printable area is the whole page, seen
+    // from the corner of the sheet centred on it.
     const int dpiX = dc.GetDeviceCaps(LOGPIXELSX), dpiY = dc.GetDeviceCaps(LOGPIXELSY);
     if (dpiX > 0 && dpiY > 0) {
+        const double paperX = 254.0 * dc.GetDeviceCaps(PHYSICALWIDTH) / dpiX;
+        const double paperY = 254.0 * dc.GetDeviceCaps(PHYSICALHEIGHT) / dpiY;
         drawing.m_metrics.valid = true;
         drawing.m_metrics.dpiX = dpiX;
         drawing.m_metrics.dpiY = dpiY;
-        drawing.m_metrics.offsetX = int(int64_t(254) * dc.GetDeviceCaps(PHYSICALOFFSETX) / dpiX);
-        drawing.m_metrics.offsetY = int(int64_t(254) * dc.GetDeviceCaps(PHYSICALOFFSETY) / dpiY);
+        drawing.m_metrics.offsetX =
+            int(std::lround(254.0 * dc.GetDeviceCaps(PHYSICALOFFSETX) / dpiX - (paperX - doc->Sheet.width) / 2));
+        drawing.m_metrics.offsetY =
+            int(std::lround(254.0 * dc.GetDeviceCaps(PHYSICALOFFSETY) / dpiY - (paperY - doc->Sheet.height) / 2));
         drawing.m_metrics.width = int(int64_t(254) * dc.GetDeviceCaps(HORZRES) / dpiX);
         drawing.m_metrics.height = int(int64_t(254) * dc.GetDeviceCaps(VERTRES) / dpiY);
     }
@@ -137,6 +178,7 @@ bool RunPrintJob(CVeskView &view, DeviceDc &dc, int copies, PrintJobResult &resu
             first = false;
             const int saved = dc.SaveDC();
             view.OnPrepareDC(dc);
+            CentreSheetOnPaper(dc, *doc);
             view.ApplyTiledPrint(dc, info.currentPage);
             view.OnDraw(dc);
             dc.RestoreDC(saved);
@@ -149,7 +191,7 @@ bool RunPrintJob(CVeskView &view, DeviceDc &dc, int copies, PrintJobResult &resu
 }
 
 bool PrintViewToPdf(CVeskView &view, const QString &path, int copies, PrintJobResult *out, int dpi,
-                    const OutputMetrics *printable)
+                    const JobPage *page)
 {
     PrintJobResult local;
     PrintJobResult &result = out ? *out : local;
@@ -161,6 +203,10 @@ bool PrintViewToPdf(CVeskView &view, const QString &path, int copies, PrintJobRe
     bool ok = false;
     {
         PrintTarget target = PrintTargetFor(view);
+        if (page && page->width > 0 && page->height > 0) {
+            target.widthMm = std::clamp(page->width / 10.0, 10.0, 5000.0);
+            target.heightMm = std::clamp(page->height / 10.0, 10.0, 5000.0);
+        }
         target.dpi = std::clamp(dpi, 72, 2400);
         PdfTextMap text(&file);
         QPdfWriter pdf(&text);
@@ -171,7 +217,7 @@ bool PrintViewToPdf(CVeskView &view, const QString &path, int copies, PrintJobRe
                                   QPageSize::ExactMatch));
         DeviceDc dc(&pdf);
         dc.NoteGlyphTextIn(&text);
-        ok = RunPrintJob(view, dc, copies, result, printable);
+        ok = RunPrintJob(view, dc, copies, result, page ? &page->printable : nullptr);
     }
     if (!ok) {
         file.cancelWriting();
@@ -223,15 +269,25 @@ bool PrintViewToPrinter(CVeskView &view, const QString &printer, const printing:
         return false;
     }
     const QString pdf = dir.filePath(QStringLiteral("job.pdf"));
-    // Copies are passes of the page loop, so numbering can run on across
-    // them; the printer gets one copy of the whole job.
-    OutputMetrics printable;
-    if (CVeskDoc *doc = view.GetDocument())
-        printable = PrintableAreaOf(caps, options.media, doc->Sheet.width, doc->Sheet.height);
-    if (!PrintViewToPdf(view, pdf, options.copies, &result, std::max(caps.dpiX, caps.dpiY), &printable))
+    // The pages are the paper the job asks for, so that the printer takes
+    // them as they are: a page of another size would be scaled to fit (a
+    // disc's sheet onto the disc tray's smaller page). Copies are passes of
+    // the page loop, so numbering can run on across them; the printer gets
+    // one copy of the whole job.
+    JobPage page;
+    if (CVeskDoc *doc = view.GetDocument()) {
+        printing::PaperInfo paper;
+        if (JobPaperOf(name, caps, options.media, doc->Sheet.width, doc->Sheet.height, paper))
+            page = JobPageOn(paper, doc->Sheet.width, doc->Sheet.height);
+    }
+    if (!PrintViewToPdf(view, pdf, options.copies, &result, std::max(caps.dpiX, caps.dpiY),
+                        page.width > 0 ? &page : nullptr))
         return false;
     printing::JobOptions job = options;
     job.copies = 1;
+    // Whatever the scheduler's filters make of a page that does not fit
+    // its paper exactly, the job prints at its size.
+    job.extra.emplace_back(QStringLiteral("print-scaling"), QStringLiteral("none"));
     QString error;
     if (!printing::SubmitPdf(name, pdf, job, &error)) {
         result.error = QStringLiteral("印刷ジョブを送れませんでした。(%1)").arg(error);

@@ -41,19 +41,31 @@ struct PrintTarget {
 // sheet is laid out).
 PrintTarget PrintTargetFor(const CVeskView &view);
 
+// The page a printer job puts on its paper (0.1 mm), turned like the sheet,
+// and the paper's printable area as seen from the corner of the sheet,
+// which lies centred on the page at its own size.
+struct JobPage {
+    double width = 0, height = 0;
+    OutputMetrics printable;
+};
+
 // Prints the view's document to a PDF file (through a temporary beside it,
 // so a failed job keeps an old file). copies: passes over all pages.
-// printable: the printable area of the paper the pages go to (0.1 mm);
-// without it the whole page prints.
+// page: the paper the pages go on; without it the sheet's own size,
+// printable to its edges.
 bool PrintViewToPdf(CVeskView &view, const QString &path, int copies, PrintJobResult *result = nullptr,
-                    int dpi = 600, const OutputMetrics *printable = nullptr);
+                    int dpi = 600, const JobPage *page = nullptr);
 
-// The printable area (0.1 mm) a printer gives a page of the sheet's size
-// (0.1 mm): its paper of that media name, else of that size either way
-// round, else its default paper; turned with the page when the page lies
-// across the paper. Not valid when the printer names no paper.
-OutputMetrics PrintableAreaOf(const printing::PrinterCaps &caps, const QString &media, double sheetWidth,
-                              double sheetHeight);
+// The paper a printer's job for a sheet (0.1 mm) goes out on: the one the
+// job's media names, else a paper of the sheet's size either way round, else
+// the printer's default paper. False when the printer names none.
+bool JobPaperOf(const QString &printer, const printing::PrinterCaps &caps, const QString &media, double sheetWidth,
+                double sheetHeight, printing::PaperInfo &paper);
+
+// The page on that paper for a sheet of this size: the paper turned a
+// quarter when the page lies across it (its top along the paper's left
+// edge, as the scheduler turns it), and its printable area.
+JobPage JobPageOn(const printing::PaperInfo &paper, double sheetWidth, double sheetHeight);
 
 // Prints the view's document on a printer of the system: the pages are
 // made as a PDF at the printer's resolution and sent as one job with the
@@ -62,8 +74,9 @@ OutputMetrics PrintableAreaOf(const printing::PrinterCaps &caps, const QString &
 bool PrintViewToPrinter(CVeskView &view, const QString &printer, const printing::JobOptions &options,
                         PrintJobResult *result = nullptr);
 
-// Runs the print hooks and the page loop over any paged device context
-// (printable as for PrintViewToPdf).
+// Runs the print hooks and the page loop over any paged device context,
+// whose page is the paper (printable: its printable area as JobPage has it;
+// without it the whole page).
 bool RunPrintJob(CVeskView &view, DeviceDc &dc, int copies, PrintJobResult &result,
                  const OutputMetrics *printable = nullptr);
 

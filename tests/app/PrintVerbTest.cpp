@@ -202,7 +202,8 @@ QRectF WordBox(const QString &pdf, const QString &word)
 TEST_F(PrintVerbTest, HeaderAndFooterKeepToThePrintableArea)
 {
     // The queue's A4 prints from 10 points on the left to 35 points short
-    // of the right edge; a PDF file prints on the whole page.
+    // of the right edge; a PDF file prints on the whole page, where the
+    // lines keep 5 mm (14.2 points) from its sides.
     CVeskDoc doc;
     doc.m_bAutoDelete = false;
     sample::MakeTwelveLabels(doc, 0);
@@ -232,8 +233,10 @@ TEST_F(PrintVerbTest, HeaderAndFooterKeepToThePrintableArea)
 
     const QRectF wholeHeader = WordBox(file, "HEADERMARK"), wholeFooter = WordBox(file, "FOOTERMARK");
     ASSERT_FALSE(wholeHeader.isEmpty());
-    EXPECT_LT(wholeHeader.left(), 5);
-    EXPECT_GT(wholeFooter.right(), 585);
+    EXPECT_GE(wholeHeader.left(), 13.5);
+    EXPECT_LT(wholeHeader.left(), 18);
+    EXPECT_LE(wholeFooter.right(), 581.5);
+    EXPECT_GT(wholeFooter.right(), 575);
     // Only across: the lines stay at their distances from the sheet's edges.
     EXPECT_NEAR(header.top(), wholeHeader.top(), 0.5);
     EXPECT_NEAR(footer.bottom(), wholeFooter.bottom(), 0.5);

@@ -182,3 +182,40 @@ TEST_F(DriverExtTest, TheJobCarriesTheDriversOptions)
     for (const char *want : {"InputSlot", "CD", "DiscCompat", "CD5Inch", "StpQuality", "two-sided-long-edge"})
         EXPECT_TRUE(control.contains(want)) << want;
 }
+
+// The size and margins a job's media names, as the job's page must be: the
+// driver's own keywords (the disc tray's page), its custom sizes, a PWG
+// name, on a queue with a PPD and on one whose PPD has margins.
+TEST_F(DriverExtTest, TheJobsPaperIsTheSizeItsMediaNames)
+{
+    ASSERT_TRUE(cupsd.AddQueue("vesk_margins", VESK_FIXTURES "/print/margins.ppd")) << cupsd.Log().toStdString();
+    struct Case {
+        const char *printer, *media;
+        bool found;
+        int width, length, left, top, right, bottom;
+    } cases[] = {
+        {"vesk_bj", "CD5Inch", true, 1161, 1161, 0, 0, 0, 0}, // 329 pt square
+        {"vesk_epson", "CD5Inch", true, 1161, 1161, 0, 0, 0, 0},
+        {"vesk_bj", "Custom.120x120mm", true, 1200, 1200, 0, 0, 0, 0},
+        {"vesk_bj", "iso_a4_210x297mm", true, 2099, 2970, 0, 0, 0, 0}, // the PPD's 595 pt
+        {"vesk_margins", "A4", true, 2099, 2970, 35, 148, 123, 71},
+        {"vesk_margins", "iso_a5_148x210mm", true, 1482, 2099, 35, 148, 123, 71},
+        {"vesk_margins", "custom_100.0x50.0mm_100.0x50.0mm", true, 1000, 500, 0, 0, 0, 0},
+        {"vesk_bj", "NoSuchPaper", false, 0, 0, 0, 0, 0, 0},
+        {"vesk_bj", "", false, 0, 0, 0, 0, 0, 0},
+        {"no_such_queue", "CD5Inch", false, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.printer << " " << c.media);
+        PaperInfo paper;
+        ASSERT_EQ(FindJobPaper(c.printer, c.media, paper), c.found);
+        if (!c.found)
+            continue;
+        EXPECT_NEAR(paper.width, c.width, 1);
+        EXPECT_NEAR(paper.length, c.length, 1);
+        EXPECT_NEAR(paper.left, c.left, 1);
+        EXPECT_NEAR(paper.top, c.top, 1);
+        EXPECT_NEAR(paper.right, c.right, 1);
+        EXPECT_NEAR(paper.bottom, c.bottom, 1);
+    }
+}

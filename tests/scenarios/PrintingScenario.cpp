@@ -4,7 +4,9 @@
 // the print dialog's preview button and the menu's
 // preview open the preview window, which shows its page in its first frame;
 // a disc label and an A4 sheet printed one after the other to a disc-tray
-// printer each carry their own tray, media and paper.
+// printer each carry their own tray, media and paper; a disc prints at its
+// size on the disc tray's page, and the pieces of a tiled sheet stay inside
+// what the printer can print.
 #include "Scenario.h"
 
 #include "../support/GutenprintPpd.h"
@@ -25,6 +27,7 @@
 #include "print/OptionSheet.h"
 #include "print/PrintDlg.h"
 #include "print/PrintSetupDlg.h"
+#include "sheets/dialogs/SelectForm.h"
 #include "view/ViewServices.h"
 
 #include <QFileDialog>
@@ -32,13 +35,17 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QDialogButtonBox>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -780,5 +787,286 @@ TEST_F(PrintingScenario, EachSheetGoesToADiscTrayPrinterWithItsOwnTrayMediaAndPa
         const QByteArray slot = JobAttribute(control, "InputSlot");
         EXPECT_EQ(slot == "CD", job.disc) << slot.toStdString();
     }
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// A 12 cm disc from the paper dialog's CD直接印刷, framed solid, printed
+// with Ctrl+P on disc-tray printers of both families: the page the
+// printer's raster filter gets (after the scheduler's PDF filter) is the
+// disc tray's page, and the disc's outline on it is 116 mm across about the
+// page's centre, not shrunk to fit.
+TEST_F(PrintingScenario, ADiscPrintsAtItsSizeCentredOnTheDiscTraysPage)
+{
+    PrivateCupsd cupsd;
+    ASSERT_TRUE(WriteGutenprintPpd("bjc-PIXMA-iP4500", tmp.filePath("ip4500.ppd"), true))
+        << "printer-driver-gutenprint is missing";
+    ASSERT_TRUE(WriteGutenprintPpd("escp2-r300", tmp.filePath("r300.ppd"), true));
+    ASSERT_TRUE(QFile::exists("/usr/lib/cups/filter/pdftopdf")) << "cups-filters is missing";
+    ASSERT_TRUE(cupsd.Start("vesk_ip4500", tmp.filePath("ip4500.ppd")));
+    ASSERT_TRUE(cupsd.AddQueue("vesk_r300", tmp.filePath("r300.ppd"))) << cupsd.Log().toStdString();
+    QDir().mkpath(tmp.filePath("prog"));
+    QFile::copy(VESK_SOURCE_DIR "/data/MEDIADATA.DAI", tmp.filePath("prog/MEDIADATA.DAI"));
+    ASSERT_TRUE(StartOn(cupsd.Socket()));
+    {
+        STEP("a new layout on the 12 cm disc with the 17 mm hole");
+        bool listed = false;
+        Then([&](QWidget *w) {
+            auto *dlg = dynamic_cast<CSelectForm *>(w);
+            ASSERT_NE(dlg, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            ClickButton(dlg, 1674); // CD直接印刷, whatever the size filter
+            for (int row = 0; row < dlg->m_list->count(); ++row)
+                if (dlg->m_list->item(row)->text().startsWith(QStringLiteral("12cm 内径17mm"))) {
+                    listed = true;
+                    QTest::mouseClick(dlg->m_list->viewport(), Qt::LeftButton, {},
+                                      dlg->m_list->visualItemRect(dlg->m_list->item(row)).center());
+                }
+            ClickButton(dlg, IDOK);
+        });
+        ASSERT_TRUE(Command(ui::ID_FILE_NEW));
+        ASSERT_TRUE(listed);
+        ASSERT_NE(Doc(), nullptr);
+        ASSERT_EQ(codepage::toUtf8(Doc()->Sheet.productName), "12cm 内径17mm");
+    }
+    struct Queue {
+        const char *name;
+        bool chosenInSetup;
+    } queues[] = {{"vesk_ip4500", false}, {"vesk_r300", true}};
+    int jobs = 0;
+    for (const Queue &queue : queues) {
+        SCOPED_TRACE(queue.name);
+        if (queue.chosenInSetup) {
+            WhenModal([&](QWidget *w) {
+                ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << w->windowTitle().toStdString();
+                QTimer::singleShot(0, w, [w] { ClickButton(w, 1375); }); // ﾌﾟﾘﾝﾀ設定
+            });
+            Then([&](QWidget *s) {
+                ASSERT_NE(dynamic_cast<CPrintSetupDlg *>(s), nullptr) << s->windowTitle().toStdString();
+                auto *printers = ui::FindControl<QComboBox>(s, 1136);
+                printers->setFocus();
+                QTest::keyClick(printers, Qt::Key_Home);
+                for (int i = 0; i < printers->count() && printers->currentText() != queue.name; ++i)
+                    QTest::keyClick(printers, Qt::Key_Down);
+                ASSERT_EQ(printers->currentText(), queue.name);
+                s->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            });
+        }
+        Then([&](QWidget *w) {
+            ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << w->windowTitle().toStdString();
+            ClickBox(ui::FindControl<QAbstractButton>(w, 1627)); // 用紙枠の印刷: 実線
+            ClickButton(w, IDOK);
+        });
+        ASSERT_NO_FATAL_FAILURE(PressCtrlP(app->MainFrame()));
+        EXPECT_TRUE(wiring->printCommands.lastError.isEmpty()) << wiring->printCommands.lastError.toStdString();
+        EXPECT_EQ(JobAttribute(cupsd.ControlFile(++jobs), "media"), QByteArray("CD5Inch"));
+        const QByteArray bytes = cupsd.WaitForOutput(20000, queue.chosenInSetup ? QString(queue.name) : QString());
+        ASSERT_FALSE(bytes.isEmpty()) << cupsd.Log().toStdString();
+        const QString pdf = tmp.filePath(QStringLiteral("%1.pdf").arg(queue.name));
+        ASSERT_TRUE(pdftools::Save(pdf, bytes));
+        EXPECT_TRUE(pdftools::Info(pdf).contains("329 x 329 pts")) << pdftools::Info(pdf).toStdString();
+        // At 254 dpi a pixel is 0.1 mm: the outline's and the hole's dark
+        // pixels along the page's middle row.
+        pdftools::Run("pdftoppm", {"-png", "-r", "254", "-singlefile", pdf, tmp.filePath("disc")});
+        const QImage page(tmp.filePath("disc.png"));
+        ASSERT_FALSE(page.isNull());
+        std::vector<int> dark;
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, page.height() / 2)) < 128)
+                dark.push_back(x);
+        ASSERT_GE(dark.size(), 4u);
+        const double middle = (page.width() - 1) / 2.0;
+        EXPECT_NEAR(dark.back() - dark.front(), 1160, 3); // the outline, 116 mm across
+        EXPECT_NEAR((dark.back() + dark.front()) / 2.0, middle, 3);
+        const auto hole = std::find_if(dark.begin(), dark.end(), [&](int x) { return x > 100; });
+        const auto holeEnd = std::find_if(dark.rbegin(), dark.rend(), [&](int x) { return x < page.width() - 100; });
+        ASSERT_TRUE(hole != dark.end() && holeEnd != dark.rend());
+        EXPECT_NEAR(*holeEnd - *hole, 170, 3); // the 17 mm hole
+        EXPECT_NEAR((*holeEnd + *hole) / 2.0, middle, 3);
+    }
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// An A4 sheet, upright and turned, printed in 2 x 2 pieces with their frame
+// and crop marks on a queue that cannot print 3.5 mm at the left, 14.8 mm
+// at the top, 12.3 mm at the right and 7.1 mm at the bottom of A4: every
+// piece and its marks lie inside that area, up to its edges; the print
+// dialog says that the sheet prints in pieces.
+TEST_F(PrintingScenario, TiledPiecesAndTheirMarksStayInsideThePrintableArea)
+{
+    PrivateCupsd cupsd;
+    ASSERT_TRUE(cupsd.Start("vesk_margins", VESK_FIXTURES "/print/margins.ppd"));
+    ASSERT_TRUE(StartOn(cupsd.Socket()));
+    struct Case {
+        const char *name;
+        bool portrait, overlap;
+        double left, top, right, bottom; // the printable area on the page, mm
+    } cases[] = {{"upright", true, false, 3.5, 14.8, 197.7, 289.9},
+                 {"turned", false, false, 7.1, 3.5, 282.2, 197.7},
+                 {"turned, overlapping", false, true, 7.1, 3.5, 282.2, 197.7}};
+    int jobs = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Then([&](QWidget *w) {
+            auto *dlg = dynamic_cast<CSelectForm *>(w);
+            ASSERT_NE(dlg, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            ClickButton(dlg, 1668); // 定型用紙
+            for (int row = 0; row < dlg->m_list->count(); ++row)
+                if (dlg->m_list->item(row)->text().startsWith(QStringLiteral("定形：A4 ")))
+                    QTest::mouseClick(dlg->m_list->viewport(), Qt::LeftButton, {},
+                                      dlg->m_list->visualItemRect(dlg->m_list->item(row)).center());
+            ClickBox(ui::FindControl<QAbstractButton>(dlg, c.portrait ? 1360 : 1251)); // 縦置き, 横置き
+            ClickButton(dlg, IDOK);
+        });
+        if (jobs > 0)
+            messages.answers.push_back(IDNO); // the sheet before is not saved
+        ASSERT_TRUE(Command(ui::ID_FILE_NEW));
+        ASSERT_NE(Doc(), nullptr);
+        ASSERT_EQ(codepage::toUtf8(Doc()->Sheet.productName), "定形：A4");
+        ASSERT_EQ(Doc()->Portrait != 0, c.portrait);
+        Drag(-300, -300, 300, 300);
+        Then([&](QWidget *w) {
+            auto *sheet = dynamic_cast<COptionSheet *>(w);
+            ASSERT_NE(sheet, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            sheet->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+            auto *tabs = sheet->findChild<QTabWidget *>();
+            QTabBar *bar = tabs->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(sheet->m_print)).center());
+            ASSERT_EQ(tabs->currentWidget(), sheet->m_print);
+            // 分割印刷をする (still on from the sheet before), 枠を印刷する,
+            // トンボをつける, and 重ね領域を有効とする as the case has it.
+            auto *overlap = ui::FindControl<QAbstractButton>(sheet->m_print, 1780);
+            for (unsigned id : {2093u, 1782u, 1781u}) {
+                auto *check = ui::FindControl<QAbstractButton>(sheet->m_print, id);
+                if (!check->isChecked())
+                    ClickBox(check);
+                ASSERT_TRUE(check->isChecked()) << id;
+                if (id == 2093u)
+                    for (unsigned edit : {1065u, 1066u}) { // 縦, 横
+                        auto *field = ui::FindControl<QLineEdit>(sheet->m_print, edit);
+                        ASSERT_TRUE(field->isEnabled());
+                        field->setFocus();
+                        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                        QTest::keyClicks(field, "2");
+                    }
+            }
+            if (overlap->isChecked() != c.overlap)
+                ClickBox(overlap);
+            ASSERT_EQ(overlap->isChecked(), c.overlap);
+            sheet->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        ASSERT_TRUE(Command(32809)); // 印刷ｵﾌﾟｼｮﾝ
+        ASSERT_TRUE(ViewServices::Get().TileSettings().on);
+        QString summary;
+        Then([&](QWidget *w) {
+            ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << w->windowTitle().toStdString();
+            summary = ui::FindControl<QPlainTextEdit>(w, 1242)->toPlainText();
+            ClickButton(w, IDOK);
+        });
+        QFile::remove(cupsd.Output());
+        ASSERT_NO_FATAL_FAILURE(PressCtrlP(app->MainFrame()));
+        EXPECT_TRUE(summary.contains(QStringLiteral("分割印刷    \t横2×縦2 (4ページ)"))) << summary.toStdString();
+        EXPECT_TRUE(wiring->printCommands.lastError.isEmpty()) << wiring->printCommands.lastError.toStdString();
+        EXPECT_FALSE(cupsd.ControlFile(++jobs).isEmpty());
+        const QByteArray bytes = cupsd.WaitForOutput();
+        ASSERT_FALSE(bytes.isEmpty()) << cupsd.Log().toStdString();
+        const QString pdf = tmp.filePath(QStringLiteral("tiles-%1.pdf").arg(c.name));
+        ASSERT_TRUE(pdftools::Save(pdf, bytes));
+        ASSERT_EQ(pdftools::Pages(pdf), 4) << pdftools::Info(pdf).toStdString();
+        for (int n = 1; n <= 4; ++n) {
+            SCOPED_TRACE(::testing::Message() << "page " << n);
+            pdftools::Run("pdftoppm", {"-png", "-r", "100", "-f", QString::number(n), "-l", QString::number(n),
+                                       "-singlefile", pdf, tmp.filePath("piece")});
+            const QImage page(tmp.filePath("piece.png"));
+            ASSERT_FALSE(page.isNull());
+            // The ink's extent in millimetres.
+            double left = 1e9, top = 1e9, right = -1, bottom = -1;
+            const double mm = 25.4 / 100;
+            for (int y = 0; y < page.height(); ++y)
+                for (int x = 0; x < page.width(); ++x)
+                    if (qGray(page.pixel(x, y)) < 200) {
+                        left = std::min(left, x * mm);
+                        top = std::min(top, y * mm);
+                        right = std::max(right, (x + 1) * mm);
+                        bottom = std::max(bottom, (y + 1) * mm);
+                    }
+            // Inside, within a pixel; and the marks reach to within 2 mm of
+            // every edge (3 mm more where overlapping pieces draw them
+            // about the cut line inside the sheet's edge).
+            const double reach = c.overlap ? 3.5 : 2;
+            EXPECT_GE(left, c.left - 0.3);
+            EXPECT_GE(top, c.top - 0.3);
+            EXPECT_LE(right, c.right + 0.3);
+            EXPECT_LE(bottom, c.bottom + 0.3);
+            EXPECT_LT(left, c.left + reach);
+            EXPECT_LT(top, c.top + reach);
+            EXPECT_GT(right, c.right - reach);
+            EXPECT_GT(bottom, c.bottom - reach);
+        }
+    }
+    ViewServices::Get().TileSettings() = TilePrintSettings();
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// A header at the left and a footer at the right, set on the print
+// options' ﾍｯﾀﾞ/ﾌｯﾀ page, printed into a PDF file (which prints to the
+// page's edges): both keep a margin from the page's sides.
+TEST_F(PrintingScenario, HeaderAndFooterKeepClearOfTheEdgesOfAPdfFilesPage)
+{
+    ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
+    // As in a program just started (the tiling of earlier tests lives on
+    // in this process).
+    ViewServices::Get().TileSettings() = TilePrintSettings();
+    QAction *a4 = MenuItem(*app->MainFrame(), CVeskPrintApp::ID_FILE_NEW_A4);
+    ASSERT_NE(a4, nullptr);
+    a4->trigger();
+    QApplication::processEvents();
+    ASSERT_NE(View(), nullptr);
+    Then([&](QWidget *w) {
+        auto *sheet = dynamic_cast<COptionSheet *>(w);
+        ASSERT_NE(sheet, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+        sheet->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        auto *tabs = sheet->findChild<QTabWidget *>();
+        QTabBar *bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(sheet->m_header)).center());
+        ASSERT_EQ(tabs->currentWidget(), sheet->m_header);
+        struct Line {
+            unsigned position, text;
+            int item; // 1 左端, 3 右端
+            const char *words;
+        } lines[] = {{1190, 1191, 1, "HEADLEFT"}, {1158, 1159, 3, "FOOTRIGHT"}};
+        for (const Line &line : lines) {
+            auto *combo = ui::FindControl<QComboBox>(sheet->m_header, line.position);
+            combo->setFocus();
+            QTest::keyClick(combo, Qt::Key_Home);
+            for (int i = 0; i < line.item; ++i)
+                QTest::keyClick(combo, Qt::Key_Down);
+            ASSERT_EQ(combo->currentIndex(), line.item);
+            auto *edit = ui::FindControl<QLineEdit>(sheet->m_header, line.text);
+            ASSERT_TRUE(edit->isEnabled());
+            edit->setFocus();
+            QTest::keyClicks(edit, line.words);
+        }
+        sheet->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    ASSERT_TRUE(Command(32809)); // 印刷ｵﾌﾟｼｮﾝ
+    ASSERT_EQ(Doc()->FooterText, "FOOTRIGHT");
+    const QString pdf = PrintToPdf();
+    ASSERT_EQ(pdftools::Pages(pdf), 1) << pdftools::Info(pdf).toStdString();
+    // The words' boxes in points on the 595-point page.
+    const QString boxes = pdftools::Run("pdftotext", {"-bbox", pdf, "-"});
+    auto box = [&](const char *word, const char *edge) {
+        const QRegularExpression re(QStringLiteral("<word ([^>]*)>%1</word>").arg(QLatin1String(word)));
+        const QString attrs = re.match(boxes).captured(1);
+        const QRegularExpression value(QStringLiteral("%1=\"([0-9.]+)\"").arg(QLatin1String(edge)));
+        const QRegularExpressionMatch m = value.match(attrs);
+        return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
+    };
+    const double mm = 72 / 25.4;
+    EXPECT_GE(box("HEADLEFT", "xMin"), 4 * mm) << boxes.toStdString();
+    const double right = box("FOOTRIGHT", "xMax");
+    EXPECT_GT(right, 0) << boxes.toStdString();
+    EXPECT_LE(right, 595 - 4 * mm);
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }

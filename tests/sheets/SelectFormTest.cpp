@@ -298,3 +298,38 @@ TEST(SelectForm, OpenDesignsOrientationAndLayoutAreShownAndKept)
     EXPECT_EQ(dlg.m_bResultPortrait, 0);
     EXPECT_EQ(dlg.m_bResultSameLayout, 0);
 }
+
+// A maker or kind none of whose sheets has the size chosen shows all its
+// sheets (全て) instead of an empty list; a size chosen on its button, or a
+// kind with no sheet at all, keeps the size.
+TEST(SelectForm, AKindWithoutSheetsOfTheSizeShowsEverySize)
+{
+    for (bool atOpening : {false, true}) {
+        SCOPED_TRACE(atOpening ? "opening on the disc sheets" : "choosing the disc sheets");
+        CSelectForm dlg;
+        loadShipped(dlg);
+        dlg.m_strMaker = Sjis(atOpening ? "直接印刷" : "定形");
+        dlg.m_strPaperName.clear();
+        dlg.m_nSize = 0; // A4
+        dlg.show();
+        if (!atOpening)
+            QTest::mouseClick(child<QPushButton>(dlg, 1674), Qt::LeftButton); // CD直接印刷
+        EXPECT_TRUE(child<QPushButton>(dlg, 1674)->isChecked());
+        ASSERT_FALSE(dlg.Lines().empty());
+        for (const auto &line : dlg.Lines())
+            EXPECT_EQ(line.rfind("12cm ", 0), 0u) << codepage::toUtf8(line);
+        EXPECT_TRUE(child<QPushButton>(dlg, 1673)->isChecked()); // 全て
+        ASSERT_NE(dlg.GetSelectedSheet(), nullptr);
+        EXPECT_EQ(dlg.GetSelectedSheet()->sheetUse, sheetnames::kCdSheetUse);
+
+        QTest::mouseClick(child<QPushButton>(dlg, 1670), Qt::LeftButton); // A4 on its button
+        EXPECT_TRUE(dlg.Lines().empty());
+        EXPECT_TRUE(child<QPushButton>(dlg, 1670)->isChecked());
+        QTest::mouseClick(child<QPushButton>(dlg, 1677), Qt::LeftButton); // ユーザーシート: none at all
+        EXPECT_TRUE(dlg.Lines().empty());
+        EXPECT_TRUE(child<QPushButton>(dlg, 1670)->isChecked());
+        QTest::mouseClick(child<QPushButton>(dlg, 1668), Qt::LeftButton); // 定型用紙 has A4
+        EXPECT_TRUE(child<QPushButton>(dlg, 1670)->isChecked());
+        EXPECT_FALSE(dlg.Lines().empty());
+    }
+}

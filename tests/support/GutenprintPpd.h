@@ -10,8 +10,10 @@
 #include <QString>
 
 // Writes the PPD of a Gutenprint model ("escp2-r300", "bjc-PIXMA-iP4500")
-// to path; false when the driver is not installed.
-inline bool WriteGutenprintPpd(const QString &model, const QString &path)
+// to path; false when the driver is not installed. afterScheduler: the job
+// lands as the driver's raster filter gets it, after the scheduler's PDF
+// filter has put its pages on the paper the job asks for.
+inline bool WriteGutenprintPpd(const QString &model, const QString &path, bool afterScheduler = false)
 {
     const QString driver = QStringLiteral("/usr/lib/cups/driver/gutenprint.5.3");
     if (!QFile::exists(driver))
@@ -27,7 +29,8 @@ inline bool WriteGutenprintPpd(const QString &model, const QString &path)
             continue;
         out += line + '\n';
         if (line.startsWith("*PCFileName"))
-            out += "*cupsFilter: \"application/pdf 0 pdfcopy\"\n";
+            out += afterScheduler ? "*cupsFilter: \"application/vnd.cups-pdf 0 pdfcopy\"\n"
+                                  : "*cupsFilter: \"application/pdf 0 pdfcopy\"\n";
     }
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(out) == out.size();

@@ -31,6 +31,11 @@ public:
         // The scheduler starts filters through its helpers in daemon/.
         QFile::link("/usr/lib/cups/daemon", d + "/bin/daemon");
         Write("bin/filter/pdfcopy", "#!/bin/sh\nif [ -n \"$6\" ]; then exec cat \"$6\"; else exec cat; fi\n", 0755);
+        // The system's PDF filter, for queues that take a job as the
+        // printer's raster filter would: after the scheduler has fitted
+        // its pages to the paper (PPDs whose filter reads
+        // application/vnd.cups-pdf).
+        QFile::link("/usr/lib/cups/filter/pdftopdf", d + "/bin/filter/pdftopdf");
         Write("cupsd.conf", QStringLiteral("Listen %1/cups.sock\nLogLevel warn\nBrowsing No\nWebInterface No\n"
                                            "DefaultAuthType None\nMaxJobs 100\nDirtyCleanInterval 0\n"
                                            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
@@ -84,11 +89,12 @@ public:
     QString Output() const { return m_dir.filePath("out/job.pdf"); }
     QString Spool() const { return m_dir.filePath("spool"); }
     // Waits until the queue's output file is complete (its last line ends
-    // a PDF) and returns its bytes.
-    QByteArray WaitForOutput(int timeoutMs = 20000) const
+    // a PDF) and returns its bytes; of another queue than the first, by
+    // its name.
+    QByteArray WaitForOutput(int timeoutMs = 20000, const QString &queue = QString()) const
     {
         for (int waited = 0; waited < timeoutMs; waited += 100) {
-            QFile f(Output());
+            QFile f(queue.isEmpty() ? Output() : m_dir.filePath("out/" + queue + ".pdf"));
             if (f.open(QIODevice::ReadOnly)) {
                 const QByteArray bytes = f.readAll();
                 if (bytes.trimmed().endsWith("%%EOF"))

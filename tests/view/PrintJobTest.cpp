@@ -590,3 +590,35 @@ TEST_F(PrintJobTest, ATransparentIllustrationOverAPictureBackgroundShowsTheBackg
         }
     }
 }
+
+// The page a job puts on its paper, and the printable area as the sheet
+// drawing sees it from the sheet's corner, the sheet lying centred on the
+// paper: the disc tray's smaller page, paper of the sheet's size with
+// margins, and a turned sheet on upright paper.
+TEST(JobPage, IsThePaperWithThePrintableAreaSeenFromTheCentredSheet)
+{
+    struct Case {
+        const char *what;
+        printing::PaperInfo paper;
+        double sheetW, sheetH;
+        double pageW, pageH;
+        int offsetX, offsetY, width, height;
+    } cases[] = {
+        {"a disc on the disc tray's page", {"CD5Inch", 1161, 1161, 0, 0, 0, 0}, 1200, 1200, 1161, 1161, 20, 20, 1161,
+         1161},
+        {"A4 with margins", {"A4", 2100, 2970, 35, 148, 123, 71}, 2100, 2970, 2100, 2970, 35, 148, 1942, 2751},
+        {"turned A4 on upright A4", {"A4", 2100, 2970, 35, 148, 123, 71}, 2970, 2100, 2970, 2100, 71, 35, 2751, 1942},
+        {"a postcard on A4", {"A4", 2100, 2970, 35, 148, 123, 71}, 1000, 1480, 2100, 2970, -515, -597, 1942, 2751},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const JobPage page = JobPageOn(c.paper, c.sheetW, c.sheetH);
+        EXPECT_EQ(page.width, c.pageW);
+        EXPECT_EQ(page.height, c.pageH);
+        ASSERT_TRUE(page.printable.valid);
+        EXPECT_EQ(page.printable.offsetX, c.offsetX);
+        EXPECT_EQ(page.printable.offsetY, c.offsetY);
+        EXPECT_EQ(page.printable.width, c.width);
+        EXPECT_EQ(page.printable.height, c.height);
+    }
+}

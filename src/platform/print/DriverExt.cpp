@@ -217,6 +217,86 @@ bool ReadDriverOptions(const QString &printer, DriverOptions &out)
     return ok;
 }
 
+namespace {
+
+// A PPD page size as the program measures paper: its imageable area turned
+// into margins.
+PaperInfo PaperOfPpdSize(const ppd_size_t &s, const QString &name)
+{
+    PaperInfo p;
+    p.name = name;
+    p.width = TenthMm(s.width);
+    p.length = TenthMm(s.length);
+    p.left = std::max(0, TenthMm(s.left));
+    p.bottom = std::max(0, TenthMm(s.bottom));
+    p.right = std::max(0, TenthMm(s.width - s.right));
+    p.top = std::max(0, TenthMm(s.length - s.top));
+    return p;
+}
+
+bool Plausible(const PaperInfo &p)
+{
+    // Up to ten metres: a roll of continuous paper, not a broken size.
+    return p.width > 0 && p.length > 0 && p.width <= 100000 && p.length <= 100000 && p.left + p.right < p.width &&
+           p.top + p.bottom < p.length;
+}
+
+} // namespace
+
+bool FindJobPaper(const QString &printer, const QString &media, PaperInfo &out)
+{
+    out = PaperInfo();
+    if (printer.isEmpty() || media.isEmpty())
+        return false;
+    const QByteArray name = printer.toUtf8(), key = media.toUtf8();
+    pwg_media_t *pwg = pwgMediaForPWG(key.constData());
+    // The queue's own driver first: its keywords name sizes no standard
+    // knows (a disc tray's "CD5Inch"), and its imageable area is what the
+    // printer really prints.
+    if (const char *file = cupsGetPPD2(CUPS_HTTP_DEFAULT, name.constData())) {
+        const QByteArray path(file);
+        if (ppd_file_t *ppd = ppdOpenFile(path.constData())) {
+            ppd_size_t *size = ppdPageSize(ppd, key.constData());
+            if (!size && pwg && pwg->ppd)
+                size = ppdPageSize(ppd, pwg->ppd);
+            if (size)
+                out = PaperOfPpdSize(*size, media);
+            ppdClose(ppd);
+        }
+        QFile::remove(QFile::decodeName(path));
+        if (Plausible(out))
+            return true;
+    }
+    // A queue without a PPD: the scheduler's media of that name.
+    if (cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr)) {
+        if (cups_dinfo_t *info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+            cups_size_t size;
+            if (cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, key.constData(), CUPS_MEDIA_FLAGS_DEFAULT,
+                                       &size)) {
+                out.name = media;
+                out.width = size.width / 10;
+                out.length = size.length / 10;
+                out.left = size.left / 10;
+                out.bottom = size.bottom / 10;
+                out.right = size.right / 10;
+                out.top = size.top / 10;
+            }
+            cupsFreeDestInfo(info);
+        }
+        cupsFreeDests(1, dest);
+        if (Plausible(out))
+            return true;
+    }
+    // A self-describing name carries its size.
+    out = PaperInfo();
+    if (pwg) {
+        out.name = media;
+        out.width = pwg->width / 10;
+        out.length = pwg->length / 10;
+    }
+    return Plausible(out);
+}
+
 bool DriverExt::OpenFromSetup(const QString &printer, const DeviceMode *given)
 {
     Close();

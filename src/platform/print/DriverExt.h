@@ -80,6 +80,13 @@ bool ReadDriverOptions(const QString &printer, DriverOptions &out);
 // Reads a PPD file (tests, and the queue reader above).
 bool ReadPpdFile(const QString &path, DriverOptions &out);
 
+// The paper a job's media names on a queue: its size and unprintable
+// margins (0.1 mm, upright as the driver lists it). The media is the queue's
+// own page-size keyword ("CD5Inch", "Custom.120x120mm") or a PWG name
+// ("iso_a4_210x297mm", "custom_120.0x120.0mm"). False when neither the
+// queue's PPD, the scheduler nor the name itself tells its size.
+bool FindJobPaper(const QString &printer, const QString &media, PaperInfo &out);
+
 // Paper codes of SetPaperSize: DEVMODE paper numbers below 256, 256 a user
 // size, 259 a postcard sheet, 260 a return-postcard sheet.
 enum PaperCode { PaperUser = 256, PaperPostcard = 259, PaperReturnPostcard = 260 };

@@ -343,7 +343,8 @@ void CSelectForm::OnInitDialog()
 {
     setWindowTitle(m_bSelectionMode ? QStringLiteral("用紙の選択") : QStringLiteral("用紙の設定"));
     m_store.results.clear();
-    FillSheetList();
+    m_nSize = std::clamp(m_nSize, 0, 3);
+    FillSheetListOfMaker();
     // Only the button whose filter text is the maker text is checked.
     m_makers->setExclusive(false);
     for (QAbstractButton *button : m_makers->buttons())
@@ -460,12 +461,27 @@ void CSelectForm::paintPicture(QPainter &painter, const QRect &rect)
     PaintSheetPicture(painter, rect, GetSelectedSheet(), 1, 4, true, m_nOrientation == 0, m_nLabelReverse != 0);
 }
 
+void CSelectForm::FillSheetListOfMaker()
+{
+    FillSheetList();
+    if (!m_lineTexts.empty() || m_nSize == kSizeAll)
+        return;
+    const int chosen = m_nSize;
+    m_nSize = kSizeAll;
+    FillSheetList();
+    if (m_lineTexts.empty()) {
+        // No sheet of any size: the size chosen stays.
+        m_nSize = chosen;
+        FillSheetList();
+    }
+}
+
 void CSelectForm::OnMakerButton(int index)
 {
     UpdateData(true);
     m_nMaker = index;
     m_strMaker = MakerFilterText(index);
-    FillSheetList();
+    FillSheetListOfMaker();
     m_picture->update();
 }
 

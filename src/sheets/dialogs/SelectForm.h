@@ -24,6 +24,7 @@ class CSelectForm : public SheetDialog
 public:
     static constexpr int kMakerButtons = 16;
     static constexpr int kMakerAll = 14;
+    static constexpr int kSizeAll = 3; // the size button 全て
 
     explicit CSelectForm(QWidget *parent = nullptr);
 
@@ -61,6 +62,10 @@ public:
     // The filter text of a maker or kind button.
     static const std::string &MakerFilterText(int index);
     void FillSheetList();
+    // Fills the list for the maker or kind just chosen: when none of its
+    // sheets has the size chosen, every size is shown rather than an empty
+    // list that looks as if it had no sheets.
+    void FillSheetListOfMaker();
     FORMDATA *GetSelectedSheet() const;
     void UpdateSheetControls();
     void UpdateMakerButtons();
