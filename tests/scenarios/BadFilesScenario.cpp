@@ -237,7 +237,8 @@ std::vector<std::string> FacesOf(CLbParts &part)
 // inside a group) shows in "ＭＳ 明朝" once opened, and the art text is drawn
 // rather than left out. A face this computer has keeps the name the part
 // gives it, though the file's own font list carries its other name. Saved
-// and opened again, the document keeps what the opening gave it.
+// and opened again, the document keeps what the opening gave it. A layout
+// file read into the open document is mended the same way.
 TEST_F(Scenario, EveryKindOfPartShowsInAFaceThisComputerHas)
 {
     ASSERT_TRUE(Start());
@@ -245,7 +246,7 @@ TEST_F(Scenario, EveryKindOfPartShowsInAFaceThisComputerHas)
     const std::string english = "IPAexGothic";
     if (!fonts::isFaceInstalled(english))
         GTEST_SKIP() << "IPAexGothic is not installed";
-    const QString path = tmp.filePath("docs/faces.VPF");
+    const QString path = tmp.filePath("docs/faces.VPF"), layout = tmp.filePath("docs/faces.VLF");
     {
         CVeskDoc doc;
         doc.m_bAutoDelete = false;
@@ -278,6 +279,7 @@ TEST_F(Scenario, EveryKindOfPartShowsInAFaceThisComputerHas)
         page.AddPart(frame);
         page.AddPart(sample::Text("ABC", {100, 250, 300, 350}, 140, english));
         ASSERT_TRUE(doc.SaveFile(path, DOCMODE_DOCUMENT));
+        ASSERT_TRUE(doc.SaveFile(layout, DOCMODE_LAYOUT));
     }
     auto check = [&] {
         ASSERT_NE(Doc(), nullptr);
@@ -311,6 +313,12 @@ TEST_F(Scenario, EveryKindOfPartShowsInAFaceThisComputerHas)
         ASSERT_TRUE(Command(ui::ID_FILE_SAVE_AS));
         app->CloseAllDocuments(true);
         fileAnswers = {again};
+        ASSERT_TRUE(Command(ui::ID_FILE_OPEN));
+        check();
+    }
+    {
+        STEP("read the layout file made elsewhere into the open document");
+        fileAnswers = {layout};
         ASSERT_TRUE(Command(ui::ID_FILE_OPEN));
         check();
     }
