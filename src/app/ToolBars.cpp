@@ -215,6 +215,17 @@ void CFontBar::CreateButtons()
     const QFontMetrics metrics = m_faceLatin->fontMetrics();
     const int need = metrics.horizontalAdvance(strings::text(42149)) + metrics.averageCharWidth() / 2 + 2;
     const int grow = std::max(0, need - field.width());
+    // So does the size box, until the longest size one may type (up to
+    // 999 points, with decimals) shows whole.
+    QStyleOptionComboBox sizeOption;
+    sizeOption.initFrom(m_size);
+    sizeOption.editable = true;
+    sizeOption.rect = QRect(0, 0, 56, 22);
+    const QRect sizeField =
+        m_size->style()->subControlRect(QStyle::CC_ComboBox, &sizeOption, QStyle::SC_ComboBoxEditField, m_size);
+    const QFontMetrics sizeMetrics = m_size->fontMetrics();
+    const int sizeNeed = sizeMetrics.horizontalAdvance(QStringLiteral("888.88")) + sizeMetrics.averageCharWidth() + 4;
+    const int sizeGrow = std::max(0, sizeNeed - sizeField.width());
     const std::vector<BARITEMPOS> pos{
         {1152, 12, 7, 144, 22},
         {32876, 160, 6, 25, 24},
@@ -224,10 +235,10 @@ void CFontBar::CreateButtons()
         {33007, 368 + grow, 6, 25, 24},
         {33008, 396 + grow, 6, 25, 24},
         {2152, 424 + grow, -1, 2, 25},
-        {1153, 428 + grow, 7, 56, 22},
-        {1150, 488 + grow, 6, 25, 24},
-        {32879, 515 + grow, 6, 25, 24},
-        {32878, 544 + grow, 6, 25, 24},
+        {1153, 428 + grow, 7, 56 + sizeGrow, 22},
+        {1150, 488 + grow + sizeGrow, 6, 25, 24},
+        {32879, 515 + grow + sizeGrow, 6, 25, 24},
+        {32878, 544 + grow + sizeGrow, 6, 25, 24},
     };
     const std::vector<BARBUTTONBITMAPS> img{
         {32876, Run(3177), 3176}, {32877, Run(3182), 3176}, {33007, Run(3187), 3176}, {33008, Run(3192), 3176},

@@ -171,9 +171,9 @@ public:
     // in the file (not owned); null otherwise.
     CFontList *FileFontList = nullptr;
     DocDefaultAttributes DefaultAttributes;
-    // After an open: every face of every part that this machine does not
-    // have (or that the file's own list does not name) becomes "ＭＳ 明朝",
-    // else the first installed face.
+    // After an open or a layout file read: every face of every part (of
+    // every kind, children of groups too) that this machine does not have
+    // becomes "ＭＳ 明朝", else the first installed face.
     void FixMissingFonts();
 
     // ui::Document.

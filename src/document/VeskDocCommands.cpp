@@ -101,40 +101,39 @@ bool CVeskDoc::OnOpenDocument(const QString &path)
 
 void CVeskDoc::FixMissingFonts()
 {
-    if (!FileFontList)
-        return;
-    constexpr unsigned kFontNames = 1; // the parts' face-name property
+    // Property 1 gives every face a part names; kinds that keep the face of
+    // their half-width text apart (art text, merge frames) give it as 15.
+    // Property 1 replaces them all.
+    constexpr unsigned kFontNames = 1;
+    constexpr unsigned kLatinFontNames = 15;
     std::vector<std::string> faces;
     for (auto *side : {&FrontPages, &BackPages})
         for (auto &page : *side)
-            for (CLbParts *part : page->GetParts()) {
-                std::vector<std::string> names;
-                part->GetProperty(kFontNames, &names, nullptr);
-                for (std::string &name : names)
-                    if (!name.empty() && std::find(faces.begin(), faces.end(), name) == faces.end())
-                        faces.push_back(std::move(name));
-            }
+            for (CLbParts *part : page->GetParts())
+                for (unsigned id : {kFontNames, kLatinFontNames}) {
+                    std::vector<std::string> names;
+                    part->GetProperty(id, &names, nullptr);
+                    for (std::string &name : names)
+                        if (!name.empty() && std::find(faces.begin(), faces.end(), name) == faces.end())
+                            faces.push_back(std::move(name));
+                }
     if (faces.empty())
         return;
     const CFontList *installed = DocServices::Get().InstalledFonts();
     auto isInstalled = [installed](const std::string &face) {
         return (installed && installed->Find(face)) || fonts::isFaceInstalled(face);
     };
-    // A file written without a font list names none of its faces: then only
-    // what this machine lacks is replaced, rather than every face.
-    const bool fileNamesFaces = !FileFontList->IsEmpty();
     const std::string mincho = codepage::fromUnicodeLossy(strings::text(42047));
     std::string fallback = mincho;
     if (!isInstalled(mincho) && installed && installed->GetCount() > 0)
         fallback = installed->GetAt(0)->elfLogFont.faceName();
+    // A face this computer has is kept under the name the part gives it,
+    // whatever name of it the file's own font list carries (a family has an
+    // English and a Japanese name): the document keeps its typeface.
     FontReplacements list;
-    for (const std::string &face : faces) {
-        const bool named = !fileNamesFaces || FileFontList->FindIndex(face) >= 0;
-        if (named && isInstalled(face))
-            continue;
-        if (face != fallback)
+    for (const std::string &face : faces)
+        if (!isInstalled(face) && face != fallback)
             list.push_back({face, fallback});
-    }
     if (list.empty())
         return;
     for (auto *side : {&FrontPages, &BackPages})
@@ -246,6 +245,8 @@ bool CVeskDoc::LoadLayoutFile(const QString &path)
 {
     if (!LoadFile(path, DOCMODE_LAYOUT))
         return false;
+    // A layout file from another computer may name faces this one lacks.
+    FixMissingFonts();
     // The pages the views showed are gone: they start again from the first
     // label. A layout read into a document is a change to it.
     SetModifiedFlag(true);

@@ -303,7 +303,7 @@ CLbParts *CLbGroupParts::Clone(int extra)
 
 bool CLbGroupParts::GetProperty(unsigned id, void *out, int *extra)
 {
-    if (id != PROP_FONT_NAMES || !out)
+    if ((id != PROP_FONT_NAMES && id != PROP_LATIN_FONT_NAMES) || !out)
         return false;
     auto &names = *static_cast<std::vector<std::string> *>(out);
     for (CLbParts *child : m_children) {

@@ -66,8 +66,10 @@ public:
     // Gives the children up (to the page, when ungrouping).
     std::list<CLbParts *> TakeChildren();
 
-    // Font names used (identifier 1 of GetProperty and SetProperty).
+    // Font names used (identifier 1 of GetProperty and SetProperty; 15 of
+    // GetProperty asks the children for the faces of their half-width text).
     static constexpr unsigned PROP_FONT_NAMES = 1;
+    static constexpr unsigned PROP_LATIN_FONT_NAMES = 15;
 
 private:
     // Factors of a handle drag and the anchor they apply about.

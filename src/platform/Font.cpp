@@ -165,6 +165,12 @@ Font::Data::Glyph Font::Data::makeGlyph(char32_t ch, bool upright) const
     Glyph g;
     g.upright = vertical && upright;
     g.index = g.upright ? face->verticalGlyphIndex(ch) : face->glyphIndex(ch);
+    if (g.upright && fonts::turnsInVertical(ch) && g.index != 0 && g.index == face->glyphIndex(ch)) {
+        // The face has no vertical form of a character that vertical writing
+        // turns: it lies on its side with the column, as it would have been
+        // drawn, rather than standing across it.
+        g.upright = false;
+    }
     g.shape = face->glyph(g.index, bold);
     const fonts::detail::FaceInfo &fi = face->info();
 
@@ -790,6 +796,42 @@ bool isUprightInVertical(char32_t ch)
     return (ch >= 0x1100 && ch <= 0x115F) || (ch >= 0x2E80 && ch <= 0xA4CF) || (ch >= 0xAC00 && ch <= 0xD7A3) ||
            (ch >= 0xF900 && ch <= 0xFAFF) || (ch >= 0xFE30 && ch <= 0xFE4F) || (ch >= 0xFF00 && ch <= 0xFF60) ||
            (ch >= 0xFFE0 && ch <= 0xFFE6) || (ch >= 0x20000 && ch <= 0x3FFFD);
+}
+
+bool turnsInVertical(char32_t ch)
+{
+    switch (ch) {
+    case 0x2010: // ‐
+    case 0x2014: // —
+    case 0x2015: // ―
+    case 0x2025: // ‥
+    case 0x2026: // …
+    case 0x2212: // −
+    case 0x301C: // 〜
+    case 0x3030: // 〰
+    case 0x30A0: // ゠
+    case 0x30FC: // ー
+    case 0xFF08: // （
+    case 0xFF09: // ）
+    case 0xFF0D: // －
+    case 0xFF1C: // ＜
+    case 0xFF1D: // ＝
+    case 0xFF1E: // ＞
+    case 0xFF3B: // ［
+    case 0xFF3D: // ］
+    case 0xFF3F: // ＿
+    case 0xFF5B: // ｛
+    case 0xFF5C: // ｜
+    case 0xFF5D: // ｝
+    case 0xFF5E: // ～
+    case 0xFF5F: // ｟
+    case 0xFF60: // ｠
+    case 0xFFE3: // ￣
+        return true;
+    default:
+        // 〈〉《》「」『』【】 and 〔〕〖〗〘〙〚〛.
+        return (ch >= 0x3008 && ch <= 0x3011) || (ch >= 0x3014 && ch <= 0x301B);
+    }
 }
 
 bool isFaceInstalled(std::string_view cp932FaceName)

@@ -329,6 +329,11 @@ void copyTextField(char *field, size_t size, std::string_view cp932);
 // True when a character (Unicode) stands upright in vertical writing: the
 // full-width (double-byte) characters. Half-width ones lie on their side.
 bool isUprightInVertical(char32_t ch);
+// True for the full-width characters that vertical writing turns with the
+// column (the long vowel mark, dashes, wave dashes, ellipses, brackets, the
+// signs of equality and comparison): a face without a vertical form of one
+// shows it turned a quarter clockwise, as a half-width character lies.
+bool turnsInVertical(char32_t ch);
 
 // Converts a 16.16 outline point to doubles.
 inline double toDouble(FIXED f)

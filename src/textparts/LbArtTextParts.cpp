@@ -1,6 +1,7 @@
 #include "textparts/LbArtTextParts.h"
 #include "foundation/Geometry.h"
 
+#include "parts/FontReplace.h"
 #include "platform/Dc.h"
 #include "textengine/Text3D.h"
 #include "textparts/LbTextParts.h"
@@ -257,6 +258,27 @@ int CLbArtTextParts::ReplaceFontName(int kind, const std::vector<std::pair<std::
     CArtShared::MeasureText(m_param, m_dScale);
     PushBlock();
     return 1;
+}
+
+bool CLbArtTextParts::GetProperty(unsigned id, void *out, int *)
+{
+    if ((id != 1 && id != 15) || !out)
+        return false;
+    auto &faces = *static_cast<std::vector<std::string> *>(out);
+    const std::string face = m_param.Face(id == 1);
+    if (std::find(faces.begin(), faces.end(), face) == faces.end())
+        faces.push_back(face);
+    return true;
+}
+
+bool CLbArtTextParts::SetProperty(unsigned id, const void *in, int *)
+{
+    if ((id != 1 && id != 15) || !in)
+        return false;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const FONTREPLACE &r : *static_cast<const FontReplacements *>(in))
+        pairs.emplace_back(r.face, r.replacement);
+    return ReplaceFontName(int(id), pairs) != 0;
 }
 
 int CLbArtTextParts::SetAttribute(int kind, const AttrValue &v, const int mask[6])

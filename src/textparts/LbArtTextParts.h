@@ -86,6 +86,11 @@ public:
     bool IsText() override { return false; }
     CLbParts *Clone(int extra = 0) override;
     bool IsBlankStyle() override { return m_wOutlineOnly != 0; }
+    // The faces as every part kind answers them: property 1 adds the
+    // full-width face and 15 the half-width one to a std::vector<std::string>;
+    // SetProperty 1 or 15 takes a FontReplacements list for both faces.
+    bool GetProperty(unsigned id, void *out, int *extra) override;
+    bool SetProperty(unsigned id, const void *in, int *extra) override;
     void DrawDirect(Dc *dc, DRAWOPTIONS *options) override;
     CStockParamParts *CreateStockParam() override;
 

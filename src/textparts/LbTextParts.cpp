@@ -559,12 +559,8 @@ void CLbTextParts::DrawDirect(Dc *dc, DRAWOPTIONS *options)
     const CRectD f = GetTextFrame();
 
     // The box around the text, then the grey outline of a part not edited.
-    {
-        CPointD pts[2] = {{f.left - m_dMarginX, f.top - m_dMarginY}, {f.right + m_dMarginX, f.bottom + m_dMarginY}};
-        m_frameFig.SetFrame(pts, m_dAngle, m_wFlip);
-        if (m_frameFig.Look().pen.nLineType != 0 || m_frameFig.Look().fill.nFillMode != 0)
-            m_frameFig.Draw(dc, options);
-    }
+    if (PlaceFrameFig())
+        m_frameFig.Draw(dc, options);
     if (!m_bEditing)
         DrawGhostOutline(dc, options);
 
@@ -650,6 +646,25 @@ void CLbTextParts::DrawDirect(Dc *dc, DRAWOPTIONS *options)
         dc->Polyline(pts, 5);
         dc->RestoreDC(saved);
     }
+}
+
+bool CLbTextParts::PlaceFrameFig()
+{
+    const CRectD f = GetTextFrame();
+    const CPointD pts[2] = {{f.left - m_dMarginX, f.top - m_dMarginY}, {f.right + m_dMarginX, f.bottom + m_dMarginY}};
+    m_frameFig.SetFrame(pts, m_dAngle, m_wFlip);
+    return m_frameFig.Look().pen.nLineType != 0 || m_frameFig.Look().fill.nFillMode != 0;
+}
+
+CRectD CLbTextParts::GetCacheExtent()
+{
+    CRectD r = CLbRectParts::GetCacheExtent();
+    if (PlaceFrameFig()) {
+        const CRectD box = m_frameFig.GetCacheExtent();
+        r = {std::min(r.left, box.left), std::min(r.top, box.top), std::max(r.right, box.right),
+             std::max(r.bottom, box.bottom)};
+    }
+    return r;
 }
 
 void CLbTextParts::DrawCachedPrePass(Dc *dc, DRAWOPTIONS *)

@@ -111,6 +111,9 @@ public:
     // dc (none when printing).
     TextShadowCache *ShadowKeep(const Dc &dc);
     void DrawCachedPrePass(Dc *dc, DRAWOPTIONS *options) override;
+    // The off-screen rendering holds the box around the text too: its
+    // margins, line and shadow reach past the text's own outline.
+    CRectD GetCacheExtent() override;
 
     // ---- In-place editing through the host's edit window --------------------
     // 1 when the edit window stands and editing can start; 0 when the window
@@ -229,6 +232,10 @@ public:
     int32_t m_bSnug = 0;
 
 protected:
+    // The box around the text placed over the text frame and its margins,
+    // turned and flipped with the part; true when it draws anything.
+    bool PlaceFrameFig();
+
     // Caret helpers.
     void CaretLeft(int flag);
     void CaretRight();

@@ -131,6 +131,9 @@ void CTextEditPane::paintEvent(QPaintEvent *)
     image.fill(Qt::white);
     if (m_pPart) {
         RasterDc dc(&image);
+        // A screen, as the design view is: thin strokes of small text show
+        // in grey rather than drop out.
+        dc.SetSmoothText(true);
         const CRectD f = m_pPart->GetTextFrame();
         dc.SetMapMode(MM_ANISOTROPIC);
         dc.SetWindowOrg(RoundToInt(f.left), RoundToInt(f.top));

@@ -325,6 +325,13 @@ void CVeskTextView::keyPressEvent(QKeyEvent *event)
             QMetaObject::invokeMethod(view, [view] { view->EndTextEditing(); }, Qt::QueuedConnection);
         return;
     }
+    // Esc first drops a selection of the text; without one it is the
+    // view's Esc, which ends the editing.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !(Part() && Part()->m_bSelection)) {
+        if (CVeskView *view = m_pView)
+            QMetaObject::invokeMethod(view, [view] { view->OnEscape(); }, Qt::QueuedConnection);
+        return;
+    }
     const int before = TextBytes();
     CTextEditPane::keyPressEvent(event);
     if (LastResult() != 1)

@@ -104,9 +104,12 @@ bool CVeskView::ApplyTextAttribute(CLbParts *part, int code, const AttrValue &va
     auto *frame = dynamic_cast<CLbFrameParts *>(part);
     if (!text && !art && !frame) {
         // Kinds without text attributes of their own take the code as a
-        // plain property; they are neither redrawn nor marked.
-        const std::string *face = std::get_if<std::string>(&value);
-        part->SetProperty(unsigned(code), face ? static_cast<const void *>(face) : nullptr, nullptr);
+        // plain property; they are neither redrawn nor marked. A face goes
+        // to none of them: their property 1 is the replacement list of a
+        // document's missing faces, which a face name is not.
+        if (std::holds_alternative<std::string>(value))
+            return false;
+        part->SetProperty(unsigned(code), nullptr, nullptr);
         return false;
     }
     part->Invalidate(&Host, 1);

@@ -8,6 +8,8 @@
 #include "parts/LbParts.h"
 #include "platform/Dc.h"
 #include "platform/Messages.h"
+#include "textparts/LbTextParts.h"
+#include "view/VeskTextView.h"
 #include "view/ViewServices.h"
 
 #include <algorithm>
@@ -267,6 +269,10 @@ void CVeskView::ToggleSheetView()
 
 void CVeskView::RepositionInPlaceWindow()
 {
-    if (CurPage && CurPage->m_pInPlaceEditPart)
-        CurPage->m_pInPlaceEditPart->RepositionInPlaceEdit(&Host, nullptr);
+    if (!CurPage || !CurPage->m_pInPlaceEditPart)
+        return;
+    CurPage->m_pInPlaceEditPart->RepositionInPlaceEdit(&Host, nullptr);
+    // The caret follows its text to the pane's new place and scale.
+    if (TextPane && TextPane->Part() == CurPage->m_pInPlaceEditPart && TextPane->Part()->m_bEditing)
+        TextPane->Part()->UpdateCaret(TextPane);
 }

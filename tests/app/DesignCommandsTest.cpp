@@ -21,6 +21,7 @@
 #include "view/VeskView.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -270,6 +271,22 @@ TEST_F(DesignCommands, TheFontBarsLatinBoxShowsItsWholeFirstEntry)
     const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
     const QFontMetrics metrics = box->fontMetrics();
     EXPECT_GE(field.width() - metrics.averageCharWidth() / 2, metrics.horizontalAdvance(strings::text(42149)));
+}
+
+// A typed size with decimals shows whole, the first digit too.
+TEST_F(DesignCommands, TheFontBarsSizeBoxShowsAWholeSize)
+{
+    QComboBox *box = Frame().m_wndFontBar.m_size;
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->lineEdit(), nullptr);
+    const QFontMetrics metrics = box->lineEdit()->fontMetrics();
+    for (const QString &size : {QStringLiteral("10.55"), QStringLiteral("999.9")}) {
+        SCOPED_TRACE(size.toStdString());
+        box->setEditText(size);
+        box->lineEdit()->setCursorPosition(size.size());
+        // The line edit keeps a margin of its own inside its frame.
+        EXPECT_GE(box->lineEdit()->contentsRect().width() - 4, metrics.horizontalAdvance(size));
+    }
 }
 
 TEST_F(DesignCommands, TheLabelSwitchDialogOpensFromTheViewMenuOnASheetOfLabels)

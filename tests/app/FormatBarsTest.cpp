@@ -19,11 +19,14 @@
 #include "parts/LbFigParts.h"
 #include "parts/LbLineParts.h"
 #include "parts/LbPage.h"
+#include "parts/LbStampParts.h"
+#include "parts/StampLayout.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/Strings.h"
 #include "textparts/LbArtTextParts.h"
 #include "textparts/LbTextParts.h"
+#include "textparts/calendar/LbCalendarParts.h"
 #include "view/VeskTextView.h"
 #include "view/VeskView.h"
 
@@ -234,7 +237,9 @@ TEST_F(FormatBars, TheLineStyleBoxShowsEachItemAsTheLineTypeItSets)
     EXPECT_EQ(fig->Look().pen.nLineType, 1);
 }
 
-TEST_F(FormatBars, FaceAndColourReachTextArtTextAndMergeFramesButNotFigures)
+// A seal and a calendar keep their faces: the face of the bar is not theirs
+// to take (their face property is the list that repairs missing faces).
+TEST_F(FormatBars, FaceAndColourReachTextArtTextAndMergeFramesButNotFiguresSealsOrCalendars)
 {
     CLbTextParts *text = Text("文字");
     auto *art = new CLbArtTextParts;
@@ -244,6 +249,16 @@ TEST_F(FormatBars, FaceAndColourReachTextArtTextAndMergeFramesButNotFigures)
     CLbFrameParts *frame = MergeFrame(mincho, mincho);
     auto *fig = Add(sample::Figure(CLbFigParts::RECTANGLE, 0, 0, 100, 100, RGB(1, 2, 3)));
     const PENPARAM pen = fig->Look().pen;
+    auto *seal = new CLbStampParts;
+    seal->Record() = StampRecord::Default();
+    seal->AddPoint({200, 0});
+    PrepareStampLayout(nullptr, *seal, CPointD(150, 150), true);
+    Add(seal);
+    auto *calendar = Add(new CLbCalendarParts);
+    calendar->AddPoint({-300, 100});
+    calendar->MoveHandle(nullptr, 4, 200, 200);
+    const std::string sealFace = seal->Record().FaceName();
+    const std::string dayFace = calendar->m_param.dayFont.FaceName();
     Idle();
 
     CFontComboBox *box = FontBar().m_faceJapanese;
@@ -267,6 +282,8 @@ TEST_F(FormatBars, FaceAndColourReachTextArtTextAndMergeFramesButNotFigures)
     faces.clear();
     frame->GetProperty(15, &faces, nullptr);
     EXPECT_EQ(faces.back(), chosen);
+    EXPECT_EQ(seal->Record().FaceName(), sealFace);
+    EXPECT_EQ(calendar->m_param.dayFont.FaceName(), dayFace);
 
     AnswerPalette(RGB(200, 10, 20));
     ASSERT_TRUE(Frame().ExecuteCommand(1150));

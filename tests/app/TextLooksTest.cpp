@@ -199,6 +199,45 @@ TEST_F(TextLooks, ASeeThroughBoxShowsTheColourChosenInItsSheet)
     EXPECT_LT(Count(after, Reddish), 50) << "nothing left of the old box";
 }
 
+// A see-through or blurred text keeps the whole of its box: the picture the
+// effect is worked on holds the box's margins, not only the text. (A blurred
+// box fades towards its edge, so any tint of red counts there.)
+TEST_F(TextLooks, ABoxWithABlockEffectKeepsItsMargins)
+{
+    CLbTextParts *text = AddBoxedText(RGB(255, 0, 0));
+    text->m_dMarginX = text->m_dMarginY = 15; // 1.5 mm
+    view->SetFixedZoom(5);                    // 200 %: 1 mm is 7.5 pixels
+    auto box = [&](bool faint) {
+        view->ui::View::InvalidateRect(nullptr, true);
+        const QImage shot = Window();
+        QRect r;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (faint ? c.red() - c.blue() > 12 && c.red() - c.green() > 12 : Reddish(c))
+                    r = r.isNull() ? QRect(x, y, 1, 1) : r.united(QRect(x, y, 1, 1));
+            }
+        return r;
+    };
+    text->SetBlockEffect(BLOCKEFFECT{});
+    const QRect whole = box(false);
+    ASSERT_FALSE(whole.isNull());
+    const struct Case {
+        const char *what;
+        BLOCKEFFECT effect;
+        int slack;
+    } cases[] = {{"see-through", {40, 0}, 1}, {"blurred", {0, 4}, 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        text->SetBlockEffect(c.effect);
+        const QRect seen = box(c.effect.nBlur != 0);
+        EXPECT_LE(std::abs(seen.left() - whole.left()), c.slack);
+        EXPECT_LE(std::abs(seen.right() - whole.right()), c.slack);
+        EXPECT_LE(std::abs(seen.top() - whole.top()), c.slack);
+        EXPECT_LE(std::abs(seen.bottom() - whole.bottom()), c.slack);
+    }
+}
+
 TEST_F(TextLooks, TheBoxTransparencyThatTextsDoNotKeepIsGreyed)
 {
     AddBoxedText(RGB(255, 0, 0));

@@ -269,6 +269,43 @@ TEST(Font, VerticalFaceStandsFullWidthGlyphsUpright)
     EXPECT_EQ(a.gm.gmCellIncY, -500);
 }
 
+// A face without vertical forms (a Latin face chosen for Japanese text)
+// still turns the characters that vertical writing turns: they lie on their
+// side as a half-width character does. Characters that stand upright stay
+// so, and a face with vertical forms keeps its own.
+TEST(Font, CharactersThatTurnInVerticalWritingLieOnTheirSideWithoutAVerticalForm)
+{
+    struct Case {
+        const char *face, *ch;
+        bool tall; // the black box runs down the column
+    } cases[] = {
+        {"DejaVu Sans", "…", true},  {"DejaVu Sans", "‥", true}, {"DejaVu Sans", "×", false},
+        {"ＭＳ 明朝", "…", true},    {"ＭＳ 明朝", "～", true},   {"ＭＳ 明朝", "＝", true},
+        {"ＭＳ ゴシック", "ー", true}, {"ＭＳ 明朝", "漢", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + c.ch);
+        const Font v = makeFont((std::string("@") + c.face).c_str(), -1000, -900);
+        const Glyph g = glyph(v, c.ch);
+        ASSERT_GT(allPoints(g.outline).size(), 0u);
+        if (c.tall)
+            EXPECT_GT(g.gm.gmBlackBoxY, 2 * g.gm.gmBlackBoxX);
+        else
+            EXPECT_LT(g.gm.gmBlackBoxY, 2 * g.gm.gmBlackBoxX);
+    }
+    // Lying on its side: the horizontal outline turned a quarter clockwise,
+    // advancing down the column by its width.
+    const Font h = makeFont("DejaVu Sans", -1000), v = makeFont("@DejaVu Sans", -1000, -900);
+    const Glyph dots = glyph(v, "…"), dotsH = glyph(h, "…");
+    auto pv = allPoints(dots.outline), ph = allPoints(dotsH.outline);
+    ASSERT_EQ(pv.size(), ph.size());
+    for (size_t i = 0; i < pv.size(); ++i) {
+        EXPECT_NEAR(pv[i].first, ph[i].second, 1e-4);
+        EXPECT_NEAR(pv[i].second, -ph[i].first, 1e-4);
+    }
+    EXPECT_EQ(dots.gm.gmCellIncY, -dotsH.gm.gmCellIncX);
+}
+
 TEST(Font, EscapementTurnsOutlinesAndAdvances)
 {
     Font h = makeFont("ＭＳ ゴシック", -1000);

@@ -6,21 +6,33 @@
 
 #include "../support/LockedFolder.h"
 
+#include "codeparts/LbFrameParts.h"
 #include "codeparts/LbNumberingParts.h"
 #include "document/VeskDoc.h"
 #include "support/SampleLayout.h"
 #include "support/Sjis.h"
+#include "textengine/ArtTextFixtures.h"
+#include "textparts/LbArtTextParts.h"
 #include "textparts/LbTextParts.h"
+#include "textparts/calendar/LbCalendarParts.h"
+#include "parts/LbGroupParts.h"
 #include "parts/LbPage.h"
+#include "parts/LbStampParts.h"
+#include "parts/StampLayout.h"
+#include "platform/Font.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DocTemplate.h"
 #include "support/FileBytes.h"
 
 #include <QAbstractButton>
-#include <map>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
+
+#include <algorithm>
+#include <list>
+#include <map>
 
 namespace {
 
@@ -174,4 +186,140 @@ TEST_F(Scenario, FacesThisComputerLacksBecomeMinchoOnOpening)
     EXPECT_EQ(faces["ABC"], std::vector<std::string>{mincho});
     EXPECT_EQ(faces["DEF"], std::vector<std::string>{gothic});
     EXPECT_EQ(faces["number"], std::vector<std::string>{mincho});
+}
+
+namespace {
+
+// Dark pixels of the design view inside a part's frame.
+int InkOf(CVeskView &view, CLbParts &part)
+{
+    CPointD corners[4];
+    part.GetBoundPolygon(corners, 0);
+    QRectF frame;
+    for (const CPointD &c : corners) {
+        const CPointD d = view.LPtoDPExact(c);
+        frame = frame.isNull() ? QRectF(d.x, d.y, 1, 1) : frame.united(QRectF(d.x, d.y, 1, 1));
+    }
+    const QImage shot = view.grab().toImage();
+    const QRect r = frame.toAlignedRect().intersected(shot.rect());
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += qGray(shot.pixel(x, y)) < 128 ? 1 : 0;
+    return n;
+}
+
+CLbArtTextParts *ArtText(const char *text, const std::string &full, const std::string &half, CPointD at)
+{
+    ARTTEXTPARAM p = MeasuredArtParam(text, 1, 0, 400);
+    p.SetFace(true, full);
+    p.SetFace(false, half);
+    auto *art = new CLbArtTextParts;
+    art->CreateFromParam(p, 254.0, at);
+    return art;
+}
+
+// Every face a part names, as the document collects them.
+std::vector<std::string> FacesOf(CLbParts &part)
+{
+    std::vector<std::string> faces;
+    part.GetProperty(1, &faces, nullptr);
+    part.GetProperty(15, &faces, nullptr);
+    std::sort(faces.begin(), faces.end());
+    faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+    return faces;
+}
+
+} // namespace
+
+// A document from a computer with other fonts: whatever kind of part names a
+// face this one lacks (art text, a calendar, a seal, a merge frame, art text
+// inside a group) shows in "ＭＳ 明朝" once opened, and the art text is drawn
+// rather than left out. A face this computer has keeps the name the part
+// gives it, though the file's own font list carries its other name. Saved
+// and opened again, the document keeps what the opening gave it. A layout
+// file read into the open document is mended the same way.
+TEST_F(Scenario, EveryKindOfPartShowsInAFaceThisComputerHas)
+{
+    ASSERT_TRUE(Start());
+    const std::string xy = Sjis("ＸＹ ゴシック"), latin = "XY Sans W3", mincho = Sjis("ＭＳ 明朝");
+    const std::string english = "IPAexGothic";
+    if (!fonts::isFaceInstalled(english))
+        GTEST_SKIP() << "IPAexGothic is not installed";
+    const QString path = tmp.filePath("docs/faces.VPF"), layout = tmp.filePath("docs/faces.VLF");
+    {
+        CVeskDoc doc;
+        doc.m_bAutoDelete = false;
+        sample::MakeTwelveLabels(doc, 0);
+        CLbPage &page = *doc.FrontPages.front();
+        page.AddPart(ArtText("ART", xy, latin, {-350, -250}));
+        std::list<CLbParts *> kids{ArtText("GRP", xy, xy, {-350, 50})};
+        auto *group = new CLbGroupParts;
+        group->AddParts(kids);
+        page.AddPart(group);
+        auto *calendar = new CLbCalendarParts;
+        calendar->m_param.dayFont.SetFaceName(xy);
+        calendar->AddPoint({100, -250});
+        calendar->MoveHandle(nullptr, 4, 200, 200);
+        page.AddPart(calendar);
+        auto *seal = new CLbStampParts;
+        seal->Record() = StampRecord::Default();
+        seal->Record().SetFaceName(xy);
+        seal->AddPoint({100, 50});
+        PrepareStampLayout(nullptr, *seal, CPointD(150, 150), true);
+        page.AddPart(seal);
+        auto *frame = new CLbFrameParts;
+        frame->AddPoint({-350, 250});
+        frame->MoveHandle(nullptr, 4, 300, 100);
+        LOGFONT jp = frame->m_style.JapaneseFont(), we = frame->m_style.WesternFont();
+        jp.setFaceName(xy);
+        we.setFaceName(latin);
+        frame->m_style.SetJapaneseFont(jp);
+        frame->m_style.SetWesternFont(we);
+        page.AddPart(frame);
+        page.AddPart(sample::Text("ABC", {100, 250, 300, 350}, 140, english));
+        ASSERT_TRUE(doc.SaveFile(path, DOCMODE_DOCUMENT));
+        ASSERT_TRUE(doc.SaveFile(layout, DOCMODE_LAYOUT));
+    }
+    auto check = [&] {
+        ASSERT_NE(Doc(), nullptr);
+        const std::vector<CLbParts *> parts = Parts();
+        ASSERT_EQ(parts.size(), 6u);
+        for (CLbParts *p : parts) {
+            SCOPED_TRACE(p->GetRuntimeClass()->name);
+            const std::vector<std::string> want{dynamic_cast<CLbTextParts *>(p) ? english : mincho};
+            EXPECT_EQ(FacesOf(*p), want);
+        }
+        CLbArtTextParts *art = nullptr;
+        CLbGroupParts *group = nullptr;
+        for (CLbParts *p : parts) {
+            art = art ? art : dynamic_cast<CLbArtTextParts *>(p);
+            group = group ? group : dynamic_cast<CLbGroupParts *>(p);
+        }
+        ASSERT_TRUE(art && group);
+        EXPECT_GT(InkOf(*View(), *art), 100);
+        EXPECT_GT(InkOf(*View(), *group->GetChildren().front()), 100);
+    };
+    {
+        STEP("open the document made elsewhere");
+        fileAnswers = {path};
+        ASSERT_TRUE(Command(ui::ID_FILE_OPEN));
+        check();
+    }
+    {
+        STEP("save it and open it again");
+        const QString again = tmp.filePath("docs/again.VPF");
+        fileAnswers = {again};
+        ASSERT_TRUE(Command(ui::ID_FILE_SAVE_AS));
+        app->CloseAllDocuments(true);
+        fileAnswers = {again};
+        ASSERT_TRUE(Command(ui::ID_FILE_OPEN));
+        check();
+    }
+    {
+        STEP("read the layout file made elsewhere into the open document");
+        fileAnswers = {layout};
+        ASSERT_TRUE(Command(ui::ID_FILE_OPEN));
+        check();
+    }
 }

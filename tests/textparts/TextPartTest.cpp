@@ -368,6 +368,35 @@ TEST(TextPart, DrawsAndKeepsOutlineOnlyPartsOffPaper)
     EXPECT_FALSE(p->IsUnpacked());
 }
 
+// Vertical text in a face without vertical forms: an ellipsis turns with
+// the column (its dots run down it) as in a Japanese face.
+TEST(TextPart, AnEllipsisRunsDownAVerticalColumnInAnyFace)
+{
+    for (const char *face : {"ＭＳ 明朝", "DejaVu Sans"}) {
+        SCOPED_TRACE(face);
+        auto p = std::make_unique<CLbTextParts>();
+        p->m_layout.SetDirection(0);
+        TEXTSTYLE &s = p->m_insertStyle;
+        s.set<int32_t>(ts::FontSizeUnit, 0);
+        s.SetSize(500);
+        s.SetJpnFace(Sjis(face));
+        s.SetEngFace(Sjis(face));
+        p->SetTextFrame({0, 0, 300, 400});
+        p->ReplaceText(Sjis("…"));
+        RasterDc dc(300, 400);
+        dc.FillRect({0, 0, 300, 400}, Brush::Solid(RGB(255, 255, 255)));
+        p->Draw(&dc, nullptr);
+        dc.End();
+        QRect ink;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (qGray(dc.Image().pixel(x, y)) < 128)
+                    ink = ink.isNull() ? QRect(x, y, 1, 1) : ink.united(QRect(x, y, 1, 1));
+        ASSERT_FALSE(ink.isNull());
+        EXPECT_GT(ink.height(), 3 * ink.width());
+    }
+}
+
 TEST(TextPart, KeptBlurredShadowFollowsGradientAndPlace)
 {
     // The blurred gradient shadow is kept between screen paints: a new

@@ -7,10 +7,13 @@
 #include "../support/Fifo.h"
 #include "ClipboardFixture.h"
 #include "view/VeskTextView.h"
+#include "view/ViewCommandIds.h"
 
 #include <QClipboard>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QTest>
 
 namespace {
 
@@ -168,6 +171,58 @@ TEST_F(TextPaneFixture, TypingPastTheWindowsEdgeScrollsTheView)
     const IntRect client = view->GetClientRect();
     const QPoint at = view->TextPane->pos();
     EXPECT_LE(view->TextPane->Caret().right + at.x(), client.right);
+}
+
+// Esc in the pane first drops the text's selection; the next Esc ends the
+// editing, as the view's Esc does.
+TEST_F(TextPaneFixture, EscDropsTheSelectionThenEndsEditing)
+{
+    OpenText(Sjis("住所"));
+    view->OnCmdMsg(ID_SELECT_ALL, nullptr);
+    ASSERT_TRUE(text->m_bSelection);
+    QApplication::setActiveWindow(view->window());
+    auto esc = [&] {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_EQ(focus, view->TextPane);
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QApplication::processEvents();
+    };
+    esc();
+    EXPECT_FALSE(text->m_bSelection);
+    ASSERT_NE(view->TextPane, nullptr);
+    esc();
+    EXPECT_EQ(view->TextPane, nullptr);
+    EXPECT_EQ(Page().m_pInPlaceEditPart, nullptr);
+    EXPECT_EQ(Utf8(text->GetText()), "住所");
+}
+
+// A zoom while the text is typed puts the caret where the next key would.
+TEST_F(TextPaneFixture, TheCaretFollowsItsTextThroughAZoom)
+{
+    OpenText(Sjis("東京都"));
+    Key(Qt::Key_End);
+    const IntRect before = view->TextPane->Caret();
+    view->OnCmdMsg(ID_ZOOM_FIRST + 3, nullptr); // 100 %
+    const IntRect zoomed = view->TextPane->Caret();
+    EXPECT_LT(zoomed.left, before.left);
+    Key(Qt::Key_End);
+    const IntRect placed = view->TextPane->Caret();
+    EXPECT_EQ(zoomed.left, placed.left);
+    EXPECT_EQ(zoomed.top, placed.top);
+    EXPECT_EQ(zoomed.bottom, placed.bottom);
+}
+
+// The pane shows its text in grey levels as the view does, so that thin
+// strokes of small characters do not drop out while typing.
+TEST_F(TextPaneFixture, ThePaneDrawsItsTextSmoothly)
+{
+    OpenText(Sjis("二丁目"));
+    const QImage shot = view->TextPane->grab().toImage();
+    int grey = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            grey += qGray(shot.pixel(x, y)) > 40 && qGray(shot.pixel(x, y)) < 215 ? 1 : 0;
+    EXPECT_GT(grey, 20);
 }
 
 TEST(TextPaneMessages, EveryResultCodeHasItsMessage)

@@ -3,6 +3,7 @@
 #include "foundation/CivilDate.h"
 #include "foundation/HolidayTable.h"
 #include "parts/AppServices.h"
+#include "parts/FontReplace.h"
 #include "parts/PartGeometry.h"
 #include "platform/Archive.h"
 #include "platform/Codepage.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 VESK_IMPLEMENT_SERIAL(CLbCalendarParts, CLbRectParts, CLbParts::kSchema)
 
@@ -264,6 +266,33 @@ void CLbCalendarParts::DragHandleContent(CLbEventDefine *host, int, int &, CPoin
 {
     if (host && host->IsFineSelect(this))
         m_nDragValue = w1;
+}
+
+bool CLbCalendarParts::GetProperty(unsigned id, void *out, int *)
+{
+    if (id != 1 || !out)
+        return false;
+    auto &faces = *static_cast<std::vector<std::string> *>(out);
+    for (const CALENDARFONT *f : {&m_param.titleFont, &m_param.weekFont, &m_param.dayFont})
+        if (std::find(faces.begin(), faces.end(), f->FaceName()) == faces.end())
+            faces.push_back(f->FaceName());
+    return true;
+}
+
+bool CLbCalendarParts::SetProperty(unsigned id, const void *in, int *)
+{
+    if (id != 1 || !in)
+        return false;
+    const auto &list = *static_cast<const FontReplacements *>(in);
+    for (CALENDARFONT *f : {&m_param.titleFont, &m_param.weekFont, &m_param.dayFont}) {
+        const std::string face = f->FaceName();
+        for (const FONTREPLACE &r : list)
+            if (r.face == face) {
+                f->SetFaceName(r.replacement);
+                break;
+            }
+    }
+    return true;
 }
 
 CLbParts *CLbCalendarParts::Clone(int)

@@ -85,6 +85,12 @@ public:
     CLbParts *Clone(int extra = 0) override;
     void DrawDirect(Dc *dc, DRAWOPTIONS *options) override;
     CStockParamParts *CreateStockParam() override;
+    // Property 1, the faces: GetProperty adds the title, weekday and day
+    // faces to a std::vector<std::string>; SetProperty takes a
+    // FontReplacements list, so that a document from a computer with other
+    // fonts shows its calendar in a face this one has.
+    bool GetProperty(unsigned id, void *out, int *extra) override;
+    bool SetProperty(unsigned id, const void *in, int *extra) override;
 
     // Draws the calendar upright into the rectangle (logical units of dc).
     // False, with nothing drawn, when the record cannot be drawn (a year
