@@ -230,7 +230,10 @@ TEST_F(Cutting, EveryOutlineLiesOutsideThePartItSurrounds)
                 auto *curve = dynamic_cast<CLbBezierParts *>(traced);
                 ASSERT_NE(curve, nullptr);
                 const CPointD *pt = curve->PointArray();
-                for (int i = 0; i < curve->GetSegmentCount(); ++i) {
+                // A closed curve's closing segment runs from its last
+                // anchor back to its first.
+                const int segments = curve->GetSegmentCount() + (curve->IsClosed() ? 1 : 0);
+                for (int i = 0; i < segments; ++i) {
                     const CPointD *q = pt + 3 * i;
                     const CPointD mid((q[0].x + 3 * q[1].x + 3 * q[2].x + q[3].x) / 8,
                                       (q[0].y + 3 * q[1].y + 3 * q[2].y + q[3].y) / 8);
