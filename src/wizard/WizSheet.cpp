@@ -958,6 +958,16 @@ void CWizSheet::DrawDesignPreview(Dc &dc, const IntRect &rect)
     dc.RestoreDC(saved);
 }
 
+double CWizSheet::PreviewDesignScale(CLbPage *page, const CPointD &label) const
+{
+    // The design fits the label whole, turned with it where it turns.
+    const CPointD size = m_pDesignDoc->GetLabelSize(page);
+    const bool turn = TurnsDesign();
+    if (m_nOrientation == wiz::kNeverTurn || size.x <= 0 || size.y <= 0)
+        return 1;
+    return std::min((turn ? label.y : label.x) / size.x, (turn ? label.x : label.y) / size.y);
+}
+
 void CWizSheet::DrawLabelPreview(Dc &dc, const IntRect &rect)
 {
     const CPointD label = GetLabelSize();
@@ -975,11 +985,8 @@ void CWizSheet::DrawLabelPreview(Dc &dc, const IntRect &rect)
     if (m_nKind == wiz::kPhotoSeal)
         drawIllust();
     if (CLbPage *page = DesignPage()) {
-        const CPointD size = m_pDesignDoc->GetLabelSize(page);
         const bool turn = TurnsDesign();
-        double s = 1;
-        if (m_nOrientation != wiz::kNeverTurn && size.x > 0 && size.y > 0)
-            s = std::min((turn ? label.y : label.x) / size.x, (turn ? label.x : label.y) / size.y);
+        const double s = PreviewDesignScale(page, label);
         const CPointD origin(0, 0);
         for (CLbParts *part : BackToFront(*page)) {
             std::unique_ptr<CLbParts> clone(part->Clone());
@@ -1072,11 +1079,8 @@ CRectD CWizSheet::IllustrationRoom() const
     // A calendar's picture belongs above its month: the room runs from the
     // top of the label to the highest part of the design as the build
     // places it.
-    const CPointD size = m_pDesignDoc->GetLabelSize(page);
     const bool turn = TurnsDesign();
-    double s = 1;
-    if (m_nOrientation != wiz::kNeverTurn && size.x > 0 && size.y > 0)
-        s = std::min((turn ? label.y : label.x) / size.x, (turn ? label.x : label.y) / size.y);
+    const double s = PreviewDesignScale(page, label);
     const CPointD origin(0, 0);
     double top = whole.bottom;
     for (CLbParts *part : page->GetParts()) {

@@ -121,6 +121,9 @@ public:
     // Building.
     CPointD GetLabelSize() const;
     bool TurnsDesign() const;
+    // The scale the preview draws the design's label at on a label of the
+    // given size.
+    double PreviewDesignScale(CLbPage *page, const CPointD &label) const;
     void BuildDocument();
     void DiscardBuiltDocument();
     int UpdateMoreLabelsFlag();
