@@ -12,6 +12,7 @@
 #include "platform/ui/PropertySheet.h"
 #include "props_parts/HyouCellDialog.h"
 #include "textparts/table/LbHyouParts.h"
+#include "support/ShownWindow.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -27,25 +28,16 @@
 
 namespace {
 
-constexpr unsigned kInsertTable = 32994, kProperties = 32870, kRulesBegin = 33000, kRulesEnd = 33001,
+constexpr unsigned kInsertTable = 32994, kTableProperties = 32870, kRulesBegin = 33000, kRulesEnd = 33001,
                    kMergeCells = 32998, kUnmergeCells = 32999;
 
-// The shown top-level window of that class, or null.
-template <class T> T *Shown()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *t = dynamic_cast<T *>(w); t && t->isVisible())
-            return t;
-    return nullptr;
-}
-
-std::vector<unsigned> Ids(const ui::MenuItem &m)
+std::vector<unsigned> MenuIds(const ui::MenuItem &m)
 {
     std::vector<unsigned> out;
     for (const ui::MenuItem &c : m.children) {
         if (c.kind == ui::MenuItem::Item)
             out.push_back(c.id);
-        for (unsigned id : Ids(c))
+        for (unsigned id : MenuIds(c))
             out.push_back(id);
     }
     return out;
@@ -76,7 +68,7 @@ struct TableEditing : DesignWindowFixture {
     {
         bool answered = false;
         QTimer::singleShot(0, [&] {
-            auto *sheet = Shown<ui::PropertySheet>();
+            auto *sheet = ShownTopLevel<ui::PropertySheet>();
             if (!sheet)
                 return;
             ui::FindControl<QLineEdit>(sheet, 1654)->setText(QString::fromLatin1(rows));
@@ -159,13 +151,13 @@ TEST_F(TableEditing, AnUntouchedSheetLeavesCellsThatAreUnmergedLaterPlain)
     Idle();
     bool filled = false;
     QTimer::singleShot(0, [&] {
-        auto *dlg = Shown<CHyouCellDialog>();
+        auto *dlg = ShownTopLevel<CHyouCellDialog>();
         if (!dlg)
             return;
         auto *box = ui::FindControl<QCheckBox>(dlg, 1877);
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
         QTimer::singleShot(0, [&] {
-            if (CPaletteDialog *popup = Shown<CPaletteDialog>()) {
+            if (CPaletteDialog *popup = ShownTopLevel<CPaletteDialog>()) {
                 QTest::mouseClick(popup, Qt::LeftButton, {}, popup->GridRect().topLeft() + QPoint(3 * 16 + 8, 10 * 16 + 8));
                 filled = true;
             }
@@ -173,7 +165,7 @@ TEST_F(TableEditing, AnUntouchedSheetLeavesCellsThatAreUnmergedLaterPlain)
         QTest::mouseClick(ui::FindControl<QWidget>(dlg, 1017), Qt::LeftButton);
         ui::FindControl<QAbstractButton>(dlg, 1)->click();
     });
-    Menu(kProperties);
+    Menu(kTableProperties);
     ASSERT_TRUE(filled);
     Focus(); // back in the main window after the dialog
     const COLORREF blue = table->Cell(0, 0).Fill().crFace;
@@ -190,7 +182,7 @@ TEST_F(TableEditing, AnUntouchedSheetLeavesCellsThatAreUnmergedLaterPlain)
     ASSERT_TRUE(Page().IsSelected(table));
     bool sheetShown = false;
     QTimer::singleShot(0, [&] {
-        if (auto *sheet = Shown<ui::PropertySheet>())
+        if (auto *sheet = ShownTopLevel<ui::PropertySheet>())
             sheetShown = sheet->PressOK();
     });
     Key(Qt::Key_Return, Qt::AltModifier);
@@ -263,15 +255,15 @@ TEST_F(TableEditing, RuleEditingHasItsMenusFromItsStart)
     Idle();
     ASSERT_TRUE(Page().IsSelected(table));
     EXPECT_FALSE(Enabled(kRulesEnd)) << "no table is in rule editing";
-    const std::vector<unsigned> plain = Ids(RightClickMenu(Cell(table, 1, 1)));
+    const std::vector<unsigned> plain = MenuIds(RightClickMenu(Cell(table, 1, 1)));
     EXPECT_NE(std::find(plain.begin(), plain.end(), kRulesBegin), plain.end());
 
     Menu(kRulesBegin);
     EXPECT_TRUE(Enabled(kRulesEnd));
     // On a rule: no cell range, the cells' menu all the same.
     const CPointD onRule(table->VRules()[1].w1.x, 75);
-    const std::vector<unsigned> cells = Ids(RightClickMenu(OnSheet(onRule.x, onRule.y)));
-    EXPECT_EQ(cells, (std::vector<unsigned>{kMergeCells, kUnmergeCells, kRulesEnd, kProperties}));
+    const std::vector<unsigned> cells = MenuIds(RightClickMenu(OnSheet(onRule.x, onRule.y)));
+    EXPECT_EQ(cells, (std::vector<unsigned>{kMergeCells, kUnmergeCells, kRulesEnd, kTableProperties}));
     EXPECT_TRUE(Page().IsSelected(table));
 
     Menu(kRulesEnd);

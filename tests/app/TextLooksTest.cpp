@@ -12,6 +12,7 @@
 #include "textengine/TextRecords.h"
 #include "textparts/LbArtTextParts.h"
 #include "textparts/LbTextParts.h"
+#include "support/ShownWindow.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -24,19 +25,10 @@
 
 namespace {
 
-constexpr unsigned kProperties = 32870;
+constexpr unsigned kTextProperties = 32870;
 // The cut-line colour the design view reads at its start: a green no text
 // of these tests has of its own.
 constexpr COLORREF kCutGreen = RGB(0, 170, 0);
-
-// The shown top-level window of that class, or null.
-template <class T> T *Shown()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *t = dynamic_cast<T *>(w); t && t->isVisible())
-            return t;
-    return nullptr;
-}
 
 int Count(const QImage &image, const std::function<bool(const QColor &)> &is, QRect within = {})
 {
@@ -96,12 +88,12 @@ struct TextLooks : StartedApp {
     {
         bool shown = false;
         QTimer::singleShot(0, [&] {
-            if (T *sheet = Shown<T>()) {
+            if (T *sheet = ShownTopLevel<T>()) {
                 shown = true;
                 act(*sheet);
             }
         });
-        QAction *item = MenuItem(*app->MainFrame(), kProperties);
+        QAction *item = MenuItem(*app->MainFrame(), kTextProperties);
         if (!item || !item->isEnabled())
             return false;
         item->trigger();
@@ -148,7 +140,7 @@ struct TextLooks : StartedApp {
     CLbArtTextParts *InsertArtText(const std::function<void(CArtTextSheet &)> &act = {})
     {
         QTimer::singleShot(0, [&] {
-            if (CArtTextSheet *sheet = Shown<CArtTextSheet>()) {
+            if (CArtTextSheet *sheet = ShownTopLevel<CArtTextSheet>()) {
                 sheet->m_textPage.TextEdit()->setText(QStringLiteral("CUTOUT"));
                 if (act)
                     act(*sheet);
@@ -183,7 +175,7 @@ TEST_F(TextLooks, ASeeThroughBoxShowsTheColourChosenInItsSheet)
         // The pop-up under the face colour button: the blue of the basic
         // colours' row.
         QTimer::singleShot(0, [&] {
-            if (CPaletteDialog *popup = Shown<CPaletteDialog>()) {
+            if (CPaletteDialog *popup = ShownTopLevel<CPaletteDialog>()) {
                 const QPoint cell = popup->GridRect().topLeft() + QPoint(3 * 16 + 8, 10 * 16 + 8);
                 QTest::mouseClick(popup, Qt::LeftButton, {}, cell);
                 picked = true;

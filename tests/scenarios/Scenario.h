@@ -38,7 +38,8 @@
 #define STEP(name) SCOPED_TRACE(::testing::Message() << "step: " << (name))
 
 // Commands of the main menu that more than one scenario gives.
-constexpr unsigned kImportData = 32805, kProperties = 32870, kTextSettings = 32874;
+constexpr unsigned kImportData = 32805, kProperties = 32870, kTextSettings = 32874, kSheetView = 32939,
+                   kOpenDataWindow = 32946, kVerticalText = 33042, kHorizontalText = 33043;
 
 // Clicks the button id of a dialog, as the user does.
 inline void Press(QWidget *dialog, unsigned id)

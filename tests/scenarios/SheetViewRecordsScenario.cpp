@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr unsigned kSheetView = 32939, kOpenDataWindow = 32946, kVerticalText = 33042, kHorizontalText = 33043;
-
 struct SheetViewRecords : Scenario {
     CMainFrame &Frame() { return *app->MainFrame(); }
 

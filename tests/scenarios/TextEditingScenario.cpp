@@ -28,8 +28,7 @@
 
 namespace {
 
-constexpr unsigned kVerticalText = 33042, kHorizontalText = 33043, kEditInPlace = 32801,
-                   kPrintOptions = 32809, kSheetView = 32939, kUndo = 57643;
+constexpr unsigned kEditInPlace = 32801, kPrintOptions = 32809, kUndo = 57643;
 
 struct TextEditing : Scenario {
     CMainFrame &Frame() { return *app->MainFrame(); }

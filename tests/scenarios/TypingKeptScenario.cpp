@@ -23,9 +23,8 @@
 
 namespace {
 
-constexpr unsigned kHorizontalText = 33043, kRectangle = 32884, kLoadParts = 33029,
-                   kCircleMark = 33051, kCheckMark = 33052, kSheetView = 32939, kBackSide = 32993,
-                   kOpenDataWindow = 32946, kSaveGenericData = 33039;
+constexpr unsigned kRectangle = 32884, kLoadParts = 33029, kCircleMark = 33051, kCheckMark = 33052,
+                   kBackSide = 32993, kSaveGenericData = 33039;
 
 struct TypingKept : Scenario {
     CMainFrame &Frame() { return *app->MainFrame(); }

@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr unsigned kOpenDataWindow = 32946, kSwitchDataKind = 32951, kCardInput = 32974;
+constexpr unsigned kSwitchDataKind = 32951, kCardInput = 32974;
 
 // The first line of a list that starts with text (after blanks); -1 none.
 int LineStarting(QListWidget *list, const QString &text)
