@@ -62,14 +62,7 @@ struct PrintVerbTest : ::testing::Test {
         if (!cupsServer.isEmpty())
             env.insert("CUPS_SERVER", cupsServer);
         if (!display.isEmpty()) {
-            env.insert("DISPLAY", display);
-            env.remove("XAUTHORITY");
-            // What the X libraries keep till the end is not this test's
-            // business, and the keyboard library of X hands strndup a length
-            // past its string's end, which strict string checks report.
-            const QString asan = env.value("ASAN_OPTIONS");
-            const QString xlibs = QStringLiteral("detect_leaks=0:strict_string_checks=0");
-            env.insert("ASAN_OPTIONS", asan.isEmpty() ? xlibs : asan + ":" + xlibs);
+            UseDisplay(env, display);
         }
         p.setProcessEnvironment(env);
         p.start(QCoreApplication::applicationDirPath() + "/vesk", QStringList{"--no-splash"} + args);

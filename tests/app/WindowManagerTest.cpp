@@ -28,8 +28,7 @@ struct WindowManagerTest : ::testing::Test {
     QProcessEnvironment Environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", x.display);
-        env.remove("XAUTHORITY");
+        UseDisplay(env, x.display);
         env.insert("HOME", dir.path());
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         env.insert("XDG_DATA_HOME", dir.filePath("data"));

@@ -7,6 +7,19 @@
 #include <QStandardPaths>
 #include <QString>
 
+// Points a program's environment at an X server. What the X libraries keep
+// till the end is not a test's business, and the keyboard library of X
+// hands strndup a length past its string's end, which the sanitizers'
+// strict string checks report: a program built with them runs without both.
+inline void UseDisplay(QProcessEnvironment &env, const QString &display)
+{
+    env.insert("DISPLAY", display);
+    env.remove("XAUTHORITY");
+    const QString asan = env.value("ASAN_OPTIONS");
+    const QString xlibs = QStringLiteral("detect_leaks=0:strict_string_checks=0");
+    env.insert("ASAN_OPTIONS", asan.isEmpty() ? xlibs : asan + ":" + xlibs);
+}
+
 // An X server of the test's own, on the first free display; no display
 // when Xvfb is not installed or does not start.
 struct PrivateDisplay {

@@ -121,15 +121,10 @@ TEST(ClipboardBetweenProcesses, PartsCopiedInOneProcessArePastedInAnother)
     auto start = [&](QProcess &p, const char *role) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", x.display);
-        env.remove("XAUTHORITY");
+        UseDisplay(env, x.display);
         env.insert("VESK_CLIP_PEER", role);
         env.insert("VESK_CLIP_FOLDER", dir.path());
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-        // What the X libraries keep till the end is not this test's business.
-        const QString asan = env.value("ASAN_OPTIONS");
-        const QString xlibs = QStringLiteral("detect_leaks=0:strict_string_checks=0");
-        env.insert("ASAN_OPTIONS", asan.isEmpty() ? xlibs : asan + ":" + xlibs);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ClipboardPeer.Run"});
