@@ -6,6 +6,8 @@
 // state is kept as a picture for the screenshots tool.
 
 #include "../app/TestApp.h"
+#include "app/MainFrame.h"
+#include "app/ToolButtonBar.h"
 
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
@@ -55,6 +57,27 @@ struct Scenario : ::testing::Test {
     MessageRecorder messages;
     std::unique_ptr<CVeskPrintApp> app;
     std::unique_ptr<ProgramWiring> wiring;
+
+    CMainFrame &Frame() { return *app->MainFrame(); }
+    // A click on a tool bar button, as the user gives it.
+    void Button(CToolButtonBar &bar, unsigned id)
+    {
+        app->OnIdle(0);
+        CToolButton *b = bar.Button(id);
+        ASSERT_NE(b, nullptr) << id;
+        ASSERT_TRUE(b->isEnabled()) << id;
+        b->click();
+        QApplication::processEvents();
+    }
+    // A click on the item of the main window's menus.
+    void Menu(unsigned id)
+    {
+        QAction *item = MenuItem(Frame(), id);
+        ASSERT_NE(item, nullptr) << id;
+        ASSERT_TRUE(item->isEnabled()) << id;
+        item->trigger();
+        QApplication::processEvents();
+    }
 
     // The program started on the test's folders with a new layout shown in
     // its 1200 x 900 main window; false when it did not start.

@@ -19,7 +19,6 @@
 namespace {
 
 struct SheetViewRecords : Scenario {
-    CMainFrame &Frame() { return *app->MainFrame(); }
 
     // The settings the program reads are the test's own.
     void SetUp() override { Profile::setApp(&profile); }
@@ -35,23 +34,6 @@ struct SheetViewRecords : Scenario {
             if (auto *d = dynamic_cast<CDataView *>(v))
                 return d;
         return nullptr;
-    }
-    void Button(CToolButtonBar &bar, unsigned id)
-    {
-        app->OnIdle(0);
-        CToolButton *b = bar.Button(id);
-        ASSERT_NE(b, nullptr) << id;
-        ASSERT_TRUE(b->isEnabled()) << id;
-        b->click();
-        QApplication::processEvents();
-    }
-    void Menu(unsigned id)
-    {
-        QAction *item = MenuItem(Frame(), id);
-        ASSERT_NE(item, nullptr) << id;
-        ASSERT_TRUE(item->isEnabled()) << id;
-        item->trigger();
-        QApplication::processEvents();
     }
     // The centre of label n of the front in the sheet's units.
     CPointD LabelCentre(int n)

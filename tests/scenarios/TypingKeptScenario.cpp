@@ -27,7 +27,6 @@ constexpr unsigned kRectangle = 32884, kLoadParts = 33029, kCircleMark = 33051, 
                    kBackSide = 32993, kSaveGenericData = 33039;
 
 struct TypingKept : Scenario {
-    CMainFrame &Frame() { return *app->MainFrame(); }
 
     void SetUp() override
     {
@@ -35,25 +34,6 @@ struct TypingKept : Scenario {
         // The two marks ship in the program folder.
         for (const char *mark : {"Circle.ptp", "Check.ptp"})
             QFile::copy(QStringLiteral(VESK_SOURCE_DIR "/data/") + mark, app->m_strExecFolder + "/" + mark);
-    }
-    // A click on a tool bar button, as the user gives it.
-    void Button(CToolButtonBar &bar, unsigned id)
-    {
-        app->OnIdle(0);
-        CToolButton *b = bar.Button(id);
-        ASSERT_NE(b, nullptr) << id;
-        ASSERT_TRUE(b->isEnabled()) << id;
-        b->click();
-        QApplication::processEvents();
-    }
-    // A click on the item of the main window's menus.
-    void Menu(unsigned id)
-    {
-        QAction *item = MenuItem(Frame(), id);
-        ASSERT_NE(item, nullptr) << id;
-        ASSERT_TRUE(item->isEnabled()) << id;
-        item->trigger();
-        QApplication::processEvents();
     }
     void Keys(int key, Qt::KeyboardModifiers mods = {})
     {
