@@ -240,6 +240,31 @@ QByteArray JobAttribute(const QByteArray &control, const QByteArray &name)
     return control.mid(pos + 2, length);
 }
 
+// The print options sheet a step brought up, turned to one of its pages by a
+// click on its tab as the user does; null, with a failure, when another
+// dialog came or the page did not show.
+template <class Page> COptionSheet *ShowOptionPage(QWidget *w, Page *COptionSheet::*page)
+{
+    auto *sheet = dynamic_cast<COptionSheet *>(w);
+    if (!sheet) {
+        ADD_FAILURE() << "another dialog came: " << w->windowTitle().toStdString();
+        return nullptr;
+    }
+    sheet->activateWindow();
+    if (!QTest::qWaitForWindowActive(sheet)) {
+        ADD_FAILURE() << "the print options sheet never became active";
+        return nullptr;
+    }
+    auto *tabs = sheet->findChild<QTabWidget *>();
+    QTabBar *bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(sheet->*page)).center());
+    if (tabs->currentWidget() != sheet->*page) {
+        ADD_FAILURE() << "the page did not show";
+        return nullptr;
+    }
+    return sheet;
+}
+
 } // namespace
 
 TEST_F(PrintingScenario, WithoutPrintersCtrlPPrintsIntoAPdfFileNamedInTheSaveDialog)
@@ -466,14 +491,8 @@ TEST_F(PrintingScenario, TiledPagesCarryTheFrameAndMarksOfTheTilingPageOnly)
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << "frame " << c.frame << ", marks " << c.marks);
         Then([&](QWidget *w) {
-            auto *sheet = dynamic_cast<COptionSheet *>(w);
-            ASSERT_NE(sheet, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
-            sheet->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
-            auto *tabs = sheet->findChild<QTabWidget *>();
-            QTabBar *bar = tabs->tabBar();
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(sheet->m_print)).center());
-            ASSERT_EQ(tabs->currentWidget(), sheet->m_print);
+            COptionSheet *sheet = ShowOptionPage(w, &COptionSheet::m_print);
+            ASSERT_NE(sheet, nullptr);
             auto *tiled = ui::FindControl<QAbstractButton>(sheet->m_print, 2093);
             if (!tiled->isChecked())
                 ClickBox(tiled);
@@ -924,14 +943,8 @@ TEST_F(PrintingScenario, TiledPiecesAndTheirMarksStayInsideThePrintableArea)
         ASSERT_EQ(Doc()->Portrait != 0, c.portrait);
         Drag(-300, -300, 300, 300);
         Then([&](QWidget *w) {
-            auto *sheet = dynamic_cast<COptionSheet *>(w);
-            ASSERT_NE(sheet, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
-            sheet->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
-            auto *tabs = sheet->findChild<QTabWidget *>();
-            QTabBar *bar = tabs->tabBar();
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(sheet->m_print)).center());
-            ASSERT_EQ(tabs->currentWidget(), sheet->m_print);
+            COptionSheet *sheet = ShowOptionPage(w, &COptionSheet::m_print);
+            ASSERT_NE(sheet, nullptr);
             // 分割印刷をする (still on from the sheet before), 枠を印刷する,
             // トンボをつける, and 重ね領域を有効とする as the case has it.
             auto *overlap = ui::FindControl<QAbstractButton>(sheet->m_print, 1780);
@@ -1022,14 +1035,8 @@ TEST_F(PrintingScenario, HeaderAndFooterKeepClearOfTheEdgesOfAPdfFilesPage)
     QApplication::processEvents();
     ASSERT_NE(View(), nullptr);
     Then([&](QWidget *w) {
-        auto *sheet = dynamic_cast<COptionSheet *>(w);
-        ASSERT_NE(sheet, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
-        sheet->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
-        auto *tabs = sheet->findChild<QTabWidget *>();
-        QTabBar *bar = tabs->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(sheet->m_header)).center());
-        ASSERT_EQ(tabs->currentWidget(), sheet->m_header);
+        COptionSheet *sheet = ShowOptionPage(w, &COptionSheet::m_header);
+        ASSERT_NE(sheet, nullptr);
         struct Line {
             unsigned position, text;
             int item; // 1 左端, 3 右端
