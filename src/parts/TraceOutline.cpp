@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,10 @@ namespace {
 constexpr int kDx[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 constexpr int kDy[8] = {0, -1, -1, -1, 0, 1, 1, 1};
 constexpr uint8_t kMark = 0x10;
+// Set with kMark on the second anchor of a sharp corner.
+constexpr uint8_t kCornerMark = 0x20;
+// How many times finer than the mask the part is drawn to place the outline.
+constexpr int kFine = 4;
 
 // The disc stamped for every part pixel at a margin of 10 cells: the runs of
 // rows 1 to 19 of a 21 x 21 block, centred.
@@ -263,8 +268,73 @@ void DoubleSharpCorners(Chain &chain)
     if (!v.empty() && n > 1 && Sharp(DegreesBetween(s.x, s.y, v.front().x, v.front().y, v.back().x, v.back().y)))
         marks.push_back(1);
     for (int k : marks)
-        chain.steps[size_t(k)] |= kMark;
+        if (!(chain.steps[size_t(k)] & kMark))
+            chain.steps[size_t(k)] |= kMark | kCornerMark;
 }
+
+// The part as drawn at kFine times the mask's resolution; points and
+// distances are in mask pixels.
+struct FineMask {
+    int w, h;
+    const std::vector<uint8_t> &bits;
+
+    // Calls visit(dx, dy) with the offset (in fine pixels) from (fx, fy) to
+    // the nearest point of every fine pixel of the part within reach.
+    template <typename Visit>
+    void ForEachNear(double fx, double fy, int reach, Visit visit) const
+    {
+        const int x0 = std::max(int(fx) - reach, 0), x1 = std::min(int(fx) + reach, w - 1);
+        const int y0 = std::max(int(fy) - reach, 0), y1 = std::min(int(fy) + reach, h - 1);
+        for (int j = y0; j <= y1; ++j) {
+            const double dy = std::clamp(fy, double(j), double(j + 1)) - fy;
+            const uint8_t *row = bits.data() + size_t(j) * size_t(w);
+            for (int i = x0; i <= x1; ++i)
+                if (row[i])
+                    visit(std::clamp(fx, double(i), double(i + 1)) - fx, dy);
+        }
+    }
+
+    // The point set `distance` away from the nearest point of the part, but
+    // moved by no more than half a pixel on either axis: the cell it stands
+    // for keeps its place in the outline's shape, and only the half a cell
+    // the mask's grid costs goes. Measured straight, as the disc stamp grows
+    // the mask, the point moves along the line from the nearest point.
+    // Measured as the larger of the two axis distances, as the square stamp
+    // grows the mask, it moves only along the axes on which it is (within
+    // half a pixel) that far: beside an edge straight across it, off a
+    // corner onto the square round it. A point with nothing of the part
+    // within reach, or on it, stays.
+    CPointD AwayFromNearest(CPointD p, double distance, bool square) const
+    {
+        const double fx = p.x * kFine, fy = p.y * kFine;
+        constexpr double kNone = std::numeric_limits<double>::max();
+        double best = kNone, bestStraight = kNone, nx = 0, ny = 0;
+        const int reach = int(std::ceil((distance + 3) * kFine * (square ? 1.5 : 1.0)));
+        ForEachNear(fx, fy, reach, [&](double dx, double dy) {
+            const double straight = dx * dx + dy * dy;
+            const double d = square ? std::max(std::abs(dx), std::abs(dy)) : straight;
+            if (d < best || (d == best && straight < bestStraight))
+                best = d, bestStraight = straight, nx = dx, ny = dy;
+        });
+        if (best == kNone || best <= 0)
+            return p;
+        // (nx, ny) runs from the point to the part; (mx, my) is the move.
+        double mx, my;
+        if (square) {
+            auto move = [&](double to) {
+                return std::abs(to) >= best - kFine / 2.0 ? to - std::copysign(distance * kFine, to) : 0.0;
+            };
+            mx = move(nx);
+            my = move(ny);
+        } else {
+            const double k = 1 - distance * kFine / std::sqrt(best);
+            mx = nx * k;
+            my = ny * k;
+        }
+        constexpr double kRoom = kFine / 2.0;
+        return {(fx + std::clamp(mx, -kRoom, kRoom)) / kFine, (fy + std::clamp(my, -kRoom, kRoom)) / kFine};
+    }
+};
 
 } // namespace
 
@@ -301,30 +371,41 @@ bool TraceOutline(CLbParts *part, std::list<CLbParts *> &out, int mode)
     const int step = mode == 1 ? 2 : 10;
 
     // Two renderings, over white and over black: a pixel belongs to the part
-    // where either shows anything but its background.
-    std::vector<uint8_t> painted(size_t(width) * size_t(height), 0);
-    for (COLORREF ground : {RGB(255, 255, 255), RGB(0, 0, 0)}) {
-        RasterDc dc(width, height);
-        if (dc.Image().isNull())
-            return false;
-        dc.FillRect({0, 0, width, height}, Brush::Solid(ground));
-        dc.SetMapMode(MM_ANISOTROPIC);
-        dc.SetViewportOrg(1, 1);
-        dc.SetViewportExt(width - 2, height - 2);
-        dc.SetWindowOrg(left, top);
-        dc.SetWindowExt(lw, lh);
-        if (part->HasOutlineShape() || ground == RGB(0, 0, 0))
-            part->Draw(&dc, nullptr);
-        else
-            part->DrawBoundRect(&dc, 0);
-        dc.End();
-        const QImage &img = dc.Image();
-        const QRgb bg = qRgb(GetRValue(ground), GetGValue(ground), GetBValue(ground));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if ((img.pixel(x, y) & 0xFFFFFF) != (bg & 0xFFFFFF))
-                    painted[size_t(y) * size_t(width) + size_t(x)] = 1;
-    }
+    // where either shows anything but its background. The mask is drawn at
+    // its own resolution; a second drawing, kFine times finer, only places
+    // the outline's anchors.
+    auto render = [&](int scale, std::vector<uint8_t> &bits) {
+        const int w = width * scale, h = height * scale;
+        bits.assign(size_t(w) * size_t(h), 0);
+        for (COLORREF ground : {RGB(255, 255, 255), RGB(0, 0, 0)}) {
+            RasterDc dc(w, h);
+            if (dc.Image().isNull())
+                return false;
+            dc.FillRect({0, 0, w, h}, Brush::Solid(ground));
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetViewportOrg(scale, scale);
+            dc.SetViewportExt((width - 2) * scale, (height - 2) * scale);
+            dc.SetWindowOrg(left, top);
+            dc.SetWindowExt(lw, lh);
+            if (part->HasOutlineShape() || ground == RGB(0, 0, 0))
+                part->Draw(&dc, nullptr);
+            else
+                part->DrawBoundRect(&dc, 0);
+            dc.End();
+            const QImage &img = dc.Image();
+            const QRgb bg = qRgb(GetRValue(ground), GetGValue(ground), GetBValue(ground)) & 0xFFFFFF;
+            for (int y = 0; y < h; ++y) {
+                const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+                for (int x = 0; x < w; ++x)
+                    if ((line[x] & 0xFFFFFF) != bg)
+                        bits[size_t(y) * size_t(w) + size_t(x)] = 1;
+            }
+        }
+        return true;
+    };
+    std::vector<uint8_t> painted, fine;
+    if (!render(1, painted) || !render(kFine, fine))
+        return false;
 
     Grid g;
     g.w = width + 2 * step;
@@ -335,14 +416,23 @@ bool TraceOutline(CLbParts *part, std::list<CLbParts *> &out, int mode)
             if (painted[size_t(y) * size_t(width) + size_t(x)])
                 Stamp(g, x, y, step);
 
-    // A cell goes back to the layout point at its pixel's centre through the
-    // mapping the part was drawn with (its viewport starts one pixel in and
-    // is two pixels narrower than the mask): any other scale pulls the
-    // outline in by up to a cell, onto or into the part.
+    // A cell stands for the mask pixel it was stamped from (its centre half a
+    // pixel in); the pixel goes back to layout units through the mapping the
+    // part was drawn with (its viewport starts one pixel in and is two
+    // pixels narrower than the mask). Cells alone leave the outline up to a
+    // pixel nearer the part on one side than on the other, so each anchor is
+    // then set at one distance from the fine drawing, by the stamp's own
+    // measure: the disc reaches 9 cells and the square 2 from a pixel's
+    // centre, which puts the cells half a pixel less from the part's edge on
+    // average; a quarter pixel of that is kept for the curve between anchors.
     const double cw = double(lw) / (width - 2), ch = double(lh) / (height - 2);
-    auto toLayout = [&](int cx, int cy) {
-        return CPointD(left + (cx - step - 1 + 0.5) * cw, top + (cy - step - 1 + 0.5) * ch);
+    const double distance = (step == 10 ? 9 : step) - 0.25;
+    const FineMask mask{width * kFine, height * kFine, fine};
+    auto toMask = [&](int cx, int cy) {
+        return mask.AwayFromNearest(CPointD(cx - step + 0.5, cy - step + 0.5), distance, step != 10);
     };
+    auto toLayout = [&](CPointD p) { return CPointD(left + (p.x - 1) * cw, top + (p.y - 1) * ch); };
+
     for (int y = 1; y < g.h - 1; ++y) {
         for (int x = 1; x < g.w - 1; ++x) {
             if (g.at(x, y) != 1)
@@ -364,16 +454,27 @@ bool TraceOutline(CLbParts *part, std::list<CLbParts *> &out, int mode)
                 MarkEvenly(chain);
             }
             auto curve = std::make_unique<CLbBezierParts>();
-            curve->AddPoint(toLayout(chain.startX, chain.startY));
-            int cx = chain.startX, cy = chain.startY;
+            CPointD last = toMask(chain.startX, chain.startY);
+            curve->AddPoint(toLayout(last));
+            int cx = chain.startX, cy = chain.startY, previous = 0;
             for (uint8_t s : chain.steps) {
                 const int d = s & 7;
-                if ((s & kMark) && mode == 1)
-                    curve->AddPoint(toLayout(cx, cy));
+                if ((s & kMark) && mode == 1) {
+                    // A corner's two anchors, a cell apart, can be set on one
+                    // point in a notch, and the curve would then swing wide
+                    // round it: the second keeps its cell's step from the
+                    // first.
+                    CPointD p = toMask(cx, cy);
+                    if ((s & kCornerMark) && std::hypot(p.x - last.x, p.y - last.y) < 0.5)
+                        p = CPointD(last.x + kDx[previous], last.y + kDy[previous]);
+                    last = p;
+                    curve->AddPoint(toLayout(last));
+                }
                 cx += kDx[d];
                 cy += kDy[d];
+                previous = d;
                 if ((s & kMark) && mode != 1)
-                    curve->AddPoint(toLayout(cx, cy));
+                    curve->AddPoint(toLayout(toMask(cx, cy)));
             }
             // Fewer than four anchors enclose nothing worth cutting.
             if (curve->GetSegmentCount() < 3)

@@ -1,9 +1,11 @@
-// Outline tracing: the mask size, the curves around a ring, and how the two
-// modes place their anchors on a square.
+// Outline tracing: the mask size, the curves around a ring, how the two modes
+// place their anchors on a square, and curves that keep off what is painted.
 #include "VectorTestSupport.h"
+#include "foundation/FDC.h"
 #include "parts/LbBezierParts.h"
 #include "parts/LbFigParts.h"
 #include "parts/TraceOutline.h"
+#include "platform/DcRaster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,4 +122,59 @@ TEST(TraceOutline, ModesOnASquare)
     EXPECT_NEAR(box.right, 300, 10);
     EXPECT_NEAR(box.top, 0, 10);
     EXPECT_NEAR(box.bottom, 300, 10);
+}
+
+TEST(TraceOutline, CurvesNeverCrossWhatThePartPaints)
+{
+    // A filled star (sharp tips, deep notches) and a ring, at odd places:
+    // drawn 4 pixels to the unit, every point along every traced curve,
+    // in both modes, lands on a pixel the part leaves white.
+    auto star = std::make_unique<CLbFigParts>();
+    star->AddPoint({1635.3, 2290.6});
+    star->MoveHandle(nullptr, 4, 310, 310);
+    star->SetKind(CLbFigParts::POLYGON);
+    SHAPEPARAM shape = star->GetShape();
+    shape.nStar = 1;
+    star->SetShape(shape);
+    star->Look().pen = {1, 4.0, RGB(40, 120, 200)};
+    star->Look().fill.nFillMode = 1;
+    star->Look().fill.crFace = RGB(255, 200, 60);
+    auto ring = std::make_unique<CLbFigParts>();
+    ring->AddPoint({-37.7, 12.2});
+    ring->MoveHandle(nullptr, 4, 333.3, 281.9);
+    ring->SetKind(CLbFigParts::ELLIPSE);
+    ring->Look().pen = {1, 45.0, RGB(40, 120, 200)};
+    for (CLbFigParts *part : {star.get(), ring.get()}) {
+        CPointD c[4];
+        part->GetOutlinePolygon(c, 80.0);
+        const IntRect box = BoxOf(4, c).ToCRect();
+        constexpr int kScale = 4;
+        RasterDc dc(box.Width() * kScale, box.Height() * kScale);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetViewportExt(box.Width() * kScale, box.Height() * kScale);
+        dc.SetWindowOrg(box.left, box.top);
+        dc.SetWindowExt(box.Width(), box.Height());
+        part->Draw(&dc, nullptr);
+        dc.End();
+        for (int mode : {0, 1}) {
+            SCOPED_TRACE(mode);
+            Traced t;
+            ASSERT_TRUE(TraceOutline(part, t.curves, mode));
+            ASSERT_FALSE(t.curves.empty());
+            for (size_t k = 0; k < t.curves.size(); ++k) {
+                CLbBezierParts &curve = t.at(k);
+                const CPointD *p = curve.PointArray();
+                int crossings = 0;
+                for (int i = 0; i < curve.GetSegmentCount() + 1; ++i)
+                    for (int j = 0; j < 16; ++j) {
+                        const CPointD q = BezierPointAt(j / 16.0, p + 3 * i);
+                        const int x = int((q.x - box.left) * kScale), y = int((q.y - box.top) * kScale);
+                        ASSERT_TRUE(x >= 0 && y >= 0 && x < dc.Image().width() && y < dc.Image().height());
+                        if ((dc.Image().pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                            ++crossings;
+                    }
+                EXPECT_EQ(crossings, 0) << "curve " << k;
+            }
+        }
+    }
 }

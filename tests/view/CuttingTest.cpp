@@ -7,6 +7,8 @@
 #include "parts/LbBezierParts.h"
 #include "parts/LbFigParts.h"
 #include "parts/LbPage.h"
+#include "parts/PartGeometry.h"
+#include "parts/TraceOutline.h"
 #include "platform/ui/CmdTarget.h"
 #include "textparts/table/LbHyouParts.h"
 #include "view/TomboSettingDlg.h"
@@ -165,12 +167,14 @@ TEST_F(Cutting, TheOutlineFrameIsATracedCurveOnTheCutLine)
     EXPECT_EQ(view->PointEditMode, 1);
 }
 
-TEST_F(Cutting, EveryOutlineLiesOutsideThePartItSurrounds)
+TEST_F(Cutting, EveryOutlineLiesOutsideThePartAndCentredOnIt)
 {
     // A rectangle, a thin bar (traced at 1000 cells across), an ellipse
     // with a 5-unit pen and an unfilled ring with a 40-unit pen, outlined
-    // with and without Shift: every anchor and the middle of every curve
-    // segment lie outside what the part paints, round the ring's hole too.
+    // with and without Shift. Every anchor and the middle of every curve
+    // segment lie outside what the part paints, round the ring's hole too,
+    // and no farther than the margin allows; on every side the outline
+    // keeps the same distance as on the opposite side.
     Open();
     struct Case {
         const char *what;
@@ -178,10 +182,10 @@ TEST_F(Cutting, EveryOutlineLiesOutsideThePartItSurrounds)
         double l, t, r, b, pen;
         size_t curves;
     } cases[] = {
-        {"rectangle", CLbFigParts::RECTANGLE, -123.3, -77.7, 141.9, 96.1, 5, 1},
+        {"rectangle", CLbFigParts::RECTANGLE, -223.3, -177.7, 241.9, 196.1, 5, 1},
         {"bar", CLbFigParts::RECTANGLE, -301.7, -9.3, 303.1, 11.9, 5, 1},
-        {"ellipse", CLbFigParts::ELLIPSE, -151.1, -93.9, 133.7, 101.3, 5, 1},
-        {"ring", CLbFigParts::ELLIPSE, -171.3, -160.9, 163.7, 158.1, 40, 2},
+        {"ellipse", CLbFigParts::ELLIPSE, -251.1, -193.9, 233.7, 201.3, 5, 1},
+        {"ring", CLbFigParts::ELLIPSE, -271.3, -260.9, 263.7, 258.1, 40, 2},
     };
     for (const Case &c : cases) {
         for (bool shift : {false, true}) {
@@ -193,14 +197,32 @@ TEST_F(Cutting, EveryOutlineLiesOutsideThePartItSurrounds)
                 part->Look().fill.nFillMode = 0;
             view->CurPage->AddPart(part);
             view->CurPage->Select(part, 0);
+            // One cell of the trace's mask, in layout units.
+            CPointD extent[4];
+            part->GetOutlinePolygon(extent, 5.0);
+            const IntRect box = BoxOf(4, extent).ToCRect();
+            int maskWidth, maskHeight;
+            TraceMaskSize(box.Width(), box.Height(), maskWidth, maskHeight);
+            const double cell = double(box.Width()) / (maskWidth - 2);
+
             QTest::keyPress(view->windowHandle(), Qt::Key_Shift, shift ? Qt::ShiftModifier : Qt::NoModifier);
             ASSERT_EQ(QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier), shift);
             Run(kOutline);
             QTest::keyRelease(view->windowHandle(), Qt::Key_Shift, Qt::NoModifier);
             // How far a point lies outside what the part paints: its
             // distance from the shape's edge less the pen's half width
-            // (round joins), negative inside a filled shape.
-            const double cx = (c.l + c.r) / 2, cy = (c.t + c.b) / 2, a = (c.r - c.l) / 2, b = (c.b - c.t) / 2;
+            // (round joins), negative inside a filled shape; and the side
+            // of the shape it lies by (left, right, top, bottom). A
+            // rectangle is drawn with its corners at whole units.
+            Case drawn = c;
+            if (c.kind == CLbFigParts::RECTANGLE) {
+                CPointD corners[4];
+                part->GetBoundPolygon(corners, 0);
+                const CRectD bound = BoxOf(4, corners);
+                drawn.l = std::round(bound.left), drawn.t = std::round(bound.top);
+                drawn.r = std::round(bound.right), drawn.b = std::round(bound.bottom);
+            }
+            const double cx = (drawn.l + drawn.r) / 2, cy = (drawn.t + drawn.b) / 2, a = (drawn.r - drawn.l) / 2, b = (drawn.b - drawn.t) / 2;
             std::vector<CPointD> edge;
             for (int i = 0; i < 4000; ++i) {
                 const double t = 2 * M_PI * i / 4000;
@@ -209,19 +231,25 @@ TEST_F(Cutting, EveryOutlineLiesOutsideThePartItSurrounds)
                 } else {
                     const double u = 4.0 * i / 4000, f = u - std::floor(u);
                     const int side = int(u);
-                    edge.push_back(side == 0   ? CPointD(c.l + f * 2 * a, c.t)
-                                   : side == 1 ? CPointD(c.r, c.t + f * 2 * b)
-                                   : side == 2 ? CPointD(c.r - f * 2 * a, c.b)
-                                               : CPointD(c.l, c.b - f * 2 * b));
+                    edge.push_back(side == 0   ? CPointD(drawn.l + f * 2 * a, drawn.t)
+                                   : side == 1 ? CPointD(drawn.r, drawn.t + f * 2 * b)
+                                   : side == 2 ? CPointD(drawn.r - f * 2 * a, drawn.b)
+                                               : CPointD(drawn.l, drawn.b - f * 2 * b));
                 }
             }
-            auto outside = [&](CPointD p) {
+            auto measure = [&](CPointD p, int &side) {
                 double d = 1e9;
-                for (const CPointD &e : edge)
-                    d = std::min(d, std::hypot(p.x - e.x, p.y - e.y));
+                CPointD nearest;
+                for (const CPointD &e : edge) {
+                    const double to = std::hypot(p.x - e.x, p.y - e.y);
+                    if (to < d)
+                        d = to, nearest = e;
+                }
+                const double nx = (nearest.x - cx) / a, ny = (nearest.y - cy) / b;
+                side = std::abs(nx) > std::abs(ny) ? (nx < 0 ? 0 : 1) : (ny < 0 ? 2 : 3);
                 const bool in = c.curves == 1 && (c.kind == CLbFigParts::ELLIPSE
                                                       ? std::hypot((p.x - cx) / a, (p.y - cy) / b) < 1
-                                                      : p.x > c.l && p.x < c.r && p.y > c.t && p.y < c.b);
+                                                      : p.x > drawn.l && p.x < drawn.r && p.y > drawn.t && p.y < drawn.b);
                 return (in ? -d : d) - c.pen / 2;
             };
             const auto &selection = view->CurPage->GetSelection();
@@ -230,16 +258,52 @@ TEST_F(Cutting, EveryOutlineLiesOutsideThePartItSurrounds)
                 auto *curve = dynamic_cast<CLbBezierParts *>(traced);
                 ASSERT_NE(curve, nullptr);
                 const CPointD *pt = curve->PointArray();
+                double sum[4] = {}, count[4] = {};
+                auto check = [&](CPointD p, const char *what, int i, bool anchor) {
+                    int side;
+                    const double out = measure(p, side);
+                    EXPECT_GT(out, 0) << what << " " << i << " at " << p.x << "," << p.y;
+                    // The margin (about 2 or 9 cells), with the square
+                    // stamp's corners and the curve between anchors.
+                    EXPECT_LT(out, (shift ? 4.5 : 11.5) * cell) << what << " " << i << " at " << p.x << "," << p.y;
+                    if (!anchor)
+                        return;
+                    sum[side] += out;
+                    ++count[side];
+                };
                 // A closed curve's closing segment runs from its last
                 // anchor back to its first.
                 const int segments = curve->GetSegmentCount() + (curve->IsClosed() ? 1 : 0);
                 for (int i = 0; i < segments; ++i) {
                     const CPointD *q = pt + 3 * i;
-                    const CPointD mid((q[0].x + 3 * q[1].x + 3 * q[2].x + q[3].x) / 8,
-                                      (q[0].y + 3 * q[1].y + 3 * q[2].y + q[3].y) / 8);
-                    EXPECT_GT(outside(q[0]), 0) << "anchor " << i << " at " << q[0].x << "," << q[0].y;
-                    EXPECT_GT(outside(mid), 0) << "middle of segment " << i << " at " << mid.x << "," << mid.y;
+                    check(q[0], "anchor", i, true);
+                    check(CPointD((q[0].x + 3 * q[1].x + 3 * q[2].x + q[3].x) / 8,
+                                  (q[0].y + 3 * q[1].y + 3 * q[2].y + q[3].y) / 8),
+                          "middle of segment", i, false);
                 }
+                // Opposite sides alike where the trace puts the outline, at
+                // its anchors (the curve between them is the curve's own).
+                // Up to a unit and a half comes from the part's own drawing:
+                // curves flattened half a unit toward the bottom right, and
+                // a wide pen's odd pixel to the right and below.
+                double mean[4] = {sum[0] / count[0], sum[1] / count[1], sum[2] / count[2], sum[3] / count[3]};
+                if (c.kind == CLbFigParts::RECTANGLE) {
+                    // Beside a rectangle (where the tight outline has its
+                    // anchors at the corners alone) the outline's sides are
+                    // how far its anchors reach out across each edge.
+                    std::vector<CPointD> anchors;
+                    for (int i = 0; i <= curve->GetSegmentCount(); ++i)
+                        anchors.push_back(pt[3 * i]);
+                    const CRectD reach = BoxOf(int(anchors.size()), anchors.data());
+                    const double half = c.pen / 2;
+                    mean[0] = drawn.l - half - reach.left;
+                    mean[1] = reach.right - drawn.r - half;
+                    mean[2] = drawn.t - half - reach.top;
+                    mean[3] = reach.bottom - drawn.b - half;
+                }
+                const double tolerance = 0.3 * cell + 1.5;
+                EXPECT_NEAR(mean[0], mean[1], tolerance) << "left and right, a cell being " << cell;
+                EXPECT_NEAR(mean[2], mean[3], tolerance) << "top and bottom, a cell being " << cell;
             }
         }
     }
