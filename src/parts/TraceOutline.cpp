@@ -280,8 +280,7 @@ struct FineMask {
 
     // Calls visit(dx, dy) with the offset (in fine pixels) from (fx, fy) to
     // the nearest point of every fine pixel of the part within reach.
-    template <typename Visit>
-    void ForEachNear(double fx, double fy, int reach, Visit visit) const
+    template <typename Visit> void ForEachNear(double fx, double fy, int reach, Visit visit) const
     {
         const int x0 = std::max(int(fx) - reach, 0), x1 = std::min(int(fx) + reach, w - 1);
         const int y0 = std::max(int(fy) - reach, 0), y1 = std::min(int(fy) + reach, h - 1);

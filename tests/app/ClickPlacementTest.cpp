@@ -7,6 +7,7 @@
 #include "parts/LbPage.h"
 #include "props_parts/InsertFrameDlg.h"
 #include "textparts/LbTextParts.h"
+#include "support/PartBox.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
@@ -56,14 +57,7 @@ struct ClickPlacement : DesignWindowFixture {
         EXPECT_GE(box.top, -label.y / 2 - 0.5);
         EXPECT_LE(box.bottom, label.y / 2 + 0.5);
     }
-    static CRectD Box(CLbParts *part)
-    {
-        CPointD c[4];
-        part->GetBoundPolygon(c, 0);
-        CRectD r;
-        GetBoundingRectD(4, c, r);
-        return r;
-    }
+    static CRectD Box(CLbParts *part) { return PartBox(part); }
 };
 
 // A click with ぴったり枠 near the label's bottom right corner: a frame of

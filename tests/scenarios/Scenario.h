@@ -16,6 +16,7 @@
 #include "platform/Profile.h"
 #include "platform/ui/Dialog.h"
 #include "program/ProgramWiring.h"
+#include "support/PartBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -198,14 +199,7 @@ struct Scenario : ::testing::Test {
     }
 
     // The box of a part in label units.
-    static CRectD Box(CLbParts *part)
-    {
-        CPointD c[4];
-        part->GetBoundPolygon(c, 0);
-        CRectD r;
-        GetBoundingRectD(4, c, r);
-        return r;
-    }
+    static CRectD Box(CLbParts *part) { return PartBox(part); }
 
 private:
     void AnswerModal()

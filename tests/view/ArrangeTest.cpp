@@ -12,6 +12,7 @@
 #include "platform/ui/CmdTarget.h"
 #include "view/ArrangeDlg.h"
 #include "view/ArrangeOrder.h"
+#include "support/PartBox.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -106,14 +107,7 @@ struct ArrangeFixture : ViewFixture {
         for (CLbParts *p : parts)
             view->CurPage->Select(p, 0);
     }
-    static CRectD Box(CLbParts *p)
-    {
-        CPointD poly[4];
-        p->GetBoundPolygon(poly, 0);
-        CRectD r;
-        GetBoundingRectD(4, poly, r);
-        return r;
-    }
+    static CRectD Box(CLbParts *part) { return PartBox(part); }
 };
 
 TEST_F(ArrangeFixture, StackingCommandsReorderTheLabelAsOneUndoStep)

@@ -11,6 +11,7 @@
 #include "parts/LbPage.h"
 #include "platform/ui/CmdTarget.h"
 #include "view/ViewServices.h"
+#include "support/PartBox.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -129,14 +130,7 @@ struct ClipboardFixture : ViewFixture {
         Page().AddPart(faulty);
         return faulty;
     }
-    static CRectD Box(CLbParts *part)
-    {
-        CPointD c[4];
-        part->GetBoundPolygon(c, 0);
-        CRectD box;
-        GetBoundingRectD(4, c, box);
-        return box;
-    }
+    static CRectD Box(CLbParts *part) { return PartBox(part); }
     static CLbImageParts *MakeImagePart(int w, int h, QColor colour)
     {
         QImage img(w, h, QImage::Format_RGB32);

@@ -216,13 +216,12 @@ TEST_F(Cutting, EveryOutlineLiesOutsideThePartAndCentredOnIt)
             // rectangle is drawn with its corners at whole units.
             Case drawn = c;
             if (c.kind == CLbFigParts::RECTANGLE) {
-                CPointD corners[4];
-                part->GetBoundPolygon(corners, 0);
-                const CRectD bound = BoxOf(4, corners);
+                const CRectD bound = PartBox(part);
                 drawn.l = std::round(bound.left), drawn.t = std::round(bound.top);
                 drawn.r = std::round(bound.right), drawn.b = std::round(bound.bottom);
             }
-            const double cx = (drawn.l + drawn.r) / 2, cy = (drawn.t + drawn.b) / 2, a = (drawn.r - drawn.l) / 2, b = (drawn.b - drawn.t) / 2;
+            const double cx = (drawn.l + drawn.r) / 2, cy = (drawn.t + drawn.b) / 2, a = (drawn.r - drawn.l) / 2,
+                         b = (drawn.b - drawn.t) / 2;
             std::vector<CPointD> edge;
             for (int i = 0; i < 4000; ++i) {
                 const double t = 2 * M_PI * i / 4000;
@@ -247,9 +246,10 @@ TEST_F(Cutting, EveryOutlineLiesOutsideThePartAndCentredOnIt)
                 }
                 const double nx = (nearest.x - cx) / a, ny = (nearest.y - cy) / b;
                 side = std::abs(nx) > std::abs(ny) ? (nx < 0 ? 0 : 1) : (ny < 0 ? 2 : 3);
-                const bool in = c.curves == 1 && (c.kind == CLbFigParts::ELLIPSE
-                                                      ? std::hypot((p.x - cx) / a, (p.y - cy) / b) < 1
-                                                      : p.x > drawn.l && p.x < drawn.r && p.y > drawn.t && p.y < drawn.b);
+                const bool in =
+                    c.curves == 1 &&
+                    (c.kind == CLbFigParts::ELLIPSE ? std::hypot((p.x - cx) / a, (p.y - cy) / b) < 1
+                                                    : p.x > drawn.l && p.x < drawn.r && p.y > drawn.t && p.y < drawn.b);
                 return (in ? -d : d) - c.pen / 2;
             };
             const auto &selection = view->CurPage->GetSelection();

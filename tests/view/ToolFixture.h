@@ -5,6 +5,7 @@
 #include "foundation/Geometry.h"
 #include "parts/LbFigParts.h"
 #include "parts/LbPage.h"
+#include "support/PartBox.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -91,12 +92,5 @@ struct ToolFixture : ViewFixture {
     {
         return {Page().GetSelection().begin(), Page().GetSelection().end()};
     }
-    static CRectD Box(CLbParts *part)
-    {
-        CPointD c[4];
-        part->GetBoundPolygon(c, 0);
-        CRectD r;
-        GetBoundingRectD(4, c, r);
-        return r;
-    }
+    static CRectD Box(CLbParts *part) { return PartBox(part); }
 };

@@ -22,6 +22,7 @@
 #include "view/ViewServices.h"
 #include "wizard/WizPages.h"
 #include "wizard/WizSheet.h"
+#include "support/PartBox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -175,14 +176,7 @@ struct WizardRun : ::testing::Test {
             << result.error.toStdString();
         return pdf;
     }
-    static CRectD Box(CLbParts *part)
-    {
-        CPointD c[4];
-        part->GetBoundPolygon(c, 0);
-        CRectD r;
-        GetBoundingRectD(4, c, r);
-        return r;
-    }
+    static CRectD Box(CLbParts *part) { return PartBox(part); }
 
 private:
     void AnswerModal()
