@@ -1,4 +1,5 @@
 #include "platform/print/DriverExt.h"
+#include "platform/print/CupsMedia.h"
 
 // The PPD interface of libcups is marked deprecated in favour of IPP
 // Everywhere, but it is the only place where a queue's own option keywords
@@ -273,13 +274,7 @@ bool FindJobPaper(const QString &printer, const QString &media, PaperInfo &out)
             cups_size_t size;
             if (cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, key.constData(), CUPS_MEDIA_FLAGS_DEFAULT,
                                        &size)) {
-                out.name = media;
-                out.width = size.width / 10;
-                out.length = size.length / 10;
-                out.left = size.left / 10;
-                out.bottom = size.bottom / 10;
-                out.right = size.right / 10;
-                out.top = size.top / 10;
+                out = PaperOfCupsSize(size, media);
             }
             cupsFreeDestInfo(info);
         }

@@ -1,4 +1,5 @@
 #include "platform/print/Printers.h"
+#include "platform/print/CupsMedia.h"
 
 #include <cups/cups.h>
 
@@ -122,16 +123,7 @@ bool GetCapabilities(const QString &printer, PrinterCaps &caps)
         cups_size_t size;
         if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info.get(), i, 0, &size))
             continue;
-        // CUPS measures in hundredths of a millimetre.
-        PaperInfo p;
-        p.name = PrinterText(size.media);
-        p.width = size.width / 10;
-        p.length = size.length / 10;
-        p.left = size.left / 10;
-        p.top = size.top / 10;
-        p.right = size.right / 10;
-        p.bottom = size.bottom / 10;
-        caps.papers.push_back(p);
+        caps.papers.push_back(PaperOfCupsSize(size, PrinterText(size.media)));
     }
     cups_size_t def;
     if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info.get(), 0, &def))
