@@ -28,8 +28,11 @@ int main(int argc, char **argv)
     // The Windows face names of documents draw with the installed Japanese
     // faces in widgets and Qt text as in our own outlines.
     fonts::installAliases();
-    const fonts::FamiliesInBackground families;
     QApplication application(argc, argv);
+    // Started once the application exists: the first thread to use Qt's
+    // objects is taken for the main thread, and the list's thread reads and
+    // writes its cache file with them. Ended before the application is.
+    const fonts::FamiliesInBackground families;
     QApplication::setApplicationName(QStringLiteral("vesk"));
     QApplication::setApplicationVersion(QString::fromLatin1(app::versionString()));
     ui::InstallQtTranslations();

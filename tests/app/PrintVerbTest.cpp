@@ -92,7 +92,8 @@ TEST_F(PrintVerbTest, AWizardThatCannotBeUsedIsRefusedOnTheCommandLine)
 {
     // No wizard has kind 1: the usage text, as for any unknown argument.
     QString errors;
-    EXPECT_EQ(RunVesk({"--wizard", "1"}, {}, &errors), 2);
+    const int code = RunVesk({"--wizard", "1"}, {}, &errors);
+    EXPECT_EQ(code, 2) << errors.toStdString();
     EXPECT_TRUE(errors.contains("usage: vesk")) << errors.toStdString();
     // It names the kinds that can be given.
     EXPECT_TRUE(errors.contains("32970 address labels")) << errors.toStdString();
