@@ -29,10 +29,6 @@ int main(int argc, char **argv)
     // faces in widgets and Qt text as in our own outlines.
     fonts::installAliases();
     QApplication application(argc, argv);
-    // Started once the application exists: the first thread to use Qt's
-    // objects is taken for the main thread, and the list's thread reads and
-    // writes its cache file with them. Ended before the application is.
-    const fonts::FamiliesInBackground families;
     QApplication::setApplicationName(QStringLiteral("vesk"));
     QApplication::setApplicationVersion(QString::fromLatin1(app::versionString()));
     ui::InstallQtTranslations();
@@ -50,6 +46,10 @@ int main(int argc, char **argv)
                      bad.toLocal8Bit().constData());
         return 2;
     }
+    // Started once the application exists: the first thread to use Qt's
+    // objects is taken for the main thread, and the list's thread reads and
+    // writes its cache file with them. Ended before the application is.
+    const fonts::FamiliesInBackground families;
     Profile profile(Profile::defaultPath(QStringLiteral("PELOR SYSTEMS"), strings::text(strings::kAppTitle)));
     Profile::setApp(&profile);
     int code = 0;
