@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr unsigned IDS_SHEETLIST_UNREADABLE = 42037;
 
 // The paper a first start offers: the paper dialog preselects it, and the
 // new layout on the paper used last takes it, upright, while no paper has

@@ -14,6 +14,7 @@
 #include "platform/Strings.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/DocTemplate.h"
+#include "sheets/UserSheetFile.h"
 #include "sheets/dialogs/UserSheet.h"
 
 #include <QCoreApplication>
@@ -251,6 +252,16 @@ void CVeskPrintApp::OnImportUserSheets()
     if (!QFileInfo(source).isFile()) {
         messageBox(QStringLiteral("%1 に %2 がありませんでした。").arg(QDir::toNativeSeparators(folder), kSavedListName),
                    MB_OK | MB_ICONEXCLAMATION, DialogParent());
+        return;
+    }
+    // The chosen list must read whole before it may take the place of the
+    // user's own: a damaged copy would put every sheet the user made out of
+    // reach, with nothing left to go back to.
+    SheetPtrList taken;
+    size_t damaged = 0;
+    if (ReadUserSheetFile(source.toLocal8Bit().toStdString(), taken, nullptr, &damaged) != UserListState::Read ||
+        damaged != 0) {
+        messageBox(IDS_SHEETLIST_UNREADABLE, MB_OK | MB_ICONEXCLAMATION, DialogParent());
         return;
     }
     if (messageBox(QStringLiteral("ユーザーシートを上書きします。\nよろしいですか？"), MB_YESNO | MB_ICONQUESTION,

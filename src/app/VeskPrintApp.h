@@ -347,6 +347,9 @@ protected:
     void OnRunning() override;
 
 private:
+    // "用紙情報が読み込めませんでした。": a sheet list that cannot be read.
+    static constexpr unsigned IDS_SHEETLIST_UNREADABLE = 42037;
+
     bool RunShellCommand();
     void RegisterShellCommands();
     // Messages of the file commands have the main window as parent.

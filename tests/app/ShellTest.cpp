@@ -15,6 +15,7 @@
 #include "platform/Strings.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/DocTemplate.h"
+#include "sheets/UserSheetFile.h"
 #include "view/VeskView.h"
 #include "support/Sjis.h"
 #include "support/FileBytes.h"
@@ -533,18 +534,54 @@ TEST_F(ShellFixture, UserSheetsAreSavedToAndTakenFromAFolder)
     EXPECT_EQ(browserTitles.last(), "コピー元フォルダの選択");
     EXPECT_TRUE(messages.lastText().endsWith(" に user.vli がありませんでした。"));
     QDir().mkpath(Path("other"));
-    {
-        QFile f(Path("other/USER.VLI"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("theirs");
-    }
+    SheetPtrList theirs;
+    theirs.push_back(std::make_unique<FORMDATA>());
+    theirs.back()->groupName = sheetnames::kUserSheetGroup;
+    theirs.back()->productName = "THEIRS";
+    ASSERT_TRUE(WriteUserSheetFile(Path("other/USER.VLI").toStdString(), theirs));
+    const QByteArray theirBytes = ReadAll(Path("other/USER.VLI"));
     folderAnswers << Path("other") << Path("other");
     messages.answers = {IDNO};
     app->OnImportUserSheets();
     EXPECT_EQ(ReadAll(list), "newer");
     messages.answers = {IDYES};
     app->OnImportUserSheets();
-    EXPECT_EQ(ReadAll(list), "theirs");
+    EXPECT_EQ(ReadAll(list), theirBytes);
+}
+
+TEST_F(ShellFixture, AListThatDoesNotReadNeverReplacesTheUsersSheets)
+{
+    Start();
+    CMainFrame *frame = app->MainFrame();
+    const QString list = QDir(app->UserSheetFolder()).filePath("USER.VLI");
+    SheetPtrList mine;
+    mine.push_back(std::make_unique<FORMDATA>());
+    mine.back()->groupName = sheetnames::kUserSheetGroup;
+    mine.back()->productName = "MINE";
+    ASSERT_TRUE(WriteUserSheetFile(list.toStdString(), mine));
+    const QByteArray myBytes = ReadAll(list);
+
+    // Not a list at all, a list cut short inside its only sheet, and an
+    // empty file: each is refused with the sheet-list message before any
+    // question, and the user's list stays byte for byte.
+    QByteArray cut = myBytes.left(myBytes.indexOf("ProductName") + 5);
+    const QList<QByteArray> damaged = {"not a sheet list", cut, QByteArray()};
+    for (const QByteArray &bytes : damaged) {
+        SCOPED_TRACE(bytes.left(40).toStdString());
+        QDir().mkpath(Path("damaged"));
+        {
+            QFile f(Path("damaged/user.vli"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        folderAnswers << Path("damaged");
+        messages.answers = {IDYES};
+        const size_t shown = messages.shown.size();
+        ASSERT_TRUE(frame->ExecuteCommand(32975));
+        ASSERT_EQ(messages.shown.size(), shown + 1);
+        EXPECT_EQ(messages.lastText(), strings::text(42037));
+        EXPECT_EQ(ReadAll(list), myBytes);
+    }
 }
 
 TEST_F(ShellFixture, WebPagesAndThePaperListOpenOnTheDesktop)
