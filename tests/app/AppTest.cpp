@@ -997,6 +997,28 @@ TEST_F(AppFixture, PlacementsRoundTripThroughTheProfile)
     EXPECT_FALSE(frame->LoadWindowPlacement(saved, 0));
 }
 
+TEST_F(AppFixture, TheMainWindowComesBackShownAndKeepsTheUsersFirstResize)
+{
+    // Left minimised last time: shown normally at its rectangle, not left
+    // out of sight.
+    profile.WriteProfileString("Settings", "WindowsPosition", "0,2,-1,-1,-1,-1,40,30,1440,930");
+    app = MakeTestApp(tmp, profile);
+    ASSERT_TRUE(app->InitInstance());
+    CMainFrame *frame = app->MainFrame();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(frame->isMinimized());
+    EXPECT_EQ(frame->geometry(), QRect(40, 30, 1400, 900));
+
+    // Once it is on the screen, the first resize (a border drag, a tiling
+    // key) is the user's and stays.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame, 20000));
+    const QSize dragged = frame->size() - QSize(60, 40);
+    ASSERT_TRUE(dragged.expandedTo(frame->minimumSizeHint()) == dragged);
+    frame->resize(dragged);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->size(), dragged);
+}
+
 TEST_F(AppFixture, LayoutServicesAndTextDefaultsComeWithTheApplication)
 {
     profile.WriteProfileInt("Settings", "TextLineSpacing", 25);
