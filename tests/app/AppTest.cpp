@@ -34,6 +34,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFile>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -1017,6 +1018,40 @@ TEST_F(AppFixture, TheMainWindowComesBackShownAndKeepsTheUsersFirstResize)
     frame->resize(dragged);
     QApplication::processEvents();
     EXPECT_EQ(frame->size(), dragged);
+}
+
+// "vesk some/folder/name.VPF", then 名前を付けて保存: the dialog starts
+// beside the file, as it does after the open dialog.
+TEST_F(AppFixture, SaveAsOfAFileNamedOnTheCommandLineStartsInItsFolder)
+{
+    const QString folder = Path("letters");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Start();
+    app->OnFileNewA4();
+    ASSERT_TRUE(Active()->DoSave(folder + "/named.VPF"));
+    app->CloseAllDocuments(true);
+    app.reset();
+
+    CommandLineInfo info;
+    ASSERT_TRUE(info.Parse({"--no-splash", folder + "/named.VPF"}));
+    Start(info);
+    ASSERT_NE(Active(), nullptr);
+    app->fileDialogHook = nullptr;
+    QString shown;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            look.stop();
+            shown = dialog->directory().absolutePath();
+            dialog->reject();
+        }
+    });
+    look.start();
+    QAction *saveAs = MenuItem(*app->MainFrame(), ui::ID_FILE_SAVE_AS);
+    ASSERT_NE(saveAs, nullptr);
+    saveAs->trigger();
+    EXPECT_EQ(shown, QDir(folder).absolutePath());
 }
 
 TEST_F(AppFixture, LayoutServicesAndTextDefaultsComeWithTheApplication)
