@@ -944,6 +944,15 @@ TEST_F(AppFixture, AFileOpenInAnotherCopyIsSaidToBeSo)
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(messages.lastText().contains(QStringLiteral("same.VPF はほかのVeskでも開かれています")))
         << messages.lastText().toStdString();
+    // Told once: saving it here, and again, says nothing more.
+    for (int i = 0; i < 2; ++i) {
+        Active()->SetModifiedFlag(true);
+        QAction *save = MenuItem(*app->MainFrame(), ui::ID_FILE_SAVE);
+        ASSERT_NE(save, nullptr);
+        save->trigger();
+        EXPECT_FALSE(Active()->IsModified());
+    }
+    EXPECT_EQ(messages.shown.size(), 1u) << messages.lastText().toStdString();
     app->CloseAllDocuments(true);
     // Ended as a logout ends it: the lock goes with the program.
     ASSERT_TRUE(end(other, SIGTERM));
