@@ -26,6 +26,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 
@@ -112,15 +113,16 @@ bool CMainFrame::Create()
     if (!LoadFrame(128))
         return false;
 
-    // Where the window stood last time; a minimised window is not brought
-    // back minimised.
+    // Where the window stood last time. A window left minimised comes back
+    // shown normally at its rectangle: a program that starts minimised
+    // without a task bar to restore it from is out of the user's reach.
     m_bPlacementPending = false;
     ui::WindowPlacement wp;
     if (LoadWindowPlacement(wp, 0)) {
-        if (wp.showCmd != ui::SW_SHOWMINIMIZED) {
-            wp.flags = 0;
-            ui::SetWindowPlacement(this, wp);
-        }
+        if (wp.showCmd == ui::SW_HIDE || wp.showCmd == ui::SW_SHOWMINIMIZED || wp.showCmd == ui::SW_SHOWMINNOACTIVE)
+            wp.showCmd = ui::SW_SHOWNORMAL;
+        wp.flags = 0;
+        ui::SetWindowPlacement(this, wp);
     } else {
         QRect screen(0, 0, 1024, 768);
         if (QScreen *s = QGuiApplication::primaryScreen())
@@ -134,6 +136,12 @@ bool CMainFrame::Create()
     }
     m_bPlacementPending = true;
     m_app.m_wpMainWindow = wp;
+    if (QWindow *window = windowHandle()) {
+        if (window->isExposed())
+            m_bPlacementPending = false;
+        else
+            window->installEventFilter(this);
+    }
 
     m_app.m_fontList.EnumTrueTypeFonts();
 
@@ -192,10 +200,21 @@ void CMainFrame::resizeEvent(QResizeEvent *event)
     // Showing the window may have sized it again: the placement read at
     // creation wins once.
     const ui::WindowPlacement now = ui::GetWindowPlacement(this);
-    if (m_app.m_wpMainWindow.showCmd != ui::SW_SHOWMINIMIZED &&
-        !(now.normalPosition == m_app.m_wpMainWindow.normalPosition) && !isMaximized())
+    if (!(now.normalPosition == m_app.m_wpMainWindow.normalPosition) && !isMaximized())
         ui::SetWindowPlacement(this, m_app.m_wpMainWindow);
     m_bPlacementPending = false;
+}
+
+bool CMainFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    // Once the window is on the screen any size the window manager gave it
+    // on showing has come: a later one is the user's (a border drag, a
+    // tiling key) and stays.
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        m_bPlacementPending = false;
+        watched->removeEventFilter(this);
+    }
+    return ui::MainFrame::eventFilter(watched, event);
 }
 
 void CMainFrame::dropEvent(QDropEvent *event)

@@ -159,6 +159,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
+    // The placement read at start-up is held only until the window first
+    // appears on the screen.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Pictures dropped on the design view go onto its label; other drops
     // open the files.
     void dropEvent(QDropEvent *event) override;

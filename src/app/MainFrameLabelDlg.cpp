@@ -46,6 +46,18 @@ void CMainFrame::RefreshLabelChangeDlg()
     if (!dlg)
         return;
     CVeskDoc *doc = view ? view->GetDocument() : nullptr;
+    // The sheet view shows every label already, and a paper that is one
+    // label has none to switch to: the dialog steps aside there and comes
+    // back with the labels.
+    if (view && doc) {
+        const bool wanted = !view->SheetView && doc->Sheet.layoutKind != 0;
+        if (dlg->isHidden() == wanted) {
+            // Back beside the view, the keys stay with the view.
+            dlg->setAttribute(Qt::WA_ShowWithoutActivating, wanted);
+            dlg->setVisible(wanted);
+            dlg->setAttribute(Qt::WA_ShowWithoutActivating, false);
+        }
+    }
     const LabelDlgState now{doc, view, view ? view->CurLabel : -1, doc ? doc->ActiveSide : -1};
     if (now == m_labelDlgState)
         return;

@@ -396,7 +396,11 @@ bool CVeskPrintApp::RunShellCommand()
     case CommandLineInfo::FileOpen:
         // A file that cannot be opened (one of the oldest generations, a
         // damaged one) has said why; the program stays, with its start menu.
-        if (!OpenDocumentFile(QFileInfo(m_cmdInfo.fileName).absoluteFilePath()))
+        // One that opens is where the next file dialog starts, as after the
+        // open dialog.
+        if (const QString path = QFileInfo(m_cmdInfo.fileName).absoluteFilePath(); OpenDocumentFile(path))
+            RememberFileFolder(path);
+        else
             m_nStartCommand = ID_START_MENU;
         return true;
     case CommandLineInfo::FilePrint:

@@ -41,8 +41,8 @@ CTextFind::CTextFind(CDataView &view, QWidget *parent) : ui::Dialog(parent), m_v
     connect(m_buttonUp, &QPushButton::clicked, this, [this] { OnFind(true); });
     connect(m_buttonDown, &QPushButton::clicked, this, [this] { OnFind(false); });
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("検索項目"), m_comboItem);
-    form->addRow(QStringLiteral("検索文字列"), m_comboText);
+    form->addRow(QStringLiteral("検索項目(&M)"), m_comboItem);
+    form->addRow(QStringLiteral("検索文字列(&N)"), m_comboText);
     form->addRow(QString(), m_checkCase);
     auto *buttons = new QDialogButtonBox;
     buttons->addButton(m_buttonUp, QDialogButtonBox::ActionRole);
@@ -65,6 +65,8 @@ bool CTextFind::OnInitDialog()
         datatext::FillColumnCombo(m_comboItem, *doc, &all);
     m_comboItem->setCurrentIndex(0);
     m_checkCase->setChecked(true);
+    // What the user types first is the text to find.
+    m_comboText->setFocus();
     return true;
 }
 

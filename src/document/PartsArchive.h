@@ -69,7 +69,7 @@ public:
     static void WriteFile(QIODevice &device, ArchiveDocument *document, const IntRect &box, CDIB &thumbnail,
                           const std::vector<CLbParts *> &backToFront);
     // Reads a parts file. A different header reads nothing further and gives
-    // an empty list (the file is someone else's); a version this program did
+    // version 0 and an empty list (the file is someone else's); a version this program did
     // not write and damaged data throw ArchiveException with nothing kept.
     // The document's file version is the file's during the read and its own
     // again afterwards, also when the read fails.

@@ -214,6 +214,9 @@ public:
     // no lock file can be made nothing is said.
     void LockFile();
     std::unique_ptr<QLockFile> m_pFileLock;
+    // The lock another copy held when the user was told: saving the file
+    // again under the same name tells nothing new.
+    QString m_strToldOpenElsewhere;
     // Commands that write a layout file or a generic data file.
     void OnSaveLayoutFile();
     void OnSaveGenericData();

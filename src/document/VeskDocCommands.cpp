@@ -203,8 +203,10 @@ void CVeskDoc::LockFile()
     qint64 pid = 0;
     QString host, program;
     if (lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &program) &&
-        pid != QCoreApplication::applicationPid())
+        pid != QCoreApplication::applicationPid() && m_strToldOpenElsewhere != lockName) {
+        m_strToldOpenElsewhere = lockName;
         messageBox(strings::text(kOpenElsewhere).arg(info.fileName()), MB_OK | MB_ICONINFORMATION);
+    }
 }
 
 bool CVeskDoc::AskToSave()

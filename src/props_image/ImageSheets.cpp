@@ -5,7 +5,6 @@
 #include "parts/PartGeometry.h"
 #include "platform/Messages.h"
 #include "platform/ui/PropertySheet.h"
-#include "props_image/CropGeometry.h"
 #include "props_image/DibPages.h"
 #include "props_image/DibSheet.h"
 #include "view/PartSheetRegistry.h"
@@ -17,16 +16,13 @@
 
 namespace {
 
-bool HasCrop(const IMAGEEFFECT &e)
-{
-    return e.WindowWidth() != 100 || e.WindowHeight() != 100 || e.WindowOffsetX() != 0 || e.WindowOffsetY() != 0 ||
-           e.CropRotation() != 0;
-}
-
+// An image part is cut to shape on its die-cut page, which edits the same
+// window of the picture as the crop page: the crop page (a crop and rotation
+// against the label, which the part does not draw) is left out.
 class ImagePartPages : public PartSheetPages
 {
 public:
-    explicit ImagePartPages(PartSheetContext &context) : m_pages(context.palette, CDibPages::ALL)
+    explicit ImagePartPages(PartSheetContext &context) : m_pages(context.palette, CDibPages::ALL & ~CDibPages::CROP)
     {
         DibSheetData &d = m_pages.data;
         auto &image = static_cast<CLbImageParts &>(context.part);
@@ -35,9 +31,6 @@ public:
         d.source = image.GetImageDib();
         d.position = &context.position;
         d.view = &context.view;
-        // A record that arrives cropped opens in crop mode, so that merely
-        // looking at the page keeps the crop.
-        d.fitMode = HasCrop(d.effect) ? FIT_CROP : FIT_JUST;
         const CPointD *pts = image.PointArray();
         d.corners.assign(pts, pts + image.GetPointCount());
     }
@@ -181,10 +174,6 @@ void RegisterImageSheets(PartSheetRegistry &registry)
         if (!dynamic_cast<CLbImageParts *>(&context.part))
             return nullptr;
         return std::make_unique<ImagePartPages>(context);
-    };
-    image.makeSheet = [](PartSheetContext &, const QString &caption, std::function<void()> applied, QWidget *parent) {
-        // Border, transparency and die-cut come before the crop page.
-        return std::make_unique<ui::AppliedSheet>(caption, std::move(applied), parent, 3);
     };
     registry.Register(RuntimeClass::find("CLbImageParts"), std::move(image));
 

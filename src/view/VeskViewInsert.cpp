@@ -29,6 +29,7 @@
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
+#include "platform/photocd/PhotoCd.h"
 #include "textengine/ArtTextParam.h"
 #include "textparts/LbArtTextParts.h"
 #include "textparts/LbDateParts.h"
@@ -735,6 +736,7 @@ void CVeskView::DeselectAll()
 
 CLbParts *CVeskView::LoadPicturePart(const QString &path)
 {
+    m_bPictureChoiceCancelled = false;
     if (IsMetafileName(path)) {
         auto *wmf = new CLbWmfParts(CRectD(0, 0, 10, 10));
         if (!wmf->LoadMetafileFile(path)) {
@@ -746,8 +748,7 @@ CLbParts *CVeskView::LoadPicturePart(const QString &path)
     auto *image = new CLbImageParts(CRectD(0, 0, 10, 10));
     // A Photo CD picture comes in the size and colours the user picks (or
     // those the settings keep, when they say not to ask).
-    m_bPictureChoiceCancelled = false;
-    auto choosePhotoCd = [this](int *resolution, int *format) {
+    auto choosePhotoCd = [this, &path](int *resolution, int *format) {
         int size = Profile::app().GetProfileInt("Config", "PcdImageSize", 1);
         int colour = Profile::app().GetProfileInt("Config", "PcdColor", 0);
         if (Profile::app().GetProfileInt("Config", "PcdSelect", 0) == 0 &&
@@ -756,6 +757,21 @@ CLbParts *CVeskView::LoadPicturePart(const QString &path)
             return false;
         }
         PhotoCdCodes(size, colour, *resolution, *format);
+        // Many packs hold no 1024 x 1536 picture: that is no damage, and the
+        // user is told which size to leave aside.
+        photocd::PhotoCdImage pack;
+        unsigned sizes = 0;
+        if (pack.Open(path) == photocd::PCD_OK && pack.Resolutions(sizes) == photocd::PCD_OK &&
+            !(sizes & (1u << *resolution))) {
+            const QSize plane = photocd::PlaneSize(*resolution);
+            messageBox(QStringLiteral("%1\nには %2 x %3 の大きさの画像が入っていません。ほかの大きさで読み込んでください。")
+                           .arg(QDir::toNativeSeparators(path))
+                           .arg(plane.height())
+                           .arg(plane.width()),
+                       MB_OK | MB_ICONEXCLAMATION, this);
+            m_bPictureChoiceCancelled = true;
+            return false;
+        }
         return true;
     };
     if (!image->LoadImageFile(path, choosePhotoCd)) {
@@ -1015,7 +1031,10 @@ bool CVeskView::AddDroppedPicture(const QString &path, const CPointD &at)
     Host.EndInPlaceEditing(CurPage, true);
     CLbParts *part = LoadPicturePart(path);
     if (!part) {
-        messageBox(QStringLiteral("ｲﾒｰｼﾞﾌｧｲﾙの読み込みに失敗しました"), MB_OK, this);
+        // A Photo CD choice called off, or refused with its own word, needs
+        // no second message.
+        if (!m_bPictureChoiceCancelled)
+            messageBox(QStringLiteral("ｲﾒｰｼﾞﾌｧｲﾙの読み込みに失敗しました"), MB_OK, this);
         return false;
     }
     // A picture's pixels become tenths of a millimetre: 96 dpi pictures come

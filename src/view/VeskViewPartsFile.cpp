@@ -128,6 +128,12 @@ void CVeskView::LoadPartsFile(const QString &path)
         messageBox(QStringLiteral("メモリが足りないため読み込みできません。"), MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
+    // Another program's file (or one that begins with a zero byte) holds no
+    // header of ours: the user is told, not left wondering why nothing came.
+    if (contents.version == 0) {
+        messageBox(notParts, MB_OK | MB_ICONEXCLAMATION, this);
+        return;
+    }
     if (contents.parts.parts.empty())
         return;
 

@@ -34,6 +34,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFile>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -943,6 +944,15 @@ TEST_F(AppFixture, AFileOpenInAnotherCopyIsSaidToBeSo)
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(messages.lastText().contains(QStringLiteral("same.VPF はほかのVeskでも開かれています")))
         << messages.lastText().toStdString();
+    // Told once: saving it here, and again, says nothing more.
+    for (int i = 0; i < 2; ++i) {
+        Active()->SetModifiedFlag(true);
+        QAction *save = MenuItem(*app->MainFrame(), ui::ID_FILE_SAVE);
+        ASSERT_NE(save, nullptr);
+        save->trigger();
+        EXPECT_FALSE(Active()->IsModified());
+    }
+    EXPECT_EQ(messages.shown.size(), 1u) << messages.lastText().toStdString();
     app->CloseAllDocuments(true);
     // Ended as a logout ends it: the lock goes with the program.
     ASSERT_TRUE(end(other, SIGTERM));
@@ -995,6 +1005,62 @@ TEST_F(AppFixture, PlacementsRoundTripThroughTheProfile)
     // A damaged value is no placement.
     profile.WriteProfileString("Settings", "WindowsPosition", "1,2,3");
     EXPECT_FALSE(frame->LoadWindowPlacement(saved, 0));
+}
+
+TEST_F(AppFixture, TheMainWindowComesBackShownAndKeepsTheUsersFirstResize)
+{
+    // Left minimised last time: shown normally at its rectangle, not left
+    // out of sight.
+    profile.WriteProfileString("Settings", "WindowsPosition", "0,2,-1,-1,-1,-1,40,30,1440,930");
+    app = MakeTestApp(tmp, profile);
+    ASSERT_TRUE(app->InitInstance());
+    CMainFrame *frame = app->MainFrame();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(frame->isMinimized());
+    EXPECT_EQ(frame->geometry(), QRect(40, 30, 1400, 900));
+
+    // Once it is on the screen, the first resize (a border drag, a tiling
+    // key) is the user's and stays.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame, 20000));
+    const QSize dragged = frame->size() - QSize(60, 40);
+    ASSERT_TRUE(dragged.expandedTo(frame->minimumSizeHint()) == dragged);
+    frame->resize(dragged);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->size(), dragged);
+}
+
+// "vesk some/folder/name.VPF", then 名前を付けて保存: the dialog starts
+// beside the file, as it does after the open dialog.
+TEST_F(AppFixture, SaveAsOfAFileNamedOnTheCommandLineStartsInItsFolder)
+{
+    const QString folder = Path("letters");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Start();
+    app->OnFileNewA4();
+    ASSERT_TRUE(Active()->DoSave(folder + "/named.VPF"));
+    app->CloseAllDocuments(true);
+    app.reset();
+
+    CommandLineInfo info;
+    ASSERT_TRUE(info.Parse({"--no-splash", folder + "/named.VPF"}));
+    Start(info);
+    ASSERT_NE(Active(), nullptr);
+    app->fileDialogHook = nullptr;
+    QString shown;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            look.stop();
+            shown = dialog->directory().absolutePath();
+            dialog->reject();
+        }
+    });
+    look.start();
+    QAction *saveAs = MenuItem(*app->MainFrame(), ui::ID_FILE_SAVE_AS);
+    ASSERT_NE(saveAs, nullptr);
+    saveAs->trigger();
+    EXPECT_EQ(shown, QDir(folder).absolutePath());
 }
 
 TEST_F(AppFixture, LayoutServicesAndTextDefaultsComeWithTheApplication)

@@ -15,7 +15,10 @@
 #include "program/ProgramWiring.h"
 
 #include <QApplication>
+#include <QMdiArea>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -187,6 +190,25 @@ TEST_F(DataWindowLink, AMaximisedLayoutWindowKeepsThePlaceItReturnsTo)
     const QRect a = design->GetParentFrame()->geometry(), b = data->GetParentFrame()->geometry();
     EXPECT_FALSE(a.isEmpty());
     EXPECT_FALSE(a.intersects(b)) << a.x() << "," << a.width() << " " << b.x() << "," << b.width();
+}
+
+TEST_F(DataWindowLink, WindowsSavedOutsideTheAreaComeBackWhollyIntoIt)
+{
+    // Saved while the main window was larger, or on a screen that is gone.
+    profile.WriteProfileString("Settings", "WndChildPosition", "0,1,-1,-1,-1,-1,2400,1800,2900,2200");
+    profile.WriteProfileString("Settings", "WndDataPosition", "0,1,-1,-1,-1,-1,-3000,200,-2400,600");
+    app->CloseAllDocuments(true);
+    app.reset();
+    StartWithDataWindow();
+    const QRect area = app->MainFrame()->MdiClient()->viewport()->rect();
+    ASSERT_FALSE(area.isEmpty());
+    const std::pair<ui::ChildFrame *, QSize> windows[] = {{design->GetParentFrame(), QSize(500, 400)},
+                                                          {data->GetParentFrame(), QSize(600, 400)}};
+    for (const auto &[frame, size] : windows) {
+        const QRect r = frame->geometry();
+        EXPECT_TRUE(area.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        EXPECT_EQ(r.size(), size);
+    }
 }
 
 } // namespace

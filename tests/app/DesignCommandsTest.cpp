@@ -294,13 +294,21 @@ TEST_F(DesignCommands, TheLabelSwitchDialogOpensFromTheViewMenuOnASheetOfLabels)
     Menu(32957); // 表示 > ﾗﾍﾞﾙ切り換え
     ASSERT_NE(Frame().LabelChangeDlg(), nullptr);
     EXPECT_TRUE(Frame().LabelChangeDlg()->isVisible());
-    // The whole sheet shows every label already; one label has none to switch to.
+    // The whole sheet shows every label already; one label has none to
+    // switch to. There the open dialog steps aside, and it comes back with
+    // the labels.
+    QWidget *dlg = Frame().LabelChangeDlg();
     Menu(32939);
     EXPECT_FALSE(Frame().QueryCommand(32957).m_enabled);
+    EXPECT_FALSE(dlg->isVisible());
     Menu(32939);
     EXPECT_TRUE(Frame().QueryCommand(32957).m_enabled);
+    EXPECT_TRUE(dlg->isVisible());
     Doc()->Sheet.layoutKind = 0; // a paper that is one label
     EXPECT_FALSE(Frame().QueryCommand(32957).m_enabled);
+    Idle();
+    EXPECT_FALSE(dlg->isVisible());
+    ASSERT_EQ(Frame().LabelChangeDlg(), dlg);
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "textparts/LbTextParts.h"
 #include "view/VeskTextView.h"
 
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,6 +81,32 @@ TEST_F(MenuKeys, TheKeyboardOpensTheContextMenu)
     ASSERT_EQ(shown.size(), before + 1);
     EXPECT_TRUE(Has(shown.back().first, kEndTextEditing));
     view->showContextMenu = nullptr;
+}
+
+// Alt+E B Enter, the keys 編集 → 部品呼び出し shows, calls up parts; it
+// never reaches すべて削除 on the way.
+TEST_F(MenuKeys, TheEditMenusKeyForCallingUpPartsDeletesNothing)
+{
+    Page().AddPart(sample::Figure(CLbFigParts::RECTANGLE, -200, -100, 0, 50, RGB(200, 220, 255)));
+    QString asked;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            asked = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    watch.start();
+    Key(Qt::Key_E, Qt::AltModifier);
+    QWidget *menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu, Qt::Key_B);
+    if (QWidget *still = QApplication::activePopupWidget())
+        QTest::keyClick(still, Qt::Key_Return);
+    Idle();
+    EXPECT_EQ(asked, QStringLiteral("部品呼び出し"));
+    EXPECT_EQ(Page().GetParts().size(), 1u);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -53,6 +54,32 @@ TEST_F(DataOpsTest, FindGoesToTheNextMatchingRecordAndStopsAtTheEnds)
     dlg.m_comboText->setEditText(QString());
     EXPECT_FALSE(dlg.OnFind(false));
     EXPECT_EQ(messages.lastText(), QStringLiteral("文字を入力してください"));
+}
+
+// 検索 opens ready to type the text; its captions' keys reach their boxes.
+TEST_F(DataOpsTest, FindOpensWithTheFocusOnTheTextToFind)
+{
+    Open({{"山田"}, {"yamada"}});
+    bool seen = false;
+    answer = [&](ui::Dialog &dlg) {
+        auto &find = dynamic_cast<CTextFind &>(dlg);
+        ShowActive(&find);
+        if (!QApplication::focusWidget()) {
+            ADD_FAILURE() << "no focus";
+            return int(IDCANCEL);
+        }
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("yamada"));
+        EXPECT_EQ(find.m_comboText->currentText(), QStringLiteral("yamada"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), find.m_comboItem);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+        EXPECT_TRUE(find.m_comboText->isAncestorOf(QApplication::focusWidget()) ||
+                    QApplication::focusWidget() == find.m_comboText);
+        seen = true;
+        return int(IDCANCEL);
+    };
+    view->OnCmdMsg(57636, nullptr); // 検索
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(DataOpsTest, ReplaceFindsCellByCellAcrossRecords)

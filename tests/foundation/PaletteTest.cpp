@@ -262,6 +262,28 @@ TEST(PaletteEditor, CellsChangeGoBackToTheFactoryAndFiles)
     editor.OnSave();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(messages.shown[0].text.contains("folder.PAL"));
+
+    // 読み込み of a file that is no palette, or of none, says so and keeps
+    // the colours.
+    QFile shortFile(tmp.filePath("short.PAL"));
+    ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
+    shortFile.write(QByteArray(100, '\x7f'));
+    shortFile.close();
+    struct Case {
+        const char *file, *reason;
+    };
+    for (const Case &c : {Case{"short.PAL", "ファイルの形式が正しくありません。"},
+                          Case{"missing.PAL", "ファイルが見つかりません。"}}) {
+        SCOPED_TRACE(c.file);
+        messages.shown.clear();
+        paths << tmp.filePath(c.file);
+        editor.show();
+        QTest::mouseClick(ui::FindControl<QPushButton>(&editor, 1266), Qt::LeftButton);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_TRUE(messages.shown[0].text.contains(c.file));
+        EXPECT_TRUE(messages.shown[0].text.contains(QString::fromUtf8(c.reason))) << messages.lastText().toStdString();
+        EXPECT_EQ(palette[15], RGB(10, 20, 30));
+    }
 }
 
 TEST(PalettePopup, StaysOpenWhileTheEditorRunsAndItsFilesStartInTheUsersFolder)

@@ -6,6 +6,7 @@
 #include "foundation/DibBits.h"
 #include "foundation/widgets/PaletteColors.h"
 #include "codeparts/LbFrameParts.h"
+#include "parts/LbBackGround.h"
 #include "parts/LbImageParts.h"
 #include "props_parts/MergeFrameSheets.h"
 #include "parts/LbWmfParts.h"
@@ -130,35 +131,24 @@ struct ImageSheet : ViewFixture {
         return e;
     }
     void Properties() { view->OnCmdMsg(kProperties, nullptr); }
+    // The crop page comes with the adjustment of a background's picture: the
+    // sheet of a background holding the part's picture.
+    void AdjustAsBackground(CLbImageParts *part)
+    {
+        CLbBackGround background;
+        ASSERT_TRUE(background.SetImageItem(CloneImageItem(part->GetImageItem())));
+        ASSERT_TRUE(services.registry.adjustBackgroundImage);
+        services.registry.adjustBackgroundImage(*view, background, view);
+    }
 };
 
-TEST_F(ImageSheet, APhotoIsCroppedCutAsAHeartFadedAndShadowedThroughTheSheet)
+// The part is cut to shape on the die-cut page; a crop page against the
+// label, which the part does not draw, is not offered.
+TEST_F(ImageSheet, APhotoIsCutAsAHeartFadedAndShadowedThroughTheSheet)
 {
     CLbImageParts *part = AddPhoto();
     const IMAGEEFFECT before = EffectOf(part);
     services.answer = [&](ui::PropertySheet &sheet) {
-        // The crop page is in front; the picture is laid into the label.
-        auto *crop = dynamic_cast<CDibKirinuki *>(sheet.GetActivePage());
-        EXPECT_NE(crop, nullptr);
-        if (!crop)
-            return 2;
-        crop->m_fits[FIT_CROP]->click();
-        CropGeometry &geo = crop->Geometry();
-        EXPECT_TRUE(geo.HasTarget());
-        const QRect window = geo.CropWindow();
-        // Shrink the window from its bottom-right corner, then move it.
-        crop->PressAt(window.bottomRight() + QPoint(1, 1));
-        crop->MoveTo(window.center() + QPoint(window.width() / 4, window.height() / 4));
-        crop->ReleaseAt({});
-        const QRect smaller = geo.CropWindow();
-        EXPECT_LT(smaller.width(), window.width());
-        crop->PressAt(smaller.center());
-        crop->MoveTo(smaller.center() + QPoint(60, 0));
-        crop->ReleaseAt({});
-        const IMAGEEFFECT &r = crop->Record();
-        EXPECT_LT(r.WindowWidth(), 100);
-        EXPECT_GT(r.WindowOffsetX(), 0);
-
         auto *frame = Page<CDibFrame>(sheet);
         frame->PickCell(8); // ハート
         EXPECT_EQ(frame->Record().DieCutShape(), 8);
@@ -177,13 +167,11 @@ TEST_F(ImageSheet, APhotoIsCroppedCutAsAHeartFadedAndShadowedThroughTheSheet)
         return sheet.PressOK() ? 1 : 2;
     };
     Properties();
-    EXPECT_EQ(services.first, QStringLiteral(" 切り抜き "));
-    EXPECT_EQ(services.pages, (QStringList{"枠", "透明", "型抜き", " 切り抜き ", "画質調整 ", "特殊効果", "影",
-                                           "パターンぼかし", " イメージ確認 ", "位置"}));
+    EXPECT_EQ(services.first, QStringLiteral("枠"));
+    EXPECT_EQ(services.pages, (QStringList{"枠", "透明", "型抜き", "画質調整 ", "特殊効果", "影", "パターンぼかし",
+                                           " イメージ確認 ", "位置"}));
     const IMAGEEFFECT after = EffectOf(part);
     EXPECT_EQ(after.DieCutShape(), 8);
-    EXPECT_LT(after.WindowWidth(), 100);
-    EXPECT_GT(after.WindowOffsetX(), 0);
     EXPECT_EQ(after.FadeMask().kind, 2);
     EXPECT_EQ(part->GetShadow().nOn, 1);
     EXPECT_EQ(part->GetShadow().nOffsetX, 5);
@@ -361,7 +349,7 @@ TEST_F(ImageSheet, DieCutWindowSetsThePartSizeOnThePositionPage)
     EXPECT_NEAR(box.bottom - box.top, 400, 1);
 }
 
-TEST_F(ImageSheet, ADieCutWindowSurvivesALookAtTheCropPage)
+TEST_F(ImageSheet, ADieCutWindowIsKeptAndSizesThePart)
 {
     CLbImageParts *part = AddPhoto();
     services.answer = [&](ui::PropertySheet &sheet) {
@@ -372,14 +360,11 @@ TEST_F(ImageSheet, ADieCutWindowSurvivesALookAtTheCropPage)
         frame->MoveTo(QPoint(w.center().x(), w.center().y()));
         frame->ReleaseAt({});
         EXPECT_EQ(frame->Record().WindowWidth(), 50);
-        auto *crop = Page<CDibKirinuki>(sheet);
-        EXPECT_FALSE(crop->m_fits[FIT_CROP]->isChecked());
+        // Another page and back: the window stays.
+        Page<CDibBright>(sheet);
         Page<CDibFrame>(sheet);
         EXPECT_EQ(frame->Record().WindowWidth(), 50);
         EXPECT_NEAR(frame->Window().width(), w.width() / 2, 1);
-        // Choosing a fit on the crop page is what gives the window up.
-        Page<CDibKirinuki>(sheet);
-        Page<CDibFrame>(sheet);
         return sheet.PressOK() ? 1 : 2;
     };
     Properties();
@@ -389,13 +374,6 @@ TEST_F(ImageSheet, ADieCutWindowSurvivesALookAtTheCropPage)
     CRectD box;
     GetBoundingRectD(int(part->GetPointCount()), part->PointArray(), box);
     EXPECT_NEAR(box.right - box.left, 300, 1);
-
-    services.answer = [&](ui::PropertySheet &sheet) {
-        Page<CDibKirinuki>(sheet)->m_fits[FIT_JUST]->click();
-        return sheet.PressOK() ? 1 : 2;
-    };
-    Properties();
-    EXPECT_EQ(EffectOf(part).WindowWidth(), 100);
 }
 
 // The mean width of the mosaic blocks across a middle row, as a share of
@@ -732,7 +710,7 @@ namespace {
 
 TEST_F(ImageSheet, CropAngleIsHeldWithinATurnAndALevelledTurnIsKeptAsReturned)
 {
-    AddPhoto();
+    CLbImageParts *part = AddPhoto();
     services.answer = [&](ui::PropertySheet &sheet) {
         auto *crop = Page<CDibKirinuki>(sheet);
         crop->m_fits[FIT_CROP]->click();
@@ -770,7 +748,7 @@ TEST_F(ImageSheet, CropAngleIsHeldWithinATurnAndALevelledTurnIsKeptAsReturned)
         EXPECT_EQ(crop->Record().CropRotation(), 0);
         return 2;
     };
-    Properties();
+    AdjustAsBackground(part);
 }
 
 } // namespace
@@ -872,7 +850,7 @@ TEST_F(ImageSheet, TheLevelAndPositionFramesCoverWhatTheCropKeeps)
         }
         return 2;
     };
-    Properties();
+    AdjustAsBackground(part);
     EXPECT_EQ(checked, 2);
 }
 
@@ -919,7 +897,7 @@ TEST_F(ImageSheet, ClearPixelsStayClearInTheFadedPartOfTheLevelAndPositionDialog
         }
         return 2;
     };
-    Properties();
+    AdjustAsBackground(part);
     EXPECT_EQ(checked, 2);
 }
 

@@ -485,6 +485,35 @@ TEST_F(InsertFixture, PicturesOfEveryKindTheProgramReadsBecomePictureParts)
     EXPECT_EQ(Page().GetParts().size(), before);
 }
 
+// A Photo CD without the size the settings ask for is no broken file: the
+// user is told which size it lacks, and nothing is added.
+TEST_F(InsertFixture, APhotoCdSizeThePackLacksIsNamed)
+{
+    OpenUnitZoom();
+    profile.WriteProfileInt("Config", "PcdImageSize", 3); // 1024 x 1536
+    const auto grey = [](int, int, int) { return testpcd::Ycc{100, 156, 137}; };
+    const struct {
+        const char *name;
+        int largest;
+        bool inserted;
+    } cases[] = {{"base.pcd", 0, false}, {"fourbase.pcd", 1, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.shown.clear();
+        const size_t before = Page().GetParts().size();
+        script.imageFile = Bytes(c.name, testpcd::MakePack(grey, 0, c.largest));
+        Command(CVeskView::kImageFileCommand);
+        EXPECT_EQ(Page().GetParts().size(), before + (c.inserted ? 1 : 0));
+        if (c.inserted) {
+            EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+            continue;
+        }
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_TRUE(messages.lastText().contains(QStringLiteral("1024 x 1536"))) << messages.lastText().toStdString();
+        EXPECT_FALSE(messages.lastText().contains(QStringLiteral("壊れて")));
+    }
+}
+
 TEST_F(InsertFixture, NewPicturesFitTheirLimitAndLandInTheMiddleOfTheWindow)
 {
     using In = CVeskView::ImageFitInput;

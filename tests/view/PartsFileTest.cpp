@@ -144,7 +144,8 @@ TEST_F(PartsFileFixture, DamagedForeignAndEmptyFilesLeaveTheLabelUntouched)
     const std::vector<Case> cases{
         {"cut short", bytes.left(bytes.size() - 9), true},
         {"a version this program did not write", newerVersion, true},
-        {"another header", foreignHeader.data, false},
+        {"another header", foreignHeader.data, true},
+        {"a zero byte first", QByteArray("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 20), true},
         {"a valid header and no parts", emptyList.data, false},
         {"empty", QByteArray(), true},
     };

@@ -50,11 +50,14 @@ QString PaletteColors::StandingFile(const QString &userDataFolder)
     return QDir(userDataFolder).filePath(QStringLiteral("Vesk.pal"));
 }
 
-bool PaletteColors::Load(const QString &path)
+bool PaletteColors::Load(const QString &path, QString *error)
 {
     QFile file(path);
-    if (!OpenForReading(file))
+    if (!OpenForReading(file)) {
+        if (error)
+            *error = fileerrors::describe(file);
         return false;
+    }
     char bytes[kFileSize];
     qint64 got = 0;
     // A file is read to its first 576 bytes, whatever follows.
@@ -64,8 +67,12 @@ bool PaletteColors::Load(const QString &path)
             break;
         got += n;
     }
-    if (got != kFileSize)
+    if (got != kFileSize) {
+        if (error)
+            *error = file.error() != QFileDevice::NoError ? fileerrors::describe(file)
+                                                          : fileerrors::describeCause(FileException::invalidFile);
         return false;
+    }
     for (int i = 0; i < kCount; ++i) {
         const auto *b = reinterpret_cast<const uint8_t *>(bytes + 4 * i);
         entries[size_t(i)] = COLORREF(b[0]) | COLORREF(b[1]) << 8 | COLORREF(b[2]) << 16 | COLORREF(b[3]) << 24;

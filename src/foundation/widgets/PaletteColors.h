@@ -34,8 +34,9 @@ struct PaletteColors {
     bool operator==(const PaletteColors &) const = default;
 
     // Reads the first 576 bytes of the file over the table. A file that
-    // cannot be read or is shorter leaves the table as it was: false.
-    bool Load(const QString &path);
+    // cannot be read or is shorter leaves the table as it was: false, with
+    // the reason in error.
+    bool Load(const QString &path, QString *error = nullptr);
     // Writes the 576 bytes through a temporary beside the file, so a failed
     // write keeps the old file; false with the reason in error.
     bool Save(const QString &path, QString *error = nullptr) const;

@@ -156,8 +156,14 @@ void CPaletteConfigDlg::OnLoad()
     QString path;
     if (!AskPath(true, path))
         return;
-    // A file too short to be a palette changes nothing.
-    m_palette.Load(path);
+    // A file too short to be a palette changes nothing, and the user is
+    // told why.
+    QString error;
+    if (!m_palette.Load(path, &error)) {
+        messageBox(QStringLiteral("%1 を読み込めませんでした。\n%2").arg(path, error), MB_OK | MB_ICONEXCLAMATION,
+                   this);
+        return;
+    }
     update();
 }
 

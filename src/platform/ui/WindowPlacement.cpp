@@ -61,6 +61,15 @@ WindowPlacement GetWindowPlacement(const QWidget *w)
 QRect KeepOnScreen(const QRect &rect, const QRect &area, int titleHeight)
 {
     QRect r = rect;
+    if (!r.intersects(area)) {
+        // Nothing of it shows (saved on a screen that is gone, or beyond the
+        // area's edge): a title bar alone at an edge is hard to find, so the
+        // whole window comes onto the area, its top-left corner first when
+        // it is larger.
+        r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
+        r.moveTop(std::max(area.top() + titleHeight, std::min(r.top(), area.bottom() + 1 - r.height())));
+        return r;
+    }
     // The title bar, above the rectangle, within the area top to bottom,
     // and enough of it across to take hold of.
     if (r.top() - titleHeight < area.top())
@@ -100,6 +109,10 @@ void SetWindowPlacement(QWidget *w, const WindowPlacement &wp)
             title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
         if (best)
             r = KeepOnScreen(r, best->availableGeometry(), std::max(title, 0));
+    } else if (usable && qobject_cast<QMdiSubWindow *>(w) && w->parentWidget()) {
+        // An MDI window's frame carries its own title bar; out of the area it
+        // could be reached only through the window menu.
+        r = KeepOnScreen(r, w->parentWidget()->rect(), 0);
     }
     if (usable)
         w->setGeometry(r);

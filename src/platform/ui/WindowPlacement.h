@@ -45,10 +45,11 @@ struct WindowPlacement {
 WindowPlacement GetWindowPlacement(const QWidget *widget);
 // Moves, sizes and shows (or hides) the widget as the placement says. An
 // empty rectangle is not applied; a top-level window's title bar is kept on
-// the screen it overlaps most.
+// the screen it overlaps most, an MDI window's within its MDI area.
 void SetWindowPlacement(QWidget *widget, const WindowPlacement &placement);
 // rect moved so that its title bar, titleHeight pixels above it, lies within
-// area top to bottom and shows at least 100 pixels of itself across.
+// area top to bottom and shows at least 100 pixels of itself across; a rect
+// that does not overlap area at all is moved wholly onto it.
 QRect KeepOnScreen(const QRect &rect, const QRect &area, int titleHeight);
 
 } // namespace ui
