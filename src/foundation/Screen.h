@@ -116,13 +116,15 @@ public:
     // fifth counting as opaque, as ErodeMaskWithMargin does without keeping
     // the edges).
     static bool ErodeLeavesNothing(int width, int height, int amount, int passes, bool margins);
-    // The softening of a shadow: the erosion above wherever the shape is
-    // wide enough to keep a core through it, so a filled shape's shadow
-    // looks as the erosion makes it; where the erosion would leave nothing
-    // of a thin shape (an outline, a line drawing) the shape keeps its
-    // covered bytes, faded toward its ends by a blur of its coverage, so
-    // that its shadow still shows.
-    bool SoftenShadowMask(int amount, int passes);
+    // The softening of a shadow: the erosion above where the shape is wide
+    // enough to keep a core through it, so that a wide shape's shadow looks
+    // as the erosion makes it; where the erosion keeps too little of a thin
+    // shape (an outline, a line drawing, a star's arms) a blur of its
+    // coverage shows, beside the shape too and in its colour, blended with
+    // the erosion smoothly. The softening's scale is measured against
+    // spanW x spanH (0: the mask's size), for a rendering made larger than
+    // the shape's own area so that the blur has room.
+    bool SoftenShadowMask(int amount, int passes, int spanW = 0, int spanH = 0);
     // Gaussian-like blur of the mask inside rect at level 0..10; wider on a
     // printer.
     bool MergeMaskRect(bool printing, int level, const IntRect &rect);
@@ -132,7 +134,7 @@ public:
     static int MaskBlurReach(bool printing, int level);
 
 private:
-    bool Erode(int amount, int passes, bool margins);
+    bool Erode(int amount, int passes, bool margins, int spanW = 0, int spanH = 0);
 
     std::unique_ptr<CMemory> m_image;
     std::unique_ptr<CMemory> m_mask;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -241,18 +242,20 @@ bool CScreen::ErodeMaskWithMargin(int amount, bool keepEdges)
 namespace {
 
 // The erosion's samples along a side of n bytes: every s-th byte, sn of them.
-// Amounts above 1000 would give no samples per side; they soften as
-// strongly as 1000.
-void ErodeStep(int amount, int n, int &s, int &sn)
+// The step is measured against a span of the side (the whole side unless a
+// rendering was made larger than what it softens), so that the softening's
+// scale follows what is softened. Amounts above 1000 would give no samples
+// per side; they soften as strongly as 1000.
+void ErodeStep(int amount, int n, int span, int &s, int &sn)
 {
     const int f = std::max(1000 / amount, 1);
-    if (n <= f) {
-        s = 1;
-        sn = n;
-    } else {
-        s = n / f + 1;
-        sn = (n + s - 1) / s;
-    }
+    s = span <= f ? 1 : span / f + 1;
+    sn = (n + s - 1) / s;
+}
+
+void ErodeStep(int amount, int n, int &s, int &sn)
+{
+    ErodeStep(amount, n, n, s, sn);
 }
 
 // The grid of samples an erosion works on, with a border of one cell.
@@ -356,110 +359,190 @@ bool CScreen::ErodeLeavesNothing(int width, int height, int amount, int passes, 
 
 namespace {
 
-// Separable box filters over a w x h grid of ints, radius r: the mean, and
-// the maximum.
-void BoxMean(std::vector<int> &g, int w, int h, int r)
+// Separable box filters over a w x h grid, radius r: the mean (the window
+// cut off at the grid's sides counts as clear, so that a filter is the same
+// beside a side as anywhere) and the maximum.
+void BoxMean(std::vector<double> &g, int w, int h, int r)
 {
-    std::vector<int> t(g.size());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            int sum = 0, n = 0;
-            for (int k = std::max(0, x - r); k <= std::min(w - 1, x + r); ++k, ++n)
-                sum += g[size_t(y) * w + k];
-            t[size_t(y) * w + x] = sum / std::max(n, 1);
-        }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            int sum = 0, n = 0;
-            for (int k = std::max(0, y - r); k <= std::min(h - 1, y + r); ++k, ++n)
-                sum += t[size_t(k) * w + x];
-            g[size_t(y) * w + x] = sum / std::max(n, 1);
-        }
+    const double n = 2.0 * r + 1;
+    std::vector<double> t(g.size()), line;
+    for (int y = 0; y < h; ++y) {
+        const double *row = g.data() + size_t(y) * w;
+        line.assign(size_t(w) + 1, 0);
+        for (int x = 0; x < w; ++x)
+            line[size_t(x) + 1] = line[size_t(x)] + row[x];
+        for (int x = 0; x < w; ++x)
+            t[size_t(y) * w + x] = (line[size_t(std::min(w, x + r + 1))] - line[size_t(std::max(0, x - r))]) / n;
+    }
+    for (int x = 0; x < w; ++x) {
+        line.assign(size_t(h) + 1, 0);
+        for (int y = 0; y < h; ++y)
+            line[size_t(y) + 1] = line[size_t(y)] + t[size_t(y) * w + x];
+        for (int y = 0; y < h; ++y)
+            g[size_t(y) * w + x] = (line[size_t(std::min(h, y + r + 1))] - line[size_t(std::max(0, y - r))]) / n;
+    }
 }
 
-void BoxMax(std::vector<int> &g, int w, int h, int r)
+void BoxMax(std::vector<double> &g, int w, int h, int r)
 {
-    std::vector<int> t(g.size());
+    std::vector<double> t(g.size());
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            int m = 0;
+            double m = 0;
             for (int k = std::max(0, x - r); k <= std::min(w - 1, x + r); ++k)
                 m = std::max(m, g[size_t(y) * w + k]);
             t[size_t(y) * w + x] = m;
         }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            int m = 0;
+            double m = 0;
             for (int k = std::max(0, y - r); k <= std::min(h - 1, y + r); ++k)
                 m = std::max(m, t[size_t(k) * w + x]);
             g[size_t(y) * w + x] = m;
         }
 }
 
+// 0 below a, 1 above b, and a smooth step between.
+double SmoothStep(double a, double b, double v)
+{
+    const double t = std::clamp((v - a) / (b - a), 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
+
 } // namespace
 
-bool CScreen::SoftenShadowMask(int amount, int passes)
+bool CScreen::SoftenShadowMask(int amount, int passes, int spanW, int spanH)
 {
     DibLayout m;
     if (amount < 1 || passes < 1 || !m_mask || !GetDibLayout(m_mask->Block(), m) || m.bitCount != 8)
         return false;
-    uint8_t *bits = m_mask->GetData() + m.bitsOffset;
+    spanW = spanW > 0 ? std::min(spanW, m.width) : m.width;
+    spanH = spanH > 0 ? std::min(spanH, m.height) : m.height;
+    uint8_t *bits = m_mask->GetData() + m.bitsOffset; // storage order, as the erosion works
     const std::vector<uint8_t> before(bits, bits + size_t(m.rowBytes) * m.height);
-    if (!Erode(amount, passes, false))
+    if (!Erode(amount, passes, false, spanW, spanH))
         return false;
-    // The erosion's sample grid: the coverage in each sample's block, the
-    // erosion's result at each sample.
+    // The erosion's samples: per sample, the shape's mean and greatest
+    // opacity before the erosion, and its mean after.
     int sx, sw, sy, sh;
-    ErodeStep(amount, m.width, sx, sw);
-    ErodeStep(amount, m.height, sy, sh);
-    std::vector<int> cover(size_t(sw) * sh, 0), kept(size_t(sw) * sh, 0), level(size_t(sw) * sh, 0);
+    ErodeStep(amount, m.width, spanW, sx, sw);
+    ErodeStep(amount, m.height, spanH, sy, sh);
+    const size_t cells = size_t(sw) * sh;
+    std::vector<double> cover(cells, 0), eroded(cells, 0), level(cells, 0), count(cells, 0);
     for (int y = 0; y < m.height; ++y) {
         const uint8_t *b = before.data() + size_t(y) * m.rowBytes, *e = bits + size_t(y) * m.rowBytes;
         for (int x = 0; x < m.width; ++x) {
             const size_t c = size_t(y / sy) * sw + size_t(x / sx);
             cover[c] += b[x];
-            kept[c] = std::max<int>(kept[c], e[x]);
-            level[c] = std::max<int>(level[c], b[x]);
+            eroded[c] += e[x];
+            level[c] = std::max<double>(level[c], b[x]);
+            count[c] += 1;
         }
     }
-    for (int &c : cover)
-        c /= sx * sy;
-    // A shape keeps a core through the erosion where it is wide: there the
-    // erosion's result stands. Its reach is the erosion's depth; a core
-    // counts against the shape's own opacity (a see-through shape is never
-    // opaque).
-    constexpr int kBlur = 2, kReach = 12;
-    BoxMax(kept, sw, sh, kReach);
-    BoxMax(level, sw, sh, kReach);
-    // A thin shape: its coverage blurred, and raised so that the densest
-    // place nearby is opaque; a line stays as strong as it is along its
-    // length and fades at its ends.
-    std::vector<int> blurred = cover;
-    BoxMean(blurred, sw, sh, kBlur);
-    BoxMean(blurred, sw, sh, kBlur);
-    std::vector<int> densest = blurred;
-    BoxMax(densest, sw, sh, 4 * kBlur);
+    for (size_t c = 0; c < cells; ++c) {
+        cover[c] /= count[c];
+        eroded[c] /= count[c];
+    }
+    // Two ways to soften: the erosion, which keeps the look of a wide shape
+    // (its edge fades inward), and a blur of the coverage, raised so that
+    // the densest place nearby keeps the shape's opacity, which keeps a thin
+    // shape (an outline, a line drawing, a star's arms) where the erosion
+    // clears it, and softens it about as far as the erosion does.
+    std::vector<double> blurred = cover;
+    BoxMean(blurred, sw, sh, 2);
+    BoxMean(blurred, sw, sh, 2);
+    std::vector<double> densest = blurred, strongest = level;
+    BoxMax(densest, sw, sh, 8);
+    BoxMax(strongest, sw, sh, 8);
+    // Where the erosion keeps as much of the shape as a wide shape keeps,
+    // and keeps something close by, its result stands alone; where it keeps
+    // too little the blur shows. Both measures change smoothly from sample
+    // to sample, so the two ways blend without a seam.
+    constexpr int kWideReach = 12, kNear = 5, kDeep = 4;
+    std::vector<double> coverNear = cover, erodedNear = eroded, erodedMost = eroded;
+    BoxMean(coverNear, sw, sh, kWideReach);
+    BoxMean(erodedNear, sw, sh, kWideReach);
+    BoxMax(erodedMost, sw, sh, kNear);
+    // A wide shape's edge fades over a few samples only: deeper inside, a
+    // place the erosion has cleared is a thin part (a star's arm where it
+    // leaves the body), whatever lies close by.
+    std::vector<int> depth(cells, 0);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < sw * sh; ++i) {
+            const int k = pass == 0 ? i : sw * sh - 1 - i;
+            const int x = k % sw, y = k / sw;
+            if (cover[size_t(k)] <= 0) {
+                depth[size_t(k)] = 0;
+                continue;
+            }
+            int d = pass == 0 ? std::numeric_limits<int>::max() : depth[size_t(k)];
+            if (x == 0 || y == 0 || x == sw - 1 || y == sh - 1)
+                d = 1;
+            const int dy = pass == 0 ? -1 : 1;
+            for (int dx = -1; dx <= 1; ++dx)
+                if (x + dx >= 0 && x + dx < sw && y + dy >= 0 && y + dy < sh)
+                    d = std::min(d, depth[size_t(y + dy) * sw + size_t(x + dx)] + 1);
+            if (x - (pass == 0 ? 1 : -1) >= 0 && x - (pass == 0 ? 1 : -1) < sw)
+                d = std::min(d, depth[size_t(y) * sw + size_t(x - (pass == 0 ? 1 : -1))] + 1);
+            depth[size_t(k)] = d;
+        }
+    std::vector<double> deepThin(cells, 0);
+    for (size_t c = 0; c < cells; ++c)
+        deepThin[c] = depth[c] >= kDeep && eroded[c] < 0.1 * level[c] ? 1.0 : 0.0;
+    BoxMean(deepThin, sw, sh, 2);
+    BoxMean(deepThin, sw, sh, 2);
+    std::vector<double> thin(cells, 0);
     bool any = false;
-    std::vector<int> thin(size_t(sw) * sh, 0);
-    for (size_t i = 0; i < thin.size(); ++i) {
-        // A core of half the shape's opacity or more counts as wide.
-        const int wide = level[i] > 0 ? std::min(kept[i] * 2 * 255 / level[i], 255) : 255;
-        if (wide >= 255 || densest[i] <= 0)
+    for (size_t c = 0; c < cells; ++c) {
+        if (densest[c] <= 0 || strongest[c] <= 0)
             continue;
-        thin[i] = blurred[i] * 255 / densest[i] * (255 - wide) / 255;
-        any |= thin[i] > 0;
+        const double wide = coverNear[c] > 0 ? SmoothStep(0.05, 0.2, erodedNear[c] / coverNear[c]) : 0.0;
+        const double kept = SmoothStep(0.02, 0.1, erodedMost[c] / strongest[c]) * (1 - std::min(1.0, 2 * deepThin[c]));
+        thin[c] = (1 - wide * kept) * std::min(1.0, blurred[c] / densest[c]) * strongest[c];
+        any |= thin[c] >= 1;
     }
     if (!any)
         return true;
-    // Only the bytes the shape covers take it: nothing of another colour
-    // can show beside the shape.
+    // Spread over the bytes as the erosion spreads its samples, bilinearly,
+    // beside the shape too: bytes the shape left clear take the shape's
+    // colour, so that nothing of another colour shows.
+    DibLayout im;
+    uint8_t *picture = nullptr;
+    double colour[3] = {0, 0, 0}, weight = 0;
+    if (m_image && GetDibLayout(m_image->Block(), im) && im.bitCount == 24 && im.width == m.width &&
+        im.height == m.height) {
+        picture = m_image->GetData() + im.bitsOffset;
+        for (int y = 0; y < m.height; ++y) {
+            const uint8_t *b = before.data() + size_t(y) * m.rowBytes, *p = picture + size_t(y) * im.rowBytes;
+            for (int x = 0; x < m.width; ++x)
+                for (int k = 0; k < 3; ++k)
+                    colour[k] += double(p[3 * x + k]) * b[x];
+            for (int x = 0; x < m.width; ++x)
+                weight += b[x];
+        }
+    }
+    uint8_t shade[3] = {0, 0, 0};
+    for (int k = 0; k < 3 && weight > 0; ++k)
+        shade[k] = uint8_t(std::clamp(colour[k] / weight + 0.5, 0.0, 255.0));
+    auto at = [&](int c, int r) { return c < sw && r < sh ? thin[size_t(r) * sw + size_t(c)] : 0.0; };
     for (int y = 0; y < m.height; ++y) {
         const uint8_t *b = before.data() + size_t(y) * m.rowBytes;
         uint8_t *e = bits + size_t(y) * m.rowBytes;
-        const int *t = thin.data() + size_t(y / sy) * sw;
-        for (int x = 0; x < m.width; ++x)
-            if (b[x] != 0)
-                e[x] = uint8_t(std::max<int>(e[x], std::min<int>(t[x / sx], b[x])));
+        uint8_t *p = picture ? picture + size_t(y) * im.rowBytes : nullptr;
+        const int r = y / sy;
+        const double v = double(y % sy) / sy;
+        for (int x = 0; x < m.width; ++x) {
+            const int c = x / sx;
+            const double u = double(x % sx) / sx;
+            const double t = at(c, r) * (1 - u) * (1 - v) + at(c + 1, r) * u * (1 - v) + at(c + 1, r + 1) * u * v +
+                             at(c, r + 1) * (1 - u) * v;
+            const int value = std::clamp(int(t), 0, 255);
+            if (value <= e[x])
+                continue;
+            e[x] = uint8_t(value);
+            if (b[x] == 0 && p)
+                std::memcpy(p + 3 * x, shade, 3);
+        }
     }
     return true;
 }
@@ -468,14 +551,14 @@ bool CScreen::SoftenShadowMask(int amount, int passes)
 // eight neighbours, for each pass; then spread the samples back over the
 // set bytes bilinearly. With margins, the outer fifth of the picture on every
 // side counts as opaque, so only edges inside the picture are softened.
-bool CScreen::Erode(int amount, int passes, bool margins)
+bool CScreen::Erode(int amount, int passes, bool margins, int spanW, int spanH)
 {
     DibLayout m;
     if (amount < 1 || !m_mask || !GetDibLayout(m_mask->Block(), m) || m.bitCount != 8)
         return false;
     int sx, sw, sy, sh;
-    ErodeStep(amount, m.width, sx, sw);
-    ErodeStep(amount, m.height, sy, sh);
+    ErodeStep(amount, m.width, spanW > 0 ? spanW : m.width, sx, sw);
+    ErodeStep(amount, m.height, spanH > 0 ? spanH : m.height, sy, sh);
     ErodeGrid t;
     t.gw = sw + 2;
     t.gh = sh + 2;

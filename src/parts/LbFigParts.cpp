@@ -619,9 +619,7 @@ void CLbFigParts::DrawShadow(Dc *dc, DRAWOPTIONS *options)
         SetFdcDrawParams(&pen, &fill, &m_look.arrow, &fdc, nullptr, join);
         DrawShape(fdc, shadow.left, shadow.top, shadow.right, shadow.bottom, m_dAngle);
     };
-    int v = m_look.shadowVignette + m_blockEffect.nBlur;
-    if (m_look.fill.nFillMode == 0)
-        v /= 4;
+    const int v = ShadowBlurPasses();
     if (v > 0 || m_blockEffect.nTransparency != 0) {
         ShadowRender render;
         render.extent = ShadowRenderExtent(shadow.left - whole.left, shadow.top - whole.top);
@@ -633,6 +631,14 @@ void CLbFigParts::DrawShadow(Dc *dc, DRAWOPTIONS *options)
         return;
     }
     draw(dc);
+}
+
+int CLbFigParts::ShadowBlurPasses() const
+{
+    int v = m_look.shadowVignette + m_blockEffect.nBlur;
+    if (m_look.fill.nFillMode == 0)
+        v /= 4;
+    return v;
 }
 
 CRectD CLbFigParts::ShadowRenderExtent(double dx, double dy)
@@ -662,7 +668,9 @@ void CLbFigParts::Invalidate(CLbEventDefine *host, int erase)
     if (m_look.shadowKind == 0)
         return;
     const CRectD r = UnturnedRect();
-    CRectD box = ShadowRenderExtent(m_look.shadowX * 0.01 * r.Width(), m_look.shadowY * 0.01 * r.Height());
+    CRectD box = SoftShadowExtent(
+        ShadowRenderExtent(m_look.shadowX * 0.01 * r.Width(), m_look.shadowY * 0.01 * r.Height()),
+        std::max(ShadowBlurPasses(), 0));
     host->LPtoDPRect(box);
     IntRect dev = box.ToCRect();
     dev.NormalizeRect();

@@ -68,6 +68,9 @@ public:
     // What a softened shadow renders through: the figure's own bounds and
     // those bounds moved to where the shadow falls (dx, dy layout units).
     CRectD ShadowRenderExtent(double dx, double dy);
+    // The softening of the shadow: its softness and the part's blur, a
+    // quarter of it for an unfilled figure.
+    int ShadowBlurPasses() const;
 
     const VectorLook &Look() const override { return m_look; }
     VectorLook &Look() { return m_look; }

@@ -1,4 +1,5 @@
 #include "parts/LbLineParts.h"
+#include "parts/HostWindow.h"
 #include "foundation/Geometry.h"
 
 #include "foundation/LbFDC.h"
@@ -298,22 +299,34 @@ void CLbLineParts::DrawOutlineRings(Dc *dc, DRAWOPTIONS *options)
                     [&](CLbFDC &fdc, CPointD) { fdc.DrawLine(a.x, a.y, b.x, b.y); });
 }
 
+void CLbLineParts::ShadowSegment(CPointD &a, CPointD &b)
+{
+    const CRectD box = PointsBox();
+    const double dx = m_look.shadowX * 0.01 * box.Width(), dy = m_look.shadowY * 0.01 * box.Height();
+    a = CPointD(m_pPoints[0].x + dx, m_pPoints[0].y + dy);
+    b = CPointD(m_pPoints[1].x + dx, m_pPoints[1].y + dy);
+}
+
+CRectD CLbLineParts::ShadowRenderExtent(const CPointD &a, const CPointD &b)
+{
+    CPointD c[4];
+    GetEffectBounds(a, b, c, 5.0);
+    return BoxOf(4, c);
+}
+
 void CLbLineParts::DrawShadow(Dc *dc, DRAWOPTIONS *options)
 {
     if ((!IsVisible() && !dc->IsPrinting()) || m_look.shadowKind == 0 || m_nPoints < 2)
         return;
     DrawGhostOutline(dc, options);
-    const CRectD box = PointsBox();
-    const double dx = m_look.shadowX * 0.01 * box.Width(), dy = m_look.shadowY * 0.01 * box.Height();
-    const CPointD a(m_pPoints[0].x + dx, m_pPoints[0].y + dy), b(m_pPoints[1].x + dx, m_pPoints[1].y + dy);
+    CPointD a, b;
+    ShadowSegment(a, b);
     MiterScope miter(dc, m_look.MitredRings());
     const PENPARAM pen = m_look.ShadowPen(VectorLook::ShadowRings::Replace);
     const int v = m_look.shadowVignette + m_blockEffect.nBlur;
     if (v > 0 || m_blockEffect.nTransparency != 0) {
         ShadowRender render;
-        CPointD c[4];
-        GetEffectBounds(a, b, c, 5.0);
-        render.extent = BoxOf(4, c);
+        render.extent = ShadowRenderExtent(a, b);
         render.transparency = std::clamp(int(m_blockEffect.nTransparency), 0, 99);
         render.blurPasses = std::max(v / 4, 0);
         render.cache = &m_shadowCache;
@@ -322,6 +335,28 @@ void CLbLineParts::DrawShadow(Dc *dc, DRAWOPTIONS *options)
         return;
     }
     DrawSegment(dc, pen, a, b, 0);
+}
+
+void CLbLineParts::Invalidate(CLbEventDefine *host, int erase)
+{
+    CLbParts::Invalidate(host, erase);
+    // The line's own region is a narrow band along it: the pen, the rings
+    // and the shadow beside it are drawn again too, before a change as after
+    // it, or pieces of the old shadow stay on the screen.
+    if (!host || !host->m_pWindow || m_nPoints < 2)
+        return;
+    InvalidateOutline(host);
+    if (m_look.shadowKind == 0)
+        return;
+    CPointD a, b;
+    ShadowSegment(a, b);
+    CRectD box = SoftShadowExtent(ShadowRenderExtent(a, b), std::max((m_look.shadowVignette + m_blockEffect.nBlur) / 4, 0));
+    host->LPtoDPRect(box);
+    IntRect dev = box.ToCRect();
+    dev.NormalizeRect();
+    // The render's sides are rounded on the device grid.
+    dev.InflateRect(2, 2);
+    host->m_pWindow->InvalidateRect(&dev, true);
 }
 
 void CLbLineParts::DrawCachedPrePass(Dc *dc, DRAWOPTIONS *options)

@@ -33,6 +33,7 @@ public:
     void CommitGeometry(int rebuild) override;
     CPointD *GetBoundPolygon(CPointD out[4], double margin) override;
     bool CreateRegion(Region &region, CLbEventDefine *host, int toDevice) override;
+    void Invalidate(CLbEventDefine *host, int erase) override;
     int GetOutlinePolygon(CPointD out[4], double margin) override;
     std::unique_ptr<CPointD[]> GetSelectionPolygon(CLbEventDefine *host, int &count, int follow) override;
     int TrackScale(CLbEventDefine *host, double sx, double sy, CPointD centre) override;
@@ -62,6 +63,10 @@ public:
     CDrawImage &ShadowCache() { return m_shadowCache; }
 
 private:
+    // The shadow's segment: the line moved by its shadow offsets.
+    void ShadowSegment(CPointD &a, CPointD &b);
+    // The area the shadow's off-screen rendering covers.
+    CRectD ShadowRenderExtent(const CPointD &a, const CPointD &b);
     void DrawSegment(Dc *dc, const PENPARAM &pen, const CPointD &a, const CPointD &b, int join);
 
     VectorLook m_look;

@@ -1,5 +1,6 @@
 #include "parts/TraceOutline.h"
 
+#include "foundation/FDC.h"
 #include "parts/LbBezierParts.h"
 #include "parts/LbParts.h"
 #include "parts/PartGeometry.h"
@@ -116,12 +117,41 @@ Chain TraceFrom(Grid &g, int sx, int sy, int code)
     return chain;
 }
 
+// The even spacing of anchors along a chain of n steps.
+double EvenSpacing(int n)
+{
+    const int L = n / 100;
+    const double P = L > 0 ? double(n / (5 * L)) : n / 100.0 * 5;
+    return std::max(P, 1.0);
+}
+
+// Starts the chain half a spacing earlier. The first cell of the scan is
+// where the top edge meets the turn down the left side, and the chain sets
+// off round that turn: from there the first anchor falls a whole spacing
+// on, past the turn, and the curve between would cut the corner off. Half
+// a spacing back along the top edge, an anchor falls inside the turn, as
+// at the other corners.
+void StartHalfASpacingEarlier(Chain &chain)
+{
+    const int n = int(chain.steps.size());
+    const int back = int(EvenSpacing(n) / 2);
+    if (n < 2 || back < 1 || back >= n)
+        return;
+    const int from = n - back;
+    int x = chain.startX, y = chain.startY;
+    for (int k = 0; k < from; ++k) {
+        x += kDx[chain.steps[size_t(k)] & 7];
+        y += kDy[chain.steps[size_t(k)] & 7];
+    }
+    std::rotate(chain.steps.begin(), chain.steps.begin() + from, chain.steps.end());
+    chain.startX = x;
+    chain.startY = y;
+}
+
 void MarkEvenly(Chain &chain)
 {
     const int n = int(chain.steps.size());
-    const int L = n / 100;
-    double P = L > 0 ? double(n / (5 * L)) : n / 100.0 * 5;
-    P = std::max(P, 1.0);
+    const double P = EvenSpacing(n);
     int M = 1;
     for (int k = 1; k < n; ++k) {
         if (k >= int(std::trunc(P * M))) {
@@ -293,6 +323,19 @@ struct FineMask {
         }
     }
 
+    // Whether the part paints the fine pixel under a point (mask pixels) or
+    // one beside it: a stroke thinner than a fine pixel can lie between
+    // the pixels the drawing sets.
+    bool PaintedNear(double x, double y) const
+    {
+        const int fx = int(std::floor(x * kFine)), fy = int(std::floor(y * kFine));
+        for (int j = std::max(fy - 1, 0); j <= std::min(fy + 1, h - 1); ++j)
+            for (int i = std::max(fx - 1, 0); i <= std::min(fx + 1, w - 1); ++i)
+                if (bits[size_t(j) * size_t(w) + size_t(i)])
+                    return true;
+        return false;
+    }
+
     // The point set `distance` away from the nearest point of the part, but
     // moved by no more than half a pixel on either axis: the cell it stands
     // for keeps its place in the outline's shape, and only the half a cell
@@ -405,6 +448,13 @@ bool TraceOutline(CLbParts *part, std::list<CLbParts *> &out, int mode)
     std::vector<uint8_t> painted, fine;
     if (!render(1, painted) || !render(kFine, fine))
         return false;
+    // A pixel of the mask belongs to the part when the part paints any of
+    // it: drawn coarsely, a picture's thin tip can fall between the pixels
+    // the scaling reads, and the outline would cut it off.
+    for (int y = 0; y < height * kFine; ++y)
+        for (int x = 0; x < width * kFine; ++x)
+            if (fine[size_t(y) * size_t(width * kFine) + size_t(x)])
+                painted[size_t(y / kFine) * size_t(width) + size_t(x / kFine)] = 1;
 
     Grid g;
     g.w = width + 2 * step;
@@ -450,36 +500,81 @@ bool TraceOutline(CLbParts *part, std::list<CLbParts *> &out, int mode)
                 MarkStraightRuns(chain);
                 DoubleSharpCorners(chain);
             } else {
+                StartHalfASpacingEarlier(chain);
                 MarkEvenly(chain);
             }
-            auto curve = std::make_unique<CLbBezierParts>();
-            CPointD last = toMask(chain.startX, chain.startY);
-            curve->AddPoint(toLayout(last));
-            int cx = chain.startX, cy = chain.startY, previous = 0;
+            // The anchors: where along the chain each stands (the cells
+            // reached after so many steps) and its point in mask pixels.
+            std::vector<int> cellX{chain.startX}, cellY{chain.startY};
             for (uint8_t s : chain.steps) {
-                const int d = s & 7;
+                cellX.push_back(cellX.back() + kDx[s & 7]);
+                cellY.push_back(cellY.back() + kDy[s & 7]);
+            }
+            struct Anchor {
+                int at;
+                CPointD p;
+            };
+            std::vector<Anchor> anchors{{0, toMask(chain.startX, chain.startY)}};
+            int previous = 0;
+            for (size_t k = 0; k < chain.steps.size(); ++k) {
+                const uint8_t s = chain.steps[k];
                 if ((s & kMark) && mode == 1) {
                     // A corner's two anchors, a cell apart, can be set on one
                     // point in a notch, and the curve would then swing wide
                     // round it: the second keeps its cell's step from the
                     // first.
-                    CPointD p = toMask(cx, cy);
+                    CPointD p = toMask(cellX[k], cellY[k]);
+                    const CPointD &last = anchors.back().p;
                     if ((s & kCornerMark) && std::hypot(p.x - last.x, p.y - last.y) < 0.5)
                         p = CPointD(last.x + kDx[previous], last.y + kDy[previous]);
-                    last = p;
-                    curve->AddPoint(toLayout(last));
+                    anchors.push_back({int(k), p});
                 }
-                cx += kDx[d];
-                cy += kDy[d];
-                previous = d;
+                previous = s & 7;
                 if ((s & kMark) && mode != 1)
-                    curve->AddPoint(toLayout(toMask(cx, cy)));
+                    anchors.push_back({int(k) + 1, toMask(cellX[k + 1], cellY[k + 1])});
+            }
+            // The curve between two anchors may still bend into what the
+            // part paints (round a sharp tip, past a notch): such a segment
+            // gets an anchor at the chain's cell halfway between its two,
+            // until the curve keeps off the part or no cell is left.
+            const int n = int(chain.steps.size());
+            auto build = [&] {
+                auto c = std::make_unique<CLbBezierParts>();
+                for (const Anchor &a : anchors)
+                    c->AddPoint(toLayout(a.p));
+                if (c->GetSegmentCount() >= 3 && !c->IsClosed())
+                    c->ToggleClosed();
+                return c;
+            };
+            auto curve = build();
+            for (int round = 0; round < 8 && curve->GetSegmentCount() >= 3; ++round) {
+                const CPointD *pts = curve->PointArray();
+                const int segments = curve->GetSegmentCount() + 1;
+                if (segments != int(anchors.size()))
+                    break; // anchors on one point were merged: leave the curve
+                std::vector<Anchor> more;
+                for (int i = 0; i < segments; ++i) {
+                    bool crosses = false;
+                    for (int j = 1; j < 32 && !crosses; ++j) {
+                        const CPointD q = BezierPointAt(j / 32.0, pts + 3 * i);
+                        crosses = mask.PaintedNear((q.x - left) / cw + 1, (q.y - top) / ch + 1);
+                    }
+                    more.push_back(anchors[size_t(i)]);
+                    const int from = anchors[size_t(i)].at;
+                    const int to = i + 1 < segments ? anchors[size_t(i) + 1].at : n + anchors[0].at;
+                    if (crosses && to - from >= 2) {
+                        const int mid = (from + to) / 2, cell = mid % std::max(n, 1);
+                        more.push_back({mid, toMask(cellX[size_t(cell)], cellY[size_t(cell)])});
+                    }
+                }
+                if (more.size() == anchors.size())
+                    break;
+                anchors = std::move(more);
+                curve = build();
             }
             // Fewer than four anchors enclose nothing worth cutting.
             if (curve->GetSegmentCount() < 3)
                 continue;
-            if (!curve->IsClosed())
-                curve->ToggleClosed();
             out.push_back(curve.release());
         }
     }

@@ -360,15 +360,46 @@ void DrawVectorRings(Dc *dc, DRAWOPTIONS *options, const VectorLook &look, const
     }
 }
 
+namespace {
+
+// How far beyond the shadow's own area its blur may reach, as a share of
+// the area's larger side: the blur of a thin shape spreads about five of the
+// softening's samples (a thousandth of the side per blur pass each), with a
+// sample to spare.
+double SoftShadowReach(int blurPasses)
+{
+    return blurPasses > 0 ? 6.0 * std::min(blurPasses, 1000) / 1000.0 : 0.0;
+}
+
+} // namespace
+
+CRectD SoftShadowExtent(const CRectD &extent, int blurPasses)
+{
+    CRectD out = extent;
+    const double grow = SoftShadowReach(blurPasses) * std::max(extent.Width(), extent.Height());
+    InflateRectD(out, grow, grow);
+    return out;
+}
+
 void RenderShadow(Dc *dc, CLbParts *part, const ShadowRender &render, const std::function<void(Dc *)> &draw)
 {
     EffectRender effect;
-    effect.extent = render.extent;
+    effect.extent = SoftShadowExtent(render.extent, render.blurPasses);
     effect.transparency = render.transparency;
     // A shadow is softened so that a thin shape's shadow still shows: the
-    // erosion alone clears an outline or a line drawing whole.
+    // erosion alone clears an outline or a line drawing whole. The rendering
+    // is larger than the shadow's area, for the blur; the softening keeps
+    // the scale of that area.
     if (const int amount = render.blurPasses; amount > 0) {
-        effect.soften = [amount](CScreen &image) { image.SoftenShadowMask(amount, 50); };
+        const double shareW = render.extent.Width() / std::max(effect.extent.Width(), 1e-9);
+        const double shareH = render.extent.Height() / std::max(effect.extent.Height(), 1e-9);
+        effect.soften = [amount, shareW, shareH](CScreen &image) {
+            DibLayout l;
+            if (!image.Mask() || !GetDibLayout(image.Mask()->Block(), l))
+                return;
+            image.SoftenShadowMask(amount, 50, std::max(1, int(std::lround(l.width * shareW))),
+                                   std::max(1, int(std::lround(l.height * shareH))));
+        };
         effect.softenLeavesNothing = [](const IntSize &) { return false; };
     }
     CDrawImage *cache = render.cache;

@@ -170,3 +170,6 @@ struct ShadowRender {
     const VectorLook *look = nullptr;
 };
 void RenderShadow(Dc *dc, CLbParts *part, const ShadowRender &render, const std::function<void(Dc *)> &draw);
+// The area the rendering of a shadow of that extent covers when softened
+// with that many blur passes: the blur of a thin shape reaches beyond it.
+CRectD SoftShadowExtent(const CRectD &extent, int blurPasses);

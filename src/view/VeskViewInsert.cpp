@@ -625,7 +625,10 @@ void CVeskView::OnInsertFigureShape()
     CLbParts *part = MakeLibraryShape(dlg.Entries()[size_t(index)]);
     if (!part)
         return;
+    // A library shape is a figure like a drawn one: its shadow starts from
+    // the same defaults, so that ticking the shadow shows one.
     ApplyFigureDefaults(*part, doc->DefaultAttributes);
+    ApplyShadowDefault(*part, doc->DefaultAttributes);
     PlaceNewPart(part, nullptr, true);
 }
 

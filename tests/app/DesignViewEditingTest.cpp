@@ -12,6 +12,7 @@
 #include "parts/LbGroupParts.h"
 #include "parts/LbImageParts.h"
 #include "parts/LbPage.h"
+#include "parts/VectorLook.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/PropertySheet.h"
 #include "props_figure/FigureSheet.h"
@@ -358,65 +359,86 @@ TEST_F(DesignViewEditing, StampsBeingPlacedStayOnTheScreenThroughARepaint)
 
 } // namespace
 
-TEST_F(DesignViewEditing, ARectanglesShadowShowsGreyAtOnceWhenTickedAndGoesWhenUnticked)
+TEST_F(DesignViewEditing, AShadowShowsGreyAtOnceWhenTickedAndGoesWhenUnticked)
 {
-    // A rectangle drawn with the rectangle tool, then 影 ticked in its
-    // figure settings and OK: its shadow shows on the white label in grey,
+    // A rectangle and a line drawn with their tools, then 影 ticked in the
+    // figure settings and OK: the shadow shows on the white label in grey,
     // all of it, without a redraw of the window; unticked, it goes again.
-    ASSERT_TRUE(Frame().ExecuteCommand(CVeskView::kRectangleCommand));
-    Drag(-500, -500, 500, 500);
-    ASSERT_EQ(Page().GetSelection().size(), 1u);
-    auto *fig = dynamic_cast<CLbFigParts *>(Page().GetSelection().front());
-    ASSERT_NE(fig, nullptr);
-    auto tickShadow = [&] {
-        bool clicked = false;
-        QTimer::singleShot(0, [&] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *sheet = dynamic_cast<CFigureSheet *>(w);
-                if (!sheet || !sheet->isVisible())
-                    continue;
-                for (int i = 0; i < sheet->GetPageCount(); ++i)
-                    if (sheet->GetPage(i) == &sheet->m_set.m_shadowPage)
-                        sheet->SetActivePage(i);
-                if (auto *box = ui::FindControl<QCheckBox>(&sheet->m_set.m_shadowPage, 1430)) {
-                    box->click();
-                    clicked = true;
+    struct Case {
+        unsigned command;
+        CRectD drag;
+        // Points on the shadow, beyond the part's frame and handles.
+        std::vector<CPointD> onShadow;
+    } cases[] = {
+        // The outline's shadow lies 10 % of the size right and down: its
+        // right edge at x = 600, its bottom at y = 600.
+        {CVeskView::kRectangleCommand, {-500, -500, 500, 500}, {{600, 100}, {100, 600}}},
+        // A line from top right to bottom left: its shadow, 80 right and
+        // 80 down, runs beside it from (480, -320) to (-320, 480).
+        {CVeskView::kLineCommand, {400, -400, -400, 400}, {{440, -280}, {80, 80}, {-280, 440}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(Frame().ExecuteCommand(c.command));
+        Drag(c.drag.left, c.drag.top, c.drag.right, c.drag.bottom);
+        ASSERT_EQ(Page().GetSelection().size(), 1u);
+        auto *part = dynamic_cast<VectorPart *>(Page().GetSelection().front());
+        ASSERT_NE(part, nullptr);
+        auto tickShadow = [&] {
+            bool clicked = false;
+            QTimer::singleShot(0, [&] {
+                for (QWidget *w : QApplication::topLevelWidgets()) {
+                    auto *sheet = dynamic_cast<CFigureSheet *>(w);
+                    if (!sheet || !sheet->isVisible())
+                        continue;
+                    for (int i = 0; i < sheet->GetPageCount(); ++i)
+                        if (sheet->GetPage(i) == &sheet->m_set.m_shadowPage)
+                            sheet->SetActivePage(i);
+                    if (auto *box = ui::FindControl<QCheckBox>(&sheet->m_set.m_shadowPage, 1430)) {
+                        box->click();
+                        clicked = true;
+                    }
+                    if (!sheet->PressOK())
+                        sheet->PressCancel();
                 }
-                if (!sheet->PressOK())
-                    sheet->PressCancel();
-            }
-        });
-        EXPECT_TRUE(Frame().ExecuteCommand(32867)); // 図形の設定
-        Idle();
-        EXPECT_TRUE(clicked);
-        view->UpdateWindow();
-    };
-    // The outline's shadow lies 10 % of the size right and down: its right
-    // edge at x = 600, its bottom at y = 600, well beyond the rectangle's
-    // frame and handles.
-    const QImage &img = view->Mirror().Image();
-    auto darkestNear = [&](double x, double y, bool across) {
-        const IntPoint p = view->LPtoDP({int(x), int(y)});
-        int best = 255 * 3 + 1;
-        QRgb found = 0;
-        for (int d = -3; d <= 3; ++d) {
-            const QRgb c = img.pixel(across ? p.x + d : p.x, across ? p.y : p.y + d);
-            if (qRed(c) + qGreen(c) + qBlue(c) < best) {
-                best = qRed(c) + qGreen(c) + qBlue(c);
-                found = c;
-            }
+            });
+            EXPECT_TRUE(Frame().ExecuteCommand(32867)); // 図形の設定
+            Idle();
+            EXPECT_TRUE(clicked);
+            view->UpdateWindow();
+        };
+        const QImage &img = view->Mirror().Image();
+        // The darkest pixel of a short run across the shadow's edge.
+        auto darkestNear = [&](CPointD at) {
+            const IntPoint p = view->LPtoDP({int(at.x), int(at.y)});
+            int best = 255 * 3 + 1;
+            QRgb found = 0;
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx) {
+                    const QRgb px = img.pixel(p.x + dx, p.y + dy);
+                    if (qRed(px) + qGreen(px) + qBlue(px) < best) {
+                        best = qRed(px) + qGreen(px) + qBlue(px);
+                        found = px;
+                    }
+                }
+            return QColor(found);
+        };
+        tickShadow();
+        ASSERT_EQ(part->Look().shadowKind, 1);
+        for (CPointD at : c.onShadow) {
+            const QColor px = darkestNear(at);
+            EXPECT_LT(px.red(), 200) << at.x << "," << at.y << " " << px.name().toStdString();
+            EXPECT_EQ(px.red(), px.green()) << at.x << "," << at.y;
+            EXPECT_EQ(px.green(), px.blue()) << at.x << "," << at.y;
         }
-        return QColor(found);
-    };
-    tickShadow();
-    ASSERT_EQ(fig->Look().shadowKind, 1);
-    for (QColor c : {darkestNear(600, 100, true), darkestNear(100, 600, false)}) {
-        EXPECT_LT(c.red(), 200) << c.name().toStdString();
-        EXPECT_EQ(c.red(), c.green()) << c.name().toStdString();
-        EXPECT_EQ(c.green(), c.blue()) << c.name().toStdString();
+        tickShadow();
+        ASSERT_EQ(part->Look().shadowKind, 0);
+        for (CPointD at : c.onShadow)
+            EXPECT_EQ(darkestNear(at), QColor(Qt::white)) << at.x << "," << at.y;
+        // The next part is drawn on an empty label.
+        Page().RemoveAll();
+        view->update();
+        Idle();
+        view->UpdateWindow();
     }
-    tickShadow();
-    ASSERT_EQ(fig->Look().shadowKind, 0);
-    for (QColor c : {darkestNear(600, 100, true), darkestNear(100, 600, false)})
-        EXPECT_EQ(c, QColor(Qt::white));
 }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -312,11 +314,11 @@ TEST(Screen, ErodeLeavesNothingOnlyWhenTheErosionClearsEveryMask)
 
 TEST(Screen, ASoftenedShadowKeepsThinShapesAndSoftensWideOnesAsTheErosion)
 {
-    // Wide shapes, at full resolution and subsampled: the same as the
-    // erosion, byte for byte.
+    // Wide shapes, at full resolution and subsampled: as the erosion makes
+    // them, within a few levels.
     struct Wide {
         int w, h, amount;
-    } wides[] = {{300, 200, 5}, {900, 600, 5}, {400, 400, 2}};
+    } wides[] = {{300, 200, 5}, {900, 600, 5}, {400, 400, 2}, {600, 600, 20}};
     for (const Wide &c : wides) {
         SCOPED_TRACE(c.w);
         auto blob = [&](int x, int y) {
@@ -327,11 +329,16 @@ TEST(Screen, ASoftenedShadowKeepsThinShapesAndSoftensWideOnesAsTheErosion)
         shadow.SetMask(Mask8(c.w, c.h, blob));
         ASSERT_TRUE(eroded.ErodeMask(c.amount, 50));
         ASSERT_TRUE(shadow.SoftenShadowMask(c.amount, 50));
-        EXPECT_EQ(std::memcmp(eroded.Mask()->GetData(), shadow.Mask()->GetData(), eroded.Mask()->GetSize()), 0);
+        int worst = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                worst = std::max(worst, std::abs(MaskAt(*shadow.Mask(), x, y) - MaskAt(*eroded.Mask(), x, y)));
+        EXPECT_LE(worst, 3);
     }
     // Thin shapes the erosion clears whole: a rectangle's outline two
     // pixels wide and a six-armed star of 3-pixel strokes. Their shadows
-    // keep their strokes, nothing beside them.
+    // keep their strokes, softened beside them no farther than the blur
+    // reaches, in the shape's colour.
     auto outline = [](int x, int y) {
         const bool in = x >= 20 && x < 380 && y >= 20 && y < 280;
         const bool core = x >= 22 && x < 378 && y >= 22 && y < 278;
@@ -352,15 +359,34 @@ TEST(Screen, ASoftenedShadowKeepsThinShapesAndSoftensWideOnesAsTheErosion)
         CScreen eroded, shadow;
         eroded.SetMask(Mask8(400, 300, shape));
         shadow.SetMask(Mask8(400, 300, shape));
+        shadow.SetImage(Image24(400, 300, [&](int x, int y) { return shape(x, y) ? 0x406080u : 0u; }));
         ASSERT_TRUE(eroded.ErodeMask(5, 50));
         ASSERT_TRUE(shadow.SoftenShadowMask(5, 50));
+        // A sample of the softening is 400 / (1000 / 5) + 1 = 3 pixels
+        // here: the blur reaches five of them beyond the sample that holds
+        // the shape's edge.
+        std::vector<uint8_t> in(400 * 300), near(400 * 300, 0);
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+                in[size_t(y) * 400 + x] = shape(x, y) != 0;
+        constexpr int kReach = 18;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (in[size_t(y) * 400 + x])
+                    for (int dy = -kReach; dy <= kReach; ++dy)
+                        for (int dx = -kReach; dx <= kReach; ++dx)
+                            if (x + dx >= 0 && y + dy >= 0 && x + dx < 400 && y + dy < 300)
+                                near[size_t(y + dy) * 400 + x + dx] = 1;
         int covered = 0, strong = 0, erodedLeft = 0;
         for (int y = 0; y < 300; ++y)
             for (int x = 0; x < 400; ++x) {
                 const int v = MaskAt(*shadow.Mask(), x, y);
                 erodedLeft += MaskAt(*eroded.Mask(), x, y) > 0;
-                if (shape(x, y) == 0) {
-                    EXPECT_EQ(v, 0) << x << "," << y;
+                if (v > 0)
+                    EXPECT_EQ(PixelAt(*shadow.Image(), x, y), 0x406080u) << x << "," << y;
+                if (!in[size_t(y) * 400 + x]) {
+                    if (!near[size_t(y) * 400 + x])
+                        EXPECT_EQ(v, 0) << x << "," << y;
                     continue;
                 }
                 ++covered;
@@ -368,6 +394,73 @@ TEST(Screen, ASoftenedShadowKeepsThinShapesAndSoftensWideOnesAsTheErosion)
             }
         EXPECT_EQ(erodedLeft, 0) << "the erosion alone leaves nothing";
         EXPECT_GT(strong, covered * 3 / 4);
+    }
+}
+
+TEST(Screen, AShadowsSofteningIsSmoothAndGrowsWithTheBlur)
+{
+    // A filled five-pointed star with long thin arms, softened at every
+    // step of the shadow's blur: no sharp step between neighbouring bytes
+    // anywhere (the erosion's own edge climbs a few dozen levels at most),
+    // and every arm's tip still shows.
+    constexpr int kSide = 600;
+    std::vector<std::pair<double, double>> corners;
+    for (int k = 0; k < 10; ++k) {
+        const double a = -M_PI / 2 + k * M_PI / 5, r = k % 2 ? 95.0 : 250.0;
+        corners.push_back({300 + r * std::cos(a), 300 + r * std::sin(a)});
+    }
+    auto star = [&](int px, int py) {
+        const double x = px + 0.5, y = py + 0.5;
+        bool in = false;
+        for (size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
+            const auto [xi, yi] = corners[i];
+            const auto [xj, yj] = corners[j];
+            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
+                in = !in;
+        }
+        return in ? 255 : 0;
+    };
+    for (int amount : {1, 4, 8, 12, 20, 40}) {
+        SCOPED_TRACE(amount);
+        CScreen shadow;
+        shadow.SetMask(Mask8(kSide, kSide, star));
+        ASSERT_TRUE(shadow.SoftenShadowMask(amount, 50));
+        int steepest = 0;
+        for (int y = 1; y < kSide; ++y)
+            for (int x = 1; x < kSide; ++x) {
+                const int v = MaskAt(*shadow.Mask(), x, y);
+                steepest = std::max({steepest, std::abs(v - MaskAt(*shadow.Mask(), x - 1, y)),
+                                     std::abs(v - MaskAt(*shadow.Mask(), x, y - 1))});
+            }
+        EXPECT_LT(steepest, 64);
+        for (int k = 0; k < 10; k += 2) {
+            // 30 pixels in from the tip.
+            const auto [tx, ty] = corners[size_t(k)];
+            const double d = std::hypot(tx - 300, ty - 300);
+            const int x = int(tx + (300 - tx) * 30 / d), y = int(ty + (300 - ty) * 30 / d);
+            EXPECT_GT(MaskAt(*shadow.Mask(), x, y), 32) << "tip " << k / 2;
+        }
+    }
+    // An outline's shadow softens more the stronger the blur: more bytes
+    // beside the line take part of its opacity.
+    auto outline = [](int x, int y) {
+        const bool in = x >= 100 && x < 500 && y >= 100 && y < 500;
+        const bool core = x >= 102 && x < 498 && y >= 102 && y < 498;
+        return in && !core ? 255 : 0;
+    };
+    int previous = 0;
+    for (int amount : {1, 4, 10}) {
+        SCOPED_TRACE(amount);
+        CScreen shadow;
+        shadow.SetMask(Mask8(kSide, kSide, outline));
+        ASSERT_TRUE(shadow.SoftenShadowMask(amount, 50));
+        int soft = 0;
+        for (int x = 0; x < kSide; ++x) {
+            const int v = MaskAt(*shadow.Mask(), x, 300);
+            soft += v > 0 && v < 250;
+        }
+        EXPECT_GT(soft, previous + 4);
+        previous = soft;
     }
 }
 

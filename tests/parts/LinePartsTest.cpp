@@ -99,6 +99,31 @@ TEST(LineParts, PickRegionFollowsTheLine)
     EXPECT_FALSE(diagonal->HitTest(90, 10, &host)); // inside the box, far from the line
 }
 
+TEST(LineParts, ARepaintTakesInTheWholeShadow)
+{
+    // A line from top right to bottom left with a soft shadow 10 % right
+    // and down: what a change repaints holds the shadow from end to end,
+    // with its blur, not only the band along the line.
+    FakeWindow window;
+    FakeHost host;
+    host.m_pWindow = &window;
+    auto line = Line({200, 0}, {0, 200});
+    line->Look().pen.dWidth = 2;
+    ASSERT_TRUE(line->SetShadow(1, 10, 10, 20, 0));
+    line->Invalidate(&host, 1);
+    std::vector<IntRect> repainted = window.invalidRects;
+    repainted.insert(repainted.end(), window.invalidRegions.begin(), window.invalidRegions.end());
+    auto covered = [&](int x, int y) {
+        for (const IntRect &r : repainted)
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+                return true;
+        return false;
+    };
+    // The shadow runs from (220, 20) to (20, 220).
+    for (IntPoint p : {IntPoint{222, 20}, IntPoint{120, 120}, IntPoint{20, 222}, IntPoint{124, 124}})
+        EXPECT_TRUE(covered(p.x, p.y)) << p.x << "," << p.y;
+}
+
 TEST(LineParts, ShadowOffsetsRefusedWithoutChange)
 {
     CLbLineParts line;

@@ -5,19 +5,28 @@
 #include "codeparts/LbBarcodeParts.h"
 #include "foundation/widgets/SpinEdit.h"
 #include "parts/LbBezierParts.h"
+#include "foundation/FDC.h"
+#include "parts/AppServices.h"
 #include "parts/LbFigParts.h"
+#include "parts/LbImageParts.h"
 #include "parts/LbPage.h"
 #include "parts/PartGeometry.h"
 #include "parts/TraceOutline.h"
+#include "platform/DcRaster.h"
 #include "platform/ui/CmdTarget.h"
+#include "textengine/FontTextMetrics.h"
+#include "textparts/LbTextParts.h"
 #include "textparts/table/LbHyouParts.h"
 #include "view/TomboSettingDlg.h"
 #include "view/ViewServices.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -304,6 +313,25 @@ TEST_F(Cutting, EveryOutlineLiesOutsideThePartAndCentredOnIt)
                 const double tolerance = 0.3 * cell + 1.5;
                 EXPECT_NEAR(mean[0], mean[1], tolerance) << "left and right, a cell being " << cell;
                 EXPECT_NEAR(mean[2], mean[3], tolerance) << "top and bottom, a cell being " << cell;
+                if (c.kind != CLbFigParts::RECTANGLE || shift)
+                    continue;
+                // The even outline rounds every corner of the rectangle
+                // alike, the one where its trace starts too: the curve keeps
+                // the same distance from each corner.
+                std::vector<double> corner;
+                for (CPointD k : {CPointD(drawn.l, drawn.t), CPointD(drawn.r, drawn.t), CPointD(drawn.r, drawn.b),
+                                  CPointD(drawn.l, drawn.b)}) {
+                    double nearest = 1e9;
+                    for (int i = 0; i < segments; ++i)
+                        for (int j = 0; j < 32; ++j) {
+                            const CPointD q = BezierPointAt(j / 32.0, pt + 3 * i);
+                            nearest = std::min(nearest, std::hypot(q.x - k.x, q.y - k.y));
+                        }
+                    corner.push_back(nearest);
+                }
+                const auto [least, most] = std::minmax_element(corner.begin(), corner.end());
+                EXPECT_LT(*most - *least, 1.5 * cell) << "corners " << corner[0] << ", " << corner[1] << ", "
+                                                      << corner[2] << ", " << corner[3] << "; a cell being " << cell;
             }
         }
     }
@@ -392,3 +420,89 @@ TEST_F(Cutting, CropMarkSettingsClampTurnAndStoreWhatChanged)
 }
 
 } // namespace
+
+TEST_F(Cutting, NoOutlineCrossesWhatThePartPaints)
+{
+    // A star picture with clear pixels round it (300 x 300 pixels shown
+    // 63 mm wide: its sharp tips) and a line of text, outlined with and
+    // without Shift: drawn 4 pixels to the unit, every point along every
+    // traced curve lands on a pixel the part leaves white.
+    struct Measuring : AppServices {
+        FontTextMetrics fonts;
+        TextMetricsProvider *GetTextMetrics() override { return &fonts; }
+    } measuring;
+    AppServices *previousApp = AppServices::Install(&measuring);
+    Open();
+    QImage star(300, 300, QImage::Format_ARGB32);
+    star.fill(Qt::transparent);
+    {
+        QPainter p(&star);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        for (int k = 0; k < 10; ++k) {
+            const double a = -M_PI / 2 + k * M_PI / 5, r = k % 2 ? 55.0 : 148.0;
+            const QPointF q(150 + r * std::cos(a), 152 + r * std::sin(a));
+            k ? path.lineTo(q) : path.moveTo(q);
+        }
+        path.closeSubpath();
+        p.fillPath(path, QColor(200, 40, 40));
+    }
+    std::function<CLbParts *()> makers[] = {
+        [&]() -> CLbParts * {
+            auto *picture = new CLbImageParts(CRectD(-315, -315, 315, 315));
+            EXPECT_TRUE(picture->SetPicture(star));
+            return picture;
+        },
+        []() -> CLbParts * {
+            auto *text = new CLbTextParts;
+            text->m_layout.SetDirection(1);
+            text->SetTextFrame(CRectD(-200, -40, 200, 40));
+            text->ReplaceText("Vesk!");
+            return text;
+        },
+    };
+    for (const auto &make : makers) {
+        for (bool shift : {false, true}) {
+            view->CurPage->RemoveAll();
+            CLbParts *part = make();
+            SCOPED_TRACE(std::string(part->GetRuntimeClass()->name) + (shift ? " with Shift" : ""));
+            view->CurPage->AddPart(part);
+            view->CurPage->Select(part, 0);
+            QTest::keyPress(view->windowHandle(), Qt::Key_Shift, shift ? Qt::ShiftModifier : Qt::NoModifier);
+            Run(kOutline);
+            QTest::keyRelease(view->windowHandle(), Qt::Key_Shift, Qt::NoModifier);
+
+            CPointD c[4];
+            part->GetOutlinePolygon(c, 80.0);
+            const IntRect box = BoxOf(4, c).ToCRect();
+            constexpr int kScale = 4;
+            RasterDc dc(box.Width() * kScale, box.Height() * kScale);
+            dc.FillRect({0, 0, box.Width() * kScale, box.Height() * kScale}, Brush::Solid(RGB(255, 255, 255)));
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetViewportExt(box.Width() * kScale, box.Height() * kScale);
+            dc.SetWindowOrg(box.left, box.top);
+            dc.SetWindowExt(box.Width(), box.Height());
+            part->Draw(&dc, nullptr);
+            dc.End();
+            const auto &selection = view->CurPage->GetSelection();
+            ASSERT_FALSE(selection.empty());
+            for (CLbParts *traced : selection) {
+                auto *curve = dynamic_cast<CLbBezierParts *>(traced);
+                ASSERT_NE(curve, nullptr);
+                const CPointD *p = curve->PointArray();
+                int crossings = 0;
+                // The closing segment too.
+                for (int i = 0; i <= curve->GetSegmentCount(); ++i)
+                    for (int j = 0; j < 16; ++j) {
+                        const CPointD q = BezierPointAt(j / 16.0, p + 3 * i);
+                        const int x = int((q.x - box.left) * kScale), y = int((q.y - box.top) * kScale);
+                        ASSERT_TRUE(x >= 0 && y >= 0 && x < dc.Image().width() && y < dc.Image().height());
+                        if ((dc.Image().pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                            ++crossings;
+                    }
+                EXPECT_EQ(crossings, 0);
+            }
+        }
+    }
+    AppServices::Install(previousApp);
+}

@@ -276,6 +276,31 @@ TEST_F(InsertFixture, EveryCommandPutsItsKindOnTheLabelSelectedInOneUndoStep)
     EXPECT_EQ(State(CVeskView::kTextCommand).m_check, 1);
 }
 
+TEST_F(InsertFixture, ALibraryShapeStartsWithTheShadowADrawnFigureGets)
+{
+    // Ticking the shadow of a library shape shows one where a drawn
+    // figure's would be: both start from the document's shadow settings.
+    OpenUnitZoom();
+    doc->DefaultAttributes.shadow = {0, 12, -8, 16, 1};
+    Command(CVeskView::kRectangleCommand);
+    Drag(-300, -150, -100, -50);
+    Key(Qt::Key_Escape);
+    Command(CVeskView::kFigureShapeCommand);
+    Move(120, 60, {}, Qt::NoButton);
+    Click(120, 60);
+    Key(Qt::Key_Escape);
+    ASSERT_EQ(Page().GetParts().size(), 2u);
+    auto shadow = [](CLbParts *p) {
+        auto *v = dynamic_cast<VectorPart *>(p);
+        EXPECT_NE(v, nullptr);
+        const VectorLook &l = v->Look();
+        return std::vector<int>{l.shadowKind, l.shadowX, l.shadowY, l.shadowVignette, l.shadowLink};
+    };
+    ASSERT_TRUE(Front()->IsPointShape());
+    EXPECT_EQ(shadow(Front()), (std::vector<int>{0, 12, -8, 16, 1}));
+    EXPECT_EQ(shadow(Front()), shadow(Page().GetParts().back()));
+}
+
 TEST_F(InsertFixture, ToolChecksFollowTheArmedToolAndACancelledPolygonKeepsIt)
 {
     OpenUnitZoom();
