@@ -1,11 +1,33 @@
-// The text pane typed into with the keyboard as a user does.
+// The text pane typed into with the keyboard as a user does, against a plain
+// model of the text and its caret: texts of several line lengths, both
+// writing directions, random keys from fixed seeds.
 #include "TestApp.h"
 
+#include "../support/TextPaneKeys.h"
 #include "platform/Codepage.h"
+
+#include <algorithm>
+#include <random>
+#include <vector>
 
 namespace {
 
 struct TextPaneKeys : DesignWindowFixture {
+    // Types the script into a new text set up by config, then ends the
+    // typing and takes the text away again; what differed, if anything.
+    std::string Play(uint8_t config, const std::vector<uint8_t> &script)
+    {
+        const std::string fault =
+            textkeys::PlayScript(*view, messages, config, script.data(), script.size(), [this] { Idle(); });
+        if (CLbParts *part = Page().m_pInPlaceEditPart) {
+            Key(Qt::Key_End, Qt::ControlModifier);
+            const auto &parts = Page().GetParts();
+            if (std::find(parts.begin(), parts.end(), part) != parts.end())
+                Page().RemovePart(part, true);
+        }
+        messages.shown.clear();
+        return fault;
+    }
 };
 
 } // namespace
@@ -51,5 +73,22 @@ TEST_F(TextPaneKeys, BackSpaceOverAWrappedLastCharacterKeepsTheCaretAtTheEnd)
         ASSERT_EQ(Page().m_pInPlaceEditPart, nullptr);
         EXPECT_EQ(codepage::toUtf8(part->GetText()), c.expected);
         Page().RemovePart(part, true);
+    }
+}
+
+// Every set-up (both directions, four line lengths, four starting texts)
+// with random keys of fixed seeds; the fuzz harness of the same name plays
+// longer.
+TEST_F(TextPaneKeys, RandomKeysKeepTheTextAndCaretOfThePlainModel)
+{
+    ASSERT_TRUE(ShowLayout());
+    for (uint8_t config = 0; config < 32; ++config) {
+        std::mt19937 random(1000u + config);
+        std::uniform_int_distribution<int> byte(0, 255);
+        std::vector<uint8_t> script(160);
+        for (uint8_t &b : script)
+            b = uint8_t(byte(random));
+        const std::string fault = Play(config, script);
+        EXPECT_TRUE(fault.empty()) << "seed " << 1000 + config << ", " << fault;
     }
 }
