@@ -243,7 +243,9 @@ protected:
     void StyleBeforeCaret();
     void LineBreakCaretAdjust();
     int CaretByte() const { return ByteOfLineCol(m_nCaretLine, m_nCaretCol); }
-    void PlaceCaretAtByte(int byte);
+    // Puts the caret on the byte; lineEnd keeps it at the end of a line the
+    // text wraps after rather than at the start of the next.
+    void PlaceCaretAtByte(int byte, bool lineEnd = false);
     void CaretFromPoint(double x, double y);
     // Looks the insertion style up in the style table (-1: full).
     int EnsureCurrentStyle();

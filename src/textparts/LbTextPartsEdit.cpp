@@ -125,7 +125,7 @@ void CLbTextParts::StyleBeforeCaret()
     m_insertStyle = b.styles[size_t(index)];
 }
 
-void CLbTextParts::PlaceCaretAtByte(int byte)
+void CLbTextParts::PlaceCaretAtByte(int byte, bool lineEnd)
 {
     const TEXTBUFF &b = *Buff();
     int line = 0;
@@ -135,6 +135,16 @@ void CLbTextParts::PlaceCaretAtByte(int byte)
     if (col > b.lines[size_t(line)].count && line + 1 < b.nLines) {
         ++line;
         col = 0;
+    }
+    // Where the text wraps at the byte, the caret may stand at the end of
+    // the line above as well as at the start of the next: a caret that
+    // stood at a line's end keeps to that side.
+    if (lineEnd && col == 0 && line > 0) {
+        const TEXTLINE &prev = b.lines[size_t(line) - 1];
+        if (prev.count > 0 && b.text[size_t(prev.first + prev.count - 1)] != '\n') {
+            --line;
+            col = prev.count;
+        }
     }
     m_nCaretLine = uint16_t(line);
     m_nCaretCol = uint16_t(std::max(0, col));
@@ -450,7 +460,13 @@ void CLbTextParts::RelayoutAfterInsert(bool)
 void CLbTextParts::RelayoutAfterDelete()
 {
     const TEXTBUFF &b = *Buff();
-    const bool lastEmpty = m_nCaretLine + 1 == b.nLines && b.lines[m_nCaretLine].count == 0;
+    const TEXTLINE &caretLine = b.lines[m_nCaretLine];
+    const bool lastEmpty = m_nCaretLine + 1 == b.nLines && caretLine.count == 0;
+    // Re-breaking can join, split or drop the lines around the caret (an
+    // emptied last line goes): the caret keeps its byte in the text, not
+    // its line and column.
+    const int at = CaretByte();
+    const bool lineEnd = m_nCaretCol > 0 && m_nCaretCol >= caretLine.count;
     if (m_layout.AutoFit() != 0) {
         if (!lastEmpty) {
             ApplyAutoFit(Metrics());
@@ -459,15 +475,9 @@ void CLbTextParts::RelayoutAfterDelete()
             CalcLinePositions(0);
         }
     } else {
-        const int from = RebreakFrom(b, m_nCaretLine);
-        const int at = CaretByte();
-        const int before = b.lines[size_t(from)].count;
-        BreakLines(from);
-        // The line before took characters back: the caret stays at its
-        // place in the text.
-        if (from < m_nCaretLine && b.lines[size_t(from)].count != before)
-            PlaceCaretAtByte(at);
+        BreakLines(RebreakFrom(b, m_nCaretLine));
     }
+    PlaceCaretAtByte(std::min(at, int(b.nBytes)), lineEnd);
 }
 
 int CLbTextParts::InsertChar(CTextEditWindow *, uint16_t code)
@@ -707,6 +717,9 @@ int CLbTextParts::InsertText(CTextEditWindow *, const uint8_t *bytes, int length
         }
     }
     RelayoutAfterInsert(false);
+    // The caret stays at the start of what went in, wherever the lines
+    // now break.
+    PlaceCaretAtByte(at);
     ClampCaretColumn();
     return TEXT_OK;
 }
