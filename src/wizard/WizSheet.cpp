@@ -611,9 +611,16 @@ bool CWizSheet::WriteMergeDataFile(const QString *dataFile, const std::vector<wi
             if (!ok)
                 error = QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙをｺﾋﾟｰできませんでした。\n%1").arg(*dataFile);
         }
+        // The file is read here as the build will import it: a file the
+        // import refuses (a character code page 932 cannot hold, a file too
+        // large) is told now, with the import's own message, while the user
+        // can still choose another.
+        datafile::DataText text;
+        if (ok)
+            ok = datafile::ReadDataFile(temp, text, error);
         if (!ok) {
             QFile::remove(temp);
-            messageBox(error, MB_OK | MB_ICONEXCLAMATION, this);
+            messageBox(datafile::ReadFailedMessage(error), MB_OK | MB_ICONEXCLAMATION, this);
             return false;
         }
     } else if (records) {
@@ -663,7 +670,7 @@ void CWizSheet::ApplyAnswer(CLbParts *clone, const std::string &text) const
     }
 }
 
-void CWizSheet::BuildDocument()
+bool CWizSheet::BuildDocument()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Restore {
@@ -675,7 +682,7 @@ void CWizSheet::BuildDocument()
         auto *doc = tmpl ? dynamic_cast<CVeskDoc *>(tmpl->CreateNewDocument()) : nullptr;
         if (!doc) {
             messageBox(cannot, MB_OK, this);
-            return;
+            return true;
         }
         m_pBuilt = doc;
         m_app.m_pNewFormData = &m_sheetDef;
@@ -686,7 +693,7 @@ void CWizSheet::BuildDocument()
         if (!ok) {
             messageBox(cannot, MB_OK, this);
             DiscardBuiltDocument();
-            return;
+            return true;
         }
         doc->Portrait = m_bPortrait;
         m_addressRoles.reset();
@@ -695,24 +702,34 @@ void CWizSheet::BuildDocument()
             // Only a file the user chose can have a line of titles; typed-in
             // addresses have none.
             const bool titleRow = m_nDataChoice == 0 && m_bDataTitleRow;
-            doc->ImportDataFile(m_strMergeFile, datafile::kReplace, false, titleRow, &result);
-            QFile::remove(m_strMergeFile);
-            m_strMergeFile.clear();
+            // Cards without the addresses the user asked for are no result:
+            // a file the import refuses, or 宛名項目設定 left without pairing,
+            // builds nothing and keeps the wizard on its page, the data file
+            // kept for the next try.
+            if (!doc->ImportDataFile(m_strMergeFile, datafile::kReplace, false, titleRow, &result)) {
+                messageBox(datafile::ReadFailedMessage(result.error), MB_OK | MB_ICONEXCLAMATION, this);
+                DiscardBuiltDocument();
+                return false;
+            }
+            datafile::TellImportNotes(result);
             if (m_nKind == wiz::kPostcard || m_nKind == wiz::kAddressLabel) {
                 doc->AddressData = 1;
                 if (m_nDataChoice != 0) {
                     for (size_t c = 0; c < 9; ++c)
                         doc->ColumnTitles[c] = wiz::AddressColumnTitles()[c];
-                } else {
-                    AssignAddressColumns(*doc);
+                } else if (!AssignAddressColumns(*doc)) {
+                    DiscardBuiltDocument();
+                    return false;
                 }
             }
+            QFile::remove(m_strMergeFile);
+            m_strMergeFile.clear();
         }
     }
     CLbPage *target = m_pBuilt->GetLabelPage(std::max(0, m_nCurrentLabel));
     CLbPage *design = DesignPage();
     if (!target)
-        return;
+        return true;
     if (design)
         m_pBuilt->CopyLabelPage(target, design);
     if (m_pBackground) {
@@ -767,15 +784,16 @@ void CWizSheet::BuildDocument()
         }
     }
     m_pBuilt->UpdateAllViews(nullptr);
+    return true;
 }
 
-void CWizSheet::AssignAddressColumns(CVeskDoc &doc)
+bool CWizSheet::AssignAddressColumns(CVeskDoc &doc)
 {
     // The user says which column of the file holds the name, the postal
     // code and the address lines; each paired column takes its item's name.
     CAtenaItemDlg dlg(doc, this);
     if (dlg.DoModal() != IDOK)
-        return;
+        return false;
     // A role the user paired with no column shows nothing: it takes a column
     // without a title and without data, never one the user left unpaired.
     int blank = -1;
@@ -790,6 +808,7 @@ void CWizSheet::AssignAddressColumns(CVeskDoc &doc)
             blank = c;
     }
     m_addressRoles = wiz::AddressRoleMap(doc.ColumnTitles, blank);
+    return true;
 }
 
 std::unique_ptr<CLbParts> CWizSheet::PlacedIllustration() const

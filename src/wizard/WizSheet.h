@@ -124,7 +124,10 @@ public:
     // The scale the preview draws the design's label at on a label of the
     // given size.
     double PreviewDesignScale(CLbPage *page, const CPointD &label) const;
-    void BuildDocument();
+    // Builds the current label; false when the wizard stays where it is
+    // (the data file cannot be read, or the user left the pairing of its
+    // columns), with nothing built.
+    bool BuildDocument();
     void DiscardBuiltDocument();
     int UpdateMoreLabelsFlag();
     // The built document; the caller takes it.
@@ -195,8 +198,9 @@ public:
 private:
     void Build();
     // Pairs the columns of an imported data file with the address items and
-    // keeps the roles they give the design's frames.
-    void AssignAddressColumns(CVeskDoc &doc);
+    // keeps the roles they give the design's frames; false when the user
+    // cancelled.
+    bool AssignAddressColumns(CVeskDoc &doc);
     void ApplyAnswer(CLbParts *clone, const std::string &text) const;
     // A copy of the illustration at its size step and offset.
     std::unique_ptr<CLbParts> PlacedIllustration() const;
