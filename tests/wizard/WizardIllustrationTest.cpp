@@ -2,6 +2,9 @@
 // room, its size bar, and the open dialog the picture and seal pages use.
 #include "WizardRun.h"
 
+#include <QAbstractItemView>
+#include <QElapsedTimer>
+
 // A calendar with a 4:3 photograph: the picture goes into the room above the
 // month, chosen in the program's open dialog with its preview.
 TEST_F(WizardRun, ACalendarsPhotographStandsAboveTheMonthOnScreenAndOnPaper)
@@ -200,4 +203,70 @@ TEST_F(WizardRun, TheCutSealPageChoosesItsMetafilesInTheOpenDialogWithPreview)
     EXPECT_EQ(title, QStringLiteral("カットシールデータの読み込み"));
     EXPECT_EQ(filters, QStringList{QStringLiteral("メタファイル (*.wmf)")});
     EXPECT_EQ(startedIn, QDir(ViewServices::Get().UserFolder(true)).absolutePath());
+}
+
+// Under 全てのイメージ the picture dialog lists JPEG and TIFF files by every
+// spelling their makers give them, and a .jpeg file chosen there becomes the
+// illustration.
+TEST_F(WizardRun, ThePictureDialogListsEverySpellingOfJpegAndTiff)
+{
+    QDir().mkpath(tmp.filePath("photos"));
+    QImage image(120, 90, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const std::pair<const char *, const char *> files[] = {
+        {"camera.jpeg", "JPG"}, {"old.jpe", "JPG"}, {"scan.tiff", "TIFF"}, {"scan2.TIF", "TIFF"}, {"photo.JPG", "JPG"}};
+    for (const auto &[name, format] : files)
+        ASSERT_TRUE(image.save(tmp.filePath(QStringLiteral("photos/") + QString::fromLatin1(name)), format)) << name;
+    QFile note(tmp.filePath("photos/memo.txt"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.close();
+
+    QStringList listed;
+    answers.push_back([&](QWidget *w) {
+        auto *dlg = dynamic_cast<CViewFileDialog *>(w);
+        if (!dlg) {
+            ADD_FAILURE() << "not the open dialog with preview: " << w->windowTitle().toStdString();
+            return static_cast<QDialog *>(w)->reject();
+        }
+        QFileDialog *chooser = dlg->FileChooser();
+        EXPECT_TRUE(chooser->selectedNameFilter().startsWith(QStringLiteral("全てのイメージ")));
+        chooser->setDirectory(tmp.filePath("photos"));
+        QAbstractItemView *view = nullptr;
+        for (const char *name : {"listView", "treeView"})
+            if (auto *v = chooser->findChild<QAbstractItemView *>(QString::fromLatin1(name)); v && v->isVisible())
+                view = v;
+        ASSERT_NE(view, nullptr);
+        // The folder is read in the background: wait until the pictures
+        // stand in the list (or a generous time has gone by).
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < 10000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            listed.clear();
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row)
+                listed << view->model()->index(row, 0, root).data().toString();
+            if (listed.size() >= 5)
+                break;
+        }
+        auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("camera.jpeg"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    Run(wiz::kNameLabel, [&](CWizSheet &sheet) {
+        ChoosePaper(sheet, "エーワン", "28171");
+        Next(sheet);
+        QTest::mouseClick(PageOf<CWizDesign>(sheet, wiz::kPageDesign)->m_buttons[0], Qt::LeftButton);
+        Next(sheet);
+        Next(sheet);
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageIllust);
+        Click(sheet.CurrentPage(), 1005);
+        EXPECT_NE(sheet.Illustration(), nullptr) << messages.lastText().toStdString();
+        Click(&sheet, 2);
+    });
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(", ").toStdString();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("camera.jpeg"), QStringLiteral("old.jpe"), QStringLiteral("photo.JPG"),
+                                   QStringLiteral("scan.tiff"), QStringLiteral("scan2.TIF")}));
 }
