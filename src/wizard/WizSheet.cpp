@@ -1068,17 +1068,18 @@ bool CWizSheet::LoadIllustration(const QString &path)
             return false;
         part = std::move(image);
     }
-    const CRectD room = IllustrationRoom();
-    const double roomW = room.right - room.left, roomH = room.bottom - room.top;
-    const CPointD centre((room.left + room.right) / 2, (room.top + room.bottom) / 2);
+    const CPointD label = GetLabelSize();
     part->AddPoint(CPointD(0, 0));
-    double limit[2] = {roomW, roomH};
+    double limit[2] = {label.x, label.y};
     part->FitToContent(limit, nullptr);
     CPointD box[4];
     part->GetBoundPolygon(box, 0);
     CRectD r;
     GetBoundingRectD(4, box, r);
     const double w = r.right - r.left, h = r.bottom - r.top;
+    const CRectD room = IllustrationRoom(w, h);
+    const double roomW = room.right - room.left, roomH = room.bottom - room.top;
+    const CPointD centre((room.left + room.right) / 2, (room.top + room.bottom) / 2);
     part->Move(centre.x - (r.left + r.right) / 2, centre.y - (r.top + r.bottom) / 2);
     if (w > 0 && h > 0) {
         const double k = std::min(roomW / w, roomH / h);
@@ -1088,23 +1089,83 @@ bool CWizSheet::LoadIllustration(const QString &path)
     return true;
 }
 
-CRectD CWizSheet::IllustrationRoom() const
+namespace {
+
+// The largest picture of the proportions w : h that fits in `whole` clear of
+// every rectangle taken: its room, or false when no room is at least
+// `least` across and down. Each side of the best room lies on an edge of
+// the whole or of a taken rectangle, so those edges are the candidates.
+bool LargestRoom(const CRectD &whole, const std::vector<CRectD> &taken, double w, double h, double least,
+                 CRectD &room)
+{
+    std::vector<double> xs{whole.left, whole.right}, ys{whole.top, whole.bottom};
+    for (const CRectD &t : taken) {
+        for (const double x : {t.left, t.right})
+            if (x > whole.left && x < whole.right)
+                xs.push_back(x);
+        for (const double y : {t.top, t.bottom})
+            if (y > whole.top && y < whole.bottom)
+                ys.push_back(y);
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    double best = 0, bestArea = 0;
+    for (size_t l = 0; l < xs.size(); ++l)
+        for (size_t r = l + 1; r < xs.size(); ++r) {
+            if (xs[r] - xs[l] < least)
+                continue;
+            for (size_t t = 0; t < ys.size(); ++t)
+                for (size_t b = t + 1; b < ys.size(); ++b) {
+                    const CRectD c(xs[l], ys[t], xs[r], ys[b]);
+                    if (c.bottom - c.top < least)
+                        continue;
+                    bool clear = true;
+                    for (const CRectD &o : taken)
+                        if (o.left < c.right && o.right > c.left && o.top < c.bottom && o.bottom > c.top) {
+                            clear = false;
+                            break;
+                        }
+                    if (!clear)
+                        break; // a room reaching further down overlaps it too
+                    const double fit = std::min((c.right - c.left) / w, (c.bottom - c.top) / h);
+                    const double area = (c.right - c.left) * (c.bottom - c.top);
+                    if (fit > best * 1.0001 || (fit >= best * 0.9999 && area > bestArea)) {
+                        best = fit;
+                        bestArea = area;
+                        room = c;
+                    }
+                }
+        }
+    return best > 0;
+}
+
+} // namespace
+
+CRectD CWizSheet::IllustrationRoom(double w, double h) const
 {
     const CPointD label = GetLabelSize();
     const CRectD whole(-label.x / 2, -label.y / 2, label.x / 2, label.y / 2);
     CLbPage *page = DesignPage();
-    if (!m_bCalendarDesign || !page)
+    // A photo seal's picture lies behind the design's frame, over the label.
+    if (!page || m_nKind == wiz::kPhotoSeal)
         return whole;
-    // A calendar's picture belongs above its month: the room runs from the
-    // top of the label to the highest part of the design as the build
-    // places it.
+    // The parts of the design as the build places them, with the answers.
     const bool turn = TurnsDesign();
     const double s = PreviewDesignScale(page, label);
     const CPointD origin(0, 0);
-    double top = whole.bottom;
+    std::vector<CRectD> taken;
     for (CLbParts *part : page->GetParts()) {
         std::unique_ptr<CLbParts> clone(part->Clone());
-        if (!clone || clone->IsEmpty())
+        if (!clone)
+            continue;
+        for (const auto &[source, text] : m_answers)
+            if (source == part) {
+                ApplyAnswer(clone.get(), text);
+                break;
+            }
+        if (clone->IsEmpty())
             continue;
         clone->Scale(nullptr, s, s, origin);
         if (turn)
@@ -1113,15 +1174,38 @@ CRectD CWizSheet::IllustrationRoom() const
         clone->GetBoundPolygon(box, 0);
         CRectD r;
         GetBoundingRectD(4, box, r);
-        top = std::min(top, r.top);
+        taken.push_back(r);
     }
-    // A design that leaves next to no room above it keeps the whole label
-    // for its picture. Glyphs reach a little above their frames: the
-    // picture keeps 3 mm off the month.
-    constexpr double kGap = 30;
-    if (top - kGap - whole.top < label.y / 5)
+    if (m_bCalendarDesign) {
+        // A calendar's picture belongs above its month: the room runs from
+        // the top of the label to the highest part of the design.
+        double top = whole.bottom;
+        for (const CRectD &r : taken)
+            top = std::min(top, r.top);
+        // A design that leaves next to no room above it keeps the whole
+        // label for its picture. Glyphs reach a little above their frames:
+        // the picture keeps 3 mm off the month.
+        constexpr double kGap = 30;
+        if (top - kGap - whole.top < label.y / 5)
+            return whole;
+        return CRectD(whole.left, whole.top, whole.right, top - kGap);
+    }
+    // Any other design: the largest room its parts leave clear, 1 mm off
+    // each. A part that covers the label (a ground colour, a frame round
+    // it) is what the picture lies on, not what it keeps clear of. A design
+    // that leaves no room a centimetre across and down keeps the whole
+    // label for its picture.
+    constexpr double kGap = 10, kLeast = 100, kGround = 0.9;
+    std::vector<CRectD> clear;
+    for (const CRectD &r : taken) {
+        if (r.right - r.left >= label.x * kGround && r.bottom - r.top >= label.y * kGround)
+            continue;
+        clear.emplace_back(r.left - kGap, r.top - kGap, r.right + kGap, r.bottom + kGap);
+    }
+    CRectD room;
+    if (clear.empty() || w <= 0 || h <= 0 || !LargestRoom(whole, clear, w, h, kLeast, room))
         return whole;
-    return CRectD(whole.left, whole.top, whole.right, top - kGap);
+    return room;
 }
 
 void CWizSheet::DeleteIllustration()

@@ -139,10 +139,12 @@ public:
     // The cutting plotter's three registration marks inside the crop-mark
     // margins, in the label preview's mapping.
     void DrawRegistrationMarks(Dc &dc, const IntRect &rect);
-    // The illustration (image or metafile) fitted to its room: the label,
-    // or on a calendar the part of it above the month.
+    // The illustration (image or metafile) fitted to its room: the largest
+    // part of the label the design leaves clear (on a calendar the part
+    // above the month), or the label where the design leaves none.
     bool LoadIllustration(const QString &path);
-    CRectD IllustrationRoom() const;
+    // The room for a picture of the proportions w : h.
+    CRectD IllustrationRoom(double w, double h) const;
     void DeleteIllustration();
     CLbParts *Illustration() const { return m_pIllust.get(); }
     // The label's background: the design's own, or the one set on the

@@ -270,3 +270,77 @@ TEST_F(WizardRun, ThePictureDialogListsEverySpellingOfJpegAndTiff)
     EXPECT_EQ(listed, (QStringList{QStringLiteral("camera.jpeg"), QStringLiteral("old.jpe"), QStringLiteral("photo.JPG"),
                                    QStringLiteral("scan.tiff"), QStringLiteral("scan2.TIF")}));
 }
+
+// A picture added to a POP or a business card goes into the room the design
+// leaves: below the POP's headline, between the card's name and its address,
+// covering none of the texts, and as large as that room lets it be.
+TEST_F(WizardRun, AnAddedPictureKeepsClearOfTheDesignsTexts)
+{
+    const QString photo = tmp.filePath("photo.png");
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(photo));
+    app->fileDialogHook = [&](bool, const QString &, QString &name) {
+        name = photo;
+        return true;
+    };
+    const struct Case {
+        int kind;
+        const char *maker, *model;
+        int answerPage; // the page whose answers are typed
+    } cases[] = {
+        {wiz::kPop, "定形", "定形：A4", wiz::kPageText},
+        {wiz::kBusinessCard, "エーワン", "51002", wiz::kPageSender},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        CVeskDoc *doc = Run(c.kind, [&](CWizSheet &sheet) {
+            ChoosePaper(sheet, c.maker, c.model);
+            Next(sheet);
+            QTest::mouseClick(PageOf<CWizDesign>(sheet, wiz::kPageDesign)->m_buttons[0], Qt::LeftButton);
+            Next(sheet);
+            ASSERT_EQ(sheet.CurrentPage()->Id(), c.answerPage);
+            if (c.answerPage == wiz::kPageSender) {
+                auto *sender = PageOf<CWizAddress>(sheet, wiz::kPageSender);
+                Type(sender->m_edits[0], QStringLiteral("山田 太郎"));
+                Type(sender->m_edits[4], QStringLiteral("株式会社サンプル"));
+                Type(sender->m_edits[2], QStringLiteral("東京都千代田区丸の内1-2-3"));
+            }
+            Next(sheet);
+            ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageIllust);
+            Click(sheet.CurrentPage(), 1005);
+            ASSERT_NE(sheet.Illustration(), nullptr);
+            Next(sheet);
+            Finish(sheet);
+        });
+        ASSERT_NE(doc, nullptr);
+        CLbPage *page = doc->GetLabelPage(0);
+        const CPointD size = doc->GetLabelSize(page);
+        CLbParts *picture = nullptr;
+        std::vector<CRectD> texts;
+        for (CLbParts *part : page->GetParts()) {
+            if (dynamic_cast<CLbImageParts *>(part))
+                picture = part;
+            else if (dynamic_cast<CLbTextParts *>(part))
+                texts.push_back(Box(part));
+        }
+        ASSERT_NE(picture, nullptr);
+        ASSERT_FALSE(texts.empty());
+        const CRectD box = Box(picture);
+        for (const CRectD &t : texts)
+            EXPECT_TRUE(box.right <= t.left || box.left >= t.right || box.bottom <= t.top || box.top >= t.bottom)
+                << "the picture " << box.left << "," << box.top << "," << box.right << "," << box.bottom
+                << " covers a text at " << t.left << "," << t.top << "," << t.right << "," << t.bottom;
+        EXPECT_GE(box.left, -size.x / 2 - 1);
+        EXPECT_LE(box.right, size.x / 2 + 1);
+        EXPECT_GE(box.top, -size.y / 2 - 1);
+        EXPECT_LE(box.bottom, size.y / 2 + 1);
+        // Not a postage stamp: a centimetre high at least on the card, half
+        // the sheet's width on the POP.
+        EXPECT_GE(box.bottom - box.top, 90);
+        if (c.kind == wiz::kPop)
+            EXPECT_GT(box.right - box.left, size.x / 2);
+        app->CloseAllDocuments(true);
+    }
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(", ").toStdString();
+}
