@@ -478,6 +478,31 @@ int CWizSheet::LabelShapeKind() const
     return shape;
 }
 
+CRectD CWizSheet::GetDiscRect() const
+{
+    const FORMDATA &s = m_sheetDef;
+    const FORMDATA_LABEL *label = nullptr;
+    const int n = std::max(0, m_nCurrentLabel);
+    if (s.layoutKind == 1) {
+        int first = 0;
+        for (const FORMDATA_FIXED &b : s.front.fixed) {
+            const int cells = int(b.columns.size() * b.rows.size());
+            if (n < first + cells) {
+                label = &b;
+                break;
+            }
+            first += cells;
+        }
+    } else if (s.layoutKind == 2 && size_t(n) < s.front.free.size()) {
+        label = &s.front.free[size_t(n)];
+    }
+    // A rounded rectangle keeps its corner size where a disc keeps its hole.
+    if (!label || label->shape == SHAPE_ROUNDRECT || !(label->cdCaliber > 0))
+        return CRectD(0, 0, 0, 0);
+    const double d = label->cdCaliber;
+    return CRectD(-d / 2, -d / 2, d / 2, d / 2);
+}
+
 CLbPage *CWizSheet::DesignPage() const
 {
     return m_pDesignDoc ? m_pDesignDoc->GetLabelPage(0) : nullptr;
@@ -879,6 +904,18 @@ void CWizSheet::SetPreviewMapping(Dc &dc, double w, double h, const IntRect &rec
 
 namespace {
 
+// A disc's centre hole in dots, inverted so that it shows on any design.
+void DrawDiscHole(Dc &dc, const CRectD &hole)
+{
+    if (hole.right <= hole.left || hole.bottom <= hole.top)
+        return;
+    const int saved = dc.SaveDC();
+    dc.SelectPen(Pen::Create(PS_DOT, 0, 0));
+    dc.SetROP2(R2_NOT);
+    DrawSheetShape(dc, SHAPE_ELLIPSE, nullptr, nullptr, hole, 0);
+    dc.RestoreDC(saved);
+}
+
 void DrawOutline(Dc &dc, const FORMDATA &sheet, int label, double w, double h)
 {
     int shape = SHAPE_RECT;
@@ -974,6 +1011,7 @@ void CWizSheet::DrawDesignPreview(Dc &dc, const IntRect &rect)
             DrawRoleCaption(dc, *frame, turn, m_nOrientation == wiz::kDrawnTall);
     }
     DrawOutline(dc, m_sheetDef, m_nCurrentLabel, size.x, size.y);
+    DrawDiscHole(dc, GetDiscRect());
     dc.RestoreDC(saved);
 }
 
@@ -1027,6 +1065,7 @@ void CWizSheet::DrawLabelPreview(Dc &dc, const IntRect &rect)
     if (m_nKind != wiz::kPhotoSeal)
         drawIllust();
     DrawOutline(dc, m_sheetDef, m_nCurrentLabel, label.x, label.y);
+    DrawDiscHole(dc, GetDiscRect());
     dc.RestoreDC(saved);
 }
 

@@ -153,6 +153,9 @@ public:
     void SetBackground(std::unique_ptr<CLbBackGround> background);
     // The shape kind of the current label (3 and 4 are discs).
     int LabelShapeKind() const;
+    // The square of the current label's centre hole about the origin; all
+    // zero for a label without one.
+    CRectD GetDiscRect() const;
 
     // Cut seal and cut letters.
     bool AddCutSealImage(const QString &path);

@@ -344,3 +344,64 @@ TEST_F(WizardRun, AnAddedPictureKeepsClearOfTheDesignsTexts)
     }
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(", ").toStdString();
 }
+
+// A disc label's previews show its centre hole: the design page's and the
+// finish page's pictures of the disc carry a dotted circle of the hole's
+// size about the disc's centre.
+TEST_F(WizardRun, TheDiscLabelsPreviewsShowItsHole)
+{
+    // Dark pixels on the circle of the hole's radius about the preview's
+    // centre, out of the places looked at.
+    auto ringInk = [](QWidget *preview, double caliber, double labelSize) {
+        const QImage shot = preview->grab().toImage();
+        // The label is fitted into the frame 5 pixels in, proportions kept.
+        const double inner = std::min(preview->width(), preview->height()) - 10;
+        const double r = caliber / 2 * inner / labelSize;
+        const double cx = preview->width() / 2.0, cy = preview->height() / 2.0;
+        int dark = 0;
+        constexpr int kSteps = 180;
+        for (int i = 0; i < kSteps; ++i) {
+            const double a = 2 * M_PI * i / kSteps;
+            bool found = false;
+            for (int dr = -2; dr <= 2 && !found; ++dr) {
+                const int x = int(std::lround(cx + (r + dr) * std::cos(a)));
+                const int y = int(std::lround(cy + (r + dr) * std::sin(a)));
+                found = shot.rect().contains(x, y) && qGray(shot.pixel(x, y)) < 96;
+            }
+            dark += found ? 1 : 0;
+        }
+        return double(dark) / kSteps;
+    };
+    double designRing = 0, finishRing = 0;
+    Run(wiz::kCdLabel, [&](CWizSheet &sheet) {
+        ChoosePaper(sheet, "直接印刷", "12cm 内径46mm");
+        Next(sheet);
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDesign);
+        auto *design = PageOf<CWizDesign>(sheet, wiz::kPageDesign);
+        QTest::mouseClick(design->m_buttons[0], Qt::LeftButton);
+        const CPointD label = sheet.GetLabelSize();
+        ASSERT_EQ(label.x, label.y);
+        double caliber = 0;
+        for (const FORMDATA_FIXED &b : sheet.m_sheetDef.front.fixed)
+            caliber = caliber > 0 ? caliber : b.cdCaliber;
+        for (const FORMDATA_FREE &f : sheet.m_sheetDef.front.free)
+            caliber = caliber > 0 ? caliber : f.cdCaliber;
+        ASSERT_GT(caliber, 0);
+        Click(design, 1372); // ﾌﾟﾚﾋﾞｭｰ: the chosen design drawn large
+        ASSERT_TRUE(design->m_preview->isVisible());
+        designRing = ringInk(design->m_preview, caliber, label.x);
+        Next(sheet);
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageText);
+        Next(sheet);
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageIllust);
+        Next(sheet);
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageFinish);
+        QApplication::processEvents();
+        finishRing = ringInk(PageOf<CWizFin>(sheet, wiz::kPageFinish)->m_preview, caliber, label.x);
+        Click(&sheet, 2);
+    });
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(", ").toStdString();
+    // A dotted line: about half of the circle is ink.
+    EXPECT_GT(designRing, 0.3);
+    EXPECT_GT(finishRing, 0.3);
+}
