@@ -217,6 +217,7 @@ CLbFrameParts::CLbFrameParts(const CLbFrameParts &o)
     m_dScreenAlignOffset = o.m_dScreenAlignOffset;
     m_dPrintAlignOffset = o.m_dPrintAlignOffset;
     m_nRole = o.m_nRole;
+    m_shapeBeforePostcode = o.m_shapeBeforePostcode;
 
     const CLbBarcodeParts &b = o.m_barcode;
     m_barcode.m_nBoxWidth = b.m_nBoxWidth;

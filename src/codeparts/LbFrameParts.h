@@ -16,6 +16,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,10 @@ public:
     bool HasMetafile() const { return m_pMetafile != nullptr; }
     // The document's folder that relative picture paths start from (UTF-8).
     void SetBaseFolder(const std::string &folder) { m_strBaseFolder = folder; }
+    // The frame's box before it was bound to a postal-code column and took
+    // the size of the postcode boxes: bound to another column again, it
+    // takes back its own shape. Kept with the frame's copies, not stored.
+    std::optional<CRectD> m_shapeBeforePostcode;
 
     // --- fields, in stored order ---
     int32_t m_nDataMode = 0;

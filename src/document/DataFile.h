@@ -96,6 +96,11 @@ struct ImportResult {
     QString error;       // why the file could not be read
 };
 
+// The import's own messages, for whoever imports a file: why it could not be
+// read, and the records it left out and the fields it cut of one it read.
+QString ReadFailedMessage(const QString &reason);
+void TellImportNotes(const ImportResult &result);
+
 struct ExportResult {
     bool noData = false; // nothing to write: no file was made
     int cutCells = 0;    // cells cut to kCellMax bytes

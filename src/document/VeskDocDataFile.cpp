@@ -66,6 +66,21 @@ struct TempFile {
 
 } // namespace
 
+QString datafile::ReadFailedMessage(const QString &reason)
+{
+    return WithReason(kReadFailed, reason);
+}
+
+void datafile::TellImportNotes(const ImportResult &result)
+{
+    if (result.notImported > 0)
+        messageBox(QStringLiteral("データは%1件までしか読み込めません。\n%2件のデータは読み込まれませんでした。")
+                       .arg(merge::kMaxRecords)
+                       .arg(result.notImported),
+                   MB_OK | MB_ICONEXCLAMATION);
+    TellCut(result.cutFields, QStringLiteral("項目"), QStringLiteral("読み込みました"));
+}
+
 void CVeskDoc::RegisterDataFileCommands()
 {
     OnCommand(kImportDataCommand, [this](unsigned) { OnImportData(); });
@@ -123,18 +138,13 @@ bool CVeskDoc::OnImportData()
         ok = ImportDataFile(choice.path, choice.mode, rows > 0, choice.titleRow, &result);
     }
     if (!ok) {
-        messageBox(WithReason(kReadFailed, result.error), MB_OK | MB_ICONEXCLAMATION);
+        messageBox(datafile::ReadFailedMessage(result.error), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     SetModifiedFlag(true);
     UpdateAllViews(nullptr);
     services.ShowDataWindow(*this);
-    if (result.notImported > 0)
-        messageBox(QStringLiteral("データは%1件までしか読み込めません。\n%2件のデータは読み込まれませんでした。")
-                       .arg(merge::kMaxRecords)
-                       .arg(result.notImported),
-                   MB_OK | MB_ICONEXCLAMATION);
-    TellCut(result.cutFields, QStringLiteral("項目"), QStringLiteral("読み込みました"));
+    datafile::TellImportNotes(result);
     return true;
 }
 

@@ -129,8 +129,11 @@ void CViewFileDialog::SetInitialFolder(const QString &folder)
 
 QString CViewFileDialog::ImageFilter()
 {
-    return QStringLiteral("全てのイメージ|*.BMP;*.JPG;*.PNG;*.TIF;*.GIF;*.WMF;*.EMF;*.PCD;*.PDF|"
-                          "ﾋﾞｯﾄﾏｯﾌﾟ (*.BMP)|*.BMP|JPEG (*.JPG)|*.JPG|PNG (*.PNG)|*.PNG|TIFF (*.TIF)|*.TIF|"
+    // JPEG and TIFF files come under every spelling cameras and programs
+    // give them; the pictures are told apart by their contents.
+    return QStringLiteral("全てのイメージ|*.BMP;*.JPG;*.JPEG;*.JPE;*.PNG;*.TIF;*.TIFF;*.GIF;*.WMF;*.EMF;*.PCD;*.PDF|"
+                          "ﾋﾞｯﾄﾏｯﾌﾟ (*.BMP)|*.BMP|JPEG (*.JPG;*.JPEG;*.JPE)|*.JPG;*.JPEG;*.JPE|PNG (*.PNG)|*.PNG|"
+                          "TIFF (*.TIF;*.TIFF)|*.TIF;*.TIFF|"
                           "GIF (*.GIF)|*.GIF|ﾒﾀﾌｧｲﾙ (*.WMF;*.EMF)|*.WMF;*.EMF|Photo CD (*.PCD)|*.PCD|"
                           "PDF (*.PDF)|*.PDF||");
 }

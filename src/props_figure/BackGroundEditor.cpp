@@ -13,8 +13,17 @@ bool EditBackgroundWithSheet(CVeskView &view, CLbBackGround &background, int sha
     ViewServices &services = ViewServices::Get();
     BackgroundSheetContext context;
     context.label.shape = shapeCode;
-    if (CVeskDoc *doc = view.GetDocument(); doc && view.CurPage)
+    if (CVeskDoc *doc = view.GetDocument(); doc && view.CurPage) {
         context.label.size = doc->GetLabelSize(view.CurPage);
+        // The previews show a disc's hole, which nothing prints into.
+        const FORMDATA_LABEL *label = nullptr;
+        if (doc->Sheet.layoutKind == 1)
+            label = doc->GetFixedBlockOfLabel(view.CurPage);
+        else if (doc->Sheet.layoutKind == 2)
+            label = doc->GetFreeBlockOfLabel(view.CurPage);
+        if (label && label->shape != SHAPE_ROUNDRECT && label->cdCaliber > 0)
+            context.label.hole = label->cdCaliber;
+    }
     context.gradientFolder = services.GradientFolder();
     context.palette = &services.Palette();
     context.desk = services.DeskColor(true);

@@ -38,11 +38,14 @@ QRect PaintBackgroundPreview(QPainter &p, const QRect &frame, CLbBackGround &bg,
     const IntRect target{-int(lw) / 2, -int(lh) / 2, int(lw) / 2, int(lh) / 2};
     bg.DrawBackground(&dc, nullptr, &target, label.shape);
     dc.RestoreDC(level);
-    if (hole) {
-        // A disc label's centre hole, about a quarter of its diameter.
+    if (label.hole > 0 || hole) {
+        // A disc label's centre hole: its own size, or about a quarter of
+        // the disc's diameter.
         int m = std::min(fw, fh);
         m = m / 2 * 2;
-        const int in = m / 2 - m / 8;
+        int in = m / 2 - m / 8;
+        if (label.hole > 0)
+            in = std::clamp(m / 2 - int(std::lround(label.hole * scale / 2)), 0, m / 2);
         const QRect square(fitted.left() + (fw - m) / 2, fitted.top() + (fh - m) / 2, m, m);
         const IntRect h{square.left() + in, square.top() + in, square.left() + m - in, square.top() + m - in};
         dc.SelectPen(Pen::BlackCosmetic());

@@ -14,12 +14,14 @@ class CLbBackGround;
 struct BackgroundLabel {
     int shape = 0;      // the label's outline (sheets' shape codes)
     CPointD size{1, 1}; // the label's size, 0.1 mm
+    double hole = 0;    // the diameter of a disc's centre hole, 0.1 mm; 0: none
 };
 
 // Draws bg into frame of the painter's device: the frame filled with
 // `around`, the label fitted into the frame shrunk by a tenth on each side.
-// With a hole (disc labels) the centre hole is drawn in `around` with a
-// black outline. Answers the rectangle the label took.
+// A label with a hole shows its centre hole at its size, in `around` with a
+// black outline; `hole` asks for one of about a quarter of the disc where the
+// label gives none. Answers the rectangle the label took.
 QRect PaintBackgroundPreview(QPainter &p, const QRect &frame, CLbBackGround &bg, const BackgroundLabel &label,
                              COLORREF around, bool hole = false);
 

@@ -71,7 +71,8 @@ class FramePages : public PartSheetPages
 public:
     explicit FramePages(PartSheetContext &c)
         : m_view(c.view), m_frame(static_cast<CLbFrameParts &>(c.part)), m_text(m_frame.m_nKind == CLbFrameParts::kText),
-          m_page(Titles(c.view), m_text), m_bar(false), m_imageData(c.palette), m_imageBorder(m_imageData)
+          m_position(c.position), m_shownX(c.position.m_strX), m_shownY(c.position.m_strY), m_page(Titles(c.view), m_text),
+          m_bar(false), m_imageData(c.palette), m_imageBorder(m_imageData)
     {
         const CLbFrameParts &f = m_frame;
         c.position.m_bSizeEditable = f.m_nDataMode == 0;
@@ -181,6 +182,8 @@ public:
             f.m_imageEffect = m_imageData.effect;
             f.m_imageEffect.SetReserved(kPasteTypeWord, m_paste.m_nPasteType);
         }
+        const bool wasPostcode = PageRole(f) == CFramePage::kPostcode;
+        const CRectD before = PartBox(f);
         if (m_page.IsInitialized() && f.m_nColumn != m_page.m_nColumn) {
             f.m_nColumn = m_page.m_nColumn;
             // The role is the new column's: the one the frame kept from its
@@ -190,6 +193,8 @@ public:
         // A postcode of an address list takes the size of its boxes; the
         // text settings just chosen stay as they are.
         if (m_text && f.m_nDataMode != 0 && PageRole(f) == CFramePage::kPostcode) {
+            if (!wasPostcode)
+                f.m_shapeBeforePostcode = before;
             const FRAMETEXTSTYLE style = f.m_style;
             const double size = f.m_dMaxFontSize, width = f.m_dCharWidthValue, spacing = f.m_dCharSpacingValue;
             f.FitToContent(nullptr, nullptr);
@@ -197,11 +202,57 @@ public:
             f.m_dMaxFontSize = size;
             f.m_dCharWidthValue = width;
             f.m_dCharSpacingValue = spacing;
+            KeepOnLabel(f);
+        } else if (wasPostcode && f.m_shapeBeforePostcode) {
+            // Bound back to an address line, a frame made into postcode
+            // boxes takes back the shape it had.
+            const CRectD shape = *f.m_shapeBeforePostcode;
+            f.m_shapeBeforePostcode.reset();
+            const CRectD now = PartBox(f);
+            f.SetSize(&m_view.Host, shape.Width(), shape.Height(), CPointD(now.left, now.top));
+            const CRectD sized = PartBox(f);
+            f.Move(shape.left - sized.left, shape.top - sized.top);
+        }
+        // The position page puts the frame where it shows it next: where
+        // the new shape put it, unless the user typed a place of their own.
+        if (m_position.m_strX == m_shownX && m_position.m_strY == m_shownY) {
+            CPositionPage now;
+            m_view.FillPositionPage(now, &f);
+            m_position.m_strX = now.m_strX;
+            m_position.m_strY = now.m_strY;
         }
     }
     bool AppliesSize() const override { return m_frame.m_nDataMode == 0; }
 
 private:
+    static CRectD PartBox(CLbParts &part)
+    {
+        CPointD c[4];
+        part.GetBoundPolygon(c, 0);
+        CRectD r;
+        GetBoundingRectD(4, c, r);
+        return r;
+    }
+    // The postcode boxes lie on the label: a frame near its edge (an address
+    // line down a postcard's side) would otherwise reach past it, and boxes
+    // wider than a small label come down to its size.
+    void KeepOnLabel(CLbFrameParts &f)
+    {
+        CVeskDoc *doc = m_view.GetDocument();
+        if (!doc || !m_view.CurPage)
+            return;
+        const CPointD label = doc->GetLabelSize(m_view.CurPage);
+        CRectD box = PartBox(f);
+        if (box.Width() > label.x || box.Height() > label.y) {
+            const double k = std::min(label.x / box.Width(), label.y / box.Height());
+            f.SetSize(&m_view.Host, box.Width() * k, box.Height() * k, CPointD(box.left, box.top));
+            box = PartBox(f);
+        }
+        auto inside = [](double lo, double hi, double half) {
+            return hi > half ? half - hi : lo < -half ? -half - lo : 0.0;
+        };
+        f.Move(inside(box.left, box.right, label.x / 2), inside(box.top, box.bottom, label.y / 2));
+    }
     bool IsBarcode() const
     {
         return m_frame.m_nKind >= CLbFrameParts::kFirstBarcode && m_frame.m_nKind <= CLbFrameParts::kLastBarcode;
@@ -209,6 +260,8 @@ private:
     CVeskView &m_view;
     CLbFrameParts &m_frame;
     const bool m_text;
+    CPositionPage &m_position;
+    const QString m_shownX, m_shownY; // the place the position page showed first
     CFramePage m_page;
     CFrameAttr m_attr;
     CFrameZip m_zip;

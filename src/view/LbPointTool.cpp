@@ -27,12 +27,27 @@ bool IsShiftConstrainable(CLbParts *part)
     return poly && !poly->IsFreehand();
 }
 
-bool IsFlowFrame(CLbParts *part)
+bool IsKind(CLbParts *part, const char *name)
 {
     for (const RuntimeClass *c = part ? part->GetRuntimeClass() : nullptr; c; c = c->base)
-        if (c->name && std::string(c->name) == "CLbFrameParts")
+        if (c->name && std::string(c->name) == name)
             return true;
     return false;
+}
+
+bool IsFlowFrame(CLbParts *part)
+{
+    return IsKind(part, "CLbFrameParts");
+}
+
+// Parts that come at a size of their own (a flow-in frame as wide as its
+// text, an art text, a month's calendar, a table): centred on the pointer
+// near an edge they would hang past the label and be cut there, so they go
+// where they lie on it.
+bool KeepsToTheLabel(CLbParts *part)
+{
+    return IsFlowFrame(part) || IsKind(part, "CLbArtTextParts") || IsKind(part, "CLbCalendarParts") ||
+           IsKind(part, "CLbHyouParts");
 }
 } // namespace
 
@@ -54,10 +69,7 @@ CPointD CLbPointTool::PlacingOffset(const CPointD &point)
     CRectD box;
     GetBoundingRectD(4, c, box);
     m_pHost->ClampMoveOffset(offset, box);
-    // A flow-in frame is as wide as its text asks, up to the label: centred
-    // on the pointer near an edge it would hang past the label and its text
-    // be cut, so it goes where it lies on the label.
-    if (IsFlowFrame(m_pPart))
+    if (KeepsToTheLabel(m_pPart))
         m_pHost->KeepOnLabel(offset, box);
     return offset;
 }

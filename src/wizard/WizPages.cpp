@@ -77,6 +77,22 @@ QPushButton *Button(QWidget *parent, unsigned id, const QString &text)
     return button;
 }
 
+// A typed answer as the document keeps it. A character code page 932
+// cannot hold is refused as every field of the program refuses it: the
+// message, the field focused with its text as typed, the page kept.
+bool FieldBytes(QLineEdit *field, std::string &out)
+{
+    const std::optional<std::string> bytes = codepage::fromUnicode(field->text());
+    if (!bytes) {
+        messageBox(QStringLiteral("入力された文字の中に使用できない文字が含まれています。"), MB_OK | MB_ICONEXCLAMATION,
+                   field->window());
+        field->setFocus();
+        return false;
+    }
+    out = *bytes;
+    return true;
+}
+
 QLineEdit *Edit(QWidget *parent, unsigned id)
 {
     auto *edit = new QLineEdit(parent);
@@ -753,10 +769,14 @@ void CWizRecordPage::AddNavigation(QHBoxLayout *row)
     row->addStretch(1);
 }
 
-void CWizRecordPage::Store()
+bool CWizRecordPage::Store()
 {
+    wiz::AddressRecord record = m_records[size_t(m_nCurrent)];
     for (int i = 0; i < m_nFields; ++i)
-        m_records[size_t(m_nCurrent)].fields[size_t(m_fields[i].field)] = Cp(m_edits[m_fields[i].field]->text());
+        if (!FieldBytes(m_edits[m_fields[i].field], record.fields[size_t(m_fields[i].field)]))
+            return false;
+    m_records[size_t(m_nCurrent)] = std::move(record);
+    return true;
 }
 
 void CWizRecordPage::Show()
@@ -768,7 +788,8 @@ void CWizRecordPage::Show()
 
 void CWizRecordPage::Navigate(int which)
 {
-    Store();
+    if (!Store())
+        return;
     m_nCurrent = sheetdlg::steppedIndex(m_nCurrent, int(m_records.size()), which);
     Show();
 }
@@ -832,7 +853,8 @@ void CWizAddress::OnSetActive()
 
 int CWizAddress::OnNext()
 {
-    Store();
+    if (!Store())
+        return -1;
     int next;
     if (m_nMode == 1 || m_nMode == 2)
         next = m_sheet.BuiltDocument() ? wiz::kPageFinish : wiz::kPageDataFile;
@@ -960,7 +982,8 @@ void CWizAtena::ResetRecords()
 
 void CWizAtena::AddRecord()
 {
-    Store();
+    if (!Store())
+        return;
     m_records.emplace_back();
     m_nCurrent = int(m_records.size()) - 1;
     Show();
@@ -988,7 +1011,8 @@ void CWizAtena::OnSetActive()
 
 int CWizAtena::OnNext()
 {
-    Store();
+    if (!Store())
+        return -1;
     if (!m_sheet.WriteMergeDataFile(nullptr, &m_records))
         return -1;
     m_sheet.m_history.push_back(Id());
@@ -1023,7 +1047,10 @@ void CWizText::OnSetActive()
 
 int CWizText::OnNext()
 {
-    m_sheet.MapTextAnswer(wiz::PadShortText(Cp(m_edit->text())));
+    std::string text;
+    if (!FieldBytes(m_edit, text))
+        return -1;
+    m_sheet.MapTextAnswer(wiz::PadShortText(text));
     m_sheet.m_history.push_back(Id());
     return wiz::kPageIllust;
 }
@@ -1399,7 +1426,9 @@ void CWizFontText::OnSetActive()
 
 int CWizFontText::OnNext()
 {
-    const std::string text = Cp(m_text->text());
+    std::string text;
+    if (!FieldBytes(m_text, text))
+        return -1;
     const QString face = m_face->currentText();
     const QString western = m_western->currentIndex() <= 0 ? face : m_western->currentText();
     switch (wiz::CheckCutLetters(text, m_size->currentText())) {
@@ -1454,13 +1483,13 @@ void CWizFin::OnSetActive()
 
 bool CWizFin::OnFinish()
 {
-    m_sheet.BuildDocument();
-    return true;
+    return m_sheet.BuildDocument();
 }
 
 void CWizFin::MakeAnother()
 {
-    m_sheet.BuildDocument();
+    if (!m_sheet.BuildDocument())
+        return;
     m_sheet.m_nCurrentLabel = -1;
     m_sheet.m_groups.clear();
     static_cast<CWizLabel *>(m_sheet.Page(wiz::kPageLabel))->m_nSelected = -1;

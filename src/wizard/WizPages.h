@@ -125,7 +125,9 @@ public:
     QLineEdit *m_edits[12] = {};
 
 protected:
-    void Store();
+    // The fields into the current record; false, with the record and the
+    // fields as they were, when one holds what the document cannot.
+    bool Store();
     void Show();
     // Makes the counter and the step buttons into a row of the page.
     void AddNavigation(QHBoxLayout *row);

@@ -478,6 +478,31 @@ int CWizSheet::LabelShapeKind() const
     return shape;
 }
 
+CRectD CWizSheet::GetDiscRect() const
+{
+    const FORMDATA &s = m_sheetDef;
+    const FORMDATA_LABEL *label = nullptr;
+    const int n = std::max(0, m_nCurrentLabel);
+    if (s.layoutKind == 1) {
+        int first = 0;
+        for (const FORMDATA_FIXED &b : s.front.fixed) {
+            const int cells = int(b.columns.size() * b.rows.size());
+            if (n < first + cells) {
+                label = &b;
+                break;
+            }
+            first += cells;
+        }
+    } else if (s.layoutKind == 2 && size_t(n) < s.front.free.size()) {
+        label = &s.front.free[size_t(n)];
+    }
+    // A rounded rectangle keeps its corner size where a disc keeps its hole.
+    if (!label || label->shape == SHAPE_ROUNDRECT || !(label->cdCaliber > 0))
+        return CRectD(0, 0, 0, 0);
+    const double d = label->cdCaliber;
+    return CRectD(-d / 2, -d / 2, d / 2, d / 2);
+}
+
 CLbPage *CWizSheet::DesignPage() const
 {
     return m_pDesignDoc ? m_pDesignDoc->GetLabelPage(0) : nullptr;
@@ -611,9 +636,16 @@ bool CWizSheet::WriteMergeDataFile(const QString *dataFile, const std::vector<wi
             if (!ok)
                 error = QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙをｺﾋﾟｰできませんでした。\n%1").arg(*dataFile);
         }
+        // The file is read here as the build will import it: a file the
+        // import refuses (a character code page 932 cannot hold, a file too
+        // large) is told now, with the import's own message, while the user
+        // can still choose another.
+        datafile::DataText text;
+        if (ok)
+            ok = datafile::ReadDataFile(temp, text, error);
         if (!ok) {
             QFile::remove(temp);
-            messageBox(error, MB_OK | MB_ICONEXCLAMATION, this);
+            messageBox(datafile::ReadFailedMessage(error), MB_OK | MB_ICONEXCLAMATION, this);
             return false;
         }
     } else if (records) {
@@ -663,7 +695,7 @@ void CWizSheet::ApplyAnswer(CLbParts *clone, const std::string &text) const
     }
 }
 
-void CWizSheet::BuildDocument()
+bool CWizSheet::BuildDocument()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Restore {
@@ -675,7 +707,7 @@ void CWizSheet::BuildDocument()
         auto *doc = tmpl ? dynamic_cast<CVeskDoc *>(tmpl->CreateNewDocument()) : nullptr;
         if (!doc) {
             messageBox(cannot, MB_OK, this);
-            return;
+            return true;
         }
         m_pBuilt = doc;
         m_app.m_pNewFormData = &m_sheetDef;
@@ -686,7 +718,7 @@ void CWizSheet::BuildDocument()
         if (!ok) {
             messageBox(cannot, MB_OK, this);
             DiscardBuiltDocument();
-            return;
+            return true;
         }
         doc->Portrait = m_bPortrait;
         m_addressRoles.reset();
@@ -695,24 +727,34 @@ void CWizSheet::BuildDocument()
             // Only a file the user chose can have a line of titles; typed-in
             // addresses have none.
             const bool titleRow = m_nDataChoice == 0 && m_bDataTitleRow;
-            doc->ImportDataFile(m_strMergeFile, datafile::kReplace, false, titleRow, &result);
-            QFile::remove(m_strMergeFile);
-            m_strMergeFile.clear();
+            // Cards without the addresses the user asked for are no result:
+            // a file the import refuses, or 宛名項目設定 left without pairing,
+            // builds nothing and keeps the wizard on its page, the data file
+            // kept for the next try.
+            if (!doc->ImportDataFile(m_strMergeFile, datafile::kReplace, false, titleRow, &result)) {
+                messageBox(datafile::ReadFailedMessage(result.error), MB_OK | MB_ICONEXCLAMATION, this);
+                DiscardBuiltDocument();
+                return false;
+            }
+            datafile::TellImportNotes(result);
             if (m_nKind == wiz::kPostcard || m_nKind == wiz::kAddressLabel) {
                 doc->AddressData = 1;
                 if (m_nDataChoice != 0) {
                     for (size_t c = 0; c < 9; ++c)
                         doc->ColumnTitles[c] = wiz::AddressColumnTitles()[c];
-                } else {
-                    AssignAddressColumns(*doc);
+                } else if (!AssignAddressColumns(*doc)) {
+                    DiscardBuiltDocument();
+                    return false;
                 }
             }
+            QFile::remove(m_strMergeFile);
+            m_strMergeFile.clear();
         }
     }
     CLbPage *target = m_pBuilt->GetLabelPage(std::max(0, m_nCurrentLabel));
     CLbPage *design = DesignPage();
     if (!target)
-        return;
+        return true;
     if (design)
         m_pBuilt->CopyLabelPage(target, design);
     if (m_pBackground) {
@@ -767,15 +809,16 @@ void CWizSheet::BuildDocument()
         }
     }
     m_pBuilt->UpdateAllViews(nullptr);
+    return true;
 }
 
-void CWizSheet::AssignAddressColumns(CVeskDoc &doc)
+bool CWizSheet::AssignAddressColumns(CVeskDoc &doc)
 {
     // The user says which column of the file holds the name, the postal
     // code and the address lines; each paired column takes its item's name.
     CAtenaItemDlg dlg(doc, this);
     if (dlg.DoModal() != IDOK)
-        return;
+        return false;
     // A role the user paired with no column shows nothing: it takes a column
     // without a title and without data, never one the user left unpaired.
     int blank = -1;
@@ -790,6 +833,7 @@ void CWizSheet::AssignAddressColumns(CVeskDoc &doc)
             blank = c;
     }
     m_addressRoles = wiz::AddressRoleMap(doc.ColumnTitles, blank);
+    return true;
 }
 
 std::unique_ptr<CLbParts> CWizSheet::PlacedIllustration() const
@@ -859,6 +903,18 @@ void CWizSheet::SetPreviewMapping(Dc &dc, double w, double h, const IntRect &rec
 }
 
 namespace {
+
+// A disc's centre hole in dots, inverted so that it shows on any design.
+void DrawDiscHole(Dc &dc, const CRectD &hole)
+{
+    if (hole.right <= hole.left || hole.bottom <= hole.top)
+        return;
+    const int saved = dc.SaveDC();
+    dc.SelectPen(Pen::Create(PS_DOT, 0, 0));
+    dc.SetROP2(R2_NOT);
+    DrawSheetShape(dc, SHAPE_ELLIPSE, nullptr, nullptr, hole, 0);
+    dc.RestoreDC(saved);
+}
 
 void DrawOutline(Dc &dc, const FORMDATA &sheet, int label, double w, double h)
 {
@@ -955,6 +1011,7 @@ void CWizSheet::DrawDesignPreview(Dc &dc, const IntRect &rect)
             DrawRoleCaption(dc, *frame, turn, m_nOrientation == wiz::kDrawnTall);
     }
     DrawOutline(dc, m_sheetDef, m_nCurrentLabel, size.x, size.y);
+    DrawDiscHole(dc, GetDiscRect());
     dc.RestoreDC(saved);
 }
 
@@ -1008,6 +1065,7 @@ void CWizSheet::DrawLabelPreview(Dc &dc, const IntRect &rect)
     if (m_nKind != wiz::kPhotoSeal)
         drawIllust();
     DrawOutline(dc, m_sheetDef, m_nCurrentLabel, label.x, label.y);
+    DrawDiscHole(dc, GetDiscRect());
     dc.RestoreDC(saved);
 }
 
@@ -1049,17 +1107,18 @@ bool CWizSheet::LoadIllustration(const QString &path)
             return false;
         part = std::move(image);
     }
-    const CRectD room = IllustrationRoom();
-    const double roomW = room.right - room.left, roomH = room.bottom - room.top;
-    const CPointD centre((room.left + room.right) / 2, (room.top + room.bottom) / 2);
+    const CPointD label = GetLabelSize();
     part->AddPoint(CPointD(0, 0));
-    double limit[2] = {roomW, roomH};
+    double limit[2] = {label.x, label.y};
     part->FitToContent(limit, nullptr);
     CPointD box[4];
     part->GetBoundPolygon(box, 0);
     CRectD r;
     GetBoundingRectD(4, box, r);
     const double w = r.right - r.left, h = r.bottom - r.top;
+    const CRectD room = IllustrationRoom(w, h);
+    const double roomW = room.right - room.left, roomH = room.bottom - room.top;
+    const CPointD centre((room.left + room.right) / 2, (room.top + room.bottom) / 2);
     part->Move(centre.x - (r.left + r.right) / 2, centre.y - (r.top + r.bottom) / 2);
     if (w > 0 && h > 0) {
         const double k = std::min(roomW / w, roomH / h);
@@ -1069,23 +1128,83 @@ bool CWizSheet::LoadIllustration(const QString &path)
     return true;
 }
 
-CRectD CWizSheet::IllustrationRoom() const
+namespace {
+
+// The largest picture of the proportions w : h that fits in `whole` clear of
+// every rectangle taken: its room, or false when no room is at least
+// `least` across and down. Each side of the best room lies on an edge of
+// the whole or of a taken rectangle, so those edges are the candidates.
+bool LargestRoom(const CRectD &whole, const std::vector<CRectD> &taken, double w, double h, double least,
+                 CRectD &room)
+{
+    std::vector<double> xs{whole.left, whole.right}, ys{whole.top, whole.bottom};
+    for (const CRectD &t : taken) {
+        for (const double x : {t.left, t.right})
+            if (x > whole.left && x < whole.right)
+                xs.push_back(x);
+        for (const double y : {t.top, t.bottom})
+            if (y > whole.top && y < whole.bottom)
+                ys.push_back(y);
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    double best = 0, bestArea = 0;
+    for (size_t l = 0; l < xs.size(); ++l)
+        for (size_t r = l + 1; r < xs.size(); ++r) {
+            if (xs[r] - xs[l] < least)
+                continue;
+            for (size_t t = 0; t < ys.size(); ++t)
+                for (size_t b = t + 1; b < ys.size(); ++b) {
+                    const CRectD c(xs[l], ys[t], xs[r], ys[b]);
+                    if (c.bottom - c.top < least)
+                        continue;
+                    bool clear = true;
+                    for (const CRectD &o : taken)
+                        if (o.left < c.right && o.right > c.left && o.top < c.bottom && o.bottom > c.top) {
+                            clear = false;
+                            break;
+                        }
+                    if (!clear)
+                        break; // a room reaching further down overlaps it too
+                    const double fit = std::min((c.right - c.left) / w, (c.bottom - c.top) / h);
+                    const double area = (c.right - c.left) * (c.bottom - c.top);
+                    if (fit > best * 1.0001 || (fit >= best * 0.9999 && area > bestArea)) {
+                        best = fit;
+                        bestArea = area;
+                        room = c;
+                    }
+                }
+        }
+    return best > 0;
+}
+
+} // namespace
+
+CRectD CWizSheet::IllustrationRoom(double w, double h) const
 {
     const CPointD label = GetLabelSize();
     const CRectD whole(-label.x / 2, -label.y / 2, label.x / 2, label.y / 2);
     CLbPage *page = DesignPage();
-    if (!m_bCalendarDesign || !page)
+    // A photo seal's picture lies behind the design's frame, over the label.
+    if (!page || m_nKind == wiz::kPhotoSeal)
         return whole;
-    // A calendar's picture belongs above its month: the room runs from the
-    // top of the label to the highest part of the design as the build
-    // places it.
+    // The parts of the design as the build places them, with the answers.
     const bool turn = TurnsDesign();
     const double s = PreviewDesignScale(page, label);
     const CPointD origin(0, 0);
-    double top = whole.bottom;
+    std::vector<CRectD> taken;
     for (CLbParts *part : page->GetParts()) {
         std::unique_ptr<CLbParts> clone(part->Clone());
-        if (!clone || clone->IsEmpty())
+        if (!clone)
+            continue;
+        for (const auto &[source, text] : m_answers)
+            if (source == part) {
+                ApplyAnswer(clone.get(), text);
+                break;
+            }
+        if (clone->IsEmpty())
             continue;
         clone->Scale(nullptr, s, s, origin);
         if (turn)
@@ -1094,15 +1213,38 @@ CRectD CWizSheet::IllustrationRoom() const
         clone->GetBoundPolygon(box, 0);
         CRectD r;
         GetBoundingRectD(4, box, r);
-        top = std::min(top, r.top);
+        taken.push_back(r);
     }
-    // A design that leaves next to no room above it keeps the whole label
-    // for its picture. Glyphs reach a little above their frames: the
-    // picture keeps 3 mm off the month.
-    constexpr double kGap = 30;
-    if (top - kGap - whole.top < label.y / 5)
+    if (m_bCalendarDesign) {
+        // A calendar's picture belongs above its month: the room runs from
+        // the top of the label to the highest part of the design.
+        double top = whole.bottom;
+        for (const CRectD &r : taken)
+            top = std::min(top, r.top);
+        // A design that leaves next to no room above it keeps the whole
+        // label for its picture. Glyphs reach a little above their frames:
+        // the picture keeps 3 mm off the month.
+        constexpr double kGap = 30;
+        if (top - kGap - whole.top < label.y / 5)
+            return whole;
+        return CRectD(whole.left, whole.top, whole.right, top - kGap);
+    }
+    // Any other design: the largest room its parts leave clear, 1 mm off
+    // each. A part that covers the label (a ground colour, a frame round
+    // it) is what the picture lies on, not what it keeps clear of. A design
+    // that leaves no room a centimetre across and down keeps the whole
+    // label for its picture.
+    constexpr double kGap = 10, kLeast = 100, kGround = 0.9;
+    std::vector<CRectD> clear;
+    for (const CRectD &r : taken) {
+        if (r.right - r.left >= label.x * kGround && r.bottom - r.top >= label.y * kGround)
+            continue;
+        clear.emplace_back(r.left - kGap, r.top - kGap, r.right + kGap, r.bottom + kGap);
+    }
+    CRectD room;
+    if (clear.empty() || w <= 0 || h <= 0 || !LargestRoom(whole, clear, w, h, kLeast, room))
         return whole;
-    return CRectD(whole.left, whole.top, whole.right, top - kGap);
+    return room;
 }
 
 void CWizSheet::DeleteIllustration()

@@ -124,7 +124,10 @@ public:
     // The scale the preview draws the design's label at on a label of the
     // given size.
     double PreviewDesignScale(CLbPage *page, const CPointD &label) const;
-    void BuildDocument();
+    // Builds the current label; false when the wizard stays where it is
+    // (the data file cannot be read, or the user left the pairing of its
+    // columns), with nothing built.
+    bool BuildDocument();
     void DiscardBuiltDocument();
     int UpdateMoreLabelsFlag();
     // The built document; the caller takes it.
@@ -136,10 +139,12 @@ public:
     // The cutting plotter's three registration marks inside the crop-mark
     // margins, in the label preview's mapping.
     void DrawRegistrationMarks(Dc &dc, const IntRect &rect);
-    // The illustration (image or metafile) fitted to its room: the label,
-    // or on a calendar the part of it above the month.
+    // The illustration (image or metafile) fitted to its room: the largest
+    // part of the label the design leaves clear (on a calendar the part
+    // above the month), or the label where the design leaves none.
     bool LoadIllustration(const QString &path);
-    CRectD IllustrationRoom() const;
+    // The room for a picture of the proportions w : h.
+    CRectD IllustrationRoom(double w, double h) const;
     void DeleteIllustration();
     CLbParts *Illustration() const { return m_pIllust.get(); }
     // The label's background: the design's own, or the one set on the
@@ -148,6 +153,9 @@ public:
     void SetBackground(std::unique_ptr<CLbBackGround> background);
     // The shape kind of the current label (3 and 4 are discs).
     int LabelShapeKind() const;
+    // The square of the current label's centre hole about the origin; all
+    // zero for a label without one.
+    CRectD GetDiscRect() const;
 
     // Cut seal and cut letters.
     bool AddCutSealImage(const QString &path);
@@ -195,8 +203,9 @@ public:
 private:
     void Build();
     // Pairs the columns of an imported data file with the address items and
-    // keeps the roles they give the design's frames.
-    void AssignAddressColumns(CVeskDoc &doc);
+    // keeps the roles they give the design's frames; false when the user
+    // cancelled.
+    bool AssignAddressColumns(CVeskDoc &doc);
     void ApplyAnswer(CLbParts *clone, const std::string &text) const;
     // A copy of the illustration at its size step and offset.
     std::unique_ptr<CLbParts> PlacedIllustration() const;

@@ -5,12 +5,15 @@
 #include "TestApp.h"
 #include "codeparts/LbFrameParts.h"
 #include "parts/LbPage.h"
+#include "platform/ui/PropertySheet.h"
 #include "props_parts/InsertFrameDlg.h"
+#include "props_text/ArtTextSheet.h"
 #include "textparts/LbTextParts.h"
 #include "support/PartBox.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -108,6 +111,49 @@ TEST_F(ClickPlacement, AFlowInFrameClickedNearTheEdgeStaysOnTheLabel)
     const CRectD box = Box(frame);
     EXPECT_GT(box.Width(), label.x * 0.9) << "as wide as its text asks, up to the label";
     ExpectOnLabel(box);
+}
+
+// An art text, a month's calendar and a table come at a size of their own;
+// clicked near the label's bottom right corner, each lies on the label
+// instead of hanging past its edges around the pointer.
+TEST_F(ClickPlacement, ArtTextCalendarsAndTablesClickedNearTheCornerStayOnTheLabel)
+{
+    const struct Case {
+        unsigned command;
+        const char *kind;
+    } cases[] = {
+        {CVeskView::kArtTextCommand, "CLbArtTextParts"},
+        {CVeskView::kCalendarCommand, "CLbCalendarParts"},
+        {CVeskView::kTableCommand, "CLbHyouParts"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        bool confirmed = false;
+        QTimer::singleShot(0, [&] {
+            auto *sheet = Shown<ui::PropertySheet>();
+            if (!sheet)
+                return;
+            if (auto *art = dynamic_cast<CArtTextSheet *>(sheet))
+                art->m_textPage.TextEdit()->setText(QStringLiteral("ラベル"));
+            confirmed = sheet->PressOK();
+            if (!confirmed)
+                sheet->PressCancel();
+        });
+        Menu(c.command);
+        ASSERT_TRUE(confirmed);
+        Focus();
+        const size_t before = Page().GetParts().size();
+        Click(label.x / 2 - 20, label.y / 2 - 15);
+        Key(Qt::Key_Escape);
+        ASSERT_EQ(Page().GetParts().size(), before + 1);
+        CLbParts *made = Page().GetParts().front();
+        ASSERT_STREQ(made->GetRuntimeClass()->name, c.kind);
+        const CRectD box = Box(made);
+        // Smaller than the label: it can lie on it whole.
+        ASSERT_LT(box.Width(), label.x);
+        ASSERT_LT(box.Height(), label.y);
+        ExpectOnLabel(box);
+    }
 }
 
 } // namespace

@@ -283,6 +283,59 @@ TEST(BackgroundCommand, ACdLabelGetsAGradientWithAFrameRing)
     Profile::setApp(nullptr);
 }
 
+// On a disc label with a 46 mm hole the sheet's previews leave the hole as
+// the printed disc leaves it: the check page shows the workspace colour in
+// the middle of the disc, the background around it.
+TEST(BackgroundCommand, TheCheckPageShowsTheDiscsHole)
+{
+    QTemporaryDir tmp;
+    Profile profile;
+    MessageRecorder messages;
+    Profile::setApp(&profile);
+    auto app = MakeTestApp(tmp, profile);
+    ASSERT_TRUE(app->InitInstance());
+    RegisterAllPropertySheets(app->PartSheets());
+    app->OnFileNewA4();
+    CVeskDoc *doc = app->ActiveLayoutDocument();
+    ASSERT_NE(doc, nullptr);
+    FORMDATA disc = sample::CdSheet();
+    disc.front.fixed[0].cdCaliber = 460;
+    disc.back = disc.front;
+    doc->ChangePaper(disc, 1, 0, false);
+    auto *view = dynamic_cast<CVeskView *>(doc->GetViews().front());
+    ASSERT_NE(view, nullptr);
+    view->CurPage = doc->GetLabelPage(0);
+
+    QImage shown;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *sheet = dynamic_cast<CBackGroundSheet *>(w);
+            if (!sheet || !sheet->isVisible())
+                continue;
+            sheet->FillPage().ChooseKind(2);
+            sheet->FillPage().Gradient().PickPreset(2);
+            ASSERT_TRUE(sheet->SetActivePage(2));
+            QApplication::processEvents();
+            shown = ui::FindControl(&sheet->CheckPage(), 1406)->grab().toImage();
+            sheet->PressCancel();
+        }
+    });
+    view->OnCmdMsg(CVeskView::kBackgroundCommand, nullptr);
+    ASSERT_FALSE(shown.isNull());
+    const COLORREF desk = ViewServices::Get().DeskColor(true);
+    const QColor workspace(GetRValue(desk), GetGValue(desk), GetBValue(desk));
+    // The disc fills the middle four fifths of the square preview.
+    const int cx = shown.width() / 2, cy = shown.height() / 2;
+    const double radius = std::min(shown.width(), shown.height()) * 0.8 / 2;
+    EXPECT_EQ(shown.pixelColor(cx, cy), workspace);
+    EXPECT_EQ(shown.pixelColor(cx + int(radius * 460 / 1160 * 0.8), cy), workspace);
+    // Between the hole and the rim: the background.
+    EXPECT_NE(shown.pixelColor(cx + int(radius * 0.7), cy), workspace);
+    app->CloseAllDocuments(true);
+    app.reset();
+    Profile::setApp(nullptr);
+}
+
 namespace {
 
 // The shown top-level widget of a class, or null.

@@ -294,6 +294,53 @@ TEST_F(CodeSheets, AnAddressFrameTakesTheRoleOfTheColumnItIsBoundTo)
     EXPECT_NEAR(Box(frame).Height(), frame->PostcodeBoxExtent().cy, 0.5);
 }
 
+// A tall address line down the label's right side bound to the postal-code
+// column: its postcode boxes lie on the label, not past its edge; bound back
+// to the address column, it is the tall line it was.
+TEST_F(CodeSheets, APostcodeFitStaysOnTheLabelAndBindingBackRestoresTheLine)
+{
+    doc->AddressData = 1;
+    doc->ColumnTitles[0] = codepage::fromUtf8("郵便番号").value();
+    doc->ColumnTitles[1] = codepage::fromUtf8("住所1").value();
+    const CPointD label = doc->GetLabelSize(view->CurPage);
+    auto *frame = Add(new CLbFrameParts);
+    frame->m_nDataMode = 1;
+    frame->m_nColumn = 1;
+    frame->m_style.SetVertical(1);
+    const CRectD line(label.x / 2 - 80, -label.y / 2 + 10, label.x / 2 - 10, label.y / 2 - 10);
+    frame->AddPoint({line.left, line.top});
+    frame->SetSize(nullptr, line.Width(), line.Height(), {line.left, line.top});
+    {
+        RasterDc dc(64, 64);
+        frame->Draw(&dc, &view->Host);
+    }
+    ASSERT_EQ(frame->LastRole(), CLbFrameParts::kAddress1);
+    auto bindTo = [&](int row) {
+        services.answer = [&](ui::PropertySheet &sheet) {
+            ui::FindControl<QListWidget>(sheet.GetPage(0), 1162)->setCurrentRow(row);
+            EXPECT_TRUE(sheet.PressOK());
+            return 1;
+        };
+        view->ShowPartProperties(frame);
+    };
+    bindTo(0);
+    ASSERT_EQ(frame->m_nColumn, 0);
+    const CRectD boxes = Box(frame);
+    EXPECT_NEAR(boxes.Width(), frame->PostcodeBoxExtent().cx, 0.5);
+    EXPECT_NEAR(boxes.Height(), frame->PostcodeBoxExtent().cy, 0.5);
+    EXPECT_GE(boxes.left, -label.x / 2 - 0.5);
+    EXPECT_LE(boxes.right, label.x / 2 + 0.5);
+    EXPECT_GE(boxes.top, -label.y / 2 - 0.5);
+    EXPECT_LE(boxes.bottom, label.y / 2 + 0.5);
+    bindTo(1);
+    ASSERT_EQ(frame->m_nColumn, 1);
+    const CRectD back = Box(frame);
+    EXPECT_NEAR(back.left, line.left, 0.5);
+    EXPECT_NEAR(back.top, line.top, 0.5);
+    EXPECT_NEAR(back.Width(), line.Width(), 0.5);
+    EXPECT_NEAR(back.Height(), line.Height(), 0.5);
+}
+
 TEST_F(CodeSheets, InsertCommandsOpenTheirKindsSheetWithoutThePositionPage)
 {
     const PartSheetRegistry::NewPartEditor *barcode = services.registry.FindNewPartEditor(CVeskView::kBarcodeCommand);

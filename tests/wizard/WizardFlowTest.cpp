@@ -336,7 +336,8 @@ TEST_F(WizardFixture, AnIllustrationFillsTheLabelOneWayAndDragsOnlySoFar)
     EXPECT_FALSE(illust->m_size->isVisible());
 
     // A picture far wider than the 86.4 x 42.3 mm label: as wide as the
-    // label, centred, its proportions kept.
+    // label, its proportions kept, on the label above or below the name in
+    // its middle.
     QImage wide(400, 50, QImage::Format_RGB32);
     wide.fill(Qt::red);
     const QString path = tmp.filePath("wide.png");
@@ -350,7 +351,9 @@ TEST_F(WizardFixture, AnIllustrationFillsTheLabelOneWayAndDragsOnlySoFar)
     EXPECT_NEAR(r.right - r.left, label.x, 1);
     EXPECT_NEAR(r.bottom - r.top, label.x / 8, 1);
     EXPECT_NEAR(r.left + r.right, 0, 1);
-    EXPECT_NEAR(r.top + r.bottom, 0, 1);
+    EXPECT_GE(r.top, -label.y / 2 - 1);
+    EXPECT_LE(r.bottom, label.y / 2 + 1);
+    EXPECT_TRUE(r.top >= 0 || r.bottom <= 0) << r.top << " " << r.bottom;
     // The size bar reaches 0.6 of its height either way.
     EXPECT_EQ(illust->m_size->maximum(), int((r.bottom - r.top) * 0.6));
     EXPECT_TRUE(illust->m_size->isVisible());

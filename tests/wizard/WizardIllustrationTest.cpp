@@ -2,6 +2,9 @@
 // room, its size bar, and the open dialog the picture and seal pages use.
 #include "WizardRun.h"
 
+#include <QAbstractItemView>
+#include <QElapsedTimer>
+
 // A calendar with a 4:3 photograph: the picture goes into the room above the
 // month, chosen in the program's open dialog with its preview.
 TEST_F(WizardRun, ACalendarsPhotographStandsAboveTheMonthOnScreenAndOnPaper)
@@ -200,4 +203,205 @@ TEST_F(WizardRun, TheCutSealPageChoosesItsMetafilesInTheOpenDialogWithPreview)
     EXPECT_EQ(title, QStringLiteral("カットシールデータの読み込み"));
     EXPECT_EQ(filters, QStringList{QStringLiteral("メタファイル (*.wmf)")});
     EXPECT_EQ(startedIn, QDir(ViewServices::Get().UserFolder(true)).absolutePath());
+}
+
+// Under 全てのイメージ the picture dialog lists JPEG and TIFF files by every
+// spelling their makers give them, and a .jpeg file chosen there becomes the
+// illustration.
+TEST_F(WizardRun, ThePictureDialogListsEverySpellingOfJpegAndTiff)
+{
+    QDir().mkpath(tmp.filePath("photos"));
+    QImage image(120, 90, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const std::pair<const char *, const char *> files[] = {
+        {"camera.jpeg", "JPG"}, {"old.jpe", "JPG"}, {"scan.tiff", "TIFF"}, {"scan2.TIF", "TIFF"}, {"photo.JPG", "JPG"}};
+    for (const auto &[name, format] : files)
+        ASSERT_TRUE(image.save(tmp.filePath(QStringLiteral("photos/") + QString::fromLatin1(name)), format)) << name;
+    QFile note(tmp.filePath("photos/memo.txt"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.close();
+
+    QStringList listed;
+    answers.push_back([&](QWidget *w) {
+        auto *dlg = dynamic_cast<CViewFileDialog *>(w);
+        if (!dlg) {
+            ADD_FAILURE() << "not the open dialog with preview: " << w->windowTitle().toStdString();
+            return static_cast<QDialog *>(w)->reject();
+        }
+        QFileDialog *chooser = dlg->FileChooser();
+        EXPECT_TRUE(chooser->selectedNameFilter().startsWith(QStringLiteral("全てのイメージ")));
+        chooser->setDirectory(tmp.filePath("photos"));
+        QAbstractItemView *view = nullptr;
+        for (const char *name : {"listView", "treeView"})
+            if (auto *v = chooser->findChild<QAbstractItemView *>(QString::fromLatin1(name)); v && v->isVisible())
+                view = v;
+        ASSERT_NE(view, nullptr);
+        // The folder is read in the background: wait until the pictures
+        // stand in the list (or a generous time has gone by).
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < 10000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            listed.clear();
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row)
+                listed << view->model()->index(row, 0, root).data().toString();
+            if (listed.size() >= 5)
+                break;
+        }
+        auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("camera.jpeg"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    Run(wiz::kNameLabel, [&](CWizSheet &sheet) {
+        ChoosePaper(sheet, "エーワン", "28171");
+        Next(sheet);
+        QTest::mouseClick(PageOf<CWizDesign>(sheet, wiz::kPageDesign)->m_buttons[0], Qt::LeftButton);
+        Next(sheet);
+        Next(sheet);
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageIllust);
+        Click(sheet.CurrentPage(), 1005);
+        EXPECT_NE(sheet.Illustration(), nullptr) << messages.lastText().toStdString();
+        Click(&sheet, 2);
+    });
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(", ").toStdString();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("camera.jpeg"), QStringLiteral("old.jpe"), QStringLiteral("photo.JPG"),
+                                   QStringLiteral("scan.tiff"), QStringLiteral("scan2.TIF")}));
+}
+
+// A picture added to a POP or a business card goes into the room the design
+// leaves: below the POP's headline, between the card's name and its address,
+// covering none of the texts, and as large as that room lets it be.
+TEST_F(WizardRun, AnAddedPictureKeepsClearOfTheDesignsTexts)
+{
+    const QString photo = tmp.filePath("photo.png");
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(photo));
+    app->fileDialogHook = [&](bool, const QString &, QString &name) {
+        name = photo;
+        return true;
+    };
+    const struct Case {
+        int kind;
+        const char *maker, *model;
+        int answerPage; // the page whose answers are typed
+    } cases[] = {
+        {wiz::kPop, "定形", "定形：A4", wiz::kPageText},
+        {wiz::kBusinessCard, "エーワン", "51002", wiz::kPageSender},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        CVeskDoc *doc = Run(c.kind, [&](CWizSheet &sheet) {
+            ChoosePaper(sheet, c.maker, c.model);
+            Next(sheet);
+            QTest::mouseClick(PageOf<CWizDesign>(sheet, wiz::kPageDesign)->m_buttons[0], Qt::LeftButton);
+            Next(sheet);
+            ASSERT_EQ(sheet.CurrentPage()->Id(), c.answerPage);
+            if (c.answerPage == wiz::kPageSender) {
+                auto *sender = PageOf<CWizAddress>(sheet, wiz::kPageSender);
+                Type(sender->m_edits[0], QStringLiteral("山田 太郎"));
+                Type(sender->m_edits[4], QStringLiteral("株式会社サンプル"));
+                Type(sender->m_edits[2], QStringLiteral("東京都千代田区丸の内1-2-3"));
+            }
+            Next(sheet);
+            ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageIllust);
+            Click(sheet.CurrentPage(), 1005);
+            ASSERT_NE(sheet.Illustration(), nullptr);
+            Next(sheet);
+            Finish(sheet);
+        });
+        ASSERT_NE(doc, nullptr);
+        CLbPage *page = doc->GetLabelPage(0);
+        const CPointD size = doc->GetLabelSize(page);
+        CLbParts *picture = nullptr;
+        std::vector<CRectD> texts;
+        for (CLbParts *part : page->GetParts()) {
+            if (dynamic_cast<CLbImageParts *>(part))
+                picture = part;
+            else if (dynamic_cast<CLbTextParts *>(part))
+                texts.push_back(Box(part));
+        }
+        ASSERT_NE(picture, nullptr);
+        ASSERT_FALSE(texts.empty());
+        const CRectD box = Box(picture);
+        for (const CRectD &t : texts)
+            EXPECT_TRUE(box.right <= t.left || box.left >= t.right || box.bottom <= t.top || box.top >= t.bottom)
+                << "the picture " << box.left << "," << box.top << "," << box.right << "," << box.bottom
+                << " covers a text at " << t.left << "," << t.top << "," << t.right << "," << t.bottom;
+        EXPECT_GE(box.left, -size.x / 2 - 1);
+        EXPECT_LE(box.right, size.x / 2 + 1);
+        EXPECT_GE(box.top, -size.y / 2 - 1);
+        EXPECT_LE(box.bottom, size.y / 2 + 1);
+        // Not a postage stamp: a centimetre high at least on the card, half
+        // the sheet's width on the POP.
+        EXPECT_GE(box.bottom - box.top, 90);
+        if (c.kind == wiz::kPop)
+            EXPECT_GT(box.right - box.left, size.x / 2);
+        app->CloseAllDocuments(true);
+    }
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(", ").toStdString();
+}
+
+// A disc label's previews show its centre hole: the design page's and the
+// finish page's pictures of the disc carry a dotted circle of the hole's
+// size about the disc's centre.
+TEST_F(WizardRun, TheDiscLabelsPreviewsShowItsHole)
+{
+    // Dark pixels on the circle of the hole's radius about the preview's
+    // centre, out of the places looked at.
+    auto ringInk = [](QWidget *preview, double caliber, double labelSize) {
+        const QImage shot = preview->grab().toImage();
+        // The label is fitted into the frame 5 pixels in, proportions kept.
+        const double inner = std::min(preview->width(), preview->height()) - 10;
+        const double r = caliber / 2 * inner / labelSize;
+        const double cx = preview->width() / 2.0, cy = preview->height() / 2.0;
+        int dark = 0;
+        constexpr int kSteps = 180;
+        for (int i = 0; i < kSteps; ++i) {
+            const double a = 2 * M_PI * i / kSteps;
+            bool found = false;
+            for (int dr = -2; dr <= 2 && !found; ++dr) {
+                const int x = int(std::lround(cx + (r + dr) * std::cos(a)));
+                const int y = int(std::lround(cy + (r + dr) * std::sin(a)));
+                found = shot.rect().contains(x, y) && qGray(shot.pixel(x, y)) < 96;
+            }
+            dark += found ? 1 : 0;
+        }
+        return double(dark) / kSteps;
+    };
+    double designRing = 0, finishRing = 0;
+    Run(wiz::kCdLabel, [&](CWizSheet &sheet) {
+        ChoosePaper(sheet, "直接印刷", "12cm 内径46mm");
+        Next(sheet);
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageDesign);
+        auto *design = PageOf<CWizDesign>(sheet, wiz::kPageDesign);
+        QTest::mouseClick(design->m_buttons[0], Qt::LeftButton);
+        const CPointD label = sheet.GetLabelSize();
+        ASSERT_EQ(label.x, label.y);
+        double caliber = 0;
+        for (const FORMDATA_FIXED &b : sheet.m_sheetDef.front.fixed)
+            caliber = caliber > 0 ? caliber : b.cdCaliber;
+        for (const FORMDATA_FREE &f : sheet.m_sheetDef.front.free)
+            caliber = caliber > 0 ? caliber : f.cdCaliber;
+        ASSERT_GT(caliber, 0);
+        Click(design, 1372); // ﾌﾟﾚﾋﾞｭｰ: the chosen design drawn large
+        ASSERT_TRUE(design->m_preview->isVisible());
+        designRing = ringInk(design->m_preview, caliber, label.x);
+        Next(sheet);
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageText);
+        Next(sheet);
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageIllust);
+        Next(sheet);
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageFinish);
+        QApplication::processEvents();
+        finishRing = ringInk(PageOf<CWizFin>(sheet, wiz::kPageFinish)->m_preview, caliber, label.x);
+        Click(&sheet, 2);
+    });
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(", ").toStdString();
+    // A dotted line: about half of the circle is ink.
+    EXPECT_GT(designRing, 0.3);
+    EXPECT_GT(finishRing, 0.3);
 }

@@ -112,14 +112,17 @@ struct WizardRun : ::testing::Test {
         QTest::mouseClick(field, Qt::LeftButton);
         QApplication::processEvents();
         ASSERT_EQ(QApplication::focusWidget(), field);
-        for (const QChar c : text) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
             QWidget *focus = QApplication::focusWidget();
+            const QChar c = text[i];
             if (c.unicode() < 0x80) {
                 QTest::keyClick(focus, c.toLatin1());
                 continue;
             }
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            // A character beyond the basic plane comes whole, as its pair.
+            const QString typed = c.isHighSurrogate() && i + 1 < text.size() ? text.mid(i++, 2) : QString(c);
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, typed);
             QApplication::sendEvent(focus, &press);
             QApplication::sendEvent(focus, &release);
         }
