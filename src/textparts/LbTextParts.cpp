@@ -275,22 +275,51 @@ std::vector<std::string> CLbTextParts::GetFontNames()
     return names;
 }
 
+namespace {
+
+// Gives the style's faces their replacements (the first matching entry);
+// true when a face changed.
+bool ReplaceStyleFaces(TEXTSTYLE &st, const std::vector<FONTREPLACE> &list)
+{
+    bool changed = false;
+    for (const FONTREPLACE &r : list)
+        if (st.JpnFace() == r.face) {
+            changed = changed || r.replacement != r.face;
+            st.SetJpnFace(r.replacement);
+            break;
+        }
+    for (const FONTREPLACE &r : list)
+        if (st.EngFace() == r.face) {
+            changed = changed || r.replacement != r.face;
+            st.SetEngFace(r.replacement);
+            break;
+        }
+    return changed;
+}
+
+} // namespace
+
 bool CLbTextParts::ReplaceFontName(const std::vector<FONTREPLACE> &list)
 {
     const int unpacked = UnpackEditBuffer();
     if (TEXTBUFF *b = Buff()) {
-        for (int i = 0; i < b->nStyles; ++i) {
-            TEXTSTYLE &st = b->styles[size_t(i)];
-            for (const FONTREPLACE &r : list)
-                if (st.JpnFace() == r.face) {
-                    st.SetJpnFace(r.replacement);
-                    break;
-                }
-            for (const FONTREPLACE &r : list)
-                if (st.EngFace() == r.face) {
-                    st.SetEngFace(r.replacement);
-                    break;
-                }
+        bool changed = false;
+        for (int i = 0; i < b->nStyles; ++i)
+            changed = ReplaceStyleFaces(b->styles[size_t(i)], list) || changed;
+        ReplaceStyleFaces(m_insertStyle, list);
+        if (changed && b->nBytes > 0) {
+            // The stored advances and breaks are those of the old faces: the
+            // text is laid out again in its new ones, as when a face is
+            // chosen for the whole text.
+            TextMetricsProvider *dc = Metrics();
+            const int mode = m_layout.AutoFit();
+            if (mode != 0) {
+                ApplyAutoFit(dc);
+                GrowFrameToLongestLine();
+            }
+            RelayoutAfterStyleChange(dc, mode == 0);
+            if (mode == 2 || mode == 3)
+                FitFrameToLines(true);
         }
     }
     if (unpacked == 1)
