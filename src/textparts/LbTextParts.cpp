@@ -584,7 +584,10 @@ void CLbTextParts::DrawDirect(Dc *dc, DRAWOPTIONS *options)
     if (options)
         m_pHost = options;
     const bool printing = dc->IsPrinting();
-    const bool editing = m_bEditing && !printing;
+    // Output (the printer, the print preview, a picture of the label) shows
+    // the text as it prints, also while it is being typed.
+    const bool output = printing || (options && options->m_bNoFrames);
+    const bool editing = m_bEditing && !output;
     const CRectD f = GetTextFrame();
 
     // The box around the text, then the grey outline of a part not edited.
@@ -619,7 +622,6 @@ void CLbTextParts::DrawDirect(Dc *dc, DRAWOPTIONS *options)
     std::vector<TEXTSTYLE> savedStyles;
     TEXTGRAD fillGrad = m_fillGrad, shadowGrad = m_shadowGrad;
     if (hasText && !editing) {
-        const bool output = printing || (options && options->m_bNoFrames);
         if (output) {
             if (options && options->m_bNoRenderCache) {
                 draw = m_wOutlineOnly != 0;
