@@ -687,6 +687,16 @@ bool CLbTextParts::PlaceFrameFig()
     return m_frameFig.Look().pen.nLineType != 0 || m_frameFig.Look().fill.nFillMode != 0;
 }
 
+void CLbTextParts::Invalidate(CLbEventDefine *host, int erase)
+{
+    CLbRectParts::Invalidate(host, erase);
+    if (!host || !host->m_pWindow || GetPointCount() < 2)
+        return;
+    InvalidateOutline(host);
+    if (PlaceFrameFig())
+        m_frameFig.Invalidate(host, erase);
+}
+
 CRectD CLbTextParts::GetCacheExtent()
 {
     CRectD r = CLbRectParts::GetCacheExtent();

@@ -102,6 +102,9 @@ public:
     bool SelectsOnCreate() override { return false; }
 
     CLbParts *Clone(int extra = 0) override;
+    // The frame with its handles, and what reaches past it: slanted and
+    // shadowed characters, and the box with its margins, line and shadow.
+    void Invalidate(CLbEventDefine *host, int erase) override;
     bool GetProperty(unsigned id, void *out, int *extra) override;
     bool SetProperty(unsigned id, const void *in, int *extra) override;
     void DrawDirect(Dc *dc, DRAWOPTIONS *options) override;
