@@ -553,6 +553,8 @@ void CLbTextParts::EndEdit()
         m_pEditWnd->HideEditCaret();
     if (!IsUnpacked())
         UnpackEditBuffer();
+    // Typed once, a snug frame keeps the length it grew to.
+    m_dGrowFloor = 0;
     if (!m_bSnug) {
         if (m_layout.Align() == 0 && m_bNewPart)
             LayoutCharsAndFitFrame();
