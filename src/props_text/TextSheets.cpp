@@ -122,6 +122,9 @@ void ApplyBox(CVeskView &view, const CFontSheet &sheet)
         auto *text = dynamic_cast<CLbTextParts *>(p);
         if (!text || p->IsLocked(0))
             continue;
+        // The box as it stood goes from the screen: a smaller margin or no
+        // fill leaves the old edge uncovered.
+        static_cast<CLbParts *>(text)->Invalidate(&view.Host, 1);
         FILLPARAM &fill = text->m_frameFig.Look().fill;
         if (set.Has(401))
             fill.nFillMode = from.nFillMode;

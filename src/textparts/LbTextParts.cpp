@@ -275,22 +275,51 @@ std::vector<std::string> CLbTextParts::GetFontNames()
     return names;
 }
 
+namespace {
+
+// Gives the style's faces their replacements (the first matching entry);
+// true when a face changed.
+bool ReplaceStyleFaces(TEXTSTYLE &st, const std::vector<FONTREPLACE> &list)
+{
+    bool changed = false;
+    for (const FONTREPLACE &r : list)
+        if (st.JpnFace() == r.face) {
+            changed = changed || r.replacement != r.face;
+            st.SetJpnFace(r.replacement);
+            break;
+        }
+    for (const FONTREPLACE &r : list)
+        if (st.EngFace() == r.face) {
+            changed = changed || r.replacement != r.face;
+            st.SetEngFace(r.replacement);
+            break;
+        }
+    return changed;
+}
+
+} // namespace
+
 bool CLbTextParts::ReplaceFontName(const std::vector<FONTREPLACE> &list)
 {
     const int unpacked = UnpackEditBuffer();
     if (TEXTBUFF *b = Buff()) {
-        for (int i = 0; i < b->nStyles; ++i) {
-            TEXTSTYLE &st = b->styles[size_t(i)];
-            for (const FONTREPLACE &r : list)
-                if (st.JpnFace() == r.face) {
-                    st.SetJpnFace(r.replacement);
-                    break;
-                }
-            for (const FONTREPLACE &r : list)
-                if (st.EngFace() == r.face) {
-                    st.SetEngFace(r.replacement);
-                    break;
-                }
+        bool changed = false;
+        for (int i = 0; i < b->nStyles; ++i)
+            changed = ReplaceStyleFaces(b->styles[size_t(i)], list) || changed;
+        ReplaceStyleFaces(m_insertStyle, list);
+        if (changed && b->nBytes > 0) {
+            // The stored advances and breaks are those of the old faces: the
+            // text is laid out again in its new ones, as when a face is
+            // chosen for the whole text.
+            TextMetricsProvider *dc = Metrics();
+            const int mode = m_layout.AutoFit();
+            if (mode != 0) {
+                ApplyAutoFit(dc);
+                GrowFrameToLongestLine();
+            }
+            RelayoutAfterStyleChange(dc, mode == 0);
+            if (mode == 2 || mode == 3)
+                FitFrameToLines(true);
         }
     }
     if (unpacked == 1)
@@ -524,6 +553,8 @@ void CLbTextParts::EndEdit()
         m_pEditWnd->HideEditCaret();
     if (!IsUnpacked())
         UnpackEditBuffer();
+    // Typed once, a snug frame keeps the length it grew to.
+    m_dGrowFloor = 0;
     if (!m_bSnug) {
         if (m_layout.Align() == 0 && m_bNewPart)
             LayoutCharsAndFitFrame();
@@ -555,7 +586,10 @@ void CLbTextParts::DrawDirect(Dc *dc, DRAWOPTIONS *options)
     if (options)
         m_pHost = options;
     const bool printing = dc->IsPrinting();
-    const bool editing = m_bEditing && !printing;
+    // Output (the printer, the print preview, a picture of the label) shows
+    // the text as it prints, also while it is being typed.
+    const bool output = printing || (options && options->m_bNoFrames);
+    const bool editing = m_bEditing && !output;
     const CRectD f = GetTextFrame();
 
     // The box around the text, then the grey outline of a part not edited.
@@ -590,7 +624,6 @@ void CLbTextParts::DrawDirect(Dc *dc, DRAWOPTIONS *options)
     std::vector<TEXTSTYLE> savedStyles;
     TEXTGRAD fillGrad = m_fillGrad, shadowGrad = m_shadowGrad;
     if (hasText && !editing) {
-        const bool output = printing || (options && options->m_bNoFrames);
         if (output) {
             if (options && options->m_bNoRenderCache) {
                 draw = m_wOutlineOnly != 0;
@@ -654,6 +687,16 @@ bool CLbTextParts::PlaceFrameFig()
     const CPointD pts[2] = {{f.left - m_dMarginX, f.top - m_dMarginY}, {f.right + m_dMarginX, f.bottom + m_dMarginY}};
     m_frameFig.SetFrame(pts, m_dAngle, m_wFlip);
     return m_frameFig.Look().pen.nLineType != 0 || m_frameFig.Look().fill.nFillMode != 0;
+}
+
+void CLbTextParts::Invalidate(CLbEventDefine *host, int erase)
+{
+    CLbRectParts::Invalidate(host, erase);
+    if (!host || !host->m_pWindow || GetPointCount() < 2)
+        return;
+    InvalidateOutline(host);
+    if (PlaceFrameFig())
+        m_frameFig.Invalidate(host, erase);
 }
 
 CRectD CLbTextParts::GetCacheExtent()

@@ -102,6 +102,9 @@ public:
     bool SelectsOnCreate() override { return false; }
 
     CLbParts *Clone(int extra = 0) override;
+    // The frame with its handles, and what reaches past it: slanted and
+    // shadowed characters, and the box with its margins, line and shadow.
+    void Invalidate(CLbEventDefine *host, int erase) override;
     bool GetProperty(unsigned id, void *out, int *extra) override;
     bool SetProperty(unsigned id, const void *in, int *extra) override;
     void DrawDirect(Dc *dc, DRAWOPTIONS *options) override;
@@ -230,6 +233,12 @@ public:
     CTextFrameFig m_frameFig;
     double m_dMarginX = 0.0, m_dMarginY = 0.0;
     int32_t m_bSnug = 0;
+    // A snug frame placed by a click starts at its smallest and, until its
+    // first typing ends, grows along its lines as they are typed: never
+    // shorter than it started, never longer than the room it was clicked in
+    // (horizontal, vertical writing). Zero: the frame keeps its length.
+    double m_dGrowFloor = 0.0;
+    CSizeD m_growRoom;
 
 protected:
     // The box around the text placed over the text frame and its margins,
@@ -254,6 +263,10 @@ protected:
     // Re-layout after an insertion.
     void RelayoutAfterInsert(bool grewFromFrame);
     void RelayoutAfterDelete();
+    bool GrowsAlong() const { return m_dGrowFloor > 0; }
+    // The lines broken in the room the frame may grow to, then the frame as
+    // long as its longest line.
+    void FitGrowingFrame();
     void GrowAcrossToLines();
     void FinishShiftMove(bool moved, CTextEditWindow *window);
     void Invalidate(CTextEditWindow *window);

@@ -444,12 +444,39 @@ void CLbTextParts::GrowAcrossToLines()
         FitFrameToLines(false);
 }
 
+void CLbTextParts::FitGrowingFrame()
+{
+    TEXTBUFF &b = *Buff();
+    auto setAlong = [this](double along) {
+        CRectD f = GetTextFrame();
+        if (IsVertical())
+            f.bottom = f.top + along;
+        else
+            f.right = f.left + along;
+        SetTextFrame(f);
+    };
+    const double room = IsVertical() ? m_growRoom.cy : m_growRoom.cx;
+    setAlong(std::max(room, m_dGrowFloor));
+    BreakLines(0);
+    double longest = 0;
+    for (int i = 0; i < b.nLines; ++i)
+        longest = std::max(longest, CalcCharPositions(i));
+    setAlong(std::max(longest + 2, m_dGrowFloor));
+    // Centred, right-aligned and justified lines align in the new length.
+    for (int i = 0; i < b.nLines; ++i) {
+        CalcCharPositions(i);
+        AlignLine(i);
+    }
+}
+
 void CLbTextParts::RelayoutAfterInsert(bool)
 {
     if (m_layout.AutoFit() != 0) {
         EnsureFrameFitsFont();
         ApplyAutoFit(Metrics());
         GrowFrameToLongestLine();
+    } else if (GrowsAlong()) {
+        FitGrowingFrame();
     } else {
         const bool grew = EnsureFrameFitsFont();
         BreakLines(grew ? 0 : RebreakFrom(*Buff(), m_nCaretLine));
@@ -474,6 +501,10 @@ void CLbTextParts::RelayoutAfterDelete()
         } else {
             CalcLinePositions(0);
         }
+    } else if (GrowsAlong()) {
+        const int at = CaretByte();
+        FitGrowingFrame();
+        PlaceCaretAtByte(at);
     } else {
         BreakLines(RebreakFrom(b, m_nCaretLine));
     }

@@ -76,6 +76,11 @@ void CLbTextParts::InitFrameFromDrag(const CRectD &rect)
             box = {p.x, p.y, p.x + w, p.y + kClickDepth * b};
     }
     const double minAlong = m_bSnug ? 0.2 * u : u;
+    m_dGrowFloor = 0;
+    if (m_bSnug && box.Width() == 0 && box.Height() == 0) {
+        m_dGrowFloor = minAlong;
+        m_growRoom = {std::max(std::abs(rect.Width()), minAlong), std::max(std::abs(rect.Height()), minAlong)};
+    }
     if (IsVertical()) {
         if (box.Height() < minAlong)
             box.bottom = box.top + minAlong;

@@ -20,6 +20,9 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 constexpr unsigned ID_IMPORT_TEXT = 32827;
 
@@ -62,6 +65,24 @@ void CVeskTextView::MoveEditWindow(const IntRect &rect)
     CTextEditPane::MoveEditWindow(rect);
     if (shown && before != geometry())
         InvalidateViewUnder(before);
+}
+
+void CVeskTextView::InvalidateEditWindow()
+{
+    CTextEditPane::InvalidateEditWindow();
+    CLbTextParts *part = Part();
+    const TEXTBUFF *b = part ? part->Buff() : nullptr;
+    if (!b || !m_pView || !isVisible())
+        return;
+    // Half the largest character around the pane, on every side: vertical
+    // lines reach past it sideways.
+    double em = part->StyleSizeInUnits(part->m_insertStyle);
+    for (int i = 0; i < b->nStyles; ++i)
+        em = std::max(em, part->StyleSizeInUnits(b->styles[size_t(i)]));
+    CSizeD reach{em / 2, em / 2};
+    m_pView->Host.LPtoDPSize(reach);
+    const int m = int(std::ceil(std::abs(reach.cx))) + 1;
+    InvalidateViewUnder(geometry().adjusted(-m, -m, m, m));
 }
 
 void CVeskTextView::InvalidateViewUnder(const QRect &area)

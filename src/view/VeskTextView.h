@@ -26,6 +26,10 @@ public:
 
     bool CreateEditWindow(CLbTextParts *part, CLbEventDefine *host, const IntRect &rect) override;
     void MoveEditWindow(const IntRect &rect) override;
+    // The pane, and the design view around it: large characters reach past
+    // their line (a face's ascent may pass its em), and the view shows what
+    // the pane cannot.
+    void InvalidateEditWindow() override;
     // The design view draws the area (the pane's own coordinates in the
     // view) again: it shows what lay under the pane as it was drawn before.
     void InvalidateViewUnder(const QRect &area);

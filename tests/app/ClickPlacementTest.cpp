@@ -10,6 +10,7 @@
 #include "props_text/ArtTextSheet.h"
 #include "textparts/LbTextParts.h"
 #include "support/PartBox.h"
+#include "view/VeskTextView.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
@@ -81,6 +82,52 @@ TEST_F(ClickPlacement, ASnugFrameMadeByAClickIsSmallAndOnTheLabel)
     EXPECT_NEAR(frame.Height(), 14 * 254 / 72.0, 1.0);
     ExpectOnLabel(frame);
     Key(Qt::Key_Escape);
+}
+
+// Typed into a snug frame placed by a click, the text runs along its line:
+// the frame grows with it, never shorter than it started, and a line longer
+// than the label has room for breaks at the label's edge. Typing done, the
+// frame keeps its size.
+TEST_F(ClickPlacement, ASnugFrameMadeByAClickGrowsAlongItsLineAsTyped)
+{
+    ASSERT_TRUE(Frame().ExecuteCommand(kSnugFrame));
+    Idle();
+    const double left = -label.x / 2 + 40;
+    Click(left, -label.y / 2 + 60);
+    ASSERT_NE(view->TextPane, nullptr);
+    CLbTextParts *snug = dynamic_cast<CLbTextParts *>(Page().m_pInPlaceEditPart);
+    ASSERT_TRUE(snug && snug->m_bSnug);
+    auto lines = [&] { return snug->Buff() ? int(snug->Buff()->nLines) : -1; };
+    auto typed = [&](const char *keys) {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(keys));
+        Idle();
+    };
+
+    typed("a");
+    EXPECT_EQ(lines(), 1);
+    EXPECT_NEAR(snug->GetTextFrame().Width(), 0.2 * 254, 0.5) << "a letter fits the frame it started with";
+    typed("bcdefghij");
+    EXPECT_EQ(lines(), 1);
+    const double ten = snug->GetTextFrame().Width();
+    EXPECT_GT(ten, 0.2 * 254 + 10) << "ten letters of 14 points are longer than 5 mm";
+    // The frame holds its line and no more than the two units the fit adds.
+    EXPECT_NEAR(ten, snug->Buff()->lines[0].length + 2, 0.5);
+    // The pane over it shows the whole line.
+    const CRectD f = snug->GetTextFrame();
+    EXPECT_NEAR(view->TextPane->width(), OnSheet(f.right, f.top).x() - OnSheet(f.left, f.top).x(), 2);
+
+    typed(" klmnopqrstuvwxyz klmnopqrstuvwxyz klmnopqrstuvwxyz klmnopqrstuvwxyz");
+    EXPECT_GT(lines(), 1);
+    EXPECT_LE(lines(), 4) << "broken at the label's edge, not character by character";
+    ExpectOnLabel(snug->GetTextFrame());
+    EXPECT_GT(snug->GetTextFrame().right, label.x / 2 - 60) << "the lines use the room up to the edge";
+
+    const CRectD typedFrame = snug->GetTextFrame();
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(view->TextPane, nullptr);
+    const CRectD ended = snug->GetTextFrame();
+    EXPECT_NEAR(ended.Width(), typedFrame.Width(), 0.5);
+    EXPECT_NEAR(ended.Height(), typedFrame.Height(), 0.5);
 }
 
 // A flow-in frame whose text is longer than the label is as wide as the

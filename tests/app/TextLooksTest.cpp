@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -227,6 +228,40 @@ TEST_F(TextLooks, ABoxWithABlockEffectKeepsItsMargins)
         EXPECT_LE(std::abs(seen.right() - whole.right()), c.slack);
         EXPECT_LE(std::abs(seen.top() - whole.top()), c.slack);
         EXPECT_LE(std::abs(seen.bottom() - whole.bottom()), c.slack);
+    }
+}
+
+// The margin typed on 背景色 changes the box on the screen at once: where
+// the smaller box leaves the old one's edge, and where the larger one
+// reaches, the view shows what a full repaint shows.
+TEST_F(TextLooks, AChangedBoxMarginShowsAtOnce)
+{
+    CLbTextParts *text = AddBoxedText(RGB(255, 0, 0));
+    text->SetBlockEffect(BLOCKEFFECT{});
+    text->m_dMarginX = text->m_dMarginY = 40;
+    for (const char *typed : {"0", "6"}) {
+        SCOPED_TRACE(typed);
+        Window();
+        ASSERT_TRUE(Properties<CFontSheet>([&](CFontSheet &sheet) {
+            for (int i = 0; i < sheet.GetPageCount(); ++i)
+                if (sheet.GetPage(i) == &sheet.m_paintPage)
+                    sheet.SetActivePage(i);
+            auto *margin = ui::FindControl<QLineEdit>(&sheet.m_paintPage, 1163);
+            ASSERT_NE(margin, nullptr);
+            QApplication::setActiveWindow(&sheet);
+            QTest::mouseClick(margin, Qt::LeftButton);
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_EQ(focus, margin);
+            QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(focus, QString::fromLatin1(typed));
+            sheet.PressOK();
+        }));
+        EXPECT_DOUBLE_EQ(text->m_dMarginX, std::atoi(typed) * 10.0);
+        const QImage shown = Window();
+        view->ui::View::InvalidateRect(nullptr, true);
+        const QImage repainted = Window();
+        EXPECT_EQ(Count(shown, Reddish), Count(repainted, Reddish));
+        EXPECT_TRUE(shown == repainted);
     }
 }
 

@@ -323,3 +323,52 @@ TEST_F(Scenario, EveryKindOfPartShowsInAFaceThisComputerHas)
         check();
     }
 }
+
+// A text made on a computer with a proportional face this one lacks shows in
+// the face it is given instead, with that face's own character widths: its
+// letters are not left where the lacking face had put them.
+TEST_F(Scenario, ATextInAFaceThisComputerLacksIsLaidOutInItsReplacement)
+{
+    ASSERT_TRUE(Start());
+    const std::string mincho = Sjis("ＭＳ 明朝"), missing = Sjis("ＸＹ Ｐゴシック"), proportional = "IPAPGothic";
+    if (!fonts::isFaceInstalled(proportional) || !fonts::isFaceInstalled(mincho))
+        GTEST_SKIP() << "IPAPGothic or the face of ＭＳ 明朝 is not installed";
+    const std::string words = "Will it fill? iiii WWWW mmmm";
+    const CRectD frame(-400, -100, 400, 0);
+    const QString path = tmp.filePath("docs/elsewhere.VPF");
+    {
+        CVeskDoc doc;
+        doc.m_bAutoDelete = false;
+        sample::MakeTwelveLabels(doc, 0);
+        // Laid out in the proportional face, saved under the name that
+        // face has on the other computer.
+        CLbTextParts *text = sample::Text(words, frame, 140, proportional);
+        text->UnpackEditBuffer();
+        for (int i = 0; i < text->Buff()->nStyles; ++i) {
+            text->Buff()->styles[size_t(i)].SetJpnFace(missing);
+            text->Buff()->styles[size_t(i)].SetEngFace(missing);
+        }
+        text->PackEditBuffer();
+        doc.FrontPages.front()->AddPart(text);
+        ASSERT_TRUE(doc.SaveFile(path, DOCMODE_DOCUMENT));
+    }
+    fileAnswers = {path};
+    ASSERT_TRUE(Command(ui::ID_FILE_OPEN));
+    CLbTextParts *opened = nullptr;
+    for (CLbParts *p : Parts())
+        opened = opened ? opened : dynamic_cast<CLbTextParts *>(p);
+    ASSERT_NE(opened, nullptr);
+    std::unique_ptr<CLbTextParts> typed(sample::Text(words, frame, 140, mincho));
+    ASSERT_EQ(opened->UnpackEditBuffer(), 1);
+    ASSERT_EQ(typed->UnpackEditBuffer(), 1);
+    const TEXTBUFF &a = *opened->Buff(), &b = *typed->Buff();
+    EXPECT_EQ(a.styles[0].JpnFace(), mincho);
+    ASSERT_EQ(a.nBytes, b.nBytes);
+    ASSERT_EQ(a.nLines, 1);
+    ASSERT_EQ(b.nLines, 1);
+    for (int i = 0; i <= a.nBytes; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(a.position[size_t(i)], b.position[size_t(i)], 0.01);
+    }
+    opened->PackEditBuffer();
+}

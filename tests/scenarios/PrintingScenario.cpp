@@ -765,6 +765,43 @@ TEST_F(PrintingScenario, ThePreviewWindowShowsItsPageInItsFirstFrame)
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
 
+// The preview taken while a text is being typed shows the text as it
+// prints: as the preview shows it once the typing has ended, without the
+// dotted frame of the typing.
+TEST_F(PrintingScenario, ThePreviewShowsATextBeingTypedAsItPrints)
+{
+    ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
+    auto preview = [&](const char *picture) {
+        QImage shot;
+        Then([&](QWidget *w) {
+            auto *p = dynamic_cast<CVeskPreviewView *>(w);
+            ASSERT_NE(p, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            shot = p->Canvas()->grab().toImage();
+            KeepPicture(*p, picture);
+            ClickButton(p, 32855); // 閉じる
+        });
+        EXPECT_TRUE(Command(ui::ID_FILE_PRINT_PREVIEW));
+        return shot;
+    };
+    ASSERT_TRUE(Command(kHorizontalText));
+    Drag(-300, -150, 200, 100);
+    ASSERT_NE(View()->TextPane, nullptr);
+    Type(QStringLiteral("Preview 123"));
+    const QImage typing = preview("preview-while-typing");
+    Click(-600, 500); // empty label space: the typing ends
+    ASSERT_EQ(View()->TextPane, nullptr);
+    const QImage typed = preview("preview-typed");
+    ASSERT_FALSE(typing.isNull());
+    ASSERT_EQ(typing.size(), typed.size());
+    int differ = 0;
+    for (int y = 0; y < typed.height(); ++y)
+        for (int x = 0; x < typed.width(); ++x)
+            differ += typing.pixel(x, y) != typed.pixel(x, y);
+    EXPECT_EQ(differ, 0);
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
 TEST_F(PrintingScenario, EachSheetGoesToADiscTrayPrinterWithItsOwnTrayMediaAndPaper)
 {
     PrivateCupsd cupsd;

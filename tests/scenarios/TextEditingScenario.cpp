@@ -15,6 +15,8 @@
 #include "view/VeskTextView.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QDialogButtonBox>
@@ -245,6 +247,52 @@ TEST_F(TextEditing, TextEditingFromTheContextMenu)
         ASSERT_EQ(Parts().size(), 1u);
         EXPECT_EQ(FrontText()->GetText(), "abc");
     }
+}
+
+// A larger size chosen on the font bar while typing: the characters typed
+// next show whole, also where a face's ascent takes them past the top of
+// their line and of the pane, as the label shows them once typed.
+TEST_F(TextEditing, CharactersOfALargerSizeShowWholeWhileTyped)
+{
+    ASSERT_TRUE(Start());
+    EditBarButton(kHorizontalText);
+    Click(-300, -150);
+    ASSERT_NE(View()->TextPane, nullptr);
+    Commit(QStringLiteral("あ"));
+    {
+        STEP("150 typed into the font bar's size box");
+        QComboBox *box = Frame().m_wndFontBar.m_size;
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+        box->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus == box || box->isAncestorOf(focus));
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focus, QStringLiteral("150"));
+        QTest::keyClick(focus, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    Commit(QStringLiteral("国東"));
+    ASSERT_NE(View()->TextPane, nullptr);
+    const QRect pane = View()->TextPane->geometry();
+    // Dark pixels in the band above the pane, as the window shows them.
+    auto above = [&] {
+        View()->UpdateWindow();
+        const QImage shot = View()->grab().toImage();
+        int n = 0;
+        for (int y = std::max(0, pane.top() - 40); y < pane.top() - 1; ++y)
+            for (int x = pane.left(); x <= pane.right() && x < shot.width(); ++x)
+                n += qGray(shot.pixel(x, y)) < 128;
+        return n;
+    };
+    const int typing = above();
+    Click(-600, 500); // empty label space: the typing ends
+    ASSERT_EQ(View()->TextPane, nullptr);
+    Command(32796); // 選択解除: no handles in the band
+    const int typed = above();
+    ASSERT_GT(typed, 20) << "the face reaches past the line here: nothing to compare";
+    EXPECT_GT(typing, typed / 2);
+    EXPECT_LT(typing, typed * 2);
 }
 
 // 文字の設定 with nothing selected edits the defaults for new text: OK

@@ -158,6 +158,9 @@ TEST_F(TextLayoutTest, NoLineStartsWithAClosingMark)
         {"あ「っ。う", 45, {"あ", "「っ。", "う"}},
         {"日本語の文字入力、テスト。ラーメン「ちょっと」", 160,
          {"日本語の文字入力、", "テスト。ラーメン", "「ちょっと」"}},
+        // A middle dot joins the word before it, full or half width.
+        {"北海道・東北", 65, {"北海道・", "東北"}},
+        {"ﾎｯｶｲﾄﾞｳ･ﾄｳﾎｸ", 75, {"ﾎｯｶｲﾄﾞｳ･", "ﾄｳﾎｸ"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -172,7 +175,7 @@ TEST_F(TextLayoutTest, NoLineStartsWithAClosingMark)
 
     // Every frame from two characters wide up: no line after the first
     // starts with a line-start-forbidden character.
-    const std::string text = Sjis("日本語の文字入力、テスト。ラーメン「ちょっと」ね。");
+    const std::string text = Sjis("日本語の文字入力、テスト。ラーメン「ちょっと」ね。北海道・東北");
     for (int width = 45; width <= 480; width += 5) {
         e.SetTextFrame({0, 0, double(width), 100});
         SetText(e, &dc, text, UnitStyle(20));
