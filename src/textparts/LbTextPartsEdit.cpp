@@ -502,9 +502,7 @@ void CLbTextParts::RelayoutAfterDelete()
             CalcLinePositions(0);
         }
     } else if (GrowsAlong()) {
-        const int at = CaretByte();
         FitGrowingFrame();
-        PlaceCaretAtByte(at);
     } else {
         BreakLines(RebreakFrom(b, m_nCaretLine));
     }
