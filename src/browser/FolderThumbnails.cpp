@@ -1,6 +1,7 @@
 #include "browser/FolderThumbnails.h"
 
 #include "platform/Codepage.h"
+#include "platform/imageio/PictureFile.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -15,16 +16,9 @@
 
 bool IsListedPictureName(const QString &name, bool pdfOnly)
 {
-    const QString ext = name.right(4).toUpper();
     if (pdfOnly)
-        return ext == QLatin1String(".PDF");
-    // Cameras and other programs name JPEG files ".jpeg" as often as ".jpg".
-    if (name.right(5).toUpper() == QLatin1String(".JPEG"))
-        return true;
-    static const char *const kExtensions[] = {".BMP", ".JPG", ".PCD", ".PNG", ".TIF",
-                                              ".GIF", ".EMF", ".WMF", ".PDF"};
-    return std::any_of(std::begin(kExtensions), std::end(kExtensions),
-                       [&](const char *e) { return ext == QLatin1String(e); });
+        return name.endsWith(QLatin1String(".PDF"), Qt::CaseInsensitive);
+    return IsPictureFileName(name);
 }
 
 std::vector<FolderFile> ListPictureFiles(const QStringList &folders, bool pdfOnly)

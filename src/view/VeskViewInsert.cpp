@@ -26,6 +26,7 @@
 #include "parts/LbWmfParts.h"
 #include "parts/SelectPartsDialog.h"
 #include "parts/StampLayout.h"
+#include "platform/imageio/PictureFile.h"
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
@@ -88,16 +89,6 @@ void ApplyShadowDefault(CLbParts &part, const DocDefaultAttributes &d)
 bool EndsWithNoCase(const QString &path, const char *suffix)
 {
     return path.right(4).compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
-}
-
-// The extensions the design view takes as pictures when files are dropped.
-bool IsDroppablePicture(const QString &path)
-{
-    static const char *const kinds[] = {".JPG", ".GIF", ".BMP", ".PNG", ".TIF", ".PCD", ".WMF", ".EMF", ".PDF"};
-    for (const char *k : kinds)
-        if (EndsWithNoCase(path, k))
-            return true;
-    return false;
 }
 
 // The merge QR code and the QR code start from these settings, not from
@@ -1007,7 +998,7 @@ bool CVeskView::DropImageFiles(const QStringList &paths, QWidget *receiver, QPoi
     if (paths.isEmpty() || !CurPage)
         return false;
     for (const QString &p : paths)
-        if (!IsDroppablePicture(p))
+        if (!IsPictureFileName(p))
             return false;
     const QPoint client = receiver ? mapFrom(receiver, at) : at;
     if (!rect().contains(client))

@@ -617,6 +617,21 @@ TEST_F(InsertFixture, DroppedPicturesKeepTheirPixelSizeAndShiftMakesThemTheBackg
     EXPECT_EQ(Selection(), std::vector<CLbParts *>{Front()});
     EXPECT_EQ(view->Host.UndoCount(), 1u);
 
+    // JPEG and TIFF files come under every spelling of their extension.
+    for (const auto &[name, format] : {std::pair{"photo.jpeg", "JPG"}, {"photo.JPE", "JPG"}, {"scan.tiff", "TIFF"}}) {
+        SCOPED_TRACE(name);
+        QImage img(32, 16, QImage::Format_RGB32);
+        img.fill(Qt::darkCyan);
+        ASSERT_TRUE(img.save(tmp.filePath(name), format));
+        const size_t before = Page().GetParts().size();
+        EXPECT_TRUE(view->DropImageFiles({tmp.filePath(name)}, main, at, false));
+        ASSERT_EQ(Page().GetParts().size(), before + 1);
+        ASSERT_EQ(Selection().size(), 1u);
+        EXPECT_NEAR(Box(Selection().front()).Width(), 32, 1);
+        view->Host.Undo();
+    }
+    ASSERT_EQ(Page().GetParts().size(), 1u);
+
     // Anything but pictures, or a point outside the view, is not ours.
     EXPECT_FALSE(view->DropImageFiles({png, tmp.filePath("notes.txt")}, main, at, false));
     EXPECT_FALSE(view->DropImageFiles({png}, main, QPoint(-5, -5), false));

@@ -188,6 +188,16 @@ PictureFormat DetectPictureFormat(const QByteArray &head)
     return PictureFormat::Unknown;
 }
 
+bool IsPictureFileName(const QString &name)
+{
+    static const char *const kExtensions[] = {".BMP", ".JPG", ".JPEG", ".JPE", ".PNG", ".GIF", ".TIF",
+                                              ".TIFF", ".WMF", ".EMF", ".PCD", ".PDF"};
+    for (const char *e : kExtensions)
+        if (name.endsWith(QLatin1String(e), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 PictureFormat DetectPictureFileFormat(const QString &path)
 {
     QFile file(path);

@@ -32,6 +32,12 @@ PictureFormat DetectPictureFormat(const QByteArray &head);
 // be opened or is none of the formats.
 PictureFormat DetectPictureFileFormat(const QString &path);
 
+// Whether a file name carries an extension of a picture the program reads
+// (BMP, JPEG, PNG, GIF, TIFF, WMF, EMF, Photo CD, PDF) in any case and any of
+// the usual spellings (".jpeg", ".jpe", ".tiff"): what dropped files and
+// listed folders take as pictures.
+bool IsPictureFileName(const QString &name);
+
 // Results of the readers, the same numbers as the image loaders' codes.
 enum PictureReadResult : int {
     PICTURE_OK = 0,
