@@ -1077,3 +1077,74 @@ TEST_F(PrintingScenario, HeaderAndFooterKeepClearOfTheEdgesOfAPdfFilesPage)
     EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
+
+// A header in a face picked from the ﾍｯﾀﾞ/ﾌｯﾀ page's own list prints in
+// that face; a document from another computer whose header face this one
+// lacks prints its header in ＭＳ 明朝.
+TEST_F(PrintingScenario, AHeaderPrintsInTheFaceChosenOrInOneThisComputerHas)
+{
+    ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
+    ViewServices::Get().TileSettings() = TilePrintSettings();
+    auto printedText = [](const QString &pdf) {
+        return pdftools::Run("pdftotext", {pdf, "-"}).remove(QRegularExpression(QStringLiteral("\\s")));
+    };
+    // Printing answers its save dialog as the user does; the open dialog
+    // takes the names the test gives.
+    const auto answerNames = app->fileDialogHook;
+    {
+        STEP("中央, FACEHEAD, IPA Gothic from the page's list");
+        QAction *a4 = MenuItem(*app->MainFrame(), CVeskPrintApp::ID_FILE_NEW_A4);
+        ASSERT_NE(a4, nullptr);
+        a4->trigger();
+        QApplication::processEvents();
+        ASSERT_NE(View(), nullptr);
+        QString chosen;
+        Then([&](QWidget *w) {
+            COptionSheet *sheet = ShowOptionPage(w, &COptionSheet::m_header);
+            ASSERT_NE(sheet, nullptr);
+            auto *position = ui::FindControl<QComboBox>(sheet->m_header, 1190);
+            position->setFocus();
+            QTest::keyClick(position, Qt::Key_Home);
+            QTest::keyClick(position, Qt::Key_Down);
+            QTest::keyClick(position, Qt::Key_Down);
+            ASSERT_EQ(position->currentText(), QStringLiteral("中央"));
+            auto *edit = ui::FindControl<QLineEdit>(sheet->m_header, 1191);
+            edit->setFocus();
+            QTest::keyClicks(edit, "FACEHEAD");
+            auto *face = ui::FindControl<QComboBox>(sheet->m_header, 1151);
+            int item = -1;
+            for (int i = 0; i < face->count() && item < 0; ++i)
+                if (face->itemText(i) == QStringLiteral("IPAGothic") || face->itemText(i) == QStringLiteral("IPAゴシック"))
+                    item = i;
+            ASSERT_GE(item, 0) << "IPA Gothic is not on the list";
+            face->setFocus();
+            QTest::keyClick(face, Qt::Key_Home);
+            for (int i = 0; i < item; ++i)
+                QTest::keyClick(face, Qt::Key_Down);
+            ASSERT_EQ(face->currentIndex(), item);
+            chosen = face->currentText();
+            sheet->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        ASSERT_TRUE(Command(32809)); // 印刷ｵﾌﾟｼｮﾝ
+        EXPECT_EQ(codepage::toUnicode(Doc()->HeaderFontFace), chosen);
+        const QString pdf = PrintToPdf();
+        ASSERT_EQ(pdftools::Pages(pdf), 1) << pdftools::Info(pdf).toStdString();
+        EXPECT_TRUE(printedText(pdf).contains(QStringLiteral("FACEHEAD"))) << printedText(pdf).toStdString();
+        const QString fonts = pdftools::Run("pdffonts", {pdf});
+        EXPECT_TRUE(fonts.contains(QStringLiteral("IPAGothic"))) << fonts.toStdString();
+    }
+    {
+        STEP("a document whose header face is missing here");
+        messages.answers = {IDNO}; // the layout before is not kept
+        app->fileDialogHook = answerNames;
+        ASSERT_NO_FATAL_FAILURE(OpenDocument("header.VPF", [](CVeskDoc &doc) {
+            doc.HeaderPosition = 1;
+            doc.HeaderText = "MISSINGHEAD";
+            doc.HeaderFontFace = "NoSuchFace Pro W9";
+        }));
+        EXPECT_EQ(Doc()->HeaderFontFace, Sjis("ＭＳ 明朝"));
+        const QString pdf = PrintToPdf();
+        EXPECT_TRUE(printedText(pdf).contains(QStringLiteral("MISSINGHEAD"))) << printedText(pdf).toStdString();
+    }
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
