@@ -15,6 +15,7 @@
 #include "../support/SampleLayout.h"
 #include "../support/Sjis.h"
 
+#include "app/ToolBars.h"
 #include "data/DataPrintDlg.h"
 #include "data/DataView.h"
 #include "parts/LbBackGround.h"
@@ -539,13 +540,14 @@ TEST_F(PrintingScenario, TiledPagesCarryTheFrameAndMarksOfTheTilingPageOnly)
                     count += qGray(page.pixel(x, y)) < 128;
             return count;
         };
-        // The piece fills the page but for 9 mm all round: its frame runs
+        // The piece fills the page across but for 9 mm each side (and is
+        // centred down it, the sheet keeping its proportions): its frame runs
         // dotted along its right side, 9 mm in from the page's edge, where
         // the next piece joins (the paper's own frame lies on the sheet's
         // edges only), and its corner marks stand in the margin outside
         // its top-left corner.
         EXPECT_EQ(dark(200, 30, 202, 200) > 100, c.frame) << dark(200, 30, 202, 200);
-        EXPECT_EQ(dark(1, 1, 8, 8) > 20, c.marks) << dark(1, 1, 8, 8);
+        EXPECT_EQ(dark(1, 1, 8, 12) > 20, c.marks) << dark(1, 1, 8, 12);
     }
     EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
@@ -905,10 +907,11 @@ TEST_F(PrintingScenario, ADiscPrintsAtItsSizeCentredOnTheDiscTraysPage)
 }
 
 // An A4 sheet, upright and turned, printed in 2 x 2 pieces with their frame
-// and crop marks on a queue that cannot print 3.5 mm at the left, 14.8 mm
-// at the top, 12.3 mm at the right and 7.1 mm at the bottom of A4: every
-// piece and its marks lie inside that area, up to its edges; the print
-// dialog says that the sheet prints in pieces.
+// and crop marks and the print dialog's solid paper frame on a queue that
+// cannot print 3.5 mm at the left, 14.8 mm at the top, 12.3 mm at the right
+// and 7.1 mm at the bottom of A4: every piece, its marks and the sheet's
+// frame lie inside that area, up to its edges across the narrower way and
+// centred the other; the print dialog says that the sheet prints in pieces.
 TEST_F(PrintingScenario, TiledPiecesAndTheirMarksStayInsideThePrintableArea)
 {
     PrivateCupsd cupsd;
@@ -973,6 +976,7 @@ TEST_F(PrintingScenario, TiledPiecesAndTheirMarksStayInsideThePrintableArea)
         Then([&](QWidget *w) {
             ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << w->windowTitle().toStdString();
             summary = ui::FindControl<QPlainTextEdit>(w, 1242)->toPlainText();
+            ClickBox(ui::FindControl<QAbstractButton>(w, 1627)); // 用紙枠 実線
             ClickButton(w, IDOK);
         });
         QFile::remove(cupsd.Output());
@@ -1003,17 +1007,27 @@ TEST_F(PrintingScenario, TiledPiecesAndTheirMarksStayInsideThePrintableArea)
                         bottom = std::max(bottom, (y + 1) * mm);
                     }
             // Inside, within a pixel; and the marks reach to within 2 mm of
-            // every edge (3 mm more where overlapping pieces draw them
-            // about the cut line inside the sheet's edge).
+            // both edges across the narrower way (3 mm more where
+            // overlapping pieces draw them about the cut line inside the
+            // sheet's edge). The sheet is enlarged as much both ways, so
+            // the other way leaves room, as much on either side.
             const double reach = c.overlap ? 3.5 : 2;
             EXPECT_GE(left, c.left - 0.3);
             EXPECT_GE(top, c.top - 0.3);
             EXPECT_LE(right, c.right + 0.3);
             EXPECT_LE(bottom, c.bottom + 0.3);
-            EXPECT_LT(left, c.left + reach);
-            EXPECT_LT(top, c.top + reach);
-            EXPECT_GT(right, c.right - reach);
-            EXPECT_GT(bottom, c.bottom - reach);
+            const bool across = (c.right - c.left) / (c.portrait ? 210 : 297) < (c.bottom - c.top) / (c.portrait ? 297 : 210);
+            if (across) {
+                EXPECT_LT(left, c.left + reach);
+                EXPECT_GT(right, c.right - reach);
+            } else {
+                EXPECT_LT(top, c.top + reach);
+                EXPECT_GT(bottom, c.bottom - reach);
+            }
+            if (!c.overlap) {
+                EXPECT_NEAR(left - c.left, c.right - right, 0.6);
+                EXPECT_NEAR(top - c.top, c.bottom - bottom, 0.6);
+            }
         }
     }
     ViewServices::Get().TileSettings() = TilePrintSettings();
@@ -1146,5 +1160,95 @@ TEST_F(PrintingScenario, AHeaderPrintsInTheFaceChosenOrInOneThisComputerHas)
         const QString pdf = PrintToPdf();
         EXPECT_TRUE(printedText(pdf).contains(QStringLiteral("MISSINGHEAD"))) << printedText(pdf).toStdString();
     }
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// An A4 sheet with a square drawn on it, printed in 2 x 2 pieces on a queue
+// whose printable area is narrower for A4 than for its height: the pieces
+// are enlarged as much across as down (the square stays square), each
+// piece's cell centred on the printable area. Afterwards a label sheet,
+// which cannot be tiled, shows no tiling in the print dialog's summary.
+TEST_F(PrintingScenario, TiledPiecesKeepTheSheetsProportions)
+{
+    PrivateCupsd cupsd;
+    ASSERT_TRUE(cupsd.Start("vesk_margins", VESK_FIXTURES "/print/margins.ppd"));
+    ASSERT_TRUE(StartOn(cupsd.Socket()));
+    ViewServices::Get().TileSettings() = TilePrintSettings();
+    // The printable area of A4 on the queue, mm.
+    const double pl = 3.5, pt = 14.8, pr = 197.7, pb = 289.9;
+    QAction *a4 = MenuItem(*app->MainFrame(), CVeskPrintApp::ID_FILE_NEW_A4);
+    ASSERT_NE(a4, nullptr);
+    a4->trigger();
+    QApplication::processEvents();
+    ASSERT_NE(View(), nullptr);
+    Button(Frame().m_wndEditBar, 32884); // 四角形
+    Drag(-300, -300, 300, 300);
+    ASSERT_EQ(Parts().size(), 1u);
+    const CRectD square = Box(Parts().front());
+    ASSERT_LT(square.left, 0);
+    ASSERT_LT(square.top, 0);
+    Then([&](QWidget *w) {
+        COptionSheet *sheet = ShowOptionPage(w, &COptionSheet::m_print);
+        ASSERT_NE(sheet, nullptr);
+        ClickBox(ui::FindControl<QAbstractButton>(sheet->m_print, 2093)); // 分割印刷をする
+        for (unsigned id : {1065u, 1066u}) { // 縦, 横
+            auto *field = ui::FindControl<QLineEdit>(sheet->m_print, id);
+            ASSERT_TRUE(field->isEnabled());
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, "2");
+        }
+        sheet->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    ASSERT_TRUE(Command(32809)); // 印刷ｵﾌﾟｼｮﾝ
+    ASSERT_TRUE(ViewServices::Get().TileSettings().on);
+    Then([&](QWidget *w) {
+        ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << w->windowTitle().toStdString();
+        ClickBox(ui::FindControl<QAbstractButton>(w, 1626)); // 用紙枠 なし
+        ClickButton(w, IDOK);
+    });
+    QFile::remove(cupsd.Output());
+    ASSERT_NO_FATAL_FAILURE(PressCtrlP(app->MainFrame()));
+    const QByteArray bytes = cupsd.WaitForOutput();
+    ASSERT_FALSE(bytes.isEmpty()) << cupsd.Log().toStdString();
+    const QString pdf = tmp.filePath("square.pdf");
+    ASSERT_TRUE(pdftools::Save(pdf, bytes));
+    ASSERT_EQ(pdftools::Pages(pdf), 4) << pdftools::Info(pdf).toStdString();
+    pdftools::Run("pdftoppm", {"-png", "-r", "200", "-f", "1", "-l", "1", "-singlefile", pdf, tmp.filePath("piece")});
+    const QImage page(tmp.filePath("piece.png"));
+    ASSERT_FALSE(page.isNull());
+    // The top-left piece holds the square's top-left quarter: its ink, mm.
+    double left = 1e9, top = 1e9, right = -1, bottom = -1;
+    const double mm = 25.4 / 200;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 200) {
+                left = std::min(left, x * mm);
+                top = std::min(top, y * mm);
+                right = std::max(right, (x + 1) * mm);
+                bottom = std::max(bottom, (y + 1) * mm);
+            }
+    ASSERT_GT(right, left);
+    // Sheet units (0.1 mm from the sheet's centre) to the page: the cell of
+    // the piece, centred on (-525, -742.5), lands on the printable area's
+    // centre.
+    const double across = (right - left) / ((std::min(square.right, 0.0) - square.left) / 10);
+    const double down = (bottom - top) / ((std::min(square.bottom, 0.0) - square.top) / 10);
+    EXPECT_NEAR(down / across, 1.0, 0.01) << across << " across, " << down << " down";
+    EXPECT_NEAR(left, (pl + pr) / 2 + (square.left + 525) / 10 * across, 0.5);
+    EXPECT_NEAR(top, (pt + pb) / 2 + (square.top + 742.5) / 10 * across, 0.5);
+
+    STEP("a label sheet afterwards");
+    messages.answers = {IDNO}; // the sheet before is not saved
+    ASSERT_NO_FATAL_FAILURE(OpenSample("labels.VPF", false));
+    QString summary;
+    Then([&](QWidget *w) {
+        ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << w->windowTitle().toStdString();
+        summary = ui::FindControl<QPlainTextEdit>(w, 1242)->toPlainText();
+    });
+    ASSERT_NO_FATAL_FAILURE(PressCtrlP(app->MainFrame()));
+    EXPECT_FALSE(summary.isEmpty());
+    EXPECT_FALSE(summary.contains(QStringLiteral("分割印刷"))) << summary.toStdString();
+    ViewServices::Get().TileSettings() = TilePrintSettings();
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
