@@ -327,6 +327,67 @@ TEST_F(PrintingScenario, PrintedTextCopiesAsTypedInEveryFace)
     EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
 }
 
+// Names in bold (the IPA faces have none: the program draws them thicker)
+// and vertical text whose small kana and long vowel mark stand in the
+// face's vertical forms copy from the PDF as printed.
+TEST_F(PrintingScenario, BoldAndVerticalTextCopiesAsPrinted)
+{
+    ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
+    struct Case {
+        const char *text;
+        bool bold, vertical;
+        int size; // 0.1 pt
+        CRectD frame;
+    };
+    const Case cases[] = {{"太字の名前Bold", true, false, 160, {-400, -150, 400, 150}},
+                          {"グラントウキョウノースタワー", false, true, 70, {-60, -205, 60, 205}},
+                          {"ショートケーキ", true, true, 100, {-60, -205, 60, 205}}};
+    ASSERT_NO_FATAL_FAILURE(OpenDocument("text.VPF", [&](CVeskDoc &doc) {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case &c = cases[i];
+            // One a row, in the left column: pdftotext keeps the labels apart.
+            CLbPage &page = *doc.FrontPages[2 * i];
+            page.RemoveAll();
+            const TextDefaults defaults;
+            TEXTCONTENT content;
+            content.rect = c.frame;
+            content.layout = defaults.layout;
+            content.layout.SetDirection(c.vertical ? 0 : 1);
+            content.fillGrad = defaults.gradation;
+            content.shadowGrad = defaults.shadowGradation;
+            content.style = defaults.style;
+            content.style.SetSize(uint16_t(c.size));
+            content.style.SetJpnFace("IPAexGothic");
+            content.style.SetEngFace("IPAexGothic");
+            content.style.set<uint16_t>(ts::DecoJpn, c.bold ? 1 : 0);
+            content.style.set<uint16_t>(ts::DecoEng, c.bold ? 1 : 0);
+            auto *text = new CLbTextParts();
+            text->SetContent(nullptr, &content);
+            text->ReplaceText(Sjis(c.text));
+            page.AddPart(text);
+        }
+    }));
+    const QString pdf = PrintToPdf();
+    ASSERT_EQ(pdftools::Pages(pdf), 1) << pdftools::Info(pdf).toStdString();
+    const QString text = pdftools::Run("pdftotext", {pdf, "-"}).remove(QRegularExpression(QStringLiteral("\\s")));
+    for (const Case &c : cases)
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.text))) << c.text << ": " << text.toStdString();
+    // The text layer is unseen, and the outline still inks each label.
+    pdftools::Run("pdftoppm", {"-png", "-r", "100", "-f", "1", "-l", "1", "-singlefile", pdf, tmp.filePath("printed")});
+    const QImage printed(tmp.filePath("printed.png"));
+    ASSERT_FALSE(printed.isNull());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        // The label's box on the page, mm (2 columns of 6).
+        const double px = 100 / 25.4, x = 18.6, y = 21.5 + 42.3 * double(i);
+        int dark = 0;
+        for (int v = int(y * px); v < int((y + 42.3) * px); ++v)
+            for (int u = int(x * px); u < int((x + 86.4) * px); ++u)
+                dark += qGray(printed.pixel(u, v)) < 128;
+        EXPECT_GT(dark, 100) << cases[i].text;
+    }
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+}
+
 // A star outlined with mitred rings (フチ取り, つなぎ方 角, 3 mm) and its
 // shadow print with the sharp tips the screen shows: their 36° tips need a
 // miter of 3.2 line widths, within the limit of 6 the rings draw with.
