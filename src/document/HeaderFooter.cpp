@@ -29,10 +29,17 @@ std::string CHeaderFooter::ExpandText(const std::string &text, int pageIndex, in
 std::optional<Font> CHeaderFooter::CreateFont(int height, const CFontList &fonts) const
 {
     const std::string face = faceName.empty() ? std::string(kDefaultFace) : faceName;
+    // A face this computer lacks (a document from another one) is drawn in
+    // the face the name resolves to, as text parts are: a header that was
+    // asked for never disappears from the page.
     const ENUMLOGFONT *installed = fonts.Find(face);
-    if (!installed)
-        return std::nullopt;
-    LOGFONT lf = installed->elfLogFont;
+    LOGFONT lf;
+    if (installed) {
+        lf = installed->elfLogFont;
+    } else {
+        lf.lfCharSet = SHIFTJIS_CHARSET;
+        lf.setFaceName(face);
+    }
     lf.lfHeight = -height;
     lf.lfWidth = 0;
     lf.lfEscapement = lf.lfOrientation = 0;
@@ -41,7 +48,10 @@ std::optional<Font> CHeaderFooter::CreateFont(int height, const CFontList &fonts
     lf.lfOutPrecision = 0;
     lf.lfClipPrecision = 0;
     lf.lfQuality = 2;
-    return Font::create(lf);
+    Font font = Font::create(lf);
+    if (font.isNull())
+        return std::nullopt;
+    return font;
 }
 
 void CHeaderFooter::Draw(const IntRect &sheet, const IntRect &page, int pageIndex, int pageCount, Dc &dc,

@@ -28,8 +28,8 @@ public:
     // The text with "%n" (page index + 1) and "%a" (page count) replaced;
     // any other "%" stays as it is.
     static std::string ExpandText(const std::string &text, int pageIndex, int pageCount);
-    // The record's face at a height in logical units; none when the face is
-    // not installed.
+    // The record's face at a height in logical units; a face that is not
+    // installed resolves as any face name does. None only without any face.
     std::optional<Font> CreateFont(int height, const CFontList &fonts) const;
     // Draws header and footer between the sheet's top and bottom edges and
     // the page's left and right edges (both rectangles in logical units).

@@ -172,9 +172,13 @@ public:
     CFontList *FileFontList = nullptr;
     DocDefaultAttributes DefaultAttributes;
     // After an open or a layout file read: every face of every part (of
-    // every kind, children of groups too) that this machine does not have
-    // becomes "ＭＳ 明朝", else the first installed face.
+    // every kind, children of groups too) and the header and footer face
+    // that this machine does not have becomes "ＭＳ 明朝", else the first
+    // installed face.
     void FixMissingFonts();
+    // The same for parts brought in from elsewhere (a parts file, the parts
+    // clipboard) before they join a label.
+    static void FixMissingFonts(const std::vector<CLbParts *> &parts);
 
     // ui::Document.
     bool OnNewDocument() override;

@@ -99,7 +99,43 @@ bool CVeskDoc::OnOpenDocument(const QString &path)
     return true;
 }
 
+namespace {
+
+// What a face this computer lacks becomes: "ＭＳ 明朝", or the first installed
+// face where not even that resolves.
+struct FaceRepair {
+    const CFontList *installed = DocServices::Get().InstalledFonts();
+    std::string fallback;
+    FaceRepair()
+    {
+        fallback = codepage::fromUnicodeLossy(strings::text(42047));
+        if (!IsInstalled(fallback) && installed && installed->GetCount() > 0)
+            fallback = installed->GetAt(0)->elfLogFont.faceName();
+    }
+    bool IsInstalled(const std::string &face) const
+    {
+        return (installed && installed->Find(face)) || fonts::isFaceInstalled(face);
+    }
+    bool Replaces(const std::string &face) const { return !face.empty() && !IsInstalled(face) && face != fallback; }
+};
+
+} // namespace
+
 void CVeskDoc::FixMissingFonts()
+{
+    std::vector<CLbParts *> parts;
+    for (auto *side : {&FrontPages, &BackPages})
+        for (auto &page : *side)
+            parts.insert(parts.end(), page->GetParts().begin(), page->GetParts().end());
+    FixMissingFonts(parts);
+    // The header and footer print in a face this computer has, like the
+    // labels; an empty name stands for "ＭＳ 明朝" and is left as it is.
+    const FaceRepair repair;
+    if (repair.Replaces(HeaderFontFace))
+        HeaderFontFace = repair.fallback;
+}
+
+void CVeskDoc::FixMissingFonts(const std::vector<CLbParts *> &parts)
 {
     // Property 1 gives every face a part names; kinds that keep the face of
     // their half-width text apart (art text, merge frames) give it as 15.
@@ -107,39 +143,28 @@ void CVeskDoc::FixMissingFonts()
     constexpr unsigned kFontNames = 1;
     constexpr unsigned kLatinFontNames = 15;
     std::vector<std::string> faces;
-    for (auto *side : {&FrontPages, &BackPages})
-        for (auto &page : *side)
-            for (CLbParts *part : page->GetParts())
-                for (unsigned id : {kFontNames, kLatinFontNames}) {
-                    std::vector<std::string> names;
-                    part->GetProperty(id, &names, nullptr);
-                    for (std::string &name : names)
-                        if (!name.empty() && std::find(faces.begin(), faces.end(), name) == faces.end())
-                            faces.push_back(std::move(name));
-                }
+    for (CLbParts *part : parts)
+        for (unsigned id : {kFontNames, kLatinFontNames}) {
+            std::vector<std::string> names;
+            part->GetProperty(id, &names, nullptr);
+            for (std::string &name : names)
+                if (!name.empty() && std::find(faces.begin(), faces.end(), name) == faces.end())
+                    faces.push_back(std::move(name));
+        }
     if (faces.empty())
         return;
-    const CFontList *installed = DocServices::Get().InstalledFonts();
-    auto isInstalled = [installed](const std::string &face) {
-        return (installed && installed->Find(face)) || fonts::isFaceInstalled(face);
-    };
-    const std::string mincho = codepage::fromUnicodeLossy(strings::text(42047));
-    std::string fallback = mincho;
-    if (!isInstalled(mincho) && installed && installed->GetCount() > 0)
-        fallback = installed->GetAt(0)->elfLogFont.faceName();
+    const FaceRepair repair;
     // A face this computer has is kept under the name the part gives it,
     // whatever name of it the file's own font list carries (a family has an
     // English and a Japanese name): the document keeps its typeface.
     FontReplacements list;
     for (const std::string &face : faces)
-        if (!isInstalled(face) && face != fallback)
-            list.push_back({face, fallback});
+        if (repair.Replaces(face))
+            list.push_back({face, repair.fallback});
     if (list.empty())
         return;
-    for (auto *side : {&FrontPages, &BackPages})
-        for (auto &page : *side)
-            for (CLbParts *part : page->GetParts())
-                part->SetProperty(kFontNames, &list, nullptr);
+    for (CLbParts *part : parts)
+        part->SetProperty(kFontNames, &list, nullptr);
 }
 
 bool CVeskDoc::DoSave(const QString &path, bool replace)

@@ -501,6 +501,11 @@ void CVeskDoc::DrawLabelOnSheet(Dc &dc, CLbPage *page, int mode, CLbEventDefine 
     }
     if (mode != 4) {
         dc.SelectClipRgn(nullptr);
+        // A tiled page shows its own piece only: the enlarged sheet's frame
+        // stops at the piece's edges as the piece does.
+        IntRect piece;
+        if (!label && printing && view && GetTileRect(view->TileSettings(), piece))
+            dc.IntersectClipRect(piece.left, piece.top, piece.right, piece.bottom);
         // The preview shows frames and guides only where the printer can
         // print them.
         if (preview && view->Metrics().valid) {
@@ -668,8 +673,12 @@ void CVeskDoc::DrawSheet(int side, Dc &dc, CLbEventDefine *host, SheetDrawView *
                                        tiled ? &tileRect : nullptr);
                 DrawLabelOnSheet(dc, page, 2, host, view, nullptr, 0);
             }
-            if (host && (printing || preview) && !opt.plotterJob && opt.printGuides)
+            if (host && (printing || preview) && !opt.plotterJob && opt.printGuides) {
+                const DcStateKeeper keep(dc);
+                if (tiled)
+                    dc.IntersectClipRect(tileRect.left, tileRect.top, tileRect.right, tileRect.bottom);
                 DrawLabelGuides(dc, page, CPointD(Sheet.width, Sheet.height));
+            }
             advance(LabelSelection && !markOf(0));
         }
     } else {
@@ -835,9 +844,13 @@ bool CVeskDoc::ApplyTiledPrintTransform(IntSize &ext, IntPoint &origin, bool pri
             uh = std::min(uh, k * (metrics.height - 6 * ov));
         }
     }
-    const double fx = uw / Sheet.width, fy = uh / Sheet.height;
-    if (!(fx > 0) || !(fy > 0))
+    // One scale across and down, the smaller: the sheet is enlarged as
+    // designed (a circle stays a circle), and each piece's cell is centred
+    // on the printable area with room left over on the longer side.
+    const double f = std::min(uw / Sheet.width, uh / Sheet.height);
+    if (!(f > 0))
         return false;
+    const double fx = f, fy = f;
     if (direct != (pageNumber != nullptr))
         return false;
     const IntSize old = ext;

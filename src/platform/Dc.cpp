@@ -1031,9 +1031,15 @@ bool Dc::TextOutW(int x, int y, const QString &text)
     const QPolygonF box{at(along, down - tm.tmAscent), at(along + w, down - tm.tmAscent),
                         at(along + w, down + tm.tmDescent), at(along, down + tm.tmDescent)};
     QPainterPath glyphs;
+    // Unseen glyphs carry the text of what only the outline draws.
+    const bool hidden = run && std::any_of(run->begin(), run->end(), [](const QtGlyph &g) { return g.hidden; });
     if (run) {
-        glyphs.addPolygon(box);
-        glyphs.closeSubpath();
+        if (hidden) {
+            glyphs = m_s.font.textPath(text, base.x(), base.y());
+        } else {
+            glyphs.addPolygon(box);
+            glyphs.closeSubpath();
+        }
         for (QtGlyph &g : *run)
             g.place *= m_xform;
     } else {
@@ -1119,6 +1125,12 @@ bool Dc::PolyTextOut(const std::vector<TextPiece> &pieces)
         }
         if (glyphs.empty())
             continue; // blanks: no ink, and no box in transparent mode
+        if (std::any_of(glyphs.begin(), glyphs.end(), [](const QtGlyph &g) { return g.hidden; })) {
+            // Its ink is its outline: as TextOut draws it.
+            send();
+            TextOutW(p.x, p.y, piece);
+            continue;
+        }
 
         if (run->empty())
             first = ToDevice(p.x, p.y);
@@ -1866,6 +1878,7 @@ uint64_t DcOpsFingerprint(const std::vector<DcOp> &ops)
                 f.Value(int(g.font.weight()));
                 f.Value(int(g.font.style()));
                 f.Value(g.index);
+                f.Value(g.hidden);
                 f.Transform(g.place);
             }
     }

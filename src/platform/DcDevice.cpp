@@ -8,6 +8,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -111,7 +112,7 @@ void DeviceDc::QueueGlyphs(const DcOp &op)
 {
     for (const QtGlyph &g : *op.glyphs) {
         const bool joins = m_run && m_run->clipOf.clipId == op.clipId && m_run->color == op.brush.color &&
-                           m_run->font == g.font && SameLinear(m_run->first, g.place);
+                           m_run->hidden == g.hidden && m_run->font == g.font && SameLinear(m_run->first, g.place);
         if (!joins) {
             FlushGlyphs();
             bool invertible = false;
@@ -123,6 +124,7 @@ void DeviceDc::QueueGlyphs(const DcOp &op)
             m_run->clipOf.clip = op.clip;
             m_run->clipOf.clipId = op.clipId;
             m_run->color = op.brush.color;
+            m_run->hidden = g.hidden;
             m_run->font = g.font;
             m_run->first = g.place;
             m_run->back = back;
@@ -144,7 +146,12 @@ void DeviceDc::FlushGlyphs()
         return;
     QPainter &p = Painter(run.clipOf);
     p.save();
-    p.setPen(ToQColor(run.color));
+    // An unseen run is text for searching and copying; its outline is the
+    // ink.
+    QColor color = ToQColor(run.color);
+    if (run.hidden)
+        color.setAlpha(0);
+    p.setPen(color);
     QGlyphRun glyphs;
     glyphs.setRawFont(run.font);
     glyphs.setGlyphIndexes(run.indexes);
@@ -209,10 +216,13 @@ void DeviceDc::Draw(const DcOp &op)
         return;
     if (KeepsAsGlyphs(op)) {
         QueueGlyphs(op);
-        if (op.stroke) {
+        // Unseen glyphs leave the ink to the outline, which the op's fill
+        // area is then.
+        const bool ink = std::any_of(op.glyphs->begin(), op.glyphs->end(), [](const QtGlyph &g) { return g.hidden; });
+        if (op.stroke || ink) {
             FlushGlyphs();
             DcOp outline = op;
-            outline.fill = false;
+            outline.fill = ink;
             outline.glyphs.reset();
             Paint(Painter(outline), outline);
         }

@@ -36,6 +36,7 @@ class PdfTextMap;
 struct DeviceGlyphRun {
     DcOp clipOf; // the clip of the run's first op (only the clip is used)
     COLORREF color = 0;
+    bool hidden = false; // text only, unseen
     QRawFont font;
     QTransform first, back;
     QList<quint32> indexes;

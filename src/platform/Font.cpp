@@ -145,6 +145,23 @@ struct Font::Data {
     mutable bool qtFaceKnown = false;
     mutable std::optional<QRawFont> qtFace;
     double qtScale() const { return double(face->info().unitsPerEm) / em; }
+    // A glyph drawn as text in a PDF file names its character only when
+    // the face maps the character to it: the synthetic bold is not the
+    // face's glyph, and the vertical form of a character is a glyph that no
+    // character names. Those carry the text in the face's plain glyph of
+    // the character, unseen, and their ink comes from their outline.
+    void hideIfNotOwn(const Glyph &g, char32_t ch, QtGlyph &out) const
+    {
+        if (g.upright) {
+            const uint32_t plain = face->glyphIndex(ch);
+            if (plain != 0 && plain != g.index) {
+                out.index = plain;
+                out.hidden = true;
+            }
+        }
+        if (bold)
+            out.hidden = true;
+    }
     void metricsOf(const Glyph &g, GLYPHMETRICS &gm) const;
     void outlineOf(const Glyph &g, NativeOutline &out) const;
 };
@@ -687,13 +704,14 @@ bool Font::qtGlyph(uint32_t code, QtGlyph &out) const
     if (!face)
         return false;
     std::lock_guard lock(Engine::instance().mutex());
-    const Data::Glyph g = m_d->glyph(unicodeOf(code), code > 0xFF);
+    const char32_t ch = unicodeOf(code);
+    const Data::Glyph g = m_d->glyph(ch, code > 0xFF);
     if (!g.shape || g.shape->contourEnds.empty())
         return false;
     const Affine &t = g.transform;
     const double k = m_d->qtScale();
-    out = QtGlyph{*face, g.index, QTransform(k, 0, 0, -k, 0, 0) * QTransform(t.a, t.b, t.c, t.d, t.e, t.f),
-                  unicodeOf(code)};
+    out = QtGlyph{*face, g.index, QTransform(k, 0, 0, -k, 0, 0) * QTransform(t.a, t.b, t.c, t.d, t.e, t.f), ch};
+    m_d->hideIfNotOwn(g, ch, out);
     return true;
 }
 
@@ -717,6 +735,7 @@ bool Font::qtGlyphs(const QString &text, double x, double y, std::vector<QtGlyph
             out.push_back(QtGlyph{*face, g.index,
                                   QTransform(k, 0, 0, -k, 0, 0) * QTransform(t.a, t.b, t.c, t.d, t.e, t.f) * place,
                                   char32_t(ch)});
+            m_d->hideIfNotOwn(g, char32_t(ch), out.back());
         }
         along += std::round(g.advance);
         sum += std::lround(g.advance);
@@ -729,7 +748,7 @@ bool Font::qtGlyphs(const QString &text, double x, double y, std::vector<QtGlyph
 const QRawFont *Font::QtFace() const
 {
     const QCoreApplication *app = QCoreApplication::instance();
-    if (!m_d || m_d->bold || !qobject_cast<const QGuiApplication *>(app) || QThread::currentThread() != app->thread())
+    if (!m_d || !qobject_cast<const QGuiApplication *>(app) || QThread::currentThread() != app->thread())
         return nullptr;
     std::lock_guard lock(Engine::instance().mutex());
     if (!m_d->qtFaceKnown) {

@@ -219,6 +219,12 @@ struct QtGlyph {
     uint32_t index = 0; // glyph in the face
     QTransform place;   // from the painter's glyph frame (y down) to where the glyph goes
     char32_t ch = 0;    // the character it shows, for the text layer of PDF files
+    // The glyph carries the text only and is not seen: what is drawn is not
+    // a glyph of the face (the synthetic bold, the vertical form of a
+    // character, which no character of the face names), so the ink is the
+    // outline, and this is the face's plain glyph of the character, which
+    // keeps the text searchable.
+    bool hidden = false;
 };
 
 // An immutable font: cheap to copy, shared between copies. A default-made
@@ -294,8 +300,7 @@ public:
 private:
     explicit Font(std::shared_ptr<const Data> d) : m_d(std::move(d)) {}
     static Font make(const LOGFONT &lf);
-    // Qt's face that is this font's face; null when there is none or the
-    // glyphs are not the face's own (synthetic bold).
+    // Qt's face that is this font's face; null when there is none.
     const QRawFont *QtFace() const;
     std::shared_ptr<const Data> m_d;
 };

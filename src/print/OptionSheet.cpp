@@ -1,6 +1,8 @@
 #include "print/OptionSheet.h"
 
 #include "document/VeskDoc.h"
+#include "foundation/widgets/FontComboBox.h"
+#include "platform/Codepage.h"
 #include "platform/DcDevice.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
@@ -11,7 +13,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -955,7 +956,7 @@ COptionHeader::COptionHeader(QWidget *parent) : ui::PropertyPage(QStringLiteral(
     auto *fg = new QGridLayout(font);
     auto *faceLabel = new QLabel(QStringLiteral("ﾌｫﾝﾄ(&F)"), font);
     fg->addWidget(faceLabel, 0, 0);
-    m_face = named(new QComboBox(font), 1151);
+    m_face = named(new CFontComboBox(font), 1151);
     faceLabel->setBuddy(m_face);
     m_face->setMinimumWidth(200);
     fg->addWidget(m_face, 0, 1);
@@ -994,12 +995,15 @@ bool COptionHeader::OnInitDialog()
     for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         m_size->addItem(QString::number(s));
     m_strSize = QString::asprintf("%.1f", m_dSize);
-    // Every installed face; a document's face that is not installed stays
-    // on the list, so confirming the page keeps the name the file has.
-    m_face->addItems(QFontDatabase::families());
-    if (m_face->findText(m_strFace) < 0)
-        m_face->insertItem(0, m_strFace);
-    m_face->setCurrentIndex(std::max(0, m_face->findText(m_strFace)));
+    // The faces under the names the program draws them by, as the text
+    // pages list them; a document's face that is not on the list stays
+    // there, so confirming the page keeps the name the document has.
+    m_face->EnumerateFonts();
+    m_face->FillFontList(false);
+    const std::string face = codepage::fromUnicodeLossy(m_strFace);
+    if (m_face->FindFaceName(face) < 0)
+        m_face->AddFontItemByCharset(2, nullptr, -1, face.c_str());
+    m_face->setCurrentIndex(std::max(0, m_face->FindFaceName(face)));
     for (QSpinBox *s : {m_headerSpin, m_footerSpin})
         s->setRange(0, DistanceLimit());
     Write();
@@ -1063,7 +1067,7 @@ bool COptionHeader::OnKillActive()
         return false;
     }
     if (m_face->currentIndex() >= 0)
-        m_strFace = m_face->currentText();
+        m_strFace = codepage::toUnicode(m_face->GetItemFaceName(m_face->currentIndex()));
     m_dSize = leadingDouble(m_strSize);
     return true;
 }

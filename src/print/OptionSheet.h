@@ -17,6 +17,7 @@
 
 class CVeskDoc;
 class CVeskView;
+class CFontComboBox;
 class QAbstractButton;
 class QComboBox;
 class QLabel;
@@ -194,7 +195,8 @@ public:
     int DistanceLimit() const; // mm
 
 private:
-    QComboBox *m_headerPos, *m_footerPos, *m_size, *m_face;
+    QComboBox *m_headerPos, *m_footerPos, *m_size;
+    CFontComboBox *m_face;
     QLineEdit *m_headerDist, *m_footerDist, *m_headerText, *m_footerText;
     QSpinBox *m_headerSpin, *m_footerSpin;
     QPushButton *m_colorButton;

@@ -298,8 +298,9 @@ QString CPrint::BuildSummary(const CVeskDoc &doc, const TilePrintSettings *tiles
         t += QStringLiteral("ﾌｯﾀ指定    \tあり\r\n");
     else
         t += QStringLiteral("ﾍｯﾀﾞﾌｯﾀ指定\tなし\r\n");
-    // One sheet over several printer pages is worth knowing before OK.
-    if (tiles && tiles->on)
+    // One sheet over several printer pages is worth knowing before OK; a
+    // sheet that cannot be tiled prints whole, whatever the setting says.
+    if (tiles && tiles->on && IsStandardSingleSheet(doc.Sheet))
         t += QStringLiteral("分割印刷    \t横%1×縦%2 (%3ページ)\r\n")
                  .arg(tiles->columns)
                  .arg(tiles->rows)

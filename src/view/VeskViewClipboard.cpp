@@ -267,6 +267,9 @@ bool CVeskView::PasteParts(const QByteArray &block)
     }
     if (list.parts.empty())
         return false;
+    // The block may come from another running copy, whose parts may name
+    // faces this computer lacks.
+    CVeskDoc::FixMissingFonts({list.parts.begin(), list.parts.end()});
     Host.PushUndo();
     for (CLbParts *p : CurPage->GetSelection())
         Host.DrawHandles(nullptr, p, 0, 1);

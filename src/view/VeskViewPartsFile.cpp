@@ -136,6 +136,9 @@ void CVeskView::LoadPartsFile(const QString &path)
     }
     if (contents.parts.parts.empty())
         return;
+    // Parts from another computer may name faces this one lacks: they join
+    // the label mended as an opened document is.
+    CVeskDoc::FixMissingFonts({contents.parts.parts.begin(), contents.parts.parts.end()});
 
     Host.PushUndo();
     for (CLbParts *p : CurPage->GetSelection()) {

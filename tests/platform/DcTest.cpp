@@ -4,15 +4,18 @@
 #include "platform/DcRaster.h"
 #include "platform/DcPaint.h"
 #include "platform/DcRecording.h"
+#include "platform/PdfTextMap.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 namespace {
@@ -557,67 +560,51 @@ TEST(DcDevice, PdfWriterIsAPrinterWithItsResolution)
     EXPECT_TRUE(dc.NewPage());
 }
 
-// PDF files keep text as text: the face is embedded, the words can be found
-// and copied, and each glyph lands where the outline would have been filled.
-TEST(DcDevice, PdfTextStaysTextWhereTheOutlinesWouldBe)
+namespace {
+
+// What a drawing gives as a PDF page: the text pdftotext finds, and how its
+// ink compares with the same drawing's filled outlines on a picture
+// (aliased fills and anti-aliased glyphs differ along the edges: a pixel
+// counts as misplaced only when the other picture has no ink next to it).
+struct PdfPage {
+    QString words;
+    int inked = 0, differ = 0;
+};
+
+PdfPage PrintedAndFilled(const std::function<void(Dc &)> &draw)
 {
-    auto draw = [](Dc &dc) {
-        dc.SetMapMode(MM_ANISOTROPIC); // 0.1 mm
-        dc.SetWindowExt(254, 254);
-        dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
-        dc.SetBkMode(TRANSPARENT);
-        dc.SetTextColor(RGB(0, 0, 0));
-        struct Line {
-            const char *face;
-            int escapement;
-            int x, y;
-            const char *text;
-        } lines[] = {
-            {"ＭＳ 明朝", 0, 100, 100, "山田 太郎 様"},
-            {"ＭＳ ゴシック", 300, 100, 500, "東京都千代田区"},
-            {"@ＭＳ ゴシック", 2700, 850, 100, "縦書きー１２３"},
-        };
-        for (const Line &l : lines) {
-            LOGFONT lf;
-            lf.lfHeight = -60;
-            lf.lfEscapement = lf.lfOrientation = l.escapement;
-            lf.lfCharSet = SHIFTJIS_CHARSET;
-            lf.setFaceName(codepage::fromUtf8(l.face).value());
-            dc.SelectFont(Font::create(lf));
-            EXPECT_TRUE(dc.TextOut(l.x, l.y, codepage::fromUtf8(l.text).value()));
-        }
-    };
+    PdfPage out;
     QTemporaryDir dir;
     const QString file = dir.filePath("t.pdf");
     {
-        QPdfWriter pdf(file);
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly))
+            return out;
+        PdfTextMap map(&f);
+        QPdfWriter pdf(&map);
         pdf.setResolution(150);
         pdf.setPageSize(QPageSize(QPageSize::A6));
         pdf.setPageMargins({});
         DeviceDc dc(&pdf);
-        ASSERT_TRUE(dc.DrawsGlyphs());
+        dc.NoteGlyphTextIn(&map);
+        EXPECT_TRUE(dc.DrawsGlyphs());
         draw(dc);
     }
     QProcess text;
     text.start("pdftotext", {file, "-"});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString words = QString::fromUtf8(text.readAllStandardOutput());
-    EXPECT_TRUE(words.contains(QString::fromUtf8("山田"))) << words.toStdString();
-    EXPECT_TRUE(words.contains(QString::fromUtf8("太郎"))) << words.toStdString();
-    for (const char *ch : {"千", "縦", "１"}) // turned lines come out a character at a time
-        EXPECT_TRUE(words.contains(QString::fromUtf8(ch))) << ch;
+    EXPECT_TRUE(text.waitForFinished(30000));
+    out.words = QString::fromUtf8(text.readAllStandardOutput());
     QProcess raster;
     raster.start("pdftoppm", {"-r", "150", "-gray", "-singlefile", file, dir.filePath("page")});
-    ASSERT_TRUE(raster.waitForFinished(30000));
+    EXPECT_TRUE(raster.waitForFinished(30000));
     const QImage page(dir.filePath("page.pgm"));
-    ASSERT_FALSE(page.isNull());
+    if (page.isNull())
+        return out;
     RasterDc outlines(page.width(), page.height(), 150, 150);
     outlines.SetPrinting(true);
     draw(outlines);
     outlines.End();
     const QImage &own = *outlines.ReadBackImage();
-    // Aliased fills and anti-aliased glyphs differ along the edges: a pixel
-    // counts as misplaced only when the other picture has no ink next to it.
     auto ink = [](const QImage &img, int x, int y) {
         return x >= 0 && y >= 0 && x < img.width() && y < img.height() && qGray(img.pixel(x, y)) < 128;
     };
@@ -628,14 +615,88 @@ TEST(DcDevice, PdfTextStaysTextWhereTheOutlinesWouldBe)
                     return true;
         return false;
     };
-    int inked = 0, differ = 0;
     for (int y = 0; y < page.height(); ++y)
         for (int x = 0; x < page.width(); ++x) {
-            inked += ink(own, x, y);
-            differ += (ink(own, x, y) && !near(page, x, y)) || (ink(page, x, y) && !near(own, x, y));
+            out.inked += ink(own, x, y);
+            out.differ += (ink(own, x, y) && !near(page, x, y)) || (ink(page, x, y) && !near(own, x, y));
         }
-    EXPECT_GT(inked, 2000);
-    EXPECT_LT(differ, inked / 100);
+    return out;
+}
+
+struct TextLine {
+    const char *face;
+    int escapement;
+    int x, y;
+    const char *text;
+    int weight = FW_NORMAL;
+};
+
+// Lines of text in 0.1 mm, each by TextOut or as the pieces of PolyTextOut.
+void DrawLines(Dc &dc, const std::vector<TextLine> &lines, bool pieces)
+{
+    dc.SetMapMode(MM_ANISOTROPIC); // 0.1 mm
+    dc.SetWindowExt(254, 254);
+    dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(0, 0, 0));
+    for (const TextLine &l : lines) {
+        LOGFONT lf;
+        lf.lfHeight = -60;
+        lf.lfEscapement = lf.lfOrientation = l.escapement;
+        lf.lfWeight = l.weight;
+        lf.lfCharSet = SHIFTJIS_CHARSET;
+        lf.setFaceName(codepage::fromUtf8(l.face).value());
+        dc.SelectFont(Font::create(lf));
+        const std::string text = codepage::fromUtf8(l.text).value();
+        if (pieces)
+            EXPECT_TRUE(dc.PolyTextOut({{l.x, l.y, text}}));
+        else
+            EXPECT_TRUE(dc.TextOut(l.x, l.y, text));
+    }
+}
+
+} // namespace
+
+// PDF files keep text as text: the face is embedded, the words can be found
+// and copied, and each glyph lands where the outline would have been filled.
+TEST(DcDevice, PdfTextStaysTextWhereTheOutlinesWouldBe)
+{
+    const PdfPage page = PrintedAndFilled([](Dc &dc) {
+        DrawLines(dc,
+                  {{"ＭＳ 明朝", 0, 100, 100, "山田 太郎 様"},
+                   {"ＭＳ ゴシック", 300, 100, 500, "東京都千代田区"},
+                   {"@ＭＳ ゴシック", 2700, 850, 100, "縦書きー１２３"}},
+                  false);
+    });
+    EXPECT_TRUE(page.words.contains(QString::fromUtf8("山田"))) << page.words.toStdString();
+    EXPECT_TRUE(page.words.contains(QString::fromUtf8("太郎"))) << page.words.toStdString();
+    for (const char *ch : {"千", "縦", "１"}) // turned lines come out a character at a time
+        EXPECT_TRUE(page.words.contains(QString::fromUtf8(ch))) << ch;
+    EXPECT_GT(page.inked, 2000);
+    EXPECT_LT(page.differ, page.inked / 100);
+}
+
+// The program's own bold (for faces without one) and the vertical forms of
+// small kana and the long vowel mark are no glyphs a character of the face
+// names: the page shows their outlines, and the text still reads as drawn,
+// by TextOut and by the pieces of PolyTextOut alike.
+TEST(DcDevice, PdfTextOfBoldAndVerticalFormsReadsAsDrawn)
+{
+    for (bool pieces : {false, true}) {
+        SCOPED_TRACE(pieces ? "PolyTextOut" : "TextOut");
+        const PdfPage page = PrintedAndFilled([pieces](Dc &dc) {
+            DrawLines(dc,
+                      {{"IPAGothic", 0, 50, 100, "BoldName太字", FW_BOLD},
+                       {"@IPAGothic", 2700, 850, 50, "トウキョウノースタワー"},
+                       {"@IPAGothic", 2700, 650, 50, "ショート", FW_BOLD}},
+                      pieces);
+        });
+        const QString words = QString(page.words).remove(QRegularExpression(QStringLiteral("\\s")));
+        for (const char *text : {"BoldName太字", "トウキョウノースタワー", "ショート"})
+            EXPECT_TRUE(words.contains(QString::fromUtf8(text))) << text << ": " << words.toStdString();
+        EXPECT_GT(page.inked, 2000);
+        EXPECT_LT(page.differ, page.inked / 100);
+    }
 }
 
 namespace {

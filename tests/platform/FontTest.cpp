@@ -575,7 +575,9 @@ TEST(FontNoto, WindowsNamesFallBackToNotoWithoutTheIpaFaces)
 }
 
 // The glyph handed to the painter for PDF files and printers must cover
-// exactly what the font's own outline covers, in every orientation.
+// exactly what the font's own outline covers, in every orientation; a
+// vertical form, which no character of the face names, is handed over as
+// the face's plain glyph of the character, unseen, for the text alone.
 TEST(FontQtGlyph, CoversTheSameAreaAsTheOutline)
 {
     struct Case {
@@ -597,6 +599,12 @@ TEST(FontQtGlyph, CoversTheSameAreaAsTheOutline)
         const Font font = Font::create(lf);
         QtGlyph glyph;
         ASSERT_TRUE(font.qtGlyph(code(c.ch), glyph));
+        const QList<quint32> plain = glyph.font.glyphIndexesForString(QString::fromUtf8(c.ch));
+        if (glyph.hidden) {
+            EXPECT_EQ(c.escapement, 2700) << "only a vertical form is not the face's own glyph";
+            EXPECT_EQ(plain, QList<quint32>{glyph.index});
+            continue;
+        }
         // Both in device orientation (y down), origin on the baseline.
         const QPainterPath own = font.textPath(QString::fromUtf8(c.ch));
         const QPainterPath qt = (glyph.place * QTransform(1, 0, 0, -1, 0, 0))
@@ -627,12 +635,17 @@ TEST(FontQtGlyph, CoversTheSameAreaAsTheOutline)
     }
 }
 
-TEST(FontQtGlyph, SyntheticBoldAndNullFontsKeepTheirOutlines)
+TEST(FontQtGlyph, SyntheticBoldIsAnUnseenGlyphAndNullFontsHaveNone)
 {
     QtGlyph glyph;
     EXPECT_FALSE(Font().qtGlyph(code("山"), glyph));
-    // The IPA faces have no bold of their own: the bold is synthetic.
-    EXPECT_FALSE(makeFont("ＭＳ ゴシック", -200, 0, FW_BOLD).qtGlyph(code("山"), glyph));
+    // The IPA faces have no bold of their own: the bold is synthetic, its
+    // outline the ink and the face's glyph the text.
+    ASSERT_TRUE(makeFont("ＭＳ ゴシック", -200, 0, FW_BOLD).qtGlyph(code("山"), glyph));
+    EXPECT_TRUE(glyph.hidden);
+    EXPECT_EQ(glyph.font.glyphIndexesForString(QString::fromUtf8("山")), QList<quint32>{glyph.index});
+    ASSERT_TRUE(makeFont("ＭＳ ゴシック", -200).qtGlyph(code("山"), glyph));
+    EXPECT_FALSE(glyph.hidden);
     // The space has no outline.
     EXPECT_FALSE(makeFont("ＭＳ ゴシック", -200).qtGlyph(code(" "), glyph));
 }

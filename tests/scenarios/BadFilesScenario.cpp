@@ -9,6 +9,7 @@
 #include "codeparts/LbFrameParts.h"
 #include "codeparts/LbNumberingParts.h"
 #include "document/VeskDoc.h"
+#include "document/ViewFileDialog.h"
 #include "support/SampleLayout.h"
 #include "support/Sjis.h"
 #include "textengine/ArtTextFixtures.h"
@@ -371,4 +372,58 @@ TEST_F(Scenario, ATextInAFaceThisComputerLacksIsLaidOutInItsReplacement)
         EXPECT_NEAR(a.position[size_t(i)], b.position[size_t(i)], 0.01);
     }
     opened->PackEditBuffer();
+}
+
+// Art text made on a computer that has its faces, brought in by
+// 部品呼び出し from a parts file and by pasting from the parts clipboard:
+// either way it joins the label in "ＭＳ 明朝" and is drawn at once, as an
+// opened document's art text is.
+TEST_F(Scenario, PartsBroughtInShowInAFaceThisComputerHas)
+{
+    ASSERT_TRUE(Start());
+    const std::string xy = Sjis("ＸＹ ゴシック"), latin = "XY Sans W3", mincho = Sjis("ＭＳ 明朝");
+    const QString parts = tmp.filePath("docs/art.pfb");
+    {
+        STEP("the parts file and the clipboard made where the faces are");
+        CLbArtTextParts *art = ArtText("ART", xy, latin, {-100, -50});
+        Page().AddPart(art);
+        Page().Select(art, 0);
+        ASSERT_TRUE(View()->SaveParts(parts));
+        ASSERT_TRUE(View()->CopySelection());
+        Page().RemoveAll();
+        ASSERT_TRUE(Parts().empty());
+    }
+    auto check = [&] {
+        const std::vector<CLbParts *> now = Parts();
+        ASSERT_EQ(now.size(), 1u);
+        CLbParts *art = now.front();
+        // 部品呼び出し groups what the file holds.
+        if (auto *group = dynamic_cast<CLbGroupParts *>(art)) {
+            ASSERT_EQ(group->GetChildren().size(), 1u);
+            art = group->GetChildren().front();
+        }
+        ASSERT_NE(dynamic_cast<CLbArtTextParts *>(art), nullptr);
+        EXPECT_EQ(FacesOf(*art), std::vector<std::string>{mincho});
+        QApplication::processEvents();
+        EXPECT_GT(InkOf(*View(), *art), 100);
+    };
+    {
+        STEP("部品呼び出し");
+        WhenModal([&](QWidget *w) {
+            auto *dlg = dynamic_cast<CViewFileDialog *>(w);
+            ASSERT_NE(dlg, nullptr);
+            dlg->FileChooser()->selectFile(parts);
+            static_cast<QDialog *>(dlg->FileChooser())->accept();
+        });
+        Menu(33029);
+        check();
+    }
+    {
+        STEP("貼り付け");
+        ASSERT_TRUE(Command(ui::ID_EDIT_UNDO));
+        ASSERT_TRUE(Parts().empty());
+        ASSERT_TRUE(Command(ui::ID_EDIT_PASTE));
+        check();
+    }
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }

@@ -15,6 +15,7 @@
 #include "../support/SampleLayout.h"
 #include "../support/Sjis.h"
 
+#include "app/ToolBars.h"
 #include "data/DataPrintDlg.h"
 #include "data/DataView.h"
 #include "parts/LbBackGround.h"
@@ -326,6 +327,67 @@ TEST_F(PrintingScenario, PrintedTextCopiesAsTypedInEveryFace)
     EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
 }
 
+// Names in bold (the IPA faces have none: the program draws them thicker)
+// and vertical text whose small kana and long vowel mark stand in the
+// face's vertical forms copy from the PDF as printed.
+TEST_F(PrintingScenario, BoldAndVerticalTextCopiesAsPrinted)
+{
+    ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
+    struct Case {
+        const char *text;
+        bool bold, vertical;
+        int size; // 0.1 pt
+        CRectD frame;
+    };
+    const Case cases[] = {{"太字の名前Bold", true, false, 160, {-400, -150, 400, 150}},
+                          {"グラントウキョウノースタワー", false, true, 70, {-60, -205, 60, 205}},
+                          {"ショートケーキ", true, true, 100, {-60, -205, 60, 205}}};
+    ASSERT_NO_FATAL_FAILURE(OpenDocument("text.VPF", [&](CVeskDoc &doc) {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case &c = cases[i];
+            // One a row, in the left column: pdftotext keeps the labels apart.
+            CLbPage &page = *doc.FrontPages[2 * i];
+            page.RemoveAll();
+            const TextDefaults defaults;
+            TEXTCONTENT content;
+            content.rect = c.frame;
+            content.layout = defaults.layout;
+            content.layout.SetDirection(c.vertical ? 0 : 1);
+            content.fillGrad = defaults.gradation;
+            content.shadowGrad = defaults.shadowGradation;
+            content.style = defaults.style;
+            content.style.SetSize(uint16_t(c.size));
+            content.style.SetJpnFace("IPAexGothic");
+            content.style.SetEngFace("IPAexGothic");
+            content.style.set<uint16_t>(ts::DecoJpn, c.bold ? 1 : 0);
+            content.style.set<uint16_t>(ts::DecoEng, c.bold ? 1 : 0);
+            auto *text = new CLbTextParts();
+            text->SetContent(nullptr, &content);
+            text->ReplaceText(Sjis(c.text));
+            page.AddPart(text);
+        }
+    }));
+    const QString pdf = PrintToPdf();
+    ASSERT_EQ(pdftools::Pages(pdf), 1) << pdftools::Info(pdf).toStdString();
+    const QString text = pdftools::Run("pdftotext", {pdf, "-"}).remove(QRegularExpression(QStringLiteral("\\s")));
+    for (const Case &c : cases)
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.text))) << c.text << ": " << text.toStdString();
+    // The text layer is unseen, and the outline still inks each label.
+    pdftools::Run("pdftoppm", {"-png", "-r", "100", "-f", "1", "-l", "1", "-singlefile", pdf, tmp.filePath("printed")});
+    const QImage printed(tmp.filePath("printed.png"));
+    ASSERT_FALSE(printed.isNull());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        // The label's box on the page, mm (2 columns of 6).
+        const double px = 100 / 25.4, x = 18.6, y = 21.5 + 42.3 * double(i);
+        int dark = 0;
+        for (int v = int(y * px); v < int((y + 42.3) * px); ++v)
+            for (int u = int(x * px); u < int((x + 86.4) * px); ++u)
+                dark += qGray(printed.pixel(u, v)) < 128;
+        EXPECT_GT(dark, 100) << cases[i].text;
+    }
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+}
+
 // A star outlined with mitred rings (フチ取り, つなぎ方 角, 3 mm) and its
 // shadow print with the sharp tips the screen shows: their 36° tips need a
 // miter of 3.2 line widths, within the limit of 6 the rings draw with.
@@ -539,13 +601,14 @@ TEST_F(PrintingScenario, TiledPagesCarryTheFrameAndMarksOfTheTilingPageOnly)
                     count += qGray(page.pixel(x, y)) < 128;
             return count;
         };
-        // The piece fills the page but for 9 mm all round: its frame runs
+        // The piece fills the page across but for 9 mm each side (and is
+        // centred down it, the sheet keeping its proportions): its frame runs
         // dotted along its right side, 9 mm in from the page's edge, where
         // the next piece joins (the paper's own frame lies on the sheet's
         // edges only), and its corner marks stand in the margin outside
         // its top-left corner.
         EXPECT_EQ(dark(200, 30, 202, 200) > 100, c.frame) << dark(200, 30, 202, 200);
-        EXPECT_EQ(dark(1, 1, 8, 8) > 20, c.marks) << dark(1, 1, 8, 8);
+        EXPECT_EQ(dark(1, 1, 8, 12) > 20, c.marks) << dark(1, 1, 8, 12);
     }
     EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
@@ -942,10 +1005,11 @@ TEST_F(PrintingScenario, ADiscPrintsAtItsSizeCentredOnTheDiscTraysPage)
 }
 
 // An A4 sheet, upright and turned, printed in 2 x 2 pieces with their frame
-// and crop marks on a queue that cannot print 3.5 mm at the left, 14.8 mm
-// at the top, 12.3 mm at the right and 7.1 mm at the bottom of A4: every
-// piece and its marks lie inside that area, up to its edges; the print
-// dialog says that the sheet prints in pieces.
+// and crop marks and the print dialog's solid paper frame on a queue that
+// cannot print 3.5 mm at the left, 14.8 mm at the top, 12.3 mm at the right
+// and 7.1 mm at the bottom of A4: every piece, its marks and the sheet's
+// frame lie inside that area, up to its edges across the narrower way and
+// centred the other; the print dialog says that the sheet prints in pieces.
 TEST_F(PrintingScenario, TiledPiecesAndTheirMarksStayInsideThePrintableArea)
 {
     PrivateCupsd cupsd;
@@ -1010,6 +1074,7 @@ TEST_F(PrintingScenario, TiledPiecesAndTheirMarksStayInsideThePrintableArea)
         Then([&](QWidget *w) {
             ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << w->windowTitle().toStdString();
             summary = ui::FindControl<QPlainTextEdit>(w, 1242)->toPlainText();
+            ClickBox(ui::FindControl<QAbstractButton>(w, 1627)); // 用紙枠 実線
             ClickButton(w, IDOK);
         });
         QFile::remove(cupsd.Output());
@@ -1040,17 +1105,27 @@ TEST_F(PrintingScenario, TiledPiecesAndTheirMarksStayInsideThePrintableArea)
                         bottom = std::max(bottom, (y + 1) * mm);
                     }
             // Inside, within a pixel; and the marks reach to within 2 mm of
-            // every edge (3 mm more where overlapping pieces draw them
-            // about the cut line inside the sheet's edge).
+            // both edges across the narrower way (3 mm more where
+            // overlapping pieces draw them about the cut line inside the
+            // sheet's edge). The sheet is enlarged as much both ways, so
+            // the other way leaves room, as much on either side.
             const double reach = c.overlap ? 3.5 : 2;
             EXPECT_GE(left, c.left - 0.3);
             EXPECT_GE(top, c.top - 0.3);
             EXPECT_LE(right, c.right + 0.3);
             EXPECT_LE(bottom, c.bottom + 0.3);
-            EXPECT_LT(left, c.left + reach);
-            EXPECT_LT(top, c.top + reach);
-            EXPECT_GT(right, c.right - reach);
-            EXPECT_GT(bottom, c.bottom - reach);
+            const bool across = (c.right - c.left) / (c.portrait ? 210 : 297) < (c.bottom - c.top) / (c.portrait ? 297 : 210);
+            if (across) {
+                EXPECT_LT(left, c.left + reach);
+                EXPECT_GT(right, c.right - reach);
+            } else {
+                EXPECT_LT(top, c.top + reach);
+                EXPECT_GT(bottom, c.bottom - reach);
+            }
+            if (!c.overlap) {
+                EXPECT_NEAR(left - c.left, c.right - right, 0.6);
+                EXPECT_NEAR(top - c.top, c.bottom - bottom, 0.6);
+            }
         }
     }
     ViewServices::Get().TileSettings() = TilePrintSettings();
@@ -1112,5 +1187,166 @@ TEST_F(PrintingScenario, HeaderAndFooterKeepClearOfTheEdgesOfAPdfFilesPage)
     EXPECT_GT(right, 0) << boxes.toStdString();
     EXPECT_LE(right, 595 - 4 * mm);
     EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// A header in a face picked from the ﾍｯﾀﾞ/ﾌｯﾀ page's own list prints in
+// that face; a document from another computer whose header face this one
+// lacks prints its header in ＭＳ 明朝.
+TEST_F(PrintingScenario, AHeaderPrintsInTheFaceChosenOrInOneThisComputerHas)
+{
+    ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
+    ViewServices::Get().TileSettings() = TilePrintSettings();
+    auto printedText = [](const QString &pdf) {
+        return pdftools::Run("pdftotext", {pdf, "-"}).remove(QRegularExpression(QStringLiteral("\\s")));
+    };
+    // Printing answers its save dialog as the user does; the open dialog
+    // takes the names the test gives.
+    const auto answerNames = app->fileDialogHook;
+    {
+        STEP("中央, FACEHEAD, IPA Gothic from the page's list");
+        QAction *a4 = MenuItem(*app->MainFrame(), CVeskPrintApp::ID_FILE_NEW_A4);
+        ASSERT_NE(a4, nullptr);
+        a4->trigger();
+        QApplication::processEvents();
+        ASSERT_NE(View(), nullptr);
+        QString chosen;
+        Then([&](QWidget *w) {
+            COptionSheet *sheet = ShowOptionPage(w, &COptionSheet::m_header);
+            ASSERT_NE(sheet, nullptr);
+            auto *position = ui::FindControl<QComboBox>(sheet->m_header, 1190);
+            position->setFocus();
+            QTest::keyClick(position, Qt::Key_Home);
+            QTest::keyClick(position, Qt::Key_Down);
+            QTest::keyClick(position, Qt::Key_Down);
+            ASSERT_EQ(position->currentText(), QStringLiteral("中央"));
+            auto *edit = ui::FindControl<QLineEdit>(sheet->m_header, 1191);
+            edit->setFocus();
+            QTest::keyClicks(edit, "FACEHEAD");
+            auto *face = ui::FindControl<QComboBox>(sheet->m_header, 1151);
+            int item = -1;
+            for (int i = 0; i < face->count() && item < 0; ++i)
+                if (face->itemText(i) == QStringLiteral("IPAGothic") || face->itemText(i) == QStringLiteral("IPAゴシック"))
+                    item = i;
+            ASSERT_GE(item, 0) << "IPA Gothic is not on the list";
+            face->setFocus();
+            QTest::keyClick(face, Qt::Key_Home);
+            for (int i = 0; i < item; ++i)
+                QTest::keyClick(face, Qt::Key_Down);
+            ASSERT_EQ(face->currentIndex(), item);
+            chosen = face->currentText();
+            sheet->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        ASSERT_TRUE(Command(32809)); // 印刷ｵﾌﾟｼｮﾝ
+        EXPECT_EQ(codepage::toUnicode(Doc()->HeaderFontFace), chosen);
+        const QString pdf = PrintToPdf();
+        ASSERT_EQ(pdftools::Pages(pdf), 1) << pdftools::Info(pdf).toStdString();
+        EXPECT_TRUE(printedText(pdf).contains(QStringLiteral("FACEHEAD"))) << printedText(pdf).toStdString();
+        const QString fonts = pdftools::Run("pdffonts", {pdf});
+        EXPECT_TRUE(fonts.contains(QStringLiteral("IPAGothic"))) << fonts.toStdString();
+    }
+    {
+        STEP("a document whose header face is missing here");
+        messages.answers = {IDNO}; // the layout before is not kept
+        app->fileDialogHook = answerNames;
+        ASSERT_NO_FATAL_FAILURE(OpenDocument("header.VPF", [](CVeskDoc &doc) {
+            doc.HeaderPosition = 1;
+            doc.HeaderText = "MISSINGHEAD";
+            doc.HeaderFontFace = "NoSuchFace Pro W9";
+        }));
+        EXPECT_EQ(Doc()->HeaderFontFace, Sjis("ＭＳ 明朝"));
+        const QString pdf = PrintToPdf();
+        EXPECT_TRUE(printedText(pdf).contains(QStringLiteral("MISSINGHEAD"))) << printedText(pdf).toStdString();
+    }
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// An A4 sheet with a square drawn on it, printed in 2 x 2 pieces on a queue
+// whose printable area is narrower for A4 than for its height: the pieces
+// are enlarged as much across as down (the square stays square), each
+// piece's cell centred on the printable area. Afterwards a label sheet,
+// which cannot be tiled, shows no tiling in the print dialog's summary.
+TEST_F(PrintingScenario, TiledPiecesKeepTheSheetsProportions)
+{
+    PrivateCupsd cupsd;
+    ASSERT_TRUE(cupsd.Start("vesk_margins", VESK_FIXTURES "/print/margins.ppd"));
+    ASSERT_TRUE(StartOn(cupsd.Socket()));
+    ViewServices::Get().TileSettings() = TilePrintSettings();
+    // The printable area of A4 on the queue, mm.
+    const double pl = 3.5, pt = 14.8, pr = 197.7, pb = 289.9;
+    QAction *a4 = MenuItem(*app->MainFrame(), CVeskPrintApp::ID_FILE_NEW_A4);
+    ASSERT_NE(a4, nullptr);
+    a4->trigger();
+    QApplication::processEvents();
+    ASSERT_NE(View(), nullptr);
+    Button(Frame().m_wndEditBar, 32884); // 四角形
+    Drag(-300, -300, 300, 300);
+    ASSERT_EQ(Parts().size(), 1u);
+    const CRectD square = Box(Parts().front());
+    ASSERT_LT(square.left, 0);
+    ASSERT_LT(square.top, 0);
+    Then([&](QWidget *w) {
+        COptionSheet *sheet = ShowOptionPage(w, &COptionSheet::m_print);
+        ASSERT_NE(sheet, nullptr);
+        ClickBox(ui::FindControl<QAbstractButton>(sheet->m_print, 2093)); // 分割印刷をする
+        for (unsigned id : {1065u, 1066u}) { // 縦, 横
+            auto *field = ui::FindControl<QLineEdit>(sheet->m_print, id);
+            ASSERT_TRUE(field->isEnabled());
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, "2");
+        }
+        sheet->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    ASSERT_TRUE(Command(32809)); // 印刷ｵﾌﾟｼｮﾝ
+    ASSERT_TRUE(ViewServices::Get().TileSettings().on);
+    Then([&](QWidget *w) {
+        ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << w->windowTitle().toStdString();
+        ClickBox(ui::FindControl<QAbstractButton>(w, 1626)); // 用紙枠 なし
+        ClickButton(w, IDOK);
+    });
+    QFile::remove(cupsd.Output());
+    ASSERT_NO_FATAL_FAILURE(PressCtrlP(app->MainFrame()));
+    const QByteArray bytes = cupsd.WaitForOutput();
+    ASSERT_FALSE(bytes.isEmpty()) << cupsd.Log().toStdString();
+    const QString pdf = tmp.filePath("square.pdf");
+    ASSERT_TRUE(pdftools::Save(pdf, bytes));
+    ASSERT_EQ(pdftools::Pages(pdf), 4) << pdftools::Info(pdf).toStdString();
+    pdftools::Run("pdftoppm", {"-png", "-r", "200", "-f", "1", "-l", "1", "-singlefile", pdf, tmp.filePath("piece")});
+    const QImage page(tmp.filePath("piece.png"));
+    ASSERT_FALSE(page.isNull());
+    // The top-left piece holds the square's top-left quarter: its ink, mm.
+    double left = 1e9, top = 1e9, right = -1, bottom = -1;
+    const double mm = 25.4 / 200;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 200) {
+                left = std::min(left, x * mm);
+                top = std::min(top, y * mm);
+                right = std::max(right, (x + 1) * mm);
+                bottom = std::max(bottom, (y + 1) * mm);
+            }
+    ASSERT_GT(right, left);
+    // Sheet units (0.1 mm from the sheet's centre) to the page: the cell of
+    // the piece, centred on (-525, -742.5), lands on the printable area's
+    // centre.
+    const double across = (right - left) / ((std::min(square.right, 0.0) - square.left) / 10);
+    const double down = (bottom - top) / ((std::min(square.bottom, 0.0) - square.top) / 10);
+    EXPECT_NEAR(down / across, 1.0, 0.01) << across << " across, " << down << " down";
+    EXPECT_NEAR(left, (pl + pr) / 2 + (square.left + 525) / 10 * across, 0.5);
+    EXPECT_NEAR(top, (pt + pb) / 2 + (square.top + 742.5) / 10 * across, 0.5);
+
+    STEP("a label sheet afterwards");
+    messages.answers = {IDNO}; // the sheet before is not saved
+    ASSERT_NO_FATAL_FAILURE(OpenSample("labels.VPF", false));
+    QString summary;
+    Then([&](QWidget *w) {
+        ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << w->windowTitle().toStdString();
+        summary = ui::FindControl<QPlainTextEdit>(w, 1242)->toPlainText();
+    });
+    ASSERT_NO_FATAL_FAILURE(PressCtrlP(app->MainFrame()));
+    EXPECT_FALSE(summary.isEmpty());
+    EXPECT_FALSE(summary.contains(QStringLiteral("分割印刷"))) << summary.toStdString();
+    ViewServices::Get().TileSettings() = TilePrintSettings();
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }

@@ -260,12 +260,12 @@ TEST_F(Scenario, VerticalPostcard)
         ASSERT_TRUE(Command(ui::ID_FILE_PRINT));
         ASSERT_TRUE(QFile::exists(pdf)) << messages.lastText().toStdString();
         EXPECT_EQ(pdftools::Pages(pdf), 1);
-        // Each frame's text read where the frame stands on the card. The
-        // dashes between the block numbers stand turned in vertical writing,
-        // and pdftotext leaves turned glyphs out.
+        // Each frame's text read where the frame stands on the card, the
+        // dashes between the block numbers too: they print in their
+        // vertical form and read as the dashes they are.
         const CPointD card = doc.GetLabelSize(&Page());
         EXPECT_EQ(TextIn(pdf, Box(postcode), card), QStringLiteral("1000005"));
-        EXPECT_EQ(TextIn(pdf, Box(address), card), QStringLiteral("東京都千代田区丸の内一二三"));
+        EXPECT_EQ(TextIn(pdf, Box(address), card), QStringLiteral("東京都千代田区丸の内一‐二‐三"));
         EXPECT_EQ(TextIn(pdf, Box(name), card), QStringLiteral("山田太郎"));
     }
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
