@@ -128,7 +128,10 @@ bool CVeskDoc::OnImportData()
     }
     SetModifiedFlag(true);
     UpdateAllViews(nullptr);
-    services.ShowDataWindow(*this);
+    // The data window's undo copies hold the records as they were before
+    // the file: one of them put back over the imported table would mix the
+    // two. The import starts the history afresh, as a data file read does.
+    services.ShowReplacedRecords(*this);
     if (result.notImported > 0)
         messageBox(QStringLiteral("データは%1件までしか読み込めません。\n%2件のデータは読み込まれませんでした。")
                        .arg(merge::kMaxRecords)

@@ -1,11 +1,15 @@
 // Leaving a text that is being typed by any other way than a click in the
 // layout: through the object list, with Esc, or with a command. The typing
 // ends before anything acts on the parts, an empty text goes without taking
-// the program with it, and the keys go where the user then looks.
+// the program with it, and the keys go where the user then looks. And a
+// data file imported into the records leaves nothing for the data window's
+// undo to mix into them.
 #include "Scenario.h"
 
 #include "app/MainFrame.h"
 #include "app/PartsDlgBar.h"
+#include "data/DataView.h"
+#include "data/ImportItemDlg.h"
 #include "platform/ui/Dialog.h"
 #include "textparts/LbTextParts.h"
 #include "view/VeskTextView.h"
@@ -13,6 +17,7 @@
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QFile>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QTest>
@@ -157,6 +162,59 @@ TEST_F(TypingEnded, TheListAndEscEndTheTypingAndTheKeysGoToTheLayout)
         KeyToFocus(Qt::Key_Delete);
         EXPECT_TRUE(Parts().empty());
     }
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// Records typed in the data window, then a CSV file imported over them:
+// Ctrl+Z in the data window has nothing to bring back from before the file.
+TEST_F(TypingEnded, UndoInTheDataWindowKeepsTheImportedRecords)
+{
+    Frame().activateWindow();
+    QApplication::setActiveWindow(&Frame());
+    Menu(kOpenDataWindow);
+    CDataView *data = nullptr;
+    for (ui::View *v : Doc()->GetViews())
+        if (auto *d = dynamic_cast<CDataView *>(v))
+            data = d;
+    ASSERT_NE(data, nullptr);
+    auto typeInCell = [&](int row, int column, const QString &text) {
+        const IntRect cell = data->GetCellRect(row, column);
+        QTest::mouseClick(data, Qt::LeftButton, {}, QPoint(cell.left + 5, cell.top + 5));
+        Type(text);
+        KeyToFocus(Qt::Key_Return);
+    };
+    auto columnA = [&] {
+        std::vector<std::string> out;
+        for (const auto &r : Doc()->Records)
+            out.push_back(std::string(r->Cell(0)));
+        return out;
+    };
+    for (int row = 0; row < 4; ++row)
+        typeInCell(row, 0, QStringLiteral("typed%1").arg(row));
+    ASSERT_EQ(columnA().size(), 4u);
+    ASSERT_TRUE(data->CanUndo());
+
+    const QString csv = tmp.filePath("docs/members.csv");
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Sato,Tokyo\r\nIto,Osaka\r\n");
+    }
+    WhenModal([&](QWidget *w) {
+        ASSERT_NE(dynamic_cast<CImportItemDlg *>(w), nullptr) << w->windowTitle().toStdString();
+        Press(w, IDOK);
+    });
+    fileAnswers = {csv};
+    ASSERT_TRUE(Command(kImportData));
+    const std::vector<std::string> imported = {"Sato", "Ito"};
+    ASSERT_EQ(columnA(), imported);
+
+    // The dialog gone, the main window is active again.
+    QApplication::setActiveWindow(&Frame());
+    data->setFocus();
+    EXPECT_FALSE(data->CanUndo());
+    KeyToFocus(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(columnA(), imported);
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
 
