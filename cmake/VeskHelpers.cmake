@@ -131,9 +131,11 @@ endfunction()
 # listed below measurably need longer: the barcode drawings (20 s, 110 s at
 # worst under load), the printer-driver extensions (12 s, 75 s) and the
 # code-part gallery, which renders every kind in a process of its own (50 s),
-# and the property-limits scenarios, which type eight values into every
+# the property-limits scenarios, which type eight values into every
 # number field of every sheet (10 to 17 s each, 160 s under the sanitizers
-# on a busy machine).
+# on a busy machine), and the command sweep, which gives every command of
+# the menus and bars in each editing state (about 3 minutes here, several
+# times that under the sanitizers).
 #
 # A listed suite also gets its limit as its CTest cost, so that it starts
 # before the others: a fresh checkout has no timings of earlier runs, and
@@ -146,7 +148,7 @@ set(VESK_SUITE_TIMEOUT 300)
 set(VESK_SLOW_SUITES_platform BarcodeDraw=900 DriverExtTest=600)
 set(VESK_SLOW_SUITES_codeparts CodePartGallery=900)
 set(VESK_SLOW_SUITES_scenarios LimitsOfTexts=600 LimitsOfFigures=600 LimitsOfCodes=600
-                               PrintingScenario=300)
+                               PrintingScenario=300 CommandSweep=1800)
 set(VESK_SLOW_SUITES_app PrintVerbTest=300)
 set(VESK_SLOW_SUITES_view ViewFixture=300)
 set(VESK_SLOW_SUITES_document VeskDocFile=300)

@@ -68,6 +68,9 @@ public:
     void OnAddressTool();
     // The design view of the active layout window, or null.
     CVeskView *ActiveDesignView() const;
+    // A command runs held open in the active design view (its own commands
+    // and those of the document, the application and this window alike).
+    bool OnCmdMsg(unsigned id, ui::CmdUI *ui) override;
     // A text is being edited in place in the active design view.
     bool TextPaneActive() const;
     // The pane of the text typed in the active design view, or null.

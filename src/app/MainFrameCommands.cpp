@@ -18,6 +18,8 @@
 #include <QProcess>
 #include <QTemporaryFile>
 
+#include <optional>
+
 namespace {
 constexpr unsigned ID_ENVIRONMENT_SETTINGS = 32861;
 constexpr unsigned ID_END_TEXT_EDIT = 32802;
@@ -52,6 +54,15 @@ CVeskView *CMainFrame::ActiveDesignView() const
 {
     ui::ChildFrame *child = MDIGetActive();
     return child ? dynamic_cast<CVeskView *>(child->GetActiveView()) : nullptr;
+}
+
+bool CMainFrame::OnCmdMsg(unsigned id, ui::CmdUI *ui)
+{
+    std::optional<CVeskView::CommandScope> running;
+    if (!ui)
+        if (CVeskView *view = ActiveDesignView())
+            running.emplace(*view);
+    return ui::MainFrame::OnCmdMsg(id, ui);
 }
 
 bool CMainFrame::TextPaneActive() const

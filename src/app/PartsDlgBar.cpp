@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimerEvent>
@@ -353,6 +354,26 @@ CLbParts *CPartsDlgBar::LivePart(int index) const
     return std::find(parts.begin(), parts.end(), part) != parts.end() ? part : nullptr;
 }
 
+bool CPartsDlgBar::EndTyping(bool relist)
+{
+    CVeskView *view = activeView ? activeView() : nullptr;
+    if (!view || !view->CurPage || !view->CurPage->m_pInPlaceEditPart)
+        return false;
+    // The user is choosing in the list: the text joins no selection.
+    view->EndTextEditing(false);
+    auto list = [this] {
+        CVeskView *shown = activeView ? activeView() : nullptr;
+        if (!Refresh() && shown && shown->CurPage)
+            SyncSelection(shown->CurPage);
+        NotifyChanged();
+    };
+    if (relist)
+        list();
+    else
+        QMetaObject::invokeMethod(this, list, Qt::QueuedConnection);
+    return true;
+}
+
 void CPartsDlgBar::SelectPartInView(CLbParts *part, bool select)
 {
     CVeskView *view = activeView ? activeView() : nullptr;
@@ -376,6 +397,8 @@ void CPartsDlgBar::OnSelectionChanged()
     for (int i = 0; i < n; ++i)
         now[size_t(i)] = m_list->item(i)->isSelected();
     if (m_bNotify) {
+        // Keys in the list while a text is typed: the typing ends first.
+        EndTyping(false);
         std::vector<bool> before = m_shownSelected;
         before.resize(size_t(n), false);
         for (int i = 0; i < n; ++i) {
@@ -400,6 +423,9 @@ void CPartsDlgBar::OnSelectionChanged()
 
 void CPartsDlgBar::OnItemChanged(QListWidgetItem *item)
 {
+    // A check box changed while a text is typed: the typing ends first.
+    if (m_bNotify)
+        EndTyping(false);
     const int index = m_list->row(item);
     CLbParts *part = m_bNotify ? LivePart(index) : nullptr;
     if (!part)
@@ -430,10 +456,13 @@ void CPartsDlgBar::OnItemChanged(QListWidgetItem *item)
 
 void CPartsDlgBar::OnDoubleClick(QListWidgetItem *item)
 {
+    if (EndTyping(true))
+        return;
     CVeskView *view = activeView ? activeView() : nullptr;
     CLbParts *part = LivePart(m_list->row(item));
     if (!view || !part || m_list->selectedItems().size() != 1)
         return;
+    CVeskView::CommandScope running(*view);
     if (!view->CurPage->IsSelected(part))
         SelectPartInView(part, true);
     if (!view->CurPage->GetSelection().empty())
@@ -442,6 +471,8 @@ void CPartsDlgBar::OnDoubleClick(QListWidgetItem *item)
 
 void CPartsDlgBar::OnContextMenu(const QPoint &at)
 {
+    if (EndTyping(true))
+        return;
     QMenu menu(window());
     const std::pair<const char *, unsigned> items[] = {
         {"切り取り(&T)", 57635}, {"コピー(&C)", 57634}, {"削除(&D)", 32785}, {nullptr, 0}, {"プロパティ...", 32870}};
@@ -501,12 +532,15 @@ void CPartsDlgBar::DropItem(int source, int y, int grabY)
     if (slot < 0)
         return;
     CLbParts *part = m_parts[size_t(source)];
+    if (EndTyping(true))
+        return;
     m_parts.erase(m_parts.begin() + source);
     m_parts.insert(m_parts.begin() + slot, part);
     RefillItemsInPlace();
     CVeskView *view = activeView ? activeView() : nullptr;
     if (!view || !view->CurPage)
         return;
+    CVeskView::CommandScope running(*view);
     std::vector<CLbParts *> order;
     for (CLbParts *p : m_parts)
         if (p)
@@ -594,6 +628,29 @@ bool CPartsDlgBar::eventFilter(QObject *watched, QEvent *event)
             EndDrag();
             return true;
         }
+        m_bPressEndedTyping = false;
+        if (CVeskView *view = activeView ? activeView() : nullptr;
+            view && view->CurPage && view->CurPage->m_pInPlaceEditPart) {
+            // A press while a text is typed ends the typing first, as a
+            // press in the view does, and then chooses in the list.
+            CLbParts *typed = view->CurPage->m_pInPlaceEditPart;
+            const int row = m_list->row(m_list->itemAt(e->position().toPoint()));
+            CLbParts *pressed = row >= 0 && row < int(m_parts.size()) ? m_parts[size_t(row)] : nullptr;
+            EndTyping(false);
+            const auto &parts = view->CurPage->GetParts();
+            if (std::find(parts.begin(), parts.end(), typed) == parts.end()) {
+                // The text was empty and went: its item leaves the list
+                // once the list is listed afresh, and the items below it
+                // move up. A press on its item chose nothing, and a double
+                // click after any such press might land on another item.
+                m_bPressEndedTyping = true;
+                if (!pressed || pressed == typed) {
+                    Refresh();
+                    NotifyChanged();
+                    return true;
+                }
+            }
+        }
         if (e->button() == Qt::LeftButton) {
             m_bPressed = true;
             m_pressPoint = e->position().toPoint();
@@ -631,6 +688,10 @@ bool CPartsDlgBar::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
+    case QEvent::MouseButtonDblClick:
+        if (m_bPressEndedTyping)
+            return true;
+        break;
     case QEvent::MouseButtonRelease: {
         auto *e = static_cast<QMouseEvent *>(event);
         if (m_bDragging && e->button() == Qt::LeftButton) {

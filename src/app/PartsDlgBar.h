@@ -88,6 +88,12 @@ private:
     // The part of entry index when the current label still holds it.
     CLbParts *LivePart(int index) const;
     void EndDrag();
+    // Ends the text typed in the active view before the list acts, as a
+    // press in the view does, without selecting the text; true when a text
+    // was being typed. The list shows the label as it is then at once with
+    // relist, else once the list's own notification has returned (its
+    // items stay where they are until then).
+    bool EndTyping(bool relist);
     void AutoScroll(int y);
 
     QListWidget *m_list = nullptr;
@@ -97,6 +103,9 @@ private:
     std::vector<bool> m_shownSelected;
     int m_bNotify = 1;
     int m_nViewActions = 0;
+    // A press ended the typing of an empty text, whose item goes: a double
+    // click that follows does nothing (the items may have moved under it).
+    bool m_bPressEndedTyping = false;
     // Dragging an item.
     bool m_bDragging = false;
     bool m_bPressed = false;

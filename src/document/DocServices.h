@@ -65,9 +65,9 @@ public:
     virtual QString InitialFileFolder() { return QString(); }
     // Imported data is shown: the data window opens or comes to the front.
     virtual void ShowDataWindow(CVeskDoc &) {}
-    // A data file replaced the records: the data window opens or comes to
-    // the front at its first cell, with nothing to undo into the records
-    // that went.
+    // A data file read or imported replaced the records: the data window
+    // opens or comes to the front at its first cell, with nothing to undo
+    // into the records that went.
     virtual void ShowReplacedRecords(CVeskDoc &doc) { ShowDataWindow(doc); }
 
     // The installed services (never null).

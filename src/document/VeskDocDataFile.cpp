@@ -143,7 +143,10 @@ bool CVeskDoc::OnImportData()
     }
     SetModifiedFlag(true);
     UpdateAllViews(nullptr);
-    services.ShowDataWindow(*this);
+    // The data window's undo copies hold the records as they were before
+    // the file: one of them put back over the imported table would mix the
+    // two. The import starts the history afresh, as a data file read does.
+    services.ShowReplacedRecords(*this);
     datafile::TellImportNotes(result);
     return true;
 }

@@ -135,8 +135,10 @@ public:
     void CommitPendingSnapshot(CLbParts *part);
     void DiscardPendingSnapshot();
     // Makes destination a copy of source: parts, selection, the part being
-    // edited and the background. With light, pictures are shared.
-    static void CopyLabel(CLbPage &destination, const CLbPage &source, int light);
+    // edited and the background. With light, pictures are shared. The parts
+    // in leaveOut are not copied.
+    static void CopyLabel(CLbPage &destination, const CLbPage &source, int light,
+                          const std::vector<CLbParts *> &leaveOut = {});
     // Whether an edited text part still equals the copy taken before.
     static bool SameEditedPart(CLbParts *part, CLbParts *copy);
 
@@ -145,7 +147,16 @@ public:
     // from the label and deleted, any other one listed and, with select,
     // selected. With commitSnapshot the pending undo copy is kept when the
     // text changed. Whether a part was being edited.
+    //
+    // While a command runs (between EnterCommand and LeaveCommand) the
+    // empty part is not deleted at once: the command may hold it among the
+    // parts it gathered before its undo copy ended the typing. It stays on
+    // the label, left out of every undo copy, until the outermost command
+    // has returned, and goes then unless it has text by then.
     bool EndInPlaceEditing(CLbPage *page, bool commitSnapshot, bool select = true);
+    void EnterCommand() { ++m_nCommandDepth; }
+    void LeaveCommand();
+    bool InCommand() const { return m_nCommandDepth > 0; }
     // Starts in-place editing of a part of the page as a double click does,
     // with the label copied for undo; false (the copy dropped) when the
     // part is not edited in place.
@@ -190,6 +201,19 @@ private:
     using UndoStep = std::vector<LabelCopy>;
     void TrimToDepth(std::list<UndoStep> &list);
     std::unique_ptr<CLbPage> SnapshotOf(const CLbPage &label, int light);
+    // The texts whose typing ended empty while a command ran, with their
+    // labels; RemoveEndedEmptyTexts deletes those still empty on a label
+    // of the document once no command runs.
+    struct EndedEmptyText {
+        CLbPage *page;
+        CLbParts *part;
+    };
+    std::vector<EndedEmptyText> m_endedEmpty;
+    std::vector<CLbParts *> EndedEmptyOn(const CLbPage &page) const;
+    void RemoveEndedEmptyTexts();
+    bool PageOfDocument(const CLbPage *page) const;
+    int m_nCommandDepth = 0;
+    bool m_bEndingForSnapshot = false;
     // Before a copy of the label is taken for a command: a text being typed
     // ends, its typing kept as a step of its own.
     void EndEditingBeforeSnapshot();

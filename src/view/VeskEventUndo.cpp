@@ -38,7 +38,8 @@ CVeskEvent::~CVeskEvent()
 
 // --- copies of a label ---
 
-void CVeskEvent::CopyLabel(CLbPage &destination, const CLbPage &source, int light)
+void CVeskEvent::CopyLabel(CLbPage &destination, const CLbPage &source, int light,
+                           const std::vector<CLbParts *> &leaveOut)
 {
     destination.RemoveAll();
     destination.m_pDocument = source.GetDocument();
@@ -49,6 +50,8 @@ void CVeskEvent::CopyLabel(CLbPage &destination, const CLbPage &source, int ligh
     const auto &parts = source.GetParts();
     // AddPart puts a part in front: add from the back to keep the order.
     for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+        if (std::find(leaveOut.begin(), leaveOut.end(), *it) != leaveOut.end())
+            continue;
         CLbParts *copy = (*it)->Clone(light);
         if (!copy)
             continue;
@@ -70,7 +73,9 @@ std::unique_ptr<CLbPage> CVeskEvent::SnapshotOf(const CLbPage &label, int light)
 {
     try {
         auto page = std::make_unique<CLbPage>(label.GetDocument());
-        CopyLabel(*page, label, light);
+        // A text whose typing ended empty is on its way out: undo must not
+        // bring it back.
+        CopyLabel(*page, label, light, EndedEmptyOn(label));
         return page;
     } catch (const std::bad_alloc &) {
         return nullptr;
@@ -157,8 +162,73 @@ void CVeskEvent::EndEditingBeforeSnapshot()
     // the command would take the typing with it. The text joins no
     // selection: the command works on the parts it was chosen for.
     CLbPage *page = m_pView ? m_pView->CurPage : nullptr;
-    if (page && page->m_pInPlaceEditPart && EndInPlaceEditing(page, true, false))
+    if (!page || !page->m_pInPlaceEditPart)
+        return;
+    // The caller is in the middle of its edit and may hold the text: an
+    // empty one waits until it has returned, even outside a command.
+    m_bEndingForSnapshot = true;
+    const bool ended = EndInPlaceEditing(page, true, false);
+    m_bEndingForSnapshot = false;
+    if (ended)
         ActivateView();
+    if (!m_endedEmpty.empty() && !InCommand())
+        if (CVeskView *view = m_pView)
+            QMetaObject::invokeMethod(view, [view] { view->Host.RemoveEndedEmptyTexts(); }, Qt::QueuedConnection);
+}
+
+void CVeskEvent::LeaveCommand()
+{
+    if (m_nCommandDepth > 0 && --m_nCommandDepth == 0)
+        RemoveEndedEmptyTexts();
+}
+
+std::vector<CLbParts *> CVeskEvent::EndedEmptyOn(const CLbPage &page) const
+{
+    std::vector<CLbParts *> out;
+    for (const EndedEmptyText &ended : m_endedEmpty)
+        if (ended.page == &page)
+            out.push_back(ended.part);
+    return out;
+}
+
+bool CVeskEvent::PageOfDocument(const CLbPage *page) const
+{
+    if (!m_pView || !page)
+        return false;
+    if (page == m_pView->CurPage)
+        return true;
+    if (CVeskDoc *doc = m_pView->GetDocument())
+        for (const auto *pages : {&doc->FrontPages, &doc->BackPages})
+            for (const auto &p : *pages)
+                if (p.get() == page)
+                    return true;
+    return false;
+}
+
+void CVeskEvent::RemoveEndedEmptyTexts()
+{
+    if (InCommand() || m_endedEmpty.empty())
+        return;
+    const std::vector<EndedEmptyText> ended = std::move(m_endedEmpty);
+    m_endedEmpty.clear();
+    bool removed = false;
+    for (const EndedEmptyText &e : ended) {
+        // The command may have deleted the part or replaced the labels:
+        // only a part still on a label of the document is looked at.
+        if (!PageOfDocument(e.page))
+            continue;
+        const auto &parts = e.page->GetParts();
+        if (std::find(parts.begin(), parts.end(), e.part) == parts.end())
+            continue;
+        if (e.page->m_pInPlaceEditPart == e.part || !e.part->IsEmpty())
+            continue;
+        e.part->Invalidate(this, 1);
+        AppServices::Get().RemovePart(e.part, false);
+        e.page->RemovePart(e.part, true);
+        removed = true;
+    }
+    if (removed)
+        UpdateAllViews(3, nullptr);
 }
 
 void CVeskEvent::MarkLabelEdited()
@@ -361,8 +431,12 @@ bool CVeskEvent::EndInPlaceEditing(CLbPage *page, bool commitSnapshot, bool sele
         CommitPendingSnapshot(part);
     part->Invalidate(this, 1);
     if (part->IsEmpty()) {
-        AppServices::Get().RemovePart(part, false);
-        page->RemovePart(part, true);
+        if (InCommand() || m_bEndingForSnapshot) {
+            m_endedEmpty.push_back({page, part});
+        } else {
+            AppServices::Get().RemovePart(part, false);
+            page->RemovePart(part, true);
+        }
     } else {
         if (select)
             page->Select(part, 0);

@@ -17,6 +17,7 @@
 #include "view/VeskEvent.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QStringList>
 
 #include <array>
@@ -118,6 +119,20 @@ public:
     // commands that act on the text before the view.
     CVeskTextView *TextPane = nullptr;
     bool OnCmdMsg(unsigned id, ui::CmdUI *ui) override;
+    // Holds a command of the view open while it lives (nested ones count
+    // once): a text whose typing the command ends empty is deleted only
+    // when the outermost one ends. The view may go during the command.
+    class CommandScope
+    {
+    public:
+        explicit CommandScope(CVeskView &view);
+        ~CommandScope();
+        CommandScope(const CommandScope &) = delete;
+        CommandScope &operator=(const CommandScope &) = delete;
+
+    private:
+        QPointer<CVeskView> m_view;
+    };
 
     // Clipboard, selection and object commands (VeskViewClipboard.cpp).
     // The selected parts of the current label, front-most first.
@@ -323,9 +338,9 @@ public:
     void OnRButtonDown(int flags, CPointD client);
     void OnKeyDown(int key, int repeat, int flags);
     void OnKeyUp(int key, int flags);
-    // Ends in-place editing of the current label's part and makes the
-    // select tool current.
-    void EndTextEditing();
+    // Ends in-place editing of the current label's part (selected unless
+    // it is empty or select is false) and makes the select tool current.
+    void EndTextEditing(bool select = true);
     // Command 32768 (Esc).
     void OnEscape();
     // The coordinates the status bar shows for a layout point (whole

@@ -29,6 +29,7 @@
 #include <QMimeData>
 
 #include <cstring>
+#include <optional>
 
 namespace {
 constexpr unsigned ID_PASTE_SPECIAL = 57639;
@@ -60,9 +61,23 @@ QImage WithMaskAsAlpha(QImage picture, const CDIB &dib)
 
 bool CVeskView::OnCmdMsg(unsigned id, ui::CmdUI *ui)
 {
+    std::optional<CommandScope> running;
+    if (!ui)
+        running.emplace(*this);
     if (TextPane && TextPane->OnCmdMsg(id, ui))
         return true;
     return ui::ScrollView::OnCmdMsg(id, ui);
+}
+
+CVeskView::CommandScope::CommandScope(CVeskView &view) : m_view(&view)
+{
+    view.Host.EnterCommand();
+}
+
+CVeskView::CommandScope::~CommandScope()
+{
+    if (m_view)
+        m_view->Host.LeaveCommand();
 }
 
 std::vector<CLbParts *> CVeskView::SelectedPartsFrontToBack() const

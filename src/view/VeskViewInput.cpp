@@ -462,11 +462,11 @@ void CVeskView::OnRButtonDown(int flags, CPointD client)
     ToolSet.OnRButtonDown(page, flags, p);
 }
 
-void CVeskView::EndTextEditing()
+void CVeskView::EndTextEditing(bool select)
 {
     CLbPage *page = CurPage;
     if (page && page->m_pInPlaceEditPart) {
-        Host.EndInPlaceEditing(page, true);
+        Host.EndInPlaceEditing(page, true, select);
         EndSnugTextFrame();
         Host.ActivateView();
     }
@@ -548,6 +548,8 @@ void CVeskView::OnEscape()
     }
     if (CurPage && CurPage->m_pInPlaceEditPart) {
         Host.EndInPlaceEditing(CurPage, true);
+        // The pane that had the keys is gone: the view takes them.
+        Host.ActivateView();
         return;
     }
     if (!SheetView) {

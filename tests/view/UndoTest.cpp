@@ -153,4 +153,54 @@ TEST_F(UndoFixture, SnapshotsSharePicturesByTheirUseCount)
     EXPECT_EQ(restored->GetImageItem()->m_useCount, 2);
 }
 
+// A command that holds the text being typed among its parts (chosen in the
+// object list while it was typed) ends the typing with its undo copy. An
+// empty text then stays until the command has returned, and goes after it:
+// the command never works on a deleted part, and undo does not bring the
+// empty text back.
+TEST_F(UndoFixture, AnEmptyTextWhoseTypingACommandEndsGoesOnlyAfterTheCommand)
+{
+    const struct {
+        const char *what;
+        unsigned id;
+        int figuresSelected;
+    } cases[] = {
+        {"水平反転", 32835, 0},
+        {"垂直反転", 32849, 0},
+        {"水平等間隔", 32836, 2},
+        {"垂直等間隔", 32850, 2},
+        {"ラベルに合わせる", 32988, 0},
+        {"文字にフィットさせる", 33025, 0},
+        {"左右中央", 32834, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        delete view;
+        delete doc;
+        OpenWithPart();
+        CLbParts *second = sample::Figure(0, 300, 200, 400, 300, RGB(200, 200, 200));
+        view->CurPage->AddPart(second);
+        CLbTextParts *typed = TextPart("").release();
+        view->CurPage->AddPart(typed);
+        ASSERT_TRUE(view->Host.BeginPartEditing(view->CurPage, typed));
+        ASSERT_EQ(view->CurPage->m_pInPlaceEditPart, typed);
+        CLbParts *figures[] = {part, second};
+        for (int i = 0; i < c.figuresSelected; ++i)
+            view->CurPage->Select(figures[i], 1);
+        view->CurPage->Select(typed, 0);
+        ui::CmdUI state(c.id);
+        view->OnCmdMsg(c.id, &state);
+        ASSERT_TRUE(state.m_enabled);
+
+        view->OnCmdMsg(c.id, nullptr);
+        EXPECT_EQ(view->CurPage->m_pInPlaceEditPart, nullptr);
+        EXPECT_EQ(view->CurPage->GetParts().size(), 2u);
+        for (CLbParts *p : view->CurPage->GetParts())
+            EXPECT_EQ(dynamic_cast<CLbTextParts *>(p), nullptr);
+        ASSERT_EQ(view->Host.UndoCount(), 1u);
+        Undo();
+        EXPECT_EQ(view->CurPage->GetParts().size(), 2u);
+    }
+}
+
 } // namespace
