@@ -961,6 +961,39 @@ TEST_F(AppFixture, AFileOpenInAnotherCopyIsSaidToBeSo)
     EXPECT_FALSE(QFile::exists(lock));
 }
 
+// A named pipe, or a folder, where the file's lock would go: the file opens
+// and saves under another name at once, without a lock and without a word.
+TEST_F(AppFixture, ASpecialFileAtTheLockPlaceIsLeftAlone)
+{
+    Start();
+    app->OnFileNewA4();
+    ASSERT_TRUE(Active()->DoSave(Path("piped.VPF")));
+    app->CloseAllDocuments(true);
+    const Fifo lockPipe(Path(".piped.VPF.lock"));
+    ASSERT_TRUE(lockPipe.Made());
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(".saved.VPF.lock"));
+    const Fifo saveAsPipe(Path(".other.VPF.lock"));
+    ASSERT_TRUE(saveAsPipe.Made());
+
+    messages.shown.clear();
+    ASSERT_NE(app->OpenDocumentFile(Path("piped.VPF")), nullptr);
+    CVeskDoc *doc = Active();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(lockPipe.Opened(), 0);
+    QAction *saveAs = MenuItem(*app->MainFrame(), ui::ID_FILE_SAVE_AS);
+    ASSERT_NE(saveAs, nullptr);
+    for (const char *name : {"saved.VPF", "other.VPF"}) {
+        saveAnswers << Path(name);
+        saveAs->trigger();
+        EXPECT_EQ(doc->GetPathName(), Path(name));
+        EXPECT_TRUE(QFile::exists(Path(name))) << name;
+    }
+    EXPECT_EQ(saveAsPipe.Opened(), 0);
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    app->CloseAllDocuments(true);
+    EXPECT_TRUE(QFileInfo(Path(".saved.VPF.lock")).isDir());
+}
+
 TEST_F(AppFixture, PlacementsRoundTripThroughTheProfile)
 {
     Start();
