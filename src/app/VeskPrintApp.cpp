@@ -273,6 +273,7 @@ bool CVeskPrintApp::CreateMainFrame()
     m_palette.Reset();
     m_palette.Load(PaletteColors::StandingFile(m_folders.userData));
     m_palette.userDataFolder = m_folders.userData;
+    m_paletteAsKept = m_palette.entries;
     // Caches go to the user's cache folder, never beside the shipped data:
     // an installed program cannot write there.
     if (m_folders.cache.isEmpty())
@@ -516,10 +517,16 @@ int CVeskPrintApp::ExitInstance()
 
 bool CVeskPrintApp::SavePalette()
 {
+    // Another copy of the program may have saved its own change since this
+    // one read the file: an unchanged palette is not written over it.
+    if (m_palette.entries == m_paletteAsKept)
+        return true;
     const QString path = PaletteColors::StandingFile(m_folders.userData);
     QString error;
-    if (m_palette.Save(path, &error))
+    if (m_palette.Save(path, &error)) {
+        m_paletteAsKept = m_palette.entries;
         return true;
+    }
     messageBox(QStringLiteral("パレットファイル %1 を保存できませんでした。\n%2").arg(path, error),
                MB_OK | MB_ICONEXCLAMATION, DialogParent());
     return false;

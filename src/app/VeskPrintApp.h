@@ -303,11 +303,15 @@ public:
     // window is made and closed at exit; the address searches use it.
     ZIPQUERY m_zipQuery;
     // The attributes new text parts start with: read from the settings when
-    // the main window is made, written back when the program ends.
+    // the main window is made, written back when they change and when the
+    // program ends.
     TextDefaults m_textDefaults;
     // The attributes new lines, figures and curves start with; written to
     // the settings whenever they change.
     FigureDefaults m_figureDefaults;
+    // Both sets of defaults as the settings held them when read or last
+    // written, value by value (a profile in memory).
+    std::unique_ptr<Profile> m_defaultsAsKept;
 
     const CommandLineInfo &CommandLine() const { return m_cmdInfo; }
     // Posts the start command, once: the splash window calls it as it
@@ -324,8 +328,9 @@ public:
     // of the user's data folder when the main frame is made; written back
     // at exit.
     PaletteColors &Palette() { return m_palette; }
-    // Writes the palette to Vesk.pal; false after a message when it could
-    // not (the old file is kept).
+    // Writes the palette to Vesk.pal when it changed since it was read or
+    // last written; false after a message when it could not (the old file
+    // is kept).
     bool SavePalette();
     // Which property sheet each part kind opens; the libraries of property
     // pages register their kinds here at start-up.
@@ -367,6 +372,8 @@ private:
     // whenever the holiday dialog is confirmed.
     HolidayTable m_holidays;
     PaletteColors m_palette;
+    // The palette as Vesk.pal held it when read or last written.
+    PaletteColors::Table m_paletteAsKept = PaletteColors::Defaults();
     PartSheetRegistry m_partSheets;
     DocServices *m_pPreviousServices = nullptr;
 

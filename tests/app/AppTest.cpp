@@ -961,6 +961,59 @@ TEST_F(AppFixture, AFileOpenInAnotherCopyIsSaidToBeSo)
     EXPECT_FALSE(QFile::exists(lock));
 }
 
+// Two copies of the program under one account: the one that changed neither
+// its palette nor its defaults of new parts leaves what the other saved.
+TEST(TwoCopies, AnUnchangedCopyLeavesTheOthersPaletteAndDefaults)
+{
+    QTemporaryDir dir;
+    const QString layout = dir.filePath("labels.VPF");
+    {
+        CVeskDoc doc;
+        doc.m_bAutoDelete = false;
+        sample::MakeTwelveLabels(doc, 1);
+        ASSERT_TRUE(doc.SaveFile(layout, DOCMODE_DOCUMENT));
+    }
+    QProcess copy;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", dir.path());
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    env.insert("XDG_DATA_HOME", dir.filePath("data"));
+    env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
+    copy.setProcessEnvironment(env);
+    copy.start(QCoreApplication::applicationDirPath() + "/vesk", {"--no-splash", layout});
+    // Running, with the layout open (its lock made).
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(dir.filePath(".labels.VPF.lock")) && copy.state() != QProcess::NotRunning &&
+           waited.elapsed() < 120000)
+        copy.waitForFinished(100);
+    ASSERT_TRUE(QFile::exists(dir.filePath(".labels.VPF.lock")));
+
+    // The other copy saves its changes meanwhile.
+    const QString palette = PaletteColors::StandingFile(dir.filePath("data/Mirtal/Vesk"));
+    PaletteColors theirs;
+    theirs[0] = RGB(1, 2, 3);
+    ASSERT_TRUE(theirs.Save(palette));
+    const QString ini = dir.filePath("config/PELOR SYSTEMS/Vesk.ini");
+    {
+        Profile other(ini);
+        other.WriteProfileInt("Settings", "TextLineSpacing", 40);
+        ASSERT_TRUE(other.sync());
+    }
+
+    ::kill(pid_t(copy.processId()), SIGTERM);
+    ASSERT_TRUE(copy.waitForFinished(120000));
+    EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
+    PaletteColors back;
+    ASSERT_TRUE(back.Load(palette));
+    EXPECT_EQ(back[0], RGB(1, 2, 3));
+    Profile after(ini);
+    EXPECT_EQ(after.GetProfileInt("Settings", "TextLineSpacing", 0), 40);
+    // What the copy itself keeps is still written.
+    EXPECT_FALSE(after.GetProfileString("Settings", "WindowsPosition").empty());
+}
+
 // A named pipe, or a folder, where the file's lock would go: the file opens
 // and saves under another name at once, without a lock and without a word.
 TEST_F(AppFixture, ASpecialFileAtTheLockPlaceIsLeftAlone)
