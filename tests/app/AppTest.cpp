@@ -835,23 +835,49 @@ TEST_F(AppFixture, EndingTheSessionOrSigtermAsksAboutTheModifiedLayout)
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(frame->isVisible());
 
-    messages.answers = {IDCANCEL};
-    ASSERT_EQ(::raise(SIGTERM), 0);
-    eventsUntil([&] { return messages.shown.size() == 2; });
-    ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("変更を保存しますか")));
-    EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(Active(), doc);
-    EXPECT_TRUE(doc->IsModified());
+    // A closed terminal (SIGHUP) asks as SIGTERM does.
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        const size_t asked = messages.shown.size();
+        messages.answers = {IDCANCEL};
+        ASSERT_EQ(::raise(signal), 0);
+        eventsUntil([&] { return messages.shown.size() == asked + 1; });
+        ASSERT_EQ(messages.shown.size(), asked + 1) << signal;
+        EXPECT_TRUE(messages.lastText().contains(QStringLiteral("変更を保存しますか")));
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(Active(), doc);
+        EXPECT_TRUE(doc->IsModified());
+    }
 
     messages.answers = {IDYES};
     saveAnswers << Path("kept.VPF");
-    ASSERT_EQ(::raise(SIGTERM), 0);
+    ASSERT_EQ(::raise(SIGHUP), 0);
     eventsUntil([&] { return !frame->isVisible(); });
     EXPECT_FALSE(frame->isVisible());
-    EXPECT_EQ(messages.shown.size(), 3u);
+    EXPECT_EQ(messages.shown.size(), 4u);
     EXPECT_TRUE(QFile::exists(Path("kept.VPF")));
     EXPECT_EQ(app->ActiveLayoutDocument(), nullptr);
+}
+
+// Started with nohup, the program is left running when its terminal closes:
+// SIGHUP stays ignored, and nothing is asked.
+TEST_F(AppFixture, AClosedTerminalLeavesAProgramStartedWithNohup)
+{
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ASSERT_EQ(::sigaction(SIGHUP, &ignore, &previous), 0);
+    Start();
+    app->OnFileNewA4();
+    Active()->SetModifiedFlag(true);
+    ASSERT_EQ(::raise(SIGHUP), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    EXPECT_TRUE(app->MainFrame()->isVisible());
+    app->CloseAllDocuments(true);
+    app.reset();
+    struct sigaction after = {};
+    ::sigaction(SIGHUP, &previous, &after);
+    EXPECT_EQ(after.sa_handler, SIG_IGN);
 }
 
 // Two programs save the same file: the second is asked before it writes
@@ -959,6 +985,42 @@ TEST_F(AppFixture, AFileOpenInAnotherCopyIsSaidToBeSo)
     EXPECT_TRUE(QFile::exists(lock));
     app->CloseAllDocuments(true);
     EXPECT_FALSE(QFile::exists(lock));
+}
+
+// The session's request to save asks; いいえ keeps the change unsaved and
+// the program running. The session manager's order to end (a quit event)
+// then closes the layout without asking again, unless it changed since.
+TEST_F(AppFixture, TheSessionsEndDoesNotAskAgainAboutALayoutAnsweredNo)
+{
+    Start();
+    app->OnFileNewA4();
+    CVeskDoc *doc = Active();
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(true);
+    CMainFrame *frame = app->MainFrame();
+    messages.answers = {IDNO};
+    EXPECT_TRUE(app->OnEndSession(true));
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(frame->isVisible());
+    ASSERT_EQ(Active(), doc);
+    EXPECT_TRUE(doc->IsModified());
+
+    // Changed after the answer: asked again, and a cancel keeps it all.
+    doc->SetModifiedFlag(true);
+    messages.answers = {IDCANCEL};
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_TRUE(frame->isVisible());
+    ASSERT_EQ(Active(), doc);
+
+    messages.answers = {IDNO};
+    EXPECT_TRUE(app->OnEndSession(true));
+    EXPECT_EQ(messages.shown.size(), 3u);
+    QCoreApplication::sendEvent(qApp, &quit);
+    EXPECT_EQ(messages.shown.size(), 3u) << messages.lastText().toStdString();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(app->ActiveLayoutDocument(), nullptr);
 }
 
 // Two copies of the program under one account: the one that changed neither
