@@ -305,7 +305,7 @@ void CMainFrame::SaveWindowPlacements(const ui::WindowPlacement &main)
 
 bool CMainFrame::OnClose()
 {
-    return ui::MainFrame::OnClose();
+    return m_app.SaveAllModifiedOnClose();
 }
 
 void CMainFrame::closeEvent(QCloseEvent *event)

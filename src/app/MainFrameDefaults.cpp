@@ -13,13 +13,61 @@
 #include "textparts/TextAttrSet.h"
 #include "view/VeskView.h"
 
+#include "platform/Profile.h"
+
 #include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Both sets of defaults as profile values, in a profile in memory.
+std::unique_ptr<Profile> DefaultsAsValues(TextDefaults text, FigureDefaults figure)
+{
+    auto values = std::make_unique<Profile>();
+    LoadSaveTextDefaults(*values, text, true);
+    LoadSaveFigureDefaults(*values, figure, true);
+    return values;
+}
+
+bool SameValue(const Profile &a, const Profile &b, const std::string &section, const std::string &entry)
+{
+    std::vector<uint8_t> binaryA, binaryB;
+    const bool isBinary = a.GetProfileBinary(section, entry, binaryA);
+    if (isBinary != b.GetProfileBinary(section, entry, binaryB))
+        return false;
+    if (isBinary)
+        return binaryA == binaryB;
+    return b.HasProfileValue(section, entry) &&
+           a.GetProfileString(section, entry) == b.GetProfileString(section, entry);
+}
+
+} // namespace
 
 void CMainFrame::LoadSaveDefaults(bool store)
 {
     Profile &profile = m_app.GetProfile();
-    LoadSaveTextDefaults(profile, m_app.m_textDefaults, store);
-    LoadSaveFigureDefaults(profile, m_app.m_figureDefaults, store);
+    if (!store) {
+        LoadSaveTextDefaults(profile, m_app.m_textDefaults, false);
+        LoadSaveFigureDefaults(profile, m_app.m_figureDefaults, false);
+        m_app.m_defaultsAsKept = DefaultsAsValues(m_app.m_textDefaults, m_app.m_figureDefaults);
+        return;
+    }
+    // Only the values that changed here are written: another copy of the
+    // program under the same account may have changed the others since this
+    // one read them, and the settings file keeps what each copy wrote.
+    std::unique_ptr<Profile> now = DefaultsAsValues(m_app.m_textDefaults, m_app.m_figureDefaults);
+    for (const char *section : {"Settings", "TextStyle"})
+        for (const std::string &entry : now->GetProfileEntries(section)) {
+            if (m_app.m_defaultsAsKept && SameValue(*now, *m_app.m_defaultsAsKept, section, entry))
+                continue;
+            std::vector<uint8_t> binary;
+            if (now->GetProfileBinary(section, entry, binary))
+                profile.WriteProfileBinary(section, entry, binary.data(), binary.size());
+            else
+                profile.WriteProfileString(section, entry, now->GetProfileString(section, entry));
+        }
+    m_app.m_defaultsAsKept = std::move(now);
 }
 
 void CMainFrame::SetDefaultLineParam(const PENPARAM &pen)

@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QApplication>
 #include <QFileDialog>
 #include <QStandardPaths>
@@ -155,6 +156,7 @@ CVeskPrintApp::CVeskPrintApp(Profile &profile, CommandLineInfo cmdInfo)
 CVeskPrintApp::~CVeskPrintApp()
 {
     QObject::disconnect(m_sessionConnection);
+    m_sessionEndFilter.reset();
     m_termination.reset();
     CloseAllDocuments(true);
     delete m_pMainFrame;
@@ -273,6 +275,7 @@ bool CVeskPrintApp::CreateMainFrame()
     m_palette.Reset();
     m_palette.Load(PaletteColors::StandingFile(m_folders.userData));
     m_palette.userDataFolder = m_folders.userData;
+    m_paletteAsKept = m_palette.entries;
     // Caches go to the user's cache folder, never beside the shipped data:
     // an installed program cannot write there.
     if (m_folders.cache.isEmpty())
@@ -336,9 +339,55 @@ void CVeskPrintApp::ShowTextDefaultsOnFontBar()
                                          points);
 }
 
+namespace {
+
+// The session manager's order to end (after the session was saved) reaches
+// the program as a quit event on the application object. onEnd returns
+// whether it took the event.
+class SessionEndFilter : public QObject
+{
+public:
+    explicit SessionEndFilter(std::function<bool()> onEnd) : m_onEnd(std::move(onEnd)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return watched == qApp && event->type() == QEvent::Quit && m_onEnd();
+    }
+
+private:
+    std::function<bool()> m_onEnd;
+};
+
+} // namespace
+
 bool CVeskPrintApp::InitInstance()
 {
     SetSplashEnabled(m_cmdInfo.showSplash);
+    // Ending the session, a kill or a closed terminal asks about the
+    // documents as the close command does; the session manager's requests
+    // to save ask about them without closing. The signals are caught before
+    // any window shows: a session ending just then must not end the program
+    // on the spot. The print verbs have no window to ask from: there the
+    // signals end the program as before.
+    if (m_cmdInfo.shellCommand != CommandLineInfo::FilePrint &&
+        m_cmdInfo.shellCommand != CommandLineInfo::FilePrintTo) {
+        m_termination = std::make_unique<ui::TerminationRequests>([this] { OnQuitRequest(); });
+        m_sessionConnection = QObject::connect(
+            qApp, &QGuiApplication::commitDataRequest, qApp,
+            [this](QSessionManager &manager) {
+                // Asking leave to interact makes the session manager wait
+                // for the program's turn: only when there is something to ask.
+                const bool anyModified = std::any_of(
+                    GetDocTemplates().begin(), GetDocTemplates().end(), [](const auto &t) {
+                        return std::any_of(t->GetDocuments().begin(), t->GetDocuments().end(),
+                                           [](const ui::Document *d) { return d->IsModified(); });
+                    });
+                if (anyModified && !OnEndSession(manager.allowsInteraction()))
+                    manager.cancel();
+            },
+            Qt::DirectConnection);
+        m_sessionEndFilter = std::make_unique<SessionEndFilter>([this] { return OnSessionEnd(); });
+        qApp->installEventFilter(m_sessionEndFilter.get());
+    }
     if (!CreateMainFrame())
         return false;
 
@@ -355,21 +404,6 @@ bool CVeskPrintApp::InitInstance()
         }
     }
     m_bHandleFrameView = GetProfileInt("Config", "HandleFrameView", 1);
-
-    // Ending the session or a kill asks about the documents as the close
-    // command does. The print verbs have no window to ask from: there the
-    // signal ends the program as before.
-    if (m_cmdInfo.shellCommand != CommandLineInfo::FilePrint &&
-        m_cmdInfo.shellCommand != CommandLineInfo::FilePrintTo) {
-        m_termination = std::make_unique<ui::TerminationRequests>([this] { OnQuitRequest(); });
-        m_sessionConnection = QObject::connect(
-            qApp, &QGuiApplication::commitDataRequest, m_pMainFrame,
-            [this](QSessionManager &manager) {
-                if (!OnEndSession(manager.allowsInteraction()))
-                    manager.cancel();
-            },
-            Qt::DirectConnection);
-    }
 
     m_bOpeningFromShell = true;
     if (!RunShellCommand())
@@ -388,6 +422,10 @@ void CVeskPrintApp::OnRunning()
     // start menu asks the user, and waits for the splash to go.
     if (!CSplashWnd::Instance() || m_nStartCommand == ID_FILE_NEW_A4)
         PostStartCommand();
+    if (m_bQuitRequestedAtStart) {
+        m_bQuitRequestedAtStart = false;
+        QTimer::singleShot(0, m_pMainFrame, [this] { OnQuitRequest(); });
+    }
 }
 
 bool CVeskPrintApp::RunShellCommand()
@@ -473,6 +511,11 @@ bool CVeskPrintApp::OnIdle(long count)
 
 void CVeskPrintApp::OnQuitRequest()
 {
+    // A request while the program starts is taken once it runs.
+    if (m_bStartingUp) {
+        m_bQuitRequestedAtStart = true;
+        return;
+    }
     if (!m_pMainFrame || !m_pMainFrame->isVisible())
         return;
     // Inside a dialog's loop: the dialogs close first (each is asked once),
@@ -496,19 +539,72 @@ void CVeskPrintApp::OnQuitRequest()
 
 bool CVeskPrintApp::OnEndSession(bool interactionAllowed)
 {
-    // Nothing may be asked: the session ends as the session manager says.
-    if (!interactionAllowed || !m_pMainFrame || !m_pMainFrame->isVisible())
+    // A new request to save: earlier answers are no longer the user's last
+    // word.
+    m_sessionAnswers.clear();
+    m_bSessionEnding = false;
+    // Nothing may be asked: the session is saved as it stands.
+    if (!interactionAllowed || !m_pMainFrame)
         return true;
-    // A dialog's loop runs and cannot be left from here: the documents are
-    // asked about without closing them under the dialog.
-    if (QThread::currentThread()->loopLevel() > 1 || QApplication::activeModalWidget())
+    for (const auto &t : GetDocTemplates())
+        for (ui::Document *doc : std::vector<ui::Document *>(t->GetDocuments())) {
+            if (!doc->IsModified())
+                continue;
+            if (!doc->SaveModified()) {
+                m_sessionAnswers.clear();
+                return false;
+            }
+            // Not saved by the user's choice: the session's end closes it
+            // without asking again, unless it changes before then.
+            if (doc->IsModified())
+                m_sessionAnswers.push_back({doc, doc->ChangeCount()});
+        }
+    return true;
+}
+
+bool CVeskPrintApp::OnSessionEnd()
+{
+    // The quit that follows the main window's closing ends the program.
+    if (!m_pMainFrame || !m_pMainFrame->isVisible())
+        return false;
+    // Ordered from outside while the window stands: the program ends as its
+    // close command ends it, not by Qt closing every window in turn.
+    m_bSessionEnding = true;
+    OnQuitRequest();
+    return true;
+}
+
+bool CVeskPrintApp::SaveAllModifiedOnClose()
+{
+    if (!m_bSessionEnding || m_sessionAnswers.empty())
         return SaveAllModified();
-    return m_pMainFrame->close();
+    auto answered = [this](ui::Document *doc) {
+        return std::any_of(m_sessionAnswers.begin(), m_sessionAnswers.end(), [doc](const SessionAnswer &a) {
+            return a.doc == doc && a.changes == doc->ChangeCount();
+        });
+    };
+    bool ok = true;
+    for (const auto &t : GetDocTemplates()) {
+        for (ui::Document *doc : std::vector<ui::Document *>(t->GetDocuments()))
+            if (!answered(doc) && !doc->SaveModified()) {
+                ok = false;
+                break;
+            }
+        if (!ok)
+            break;
+    }
+    // The program stays: a later close asks about every document.
+    if (!ok) {
+        m_sessionAnswers.clear();
+        m_bSessionEnding = false;
+    }
+    return ok;
 }
 
 int CVeskPrintApp::ExitInstance()
 {
     QObject::disconnect(m_sessionConnection);
+    m_sessionEndFilter.reset();
     m_termination.reset();
     MultiDB_Close(m_zipQuery);
     if (m_pMainFrame) {
@@ -520,10 +616,16 @@ int CVeskPrintApp::ExitInstance()
 
 bool CVeskPrintApp::SavePalette()
 {
+    // Another copy of the program may have saved its own change since this
+    // one read the file: an unchanged palette is not written over it.
+    if (m_palette.entries == m_paletteAsKept)
+        return true;
     const QString path = PaletteColors::StandingFile(m_folders.userData);
     QString error;
-    if (m_palette.Save(path, &error))
+    if (m_palette.Save(path, &error)) {
+        m_paletteAsKept = m_palette.entries;
         return true;
+    }
     messageBox(QStringLiteral("パレットファイル %1 を保存できませんでした。\n%2").arg(path, error),
                MB_OK | MB_ICONEXCLAMATION, DialogParent());
     return false;

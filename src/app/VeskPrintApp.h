@@ -41,6 +41,7 @@ class QWidget;
 
 namespace ui {
 class DocTemplate;
+class Document;
 }
 
 // The wizard kinds: the answers of the start menu and the kinds the command
@@ -303,11 +304,15 @@ public:
     // window is made and closed at exit; the address searches use it.
     ZIPQUERY m_zipQuery;
     // The attributes new text parts start with: read from the settings when
-    // the main window is made, written back when the program ends.
+    // the main window is made, written back when they change and when the
+    // program ends.
     TextDefaults m_textDefaults;
     // The attributes new lines, figures and curves start with; written to
     // the settings whenever they change.
     FigureDefaults m_figureDefaults;
+    // Both sets of defaults as the settings held them when read or last
+    // written, value by value (a profile in memory).
+    std::unique_ptr<Profile> m_defaultsAsKept;
 
     const CommandLineInfo &CommandLine() const { return m_cmdInfo; }
     // Posts the start command, once: the splash window calls it as it
@@ -324,8 +329,9 @@ public:
     // of the user's data folder when the main frame is made; written back
     // at exit.
     PaletteColors &Palette() { return m_palette; }
-    // Writes the palette to Vesk.pal; false after a message when it could
-    // not (the old file is kept).
+    // Writes the palette to Vesk.pal when it changed since it was read or
+    // last written; false after a message when it could not (the old file
+    // is kept).
     bool SavePalette();
     // Which property sheet each part kind opens; the libraries of property
     // pages register their kinds here at start-up.
@@ -337,11 +343,20 @@ public:
     // closed first and the request follows once their loops have returned,
     // so that no document is closed under a dialog that works on it.
     void OnQuitRequest();
-    // The session is about to end (the session manager's request to save):
-    // with interaction allowed the program closes as by its close command.
-    // While a dialog runs, the modified documents are only asked about. False
-    // when the user cancelled, which cancels the logout.
+    // The session manager's request to save (a checkpoint, or before the
+    // session ends): with interaction allowed each modified document is
+    // asked about (Yes saves it); nothing is closed. False when the user
+    // cancelled, which cancels the logout.
     bool OnEndSession(bool interactionAllowed);
+    // The session manager's order to end (a quit event while the main
+    // window stands): the program closes as by its close command, without
+    // asking again about a document the user chose not to save at the
+    // request to save (unless it changed since). False for the quit that
+    // follows the main window's closing, which is not taken.
+    bool OnSessionEnd();
+    // The main window's close: every modified document is asked about,
+    // but for those answered at the session's end.
+    bool SaveAllModifiedOnClose();
 
 protected:
     void OnRunning() override;
@@ -359,8 +374,19 @@ private:
     CMainFrame *m_pMainFrame = nullptr;
     std::unique_ptr<ui::TerminationRequests> m_termination;
     QMetaObject::Connection m_sessionConnection;
+    std::unique_ptr<QObject> m_sessionEndFilter;
     // Dialogs already asked to close for a quit request under way.
     std::vector<QPointer<QWidget>> m_quitClosed;
+    // A quit request came while the program started.
+    bool m_bQuitRequestedAtStart = false;
+    // Documents the user chose not to save at the session manager's last
+    // request to save, with their change counts then.
+    struct SessionAnswer {
+        ui::Document *doc;
+        unsigned changes;
+    };
+    std::vector<SessionAnswer> m_sessionAnswers;
+    bool m_bSessionEnding = false;
     bool m_bStartCommandPosted = false;
     bool m_bStartCommandPending = false;
     // The font bar's lists draw their face names once the program has
@@ -370,6 +396,8 @@ private:
     // whenever the holiday dialog is confirmed.
     HolidayTable m_holidays;
     PaletteColors m_palette;
+    // The palette as Vesk.pal held it when read or last written.
+    PaletteColors::Table m_paletteAsKept = PaletteColors::Defaults();
     PartSheetRegistry m_partSheets;
     DocServices *m_pPreviousServices = nullptr;
 

@@ -218,6 +218,12 @@ void CVeskDoc::LockFile()
     m_pFileLock.reset();
     if (path.isEmpty() || !info.isAbsolute())
         return;
+    // Only a plain file there can be a lock: reading a named pipe or a
+    // device would wait for ever, and a folder cannot be one. The document
+    // is then used without a lock, as where none can be made.
+    struct stat st;
+    if (::lstat(QFile::encodeName(lockName).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return;
     auto lock = std::make_unique<QLockFile>(lockName);
     // Only a lock whose program is gone is stale, however old it is.
     lock->setStaleLockTime(0);

@@ -836,23 +836,49 @@ TEST_F(AppFixture, EndingTheSessionOrSigtermAsksAboutTheModifiedLayout)
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(frame->isVisible());
 
-    messages.answers = {IDCANCEL};
-    ASSERT_EQ(::raise(SIGTERM), 0);
-    eventsUntil([&] { return messages.shown.size() == 2; });
-    ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("変更を保存しますか")));
-    EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(Active(), doc);
-    EXPECT_TRUE(doc->IsModified());
+    // A closed terminal (SIGHUP) asks as SIGTERM does.
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        const size_t asked = messages.shown.size();
+        messages.answers = {IDCANCEL};
+        ASSERT_EQ(::raise(signal), 0);
+        eventsUntil([&] { return messages.shown.size() == asked + 1; });
+        ASSERT_EQ(messages.shown.size(), asked + 1) << signal;
+        EXPECT_TRUE(messages.lastText().contains(QStringLiteral("変更を保存しますか")));
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(Active(), doc);
+        EXPECT_TRUE(doc->IsModified());
+    }
 
     messages.answers = {IDYES};
     saveAnswers << Path("kept.VPF");
-    ASSERT_EQ(::raise(SIGTERM), 0);
+    ASSERT_EQ(::raise(SIGHUP), 0);
     eventsUntil([&] { return !frame->isVisible(); });
     EXPECT_FALSE(frame->isVisible());
-    EXPECT_EQ(messages.shown.size(), 3u);
+    EXPECT_EQ(messages.shown.size(), 4u);
     EXPECT_TRUE(QFile::exists(Path("kept.VPF")));
     EXPECT_EQ(app->ActiveLayoutDocument(), nullptr);
+}
+
+// Started with nohup, the program is left running when its terminal closes:
+// SIGHUP stays ignored, and nothing is asked.
+TEST_F(AppFixture, AClosedTerminalLeavesAProgramStartedWithNohup)
+{
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ASSERT_EQ(::sigaction(SIGHUP, &ignore, &previous), 0);
+    Start();
+    app->OnFileNewA4();
+    Active()->SetModifiedFlag(true);
+    ASSERT_EQ(::raise(SIGHUP), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    EXPECT_TRUE(app->MainFrame()->isVisible());
+    app->CloseAllDocuments(true);
+    app.reset();
+    struct sigaction after = {};
+    ::sigaction(SIGHUP, &previous, &after);
+    EXPECT_EQ(after.sa_handler, SIG_IGN);
 }
 
 // Two programs save the same file: the second is asked before it writes
@@ -969,6 +995,128 @@ TEST_F(AppFixture, AFileOpenInAnotherCopyIsSaidToBeSo)
     EXPECT_TRUE(QFile::exists(lock));
     app->CloseAllDocuments(true);
     EXPECT_FALSE(QFile::exists(lock));
+}
+
+// The session's request to save asks; いいえ keeps the change unsaved and
+// the program running. The session manager's order to end (a quit event)
+// then closes the layout without asking again, unless it changed since.
+TEST_F(AppFixture, TheSessionsEndDoesNotAskAgainAboutALayoutAnsweredNo)
+{
+    Start();
+    app->OnFileNewA4();
+    CVeskDoc *doc = Active();
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(true);
+    CMainFrame *frame = app->MainFrame();
+    messages.answers = {IDNO};
+    EXPECT_TRUE(app->OnEndSession(true));
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(frame->isVisible());
+    ASSERT_EQ(Active(), doc);
+    EXPECT_TRUE(doc->IsModified());
+
+    // Changed after the answer: asked again, and a cancel keeps it all.
+    doc->SetModifiedFlag(true);
+    messages.answers = {IDCANCEL};
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_TRUE(frame->isVisible());
+    ASSERT_EQ(Active(), doc);
+
+    messages.answers = {IDNO};
+    EXPECT_TRUE(app->OnEndSession(true));
+    EXPECT_EQ(messages.shown.size(), 3u);
+    QCoreApplication::sendEvent(qApp, &quit);
+    EXPECT_EQ(messages.shown.size(), 3u) << messages.lastText().toStdString();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(app->ActiveLayoutDocument(), nullptr);
+}
+
+// Two copies of the program under one account: the one that changed neither
+// its palette nor its defaults of new parts leaves what the other saved.
+TEST(TwoCopies, AnUnchangedCopyLeavesTheOthersPaletteAndDefaults)
+{
+    QTemporaryDir dir;
+    const QString layout = dir.filePath("labels.VPF");
+    {
+        CVeskDoc doc;
+        doc.m_bAutoDelete = false;
+        sample::MakeTwelveLabels(doc, 1);
+        ASSERT_TRUE(doc.SaveFile(layout, DOCMODE_DOCUMENT));
+    }
+    QProcess copy;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", dir.path());
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    env.insert("XDG_DATA_HOME", dir.filePath("data"));
+    env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
+    copy.setProcessEnvironment(env);
+    copy.start(QCoreApplication::applicationDirPath() + "/vesk", {"--no-splash", layout});
+    // Running, with the layout open (its lock made).
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(dir.filePath(".labels.VPF.lock")) && copy.state() != QProcess::NotRunning &&
+           waited.elapsed() < 120000)
+        copy.waitForFinished(100);
+    ASSERT_TRUE(QFile::exists(dir.filePath(".labels.VPF.lock")));
+
+    // The other copy saves its changes meanwhile.
+    const QString palette = PaletteColors::StandingFile(dir.filePath("data/Mirtal/Vesk"));
+    PaletteColors theirs;
+    theirs[0] = RGB(1, 2, 3);
+    ASSERT_TRUE(theirs.Save(palette));
+    const QString ini = dir.filePath("config/PELOR SYSTEMS/Vesk.ini");
+    {
+        Profile other(ini);
+        other.WriteProfileInt("Settings", "TextLineSpacing", 40);
+        ASSERT_TRUE(other.sync());
+    }
+
+    ::kill(pid_t(copy.processId()), SIGTERM);
+    ASSERT_TRUE(copy.waitForFinished(120000));
+    EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
+    PaletteColors back;
+    ASSERT_TRUE(back.Load(palette));
+    EXPECT_EQ(back[0], RGB(1, 2, 3));
+    Profile after(ini);
+    EXPECT_EQ(after.GetProfileInt("Settings", "TextLineSpacing", 0), 40);
+    // What the copy itself keeps is still written.
+    EXPECT_FALSE(after.GetProfileString("Settings", "WindowsPosition").empty());
+}
+
+// A named pipe, or a folder, where the file's lock would go: the file opens
+// and saves under another name at once, without a lock and without a word.
+TEST_F(AppFixture, ASpecialFileAtTheLockPlaceIsLeftAlone)
+{
+    Start();
+    app->OnFileNewA4();
+    ASSERT_TRUE(Active()->DoSave(Path("piped.VPF")));
+    app->CloseAllDocuments(true);
+    const Fifo lockPipe(Path(".piped.VPF.lock"));
+    ASSERT_TRUE(lockPipe.Made());
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(".saved.VPF.lock"));
+    const Fifo saveAsPipe(Path(".other.VPF.lock"));
+    ASSERT_TRUE(saveAsPipe.Made());
+
+    messages.shown.clear();
+    ASSERT_NE(app->OpenDocumentFile(Path("piped.VPF")), nullptr);
+    CVeskDoc *doc = Active();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(lockPipe.Opened(), 0);
+    QAction *saveAs = MenuItem(*app->MainFrame(), ui::ID_FILE_SAVE_AS);
+    ASSERT_NE(saveAs, nullptr);
+    for (const char *name : {"saved.VPF", "other.VPF"}) {
+        saveAnswers << Path(name);
+        saveAs->trigger();
+        EXPECT_EQ(doc->GetPathName(), Path(name));
+        EXPECT_TRUE(QFile::exists(Path(name))) << name;
+    }
+    EXPECT_EQ(saveAsPipe.Opened(), 0);
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    app->CloseAllDocuments(true);
+    EXPECT_TRUE(QFileInfo(Path(".saved.VPF.lock")).isDir());
 }
 
 TEST_F(AppFixture, PlacementsRoundTripThroughTheProfile)

@@ -39,7 +39,15 @@ public:
     void ClearPathName() { m_strPathName.clear(); }
 
     bool IsModified() const { return m_bModified; }
-    virtual void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    virtual void SetModifiedFlag(bool modified = true)
+    {
+        m_bModified = modified;
+        if (modified)
+            ++m_nChanges;
+    }
+    // Grows each time the document is marked modified: whether it changed
+    // since an earlier look.
+    unsigned ChangeCount() const { return m_nChanges; }
 
     // Views, in the order they were added.
     const std::vector<View *> &GetViews() const { return m_views; }
@@ -88,6 +96,7 @@ private:
     QString m_strTitle;
     QString m_strPathName;
     bool m_bModified = false;
+    unsigned m_nChanges = 0;
     bool m_bClosing = false;
     std::vector<View *> m_views;
 };

@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <iterator>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,7 +14,11 @@ namespace {
 
 // The pipe the handler writes to; one per process, as the signal is.
 int g_pipe[2] = {-1, -1};
-struct sigaction g_previous;
+// SIGTERM: the session ends without asking, or kill. SIGHUP: the terminal
+// that started the program was closed.
+constexpr int kSignals[] = {SIGTERM, SIGHUP};
+struct sigaction g_previous[std::size(kSignals)];
+bool g_caught[std::size(kSignals)];
 
 void OnSignal(int)
 {
@@ -34,7 +39,19 @@ TerminationRequests::TerminationRequests(std::function<void()> onRequest) : m_on
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    if (::sigaction(SIGTERM, &sa, &g_previous) != 0) {
+    bool any = false;
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        g_caught[i] = false;
+        if (::sigaction(kSignals[i], nullptr, &g_previous[i]) != 0)
+            continue;
+        // Started with nohup: the user asked that a closed terminal leave
+        // the program running.
+        if (kSignals[i] == SIGHUP && g_previous[i].sa_handler == SIG_IGN)
+            continue;
+        g_caught[i] = ::sigaction(kSignals[i], &sa, nullptr) == 0;
+        any = any || g_caught[i];
+    }
+    if (!any) {
         ::close(g_pipe[0]);
         ::close(g_pipe[1]);
         g_pipe[0] = g_pipe[1] = -1;
@@ -49,7 +66,9 @@ TerminationRequests::~TerminationRequests()
 {
     if (!m_active)
         return;
-    ::sigaction(SIGTERM, &g_previous, nullptr);
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        if (g_caught[i])
+            ::sigaction(kSignals[i], &g_previous[i], nullptr);
     m_notifier.reset();
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);

@@ -1,8 +1,10 @@
 #pragma once
-// SIGTERM as a request to quit. The system sends it when the desktop session
-// ends without asking the program (or when someone runs kill); by default it
-// would end the program on the spot and lose unsaved work. While an object
-// of this class lives the signal is caught and handed, through a pipe, to
+// SIGTERM and SIGHUP as requests to quit. The system sends SIGTERM when the
+// desktop session ends without asking the program (or when someone runs
+// kill), SIGHUP when the terminal that started the program is closed; by
+// default either would end the program on the spot and lose unsaved work.
+// While an object of this class lives the signals are caught (SIGHUP not
+// when it was ignored, as nohup leaves it) and handed, through a pipe, to
 // the user-interface thread, which calls the given function from its event
 // loop: the program then asks about its documents as its close command
 // does. The signal handler itself only writes one byte.
@@ -23,8 +25,8 @@ public:
     TerminationRequests(const TerminationRequests &) = delete;
     TerminationRequests &operator=(const TerminationRequests &) = delete;
 
-    // False when the signal could not be caught (then it ends the program
-    // as before).
+    // False when no signal could be caught (then they end the program as
+    // before).
     bool Active() const { return m_active; }
 
 private:

@@ -1,0 +1,257 @@
+// The program under a desktop's session manager (the test's own, speaking
+// the X session protocol) on an X server with a window manager: the session
+// saved while it goes on (a checkpoint) and the session's end, each answered
+// はい, いいえ and キャンセル by keys on the program's question.
+#include "../support/PrivateDisplay.h"
+#include "../support/SampleLayout.h"
+#include "../support/SessionManager.h"
+
+#include "document/VeskDoc.h"
+#include "platform/Profile.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SessionTest : ::testing::Test {
+    PrivateDisplay x{QStringLiteral("1600x1000x24")};
+    QTemporaryDir dir;
+    QProcess wm;
+    SessionManager sm;
+    QProcess vesk;
+    QString document;
+
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        UseDisplay(env, x.display);
+        env.insert("HOME", dir.path());
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        env.insert("XDG_DATA_HOME", dir.filePath("data"));
+        env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
+        env.remove("SESSION_MANAGER");
+        return env;
+    }
+    // False when there is no X server, window manager, xdotool or session
+    // manager here.
+    bool Ready()
+    {
+        if (x.display.isEmpty() || sm.Address().isEmpty() || QStandardPaths::findExecutable("openbox").isEmpty() ||
+            QStandardPaths::findExecutable("xdotool").isEmpty())
+            return false;
+        const QString ready = dir.filePath("wm-ready");
+        wm.setProcessEnvironment(Environment());
+        wm.start("openbox", {"--startup", "touch " + ready});
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(ready) && wm.state() != QProcess::NotRunning && waited.elapsed() < 60000)
+            wm.waitForFinished(50);
+        return QFile::exists(ready);
+    }
+    void SetUp() override
+    {
+        CVeskDoc doc;
+        doc.m_bAutoDelete = false;
+        sample::MakeTwelveLabels(doc, 2);
+        document = dir.filePath("labels.VPF");
+        ASSERT_TRUE(doc.SaveFile(document, DOCMODE_DOCUMENT));
+        // The layout opens at once, without the start menu.
+        Profile p(dir.filePath("config/PELOR SYSTEMS/Vesk.ini"));
+        p.WriteProfileInt("Config", "OpeningType", 1);
+    }
+    void TearDown() override
+    {
+        for (QProcess *p : {&vesk, &wm})
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished();
+            }
+    }
+    // Runs xdotool; false when it failed or took more than a minute.
+    bool XDo(const QStringList &args, bool quiet = false)
+    {
+        QProcess p;
+        p.setProcessEnvironment(Environment());
+        p.start("xdotool", args);
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            return false;
+        }
+        const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        if (!ok && !quiet)
+            ADD_FAILURE() << "xdotool " << args.join(' ').toStdString() << ": "
+                          << p.readAllStandardError().toStdString();
+        return ok;
+    }
+    QByteArray Saved() const
+    {
+        QFile f(document);
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1)
+                                           : QByteArray();
+    }
+    // Starts the program on the document under the session manager and
+    // waits until it registered and its window shows.
+    bool Start()
+    {
+        sm.client = {};
+        QProcessEnvironment env = Environment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("SESSION_MANAGER", sm.Address());
+        vesk.setProcessEnvironment(env);
+        vesk.start(QCoreApplication::applicationDirPath() + "/vesk", {"--no-splash", document});
+        if (!vesk.waitForStarted(60000))
+            return false;
+        // Registered, and its first, quiet save done.
+        if (!sm.Until([&] { return sm.client.saveDones == 1 || vesk.state() == QProcess::NotRunning; }) ||
+            vesk.state() == QProcess::NotRunning)
+            return false;
+        return XDo({"search", "--sync", "--onlyvisible", "--pid", QString::number(vesk.processId())});
+    }
+    // Changes the layout as a user does: every part selected and moved by
+    // one step with the arrow key, in the design view that has the focus.
+    bool Change()
+    {
+        return XDo({"search", "--sync", "--onlyvisible", "--pid", QString::number(vesk.processId()), "--name",
+                    "^Vesk - ", "windowactivate", "--sync", "key", "--clearmodifiers", "ctrl+a", "Right"});
+    }
+    // A request to save, after the layout was changed when change is set;
+    // the question the program asks is answered with the key. Then the
+    // client's answer to the session manager is awaited. Keys typed at a
+    // program that is still starting may be lost: a request it answers
+    // without asking is called off, and the change and the request made
+    // again.
+    bool AskAndAnswer(bool shutdown, const char *key, bool change = false)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            if (change && !Change())
+                return false;
+            const int dones = sm.client.saveDones;
+            const int requests = sm.client.interactRequests;
+            sm.SaveYourself(shutdown);
+            if (!sm.Until([&] { return sm.client.interactRequests > requests || sm.client.saveDones > dones; })) {
+                ADD_FAILURE() << "no answer to the request to save";
+                return false;
+            }
+            if (sm.client.interactRequests > requests)
+                break;
+            if (shutdown)
+                sm.ShutdownCancelled();
+            else
+                sm.SaveComplete();
+            if (waited.elapsed() > 60000) {
+                ADD_FAILURE() << "nothing to ask about";
+                return false;
+            }
+            sm.Until([] { return false; }, 500);
+        }
+        const int dones = sm.client.saveDones;
+        sm.Interact();
+        const QString pid = QString::number(vesk.processId());
+        if (!XDo({"search", "--sync", "--onlyvisible", "--pid", pid, "--name", "^Vesk$"}))
+            return false;
+        // A key that reached the question before it had the focus is lost:
+        // it is pressed again while the question stands.
+        for (;;) {
+            XDo({"search", "--onlyvisible", "--pid", pid, "--name", "^Vesk$", "windowactivate", "--sync", "key", key},
+                true);
+            if (sm.Until([&] { return sm.client.saveDones > dones; }, 3000))
+                return true;
+            if (waited.elapsed() > 120000) {
+                ADD_FAILURE() << "the question stayed";
+                return false;
+            }
+        }
+    }
+    bool Running() { return !vesk.waitForFinished(500); }
+    // Waits for the program to end by itself; its exit code, -1 when it did
+    // not end in a minute.
+    int Ended()
+    {
+        if (!vesk.waitForFinished(60000))
+            return -1;
+        return vesk.exitStatus() == QProcess::NormalExit ? vesk.exitCode() : -1;
+    }
+};
+
+} // namespace
+
+// A checkpoint asks about the modified layout and keeps the program running
+// whatever the answer: キャンセル and いいえ leave the file as it was, はい
+// saves it.
+TEST_F(SessionTest, ACheckpointAsksAndTheProgramGoesOn)
+{
+    if (!Ready())
+        GTEST_SKIP() << "no X server, window manager, xdotool or session listener here";
+    ASSERT_TRUE(Start());
+    const QByteArray before = Saved();
+    ASSERT_TRUE(AskAndAnswer(false, "Escape", true));
+    EXPECT_FALSE(sm.client.saveSuccess);
+    EXPECT_TRUE(Running());
+    EXPECT_EQ(Saved(), before);
+
+    ASSERT_TRUE(AskAndAnswer(false, "n"));
+    EXPECT_TRUE(sm.client.saveSuccess);
+    sm.SaveComplete();
+    EXPECT_TRUE(Running());
+    EXPECT_EQ(Saved(), before);
+
+    ASSERT_TRUE(AskAndAnswer(false, "y"));
+    EXPECT_TRUE(sm.client.saveSuccess);
+    sm.SaveComplete();
+    EXPECT_TRUE(Running());
+    const QByteArray saved = Saved();
+    EXPECT_NE(saved, before);
+
+    // Saved, the layout is asked about no more; the session's end ends the
+    // program.
+    const int dones = sm.client.saveDones;
+    sm.SaveYourself(true);
+    ASSERT_TRUE(sm.Until([&] { return sm.client.saveDones > dones; }));
+    EXPECT_EQ(sm.client.interactRequests, 3);
+    EXPECT_TRUE(sm.client.saveSuccess);
+    sm.Die();
+    EXPECT_EQ(Ended(), 0);
+    EXPECT_EQ(Saved(), saved);
+}
+
+// The session's end: キャンセル cancels it and the program stays; いいえ lets
+// it end, and the program ends when told to without asking again; はい saves
+// before it ends.
+TEST_F(SessionTest, TheSessionsEndAsksOnceAndEndsTheProgramWhenTold)
+{
+    if (!Ready())
+        GTEST_SKIP() << "no X server, window manager, xdotool or session listener here";
+    ASSERT_TRUE(Start());
+    const QByteArray before = Saved();
+    ASSERT_TRUE(AskAndAnswer(true, "Escape", true));
+    EXPECT_TRUE(sm.client.cancelShutdown);
+    EXPECT_FALSE(sm.client.saveSuccess);
+    sm.ShutdownCancelled();
+    EXPECT_TRUE(Running());
+
+    ASSERT_TRUE(AskAndAnswer(true, "n"));
+    EXPECT_FALSE(sm.client.cancelShutdown);
+    EXPECT_TRUE(sm.client.saveSuccess);
+    EXPECT_TRUE(Running());
+    sm.Die();
+    EXPECT_EQ(Ended(), 0) << "a second question would keep it waiting";
+    EXPECT_EQ(Saved(), before);
+
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(AskAndAnswer(true, "y", true));
+    EXPECT_TRUE(sm.client.saveSuccess);
+    EXPECT_NE(Saved(), before);
+    sm.Die();
+    EXPECT_EQ(Ended(), 0);
+}
