@@ -135,7 +135,9 @@ endfunction()
 # number field of every sheet (10 to 17 s each, 160 s under the sanitizers
 # on a busy machine), and the command sweep, which gives every command of
 # the menus and bars in each editing state (about 3 minutes here, several
-# times that under the sanitizers).
+# times that under the sanitizers), and the session tests, which start the
+# program under a display and a session manager of their own (about 90 s
+# here).
 #
 # A listed suite also gets its limit as its CTest cost, so that it starts
 # before the others: a fresh checkout has no timings of earlier runs, and
