@@ -359,9 +359,9 @@ bool CScreen::ErodeLeavesNothing(int width, int height, int amount, int passes, 
 
 namespace {
 
-// Separable box filters over a w x h grid, radius r: the mean (the window
+// A separable box filter over a w x h grid, radius r: the mean (the window
 // cut off at the grid's sides counts as clear, so that a filter is the same
-// beside a side as anywhere) and the maximum.
+// beside a side as anywhere).
 void BoxMean(std::vector<double> &g, int w, int h, int r)
 {
     const double n = 2.0 * r + 1;
@@ -383,23 +383,37 @@ void BoxMean(std::vector<double> &g, int w, int h, int r)
     }
 }
 
-void BoxMax(std::vector<double> &g, int w, int h, int r)
+// The greatest of line[i - r .. i + r] for every i, n values a step apart,
+// in time independent of r: the maxima of blocks of 2r + 1, from their
+// starts and from their ends, meet in every window.
+void WindowMax(uint8_t *line, int n, ptrdiff_t step, int r, std::vector<uint8_t> &ahead, std::vector<uint8_t> &behind)
 {
-    std::vector<double> t(g.size());
+    if (r <= 0 || n <= 1)
+        return;
+    const int k = 2 * r + 1;
+    ahead.assign(size_t(n), 0);
+    behind.assign(size_t(n), 0);
+    for (int i = 0; i < n; ++i)
+        ahead[size_t(i)] = i % k == 0 ? line[i * step] : std::max(ahead[size_t(i) - 1], line[i * step]);
+    for (int i = n - 1; i >= 0; --i)
+        behind[size_t(i)] =
+            i == n - 1 || (i + 1) % k == 0 ? line[i * step] : std::max(behind[size_t(i) + 1], line[i * step]);
+    for (int i = 0; i < n; ++i) {
+        const int lo = std::max(0, i - r), hi = std::min(n - 1, i + r);
+        line[i * step] = std::max(behind[size_t(lo)], ahead[size_t(hi)]);
+    }
+}
+
+// Grows the w x h bytes (rows of stride bytes) by rx across and ry down: each
+// byte takes the greatest value within that reach.
+std::vector<uint8_t> Grow(std::vector<uint8_t> bytes, int w, int h, int stride, int rx, int ry)
+{
+    std::vector<uint8_t> ahead, behind;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            double m = 0;
-            for (int k = std::max(0, x - r); k <= std::min(w - 1, x + r); ++k)
-                m = std::max(m, g[size_t(y) * w + k]);
-            t[size_t(y) * w + x] = m;
-        }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            double m = 0;
-            for (int k = std::max(0, y - r); k <= std::min(h - 1, y + r); ++k)
-                m = std::max(m, t[size_t(k) * w + x]);
-            g[size_t(y) * w + x] = m;
-        }
+        WindowMax(bytes.data() + size_t(y) * stride, w, 1, rx, ahead, behind);
+    for (int x = 0; x < w; ++x)
+        WindowMax(bytes.data() + x, h, stride, ry, ahead, behind);
+    return bytes;
 }
 
 // 0 below a, 1 above b, and a smooth step between.
@@ -418,94 +432,66 @@ bool CScreen::SoftenShadowMask(int amount, int passes, int spanW, int spanH)
         return false;
     spanW = spanW > 0 ? std::min(spanW, m.width) : m.width;
     spanH = spanH > 0 ? std::min(spanH, m.height) : m.height;
-    uint8_t *bits = m_mask->GetData() + m.bitsOffset; // storage order, as the erosion works
-    const std::vector<uint8_t> before(bits, bits + size_t(m.rowBytes) * m.height);
-    if (!Erode(amount, passes, false, spanW, spanH))
-        return false;
-    // The erosion's samples: per sample, the shape's mean and greatest
-    // opacity before the erosion, and its mean after.
     int sx, sw, sy, sh;
     ErodeStep(amount, m.width, spanW, sx, sw);
     ErodeStep(amount, m.height, spanH, sy, sh);
-    const size_t cells = size_t(sw) * sh;
-    std::vector<double> cover(cells, 0), eroded(cells, 0), level(cells, 0), count(cells, 0);
-    for (int y = 0; y < m.height; ++y) {
-        const uint8_t *b = before.data() + size_t(y) * m.rowBytes, *e = bits + size_t(y) * m.rowBytes;
-        for (int x = 0; x < m.width; ++x) {
-            const size_t c = size_t(y / sy) * sw + size_t(x / sx);
-            cover[c] += b[x];
-            eroded[c] += e[x];
-            level[c] = std::max<double>(level[c], b[x]);
-            count[c] += 1;
-        }
+    uint8_t *bits = m_mask->GetData() + m.bitsOffset; // storage order, as the erosion works
+    const size_t bytes = size_t(m.rowBytes) * m.height;
+    const std::vector<uint8_t> before(bits, bits + bytes);
+    if (!Erode(amount, passes, false, spanW, spanH))
+        return false;
+    int top = 0;
+    for (uint8_t b : before)
+        top = std::max<int>(top, b);
+    // Distances below are counted in the erosion's samples.
+    constexpr int kKeptMargin = 6, kBlur = 2, kDenseReach = 8;
+    constexpr double kThinShare = 0.02;
+    // What the erosion keeps, with a margin of a few samples, holds a wide
+    // shape whole: its edges and corners fade inside that margin. What of
+    // the shape lies beyond it (an outline, a line drawing, a star's arms)
+    // the erosion has cleared; the more of the shape that is, the more the
+    // blur below shows. One share for the whole shadow, and the greater of
+    // the two ways, so that the shadow fades away from the shape's body as
+    // both do: a share that changed from place to place would leave spots
+    // and rings where it changes.
+    std::vector<uint8_t> kept(bytes, 0);
+    for (size_t i = 0; i < bytes; ++i)
+        kept[i] = bits[i] > 0 && bits[i] * 20 >= top ? 1 : 0;
+    kept = Grow(std::move(kept), m.width, m.height, m.rowBytes, kKeptMargin * sx, kKeptMargin * sy);
+    double lost = 0, whole = 0;
+    for (size_t i = 0; i < bytes; ++i) {
+        whole += before[i];
+        if (!kept[i])
+            lost += before[i];
     }
-    for (size_t c = 0; c < cells; ++c) {
-        cover[c] /= count[c];
-        eroded[c] /= count[c];
-    }
-    // Two ways to soften: the erosion, which keeps the look of a wide shape
-    // (its edge fades inward), and a blur of the coverage, raised so that
-    // the densest place nearby keeps the shape's opacity, which keeps a thin
-    // shape (an outline, a line drawing, a star's arms) where the erosion
-    // clears it, and softens it about as far as the erosion does.
-    std::vector<double> blurred = cover;
-    BoxMean(blurred, sw, sh, 2);
-    BoxMean(blurred, sw, sh, 2);
-    std::vector<double> densest = blurred, strongest = level;
-    BoxMax(densest, sw, sh, 8);
-    BoxMax(strongest, sw, sh, 8);
-    // Where the erosion keeps as much of the shape as a wide shape keeps,
-    // and keeps something close by, its result stands alone; where it keeps
-    // too little the blur shows. Both measures change smoothly from sample
-    // to sample, so the two ways blend without a seam.
-    constexpr int kWideReach = 12, kNear = 5, kDeep = 4;
-    std::vector<double> coverNear = cover, erodedNear = eroded, erodedMost = eroded;
-    BoxMean(coverNear, sw, sh, kWideReach);
-    BoxMean(erodedNear, sw, sh, kWideReach);
-    BoxMax(erodedMost, sw, sh, kNear);
-    // A wide shape's edge fades over a few samples only: deeper inside, a
-    // place the erosion has cleared is a thin part (a star's arm where it
-    // leaves the body), whatever lies close by.
-    std::vector<int> depth(cells, 0);
-    for (int pass = 0; pass < 2; ++pass)
-        for (int i = 0; i < sw * sh; ++i) {
-            const int k = pass == 0 ? i : sw * sh - 1 - i;
-            const int x = k % sw, y = k / sw;
-            if (cover[size_t(k)] <= 0) {
-                depth[size_t(k)] = 0;
-                continue;
-            }
-            int d = pass == 0 ? std::numeric_limits<int>::max() : depth[size_t(k)];
-            if (x == 0 || y == 0 || x == sw - 1 || y == sh - 1)
-                d = 1;
-            const int dy = pass == 0 ? -1 : 1;
-            for (int dx = -1; dx <= 1; ++dx)
-                if (x + dx >= 0 && x + dx < sw && y + dy >= 0 && y + dy < sh)
-                    d = std::min(d, depth[size_t(y + dy) * sw + size_t(x + dx)] + 1);
-            if (x - (pass == 0 ? 1 : -1) >= 0 && x - (pass == 0 ? 1 : -1) < sw)
-                d = std::min(d, depth[size_t(y) * sw + size_t(x - (pass == 0 ? 1 : -1))] + 1);
-            depth[size_t(k)] = d;
-        }
-    std::vector<double> deepThin(cells, 0);
-    for (size_t c = 0; c < cells; ++c)
-        deepThin[c] = depth[c] >= kDeep && eroded[c] < 0.1 * level[c] ? 1.0 : 0.0;
-    BoxMean(deepThin, sw, sh, 2);
-    BoxMean(deepThin, sw, sh, 2);
-    std::vector<double> thin(cells, 0);
-    bool any = false;
-    for (size_t c = 0; c < cells; ++c) {
-        if (densest[c] <= 0 || strongest[c] <= 0)
-            continue;
-        const double wide = coverNear[c] > 0 ? SmoothStep(0.05, 0.2, erodedNear[c] / coverNear[c]) : 0.0;
-        const double kept = SmoothStep(0.02, 0.1, erodedMost[c] / strongest[c]) * (1 - std::min(1.0, 2 * deepThin[c]));
-        thin[c] = (1 - wide * kept) * std::min(1.0, blurred[c] / densest[c]) * strongest[c];
-        any |= thin[c] >= 1;
-    }
-    if (!any)
+    const double thinness = whole > 0 ? SmoothStep(0.0, kThinShare, lost / whole) : 0.0;
+    if (thinness <= 0)
         return true;
-    // Spread over the bytes as the erosion spreads its samples, bilinearly,
-    // beside the shape too: bytes the shape left clear take the shape's
-    // colour, so that nothing of another colour shows.
+    // The blur: the shape's coverage spread over about as many samples as
+    // the erosion fades, beside the shape too, and raised so that the
+    // densest place nearby keeps the shape's opacity (a line stays as
+    // strong as it is along its length); the raise itself is smoothed so
+    // that it adds no edge.
+    const size_t n = size_t(m.width) * m.height;
+    std::vector<double> blurred(n, 0);
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x)
+            blurred[size_t(y) * m.width + x] = before[size_t(y) * m.rowBytes + x];
+    const int blurReach = std::max(1, kBlur * std::max(sx, sy));
+    BoxMean(blurred, m.width, m.height, blurReach);
+    BoxMean(blurred, m.width, m.height, blurReach);
+    std::vector<uint8_t> dense(bytes, 0);
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x)
+            dense[size_t(y) * m.rowBytes + x] =
+                uint8_t(std::clamp(std::lround(blurred[size_t(y) * m.width + x]), 0L, 255L));
+    dense = Grow(std::move(dense), m.width, m.height, m.rowBytes, kDenseReach * sx, kDenseReach * sy);
+    std::vector<double> raise(n, 0);
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x)
+            if (const uint8_t d = dense[size_t(y) * m.rowBytes + x])
+                raise[size_t(y) * m.width + x] = double(top) / d;
+    BoxMean(raise, m.width, m.height, kDenseReach * std::max(sx, sy) / 2);
     DibLayout im;
     uint8_t *picture = nullptr;
     double colour[3] = {0, 0, 0}, weight = 0;
@@ -524,19 +510,15 @@ bool CScreen::SoftenShadowMask(int amount, int passes, int spanW, int spanH)
     uint8_t shade[3] = {0, 0, 0};
     for (int k = 0; k < 3 && weight > 0; ++k)
         shade[k] = uint8_t(std::clamp(colour[k] / weight + 0.5, 0.0, 255.0));
-    auto at = [&](int c, int r) { return c < sw && r < sh ? thin[size_t(r) * sw + size_t(c)] : 0.0; };
+    // Bytes the shape left clear take the shape's colour, so that nothing of
+    // another colour shows beside it.
     for (int y = 0; y < m.height; ++y) {
         const uint8_t *b = before.data() + size_t(y) * m.rowBytes;
         uint8_t *e = bits + size_t(y) * m.rowBytes;
         uint8_t *p = picture ? picture + size_t(y) * im.rowBytes : nullptr;
-        const int r = y / sy;
-        const double v = double(y % sy) / sy;
         for (int x = 0; x < m.width; ++x) {
-            const int c = x / sx;
-            const double u = double(x % sx) / sx;
-            const double t = at(c, r) * (1 - u) * (1 - v) + at(c + 1, r) * u * (1 - v) + at(c + 1, r + 1) * u * v +
-                             at(c, r + 1) * (1 - u) * v;
-            const int value = std::clamp(int(t), 0, 255);
+            const size_t i = size_t(y) * m.width + x;
+            const int value = int(thinness * std::min(blurred[i] * raise[i], double(top)) + 0.5);
             if (value <= e[x])
                 continue;
             e[x] = uint8_t(value);

@@ -464,6 +464,110 @@ TEST(Screen, AShadowsSofteningIsSmoothAndGrowsWithTheBlur)
     }
 }
 
+TEST(Screen, AShadowFallsOffFromItsBodyWithoutSpotsOrRings)
+{
+    // Filled shapes as a shadow renders them: the shape's own area with
+    // room around it for the blur, softened at every step of the blur, at
+    // full and at part opacity. Along every ray out of the shape's centre the
+    // shadow only fades: a sharp corner leaves no dark spot apart from the
+    // body, a star's tips stay joined to it, and no ring shows around the
+    // whole. Nor does any byte step sharply from its neighbour.
+    struct Shape {
+        const char *name;
+        int w, h;      // the shape's area
+        double cx, cy; // its centre, in that area
+        std::function<bool(double, double)> in;
+    };
+    std::vector<std::pair<double, double>> star;
+    for (int k = 0; k < 10; ++k) {
+        const double a = -M_PI / 2 + k * M_PI / 5, r = k % 2 ? 95.0 : 250.0;
+        star.push_back({250 + r * std::cos(a), 250 + r * std::sin(a)});
+    }
+    const Shape shapes[] = {
+        // A chord: the upper half of an ellipse, sharp where it meets its
+        // straight side.
+        {"chord", 500, 250, 250, 250 - 4 * 250 / (3 * M_PI),
+         [](double x, double y) {
+             const double u = (x - 250) / 250, v = (y - 250) / 250;
+             return y <= 250 && u * u + v * v <= 1;
+         }},
+        {"disc", 400, 400, 200, 200, [](double x, double y) { return std::hypot(x - 200, y - 200) <= 200; }},
+        {"rectangle", 500, 300, 250, 150, [](double, double) { return true; }},
+        {"star", 500, 500, 250, 250,
+         [&](double x, double y) {
+             bool in = false;
+             for (size_t i = 0, j = star.size() - 1; i < star.size(); j = i++) {
+                 const auto [xi, yi] = star[i];
+                 const auto [xj, yj] = star[j];
+                 if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
+                     in = !in;
+             }
+             return in;
+         }},
+    };
+    for (const Shape &shape : shapes)
+        for (int level : {255, 153})
+            for (int amount : {1, 4, 8, 12, 16, 20, 40}) {
+                SCOPED_TRACE(std::string(shape.name) + " level " + std::to_string(level) + " blur " +
+                             std::to_string(amount));
+                const int margin = int(std::ceil(6.0 * amount / 1000 * std::max(shape.w, shape.h)));
+                const int w = shape.w + 2 * margin, h = shape.h + 2 * margin;
+                CScreen shadow;
+                shadow.SetMask(Mask8(w, h, [&](int x, int y) {
+                    const double sx = x - margin + 0.5, sy = y - margin + 0.5;
+                    return sx >= 0 && sy >= 0 && sx < shape.w && sy < shape.h && shape.in(sx, sy) ? level : 0;
+                }));
+                ASSERT_TRUE(shadow.SoftenShadowMask(amount, 50, shape.w, shape.h));
+                const CMemory &mask = *shadow.Mask();
+                int steepest = 0;
+                for (int y = 1; y < h; ++y)
+                    for (int x = 1; x < w; ++x) {
+                        const int v = MaskAt(mask, x, y);
+                        steepest = std::max(
+                            {steepest, std::abs(v - MaskAt(mask, x - 1, y)), std::abs(v - MaskAt(mask, x, y - 1))});
+                    }
+                EXPECT_LT(steepest, 64);
+                // The rise along a ray above the faintest value before it.
+                int worstRise = 0;
+                double worstAngle = 0, worstAt = 0;
+                const double cx = shape.cx + margin, cy = shape.cy + margin;
+                for (int k = 0; k < 720; ++k) {
+                    const double a = k * M_PI / 360;
+                    int faintest = 255;
+                    for (double t = 0;; t += 0.5) {
+                        // Between the bytes' centres, bilinearly: a ray that runs
+                        // nearly along an edge would otherwise step from row to row
+                        // across it.
+                        const double px = cx + t * std::cos(a) - 0.5, py = cy + t * std::sin(a) - 0.5;
+                        const int x = int(std::floor(px)), y = int(std::floor(py));
+                        if (x < 0 || y < 0 || x + 1 >= w || y + 1 >= h)
+                            break;
+                        const double u = px - x, v0 = py - y;
+                        const double value =
+                            MaskAt(mask, x, y) * (1 - u) * (1 - v0) + MaskAt(mask, x + 1, y) * u * (1 - v0) +
+                            MaskAt(mask, x, y + 1) * (1 - u) * v0 + MaskAt(mask, x + 1, y + 1) * u * v0;
+                        const int v = int(std::lround(value));
+                        if (v - faintest > worstRise) {
+                            worstRise = v - faintest;
+                            worstAngle = a;
+                            worstAt = t;
+                        }
+                        faintest = std::min(faintest, v);
+                    }
+                }
+                EXPECT_LE(worstRise, 6) << "along the ray at " << worstAngle << " rad, " << worstAt << " out";
+                if (std::string(shape.name) == "star")
+                    for (int k = 0; k < 10; k += 2) {
+                        // 30 pixels in from the tip, the shadow still shows.
+                        const auto [tx, ty] = star[size_t(k)];
+                        const double d = std::hypot(tx - 250, ty - 250);
+                        const int x = margin + int(tx + (250 - tx) * 30 / d),
+                                  y = margin + int(ty + (250 - ty) * 30 / d);
+                        EXPECT_GT(MaskAt(mask, x, y), level / 8) << "tip " << k / 2;
+                    }
+            }
+}
+
 TEST(Screen, MergeMaskRectRadiusByLevel)
 {
     // One set byte in a 13-wide row: its blurred value is 255 over the sum
