@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr unsigned kRectangleTool = 32884, kFlipHorizontally = 32835;
+constexpr unsigned kTypingEndedRectangleTool = 32884, kTypingEndedFlipHorizontally = 32835;
 
 struct TypingEnded : Scenario {
     void SetUp() override { ASSERT_TRUE(Start()); }
@@ -94,7 +94,7 @@ TEST_F(TypingEnded, TheObjectListEndsAnEmptyTextBeforeItIsOpenedOrFlipped)
         {"a click on its entry, then 配置 → 水平反転",
          [&](int row) {
              ListClick(row);
-             Command(kFlipHorizontally);
+             Command(kTypingEndedFlipHorizontally);
          }},
         {"a double click on its entry, OK on what opens",
          [&](int row) {
@@ -130,7 +130,7 @@ TEST_F(TypingEnded, TheObjectListEndsAnEmptyTextBeforeItIsOpenedOrFlipped)
 // the keys: Delete then takes the text just typed.
 TEST_F(TypingEnded, TheListAndEscEndTheTypingAndTheKeysGoToTheLayout)
 {
-    Button(Frame().m_wndEditBar, kRectangleTool);
+    Button(Frame().m_wndEditBar, kTypingEndedRectangleTool);
     Drag(100, 100, 400, 300);
     ASSERT_EQ(Parts().size(), 1u);
     CLbParts *rectangle = Parts().front();
