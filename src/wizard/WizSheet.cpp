@@ -1044,23 +1044,9 @@ void CWizSheet::DrawLabelPreview(Dc &dc, const IntRect &rect)
     if (CLbPage *page = DesignPage()) {
         const bool turn = TurnsDesign();
         const double s = PreviewDesignScale(page, label);
-        const CPointD origin(0, 0);
-        for (CLbParts *part : BackToFront(*page)) {
-            std::unique_ptr<CLbParts> clone(part->Clone());
-            if (!clone)
-                continue;
-            for (const auto &[source, text] : m_answers)
-                if (source == part) {
-                    ApplyAnswer(clone.get(), text);
-                    break;
-                }
-            if (clone->IsEmpty())
-                continue;
-            clone->Scale(nullptr, s, s, origin);
-            if (turn)
-                clone->Rotate(270, &origin);
-            clone->Draw(&dc, &host);
-        }
+        for (CLbParts *part : BackToFront(*page))
+            if (std::unique_ptr<CLbParts> placed = PlacedDesignPart(part, s, turn))
+                placed->Draw(&dc, &host);
     }
     if (m_nKind != wiz::kPhotoSeal)
         drawIllust();
@@ -1182,6 +1168,25 @@ bool LargestRoom(const CRectD &whole, const std::vector<CRectD> &taken, double w
 
 } // namespace
 
+std::unique_ptr<CLbParts> CWizSheet::PlacedDesignPart(CLbParts *part, double scale, bool turn) const
+{
+    std::unique_ptr<CLbParts> clone(part->Clone());
+    if (!clone)
+        return nullptr;
+    for (const auto &[source, text] : m_answers)
+        if (source == part) {
+            ApplyAnswer(clone.get(), text);
+            break;
+        }
+    if (clone->IsEmpty())
+        return nullptr;
+    const CPointD origin(0, 0);
+    clone->Scale(nullptr, scale, scale, origin);
+    if (turn)
+        clone->Rotate(270, &origin);
+    return clone;
+}
+
 CRectD CWizSheet::IllustrationRoom(double w, double h) const
 {
     const CPointD label = GetLabelSize();
@@ -1193,24 +1198,13 @@ CRectD CWizSheet::IllustrationRoom(double w, double h) const
     // The parts of the design as the build places them, with the answers.
     const bool turn = TurnsDesign();
     const double s = PreviewDesignScale(page, label);
-    const CPointD origin(0, 0);
     std::vector<CRectD> taken;
     for (CLbParts *part : page->GetParts()) {
-        std::unique_ptr<CLbParts> clone(part->Clone());
-        if (!clone)
+        const std::unique_ptr<CLbParts> placed = PlacedDesignPart(part, s, turn);
+        if (!placed)
             continue;
-        for (const auto &[source, text] : m_answers)
-            if (source == part) {
-                ApplyAnswer(clone.get(), text);
-                break;
-            }
-        if (clone->IsEmpty())
-            continue;
-        clone->Scale(nullptr, s, s, origin);
-        if (turn)
-            clone->Rotate(270, &origin);
         CPointD box[4];
-        clone->GetBoundPolygon(box, 0);
+        placed->GetBoundPolygon(box, 0);
         CRectD r;
         GetBoundingRectD(4, box, r);
         taken.push_back(r);

@@ -124,6 +124,10 @@ public:
     // The scale the preview draws the design's label at on a label of the
     // given size.
     double PreviewDesignScale(CLbPage *page, const CPointD &label) const;
+    // A part of the design as the build places it: its answer applied,
+    // scaled by the preview's scale, turned with the design; null when it
+    // would show nothing.
+    std::unique_ptr<CLbParts> PlacedDesignPart(CLbParts *part, double scale, bool turn) const;
     // Builds the current label; false when the wizard stays where it is
     // (the data file cannot be read, or the user left the pairing of its
     // columns), with nothing built.

@@ -2,6 +2,7 @@
 // the X session protocol) on an X server with a window manager: the session
 // saved while it goes on (a checkpoint) and the session's end, each answered
 // はい, いいえ and キャンセル by keys on the program's question.
+#include "../support/Openbox.h"
 #include "../support/PrivateDisplay.h"
 #include "../support/SampleLayout.h"
 #include "../support/SessionManager.h"
@@ -47,14 +48,7 @@ struct SessionTest : ::testing::Test {
         if (x.display.isEmpty() || sm.Address().isEmpty() || QStandardPaths::findExecutable("openbox").isEmpty() ||
             QStandardPaths::findExecutable("xdotool").isEmpty())
             return false;
-        const QString ready = dir.filePath("wm-ready");
-        wm.setProcessEnvironment(Environment());
-        wm.start("openbox", {"--startup", "touch " + ready});
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFile::exists(ready) && wm.state() != QProcess::NotRunning && waited.elapsed() < 60000)
-            wm.waitForFinished(50);
-        return QFile::exists(ready);
+        return StartOpenbox(wm, Environment(), dir.filePath("wm-ready"));
     }
     void SetUp() override
     {

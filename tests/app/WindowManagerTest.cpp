@@ -1,12 +1,12 @@
 // The program in real windows under a window manager (openbox on an X server
 // of the test's own), where a frame is drawn round the main window: it
 // starts where it was left, however often it is started.
+#include "../support/Openbox.h"
 #include "../support/PrivateDisplay.h"
 #include "platform/Profile.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -41,14 +41,7 @@ struct WindowManagerTest : ::testing::Test {
         if (x.display.isEmpty() || QStandardPaths::findExecutable("openbox").isEmpty() ||
             QStandardPaths::findExecutable("xdotool").isEmpty())
             return false;
-        const QString ready = dir.filePath("wm-ready");
-        wm.setProcessEnvironment(Environment());
-        wm.start("openbox", {"--startup", "touch " + ready});
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFile::exists(ready) && wm.state() != QProcess::NotRunning && waited.elapsed() < 60000)
-            wm.waitForFinished(50);
-        return QFile::exists(ready);
+        return StartOpenbox(wm, Environment(), dir.filePath("wm-ready"));
     }
     void TearDown() override
     {

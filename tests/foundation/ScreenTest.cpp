@@ -382,11 +382,13 @@ TEST(Screen, ASoftenedShadowKeepsThinShapesAndSoftensWideOnesAsTheErosion)
             for (int x = 0; x < 400; ++x) {
                 const int v = MaskAt(*shadow.Mask(), x, y);
                 erodedLeft += MaskAt(*eroded.Mask(), x, y) > 0;
-                if (v > 0)
+                if (v > 0) {
                     EXPECT_EQ(PixelAt(*shadow.Image(), x, y), 0x406080u) << x << "," << y;
+                }
                 if (!in[size_t(y) * 400 + x]) {
-                    if (!near[size_t(y) * 400 + x])
+                    if (!near[size_t(y) * 400 + x]) {
                         EXPECT_EQ(v, 0) << x << "," << y;
+                    }
                     continue;
                 }
                 ++covered;

@@ -515,8 +515,9 @@ TEST_F(CommandSweep, EveryEnabledCommandRunsInEveryEditingState)
                     Dismiss(modal);
                     Idle();
                 }
-                if (!state.typed.empty() && !kRemovesTheTyping.count(id))
+                if (!state.typed.empty() && !kRemovesTheTyping.count(id)) {
                     EXPECT_TRUE(TypingKept(state.typed)) << "what was typed is gone";
+                }
                 // A command that asked nothing needs no second answer.
                 if (dialogs == 0 && messages.shown.size() == shownBefore)
                     break;

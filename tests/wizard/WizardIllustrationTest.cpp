@@ -338,8 +338,9 @@ TEST_F(WizardRun, AnAddedPictureKeepsClearOfTheDesignsTexts)
         // Not a postage stamp: a centimetre high at least on the card, half
         // the sheet's width on the POP.
         EXPECT_GE(box.bottom - box.top, 90);
-        if (c.kind == wiz::kPop)
+        if (c.kind == wiz::kPop) {
             EXPECT_GT(box.right - box.left, size.x / 2);
+        }
         app->CloseAllDocuments(true);
     }
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(", ").toStdString();
