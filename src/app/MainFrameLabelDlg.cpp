@@ -8,6 +8,47 @@
 #include "view/SelectLblDlg.h"
 #include "view/VeskView.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+// A window manager may make a dialog that shows again active all the same
+// (openbox does for a window of the application that has the focus): the
+// first activation after the showing hands the keys back to the widget that
+// had them. A moment later the dialog is the user's to click into as ever.
+class KeysStayBehind : public QObject
+{
+public:
+    KeysStayBehind(QWidget *dialog, QWidget *keys) : QObject(dialog), m_dialog(dialog), m_keys(keys)
+    {
+        dialog->installEventFilter(this);
+        QTimer::singleShot(500, this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_dialog && event->type() == QEvent::WindowActivate) {
+            if (m_keys) {
+                m_keys->window()->activateWindow();
+                m_keys->setFocus(Qt::ActiveWindowFocusReason);
+            }
+            m_dialog->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_dialog;
+    QPointer<QWidget> m_keys;
+};
+
+} // namespace
+
 CLabelChangeDlg *CMainFrame::LabelChangeDlg() const
 {
     return static_cast<CLabelChangeDlg *>(m_pLabelChangeDlg.data());
@@ -52,10 +93,14 @@ void CMainFrame::RefreshLabelChangeDlg()
     if (view && doc) {
         const bool wanted = !view->SheetView && doc->Sheet.layoutKind != 0;
         if (dlg->isHidden() == wanted) {
-            // Back beside the view, the keys stay with the view.
+            // Back beside the view, the keys stay with the view (or the
+            // text being typed) that had them.
+            QWidget *keys = QApplication::focusWidget();
             dlg->setAttribute(Qt::WA_ShowWithoutActivating, wanted);
             dlg->setVisible(wanted);
             dlg->setAttribute(Qt::WA_ShowWithoutActivating, false);
+            if (wanted && keys && keys->window() != dlg)
+                new KeysStayBehind(dlg, keys);
         }
     }
     const LabelDlgState now{doc, view, view ? view->CurLabel : -1, doc ? doc->ActiveSide : -1};

@@ -301,9 +301,15 @@ TEST_F(DesignCommands, TheLabelSwitchDialogOpensFromTheViewMenuOnASheetOfLabels)
     Menu(32939);
     EXPECT_FALSE(Frame().QueryCommand(32957).m_enabled);
     EXPECT_FALSE(dlg->isVisible());
+    // Back with the labels, it leaves the keys with the layout.
+    Focus();
+    ASSERT_EQ(QApplication::focusWidget(), view);
     Menu(32939);
+    Idle();
     EXPECT_TRUE(Frame().QueryCommand(32957).m_enabled);
     EXPECT_TRUE(dlg->isVisible());
+    EXPECT_NE(QApplication::activeWindow(), dlg);
+    EXPECT_EQ(QApplication::focusWidget(), view);
     Doc()->Sheet.layoutKind = 0; // a paper that is one label
     EXPECT_FALSE(Frame().QueryCommand(32957).m_enabled);
     Idle();

@@ -25,7 +25,6 @@
 #include "textparts/LbTextParts.h"
 #include "textparts/table/LbHyouParts.h"
 #include "view/InsertServices.h"
-#include "view/SelectLblDlg.h"
 #include "view/VeskTextView.h"
 
 #include <QAbstractButton>
@@ -361,12 +360,6 @@ struct CommandSweep : ProgramFixture {
             // put the states' drags elsewhere on the label.
             view->SetFitMode(3);
         }
-        // The label switch dialog a command opened goes: it comes back
-        // beside the labels as they show again, and the offscreen platform,
-        // unlike a window manager, makes every window that shows active,
-        // which would take the keys of the next state's typing.
-        if (CLabelChangeDlg *labels = Frame().LabelChangeDlg())
-            labels->close();
         // A dialog gone leaves no window active offscreen: the main window
         // is active again, as it is for the user.
         Frame().activateWindow();
