@@ -155,11 +155,13 @@ struct SessionTest : ::testing::Test {
         if (!XDo({"search", "--sync", "--onlyvisible", "--pid", pid, "--name", "^Vesk$"}))
             return false;
         // A key that reached the question before it had the focus is lost:
-        // it is pressed again while the question stands.
+        // it is pressed again while the question stands. Not soon: a press
+        // that a slow program (the sanitized build on a busy machine) takes
+        // late would answer the next question.
         for (;;) {
             XDo({"search", "--onlyvisible", "--pid", pid, "--name", "^Vesk$", "windowactivate", "--sync", "key", key},
                 true);
-            if (sm.Until([&] { return sm.client.saveDones > dones; }, 3000))
+            if (sm.Until([&] { return sm.client.saveDones > dones; }, 20000))
                 return true;
             if (waited.elapsed() > 120000) {
                 ADD_FAILURE() << "the question stayed";

@@ -8,6 +8,7 @@
 // a command is in the document after it.
 #include "../app/TestApp.h"
 #include "../support/SampleLayout.h"
+#include "../support/SaneTestConfig.h"
 
 #include "app/MainFrame.h"
 #include "app/PartsDlgBar.h"
@@ -109,6 +110,9 @@ struct CommandSweep : ProgramFixture {
 
     void SetUp() override
     {
+        // The scanner commands see SANE's test backend only, never the
+        // machine's scanners.
+        testsane::UseTestBackend();
         ProgramFixture::SetUp();
         if (HasFatalFailure())
             return;
