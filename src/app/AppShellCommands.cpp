@@ -7,6 +7,7 @@
 #include "app/Version.h"
 #include "app/VeskPrintApp.h"
 #include "document/VeskDoc.h"
+#include "view/VeskView.h"
 #include "platform/Codepage.h"
 #include "platform/File.h"
 #include "platform/Messages.h"
@@ -127,6 +128,23 @@ void CVeskPrintApp::DispatchStartAnswer(int answer)
     }
 }
 
+void CVeskPrintApp::ShowWizardLabel(CVeskDoc &built)
+{
+    // A design per label: the layout opens on the label just designed, not
+    // on an empty first one, with the label switch dialog to reach the others.
+    const int label = m_nWizardBuiltLabel;
+    m_nWizardBuiltLabel = -1;
+    if (built.SameLayout || label < 0 || label >= built.LabelCount())
+        return;
+    for (ui::View *v : built.GetViews())
+        if (auto *view = dynamic_cast<CVeskView *>(v)) {
+            view->SwitchToLabel(label);
+            break;
+        }
+    if (m_pMainFrame && built.LabelCount() > 1)
+        m_pMainFrame->ShowLabelChangeDlg();
+}
+
 int CVeskPrintApp::RunWizard(int kind)
 {
     // Without a wizard there is nothing to discard the open layout for.
@@ -137,6 +155,7 @@ int CVeskPrintApp::RunWizard(int kind)
             return 0;
     }
     CVeskDoc *built = nullptr;
+    m_nWizardBuiltLabel = -1;
     m_bWizardRunning = true;
     const int result = wizardSheetHook(kind, built);
     m_bWizardRunning = false;
@@ -165,6 +184,7 @@ int CVeskPrintApp::RunWizard(int kind)
         m_pLayoutTemplate->InitialUpdateFrame(frame, built);
         built->SetModifiedFlag(true);
         built->BackSideEnabled = 1;
+        ShowWizardLabel(*built);
     }
     if (m_pMainFrame)
         QTimer::singleShot(0, m_pMainFrame, [this] {

@@ -147,6 +147,7 @@ public:
     // Runs the wizard sheet of a kind and adopts the document it builds;
     // 0 when it did not run or its document could not be shown.
     int RunWizard(int kind);
+    void ShowWizardLabel(CVeskDoc &built);
     void OnAbout();
     // The fixed version record of a program file; false when it has none.
     static bool ReadFileVersion(const QString &modulePath, FixedFileVersion &out);
@@ -171,6 +172,9 @@ public:
     // cancel, anything else back to the start menu) with the document it
     // built, made by the layout template, when it finished.
     std::function<int(int kind, CVeskDoc *&built)> wizardSheetHook;
+    // The label the wizard designed last, set as it hands its document
+    // over: the layout opens there. -1 when it names none.
+    int m_nWizardBuiltLabel = -1;
     // What the wizard of a kind lacks to be of use, as its message; empty
     // when it has what it needs. "--wizard KIND" asks it first.
     std::function<QString(int kind)> wizardShortageHook;

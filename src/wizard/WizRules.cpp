@@ -291,6 +291,15 @@ std::string WithMailMark(const std::string &designText, const std::string &value
     return value;
 }
 
+std::string WithTelMark(const std::string &designText, const std::string &value)
+{
+    // The design's sample reads "TEL 00-0000-0000": a number typed alone
+    // would otherwise lose the mark the card shows beside its neighbours'.
+    if (Contains(designText, "TEL") && !value.empty() && !Contains(value, "TEL"))
+        return "TEL " + value;
+    return value;
+}
+
 std::string FitArtText(const std::string &text)
 {
     size_t end = 0;

@@ -137,9 +137,11 @@ struct AddressRecord {
 };
 
 // The postal mark "〒" before a code typed without it, when the design's
-// text shows the mark; the e-mail mark "E-Mail " likewise.
+// text shows the mark; the e-mail mark "E-Mail " and the telephone mark
+// "TEL " likewise.
 std::string WithPostalMark(const std::string &designText, const std::string &value);
 std::string WithMailMark(const std::string &designText, const std::string &value);
+std::string WithTelMark(const std::string &designText, const std::string &value);
 
 // An art text holds at most 63 bytes: a longer answer is cut there, never
 // inside a double-byte character.

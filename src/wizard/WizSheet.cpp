@@ -528,7 +528,7 @@ CLbParts *CWizSheet::FindTaggedPart(int flag, int n) const
 void CWizSheet::MapSenderAnswers(const std::vector<wiz::AddressRecord> &records, int mode)
 {
     m_answers.clear();
-    enum Rule { None, Postal, Mail };
+    enum Rule { None, Postal, Mail, Tel };
     struct Row {
         int flag, field;
         Rule rule;
@@ -545,15 +545,17 @@ void CWizSheet::MapSenderAnswers(const std::vector<wiz::AddressRecord> &records,
             text = wiz::WithPostalMark(shown, value);
         else if (row.rule == Mail)
             text = wiz::WithMailMark(shown, value);
+        else if (row.rule == Tel)
+            text = wiz::WithTelMark(shown, value);
         m_answers.emplace_back(part, text);
     };
     static const std::vector<Row> card = {{10, 0, None}, {20, 1, Postal}, {30, 2, None}, {40, 4, None}, {50, 5, None},
-                                          {60, 7, None}, {70, 8, None},   {71, 9, None}, {80, 10, Mail}};
+                                          {60, 7, None}, {70, 8, Tel},    {71, 9, Tel},  {80, 10, Mail}};
     static const std::vector<Row> postcard = {{10, 0, None}, {20, 1, None}, {30, 2, None}, {40, 4, None}, {50, 5, None}};
     static const std::vector<Row> delivery = {{10, 0, None}, {20, 1, Postal}, {30, 2, None}, {40, 4, None},
-                                              {50, 5, None}, {70, 8, None},   {90, 11, None}};
+                                              {50, 5, None}, {70, 8, Tel},    {90, 11, None}};
     static const std::vector<Row> planner = {{10, 0, None}, {20, 1, Postal}, {30, 2, None},
-                                             {70, 8, None}, {71, 9, None},   {80, 10, Mail}};
+                                             {70, 8, Tel},  {71, 9, Tel},    {80, 10, Mail}};
     if (records.empty())
         return;
     if (mode == 3) {
@@ -867,6 +869,7 @@ CVeskDoc *CWizSheet::TakeBuiltDocument()
 {
     CVeskDoc *doc = m_pBuilt;
     m_pBuilt = nullptr;
+    m_app.m_nWizardBuiltLabel = doc ? m_nCurrentLabel : -1;
     return doc;
 }
 

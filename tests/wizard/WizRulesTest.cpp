@@ -91,6 +91,10 @@ TEST(WizRules, PostalAndMailMarksOnlyWhereTheDesignShowsThem)
     EXPECT_EQ(WithMailMark("E-Mail a@b", "x@y.jp"), "E-Mail x@y.jp");
     EXPECT_EQ(WithMailMark("E-Mail a@b", "E-Mail x@y.jp"), "E-Mail x@y.jp");
     EXPECT_EQ(WithMailMark("mail", "x@y.jp"), "x@y.jp");
+    EXPECT_EQ(WithTelMark("TEL 00-0000-0000", "03-1234-5678"), "TEL 03-1234-5678");
+    EXPECT_EQ(WithTelMark("TEL 00-0000-0000", "TEL 03-1234-5678"), "TEL 03-1234-5678");
+    EXPECT_EQ(WithTelMark("00-0000-0000", "03-1234-5678"), "03-1234-5678");
+    EXPECT_EQ(WithTelMark("TEL", ""), "");
 }
 
 TEST(WizRules, ArtTextAnswersAreCutOnACharacterBoundary)

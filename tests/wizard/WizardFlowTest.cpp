@@ -17,6 +17,7 @@
 #include "platform/Profile.h"
 #include "platform/ui/DocTemplate.h"
 #include "props_figure/BackGroundDialog.h"
+#include "view/SelectLblDlg.h"
 #include "view/ViewPrintJob.h"
 #include "view/VeskView.h"
 #include "wizard/WizPages.h"
@@ -241,6 +242,7 @@ TEST_F(WizardFixture, BusinessCardAnswersGetTheirMarks)
     EXPECT_FALSE(sender->m_edits[9]->isEnabled()); // no part for telephone 2
     sender->m_edits[0]->setText(QStringLiteral("鈴木 一郎"));
     sender->m_edits[1]->setText(QStringLiteral("150-0001"));
+    sender->m_edits[8]->setText(QStringLiteral("03-1234-5678"));
     sender->m_edits[10]->setText(QStringLiteral("ichiro@example.jp"));
     sheet.PressNext();
     EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageIllust);
@@ -249,7 +251,44 @@ TEST_F(WizardFixture, BusinessCardAnswersGetTheirMarks)
         texts[text] = true;
     EXPECT_TRUE(texts.count(Sjis("〒150-0001")));
     EXPECT_TRUE(texts.count("E-Mail ichiro@example.jp"));
+    EXPECT_TRUE(texts.count("TEL 03-1234-5678"));
     EXPECT_TRUE(texts.count("")); // the company left empty: its part goes
+}
+
+TEST_F(WizardFixture, ACardDesignedPerLabelOpensOnThatLabelWithTheLabelSwitch)
+{
+    // The fourth card of ten, one design per label: the layout must open on
+    // it, not on an empty first card, and offer the other labels.
+    app->wizardSheetHook = [&](int kind, CVeskDoc *&built) {
+        CWizSheet sheet(*app, kind, app->MainFrame());
+        sheet.OnInitDialog();
+        sheet.show();
+        ChoosePaper(sheet, "エーワン", "51002", 1);
+        sheet.PressNext();
+        EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageLabel);
+        PageOf<CWizLabel>(sheet, wiz::kPageLabel)->m_nSelected = 3;
+        sheet.PressNext();
+        PageOf<CWizDesign>(sheet, wiz::kPageDesign)->ClickThumbnail(0, false);
+        sheet.PressNext();
+        EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageSender);
+        PageOf<CWizAddress>(sheet, wiz::kPageSender)->m_edits[0]->setText(QStringLiteral("鈴木 一郎"));
+        while (sheet.CurrentPage()->Id() != wiz::kPageFinish && sheet.WizardButtons() & CWizSheet::kNext)
+            sheet.PressNext();
+        EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageFinish);
+        sheet.PressFinish();
+        built = sheet.TakeBuiltDocument();
+        return int(CWizSheet::kFinished);
+    };
+    ASSERT_EQ(app->RunWizard(wiz::kBusinessCard), 1);
+    CVeskDoc *doc = app->ActiveLayoutDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->SameLayout, 0);
+    auto *view = dynamic_cast<CVeskView *>(doc->GetViews().front());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->CurLabel, 3);
+    EXPECT_FALSE(view->CurPage->GetParts().empty());
+    ASSERT_NE(app->MainFrame()->LabelChangeDlg(), nullptr);
+    EXPECT_TRUE(app->MainFrame()->LabelChangeDlg()->isVisible());
 }
 
 TEST_F(WizardFixture, ClickingALabelOnTheSheetChoosesIt)
