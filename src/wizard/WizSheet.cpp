@@ -40,6 +40,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "document/MergeRecord.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -650,6 +652,13 @@ bool CWizSheet::WriteMergeDataFile(const QString *dataFile, const std::vector<wi
             messageBox(datafile::ReadFailedMessage(error), MB_OK | MB_ICONEXCLAMATION, this);
             return false;
         }
+        // What the import will leave out or cut is told here, once, with the
+        // file just chosen; the build then imports it without a word.
+        datafile::ImportResult notes;
+        const int rows = int(text.records.size()) - (m_bDataTitleRow && !text.records.empty() ? 1 : 0);
+        notes.notImported = std::max(0, rows - merge::kMaxRecords);
+        notes.cutFields = text.cutFields;
+        datafile::TellImportNotes(notes);
     } else if (records) {
         if (!datafile::WriteDataFile(temp, wiz::AddressDataText(*records), error)) {
             QFile::remove(temp);
@@ -738,7 +747,9 @@ bool CWizSheet::BuildDocument()
                 DiscardBuiltDocument();
                 return false;
             }
-            datafile::TellImportNotes(result);
+            // A chosen file's notes were told on the data file page.
+            if (m_nDataChoice != 0)
+                datafile::TellImportNotes(result);
             if (m_nKind == wiz::kPostcard || m_nKind == wiz::kAddressLabel) {
                 doc->AddressData = 1;
                 if (m_nDataChoice != 0) {

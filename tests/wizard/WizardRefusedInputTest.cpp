@@ -4,6 +4,11 @@
 // that lack what the user gave.
 #include "WizardRun.h"
 
+#include "document/MergeRecord.h"
+
+#include <algorithm>
+#include <string>
+
 namespace {
 
 const QString kRefusedCharacter = QStringLiteral("入力された文字の中に使用できない文字が含まれています。");
@@ -185,4 +190,46 @@ TEST_F(WizardRun, CancellingThePairingOfAFilesColumnsStaysOnTheFinishPage)
             named |= frame->m_nColumn == 0;
         }
     EXPECT_TRUE(named);
+}
+
+// A file with more records than a layout holds and a name longer than a cell:
+// the data file page tells both once, as the file is chosen; neither the
+// build nor a second build after キャンセル in 宛名項目設定 tells them again.
+TEST_F(WizardRun, AFilesImportNotesAreToldOnceOnTheDataFilePage)
+{
+    const QString csv = tmp.filePath("住所録.csv");
+    std::string text = "名前,郵便番号\r\n" + std::string(300, 'a') + ",100-0005\r\n";
+    for (int i = 0; i < 32768; ++i)
+        text += "b,1\r\n";
+    WriteUtf8(csv, text.c_str());
+    app->fileDialogHook = [&](bool, const QString &, QString &name) {
+        name = csv;
+        return true;
+    };
+    answers.push_back([&](QWidget *w) { Click(w, IDCANCEL); });
+    answers.push_back([&](QWidget *w) {
+        ASSERT_NE(dynamic_cast<CAtenaItemDlg *>(w), nullptr) << w->windowTitle().toStdString();
+        Click(w, IDOK);
+    });
+    auto told = [&](const QString &what) {
+        return std::count_if(messages.shown.begin(), messages.shown.end(),
+                             [&](const auto &m) { return m.text.contains(what); });
+    };
+    const QString records = QStringLiteral("件のデータは読み込まれませんでした"),
+                  cut = QStringLiteral("255バイトを超える1個の項目");
+    CVeskDoc *doc = Run(wiz::kPostcard, [&](CWizSheet &sheet) {
+        PostcardToDataFile(sheet);
+        Next(sheet);
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageFinish);
+        EXPECT_EQ(told(records), 1);
+        EXPECT_EQ(told(cut), 1);
+        Finish(sheet);
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageFinish);
+        Finish(sheet);
+    });
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(doc->Records.size(), size_t(merge::kMaxRecords));
+    EXPECT_EQ(told(records), 1);
+    EXPECT_EQ(told(cut), 1);
 }
