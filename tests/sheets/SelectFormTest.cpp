@@ -333,3 +333,27 @@ TEST(SelectForm, AKindWithoutSheetsOfTheSizeShowsEverySize)
         EXPECT_FALSE(dlg.Lines().empty());
     }
 }
+
+// A maker none of whose sheets the lists carry: the list says so and names
+// the user sheets, in every size; a maker with sheets shows them, no note.
+TEST(SelectForm, AMakerWithoutSheetsSaysSoAndPointsToTheUserSheets)
+{
+    CSelectForm dlg;
+    loadShipped(dlg);
+    dlg.m_strMaker = Sjis("定形");
+    dlg.m_nSize = 0;
+    dlg.resize(800, 500);
+    dlg.show();
+    QTest::mouseClick(child<QPushButton>(dlg, 1659), Qt::LeftButton); // コクヨ
+    ASSERT_TRUE(dlg.Lines().empty());
+    EXPECT_TRUE(dlg.EmptyListNote().contains(QStringLiteral("ﾕｰｻﾞｰｼｰﾄの作成"))) << dlg.EmptyListNote().toStdString();
+    const QImage shown = dlg.m_list->viewport()->grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            ink += qGray(shown.pixel(x, y)) < 200;
+    EXPECT_GT(ink, 50);
+    QTest::mouseClick(child<QPushButton>(dlg, 1658), Qt::LeftButton); // エーワン
+    EXPECT_FALSE(dlg.Lines().empty());
+    EXPECT_TRUE(dlg.EmptyListNote().isEmpty());
+}

@@ -139,8 +139,20 @@ class SheetListBox : public QListWidget
 {
 public:
     using QListWidget::QListWidget;
+    // Shown in the empty list: why there is nothing, and where to go.
+    QString emptyNote;
 
 protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QListWidget::paintEvent(event);
+        if (count() > 0 || emptyNote.isEmpty())
+            return;
+        QPainter p(viewport());
+        p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+        p.drawText(viewport()->rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, emptyNote);
+    }
+
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event) const override
     {
@@ -406,6 +418,18 @@ void CSelectForm::FillSheetList()
         m_list->clear();
         m_list->addItems(items);
     }
+    // A maker whose sheets the lists do not carry would show an empty list
+    // and no word why; the user's own sheets are the way to such a sheet.
+    QString note;
+    if (items.isEmpty()) {
+        note = QStringLiteral("この条件に合う用紙は登録されていません。");
+        if (!m_bSelectionMode)
+            note += QStringLiteral("\nお持ちの用紙は「ﾕｰｻﾞｰｼｰﾄの作成」で登録すると、\n「ユーザーシート」から選べます。");
+    }
+    if (static_cast<SheetListBox *>(m_list)->emptyNote != note) {
+        static_cast<SheetListBox *>(m_list)->emptyNote = note;
+        m_list->viewport()->update();
+    }
     m_nListIndex = -1;
     for (size_t i = 0; i < m_lineTexts.size(); ++i)
         if (m_lineTexts[i].compare(0, m_strPaperName.size(), m_strPaperName) == 0) {
@@ -416,6 +440,11 @@ void CSelectForm::FillSheetList()
         m_nListIndex = 0;
     UpdateData(false);
     UpdateSheetControls();
+}
+
+QString CSelectForm::EmptyListNote() const
+{
+    return static_cast<const SheetListBox *>(m_list)->emptyNote;
 }
 
 FORMDATA *CSelectForm::GetSelectedSheet() const

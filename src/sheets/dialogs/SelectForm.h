@@ -85,6 +85,8 @@ public:
 
     // The lines of the list as shown, in order (code page 932).
     const std::vector<std::string> &Lines() const { return m_lineTexts; }
+    // What the list says while it has no line (empty while it has lines).
+    QString EmptyListNote() const;
 
     QListWidget *m_list;
 
