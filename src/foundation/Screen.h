@@ -75,6 +75,11 @@ public:
     bool CopyRectTo(CScreen &target, int x, int y, int width, int height) const;
     // Deep copy; false when a copy fails.
     bool CopyFrom(const CScreen &source);
+    // target's picture and mask become this screen's at width x height: every
+    // new pixel the bilinear mixture of the pixels around its centre, the
+    // picture mixed by opacity, so that what lies under clear bytes never
+    // tints an edge. False when either block is missing or cannot be made.
+    bool ResampleTo(CScreen &target, int width, int height) const;
 
     // --- masks (from two renders: a pixel whose blue byte is the same over
     // white and over black belongs to the part) ---

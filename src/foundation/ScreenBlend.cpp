@@ -229,6 +229,80 @@ std::unique_ptr<CMemory> CScreen::BlendWithMaskZoomed(const CMemory *background,
     return out;
 }
 
+bool CScreen::ResampleTo(CScreen &target, int width, int height) const
+{
+    DibLayout il, ml;
+    if (width < 1 || height < 1 || !m_image || !m_mask || !GetDibLayout(m_image->Block(), il) ||
+        !GetDibLayout(m_mask->Block(), ml) || il.bitCount != 24 || ml.bitCount != 8 || il.width != ml.width ||
+        il.height != ml.height)
+        return false;
+    CScreen out;
+    if (!out.CreateBlank({width, height}, true))
+        return false;
+    DibLayout ol, oml;
+    if (!GetDibLayout(out.m_image->Block(), ol) || !GetDibLayout(out.m_mask->Block(), oml))
+        return false;
+    // The old pixels each new one takes, with their weights: enlarging, the
+    // two around its centre (bilinear); reducing, every one its area covers,
+    // by how much of it is covered, so that a thin soft line keeps its
+    // strength however far it is reduced.
+    struct Tap {
+        int from;
+        float weight;
+    };
+    auto taps = [](int n, int from) {
+        auto out = std::vector<std::vector<Tap>>(size_t(n));
+        const double scale = double(from) / n;
+        for (int i = 0; i < n; ++i) {
+            auto &t = out[size_t(i)];
+            if (scale <= 1) {
+                const double p = std::clamp((i + 0.5) * scale - 0.5, 0.0, double(from - 1));
+                const int a = int(p);
+                t.push_back({a, float(1 - (p - a))});
+                t.push_back({std::min(a + 1, from - 1), float(p - a)});
+                continue;
+            }
+            const double lo = i * scale, hi = std::min((i + 1) * scale, double(from));
+            for (int k = int(lo); k < hi && k < from; ++k)
+                t.push_back({k, float((std::min(hi, k + 1.0) - std::max(lo, double(k))) / scale)});
+        }
+        return out;
+    };
+    const auto xs = taps(width, il.width), ys = taps(height, il.height);
+    // Across first, into opacity-weighted colours and opacity (4 a pixel).
+    const uint8_t *img = m_image->GetData(), *msk = m_mask->GetData();
+    std::vector<float> across(size_t(width) * il.height * 4, 0.0f);
+    for (int y = 0; y < il.height; ++y) {
+        const uint8_t *ir = il.row(img, y), *mr = ml.row(msk, y);
+        float *a = across.data() + size_t(y) * width * 4;
+        for (int x = 0; x < width; ++x, a += 4)
+            for (const Tap &t : xs[size_t(x)]) {
+                const float m = t.weight * mr[t.from];
+                a[0] += m * ir[3 * t.from];
+                a[1] += m * ir[3 * t.from + 1];
+                a[2] += m * ir[3 * t.from + 2];
+                a[3] += m;
+            }
+    }
+    for (int y = 0; y < height; ++y) {
+        uint8_t *o = ol.row(out.m_image->GetData(), y), *om = oml.row(out.m_mask->GetData(), y);
+        for (int x = 0; x < width; ++x) {
+            float v[4] = {0, 0, 0, 0};
+            for (const Tap &t : ys[size_t(y)]) {
+                const float *a = across.data() + (size_t(t.from) * width + x) * 4;
+                for (int c = 0; c < 4; ++c)
+                    v[c] += t.weight * a[c];
+            }
+            om[x] = uint8_t(std::clamp(int(v[3] + 0.5f), 0, 255));
+            for (int c = 0; c < 3; ++c)
+                o[3 * x + c] = uint8_t(v[3] > 0 ? std::clamp(int(v[c] / v[3] + 0.5f), 0, 255) : 0);
+        }
+    }
+    target.m_image = std::move(out.m_image);
+    target.m_mask = std::move(out.m_mask);
+    return true;
+}
+
 bool CScreen::ErodeMask(int amount, int passes)
 {
     return Erode(amount, passes, false);
@@ -454,14 +528,17 @@ bool CScreen::SoftenShadowMask(int amount, int passes, int spanW, int spanH)
     // the two ways, so that the shadow fades away from the shape's body as
     // both do: a share that changed from place to place would leave spots
     // and rings where it changes.
-    std::vector<uint8_t> kept(bytes, 0);
-    for (size_t i = 0; i < bytes; ++i)
-        kept[i] = bits[i] > 0 && bits[i] * 20 >= top ? 1 : 0;
-    kept = Grow(std::move(kept), m.width, m.height, m.rowBytes, kKeptMargin * sx, kKeptMargin * sy);
+    // A byte counts as kept where the erosion leaves at least half of its
+    // opacity close by: a stroke the erosion only fades to a faint remnant is
+    // lost as much as one it clears, or its shadow would nearly vanish at
+    // the one blur step where the remnant happens to survive.
+    const std::vector<uint8_t> near =
+        Grow(std::vector<uint8_t>(bits, bits + bytes), m.width, m.height, m.rowBytes, kKeptMargin * sx,
+             kKeptMargin * sy);
     double lost = 0, whole = 0;
     for (size_t i = 0; i < bytes; ++i) {
         whole += before[i];
-        if (!kept[i])
+        if (2 * near[i] < before[i])
             lost += before[i];
     }
     const double thinness = whole > 0 ? SmoothStep(0.0, kThinShare, lost / whole) : 0.0;

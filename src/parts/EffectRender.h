@@ -23,6 +23,11 @@ struct EffectRender {
     // Mask softening: amount 0 leaves the mask as it is.
     int erodeAmount = 0;
     int erodePasses = 50;
+    // Pixels a logical unit of a rendering made the same for every device
+    // (a softening then comes out alike on the screen and on any printer),
+    // resampled to the device to be shown; 0 renders at the device's own
+    // resolution.
+    double fixedScale = 0;
     // Renders one band (the band's logical extent given) into out with its
     // mask; empty: the drawing is rendered over white and over black.
     std::function<bool(RasterDc &band, const IntRect &extent, CScreen &out)> renderBand;

@@ -540,6 +540,24 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
     }
     if (w <= 0 || h <= 0)
         return;
+    // The rendering's own size: the device's, or the same on every device,
+    // made smaller for a large extent as the screen's is.
+    int dpiX = dc->GetDeviceCaps(LOGPIXELSX), dpiY = dc->GetDeviceCaps(LOGPIXELSY);
+    const bool fixed = render.fixedScale > 0;
+    const int deviceW = w, deviceH = h;
+    if (fixed) {
+        double k = render.fixedScale;
+        auto sides = [&] {
+            w = std::max(1, int(std::lround(lw * k)));
+            h = std::max(1, int(std::lround(lh * k)));
+        };
+        sides();
+        while (int64_t(w) * h > 1228800) {
+            k /= 2;
+            sides();
+        }
+        dpiX = dpiY = std::max(1, int(std::lround(k * 254)));
+    }
     IntSize size{w, h};
     // A blur so strong for the rendering's size that it clears the whole
     // mask leaves nothing to render or show.
@@ -547,16 +565,19 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
                       : CScreen::ErodeLeavesNothing(w, h, render.erodeAmount, render.erodePasses, false))
         return;
 
-    // Reuse the cached rendering, or render anew.
+    // Reuse the cached rendering, or render anew. A rendering of the same
+    // size on every device is drawn for a printer as a printer draws (cut
+    // lines, colours), so the two are kept apart.
+    const IntSize keySize{size.cx, fixed && dc->IsPrinting() ? -size.cy : size.cy};
     CScreen fresh;
-    CScreen *image = render.findCached ? render.findCached(size) : nullptr;
+    CScreen *image = render.findCached ? render.findCached(keySize) : nullptr;
     // Without a blur each pixel of the rendering depends on nothing around
     // it, so a large part that reaches far beyond what the device shows
     // (zoomed in, or off the page) renders only its shown piece, on the
     // same pixel grid. A piece is not kept, as the next paint may show
     // another one; a small part is rendered and kept whole, for repaints.
     IntRect piece{0, 0, w, h};
-    if (!image && !render.soften && render.erodeAmount <= 0)
+    if (!image && !fixed && !render.soften && render.erodeAmount <= 0)
         piece = RenderedPiece(*dc, device, factor, w, h, 0);
     const bool whole = piece == IntRect{0, 0, w, h};
     if (!image) {
@@ -576,7 +597,6 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
 
         if (!fresh.CreateBlank({pw, ph}, true))
             throw DcResourceError("no memory for an off-screen rendering");
-        int dpiX = dc->GetDeviceCaps(LOGPIXELSX), dpiY = dc->GetDeviceCaps(LOGPIXELSY);
         const IntRect bandExtent{left, top, left + lw, top + lh};
         for (const PieceBand &b : PieceBands(piece, w, h, bytesPerPixel)) {
             RasterDc band(pw, b.rows, dpiX, dpiY);
@@ -615,12 +635,19 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
 
         image = &fresh;
         if (whole && render.keep && (dc->IsPrinting() || !app.IsPrintJobActive())) {
-            if (CScreen *kept = render.keep(fresh, size))
+            if (CScreen *kept = render.keep(fresh, keySize))
                 image = kept;
         }
     }
 
     // 12. Composite over what the device shows, inside its clip.
+    if (fixed) {
+        CScreen shown;
+        if (!image->ResampleTo(shown, deviceW, deviceH))
+            throw DcResourceError("no memory for an off-screen rendering");
+        ComposeOffscreen(*dc, shown, device, factor);
+        return;
+    }
     if (!whole)
         device = PieceDevice(device, piece, factor, w, h);
     ComposeOffscreen(*dc, *image, device, factor);

@@ -188,6 +188,32 @@ void CLbPointShapeParts::Flip(CLbEventDefine *, int horizontal)
 void CLbPointShapeParts::Invalidate(CLbEventDefine *host, int)
 {
     InvalidateOutline(host);
+    // A soft shadow's blur reaches beyond the outline: all of it is drawn
+    // again, or the old shadow's edge stays on the screen.
+    if (!host || !host->m_pWindow || m_look.shadowKind != 1 || !m_nPoints || !SoftShadow())
+        return;
+    CPointD c[4];
+    GetOutlinePolygon(c, 5.0);
+    CRectD box = SoftShadowExtent(BoxOf(4, c), ShadowBlurPasses());
+    host->LPtoDPRect(box);
+    IntRect dev = box.ToCRect();
+    dev.NormalizeRect();
+    dev.InflateRect(2, 2);
+    host->m_pWindow->InvalidateRect(&dev, true);
+}
+
+bool CLbPointShapeParts::SoftShadow() const
+{
+    return DrawnClosed(m_nPoints) ? m_look.shadowVignette > 0 : ShadowBlurPasses() > 0;
+}
+
+int CLbPointShapeParts::ShadowBlurPasses() const
+{
+    // An open curve or line drawing softens its shadow as a straight line
+    // does, from the shadow's blur and the part's own.
+    if (!DrawnClosed(m_nPoints))
+        return std::max((m_look.shadowVignette + m_blockEffect.nBlur) / 4, 0);
+    return std::max(m_look.shadowVignette / 2, 0);
 }
 
 int CLbPointShapeParts::GetOutlinePolygon(CPointD out[4], double m0)
@@ -331,13 +357,13 @@ void CLbPointShapeParts::DrawShadow(Dc *dc, DRAWOPTIONS *options)
             fdc.m_bXorClip = options->m_bPrintInvert;
         DrawPoints(fdc, pts.data(), m_nPoints, closed);
     };
-    if (closed && m_look.shadowVignette > 0) {
+    if (SoftShadow()) {
         ShadowRender render;
         CPointD c[4];
         GetOutlinePolygon(c, 5.0);
         render.extent = BoxOf(4, c);
         render.transparency = std::clamp(int(m_blockEffect.nTransparency), 0, 99);
-        render.blurPasses = m_look.shadowVignette / 2;
+        render.blurPasses = ShadowBlurPasses();
         render.cache = &m_shadowCache;
         render.look = &m_look;
         RenderShadow(dc, this, render, draw);

@@ -95,6 +95,9 @@ protected:
     virtual PassRules Rules() const = 0;
     // Whether the points are drawn as a closed shape.
     virtual bool DrawnClosed(uint32_t count) const = 0;
+    // Whether the shadow is drawn softened, and with how many blur passes.
+    bool SoftShadow() const;
+    int ShadowBlurPasses() const;
     // Draws count points of the kind's shape with whatever the context holds.
     virtual void DrawPoints(CLbFDC &fdc, const CPointD *pts, uint32_t count, bool closed) const = 0;
     // Draws a copy of the points on the host's tracking context.

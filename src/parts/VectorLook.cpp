@@ -391,6 +391,10 @@ void RenderShadow(Dc *dc, CLbParts *part, const ShadowRender &render, const std:
     // is larger than the shadow's area, for the blur; the softening keeps
     // the scale of that area.
     if (const int amount = render.blurPasses; amount > 0) {
+        // Softened on a rendering of a tenth of a millimetre a pixel on every
+        // device, so that the screen, the preview and the print show the
+        // same shadow whatever their resolution.
+        effect.fixedScale = 1.0;
         const double shareW = render.extent.Width() / std::max(effect.extent.Width(), 1e-9);
         const double shareH = render.extent.Height() / std::max(effect.extent.Height(), 1e-9);
         effect.soften = [amount, shareW, shareH](CScreen &image) {

@@ -1,0 +1,185 @@
+// Soft shadows of line-type parts on devices of different resolutions: the
+// strength and reach of a shadow are those of the layout, whatever the pen,
+// the blur and the raster they come out on.
+#include "PartsTestSupport.h"
+#include "parts/LbBezierParts.h"
+#include "parts/LbFigParts.h"
+#include "parts/LbLineParts.h"
+#include "parts/LbPolyParts.h"
+#include "platform/DcRaster.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The page the parts are drawn on, in layout units (0.1 mm).
+constexpr int kPageW = 800, kPageH = 600;
+
+struct Device {
+    const char *name;
+    int dpi;
+    bool printing;
+};
+// The design view at 100 %, and printers.
+const Device kDevices[] = {{"screen", 96, false}, {"printer 300", 300, true}, {"printer 600", 600, true}};
+
+QImage Render(CLbParts &part, const Device &device)
+{
+    const int w = kPageW * device.dpi / 254, h = kPageH * device.dpi / 254;
+    RasterDc dc(w, h, device.dpi, device.dpi);
+    dc.SetPrinting(device.printing);
+    dc.FillRect({0, 0, w, h}, Brush::Solid(RGB(255, 255, 255)));
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(254, 254);
+    dc.SetViewportExt(device.dpi, device.dpi);
+    part.Draw(&dc, nullptr);
+    dc.End();
+    return dc.Image().copy();
+}
+
+// The darkest red level along a scan from layout point a to b, and how far
+// (in layout units from a) the last byte darker than the paper lies.
+struct Scan {
+    int darkest = 255;
+    double reach = -1;
+};
+Scan ScanAlong(const QImage &image, int dpi, CPointD a, CPointD b)
+{
+    Scan s;
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    for (double t = 0; t <= length; t += 0.25) {
+        const double x = a.x + (b.x - a.x) * t / length, y = a.y + (b.y - a.y) * t / length;
+        const int px = int(x * dpi / 254), py = int(y * dpi / 254);
+        if (px < 0 || py < 0 || px >= image.width() || py >= image.height())
+            continue;
+        const int v = qRed(image.pixel(px, py));
+        s.darkest = std::min(s.darkest, v);
+        if (v < 250)
+            s.reach = t;
+    }
+    return s;
+}
+
+std::unique_ptr<CLbFigParts> Figure(bool filled, double pen, int step)
+{
+    auto fig = std::make_unique<CLbFigParts>();
+    fig->AddPoint({100, 100});
+    fig->MoveHandle(nullptr, 4, 400, 300);
+    fig->SetKind(CLbFigParts::RECTANGLE);
+    fig->Look().fill.nFillMode = filled ? 1 : 0;
+    fig->Look().fill.crFace = RGB(255, 255, 255);
+    fig->Look().pen = {1, pen, RGB(0, 0, 0)};
+    fig->Look().shadowFill.crFace = RGB(128, 128, 128);
+    fig->SetShadow(1, 10, 10, 4 * step, 0);
+    return fig;
+}
+
+std::unique_ptr<CLbLineParts> Line(double pen, int step)
+{
+    auto line = std::make_unique<CLbLineParts>();
+    line->AddPoint({100, 100});
+    line->MoveHandle(nullptr, 1, 500, 100);
+    line->Look().pen = {1, pen, RGB(0, 0, 0)};
+    line->Look().shadowFill.crFace = RGB(128, 128, 128);
+    line->SetShadow(1, 0, 50, 4 * step, 0);
+    return line;
+}
+
+// An open line drawing through (100, 100), (350, 150) and (600, 200): its
+// shadow lies 50 units lower.
+template <class Part> std::unique_ptr<Part> Open(double pen, int step)
+{
+    auto part = std::make_unique<Part>();
+    part->SetClosed(false);
+    for (CPointD p : {CPointD(100, 100), CPointD(350, 150), CPointD(600, 200)})
+        part->AddPoint(p);
+    part->Look().pen = {1, pen, RGB(0, 0, 0)};
+    part->Look().shadowFill.crFace = RGB(128, 128, 128);
+    part->SetShadow(1, 0, 50, 4 * step, 0);
+    return part;
+}
+
+} // namespace
+
+TEST(SoftShadow, StrengthAndReachAreTheLayoutsOnEveryDevice)
+{
+    // A rectangle 40 x 30 mm, its shadow 4 and 3 mm further right and down:
+    // scanned from just right of the rectangle's own right side outward. A
+    // line, its shadow 5 mm lower: scanned downward from just below it. At
+    // every pen and blur step the shadow shows in its full colour (for a
+    // filled figure, where its edge is softened, still clearly), and it is
+    // as dark and reaches as far on the screen as on printers of any
+    // resolution.
+    ServicesScope services;
+    struct Case {
+        const char *what;
+        std::function<std::unique_ptr<CLbParts>(double pen, int step)> make;
+        CPointD from, to;
+        int strongest; // the darkest level the shadow must reach at least
+    };
+    const Case cases[] = {
+        {"outline", [](double pen, int step) { return Figure(false, pen, step); }, {515, 300}, {760, 300}, 170},
+        {"filled", [](double pen, int step) { return Figure(true, pen, step); }, {515, 300}, {760, 300}, 210},
+        {"line", [](double pen, int step) { return Line(pen, step); }, {350, 175}, {350, 450}, 170},
+    };
+    for (const Case &c : cases)
+        for (double pen : {2.0, 5.0, 10.0, 20.0})
+            for (int step : {1, 2, 3, 5, 10}) {
+                SCOPED_TRACE(std::string(c.what) + " pen " + std::to_string(pen / 10) + " mm, step " +
+                             std::to_string(step));
+                Scan scans[std::size(kDevices)];
+                for (size_t d = 0; d < std::size(kDevices); ++d) {
+                    auto part = c.make(pen, step);
+                    scans[d] = ScanAlong(Render(*part, kDevices[d]), kDevices[d].dpi, c.from, c.to);
+                }
+                const Scan &screen = scans[0], &fine = scans[2];
+                EXPECT_LE(fine.darkest, c.strongest);
+                for (size_t d = 0; d < std::size(kDevices); ++d) {
+                    SCOPED_TRACE(kDevices[d].name);
+                    // The screen's pixels are a quarter of a millimetre: a
+                    // soft line narrower than that shows a little lighter.
+                    EXPECT_NEAR(scans[d].darkest, fine.darkest, kDevices[d].printing ? 8 : 20);
+                    EXPECT_NEAR(scans[d].reach, fine.reach, 8.0);
+                }
+                EXPECT_GE(screen.reach, 0);
+            }
+}
+
+TEST(SoftShadow, AnOpenLineDrawingsShadowSoftensAsALines)
+{
+    // Open polylines and Bezier curves: the shadow's blur widens the shadow
+    // beside its line step by step, at the line's full colour, alike on the
+    // screen and on a printer.
+    ServicesScope services;
+    struct Kind {
+        const char *what;
+        std::function<std::unique_ptr<CLbParts>(int step)> make;
+    };
+    const Kind kinds[] = {
+        {"polyline", [](int step) { return Open<CLbPolyParts>(5, step); }},
+        {"curve", [](int step) { return Open<CLbBezierParts>(5, step); }},
+    };
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.what);
+        double previous = -1;
+        for (int step : {0, 3, 10}) {
+            SCOPED_TRACE(step);
+            Scan scans[2];
+            for (int d : {0, 2}) {
+                auto part = k.make(step);
+                scans[d ? 1 : 0] = ScanAlong(Render(*part, kDevices[d]), kDevices[d].dpi, {350, 165}, {350, 450});
+            }
+            EXPECT_LE(scans[1].darkest, 140);
+            EXPECT_NEAR(scans[0].reach, scans[1].reach, 8.0);
+            EXPECT_GT(scans[1].reach, previous + 5);
+            previous = scans[1].reach;
+        }
+    }
+}
