@@ -78,6 +78,12 @@ bool CopyOver(const QString &source, const QString &target)
     return CommitSaveFile(out);
 }
 
+// Copies the user's list to its backup name, replacing an older backup.
+bool KeepUserSheetBackup(const QString &list)
+{
+    return CopyOver(list, QString::fromLocal8Bit(UserSheetBackupName(list.toLocal8Bit().toStdString()).c_str()));
+}
+
 } // namespace
 
 void CVeskPrintApp::RegisterShellCommands()
@@ -276,11 +282,15 @@ void CVeskPrintApp::OnImportUserSheets()
     }
     // The chosen list must read whole before it may take the place of the
     // user's own: a damaged copy would put every sheet the user made out of
-    // reach, with nothing left to go back to.
+    // reach, with nothing left to go back to. The program always ends a list
+    // with its end mark; a copy without it was cut short, perhaps right
+    // after a whole sheet.
     SheetPtrList taken;
     size_t damaged = 0;
-    if (ReadUserSheetFile(source.toLocal8Bit().toStdString(), taken, nullptr, &damaged) != UserListState::Read ||
-        damaged != 0) {
+    bool endMarked = false;
+    if (ReadUserSheetFile(source.toLocal8Bit().toStdString(), taken, nullptr, &damaged, &endMarked) !=
+            UserListState::Read ||
+        damaged != 0 || !endMarked) {
         messageBox(IDS_SHEETLIST_UNREADABLE, MB_OK | MB_ICONEXCLAMATION, DialogParent());
         return;
     }
@@ -288,7 +298,14 @@ void CVeskPrintApp::OnImportUserSheets()
                    DialogParent()) != IDYES)
         return;
     QDir().mkpath(UserSheetFolder());
-    if (!CopyOver(source, QDir(UserSheetFolder()).filePath(strings::text(42057))))
+    const QString target = QDir(UserSheetFolder()).filePath(strings::text(42057));
+    // The list taken over stays beside it, as a save of the manager keeps
+    // the one it replaces: the user may have wanted both.
+    if (QFileInfo(target).isFile() && !KeepUserSheetBackup(target)) {
+        messageBox(QStringLiteral("ユーザーシートの上書きに失敗しました。"), MB_OK | MB_ICONEXCLAMATION, DialogParent());
+        return;
+    }
+    if (!CopyOver(source, target))
         messageBox(QStringLiteral("ユーザーシートの上書きに失敗しました。"), MB_OK | MB_ICONEXCLAMATION, DialogParent());
 }
 

@@ -1,5 +1,6 @@
 #include "data/DataPrintDlg.h"
 
+#include "foundation/widgets/NumberSpinBox.h"
 #include "app/VeskPrintApp.h"
 #include "document/VeskDoc.h"
 #include "platform/Codepage.h"
@@ -33,9 +34,9 @@ CDataPrintDlg::CDataPrintDlg(const CVeskDoc &doc, std::vector<int> &printIndices
     m_radios = {ui::WithControlId(new QRadioButton(QStringLiteral("すべて(&A)")), 719),
                 ui::WithControlId(new QRadioButton(QStringLiteral("範囲指定(&G)")), 720),
                 ui::WithControlId(new QRadioButton(QStringLiteral("一覧表でﾁｪｯｸしたもの(&C)")), 721)};
-    m_spinFirst = ui::WithControlId(new QSpinBox, 1532);
-    m_spinLast = ui::WithControlId(new QSpinBox, 724);
-    m_spinCopies = ui::WithControlId(new QSpinBox, 1121);
+    m_spinFirst = ui::WithControlId(new NumberSpinBox, 1532);
+    m_spinLast = ui::WithControlId(new NumberSpinBox, 724);
+    m_spinCopies = ui::WithControlId(new NumberSpinBox, 1121);
     m_buttonList = ui::WithControlId(new QPushButton(QStringLiteral("印刷一覧")), 1194);
     for (QRadioButton *r : m_radios)
         connect(r, &QRadioButton::toggled, this, [this](bool on) {

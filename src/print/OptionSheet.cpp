@@ -1,5 +1,6 @@
 #include "print/OptionSheet.h"
 
+#include "foundation/widgets/NumberSpinBox.h"
 #include "document/VeskDoc.h"
 #include "foundation/widgets/FontComboBox.h"
 #include "platform/Codepage.h"
@@ -415,7 +416,7 @@ COptionNumframe::COptionNumframe(QWidget *parent)
     ol->addWidget(m_order[1]);
     auto *sheetsLabel = new QLabel(QStringLiteral("枚数(&M)"), order);
     ol->addWidget(sheetsLabel);
-    m_sheets = named(new QSpinBox(order), 1087);
+    m_sheets = named(new NumberSpinBox(order), 1087);
     sheetsLabel->setBuddy(m_sheets);
     m_sheets->setRange(1, 999);
     ol->addWidget(m_sheets);
@@ -932,7 +933,7 @@ COptionHeader::COptionHeader(QWidget *parent) : ui::PropertyPage(QStringLiteral(
         dist->setMaximumWidth(60);
         g->addWidget(dist, 0, 3);
         // The up-down control only steps the edit; the edit's text is the value.
-        spin = named(new QSpinBox(box), spinId);
+        spin = named(new NumberSpinBox(box), spinId);
         spin->setMaximumWidth(18);
         g->addWidget(spin, 0, 4);
         g->addWidget(new QLabel(QStringLiteral("mm"), box), 0, 5);

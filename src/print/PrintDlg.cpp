@@ -1,5 +1,6 @@
 #include "print/PrintDlg.h"
 
+#include "foundation/widgets/NumberSpinBox.h"
 #include "document/SheetDraw.h"
 #include "document/VeskDoc.h"
 #include "parts/LbPage.h"
@@ -129,7 +130,7 @@ CPrint::CPrint(CPrinterState &printer, TilePrintSettings &tiles, QWidget *parent
     auto *copiesRow = new QHBoxLayout;
     auto *copiesLabel = new QLabel(QStringLiteral("部数(&C):"), this);
     copiesRow->addWidget(copiesLabel);
-    m_copies = named(new QSpinBox(this), 1121);
+    m_copies = named(new NumberSpinBox(this), 1121);
     // The label's access key moves to the spin box (and hides the "&").
     copiesLabel->setBuddy(m_copies);
     m_copies->setRange(1, 999);

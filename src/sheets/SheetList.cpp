@@ -205,10 +205,12 @@ bool holdsRecordLines(const std::vector<std::string> &lines, size_t from, size_t
 } // namespace
 
 bool ParseSheetListLines(const std::vector<std::string> &lines, SheetPtrList &out, uint16_t &version,
-                         SheetLoadFeedback *feedback, size_t *damaged)
+                         SheetLoadFeedback *feedback, size_t *damaged, bool *endMarked)
 {
     if (damaged)
         *damaged = 0;
+    if (endMarked)
+        *endMarked = false;
     out.clear();
     size_t pos = 0;
     const auto found = listtext::findVersionLine(lines, pos);
@@ -243,6 +245,11 @@ bool ParseSheetListLines(const std::vector<std::string> &lines, SheetPtrList &ou
             }
         }
     }
+    // Reading stops at the end mark or at the end of the lines; only the
+    // end mark is ever the last line taken.
+    if (endMarked)
+        *endMarked = pos > 0 && pos <= lines.size() &&
+                     listtext::startsWithKey(listtext::stripLeading(lines[pos - 1]), "END");
     return true;
 }
 

@@ -89,9 +89,13 @@ bool ReadSheetListText(const std::string &fileName, SheetPtrList &out, uint16_t 
 
 // The same from lines already read. damaged receives the number of records
 // that were begun but not delivered (a number that could not be read, a
-// record cut short, one past the limits).
+// record cut short, one past the limits). endMarked tells whether the lines
+// ended with the "END" line the writer always puts last: the shipped lists
+// are read without it, but a list without it may have been cut short after
+// a whole record.
 bool ParseSheetListLines(const std::vector<std::string> &lines, SheetPtrList &out, uint16_t &version,
-                         SheetLoadFeedback *feedback = nullptr, size_t *damaged = nullptr);
+                         SheetLoadFeedback *feedback = nullptr, size_t *damaged = nullptr,
+                         bool *endMarked = nullptr);
 
 // Writes records as a list text: the version line, each record followed by
 // an empty line, and "END".

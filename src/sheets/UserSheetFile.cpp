@@ -30,18 +30,20 @@ QString qpath(const std::string &path)
 } // namespace
 
 UserListState ReadUserSheetFile(const std::string &path, SheetPtrList &sheets, SheetLoadFeedback *feedback,
-                                size_t *damaged)
+                                size_t *damaged, bool *endMarked)
 {
     sheets.clear();
     if (damaged)
         *damaged = 0;
+    if (endMarked)
+        *endMarked = false;
     if (!QFile::exists(qpath(path)))
         return UserListState::Missing;
     std::vector<std::string> lines;
     if (!listtext::readLines(path, lines, kLinesAtATime, kMaxListBytes))
         return UserListState::Unreadable;
     uint16_t version = 0;
-    const bool ok = ParseSheetListLines(lines, sheets, version, feedback, damaged);
+    const bool ok = ParseSheetListLines(lines, sheets, version, feedback, damaged, endMarked);
     if (feedback) {
         feedback->setStatus({});
         feedback->closeWait();

@@ -22,9 +22,11 @@ enum class UserListState {
 
 // Replaces sheets by the records of the list file; the list is empty unless
 // the state is Read. damaged receives the number of records that were begun
-// but could not be read.
+// but could not be read; endMarked whether the list ended with its "END"
+// line (a list copied from elsewhere without it may be cut short).
 UserListState ReadUserSheetFile(const std::string &path, SheetPtrList &sheets,
-                                SheetLoadFeedback *feedback = nullptr, size_t *damaged = nullptr);
+                                SheetLoadFeedback *feedback = nullptr, size_t *damaged = nullptr,
+                                bool *endMarked = nullptr);
 
 // Writes the banner, the version line, every sheet followed by an empty line
 // and "END", making the folder when there is none. The old file, if any, is

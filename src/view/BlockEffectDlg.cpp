@@ -1,5 +1,6 @@
 #include "view/BlockEffectDlg.h"
 
+#include "foundation/widgets/NumberSpinBox.h"
 #include "parts/LbBezierParts.h"
 #include "parts/LbFigParts.h"
 #include "parts/LbImageParts.h"
@@ -35,7 +36,7 @@ CBlockEffectDlg::CBlockEffectDlg(QWidget *parent, CLbPage *page, CLbEventDefine 
     m_transparency = named(new QSlider(Qt::Horizontal, this), kTransparency);
     grid->addWidget(m_transparency, 0, 1, 1, 3);
     // One control stands for the edit and its arrows.
-    m_edit = named(new QSpinBox(this), kEdit);
+    m_edit = named(new NumberSpinBox(this), kEdit);
     (void)kSpin;
     grid->addWidget(m_edit, 0, 4);
     grid->addWidget(new QLabel(QStringLiteral("%"), this), 0, 5);

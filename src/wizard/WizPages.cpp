@@ -1,3 +1,4 @@
+#include "foundation/widgets/NumberSpinBox.h"
 #include "wizard/WizPages.h"
 
 #include "app/VeskPrintApp.h"
@@ -1067,7 +1068,7 @@ CWizCalendar::CWizCalendar(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageCalenda
 {
     auto *layout = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
-    m_year = new QSpinBox(this);
+    m_year = new NumberSpinBox(this);
     ui::SetControlId(m_year, 1645);
     // Out-of-range years are told, not clamped: the box takes any number.
     m_year->setRange(0, 9999);
@@ -1076,7 +1077,7 @@ CWizCalendar::CWizCalendar(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageCalenda
     m_monthRow = new QWidget(this);
     auto *m = new QHBoxLayout(m_monthRow);
     m->setContentsMargins(0, 0, 0, 0);
-    m_month = new QSpinBox(m_monthRow);
+    m_month = new NumberSpinBox(m_monthRow);
     ui::SetControlId(m_month, 1647);
     m_month->setRange(0, 99);
     m->addWidget(m_month);
@@ -1306,7 +1307,7 @@ CWizCutSeal::CWizCutSeal(CWizSheet &sheet)
     auto spin = [&](unsigned id, const char *before) {
         auto *row = new QHBoxLayout;
         row->addWidget(new QLabel(QString::fromUtf8(before), this));
-        auto *box = new QSpinBox(this);
+        auto *box = new NumberSpinBox(this);
         ui::SetControlId(box, id);
         box->setRange(1, 10);
         box->setValue(5);
@@ -1431,7 +1432,7 @@ int CWizFontText::OnNext()
         return -1;
     const QString face = m_face->currentText();
     const QString western = m_western->currentIndex() <= 0 ? face : m_western->currentText();
-    switch (wiz::CheckCutLetters(text, m_size->currentText())) {
+    switch (wiz::CheckCutLetters(text, FoldNumberText(m_size->currentText()))) {
     case wiz::CutLetterCheck::Empty:
         messageBox(QStringLiteral("文字を入力して下さい。"), MB_OK, &m_sheet);
         return -1;
@@ -1445,7 +1446,7 @@ int CWizFontText::OnNext()
     case wiz::CutLetterCheck::Ok:
         break;
     }
-    m_sheet.BuildCutLetters(text, Cp(face), Cp(western), m_size->currentText());
+    m_sheet.BuildCutLetters(text, Cp(face), Cp(western), FoldNumberText(m_size->currentText()));
     m_sheet.m_history.push_back(Id());
     return wiz::kPageFinish;
 }

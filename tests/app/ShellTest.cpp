@@ -547,6 +547,8 @@ TEST_F(ShellFixture, UserSheetsAreSavedToAndTakenFromAFolder)
     messages.answers = {IDYES};
     app->OnImportUserSheets();
     EXPECT_EQ(ReadAll(list), theirBytes);
+    // The list it replaced stays beside it.
+    EXPECT_EQ(ReadAll(list + ".bak"), "newer");
 }
 
 TEST_F(ShellFixture, AListThatDoesNotReadNeverReplacesTheUsersSheets)

@@ -8,7 +8,9 @@
 #include "sheets/dialogs/UserSheetSubline.h"
 
 #include <QComboBox>
+#include <QApplication>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -411,6 +413,49 @@ TEST(UserSheetEdit, DraggingMovesAndResizesTheCurrentLabelWithinThePaper)
     r = CRectD(10, 10, 20, 20);
     CUserSheetEdit::ResizeLabelRect(r, 8, 5, 5, 100, 100);
     EXPECT_EQ(r, CRectD(10, 10, 20, 20));
+}
+
+// A number committed full width by the input method into the field that
+// has the focus, over what the field held.
+void commitFullWidth(QLineEdit *edit, const QString &text)
+{
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_EQ(focus, edit);
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(focus, &commit);
+}
+
+TEST(UserSheetEdit, FullWidthDigitsFromTheInputMethodAreTheNumbersTyped)
+{
+    MessageRecorder rec;
+    CUserSheetEdit dlg;
+    dlg.m_bNew = 1;
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    type(child<QLineEdit>(dlg, 1477), "P");
+    child<QComboBox>(dlg, 1478)->setCurrentIndex(0);
+    dlg.OnPaperSizeChanged(0);
+    commitFullWidth(dlg.Edit(CUserSheetEdit::PaperWidth), QStringLiteral("１５０．５"));
+    commitFullWidth(dlg.Edit(CUserSheetEdit::PaperHeight), QStringLiteral("１００"));
+    dlg.OnOK();
+    ASSERT_EQ(dlg.Result(), 1) << rec.lastText().toStdString();
+    EXPECT_EQ(dlg.m_edit.width, 150.5);
+    EXPECT_EQ(dlg.m_edit.height, 100.0);
+
+    // A guide line's place and size, checked strictly as they are typed.
+    CUserSheetSubline guides;
+    guides.m_dAreaWidth = 50;
+    guides.m_dAreaHeight = 30;
+    guides.show();
+    QApplication::setActiveWindow(&guides);
+    guides.OnAddGuide();
+    commitFullWidth(guides.Edit(CUserSheetSubline::Width), QStringLiteral("１２"));
+    EXPECT_EQ(guides.m_dWidth, 12);
+    ASSERT_EQ(guides.m_guides.size(), 1u);
+    EXPECT_EQ(guides.m_guides[0].x2, 12);
 }
 
 TEST(UserSheetSubline, AddingCheckingAndEditingGuides)

@@ -11,6 +11,7 @@
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
 #include "textparts/LbTextParts.h"
+#include "textparts/calendar/LbCalendarParts.h"
 #include "platform/Codepage.h"
 #include "platform/DcRecording.h"
 #include "platform/Messages.h"
@@ -641,6 +642,46 @@ TEST_F(WizardFixture, TheCalendarPageTakesEveryYearWhoseHolidaysAreKnown)
     page->m_year->setValue(2031);
     sheet.PressNext();
     EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageIllust);
+}
+
+TEST_F(WizardFixture, FullWidthDigitsFromTheInputMethodSetTheCalendarsYearAndMonth)
+{
+    CWizSheet sheet(*app, wiz::kCalendar, app->MainFrame());
+    sheet.OnInitDialog();
+    sheet.show();
+    ChoosePaper(sheet, "定形", "定形：A4", 0);
+    for (int step = 0; step < 4 && sheet.CurrentPage()->Id() != wiz::kPageCalendar; ++step) {
+        if (sheet.CurrentPage()->Id() == wiz::kPageDesign)
+            PageOf<CWizDesign>(sheet, wiz::kPageDesign)->ClickThumbnail(0, false);
+        sheet.PressNext();
+    }
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageCalendar) << messages.lastText().toStdString();
+    auto *page = PageOf<CWizCalendar>(sheet, wiz::kPageCalendar);
+    QApplication::setActiveWindow(&sheet);
+    // A click into each field, everything selected, the number committed
+    // full width as the input method gives it.
+    const std::pair<QSpinBox *, QString> typed[] = {{page->m_year, QStringLiteral("２０２７")},
+                                                    {page->m_month, QStringLiteral("１１")}};
+    for (const auto &[box, text] : typed) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_EQ(focus, box);
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(focus, &commit);
+    }
+    EXPECT_EQ(page->m_year->value(), 2027);
+    EXPECT_EQ(page->m_month->value(), 11);
+    sheet.PressNext();
+    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageIllust) << messages.lastText().toStdString();
+    // The design's texts answer for November 2027: its title and its days.
+    ASSERT_FALSE(sheet.Answers().empty());
+    for (const auto &[part, text] : sheet.Answers()) {
+        std::string expected;
+        ASSERT_TRUE(wiz::MonthCalendarText(static_cast<CLbTextParts *>(part)->GetText(), 2027, 11, expected));
+        EXPECT_EQ(text, expected);
+    }
 }
 
 namespace {

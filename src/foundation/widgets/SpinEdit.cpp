@@ -1,4 +1,5 @@
 #include "foundation/widgets/SpinEdit.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -29,7 +30,7 @@ int ControlNumber(const QWidget *w)
 // would pass the range checks and reach the caller as they are.
 double LeadingNumber(const QString &text)
 {
-    const QByteArray bytes = text.toLatin1();
+    const QByteArray bytes = FoldNumberText(text).toLatin1();
     const double v = std::strtod(bytes.constData(), nullptr);
     return std::isfinite(v) ? v : 0.0;
 }

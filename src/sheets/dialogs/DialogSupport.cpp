@@ -1,5 +1,6 @@
 #include "sheets/dialogs/DialogSupport.h"
 
+#include "foundation/widgets/NumberSpinBox.h"
 #include "platform/Codepage.h"
 #include "platform/DcDevice.h"
 #include "sheets/FormData.h"
@@ -87,7 +88,7 @@ std::string_view numberStart(const std::string &s)
 
 double leadingDouble(const QString &text)
 {
-    const std::string s = text.toStdString();
+    const std::string s = FoldNumberText(text).toStdString();
     const std::string_view v = numberStart(s);
     double d = 0;
     const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
@@ -96,7 +97,7 @@ double leadingDouble(const QString &text)
 
 int leadingInt(const QString &text)
 {
-    const std::string s = text.toStdString();
+    const std::string s = FoldNumberText(text).toStdString();
     const std::string_view v = numberStart(s);
     int n = 0;
     const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);

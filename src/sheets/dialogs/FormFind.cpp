@@ -1,5 +1,6 @@
 #include "sheets/dialogs/FormFind.h"
 
+#include "foundation/widgets/NumberSpinBox.h"
 #include "platform/Messages.h"
 
 #include <QButtonGroup>
@@ -207,7 +208,7 @@ bool CFormFind::UpdateData(bool save)
     int intValues[3];
     for (int i = 0; i < 3; ++i) {
         bool ok = false;
-        intValues[i] = ints[i].edit->text().trimmed().toInt(&ok);
+        intValues[i] = FoldNumberText(ints[i].edit->text()).trimmed().toInt(&ok);
         if (!ok || intValues[i] < 1 || intValues[i] > 99) {
             messageBox(QStringLiteral("1 から 99 までの整数を入力してください。"), MB_OK | MB_ICONEXCLAMATION, this);
             ints[i].edit->setFocus();
@@ -218,7 +219,7 @@ bool CFormFind::UpdateData(bool save)
     double doubleValues[2];
     for (int i = 0; i < 2; ++i) {
         bool ok = false;
-        doubleValues[i] = doubleEdits[i]->text().trimmed().toDouble(&ok);
+        doubleValues[i] = FoldNumberText(doubleEdits[i]->text()).trimmed().toDouble(&ok);
         if (!ok || !(doubleValues[i] >= 1 && doubleValues[i] <= 999)) {
             messageBox(QStringLiteral("1 から 999 までの数値を入力してください。"), MB_OK | MB_ICONEXCLAMATION, this);
             doubleEdits[i]->setFocus();

@@ -1,5 +1,6 @@
 #include "sheets/dialogs/UserSheetSubline.h"
 
+#include "foundation/widgets/NumberSpinBox.h"
 #include "platform/Messages.h"
 
 #include <QComboBox>
@@ -91,7 +92,7 @@ CUserSheetSubline::CUserSheetSubline(QWidget *parent) : SheetDialog(parent)
 
 std::optional<double> CUserSheetSubline::ParseDoubleStrict(const QString &text)
 {
-    std::string s = text.toStdString();
+    std::string s = FoldNumberText(text).toStdString();
     size_t a = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
     if (a == std::string::npos)
         return std::nullopt;
@@ -114,7 +115,7 @@ bool CUserSheetSubline::UpdateData(bool save)
         double read[4];
         for (int f = 0; f < 4; ++f) {
             bool ok = false;
-            read[f] = m_edits[f]->text().trimmed().toDouble(&ok);
+            read[f] = FoldNumberText(m_edits[f]->text()).trimmed().toDouble(&ok);
             if (!ok || !std::isfinite(read[f])) {
                 if (m_edits[f]->isEnabled()) {
                     messageBox(QStringLiteral("数値を入力してください。"), MB_OK | MB_ICONEXCLAMATION, this);
