@@ -5,6 +5,7 @@
 #include "parts/PrintGamma.h"
 #include "parts/StockParamVectorParts.h"
 #include "platform/Archive.h"
+#include "parts/HostWindow.h"
 #include "parts/PartGeometry.h"
 #include "platform/Dc.h"
 
