@@ -571,7 +571,12 @@ const std::string *CVeskEvent::GetFieldValue(const void *field, int &type, int &
     if (column < 0 || column >= merge::kColumns)
         return nullptr;
     int page = 0, slot = 0;
-    if (!print && !m_pView->SheetView) {
+    // The design view's label view shows the current label alone; every
+    // picture of the whole sheet (the print preview, the print options'
+    // sheet) counts its labels as the printer does, whatever the view shows.
+    const bool wholeSheet =
+        print || m_pView->SheetView || m_bPreviewRunning || ViewServices::Get().IsLabelPreviewDrawing();
+    if (!wholeSheet) {
         page = m_pView->ScreenCounters.PageIndex;
         slot = m_pView->CurLabel;
     } else {
