@@ -42,11 +42,21 @@ constexpr double kInset = 15;     // label edges (frames, outlines) left out
 // text layout (a merge frame fits its text at the device's resolution):
 // pictures that agree were seen to differ by up to 64 grey levels in a 2 mm
 // block along large text, 4.2 in the mean over a label and 6 % in ink. A
-// wrong record differs by 110 and more in a block; a shadow of another
-// strength or softness by 8 to 27 in the mean and 25 to 60 % in ink.
-constexpr double kBlockTolerance = 80; // grey levels, the largest 2 mm block
-constexpr double kMeanTolerance = 6;   // grey levels, the mean over the label
-constexpr double kInkTolerance = 0.15; // the label's ink, relative
+// wrong record differs by 110 and more in a block.
+struct Tolerance {
+    double block; // grey levels, the largest 2 mm block
+    double mean;  // grey levels, the mean over the label
+    double ink;   // the label's ink, relative
+};
+constexpr Tolerance kTextTolerance{80, 6, 0.15};
+// Figures drawn with pens of 0.2 to 2 mm: the screen gives a pen whole
+// pixels (a 1 mm pen 4 or 5 of them, where the PDF's rasteriser shades 3.8)
+// and places a shadow's offset on whole pixels, so outlines that agree lie
+// up to a pixel apart: seen up to 12.8 in the mean and 17 % in ink, the
+// shadow's strength and reach being the same. A shadow of another strength
+// or softness (up to 28 in the mean and 64 % in ink) still exceeds this in
+// 45 to 62 of the 128 labels of each row.
+constexpr Tolerance kPenTolerance{80, 14, 0.20};
 
 // A picture of (part of) the sheet: pixel = origin + units from the sheet's
 // top-left corner × scale.
@@ -99,12 +109,11 @@ Cells Sample(const Picture &p, const QRectF &box, int cut = 256)
 // How two pictures of one box differ.
 struct Difference {
     double inkA = 0, inkB = 0, mean = 0, block = 0;
-    bool Within() const
+    bool Within(const Tolerance &t) const
     {
         const bool bothBlank = inkA < 1 && inkB < 1;
-        const bool inkAgrees = std::abs(inkA - inkB) <= std::max(2.0, kInkTolerance * std::max(inkA, inkB));
-        return bothBlank || ((inkA >= 1) == (inkB >= 1) && inkAgrees && mean <= kMeanTolerance &&
-                             block <= kBlockTolerance);
+        const bool inkAgrees = std::abs(inkA - inkB) <= std::max(2.0, t.ink * std::max(inkA, inkB));
+        return bothBlank || ((inkA >= 1) == (inkB >= 1) && inkAgrees && mean <= t.mean && block <= t.block);
     }
 };
 
@@ -249,6 +258,7 @@ struct Row {
     // The design view marks merge frames with a cross and the column's
     // letter in mid grey: only darker ink is compared.
     int cut = 256;
+    Tolerance tolerance = kTextTolerance;
 };
 
 void PrintTo(const Row &row, std::ostream *out)
@@ -264,7 +274,8 @@ const std::vector<Row> &Rows()
             {"MergedSheetInSheetView", true, MergedSheet, 2, false, 128},
         };
         for (int v : {1, 2, 3, 5, 10})
-            r.push_back({"SoftShadowsBlur" + std::to_string(v), true, [v](CVeskDoc &doc) { Shadows(doc, v); }});
+            r.push_back({"SoftShadowsBlur" + std::to_string(v), true, [v](CVeskDoc &doc) { Shadows(doc, v); }, 1,
+                         false, 256, kPenTolerance});
         r.push_back({"Faces", true, Faces});
         r.push_back({"HeaderAndFooterInAJapaneseFace", true,
                      [](CVeskDoc &doc) { HeaderAndFooter(doc, "ＭＳ ゴシック"); }, 1, true});
@@ -523,12 +534,12 @@ TEST_P(SideBySide, ScreenPreviewAndPrintAgreeLabelByLabel)
             const Cells printed = Sample(print[size_t(s)], boxes[b], row.cut);
             inked += printed.Ink() >= 1;
             const Difference previewed = Compare(Sample(preview[size_t(s)], boxes[b], row.cut), printed);
-            EXPECT_TRUE(previewed.Within()) << "preview / print: " << Describe(previewed);
+            EXPECT_TRUE(previewed.Within(row.tolerance)) << "preview / print: " << Describe(previewed);
             if (s > 0 || (!row.sheetView && b >= screen.size()))
                 continue;
             const Cells shown = Sample(screen[row.sheetView ? 0 : b], boxes[b], row.cut);
             const Difference onScreen = Compare(shown, printed);
-            EXPECT_TRUE(onScreen.Within()) << "screen / print: " << Describe(onScreen);
+            EXPECT_TRUE(onScreen.Within(row.tolerance)) << "screen / print: " << Describe(onScreen);
         }
     // The comparison saw what the row holds.
     EXPECT_GE(inked, row.bands ? 10 : 4);
