@@ -316,10 +316,12 @@ void CVeskDoc::CopyLabelPage(CLbPage *target, const CLbPage *source)
     if (CLbParts *bg = source->GetBackground())
         target->SetBackground(bg->Clone());
     // The list runs front to back and AddPart puts a part in front: add from
-    // the back so the copy keeps the order.
+    // the back so the copy keeps the order. A text without a character (its
+    // typing ended so and it waits for its command to return) is not carried
+    // to another label.
     const auto &parts = source->GetParts();
     for (auto it = parts.rbegin(); it != parts.rend(); ++it)
-        if (CLbParts *copy = (*it)->Clone())
+        if (CLbParts *copy = ((*it)->IsText() && (*it)->IsEmpty()) ? nullptr : (*it)->Clone())
             if (!target->AddPart(copy))
                 delete copy;
     SetModifiedFlag();
