@@ -85,4 +85,25 @@ TEST_F(HeldGesture, DeleteOrCutWithTheButtonDownEndsTheDragAndOneUndoBringsThePa
     }
 }
 
+TEST_F(HeldGesture, ClosingTheWindowDuringADragEndsItAndCancelKeepsThePartAsItWas)
+{
+    const CRectD before = HeldBoundsOf(rect);
+    Doc()->SetModifiedFlag(true);
+    const QPoint from = OnSheet(100, 50);
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(view, from + QPoint(20, 15));
+    QTest::mouseMove(view, from + QPoint(40, 30));
+    ASSERT_TRUE(view->ToolSet.GestureUnderWay());
+    messages.answers = {IDCANCEL}; // to the question whether to save
+    EXPECT_FALSE(Frame().close());
+    EXPECT_FALSE(messages.shown.empty());
+    EXPECT_FALSE(view->ToolSet.GestureUnderWay());
+    QTest::mouseRelease(view, Qt::LeftButton, {}, from + QPoint(40, 30));
+    Idle();
+    const CRectD after = HeldBoundsOf(rect);
+    EXPECT_DOUBLE_EQ(after.right, before.right);
+    EXPECT_DOUBLE_EQ(after.bottom, before.bottom);
+    EXPECT_FALSE(view->Host.CanUndo());
+}
+
 } // namespace
