@@ -277,8 +277,19 @@ bool CVeskDoc::HasAnyParts() const
 {
     for (const auto *list : {&FrontPages, &BackPages})
         for (const auto &p : *list)
-            if (!p->GetParts().empty())
-                return true;
+            for (CLbParts *part : p->GetParts())
+                if (!(part->IsText() && part->IsEmpty()))
+                    return true;
+    return false;
+}
+
+bool CVeskDoc::HoldsDesign(const CLbPage &page)
+{
+    if (page.GetBackground())
+        return true;
+    for (CLbParts *part : page.GetParts())
+        if (!(part->IsText() && part->IsEmpty()))
+            return true;
     return false;
 }
 

@@ -74,11 +74,13 @@ TEST_F(TypingEnd, ANewPaperTakesNoEmptyTextIntoItsLabels)
         sameLayout = 0;
         return true;
     };
-    app->paperChangeQuestionHook = [](bool, bool &scale) {
+    // Nothing of a design stands on the label: no question about its size.
+    app->paperChangeQuestionHook = [](bool hasParts, bool &scale) {
+        EXPECT_FALSE(hasParts);
         scale = false;
         return true;
     };
-    messages.answers = {IDYES, IDYES};
+    messages.answers = {IDYES};
     Menu(CVeskPrintApp::ID_PAPER_SETUP);
     ASSERT_EQ(Doc()->FrontPages.size(), 12u);
     EXPECT_EQ(view->TextPane, nullptr);
