@@ -41,7 +41,7 @@ TEST_F(HeldGesture, DeleteOrCutWithTheButtonDownEndsTheDragAndOneUndoBringsThePa
 {
     struct Case {
         const char *name;
-        CPointD press; // the lower right handle, or inside the part
+        CPointD press; // a handle, or inside the part
         int key;
         Qt::KeyboardModifiers mods;
     };
@@ -50,6 +50,7 @@ TEST_F(HeldGesture, DeleteOrCutWithTheButtonDownEndsTheDragAndOneUndoBringsThePa
         {"handle, Ctrl+X", {100, 50}, Qt::Key_X, Qt::ControlModifier},
         {"move, Delete", {0, 0}, Qt::Key_Delete, Qt::NoModifier},
         {"move, Ctrl+X", {0, 0}, Qt::Key_X, Qt::ControlModifier},
+        {"turn by the rotation handle, Delete", {100, -50}, Qt::Key_Delete, Qt::NoModifier},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
