@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include <cmath>
 #include <cstdio>
@@ -83,6 +84,16 @@ protected:
 private:
     std::function<void()> m_onEnter;
 };
+
+// The keys go back to where the user works once a typed size is taken.
+// The box's field, losing the focus, has its completer report the typed
+// text once more as a choice: that would apply the size a second time, as
+// a second undo step that changes nothing.
+void HandBackFocus(QComboBox *box, QWidget *to)
+{
+    const QSignalBlocker quiet(box);
+    to->setFocus();
+}
 
 } // namespace
 
@@ -199,7 +210,7 @@ void CMainFrame::OnFontSizeSelected()
     }
     if (TextPaneActive()) {
         if (CVeskTextView *pane = TypingPane()) {
-            pane->setFocus();
+            HandBackFocus(box, pane);
             pane->ApplyFontSize(points);
             box->setEditText(QString::fromStdString(SizeText(int(tenths))));
         }
@@ -210,7 +221,7 @@ void CMainFrame::OnFontSizeSelected()
     else if (CVeskDoc *doc = view->GetDocument())
         doc->DefaultAttributes.textStyle.SetSize(uint16_t(tenths));
     box->setEditText(QString::fromStdString(SizeText(int(tenths))));
-    view->setFocus();
+    HandBackFocus(box, view);
 }
 
 void CMainFrame::OnFontSizeDropDown()

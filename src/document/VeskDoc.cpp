@@ -277,8 +277,19 @@ bool CVeskDoc::HasAnyParts() const
 {
     for (const auto *list : {&FrontPages, &BackPages})
         for (const auto &p : *list)
-            if (!p->GetParts().empty())
-                return true;
+            for (CLbParts *part : p->GetParts())
+                if (!(part->IsText() && part->IsEmpty()))
+                    return true;
+    return false;
+}
+
+bool CVeskDoc::HoldsDesign(const CLbPage &page)
+{
+    if (page.GetBackground())
+        return true;
+    for (CLbParts *part : page.GetParts())
+        if (!(part->IsText() && part->IsEmpty()))
+            return true;
     return false;
 }
 
@@ -316,10 +327,12 @@ void CVeskDoc::CopyLabelPage(CLbPage *target, const CLbPage *source)
     if (CLbParts *bg = source->GetBackground())
         target->SetBackground(bg->Clone());
     // The list runs front to back and AddPart puts a part in front: add from
-    // the back so the copy keeps the order.
+    // the back so the copy keeps the order. A text without a character (its
+    // typing ended so and it waits for its command to return) is not carried
+    // to another label.
     const auto &parts = source->GetParts();
     for (auto it = parts.rbegin(); it != parts.rend(); ++it)
-        if (CLbParts *copy = (*it)->Clone())
+        if (CLbParts *copy = ((*it)->IsText() && (*it)->IsEmpty()) ? nullptr : (*it)->Clone())
             if (!target->AddPart(copy))
                 delete copy;
     SetModifiedFlag();

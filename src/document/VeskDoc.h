@@ -256,6 +256,10 @@ public:
     int CountLabelsToPrint() const;
     bool HasUnprintedBackground() const;
     bool HasAnyParts() const;
+    // Whether a label holds anything of a design: a background or a part
+    // other than a text without a character (one whose typing ended so and
+    // waits for its command to return is on its way out).
+    static bool HoldsDesign(const CLbPage &page);
     // A new record (check 0, height 15, 64 empty cells when fill), or null at
     // the record limit. The caller appends it.
     std::shared_ptr<MERGERECORD> NewDataRecord(bool fill) const;

@@ -114,7 +114,7 @@ int CVeskDoc::LabelsLostByPaperChange(const FORMDATA &chosen, int portrait, int 
     auto mark = [&](const PageList &source, PageList &target) {
         for (size_t i = 0; i < source.size(); ++i) {
             const CLbPage &page = *source[i];
-            if (page.GetParts().empty() && !page.GetBackground())
+            if (!HoldsDesign(page))
                 continue;
             auto *marker = new CLbFigParts();
             marker->AddPoint({0, 0});

@@ -284,7 +284,13 @@ uint32_t CLbPage::BackgroundSchemaFor(uint32_t v)
 void CLbPage::Serialize(Archive &ar)
 {
     if (ar.IsStoring()) {
-        WritePartList(ar, m_parts);
+        // A text without a character (its typing ended so, or is still going
+        // on) is not written: reading would drop it anyway.
+        std::list<CLbParts *> kept;
+        for (CLbParts *p : m_parts)
+            if (!(p->IsText() && p->IsEmpty()))
+                kept.push_back(p);
+        WritePartList(ar, kept);
         ar << uint32_t(m_pBackGround ? 1 : 0);
         if (m_pBackGround)
             m_pBackGround->Serialize(ar);

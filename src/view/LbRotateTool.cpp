@@ -90,12 +90,16 @@ void CLbRotateTool::OnLButtonUp(CLbPage *page, int flags, CPointD point)
 {
     m_pHost->ClampPoint(point);
     if (m_nState == 1 && m_pPart && !m_bFresh) {
-        m_pHost->PushUndo();
         const double angle = AngleTo(currentPoint);
         m_pPart->TrackRotate(m_pHost, angle);
-        m_pPart->Invalidate(m_pHost, 1);
-        m_pPart->Rotate(WholeDegrees(angle), nullptr);
-        m_pPart->Invalidate(m_pHost, 1);
+        // A turn of less than half a degree leaves the part as it was: no
+        // step to undo.
+        if (const int degrees = WholeDegrees(angle); degrees != 0) {
+            m_pHost->PushUndo();
+            m_pPart->Invalidate(m_pHost, 1);
+            m_pPart->Rotate(degrees, nullptr);
+            m_pPart->Invalidate(m_pHost, 1);
+        }
         RequestSwitchAfterCreate(page, m_pPart);
     } else if (m_nState == 1000) {
         m_pHost->OnToolClick(this, page, flags, point.x, point.y);

@@ -441,20 +441,26 @@ void CLbSelectTool::OnLButtonUp(CLbPage *page, int flags, CPointD point)
         m_pHost->ClampPoint(point);
         m_pHost->OnToolClick(this, page, flags, point.x, point.y);
         break;
-    case Handle:
+    case Handle: {
         if (!m_pPart)
             break;
-        if (DragsHandleOutline())
+        const bool outline = DragsHandleOutline();
+        if (outline)
             DrawHandleFeedback(offset);
+        const CPointD applied = outline ? CPointD(RoundUnits(offset.x), RoundUnits(offset.y)) : offset;
+        // A click on a handle, or a drag that let go where it took hold,
+        // changes nothing: no step to undo, nothing to save.
+        if (m_bFresh || (applied.x == 0 && applied.y == 0)) {
+            m_pPart->Invalidate(m_pHost, 1);
+            break;
+        }
         m_pHost->PushUndo();
         m_pPart->Invalidate(m_pHost, 1);
-        if (DragsHandleOutline())
-            ApplyHandleDrag(m_pPart, m_nHandle, CPointD(RoundUnits(offset.x), RoundUnits(offset.y)), true);
-        else
-            ApplyHandleDrag(m_pPart, m_nHandle, offset, false);
+        ApplyHandleDrag(m_pPart, m_nHandle, applied, outline);
         m_pPart->Invalidate(m_pHost, 1);
         m_pHost->SetModified();
         break;
+    }
     case Moving:
         if (CLbHyouParts *table = DraggedTable(page)) {
             // A range of cells is a selection, not a change; a grabbed rule

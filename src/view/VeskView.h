@@ -750,6 +750,13 @@ private:
     void DrawHoverOutline();
     bool EveryLabelHasItsPage() const;
     void SheetLabelDrop(int flags, const CPointD &point);
+    // The current tool's answer to Esc, and the switch it asks for.
+    void EscapeTool();
+    // Ends a gesture under way (a dragged handle, a moved selection, a
+    // rubber band, a shape being drawn, a sheet view label drag) as Esc
+    // ends it, before a command runs: nothing of it is applied.
+    void EndGestureForCommand();
+    bool ToolGestureOrLabelDrag() const { return SheetView ? HasCapture() : ToolSet.GestureUnderWay(); }
     int m_nHeldFlags = 0;
     bool m_bLButtonHeld = false;
     CPointD m_lastClient;

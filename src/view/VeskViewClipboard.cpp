@@ -33,6 +33,7 @@
 
 namespace {
 constexpr unsigned ID_PASTE_SPECIAL = 57639;
+constexpr unsigned ID_ESCAPE = 32768;
 
 constexpr uint32_t IDS_CLIPBOARD_OPEN_FAILED = 42042;
 constexpr uint32_t IDS_CLIPBOARD_SET_FAILED = 42043;
@@ -62,8 +63,16 @@ QImage WithMaskAsAlpha(QImage picture, const CDIB &dib)
 bool CVeskView::OnCmdMsg(unsigned id, ui::CmdUI *ui)
 {
     std::optional<CommandScope> running;
-    if (!ui)
+    if (!ui) {
+        // Esc ends a gesture itself, in its own way; a command that refuses
+        // to run while the gesture holds its parts (undo, redo) leaves it.
+        if (id != ID_ESCAPE && ToolGestureOrLabelDrag()) {
+            ui::CmdUI state(id);
+            if (!OnCmdMsg(id, &state) || !state.m_enableSet || state.m_enabled)
+                EndGestureForCommand();
+        }
         running.emplace(*this);
+    }
     if (TextPane && TextPane->OnCmdMsg(id, ui))
         return true;
     return ui::ScrollView::OnCmdMsg(id, ui);

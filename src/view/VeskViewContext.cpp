@@ -287,8 +287,11 @@ void CVeskView::RegisterContextCommands()
     });
 
     // Block editing: the select tool, ending the hand tool, a pending click
-    // mode and the fitted frame's hold on continuous creation.
+    // mode, the fitted frame's hold on continuous creation and the typing of
+    // a text (its pane would stay over a label the select tool works on).
     OnCommand(ID_BLOCK_EDIT, [this](unsigned) {
+        if (CurPage && CurPage->m_pInPlaceEditPart)
+            EndTextEditing();
         HandTool = 0;
         if (SavedContinuous) {
             ContinuousCreate = SavedContinuous;

@@ -555,15 +555,38 @@ void CVeskView::OnEscape()
     if (!SheetView) {
         if (CurrentToolKind() == CLbToolSet::Rect && ToolSet.m_rect.m_nState == 0)
             EndSnugTextFrame();
-        if (ToolSet.m_pHost && ToolSet.Current()) {
-            ToolSet.Current()->OnKeyDown(CurPage, vk::Escape, 1, m_nHeldFlags);
-            if (ToolSet.m_bSwitchPending) {
-                ToolSet.SwitchTool();
-                ToolSet.m_bSwitchPending = 0;
-            }
-        }
+        EscapeTool();
     }
     ClickMode = 0;
+}
+
+void CVeskView::EscapeTool()
+{
+    if (!ToolSet.m_pHost || !ToolSet.Current())
+        return;
+    ToolSet.Current()->OnKeyDown(CurPage, vk::Escape, 1, m_nHeldFlags);
+    if (ToolSet.m_bSwitchPending) {
+        ToolSet.SwitchTool();
+        ToolSet.m_bSwitchPending = 0;
+    }
+}
+
+void CVeskView::EndGestureForCommand()
+{
+    // A tool in the middle of a gesture holds parts of the label (the part
+    // under a dragged handle, the selection being moved) and has drawn its
+    // outline for the picture as it stands. A command may delete, replace
+    // or reorder those parts, or change the picture, and the release would
+    // then work on parts that are gone: the gesture ends first.
+    if (!ToolGestureOrLabelDrag())
+        return;
+    if (SheetView) {
+        DrawHoverOutline();
+        HoverPage = nullptr;
+        ReleaseCapture();
+        return;
+    }
+    EscapeTool();
 }
 
 // --- Qt's events ---

@@ -159,6 +159,10 @@ void CVeskView::DeleteAllParts()
 
 void CVeskView::OnMainWindowClosing()
 {
+    // A drag under way ends before the documents are asked about: the
+    // question's window would take the button's release, and the document
+    // may go with its parts.
+    EndGestureForCommand();
     if (CurPage && dynamic_cast<CLbOLEParts *>(CurPage->m_pInPlaceEditPart))
         Host.EndInPlaceEditing(CurPage, true);
 }
