@@ -701,7 +701,8 @@ struct CommandSweep : ProgramFixture {
     // Every other in-place editor of the program with something typed into
     // it, and every gesture that holds the mouse, half-way. A table cell
     // has no editor (table cells hold no text); the object list is not
-    // edited in place.
+    // edited in place; the mouse captures of the zoom dialog, the 3D art
+    // text page and the user sheet editor stay inside their modal dialogs.
     std::vector<State> EditorAndGestureStates()
     {
         const QString typed = QStringLiteral("Typed");
@@ -843,6 +844,30 @@ struct CommandSweep : ProgramFixture {
                                   return view->CurrentToolKind() == CLbToolSet::Rect && view->HasCapture();
                               },
                               {}});
+        states.push_back({"the text tool held on a text",
+                          [this] {
+                              for (CLbParts *p : view->CurPage->GetParts())
+                                  if (auto *text = dynamic_cast<CLbTextParts *>(p)) {
+                                      const CPointD c = PartBox(text).CenterPoint();
+                                      Run(kHorizontalTextTool);
+                                      Hold(c, {c.x + 30, c.y});
+                                      return view->CurPage->m_pInPlaceEditPart == text && view->HasCapture();
+                                  }
+                              return false;
+                          },
+                          {}});
+        states.push_back({"a line being drawn point by point",
+                          [this] {
+                              const CRectD label = view->CurrentLabelRect();
+                              Run(CVeskView::kPolylineCommand);
+                              Click({label.left + 20, label.bottom - 60});
+                              Click({label.left + 150, label.bottom - 10});
+                              Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {label.left + 250, label.bottom - 50});
+                              Idle();
+                              // The line follows the mouse, the button up.
+                              return view->CurrentToolKind() == CLbToolSet::Point;
+                          },
+                          {}});
         states.push_back({"the hand tool's drag",
                           [this] {
                               const CPointD c = view->CurrentLabelRect().CenterPoint();
