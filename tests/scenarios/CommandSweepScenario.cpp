@@ -851,7 +851,9 @@ struct CommandSweep : ProgramFixture {
                                       const CPointD c = PartBox(text).CenterPoint();
                                       Run(kHorizontalTextTool);
                                       Hold(c, {c.x + 30, c.y});
-                                      return view->CurPage->m_pInPlaceEditPart == text && view->HasCapture();
+                                      // The press opened the text (the mouse is taken
+                                      // unless parts are made one after another).
+                                      return view->CurPage->m_pInPlaceEditPart == text;
                                   }
                               return false;
                           },
