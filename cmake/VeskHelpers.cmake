@@ -134,10 +134,13 @@ endfunction()
 # the property-limits scenarios, which type eight values into every
 # number field of every sheet (10 to 17 s each, 160 s under the sanitizers
 # on a busy machine), and the command sweep, which gives every command of
-# the menus and bars in each editing state (about 3 minutes here, several
-# times that under the sanitizers), and the session tests, which start the
-# program under a display and a session manager of their own (about 90 s
-# here).
+# the menus and bars in each editing state and again with every other
+# editor open and every gesture held (about 3 minutes here, 16 under the
+# sanitizers), the exit sweep, which takes every way out of the program
+# from each of those states (under 15 s here, but each way out that ends
+# the program starts a layout anew), and the session tests, which start
+# the program under a display and a session manager of their own (about
+# 90 s here).
 #
 # A listed suite also gets its limit as its CTest cost, so that it starts
 # before the others: a fresh checkout has no timings of earlier runs, and
@@ -150,7 +153,7 @@ set(VESK_SUITE_TIMEOUT 300)
 set(VESK_SLOW_SUITES_platform BarcodeDraw=900 DriverExtTest=600)
 set(VESK_SLOW_SUITES_codeparts CodePartGallery=900)
 set(VESK_SLOW_SUITES_scenarios LimitsOfTexts=600 LimitsOfFigures=600 LimitsOfCodes=600
-                               PrintingScenario=300 CommandSweep=1800)
+                               PrintingScenario=300 CommandSweep=2400 ExitSweep=600)
 set(VESK_SLOW_SUITES_app PrintVerbTest=300 SessionTest=600)
 set(VESK_SLOW_SUITES_view ViewFixture=300)
 set(VESK_SLOW_SUITES_document VeskDocFile=300)

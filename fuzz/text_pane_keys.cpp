@@ -1,6 +1,7 @@
 // Keys typed into the design view's text pane: the first byte sets up the
-// text (direction, line length, starting text), every further byte is a key
-// (see tests/support/TextPaneKeys.h). The pane's text and caret must follow
+// text (direction, line length, starting text), every further byte is a key,
+// a cut, copy or paste, or a click into the text (see
+// tests/support/TextPaneKeys.h). The pane's text and caret must follow
 // a plain model of the text after every key; any difference aborts.
 #include "../tests/support/SampleLayout.h"
 #include "../tests/support/TextPaneKeys.h"

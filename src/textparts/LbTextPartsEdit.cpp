@@ -879,7 +879,9 @@ std::string CLbTextParts::SelectionClipboardText() const
 
 int CLbTextParts::CopySelectionToClipboard()
 {
-    if (!m_bSelection)
+    // A click leaves an empty selection behind it: copying that would
+    // throw away what the clipboard holds for nothing.
+    if (!m_bSelection || SelectionClipboardText().empty())
         return 0;
     if (QClipboard *clip = QGuiApplication::clipboard())
         clip->setText(codepage::toUnicode(SelectionClipboardText()));

@@ -76,6 +76,23 @@ TEST_F(TextPaneKeys, BackSpaceOverAWrappedLastCharacterKeepsTheCaretAtTheEnd)
     }
 }
 
+// Cut, copy and paste against the model, with clicks into the text between
+// them: a copy with nothing selected after a click leaves on the clipboard
+// what a cut put there before.
+TEST_F(TextPaneKeys, CutCopyPasteAndClicksFollowThePlainModel)
+{
+    ASSERT_TRUE(ShowLayout());
+    // Bytes of the script (see tests/support/TextPaneKeys.h): 142/143
+    // Shift+Left/Right, 248 cut, 249/250 copy, 251/252 paste, 253 to 255
+    // a click, 136 Home, 139 Page Down, 140 Ctrl+Z, 80 "２０".
+    const std::vector<uint8_t> script = {142, 142, 249, 136, 251, 253, 143, 143, 248,
+                                         139, 251, 254, 80,  255, 140, 250, 252};
+    for (const uint8_t config : {0x0C, 0x0D}) { // "HELLO", horizontal and vertical
+        const std::string fault = Play(config, script);
+        EXPECT_TRUE(fault.empty()) << fault;
+    }
+}
+
 // Every set-up (both directions, four line lengths, four starting texts)
 // with random keys of fixed seeds; the fuzz harness of the same name plays
 // longer.

@@ -2,9 +2,11 @@
 // A text typed in the design view's text pane against a plain model: the
 // text as bytes and the caret as a byte index. A script of bytes chooses the
 // keys (characters typed or committed by an input method, Enter,
-// BackSpace, Delete, the arrows, Home, End, Page Up and Down, undo and redo);
-// each goes to the focused widget as a keyboard sends it, and after each the
-// pane's text and caret must be the model's. Shared by the view's test,
+// BackSpace, Delete, the arrows, Home, End, Page Up and Down, undo and redo,
+// cut, copy and paste) and clicks into the text; each key goes to the
+// focused widget as a keyboard sends it, each click to the pane where the
+// caret of some earlier place in the unchanged text was drawn, and after
+// each the pane's text and caret must be the model's. Shared by the view's test,
 // which plays fixed seeds, and the fuzz harness, which plays its input.
 
 #include "parts/LbPage.h"
@@ -15,6 +17,7 @@
 #include "view/VeskView.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -24,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -92,11 +96,15 @@ inline CLbTextParts *OpenText(CVeskView &view, const Setup &setup, std::string &
 
 // What a script byte does.
 struct Key {
-    enum Kind { Type, Enter, BackSpace, Delete, Left, Right, Up, Down, Home, End, PageUp, PageDown, Undo, Redo };
+    enum Kind {
+        Type, Enter, BackSpace, Delete, Left, Right, Up, Down, Home, End, PageUp, PageDown, Undo, Redo,
+        Cut, Copy, Paste, Click
+    };
     Kind kind;
     const char *text = nullptr; // UTF-8, for Type
     bool inputMethod = false;   // committed by an input method, not a key
     bool shift = false;         // a movement that selects
+    unsigned pick = 0;          // for Click, which of the places seen
 };
 
 inline Key KeyOf(uint8_t b)
@@ -119,17 +127,24 @@ inline Key KeyOf(uint8_t b)
         {Key::Right, nullptr, false, true}, {Key::Up, nullptr, false, true}, {Key::Down, nullptr, false, true},
         {Key::Home, nullptr, false, true},  {Key::End, nullptr, false, true},
     };
+    // The last bytes: the clipboard and the mouse (the bytes before keep
+    // the keys they always had, so that saved scripts still mean them).
+    static const Key kLast[] = {{Key::Cut},   {Key::Copy},  {Key::Copy},  {Key::Paste},
+                                {Key::Paste}, {Key::Click}, {Key::Click}, {Key::Click}};
     constexpr size_t nTyped = sizeof kTyped / sizeof kTyped[0];
     constexpr size_t nOthers = sizeof kOthers / sizeof kOthers[0];
     if (b < 128)
         return kTyped[b % nTyped];
+    if (b >= 248)
+        return kLast[b - 248];
     return kOthers[(b - 128) % nOthers];
 }
 
 inline const char *NameOf(const Key &k)
 {
-    static const char *const names[] = {"type",  "Enter", "BackSpace", "Delete", "Left",     "Right",  "Up",
-                                        "Down",  "Home",  "End",       "PageUp", "PageDown", "Ctrl+Z", "Ctrl+Y"};
+    static const char *const names[] = {"type",   "Enter",  "BackSpace", "Delete", "Left",     "Right",
+                                        "Up",     "Down",   "Home",      "End",    "PageUp",   "PageDown",
+                                        "Ctrl+Z", "Ctrl+Y", "Ctrl+X",    "Ctrl+C", "Ctrl+V",   "a click"};
     return names[k.kind];
 }
 
@@ -145,6 +160,9 @@ public:
         m_text = part.GetText();
         m_caret = Caret();
         m_vertical = part.IsVertical();
+        // Nothing is pasted before something was cut or copied.
+        if (QClipboard *clip = QGuiApplication::clipboard())
+            clip->clear();
     }
 
     // Plays the script; empty when every key left the pane as the model
@@ -153,10 +171,17 @@ public:
     {
         for (size_t i = 0; i < n; ++i) {
             Key k = KeyOf(script[i]);
+            k.pick = unsigned(i) * 7u + script[i];
             // The text stays far from the limits of a text, so no key is
             // refused.
-            if ((k.kind == Key::Type || k.kind == Key::Enter) && m_text.size() > kMostBytes)
+            if ((k.kind == Key::Type || k.kind == Key::Enter || k.kind == Key::Paste) &&
+                m_text.size() + m_clip.size() > kMostBytes)
                 k = Key{Key::PageUp};
+            // A click goes where the caret was seen in the text as it stands,
+            // in the pane where it stands.
+            ForgetMovedPlaces();
+            if (k.kind == Key::Click && m_seen.empty())
+                k = Key{Key::PageDown};
             const std::string before = m_text;
             const int caretBefore = m_caret;
             if (std::string why = Step(k); !why.empty()) {
@@ -167,6 +192,17 @@ public:
                     << why;
                 return out.str();
             }
+            // Where the caret shows at each place, while the text stays.
+            if (m_text != before)
+                m_seen.clear();
+            ForgetMovedPlaces();
+            // Only a caret drawn whole inside the pane can be clicked on.
+            if (m_view.TextPane && m_view.TextPane->CaretShown()) {
+                const IntRect &r = m_view.TextPane->Caret();
+                const QRect drawn(r.left, r.top, r.Width(), r.Height());
+                if (!drawn.isEmpty() && m_view.TextPane->rect().contains(drawn))
+                    m_seen[m_caret] = r;
+            }
         }
         return {};
     }
@@ -175,6 +211,15 @@ private:
     static constexpr size_t kMostBytes = 400;
 
     int Caret() const { return m_part.ByteOfLineCol(m_part.m_nCaretLine, m_part.m_nCaretCol); }
+    // The places seen are the pane's own points: a pane that moved or
+    // changed size (the view scrolled to the caret) shows them elsewhere.
+    void ForgetMovedPlaces()
+    {
+        const QRect pane = m_view.TextPane ? m_view.TextPane->geometry() : QRect();
+        if (pane != m_seenPane)
+            m_seen.clear();
+        m_seenPane = pane;
+    }
     const TEXTBUFF &Buff() const { return *m_part.Buff(); }
 
     // Byte length of the character at byte i of the model's text.
@@ -232,19 +277,36 @@ private:
         }
         int expected = m_caret;
         const bool movement = kind >= Key::Left && kind <= Key::PageDown;
-        // What is typed, Enter, BackSpace and Delete replace the selected
-        // characters.
-        if (!movement && kind != Key::Undo && kind != Key::Redo && m_anchor >= 0 && m_anchor != m_caret) {
+        const bool selected = m_anchor >= 0 && m_anchor != m_caret;
+        const int selFrom = std::min(m_anchor, m_caret), selTo = std::max(m_anchor, m_caret);
+        // Cut and copy put the selected characters on the clipboard (cut
+        // takes them away); without a selection they do nothing. Paste
+        // with nothing on the clipboard does nothing, the selection stays.
+        if ((kind == Key::Cut || kind == Key::Copy) && selected)
+            m_clip = m_text.substr(size_t(selFrom), size_t(selTo - selFrom));
+        const bool nothing =
+            kind == Key::Copy || (kind == Key::Cut && !selected) || (kind == Key::Paste && m_clip.empty());
+        // A click puts the caret where it was seen and ends the selection.
+        if (kind == Key::Click) {
+            auto seen = m_seen.begin();
+            std::advance(seen, long(key.pick % m_seen.size()));
+            expected = seen->first;
+            m_anchor = -1;
+        }
+        // What is typed, Enter, BackSpace, Delete, cut and paste replace
+        // the selected characters; after a paste the caret stays at the
+        // start of what was pasted.
+        if (!movement && !nothing && kind != Key::Click && kind != Key::Undo && kind != Key::Redo && selected) {
             const int from = std::min(m_anchor, m_caret), to = std::max(m_anchor, m_caret);
             m_text.erase(size_t(from), size_t(to - from));
             m_caret = expected = from;
             m_anchor = -1;
-            if (kind == Key::BackSpace || kind == Key::Delete)
+            if (kind == Key::BackSpace || kind == Key::Delete || kind == Key::Cut)
                 kind = Key::Undo; // nothing more
         }
         if (movement)
             m_anchor = key.shift ? (m_anchor >= 0 ? m_anchor : m_caret) : -1;
-        else if (kind != Key::Undo && kind != Key::Redo)
+        else if (kind != Key::Undo && kind != Key::Redo && !nothing)
             m_anchor = -1;
         const int end = int(m_text.size());
         switch (kind) {
@@ -292,9 +354,15 @@ private:
         case Key::End: expected = OnLine(line, l.count); break;
         case Key::PageUp: expected = 0; break;
         case Key::PageDown: expected = end; break;
+        case Key::Paste:
+            m_text.insert(size_t(m_caret), m_clip);
+            break;
         case Key::Undo:
         case Key::Redo:
             // Typing is no undo step of its own: the text stays as typed.
+        case Key::Cut:
+        case Key::Copy:
+        case Key::Click:
             break;
         }
         Send(key);
@@ -367,7 +435,19 @@ private:
     void Send(const Key &key)
     {
         QWidget *focus = QApplication::focusWidget();
-        if (key.kind == Key::Type && key.inputMethod) {
+        if (key.kind == Key::Click) {
+            // On the middle of the caret as it was drawn there.
+            auto seen = m_seen.begin();
+            std::advance(seen, long(key.pick % m_seen.size()));
+            const IntRect &r = seen->second;
+            const QPointF at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            QWidget *pane = m_view.TextPane;
+            for (const auto &[type, held] : {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+                                             std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons()}}) {
+                QMouseEvent e(type, at, pane->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+                QApplication::sendEvent(pane, &e);
+            }
+        } else if (key.kind == Key::Type && key.inputMethod) {
             QInputMethodEvent commit;
             commit.setCommitString(QString::fromUtf8(key.text));
             QApplication::sendEvent(focus, &commit);
@@ -377,8 +457,9 @@ private:
             static const Qt::Key keys[] = {Qt::Key_unknown, Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete,
                                            Qt::Key_Left,    Qt::Key_Right,  Qt::Key_Up,        Qt::Key_Down,
                                            Qt::Key_Home,    Qt::Key_End,    Qt::Key_PageUp,    Qt::Key_PageDown,
-                                           Qt::Key_Z,       Qt::Key_Y};
-            const bool ctrl = key.kind == Key::Undo || key.kind == Key::Redo;
+                                           Qt::Key_Z,       Qt::Key_Y,      Qt::Key_X,         Qt::Key_C,
+                                           Qt::Key_V};
+            const bool ctrl = key.kind >= Key::Undo;
             QTest::keyClick(focus, keys[key.kind],
                             ctrl ? Qt::ControlModifier : key.shift ? Qt::ShiftModifier : Qt::NoModifier);
         }
@@ -395,6 +476,12 @@ private:
     int m_caret = 0;
     int m_anchor = -1; // where a selection started; -1 for none
     bool m_vertical = false;
+    // What cut or copy put on the clipboard.
+    std::string m_clip;
+    // The caret as the pane drew it at each place the caret stood since the
+    // text last changed.
+    std::map<int, IntRect> m_seen;
+    QRect m_seenPane;
 };
 
 // Opens a text as the config byte sets it up and plays the script in it:
