@@ -694,6 +694,15 @@ void CVeskPrintApp::ShowReplacedRecords(CVeskDoc &doc)
             records->StartOver();
 }
 
+void CVeskPrintApp::RecordsAboutToChange(CVeskDoc &doc)
+{
+    if (dataTemplate)
+        ShowDataWindow(doc);
+    for (ui::View *view : std::vector<ui::View *>(doc.GetViews()))
+        if (auto *records = dynamic_cast<RecordFollower *>(view))
+            records->PushUndo();
+}
+
 void CVeskPrintApp::DocumentDestroyed(CVeskDoc *doc)
 {
     if (m_pCurrentDoc == doc)

@@ -113,7 +113,7 @@ public:
     static bool IsEditStartKey(int virtualKey);
 
     // Undo history of table snapshots.
-    void PushUndo();
+    void PushUndo() override;
     void ClearUndo() override;
     void OnEditUndo();
     void OnEditRedo();

@@ -1,13 +1,14 @@
 // What is typed into a cell of the data window, or into the address card,
 // and not yet entered is part of the document for whatever comes next: a
-// save writes it, the ways out ask about it, and a move to another record
-// stores it where it was typed.
+// save writes it, the ways out ask about it, an import keeps it one undo
+// away, and a move to another record stores it where it was typed.
 #include "Scenario.h"
 
 #include "../support/SampleLayout.h"
 
 #include "data/AtenaInputDlg.h"
 #include "data/DataView.h"
+#include "data/ImportItemDlg.h"
 #include "platform/Codepage.h"
 #include "platform/ui/CommandIds.h"
 #include "view/SelectLblDlg.h"
@@ -157,6 +158,39 @@ TEST_F(CellKept, EveryWayToSaveOrLeaveFindsTheCellBeingTyped)
         EXPECT_FALSE(Frame().isVisible());
         EXPECT_EQ(SavedColumnA(file), typed);
     }
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// An import appended to the records, chosen from the menu while a cell is
+// being typed: the cell is a record before the file's, and one undo takes
+// the import back to the records as they were, the cell among them.
+TEST_F(CellKept, AnImportStoresTheCellFirstAndIsOneUndoStep)
+{
+    TypeInCell(0, 0, QStringLiteral("first"));
+    KeyToFocus(Qt::Key_Return);
+    TypeInCell(1, 0, QStringLiteral("open"));
+    const QString csv = tmp.filePath("docs/members.csv");
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Sato,Tokyo\r\nIto,Osaka\r\n");
+    }
+    WhenModal([&](QWidget *w) {
+        ASSERT_NE(dynamic_cast<CImportItemDlg *>(w), nullptr) << w->windowTitle().toStdString();
+        Press(w, 1377); // 現在のﾃﾞｰﾀに追加する
+        Press(w, IDOK);
+    });
+    fileAnswers = {csv};
+    Menu(kImportData);
+    const std::vector<std::string> before = {"first", "open"}, after = {"first", "open", "Sato", "Ito"};
+    EXPECT_EQ(Column(*Doc(), 0), after);
+
+    QApplication::setActiveWindow(&Frame());
+    data->setFocus();
+    KeyToFocus(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Column(*Doc(), 0), before);
+    KeyToFocus(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Column(*Doc(), 0), after);
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
 
