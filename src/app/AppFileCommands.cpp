@@ -227,6 +227,10 @@ void CVeskPrintApp::OnFileOpen()
 
 ui::Document *CVeskPrintApp::OpenDocumentFile(const QString &path)
 {
+    // However the file comes (the open dialog, the recent files, a drop),
+    // what is being typed is part of the document it may replace or close.
+    if (!SettleEditing())
+        return nullptr;
     const bool layout = IsLayoutFile(path);
     const bool data = !layout && IsGenericDataFile(path);
     if (layout || data) {

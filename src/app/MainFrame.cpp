@@ -305,6 +305,10 @@ void CMainFrame::SaveWindowPlacements(const ui::WindowPlacement &main)
 
 bool CMainFrame::OnClose()
 {
+    // Stored before the documents are asked about, so that a cell being
+    // typed makes its document one to ask about.
+    if (!m_app.SettleEditing())
+        return false;
     return m_app.SaveAllModifiedOnClose();
 }
 

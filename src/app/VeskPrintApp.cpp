@@ -374,6 +374,12 @@ bool CVeskPrintApp::InitInstance()
         m_sessionConnection = QObject::connect(
             qApp, &QGuiApplication::commitDataRequest, qApp,
             [this](QSessionManager &manager) {
+                // A cell being typed is saved with the session like any
+                // other change; one that cannot be stored keeps the session.
+                if (!SettleEditing()) {
+                    manager.cancel();
+                    return;
+                }
                 // Asking leave to interact makes the session manager wait
                 // for the program's turn: only when there is something to ask.
                 const bool anyModified = std::any_of(
@@ -517,6 +523,11 @@ void CVeskPrintApp::OnQuitRequest()
         return;
     }
     if (!m_pMainFrame || !m_pMainFrame->isVisible())
+        return;
+    // What is being typed, in a cell or on an open card, is stored before
+    // the card closes under it, so that the close asks about it. One that
+    // cannot be stored keeps the program (the user was told why).
+    if (!SettleEditing())
         return;
     // Inside a dialog's loop: the dialogs close first (each is asked once),
     // and the request comes back once their loops have returned.
@@ -681,6 +692,15 @@ void CVeskPrintApp::ShowReplacedRecords(CVeskDoc &doc)
     for (ui::View *view : std::vector<ui::View *>(doc.GetViews()))
         if (auto *records = dynamic_cast<RecordFollower *>(view))
             records->StartOver();
+}
+
+void CVeskPrintApp::RecordsAboutToChange(CVeskDoc &doc)
+{
+    if (dataTemplate)
+        ShowDataWindow(doc);
+    for (ui::View *view : std::vector<ui::View *>(doc.GetViews()))
+        if (auto *records = dynamic_cast<RecordFollower *>(view))
+            records->PushUndo();
 }
 
 void CVeskPrintApp::DocumentDestroyed(CVeskDoc *doc)

@@ -264,6 +264,7 @@ public:
     std::unique_ptr<ui::DocTemplate> dataTemplate;
     void ShowDataWindow(CVeskDoc &) override;
     void ShowReplacedRecords(CVeskDoc &doc) override;
+    void RecordsAboutToChange(CVeskDoc &doc) override;
 
     // Tests answer the file dialogs instead of a person: open (true) or
     // save, the filter, and the name proposed and chosen.

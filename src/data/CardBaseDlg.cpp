@@ -124,3 +124,14 @@ void CCardBaseDlg::OnEditCommand(unsigned id)
         break;
     }
 }
+
+bool CCardBaseDlg::SettleFields()
+{
+    if (!StoreRecord(m_nIndex))
+        return false;
+    // A card stored from the new-record page is the last record now: the
+    // card shows it as that, so that a further store changes it rather than
+    // appending it again.
+    ShowRecord(m_nIndex, false);
+    return true;
+}

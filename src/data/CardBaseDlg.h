@@ -28,6 +28,10 @@ public:
     virtual bool StoreRecord(int /*index*/) { return true; }
     // Records the card browses.
     virtual int RecordCount() const { return 0; }
+    // The shown card goes into the records while the card stays open on it
+    // (the program is about to quit or save the session); false when a
+    // field holds what the table cannot (the user has been told).
+    bool SettleFields();
 
     int m_nIndex = 0;
 

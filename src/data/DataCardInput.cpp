@@ -39,6 +39,13 @@ void CDataView::PrefillAddressItems(CAtenaItemDlg &dlg, const CVeskDoc &doc)
             }
 }
 
+void CDataView::RunCard(CCardBaseDlg &card)
+{
+    m_pCard = &card;
+    RunDialog(card);
+    m_pCard = nullptr;
+}
+
 void CDataView::OnCardInput()
 {
     CVeskDoc *doc = GetDocument();
@@ -64,7 +71,7 @@ void CDataView::OnCardInput()
         if (CVeskPrintApp *app = CVeskPrintApp::Get())
             card.m_pZipQuery = &app->m_zipQuery;
         card.m_pProfile = &Profile::app();
-        RunDialog(card);
+        RunCard(card);
     } else {
         m_sel.Clear();
         Repaint();
@@ -72,7 +79,7 @@ void CDataView::OnCardInput()
         card.m_nIndex = start;
         for (int c = 0; c < m_nColumnsShown; ++c)
             card.m_columnOrder.push_back(c);
-        RunDialog(card);
+        RunCard(card);
     }
     UpdateViews(*doc);
 }

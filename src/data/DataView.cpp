@@ -1,4 +1,5 @@
 #include "data/DataView.h"
+#include "data/CardBaseDlg.h"
 #include "data/DataCommandIds.h"
 
 #include "data/DataSnapshot.h"
@@ -410,6 +411,10 @@ void CDataView::GoToRecord(int row)
 {
     const CVeskDoc *doc = GetDocument();
     if (!doc || row == m_sel.row || row > int(doc->Records.size()) || row < 0)
+        return;
+    // The open box belongs to the cell it was opened on: stored there
+    // before the current row moves, not into the row moved to.
+    if (!EndCellEdit(true))
         return;
     m_sel.Clear();
     m_sel.kind = 0;
@@ -1065,6 +1070,28 @@ bool CDataView::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return ui::View::eventFilter(watched, event);
+}
+
+bool CDataView::SettleEditing(unsigned command)
+{
+    if (m_pCard)
+        return m_pCard->SettleFields();
+    switch (command) {
+    // The box's own: Enter and Escape end it their way, the clipboard, undo
+    // and delete act on its text, and data entry is what opened it.
+    case ID_ENTER:
+    case ID_CANCEL_EDIT:
+    case ID_EDIT_COPY:
+    case ID_EDIT_CUT:
+    case ID_EDIT_PASTE:
+    case ID_EDIT_DELETE:
+    case ID_EDIT_UNDO:
+    case ID_EDIT_REDO:
+    case ID_DATA_ENTRY:
+        return true;
+    default:
+        return EndCellEdit(true);
+    }
 }
 
 bool CDataView::EndCellEdit(bool store)

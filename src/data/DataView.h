@@ -26,6 +26,7 @@
 #include <vector>
 
 class CAtenaItemDlg;
+class CCardBaseDlg;
 class CLbParts;
 class CVeskDoc;
 class CVeskView;
@@ -104,11 +105,15 @@ public:
     // focus, and the caller leaves the grid as it is.
     bool EndCellEdit(bool store);
     bool IsEditing() const { return m_pEdit != nullptr; }
+    // Before a command or a save, close or replacement of the document: the
+    // open cell is stored (the box's own commands leave it open), and so is
+    // the shown card of a card input that runs.
+    bool SettleEditing(unsigned command = 0) override;
     QPlainTextEdit *EditBox() const { return m_pEdit; }
     static bool IsEditStartKey(int virtualKey);
 
     // Undo history of table snapshots.
-    void PushUndo();
+    void PushUndo() override;
     void ClearUndo() override;
     void OnEditUndo();
     void OnEditRedo();
@@ -227,6 +232,7 @@ public:
 
     // Card input and the data kind (DataCardInput.cpp).
     void OnCardInput();
+    void RunCard(CCardBaseDlg &card);
     void OnSwitchDataKind();
     void OnAddressItems();
     // Pairs every text column titled with an address item's name with that
@@ -328,6 +334,8 @@ private:
     int m_nLeftColumn = 0;
     QPlainTextEdit *m_pEdit = nullptr;
     bool m_bFirstChar = false;
+    // The card input while it runs.
+    CCardBaseDlg *m_pCard = nullptr;
     bool m_bRefusing = false; // telling the user why the box stays open
     LOGFONT m_screenFont{};
     LOGFONT m_printFont{};

@@ -65,7 +65,11 @@ public:
     virtual QString InitialFileFolder() { return QString(); }
     // Imported data is shown: the data window opens or comes to the front.
     virtual void ShowDataWindow(CVeskDoc &) {}
-    // A data file read or imported replaced the records: the data window
+    // An import is about to change the records: the data window opens or
+    // comes to the front and keeps the records as they stand as a step of
+    // its undo history, so that one undo takes the import back.
+    virtual void RecordsAboutToChange(CVeskDoc &) {}
+    // A data file read replaced the records: the data window
     // opens or comes to the front at its first cell, with nothing to undo
     // into the records that went.
     virtual void ShowReplacedRecords(CVeskDoc &doc) { ShowDataWindow(doc); }

@@ -169,6 +169,9 @@ void CVeskDoc::FixMissingFonts(const std::vector<CLbParts *> &parts)
 
 bool CVeskDoc::DoSave(const QString &path, bool replace)
 {
+    // A cell being typed belongs in the file.
+    if (!SettleEditing())
+        return false;
     QString target = path;
     // A name without a folder (a document read from an older version) is
     // only a proposal.
@@ -242,6 +245,8 @@ void CVeskDoc::LockFile()
 
 bool CVeskDoc::AskToSave()
 {
+    if (!SettleEditing())
+        return false;
     QString name = QFileInfo(GetPathName()).fileName();
     if (name.isEmpty())
         name = GetTitle();

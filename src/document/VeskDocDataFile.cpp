@@ -131,11 +131,20 @@ bool CVeskDoc::OnImportData()
     ImportTargetColumns = choice.targetColumns;
 
     datafile::ImportResult result;
+    datafile::DataText text;
     bool ok;
     {
         WaitCursor wait;
-        EndExtraction();
-        ok = ImportDataFile(choice.path, choice.mode, rows > 0, choice.titleRow, &result);
+        ok = datafile::ReadDataFile(choice.path, text, result.error);
+        if (ok) {
+            // The records typed or pasted before the import, which it may
+            // replace, stay one undo away: the table as it stands is a step
+            // of the data window's history, and the import the change after
+            // it.
+            services.RecordsAboutToChange(*this);
+            EndExtraction();
+            ImportDataText(text, choice.mode, rows > 0, choice.titleRow, result);
+        }
     }
     if (!ok) {
         messageBox(datafile::ReadFailedMessage(result.error), MB_OK | MB_ICONEXCLAMATION);
@@ -143,10 +152,7 @@ bool CVeskDoc::OnImportData()
     }
     SetModifiedFlag(true);
     UpdateAllViews(nullptr);
-    // The data window's undo copies hold the records as they were before
-    // the file: one of them put back over the imported table would mix the
-    // two. The import starts the history afresh, as a data file read does.
-    services.ShowReplacedRecords(*this);
+    services.ShowDataWindow(*this);
     datafile::TellImportNotes(result);
     return true;
 }

@@ -11,6 +11,9 @@ public:
     // Forgets the view's own undo steps: the design view changed a label,
     // and the two histories must never interleave.
     virtual void ClearUndo() = 0;
+    // Keeps the records as they stand as a step of the view's own undo
+    // history, before a change made outside the view (an import).
+    virtual void PushUndo() = 0;
     // The records were replaced from a file: the view starts again at its
     // first cell, with nothing to undo into the records that went.
     virtual void StartOver() = 0;

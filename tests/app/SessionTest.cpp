@@ -251,3 +251,34 @@ TEST_F(SessionTest, TheSessionsEndAsksOnceAndEndsTheProgramWhenTold)
     sm.Die();
     EXPECT_EQ(Ended(), 0);
 }
+
+// A checkpoint while a cell of the data window is being typed: the cell is
+// a change of the layout, so the program asks, and はい saves it with the
+// cell.
+TEST_F(SessionTest, ACheckpointAsksAboutACellBeingTyped)
+{
+    if (!Ready())
+        GTEST_SKIP() << "no X server, window manager, xdotool or session listener here";
+    ASSERT_TRUE(Start());
+    // ウィンドウ > ﾃﾞｰﾀ作成ｳｨﾝﾄﾞｳを開く, then the text typed into its first
+    // cell, with no Enter after it.
+    const QStringList window = {"search", "--sync", "--onlyvisible", "--pid", QString::number(vesk.processId()),
+                                "--name", "^Vesk - ", "windowactivate", "--sync", "key", "--clearmodifiers"};
+    ASSERT_TRUE(XDo(window + QStringList{"alt+w", "d"}));
+    // To the window that has the keys: a search now could meet the menu's
+    // pop-up as it goes.
+    ASSERT_TRUE(XDo({"key", "--clearmodifiers", "X", "S", "E", "S", "S", "Q"}));
+    ASSERT_TRUE(AskAndAnswer(false, "y"));
+    EXPECT_TRUE(sm.client.saveSuccess);
+    sm.SaveComplete();
+    EXPECT_TRUE(Running());
+    CVeskDoc saved;
+    saved.m_bAutoDelete = false;
+    ASSERT_TRUE(saved.LoadFile(document, DOCMODE_DOCUMENT));
+    ASSERT_EQ(saved.Records.size(), 1u);
+    // A key pressed the moment the data window opens may still reach the
+    // layout, which has the keys until the window system's activation
+    // arrives: the first one is given for that.
+    const std::string cell(saved.Records[0]->Cell(0));
+    EXPECT_TRUE(cell == "XSESSQ" || cell == "SESSQ") << cell;
+}

@@ -166,8 +166,9 @@ TEST_F(TypingEnded, TheListAndEscEndTheTypingAndTheKeysGoToTheLayout)
 }
 
 // Records typed in the data window, then a CSV file imported over them:
-// Ctrl+Z in the data window has nothing to bring back from before the file.
-TEST_F(TypingEnded, UndoInTheDataWindowKeepsTheImportedRecords)
+// Ctrl+Z in the data window brings back the records as they were before the
+// file, whole, and Ctrl+Y the imported ones.
+TEST_F(TypingEnded, UndoInTheDataWindowTakesTheImportBackWhole)
 {
     Frame().activateWindow();
     QApplication::setActiveWindow(&Frame());
@@ -212,8 +213,11 @@ TEST_F(TypingEnded, UndoInTheDataWindowKeepsTheImportedRecords)
     // The dialog gone, the main window is active again.
     QApplication::setActiveWindow(&Frame());
     data->setFocus();
-    EXPECT_FALSE(data->CanUndo());
+    const std::vector<std::string> typed = {"typed0", "typed1", "typed2", "typed3"};
+    ASSERT_TRUE(data->CanUndo());
     KeyToFocus(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(columnA(), typed);
+    KeyToFocus(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(columnA(), imported);
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }

@@ -225,6 +225,15 @@ bool Application::SaveAllModified()
     return true;
 }
 
+bool Application::SettleEditing(unsigned command)
+{
+    for (const auto &t : m_templates)
+        for (Document *d : std::vector<Document *>(t->GetDocuments()))
+            if (!d->SettleEditing(command))
+                return false;
+    return true;
+}
+
 void Application::CloseAllDocuments(bool endSession)
 {
     for (const auto &t : m_templates)

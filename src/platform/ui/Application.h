@@ -75,6 +75,9 @@ public:
     std::function<bool(QString &fileName, bool open)> promptHook;
 
     bool SaveAllModified();
+    // What is being typed in any view of any document goes into its
+    // document (View::SettleEditing); false when a view kept its editor open.
+    bool SettleEditing(unsigned command = 0);
     void CloseAllDocuments(bool endSession);
 
     // Idle time: updates the main frame's bars. The running application

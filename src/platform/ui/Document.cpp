@@ -84,6 +84,16 @@ void Document::UpdateAllViews(View *sender, long hint, void *hintObject)
             v->OnUpdate(sender, hint, hintObject);
 }
 
+bool Document::SettleEditing(unsigned command)
+{
+    // A view's store may close views; walk a copy and skip those gone.
+    const std::vector<View *> views = m_views;
+    for (View *v : views)
+        if (std::find(m_views.begin(), m_views.end(), v) != m_views.end() && !v->SettleEditing(command))
+            return false;
+    return true;
+}
+
 bool Document::OnNewDocument()
 {
     DeleteContents();
@@ -129,6 +139,9 @@ void Document::OnCloseDocument()
 
 bool Document::SaveModified()
 {
+    // A cell being typed is a change the question must know of.
+    if (!SettleEditing())
+        return false;
     if (!IsModified())
         return true;
     QString name = m_strTitle.isEmpty() ? QStringLiteral("無題") : m_strTitle;
@@ -147,6 +160,8 @@ bool Document::DoFileSave()
 
 bool Document::DoSave(const QString &path, bool replace)
 {
+    if (!SettleEditing())
+        return false;
     QString target = path;
     if (target.isEmpty()) {
         target = m_strPathName.isEmpty() ? m_strTitle : m_strPathName;
@@ -167,6 +182,9 @@ bool Document::DoSave(const QString &path, bool replace)
 
 bool Document::CanCloseFrame(FrameWnd *frame)
 {
+    // The frame's views go with it: what they hold typed is stored first.
+    if (!SettleEditing())
+        return false;
     // Another frame still shows the document: closing this one loses nothing.
     for (View *v : m_views) {
         ChildFrame *f = v->GetParentFrame();

@@ -55,6 +55,9 @@ public:
     void RemoveView(View *view);
     // Calls OnUpdate of every view but the sender.
     void UpdateAllViews(View *sender, long hint = 0, void *hintObject = nullptr);
+    // What is being typed in any view goes into the document (View::
+    // SettleEditing); false when a view kept its editor open.
+    bool SettleEditing(unsigned command = 0);
 
     // A new, empty document: DeleteContents, no path, not modified.
     virtual bool OnNewDocument();

@@ -262,6 +262,11 @@ CmdUI MainFrame::QueryCommand(unsigned id)
 
 bool MainFrame::ExecuteCommand(unsigned id)
 {
+    // What is being typed is stored before the command looks at the
+    // document, and before its state is asked: a command kept from the
+    // document while a cell is edited is then open to it.
+    if (Application *app = Application::Get(); app && !app->SettleEditing(id))
+        return false;
     if (!QueryCommand(id).m_enabled)
         return false;
     return OnCmdMsg(id, nullptr);

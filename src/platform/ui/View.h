@@ -42,6 +42,13 @@ public:
     virtual void OnUpdate(View *sender, long hint, void *hintObject);
     // The view became (activate true) or stopped being the active view.
     virtual void OnActivateView(bool activate, View *activated, View *deactivated);
+    // An editor of the view that keeps what is typed apart from the document
+    // until it closes (a cell of a grid) stores it now: before a command
+    // runs (command, its number) and before the document is saved, closed or
+    // replaced (command 0). The editor's own commands leave it open. False
+    // when the text cannot be stored: the user was told, the editor stays
+    // open with it, and the caller goes no further.
+    virtual bool SettleEditing(unsigned /*command*/ = 0) { return true; }
 
     // Sets up the mapping of a device context on the view (the paint event's
     // and GetClientDC's); the default leaves device units.

@@ -1,0 +1,257 @@
+// What is typed into a cell of the data window, or into the address card,
+// and not yet entered is part of the document for whatever comes next: a
+// save writes it, the ways out ask about it, an import keeps it one undo
+// away, and a move to another record stores it where it was typed.
+#include "Scenario.h"
+
+#include "../support/SampleLayout.h"
+
+#include "data/AtenaInputDlg.h"
+#include "data/DataView.h"
+#include "data/ImportItemDlg.h"
+#include "platform/Codepage.h"
+#include "platform/ui/CommandIds.h"
+#include "view/SelectLblDlg.h"
+#include "view/VeskView.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QUrl>
+
+#include <csignal>
+
+namespace {
+
+constexpr unsigned kCardInput = 32974, kLabelSwitch = 32957;
+
+struct CellKept : Scenario {
+    CDataView *data = nullptr;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(Start());
+        Frame().activateWindow();
+        QApplication::setActiveWindow(&Frame());
+        Menu(kOpenDataWindow);
+        for (ui::View *v : Doc()->GetViews())
+            if (auto *d = dynamic_cast<CDataView *>(v))
+                data = d;
+        ASSERT_NE(data, nullptr);
+    }
+    // A click on the cell and the text typed into the box that opens, with
+    // no Enter after it.
+    void TypeInCell(int row, int column, const QString &text)
+    {
+        const IntRect cell = data->GetCellRect(row, column);
+        QTest::mouseClick(data, Qt::LeftButton, {}, QPoint(cell.left + 5, cell.top + 5));
+        Type(text);
+        ASSERT_TRUE(data->IsEditing());
+    }
+    void ActivateLayout()
+    {
+        ui::ChildFrame *frame = View()->GetParentFrame();
+        frame->mdiArea()->setActiveSubWindow(frame);
+        QApplication::processEvents();
+    }
+    void KeyToFocus(int key, Qt::KeyboardModifiers mods = {})
+    {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "the keys go nowhere";
+        QTest::keyClick(focus, Qt::Key(key), mods);
+        QApplication::processEvents();
+    }
+    static std::vector<std::string> Column(const CVeskDoc &doc, size_t column)
+    {
+        std::vector<std::string> out;
+        for (const auto &r : doc.Records)
+            out.push_back(std::string(r->Cell(column)));
+        return out;
+    }
+    // Column A of the records of a saved file.
+    static std::vector<std::string> SavedColumnA(const QString &path)
+    {
+        CVeskDoc saved;
+        saved.m_bAutoDelete = false;
+        EXPECT_TRUE(saved.OnOpenDocument(path)) << path.toStdString();
+        return Column(saved, 0);
+    }
+    static void EventsUntil(const std::function<bool()> &done)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    bool Asked(size_t before) const
+    {
+        return messages.shown.size() == before + 1 &&
+               messages.lastText().contains(QStringLiteral("変更を保存しますか"));
+    }
+};
+
+// One cell after another is typed and left open; each way of saving or
+// leaving finds it in the document: Ctrl+S writes it, the close box, the
+// exit command, closing the layout, a file dropped to open in its place and
+// SIGTERM ask about the change it made (キャンセル keeps everything), and
+// はい on SIGHUP's question saves every cell and ends the program.
+TEST_F(CellKept, EveryWayToSaveOrLeaveFindsTheCellBeingTyped)
+{
+    const QString file = tmp.filePath("docs/kept.VPF"), other = tmp.filePath("docs/other.VPF");
+    {
+        STEP("Ctrl+S, the first save, asks for a name and writes the cell");
+        TypeInCell(0, 0, QStringLiteral("SAVEQ"));
+        fileAnswers = {file};
+        KeyToFocus(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(data->IsEditing());
+        EXPECT_FALSE(Doc()->IsModified());
+        EXPECT_EQ(SavedColumnA(file), std::vector<std::string>{"SAVEQ"});
+        EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+        ASSERT_TRUE(QFile::copy(file, other));
+    }
+    struct Exit {
+        const char *what;
+        std::function<void()> take;
+    } exits[] = {
+        {"the main window's close box", [&] { Frame().close(); }},
+        {"アプリケーションの終了", [&] { Menu(ui::ID_APP_EXIT); }},
+        {"閉じる", [&] { Menu(ui::ID_FILE_CLOSE); }},
+        {"a file dropped on the window",
+         [&] {
+             QMimeData mime;
+             mime.setUrls({QUrl::fromLocalFile(other)});
+             QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &mime, Qt::LeftButton, {});
+             QApplication::sendEvent(&Frame(), &enter);
+             QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &mime, Qt::LeftButton, {});
+             QApplication::sendEvent(&Frame(), &drop);
+         }},
+        {"SIGTERM", [&] { ASSERT_EQ(::raise(SIGTERM), 0); }},
+    };
+    std::vector<std::string> typed = {"SAVEQ"};
+    for (const Exit &exit : exits) {
+        STEP(exit.what);
+        const QString text = QStringLiteral("CELL%1").arg(typed.size());
+        TypeInCell(int(typed.size()), 0, text);
+        typed.push_back(text.toStdString());
+        const size_t before = messages.shown.size();
+        messages.answers = {IDCANCEL};
+        exit.take();
+        EventsUntil([&] { return messages.shown.size() > before; });
+        EXPECT_TRUE(Asked(before)) << messages.lastText().toStdString();
+        EXPECT_TRUE(Frame().isVisible());
+        ASSERT_NE(Doc(), nullptr);
+        EXPECT_EQ(Column(*Doc(), 0), typed);
+        EXPECT_FALSE(data->IsEditing());
+    }
+    {
+        STEP("SIGHUP, answered はい: every cell saved, the program ends");
+        TypeInCell(int(typed.size()), 0, QStringLiteral("LAST"));
+        typed.push_back("LAST");
+        const size_t before = messages.shown.size();
+        messages.answers = {IDYES};
+        ASSERT_EQ(::raise(SIGHUP), 0);
+        EventsUntil([&] { return !Frame().isVisible(); });
+        EXPECT_TRUE(Asked(before)) << messages.lastText().toStdString();
+        EXPECT_FALSE(Frame().isVisible());
+        EXPECT_EQ(SavedColumnA(file), typed);
+    }
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// An import appended to the records, chosen from the menu while a cell is
+// being typed: the cell is a record before the file's, and one undo takes
+// the import back to the records as they were, the cell among them.
+TEST_F(CellKept, AnImportStoresTheCellFirstAndIsOneUndoStep)
+{
+    TypeInCell(0, 0, QStringLiteral("first"));
+    KeyToFocus(Qt::Key_Return);
+    TypeInCell(1, 0, QStringLiteral("open"));
+    const QString csv = tmp.filePath("docs/members.csv");
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Sato,Tokyo\r\nIto,Osaka\r\n");
+    }
+    WhenModal([&](QWidget *w) {
+        ASSERT_NE(dynamic_cast<CImportItemDlg *>(w), nullptr) << w->windowTitle().toStdString();
+        Press(w, 1377); // 現在のﾃﾞｰﾀに追加する
+        Press(w, IDOK);
+    });
+    fileAnswers = {csv};
+    Menu(kImportData);
+    const std::vector<std::string> before = {"first", "open"}, after = {"first", "open", "Sato", "Ito"};
+    EXPECT_EQ(Column(*Doc(), 0), after);
+
+    QApplication::setActiveWindow(&Frame());
+    data->setFocus();
+    KeyToFocus(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Column(*Doc(), 0), before);
+    KeyToFocus(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Column(*Doc(), 0), after);
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// A label chosen in the label switch dialog moves the data window to its
+// record: the cell being typed goes into the record it was typed on, not
+// into the one the window moves to.
+TEST_F(CellKept, TheLabelSwitchStoresTheCellOnItsOwnRecord)
+{
+    ActivateLayout();
+    sample::MakeTwelveLabels(*Doc(), 0);
+    for (int i = 0; i < 3; ++i) {
+        auto rec = Doc()->NewDataRecord(true);
+        rec->SetCell(0, "r" + std::to_string(i));
+        Doc()->Records.push_back(rec);
+    }
+    View()->OnPaperChanged();
+    Doc()->UpdateAllViews(nullptr);
+    Menu(kLabelSwitch);
+    CLabelChangeDlg *labels = Frame().LabelChangeDlg();
+    ASSERT_NE(labels, nullptr);
+
+    // Back in the data window, the main window the active one again.
+    QApplication::setActiveWindow(&Frame());
+    data->GetParentFrame()->mdiArea()->setActiveSubWindow(data->GetParentFrame());
+    QApplication::processEvents();
+    TypeInCell(0, 1, QStringLiteral("X"));
+    const QRect third = sheetpicture::LabelRect(*Doc(), labels->SheetRect(), 2);
+    ASSERT_FALSE(third.isEmpty());
+    QTest::mouseClick(labels->m_picture, Qt::LeftButton, {}, third.center());
+    QApplication::processEvents();
+    ASSERT_EQ(View()->CurLabel, 2);
+    EXPECT_EQ(data->CurrentRow(), 2);
+    EXPECT_EQ(Column(*Doc(), 1), (std::vector<std::string>{"X", "", ""}));
+    EXPECT_FALSE(data->IsEditing());
+}
+
+// The address card, typed into, when the session ends or a kill comes: the
+// card goes into the records before the card closes under it, and the
+// program asks about it.
+TEST_F(CellKept, AQuitStoresTheAddressCardBeingTyped)
+{
+    Doc()->AddressData = 1;
+    Doc()->ColumnTitles[0] = codepage::fromUtf8("名前").value();
+    messages.answers = {IDCANCEL};
+    bool typed = false;
+    WhenModal([&](QWidget *w) {
+        auto *card = dynamic_cast<CAtenaInputDlg *>(w);
+        ASSERT_NE(card, nullptr) << w->windowTitle().toStdString();
+        QTest::mouseClick(card->m_edits[0], Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), card->m_edits[0]);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Yamada"));
+        typed = true;
+        ASSERT_EQ(::raise(SIGTERM), 0);
+    });
+    Menu(kCardInput);
+    ASSERT_TRUE(typed);
+    EventsUntil([&] { return !messages.shown.empty(); });
+    EXPECT_TRUE(Asked(0)) << messages.lastText().toStdString();
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_EQ(Column(*Doc(), 0), std::vector<std::string>{"Yamada"});
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+} // namespace
