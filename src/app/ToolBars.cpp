@@ -247,6 +247,13 @@ void CFontBar::CreateButtons()
     BuildButtons(pos, img, QSize(25, 24));
 }
 
+bool CFontBar::ControlUsable(unsigned id) const
+{
+    if (id == 33007 || id == 33008)
+        return !m_faceLatin || m_faceLatin->currentIndex() != 0;
+    return true;
+}
+
 void CFontBar::ShowFace(CFontComboBox *box, const std::string &face, bool japanese)
 {
     if (!box)

@@ -101,6 +101,9 @@ public:
 
 protected:
     void CreateButtons() override;
+    // The Latin face's bold and italic act only on a Latin face of its own:
+    // while the Latin box shows "（和文フォントと同じ）" they are greyed.
+    bool ControlUsable(unsigned id) const override;
 };
 
 class CTextAlignBar : public CToolButtonBar

@@ -430,8 +430,9 @@ void CToolButtonBar::OnUpdateCmdUI()
         if (id == 0 || id == 2245)
             continue;
         const ui::CmdUI state = m_pFrame->QueryCommand(id);
-        if (w->isEnabled() != state.m_enabled)
-            w->setEnabled(state.m_enabled);
+        const bool enabled = state.m_enabled && ControlUsable(id);
+        if (w->isEnabled() != enabled)
+            w->setEnabled(enabled);
         if (state.m_checkSet)
             SetButtonCheck(id, state.m_check != 0);
     }

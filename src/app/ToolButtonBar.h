@@ -132,6 +132,9 @@ public:
 
 protected:
     virtual void CreateButtons() {}
+    // Whether the bar's own state lets a control be used, whatever its
+    // command's handler says (a button that would change nothing shown).
+    virtual bool ControlUsable(unsigned) const { return true; }
     // Places the controls, fits the bar, and makes a button of every image
     // row with pictures of imageSize.
     void BuildButtons(const std::vector<BARITEMPOS> &positions, const std::vector<BARBUTTONBITMAPS> &images,

@@ -1,14 +1,54 @@
 #include "document/HeaderFooter.h"
 
 #include "foundation/FontList.h"
+#include "platform/Codepage.h"
 #include "platform/Dc.h"
 #include "platform/Font.h"
 
+#include <QString>
+
 #include <cstring>
+#include <vector>
 
 namespace {
-// "ＭＳ 明朝" in code page 932.
+// "ＭＳ 明朝" and "ＭＳ ゴシック" in code page 932.
 constexpr char kDefaultFace[] = "\x82\x6c\x82\x72\x20\x96\xbe\x92\xa9";
+constexpr char kGothicFace[] = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
+
+// Pieces of a line, each in the font that draws it.
+struct Piece {
+    const Font *font;
+    QString text;
+};
+
+// A Latin face (DejaVu Sans, Nimbus Roman) has no kana or kanji: those
+// characters go in a Japanese face of the same kind (a serif face borrows
+// Mincho, any other Gothic), as a text part draws them in its Japanese face.
+// Characters neither face has stay with the chosen one.
+std::vector<Piece> SplitByFace(const QString &text, const Font &font, std::optional<Font> &borrowed)
+{
+    std::vector<Piece> pieces;
+    const QList<uint> chars = text.toUcs4();
+    for (uint ch : chars) {
+        const Font *use = &font;
+        if (ch > 0x7F && !font.HasCharW(char32_t(ch))) {
+            if (!borrowed) {
+                LOGFONT lf = font.logFont();
+                const bool serif = (font.GetTextMetrics().tmPitchAndFamily & 0xF0) == FF_ROMAN;
+                lf.setFaceName(serif ? kDefaultFace : kGothicFace);
+                lf.lfCharSet = SHIFTJIS_CHARSET;
+                borrowed = Font::create(lf);
+            }
+            if (!borrowed->isNull() && borrowed->HasCharW(char32_t(ch)))
+                use = &*borrowed;
+        }
+        const char32_t one[1] = {char32_t(ch)};
+        if (pieces.empty() || pieces.back().font != use)
+            pieces.push_back({use, QString()});
+        pieces.back().text += QString::fromUcs4(one, 1);
+    }
+    return pieces;
+}
 } // namespace
 
 std::string CHeaderFooter::ExpandText(const std::string &text, int pageIndex, int pageCount)
@@ -73,17 +113,33 @@ void CHeaderFooter::Draw(const IntRect &sheet, const IntRect &page, int pageInde
     const int bottom = sheet.bottom - footerDistance;
     const int left = page.left;
     const int right = page.right < sheet.right ? page.right : sheet.right + (sheet.left - page.left);
+    std::optional<Font> borrowed;
     auto line = [&](const std::string &text, int position, int y, int vertical) {
-        int x = left, align = TA_LEFT;
-        if (position == 2) {
-            x = left + (right - left) / 2;
-            align = TA_CENTER;
-        } else if (position == 3) {
-            x = right;
-            align = TA_RIGHT;
+        const QString shown = codepage::toUnicode(ExpandText(text, pageIndex, pageCount));
+        const std::vector<Piece> pieces = SplitByFace(shown, *font, borrowed);
+        int width = 0;
+        for (const Piece &p : pieces)
+            width += p.font->GetTextExtentW(p.text).cx;
+        int x = left;
+        if (position == 2)
+            x = left + (right - left) / 2 - width / 2;
+        else if (position == 3)
+            x = right - width;
+        if (pieces.size() == 1) {
+            dc.SetTextAlign(TA_LEFT | vertical);
+            dc.TextOutW(x, y, shown);
+            return;
         }
-        dc.SetTextAlign(align | vertical);
-        dc.TextOut(x, y, ExpandText(text, pageIndex, pageCount));
+        // The pieces share the chosen face's baseline.
+        const TEXTMETRIC tm = font->GetTextMetrics();
+        const int baseline = vertical == TA_TOP ? y + tm.tmAscent : y - tm.tmDescent;
+        dc.SetTextAlign(TA_LEFT | TA_BASELINE);
+        for (const Piece &p : pieces) {
+            dc.SelectFont(*p.font);
+            dc.TextOutW(x, baseline, p.text);
+            x += p.font->GetTextExtentW(p.text).cx;
+        }
+        dc.SelectFont(*font);
     };
     if (header)
         line(headerText, headerPosition, top, TA_TOP);

@@ -1179,6 +1179,25 @@ bool Dc::DrawDeviceGlyph(const QPainterPath &devicePath, QtGlyph glyph)
     return Emit(op, op.fillArea);
 }
 
+bool Dc::DrawUnseenGlyphs(std::vector<QtGlyph> glyphs)
+{
+    if (!DrawsGlyphs() || m_pathState == PathState::Open || glyphs.empty())
+        return true;
+    QRectF where;
+    for (QtGlyph &g : glyphs) {
+        g.hidden = true;
+        where |= QRectF(g.place.map(QPointF(0, 0)), QSizeF(1, 1));
+    }
+    DcOp op = MakeOp(DcOp::Text, false, false);
+    // Kept as glyphs (a solid fill in the copy mode), with no outline to ink.
+    op.fill = true;
+    op.brush = Brush::Solid(0);
+    op.rop2 = R2_COPYPEN;
+    op.glyphs = std::make_shared<std::vector<QtGlyph>>(std::move(glyphs));
+    op.rect = DeviceBounds(where);
+    return Emit(op, op.fillArea);
+}
+
 bool Dc::StrokeDevicePathSmooth(const QPainterPath &devicePath, double width, COLORREF color, int join,
                                 double miterLimit)
 {

@@ -333,6 +333,11 @@ public:
     // DrawDevicePath draws it in the winding fill mode, carrying the glyph
     // itself for devices that keep text as text (DrawsGlyphs()).
     bool DrawDeviceGlyph(const QPainterPath &devicePath, QtGlyph glyph);
+    // Glyphs that are not seen, each placed by its own map (to device
+    // units): on devices that keep text as text they carry the text of ink
+    // drawn otherwise (art text's bent outlines) for searching and copying;
+    // other devices get nothing.
+    bool DrawUnseenGlyphs(std::vector<QtGlyph> glyphs);
     // Anti-aliased stroke with a pen of the given device width (round ends)
     // and join (PS_JOIN_*), in a solid colour.
     bool StrokeDevicePathSmooth(const QPainterPath &devicePath, double width, COLORREF color, int join,

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QThread>
 
@@ -524,6 +525,14 @@ std::string Font::resolvedFamily() const
     return m_d ? m_d->face->info().family : std::string();
 }
 
+bool Font::HasCharW(char32_t ch) const
+{
+    if (!m_d)
+        return false;
+    std::lock_guard lock(Engine::instance().mutex());
+    return m_d->face->glyphIndex(ch) != 0;
+}
+
 int Font::emHeight() const
 {
     return m_d ? m_d->em : 0;
@@ -677,21 +686,37 @@ const QRawFont *QtFaceOf(const fonts::detail::FaceInfo &fi)
     static std::map<std::pair<std::string, int>, std::optional<QRawFont>> faces;
     auto [it, fresh] = faces.try_emplace({fi.file, fi.index});
     if (fresh) {
-        QFont qf;
-        qf.setFamilies({QString::fromStdString(fi.family)});
-        if (!fi.style.empty())
-            qf.setStyleName(QString::fromStdString(fi.style));
-        qf.setPixelSize(std::clamp(fi.unitsPerEm, 16, 16384));
-        qf.setHintingPreference(QFont::PreferNoHinting);
-        qf.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
-        QRawFont raw = QRawFont::fromFont(qf);
-        const QByteArray head = raw.isValid() ? raw.fontTable("head") : QByteArray();
-        const QByteArray maxp = raw.isValid() ? raw.fontTable("maxp") : QByteArray();
-        const bool same = head.size() >= 54 && maxp.size() >= 6 && BigEndian32(head, 8) == fi.headChecksum &&
-                          (BigEndian32(maxp, 4) >> 16) == fi.glyphCount &&
-                          std::lround(raw.unitsPerEm()) == fi.unitsPerEm && raw.pixelSize() == fi.unitsPerEm;
-        if (same)
-            it->second = std::move(raw);
+        auto sameFace = [&fi](const QString &family) -> std::optional<QRawFont> {
+            QFont qf;
+            qf.setFamilies({family});
+            if (!fi.style.empty())
+                qf.setStyleName(QString::fromStdString(fi.style));
+            qf.setPixelSize(std::clamp(fi.unitsPerEm, 16, 16384));
+            qf.setHintingPreference(QFont::PreferNoHinting);
+            qf.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
+            QRawFont raw = QRawFont::fromFont(qf);
+            const QByteArray head = raw.isValid() ? raw.fontTable("head") : QByteArray();
+            const QByteArray maxp = raw.isValid() ? raw.fontTable("maxp") : QByteArray();
+            const bool same = head.size() >= 54 && maxp.size() >= 6 && BigEndian32(head, 8) == fi.headChecksum &&
+                              (BigEndian32(maxp, 4) >> 16) == fi.glyphCount &&
+                              std::lround(raw.unitsPerEm()) == fi.unitsPerEm && raw.pixelSize() == fi.unitsPerEm;
+            if (same)
+                return raw;
+            return std::nullopt;
+        };
+        const QString family = QString::fromStdString(fi.family);
+        it->second = sameFace(family);
+        if (!it->second) {
+            // A family installed twice, say as Type 1 and as OpenType (the
+            // URW faces), is one name to fontconfig but two to Qt, told
+            // apart by their foundries; Qt may pick the Type 1 copy, which
+            // has none of the tables that make a face text in a PDF file.
+            const QString prefix = family + QStringLiteral(" [");
+            for (const QString &f : QFontDatabase::families())
+                if (f.startsWith(prefix) && f.endsWith(QLatin1Char(']')))
+                    if ((it->second = sameFace(f)))
+                        break;
+        }
     }
     return it->second ? &*it->second : nullptr;
 }

@@ -246,6 +246,9 @@ public:
     bool isVertical() const;
     // The family the face name resolved to (UTF-8, for messages and tools).
     std::string resolvedFamily() const;
+    // Whether the face has a glyph of its own for the character (a face
+    // without one draws its default glyph, an empty box).
+    bool HasCharW(char32_t ch) const;
     // The em height in the font's units (the ppem the glyphs are scaled to).
     int emHeight() const;
 

@@ -162,6 +162,9 @@ void CFontStylePage::Build()
     m_sizeCombo->setInsertPolicy(QComboBox::NoInsert);
     for (int pt : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         m_sizeCombo->addItem(QString::number(pt));
+    // Wide enough for any size one may type (up to 999 points, with a
+    // decimal): sized to the list alone, "10.5" showed as "0.5".
+    m_sizeCombo->setMinimumContentsLength(5);
     faces->addWidget(BuddyCaption(faceBox, "和文(&J)", m_jpnFaces), 0, 0);
     faces->addWidget(m_jpnFaces, 0, 1);
     faces->addWidget(BuddyCaption(faceBox, "欧文(&E)", m_engFaces), 1, 0);

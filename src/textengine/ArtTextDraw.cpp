@@ -119,7 +119,7 @@ void AddPolygon(QPainterPath &path, const QTransform &toDevice, const CPointD *p
 
 } // namespace
 
-void FillAndStrokeOutline(Dc &dc, const ArtOutlineBuffer &o)
+void FillAndStrokeOutline(Dc &dc, const ArtOutlineBuffer &o, std::vector<QRectF> *inkBoxes)
 {
     const QTransform toDevice = dc.LogicalToDevice();
     int contour = 0, at = 0;
@@ -129,9 +129,43 @@ void FillAndStrokeOutline(Dc &dc, const ArtOutlineBuffer &o)
             AddPolygon(path, toDevice, o.points.data() + at, o.counts[contour]);
             at += o.counts[contour];
         }
+        if (inkBoxes)
+            inkBoxes->push_back(path.boundingRect());
         if (!path.isEmpty())
             dc.DrawDeviceTextPath(path, true, true);
     }
+}
+
+void DrawArtUnseenText(Dc &dc, const ARTTEXTPARAM &p, double scale, const std::vector<QRectF> &inkBoxes)
+{
+    if (!dc.DrawsGlyphs())
+        return;
+    Font full, half;
+    const bool haveFull = CArtShared::CreateArtFont(scale, full, true, 0, p);
+    const bool haveHalf = CArtShared::CreateArtFont(scale, half, false, 0, p);
+    const std::string_view text = p.TextBytes();
+    std::vector<QtGlyph> glyphs;
+    size_t at = 0;
+    for (size_t i = 0; i < inkBoxes.size() && at < text.size(); ++i) {
+        int len = 0;
+        const uint32_t code = ArtCharCode(text, at, len);
+        at += size_t(len);
+        const bool fullWidth = IsFullWidthArtChar(code);
+        const Font &font = fullWidth ? full : half;
+        const QRectF &ink = inkBoxes[i];
+        GLYPHMETRICS gm;
+        QtGlyph glyph;
+        if (!(fullWidth ? haveFull : haveHalf) || ink.isEmpty() || !font.GetGlyphMetrics(code, gm) ||
+            gm.gmBlackBoxX == 0 || gm.gmBlackBoxY == 0 || !font.qtGlyph(code, glyph))
+            continue;
+        // The glyph's black box (font units, y up) onto the box its bent
+        // ink covers.
+        const double sx = ink.width() / gm.gmBlackBoxX, sy = ink.height() / gm.gmBlackBoxY;
+        const double ox = gm.gmptGlyphOrigin.x, oy = gm.gmptGlyphOrigin.y;
+        glyph.place *= QTransform(sx, 0, 0, -sy, ink.left() - ox * sx, ink.top() + oy * sy);
+        glyphs.push_back(std::move(glyph));
+    }
+    dc.DrawUnseenGlyphs(std::move(glyphs));
 }
 
 QPainterPath OutlineDevicePath(const Dc &dc, const ArtOutlineBuffer &o)

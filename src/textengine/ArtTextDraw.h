@@ -13,6 +13,9 @@
 #include "textengine/ArtTextParam.h"
 
 #include <QPainterPath>
+#include <QRectF>
+
+#include <vector>
 
 class ArtOutlineBuffer;
 
@@ -54,8 +57,14 @@ void PaintArtGradient(Dc &dc, const QPainterPath &devicePath, const ARTTEXTPARAM
                       const CPointD &centre, uint16_t flip, bool preview, int drawOption);
 
 // The flattened, projected front face: one path per character of its
-// contours, stroked and filled with the selected pen and brush.
-void FillAndStrokeOutline(Dc &dc, const ArtOutlineBuffer &outline);
+// contours, stroked and filled with the selected pen and brush. inkBoxes,
+// when given, receives each character's device bounds (empty for none).
+void FillAndStrokeOutline(Dc &dc, const ArtOutlineBuffer &outline, std::vector<QRectF> *inkBoxes = nullptr);
+// The block's characters as text for devices that keep text as text (PDF
+// files, printers): each one's glyph, unseen, over the device box its ink
+// covers (inkBoxes, one per character of the text), so that the text
+// searches and copies as typed whatever shape bends it.
+void DrawArtUnseenText(Dc &dc, const ARTTEXTPARAM &p, double scale, const std::vector<QRectF> &inkBoxes);
 // The same contours as one device path (the gradient's clip).
 QPainterPath OutlineDevicePath(const Dc &dc, const ArtOutlineBuffer &outline);
 // Adds a closed cubic contour (3s + 1 logical points) to a device path.

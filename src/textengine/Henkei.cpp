@@ -435,16 +435,22 @@ void CHenkei::TurnAndMirror(CPointD *pts, int n, const CPointD &centre) const
 void CHenkei::DirectPass(Dc &dc, const CPointD &centre)
 {
     const QTransform toDevice = dc.LogicalToDevice();
-    ForEachMappedChar([&](int, const std::vector<std::vector<CPointD>> &contours) {
+    std::vector<QRectF> inkBoxes;
+    ForEachMappedChar([&](int i, const std::vector<std::vector<CPointD>> &contours) {
         QPainterPath path;
         for (std::vector<CPointD> c : contours) {
             TurnAndMirror(c.data(), int(c.size()), centre);
             AddBezierContour(path, toDevice, c.data(), int(c.size()));
         }
+        if (i >= 0) {
+            inkBoxes.resize(std::max(inkBoxes.size(), size_t(i) + 1));
+            inkBoxes[size_t(i)] = path.boundingRect();
+        }
         if (!path.isEmpty())
             dc.DrawDeviceTextPath(path, true, true);
         return true;
     });
+    DrawArtUnseenText(dc, m_param, m_dScale, inkBoxes);
 }
 
 void CHenkei::DirectGradientPass(Dc &dc, const CPointD &centre)
@@ -517,6 +523,8 @@ bool CHenkei::Draw(int drawOption, Dc &dc, uint16_t flip, const CPointD &centre,
         PaintArtGradient(dc, OutlineDevicePath(dc, outline), m_param, box, angle, centre, flip, m_bPreview != 0,
                          drawOption);
     scope.SelectPenAndBrush(m_param);
-    FillAndStrokeOutline(dc, outline);
+    std::vector<QRectF> inkBoxes;
+    FillAndStrokeOutline(dc, outline, &inkBoxes);
+    DrawArtUnseenText(dc, m_param, m_dScale, inkBoxes);
     return true;
 }

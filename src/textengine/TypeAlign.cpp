@@ -578,10 +578,12 @@ void CTypeAlign::DirectPass(Dc &dc, const std::vector<Placement> &places, const 
     const CPointD tb{std::trunc(base.x), std::trunc(base.y)};
     size_t at = 0;
     bool haveRef = false;
+    std::vector<QRectF> inkBoxes;
     for (size_t i = 0; i < places.size() && at < text.size(); ++i) {
         int len = 0;
         const uint32_t code = ArtCharCode(text, at, len);
         at += size_t(len);
+        inkBoxes.emplace_back();
         const Font *font = fonts.Get(IsFullWidthArtChar(code), places[i].angle + partAngle);
         if (!font)
             continue;
@@ -616,9 +618,13 @@ void CTypeAlign::DirectPass(Dc &dc, const std::vector<Placement> &places, const 
             }
             AddBezierContour(collect ? *collect : path, toDevice, pts.data(), int(pts.size()));
         }
-        if (!collect && !path.isEmpty())
+        if (!collect && !path.isEmpty()) {
+            inkBoxes.back() = path.boundingRect();
             dc.DrawDeviceTextPath(path, true, true);
+        }
     }
+    if (!collect)
+        DrawArtUnseenText(dc, m_param, m_dScale, inkBoxes);
 }
 
 bool CTypeAlign::FlattenPass(Dc &dc, const std::vector<Placement> &places, const CPointD &base,
@@ -723,7 +729,9 @@ bool CTypeAlign::Draw(const CPointD *centre, Dc &dc, uint16_t flip, int drawOpti
                     PaintArtGradient(dc, OutlineDevicePath(dc, outline), m_param, box, angle,
                                      centre ? *centre : box.CenterPoint(), flip, m_bPreview != 0, drawOption);
                 scope.SelectPenAndBrush(m_param);
-                FillAndStrokeOutline(dc, outline);
+                std::vector<QRectF> inkBoxes;
+                FillAndStrokeOutline(dc, outline, &inkBoxes);
+                DrawArtUnseenText(dc, m_param, m_dScale, inkBoxes);
             }
         }
     }

@@ -419,6 +419,24 @@ void CVeskEvent::FrameClickedText(CLbTextParts &text, CLbPage *page)
                         text.m_insertStyle, text.m_shadowGrad};
     text.SetContent(this, &content);
     if (text.m_bSnug) {
+        if (text.m_dGrowFloor > 0) {
+            // Its lines break where the label ends: clicked within a few
+            // characters of that edge, they would break after every
+            // character and run off the label across them. It starts where
+            // a few characters fit instead (the whole label's length on a
+            // shorter one).
+            constexpr double kFewCharacters = 6;
+            const bool vertical = text.IsVertical();
+            const CRectD f = text.GetTextFrame();
+            const double em = vertical ? f.Width() : f.Height();
+            const double few = std::min(kFewCharacters * em, vertical ? size.y : size.x);
+            double &room = vertical ? text.m_growRoom.cy : text.m_growRoom.cx;
+            if (room < few) {
+                const double back = few - room;
+                room = few;
+                text.Move(vertical ? 0.0 : -back, vertical ? -back : 0.0);
+            }
+        }
         // A snug frame keeps the size it is given: clicked near an edge, it
         // is moved onto the label rather than left hanging past it.
         const CRectD f = text.GetTextFrame();

@@ -347,8 +347,12 @@ void CVeskTextView::keyPressEvent(QKeyEvent *event)
         return;
     }
     // Esc first drops a selection of the text; without one it is the
-    // view's Esc, which ends the editing.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !(Part() && Part()->m_bSelection)) {
+    // view's Esc, which ends the editing. A click leaves an empty selection
+    // at the caret, which is none to drop.
+    const CLbTextParts *part = Part();
+    const bool selected = part && part->m_bSelection &&
+                          (part->m_nAnchorLine != part->m_nActiveLine || part->m_nAnchorCol != part->m_nActiveCol);
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !selected) {
         if (CVeskView *view = m_pView)
             QMetaObject::invokeMethod(view, [view] { view->OnEscape(); }, Qt::QueuedConnection);
         return;

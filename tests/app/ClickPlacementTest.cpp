@@ -6,6 +6,8 @@
 #include "codeparts/LbFrameParts.h"
 #include "parts/LbPage.h"
 #include "platform/ui/PropertySheet.h"
+#include "props_parts/BarcodePage.h"
+#include "props_parts/BarcodeQRpage.h"
 #include "props_parts/InsertFrameDlg.h"
 #include "props_text/ArtTextSheet.h"
 #include "textparts/LbTextParts.h"
@@ -16,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -130,6 +133,26 @@ TEST_F(ClickPlacement, ASnugFrameMadeByAClickGrowsAlongItsLineAsTyped)
     EXPECT_NEAR(ended.Height(), typedFrame.Height(), 0.5);
 }
 
+// Clicked with ぴったり枠 less than a character from the label's right
+// edge, a snug frame starts where a few characters fit: the word typed
+// stays on one line on the label instead of running down it a character or
+// two a line.
+TEST_F(ClickPlacement, ASnugFrameClickedAtTheRightEdgeKeepsAWordOnOneLine)
+{
+    ASSERT_TRUE(Frame().ExecuteCommand(kSnugFrame));
+    Idle();
+    Click(label.x / 2 - 20, -label.y / 2 + 60);
+    CLbTextParts *snug = dynamic_cast<CLbTextParts *>(Page().m_pInPlaceEditPart);
+    ASSERT_TRUE(snug && snug->m_bSnug);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("EdgeTest"));
+    Idle();
+    ASSERT_NE(snug->Buff(), nullptr);
+    EXPECT_EQ(snug->Buff()->nLines, 1);
+    ExpectOnLabel(snug->GetTextFrame());
+    Key(Qt::Key_Escape);
+    ExpectOnLabel(Box(snug));
+}
+
 // A flow-in frame whose text is longer than the label is as wide as the
 // label; placed by a click near the label's side, it lies on the label.
 TEST_F(ClickPlacement, AFlowInFrameClickedNearTheEdgeStaysOnTheLabel)
@@ -160,10 +183,10 @@ TEST_F(ClickPlacement, AFlowInFrameClickedNearTheEdgeStaysOnTheLabel)
     ExpectOnLabel(box);
 }
 
-// An art text, a month's calendar and a table come at a size of their own;
-// clicked near the label's bottom right corner, each lies on the label
-// instead of hanging past its edges around the pointer.
-TEST_F(ClickPlacement, ArtTextCalendarsAndTablesClickedNearTheCornerStayOnTheLabel)
+// An art text, a month's calendar, a table, a barcode and a QR code come at
+// a size of their own; clicked near the label's bottom right corner, each
+// lies on the label instead of hanging past its edges around the pointer.
+TEST_F(ClickPlacement, PartsOfTheirOwnSizeClickedNearTheCornerStayOnTheLabel)
 {
     const struct Case {
         unsigned command;
@@ -172,6 +195,8 @@ TEST_F(ClickPlacement, ArtTextCalendarsAndTablesClickedNearTheCornerStayOnTheLab
         {CVeskView::kArtTextCommand, "CLbArtTextParts"},
         {CVeskView::kCalendarCommand, "CLbCalendarParts"},
         {CVeskView::kTableCommand, "CLbHyouParts"},
+        {CVeskView::kBarcodeCommand, "CLbBarcodeParts"},
+        {CVeskView::kQrCodeCommand, "CLbQRcodeParts"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
@@ -182,6 +207,14 @@ TEST_F(ClickPlacement, ArtTextCalendarsAndTablesClickedNearTheCornerStayOnTheLab
                 return;
             if (auto *art = dynamic_cast<CArtTextSheet *>(sheet))
                 art->m_textPage.TextEdit()->setText(QStringLiteral("ラベル"));
+            if (auto *bar = dynamic_cast<CBarcodePage *>(sheet->GetPage(0))) {
+                bar->m_editCode->setText(QStringLiteral("490123456789"));
+                bar->OnCodeEdited();
+            }
+            if (auto *qr = dynamic_cast<CBarcodeQRpage *>(sheet->GetPage(0))) {
+                qr->OnKindButton(CQRCodeData::kText);
+                qr->m_editText->setPlainText(QStringLiteral("vesk"));
+            }
             confirmed = sheet->PressOK();
             if (!confirmed)
                 sheet->PressCancel();

@@ -424,6 +424,39 @@ TEST_F(FormatBars, WithNothingSuitableSelectedTheDocumentDefaultsChange)
     EXPECT_EQ(view->Host.UndoCount(), steps);
 }
 
+// The Latin face's bold and italic buttons act only on a Latin face of its
+// own: they are grey while the Latin box shows （和文フォントと同じ）, for a
+// selected text and for the text being typed, and usable once the text has
+// a Latin face.
+TEST_F(FormatBars, LatinStyleButtonsAreGreyWhileTheLatinFaceFollowsTheJapanese)
+{
+    CLbTextParts *text = Text("文字abc");
+    Idle();
+    auto usable = [&](unsigned id) {
+        CToolButton *b = FontBar().Button(id);
+        return b && b->isEnabled();
+    };
+    ASSERT_EQ(FontBar().m_faceLatin->currentIndex(), 0) << "a new text's Latin follows its Japanese face";
+    EXPECT_TRUE(usable(32876));
+    EXPECT_FALSE(usable(33007));
+    EXPECT_FALSE(usable(33008));
+
+    Choose(FontBar().m_faceLatin, 1);
+    Idle();
+    ASSERT_NE(FontBar().m_faceLatin->currentIndex(), 0);
+    EXPECT_TRUE(usable(33007));
+    EXPECT_TRUE(usable(33008));
+
+    Choose(FontBar().m_faceLatin, 0);
+    ASSERT_TRUE(view->Host.BeginPartEditing(&Page(), text));
+    Idle();
+    ASSERT_NE(view->TextPane, nullptr);
+    EXPECT_EQ(FontBar().m_faceLatin->currentIndex(), 0);
+    EXPECT_FALSE(usable(33007));
+    EXPECT_FALSE(usable(33008));
+    view->EndTextEditing();
+}
+
 TEST_F(FormatBars, ALockedPartDisablesEveryControlOfBothBars)
 {
     auto *fig = Add(sample::Figure(CLbFigParts::RECTANGLE, 0, 0, 100, 100, RGB(1, 2, 3)));

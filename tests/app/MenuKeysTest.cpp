@@ -2,12 +2,14 @@
 // the running program.
 #include "../support/SampleLayout.h"
 #include "TestApp.h"
+#include "app/MainFrame.h"
 #include "parts/LbPage.h"
 #include "platform/ui/MenuResource.h"
 #include "textparts/LbTextParts.h"
 #include "view/VeskTextView.h"
 
 #include <QDialog>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -107,6 +109,60 @@ TEST_F(MenuKeys, TheEditMenusKeyForCallingUpPartsDeletesNothing)
     Idle();
     EXPECT_EQ(asked, QStringLiteral("部品呼び出し"));
     EXPECT_EQ(Page().GetParts().size(), 1u);
+}
+
+// Typing in the pane, a menu opened with the mouse and closed with one Esc
+// leaves the menu bar waiting for keys. A click on a bar button then hands
+// the keys back to the text, and so does a click in the pane, after which
+// one Esc ends the editing.
+TEST_F(MenuKeys, AfterAMenuClosedWithEscTheKeysGoBackToTheText)
+{
+    CLbTextParts *text = sample::Text("abc", CRectD(-200, 100, 100, 200), 140);
+    Page().AddPart(text);
+    QMenuBar *bar = Frame().menuBar();
+    ASSERT_NE(bar, nullptr);
+    QAction *textMenu = nullptr;
+    for (QAction *a : bar->actions())
+        if (a->text().startsWith(QStringLiteral("文字")))
+            textMenu = a;
+    ASSERT_NE(textMenu, nullptr);
+    auto menuThenEsc = [&] {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(textMenu).center());
+        Idle();
+        QWidget *popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        QTest::keyClick(popup, Qt::Key_Escape);
+        Idle();
+        ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    };
+    for (const bool viaButton : {true, false}) {
+        SCOPED_TRACE(viaButton ? "a bar button" : "the pane");
+        ASSERT_TRUE(view->Host.BeginPartEditing(&Page(), text));
+        Idle();
+        ASSERT_NE(view->TextPane, nullptr);
+        QWidget *pane = view->TextPane;
+        ASSERT_EQ(QApplication::focusWidget(), pane);
+        ASSERT_NO_FATAL_FAILURE(menuThenEsc());
+        if (viaButton) {
+            QWidget *underline = Frame().m_wndFontBar.Button(32879);
+            ASSERT_NE(underline, nullptr);
+            QTest::mouseClick(underline, Qt::LeftButton);
+            Idle();
+            EXPECT_EQ(QApplication::focusWidget(), pane);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("d"));
+            Idle();
+            EXPECT_EQ(text->GetText().size(), 4u) << "the letter typed is in the text: " << text->GetText();
+        } else {
+            QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(4, pane->height() / 2));
+            Idle();
+            EXPECT_EQ(QApplication::focusWidget(), pane);
+        }
+        Key(Qt::Key_Escape);
+        Idle();
+        EXPECT_EQ(view->TextPane, nullptr) << "one Esc ends the editing";
+        if (view->TextPane)
+            view->EndTextEditing();
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "../support/PrivateCupsd.h"
 #include "../support/SampleLayout.h"
 #include "../support/Sjis.h"
+#include "../textengine/ArtTextFixtures.h"
 
 #include "app/ToolBars.h"
 #include "data/DataPrintDlg.h"
@@ -28,6 +29,7 @@
 #include "print/OptionSheet.h"
 #include "print/PrintDlg.h"
 #include "print/PrintSetupDlg.h"
+#include "textparts/LbArtTextParts.h"
 #include "sheets/dialogs/SelectForm.h"
 #include "view/ViewServices.h"
 
@@ -1257,6 +1259,59 @@ TEST_F(PrintingScenario, AHeaderPrintsInTheFaceChosenOrInOneThisComputerHas)
         EXPECT_EQ(Doc()->HeaderFontFace, Sjis("ＭＳ 明朝"));
         const QString pdf = PrintToPdf();
         EXPECT_TRUE(printedText(pdf).contains(QStringLiteral("MISSINGHEAD"))) << printedText(pdf).toStdString();
+    }
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// Latin faces, TrueType (DejaVu Sans) and CFF outlines installed beside
+// Type 1 copies of the same faces (the URW faces): a header typed with
+// Japanese characters prints them in a face that has them, and the header, a
+// text and an art text in the face reach the PDF as text that copies as
+// typed, in the face chosen.
+TEST_F(PrintingScenario, LatinFacesPrintCopyableTextAndHeadersKeepTheirJapanese)
+{
+    ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
+    ViewServices::Get().TileSettings() = TilePrintSettings();
+    const struct Case {
+        const char *face, *tag, *embedded; // the face's name in pdffonts
+    } cases[] = {{"DejaVu Sans", "Dv", "DejaVuSans"},
+                 {"Nimbus Sans", "Ns", "NimbusSans"},
+                 {"Nimbus Roman", "Nr", "NimbusRoman"},
+                 {"URW Bookman", "Ub", "URWBookman"}};
+    // Printing answers its save dialog as the user does; the open dialog
+    // takes the names the test gives.
+    const auto answerNames = app->fileDialogHook;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.face);
+        const std::string head = Sjis("見出し") + "HEAD" + c.tag;
+        const std::string text = std::string("Text") + c.tag, art = std::string("Art") + c.tag;
+        if (&c != cases)
+            messages.answers = {IDNO}; // the layout before is not kept
+        app->fileDialogHook = answerNames;
+        ASSERT_NO_FATAL_FAILURE(OpenDocument(QStringLiteral("latin%1.VPF").arg(QLatin1String(c.tag)), [&](CVeskDoc &doc) {
+            doc.HeaderPosition = 2;
+            doc.HeaderText = head;
+            doc.HeaderFontFace = c.face;
+            for (auto &page : doc.FrontPages)
+                page->RemoveAll();
+            doc.FrontPages[0]->AddPart(sample::Text(text, CRectD(-400, -150, 400, 150), 240, c.face));
+            ARTTEXTPARAM p = MeasuredArtParam(art.c_str(), 1, 0, 300);
+            p.SetFace(true, c.face);
+            p.SetFace(false, c.face);
+            CArtShared::MeasureText(p, 254.0);
+            auto *part = new CLbArtTextParts;
+            part->CreateFromParam(p, 254.0, CPointD(0, 0));
+            doc.FrontPages[2]->AddPart(part);
+        }));
+        EXPECT_EQ(Doc()->HeaderFontFace, c.face) << "installed: kept";
+        const QString pdf = PrintToPdf();
+        ASSERT_EQ(pdftools::Pages(pdf), 1) << pdftools::Info(pdf).toStdString();
+        const QString printed = pdftools::Run("pdftotext", {pdf, "-"}).remove(QRegularExpression(QStringLiteral("\\s")));
+        for (const std::string &typed : {head, text, art})
+            EXPECT_TRUE(printed.contains(codepage::toUnicode(typed)))
+                << codepage::toUnicode(typed).toStdString() << " in: " << printed.toStdString();
+        const QString fonts = pdftools::Run("pdffonts", {pdf});
+        EXPECT_TRUE(fonts.contains(QLatin1String(c.embedded))) << fonts.toStdString();
     }
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }

@@ -10,6 +10,7 @@
 #include "app/ToolBars.h"
 #include "foundation/widgets/FontComboBox.h"
 #include "platform/Codepage.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/PropertySheet.h"
 #include "textparts/LbTextParts.h"
 #include "view/VeskTextView.h"
@@ -323,6 +324,33 @@ TEST_F(TextEditing, AnUnchangedTextSettingsOKKeepsTheDefaults)
     // The format bar still shows the Latin face following the Japanese one.
     Frame().RefreshFormatBars();
     EXPECT_EQ(Frame().m_wndFontBar.m_faceLatin->currentIndex(), 0);
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// The size box of 文字の設定 is wide enough for a size with a decimal:
+// 10.5 shows whole, not as its last digits.
+TEST_F(TextEditing, TheTextSettingsSizeBoxShowsTenAndAHalfWhole)
+{
+    ASSERT_TRUE(Start());
+    Doc()->DefaultAttributes.textStyle.SetSize(105);
+    QString shown;
+    int room = 0, needed = 0;
+    WhenModal([&](QWidget *w) {
+        auto *size = ui::FindControl<QComboBox>(w, 1153);
+        ASSERT_TRUE(size && size->lineEdit());
+        QLineEdit *edit = size->lineEdit();
+        shown = edit->text();
+        room = edit->contentsRect().width();
+        needed = edit->fontMetrics().horizontalAdvance(shown);
+        if (auto *d = qobject_cast<QDialog *>(w))
+            d->reject();
+    });
+    QAction *item = MenuItem(Frame(), kTextSettings);
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(shown, QStringLiteral("10.5"));
+    EXPECT_GE(room, needed + 2) << "too narrow for " << shown.toStdString();
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
 

@@ -41,6 +41,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -254,9 +255,19 @@ TEST_F(InsertFixture, EveryCommandPutsItsKindOnTheLabelSelectedInOneUndoStep)
         EXPECT_TRUE(c.kind(made));
         EXPECT_EQ(Selection(), std::vector<CLbParts *>{made});
         if (c.gesture == Place) {
+            // Centred on the click, or as near it as lies on the label (a
+            // wide customer barcode, a merge QR frame near the label's foot).
             const CRectD box = Box(made);
-            EXPECT_NEAR(box.CenterPoint().x, 120, 3);
-            EXPECT_NEAR(box.CenterPoint().y, 60, 3);
+            const CPointD label = view->GetDocument()->GetLabelSize(&Page());
+            auto near = [](double click, double size, double room) {
+                return size >= room ? click : std::clamp(click, (size - room) / 2, (room - size) / 2);
+            };
+            EXPECT_NEAR(box.CenterPoint().x, near(120, box.Width(), label.x), 3);
+            EXPECT_NEAR(box.CenterPoint().y, near(60, box.Height(), label.y), 3);
+            EXPECT_GE(box.left, -label.x / 2 - 0.5);
+            EXPECT_LE(box.right, label.x / 2 + 0.5);
+            EXPECT_GE(box.top, -label.y / 2 - 0.5);
+            EXPECT_LE(box.bottom, label.y / 2 + 0.5);
         }
         EXPECT_GT(Box(made).Width(), 10);
         EXPECT_GT(Box(made).Height(), 10);

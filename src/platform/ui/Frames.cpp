@@ -26,9 +26,43 @@
 #include <QStatusBar>
 #include <QUrl>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include <algorithm>
 
 namespace ui {
+
+namespace {
+
+// A menu closed with Esc leaves the menu bar waiting for keys. A click
+// elsewhere in the window ends that wait as a second Esc would, which gives
+// the keys back to the widget that had them before the menu opened: typing
+// after a click on a bar button goes on in the text.
+class MenuKeyWaitEnder : public QObject
+{
+public:
+    explicit MenuKeyWaitEnder(QMainWindow *frame) : QObject(frame), m_frame(frame) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+            return false;
+        auto *bar = qobject_cast<QMenuBar *>(m_frame->menuWidget());
+        auto *clicked = static_cast<QWidget *>(watched);
+        if (bar && QApplication::focusWidget() == bar && !QApplication::activePopupWidget() && clicked != bar &&
+            !bar->isAncestorOf(clicked) && clicked->window() == m_frame) {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(bar, &esc);
+        }
+        return false;
+    }
+
+private:
+    QMainWindow *m_frame;
+};
+
+} // namespace
 
 // ---------------------------------------------------------------- FrameWnd
 
@@ -180,6 +214,8 @@ MainFrame::MainFrame(QWidget *parent) : QMainWindow(parent), m_pMdiArea(new QMdi
 {
     setCentralWidget(m_pMdiArea);
     setAcceptDrops(true);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(new MenuKeyWaitEnder(this));
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
     QObject::connect(m_pMdiArea, &QMdiArea::subWindowActivated, this,
                      [this](QMdiSubWindow *w) { OnSubWindowActivated(w); });
