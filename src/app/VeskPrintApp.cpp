@@ -554,6 +554,10 @@ bool CVeskPrintApp::OnEndSession(bool interactionAllowed)
     // word.
     m_sessionAnswers.clear();
     m_bSessionEnding = false;
+    // What is being typed (a cell, a card, a column title) belongs to the
+    // documents the session saves; one that cannot be stored keeps it.
+    if (!SettleEditing())
+        return false;
     // Nothing may be asked: the session is saved as it stands.
     if (!interactionAllowed || !m_pMainFrame)
         return true;

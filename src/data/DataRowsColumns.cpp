@@ -270,12 +270,29 @@ void CDataView::OnColumnTitle()
     doc->ColumnTitles.resize(merge::kColumns);
     CColumnTitle dlg(this);
     dlg.m_strTitle = doc->ColumnTitles[size_t(m_sel.column)];
-    if (RunDialog(dlg) != IDOK)
-        return;
+    // A save or a quit while the dialog is open stores what it holds typed.
+    m_pColumnTitle = &dlg;
+    m_nTitleColumn = m_sel.column;
+    const int answer = RunDialog(dlg);
+    m_pColumnTitle = nullptr;
+    if (answer == IDOK)
+        StoreColumnTitle(dlg.m_strTitle);
+    m_nTitleColumn = -1;
+}
+
+bool CDataView::StoreColumnTitle(const std::string &title)
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc || m_nTitleColumn < 0 || size_t(m_nTitleColumn) >= doc->ColumnTitles.size())
+        return false;
+    std::string &stored = doc->ColumnTitles[size_t(m_nTitleColumn)];
+    if (stored == title)
+        return true;
     PushUndo();
-    doc->ColumnTitles[size_t(m_sel.column)] = dlg.m_strTitle;
+    stored = title;
     doc->SetModifiedFlag(true);
     Repaint();
+    return true;
 }
 
 void CDataView::SetColumnType(uint32_t type)

@@ -1,6 +1,7 @@
 #include "data/DataView.h"
 #include "data/CardBaseDlg.h"
 #include "data/DataCommandIds.h"
+#include "data/RowColumnDialogs.h"
 
 #include "data/DataSnapshot.h"
 #include "data/DataText.h"
@@ -1076,6 +1077,12 @@ bool CDataView::SettleEditing(unsigned command)
 {
     if (m_pCard)
         return m_pCard->SettleFields();
+    // A title being typed in its dialog is stored as its OK would store it;
+    // the dialog stays for the user to finish.
+    if (m_pColumnTitle) {
+        const auto typed = m_pColumnTitle->TypedTitle();
+        return typed && StoreColumnTitle(*typed);
+    }
     switch (command) {
     // The box's own: Enter and Escape end it their way, the clipboard, undo
     // and delete act on its text, and data entry is what opened it.

@@ -27,6 +27,7 @@
 
 class CAtenaItemDlg;
 class CCardBaseDlg;
+class CColumnTitle;
 class CLbParts;
 class CVeskDoc;
 class CVeskView;
@@ -336,6 +337,12 @@ private:
     bool m_bFirstChar = false;
     // The card input while it runs.
     CCardBaseDlg *m_pCard = nullptr;
+    // The column title dialog while it runs, and its column.
+    CColumnTitle *m_pColumnTitle = nullptr;
+    int m_nTitleColumn = -1;
+    // Stores the title typed so far into its column (one undo step when it
+    // changes); false when it cannot be stored.
+    bool StoreColumnTitle(const std::string &title);
     bool m_bRefusing = false; // telling the user why the box stays open
     LOGFONT m_screenFont{};
     LOGFONT m_printFont{};

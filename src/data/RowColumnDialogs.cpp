@@ -70,13 +70,19 @@ bool CColumnTitle::OnInitDialog()
     return true;
 }
 
-void CColumnTitle::OnOK()
+std::optional<std::string> CColumnTitle::TypedTitle()
 {
     auto bytes = codepage::fromUnicode(m_edit->text());
-    if (!bytes) {
+    if (!bytes)
         Refuse(m_edit, QStringLiteral("使用できない文字が含まれています。"), this);
+    return bytes;
+}
+
+void CColumnTitle::OnOK()
+{
+    auto bytes = TypedTitle();
+    if (!bytes)
         return;
-    }
     m_strTitle = std::move(*bytes);
     EndDialog(IDOK);
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/Dialog.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 class QLineEdit;
@@ -24,6 +25,9 @@ public:
     explicit CColumnTitle(QWidget *parent = nullptr);
     bool OnInitDialog() override;
     void OnOK() override;
+    // The title as typed so far, or nothing (the user told why) when code
+    // page 932 cannot hold it.
+    std::optional<std::string> TypedTitle();
     std::string m_strTitle; // code page 932
     QLineEdit *m_edit;      // 1596
 };
