@@ -16,6 +16,7 @@
 #include "document/ViewFileDialog.h"
 #include "foundation/widgets/PaletteColors.h"
 #include "foundation/widgets/PaletteConfigDlg.h"
+#include "platform/Codepage.h"
 #include "platform/Strings.h"
 #include "platform/ui/CommandIds.h"
 #include "sheets/UserSheetFile.h"
@@ -71,6 +72,19 @@ QByteArray DocumentState(CVeskDoc &doc, const QString &file)
         ar.Flush();
     }
     return bytes + (doc.IsModified() ? "|modified|" : "|saved|") + ReadAll(file);
+}
+
+// The first three cells of every record, one line each.
+QByteArray RecordCells(const CVeskDoc &doc)
+{
+    QByteArray s;
+    for (const auto &r : doc.Records) {
+        for (size_t c = 0; c < 3; ++c) {
+            const auto cell = r->Cell(c);
+            s += QByteArray(cell.data(), qsizetype(cell.size())) + (c < 2 ? '\t' : '\n');
+        }
+    }
+    return s;
 }
 
 FORMDATA CutTestSheet(const char *name, int columns, int rows)
@@ -334,6 +348,68 @@ TEST_F(Scenario, AFileCutShortNeverReplacesWhatTheUserKeeps)
         {},
         false,
     });
+
+    // データ読み込み replacing the records with a CSV file another program
+    // wrote, in UTF-8 and in code page 932. A cut at a line end is a shorter
+    // table; a cut inside a line gives that line as far as its whole
+    // characters go.
+    const std::vector<std::array<QString, 3>> csvRows = {
+        {"佐藤　花子", "東京都千代田区千代田１－１", "03-1234-5678"},
+        {"伊藤　一郎", "大阪府大阪市北区梅田２－２", "06-2345-6789"},
+        {"加藤　ゆき", "愛知県名古屋市中区３－３", "052-345-6789"},
+        {"後藤　進", "福岡県福岡市博多区４－４", "092-456-7890"},
+    };
+    for (const bool utf8 : {true, false}) {
+        auto encode = [utf8](const QString &text) {
+            return utf8 ? text.toUtf8() : QByteArray::fromStdString(*codepage::fromUnicode(text));
+        };
+        const QString name = utf8 ? "picked/utf8.csv" : "picked/sjis.csv";
+        paths.push_back({
+            utf8 ? "データ読み込み（置き換え）← UTF-8" : "データ読み込み（置き換え）← シフトJIS",
+            [&, encode, name] {
+                QByteArray bytes;
+                for (const auto &row : csvRows)
+                    bytes += encode(row[0] + ',' + row[1] + ',' + row[2] + "\r\n");
+                const QString whole = tmp.filePath(name);
+                EXPECT_TRUE(WriteCutFile(whole, bytes));
+                records({{"MINE", "KEEP", "1"}, {"MINE", "KEEP", "2"}});
+                return whole;
+            },
+            [&] { return RecordCells(*Doc()); },
+            [&](const QString &path) {
+                WhenModal([](QWidget *w) {
+                    auto *dlg = dynamic_cast<CImportItemDlg *>(w);
+                    ASSERT_NE(dlg, nullptr) << w->windowTitle().toStdString();
+                    Press(dlg, IDOK);
+                });
+                fileAnswers = {path};
+                Command(kImportData);
+            },
+            QStringLiteral("読み込みができませんでした"),
+            [&, encode](const QByteArray &cut) -> std::optional<QByteArray> {
+                QByteArray expected;
+                qsizetype at = 0;
+                for (const auto &row : csvRows) {
+                    const QString line = row[0] + ',' + row[1] + ',' + row[2];
+                    // The whole characters of the line that the cut holds.
+                    qsizetype chars = 0;
+                    while (chars < line.size() && at + encode(line.left(chars + 1)).size() <= cut.size())
+                        ++chars;
+                    if (chars == 0)
+                        break;
+                    const QStringList cells = line.left(chars).split(',');
+                    for (qsizetype c = 0; c < 3; ++c)
+                        expected += QByteArray::fromStdString(*codepage::fromUnicode(cells.value(c))) +
+                                    (c < 2 ? '\t' : '\n');
+                    at += encode(line + "\r\n").size();
+                }
+                return expected;
+            },
+            [&] { records({{"MINE", "KEEP", "1"}, {"MINE", "KEEP", "2"}}); },
+            true,
+            0,
+        });
+    }
 
     for (CutPath &path : paths) {
         STEP(path.what);
