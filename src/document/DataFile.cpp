@@ -181,9 +181,40 @@ void Parse(std::string_view text, DataText &out, Probe &probe)
     }
 }
 
+// How many bytes at the end of s begin a UTF-8 character that does not end
+// there: a file cut short inside its last character. 0 when s ends whole.
+size_t CutUtf8Tail(std::string_view s)
+{
+    for (size_t back = 1; back <= 3 && back <= s.size(); ++back) {
+        const auto c = static_cast<unsigned char>(s[s.size() - back]);
+        if ((c & 0xC0) == 0x80)
+            continue; // a continuation byte: its lead is further back
+        const size_t need = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        return need > back ? back : 0;
+    }
+    return 0;
+}
+
+// 1 when code page 932 text ends with the first byte of a double-byte
+// character whose second byte was cut off, else 0.
+size_t CutCp932Tail(std::string_view s)
+{
+    size_t i = 0;
+    while (i + 1 < s.size())
+        i += codepage::charLength(s, i);
+    return i + 1 == s.size() && codepage::isLeadByte(static_cast<unsigned char>(s.back())) ? 1 : 0;
+}
+
 bool IsUtf8(std::string_view s)
 {
-    bool wide = false;
+    // A character cut off at the end does not make the rest another
+    // encoding: the text is judged on its whole characters. Pairs of
+    // half-width katakana in code page 932 can pass for two-byte UTF-8, so
+    // only text with a character of three bytes or more (all kana and
+    // kanji are) is taken for cut UTF-8.
+    const size_t cut = CutUtf8Tail(s);
+    s.remove_suffix(cut);
+    bool wide = false, long3 = false;
     for (size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
@@ -204,9 +235,10 @@ bool IsUtf8(std::string_view s)
             if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
                 return false;
         }
+        long3 = long3 || n >= 2;
         i += n + 1;
     }
-    return wide;
+    return wide && (cut == 0 || long3);
 }
 
 // The first character of text that code page 932 cannot hold, as an index
@@ -258,6 +290,8 @@ bool DecodeDataText(std::string_view bytes, DataText &out, QString &error)
         return false;
     }
     if (!bom && !utf16le && !utf16be && !IsUtf8(bytes)) {
+        // Half a character would join whatever a cell is later put beside.
+        bytes.remove_suffix(CutCp932Tail(bytes));
         ParseDataText(bytes, out);
         return true;
     }
@@ -273,6 +307,9 @@ bool DecodeDataText(std::string_view bytes, DataText &out, QString &error)
             return false;
         }
     } else {
+        // The last character of a file cut short inside it is gone with the
+        // rest: it becomes no replacement character the table would refuse.
+        bytes.remove_suffix(CutUtf8Tail(bytes));
         text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
     }
     if (auto cp = codepage::fromUnicode(text)) {

@@ -327,8 +327,13 @@ void CVeskDoc::SerializeFile(Archive &ar, int mode)
         ar.ReadString(s.FooterText, kMaxTextBytes);
         ar.ReadString(s.HeaderFontFace, kMaxTextBytes);
         ar >> s.HeaderColor >> s.HeaderFontSize;
-        // The 128 reserved bytes are not read: nothing after item 31 is
-        // required.
+        // Nothing is kept in the reserved bytes, so a file written without
+        // them reads as a whole one; but a file that ends inside them was
+        // cut short on its way here, and what else it lost cannot be told.
+        char reserved[kReservedSize];
+        const size_t tail = ar.Read(reserved, sizeof reserved);
+        if (tail != 0 && tail != sizeof reserved)
+            throw ArchiveException(ArchiveException::EndOfFile, "the file ends inside its reserved bytes");
     }
 
     // The whole file was read: take over what the mode carries.

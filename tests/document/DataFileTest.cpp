@@ -161,6 +161,11 @@ TEST(DataFile, CharacterSets)
     error.clear();
     EXPECT_FALSE(datafile::DecodeDataText(Utf16("ab", true) + "c", out, error));
     EXPECT_FALSE(error.isEmpty());
+    // Half-width katakana (ﾃｱﾃ) that pass for two-byte UTF-8 stay code page
+    // 932, also when the last of them looks like a cut UTF-8 character.
+    ASSERT_TRUE(datafile::DecodeDataText("\xC3\xB1\xC3", out, error));
+    EXPECT_FALSE(out.utf8);
+    EXPECT_EQ(out.records, (Records{{"\xC3\xB1\xC3"}}));
 }
 
 class DataFileIo : public ::testing::Test

@@ -1,22 +1,33 @@
 // A file the user picks, cut short (an interrupted copy, a full memory
 // stick), never takes the place of what the user keeps: for each way in
-// which such a file replaces the user's own data, the file is
-// written whole by the program, then cut at every line and at spread byte
-// offsets; each cut is refused with that way's message and the user's data
-// stays as it was, or, where a cut cannot be told from a whole file, the
-// user gets exactly what the cut file holds and keeps a backup of the rest.
+// which such a file replaces the user's own data, the file is written whole
+// (by the program, where the program writes such files), then cut at every
+// line, at spread byte offsets and, for a file that is not text, at each of
+// its last bytes; each cut is refused with that way's message and the user's
+// data stays as it was, or, where a cut cannot be told from a whole file,
+// the user gets exactly what the cut file holds and nothing more is lost.
 #include "Scenario.h"
 
 #include "app/VeskPrintApp.h"
+#include "data/ImportItemDlg.h"
+#include "document/DocFileHeader.h"
+#include "document/PartsArchive.h"
+#include "document/VeskDoc.h"
+#include "document/ViewFileDialog.h"
 #include "foundation/widgets/PaletteColors.h"
 #include "foundation/widgets/PaletteConfigDlg.h"
+#include "platform/Codepage.h"
 #include "platform/Strings.h"
 #include "platform/ui/CommandIds.h"
 #include "sheets/UserSheetFile.h"
 #include "support/FileBytes.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 
+#include <array>
 #include <optional>
 #include <set>
 
@@ -29,19 +40,51 @@ bool WriteCutFile(const QString &path, const QByteArray &bytes)
 }
 
 // The lengths a file is cut to: nothing, each line's end with and without
-// its line feed, and 50 offsets spread over the whole.
-std::set<qsizetype> CutLengths(const QByteArray &whole)
+// its line feed, and 50 offsets spread over the whole. A file that is not
+// text has no lines: it is cut at each of its last 160 bytes instead, where
+// a reader that stops short of the end would not notice what is missing.
+std::set<qsizetype> CutLengths(const QByteArray &whole, bool text)
 {
     std::set<qsizetype> cuts{0};
-    for (qsizetype i = 0; i < whole.size(); ++i)
+    for (qsizetype i = 0; text && i < whole.size(); ++i)
         if (whole[i] == '\n') {
             cuts.insert(i);
             cuts.insert(i + 1);
         }
+    for (qsizetype i = std::max<qsizetype>(0, whole.size() - 160); !text && i < whole.size(); ++i)
+        cuts.insert(i);
     for (int k = 1; k <= 50; ++k)
         cuts.insert(whole.size() * k / 51);
     cuts.erase(whole.size());
     return cuts;
+}
+
+// The document as the user keeps it: everything a save writes, whether it
+// holds changes, and its file.
+QByteArray DocumentState(CVeskDoc &doc, const QString &file)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    {
+        Archive ar(&buf, Archive::Store);
+        doc.SerializeFile(ar, DOCMODE_DOCUMENT);
+        ar.Flush();
+    }
+    return bytes + (doc.IsModified() ? "|modified|" : "|saved|") + ReadAll(file);
+}
+
+// The first three cells of every record, one line each.
+QByteArray RecordCells(const CVeskDoc &doc)
+{
+    QByteArray s;
+    for (const auto &r : doc.Records) {
+        for (size_t c = 0; c < 3; ++c) {
+            const auto cell = r->Cell(c);
+            s += QByteArray(cell.data(), qsizetype(cell.size())) + (c < 2 ? '\t' : '\n');
+        }
+    }
+    return s;
 }
 
 FORMDATA CutTestSheet(const char *name, int columns, int rows)
@@ -82,6 +125,10 @@ struct CutPath {
     std::function<std::optional<QByteArray>(const QByteArray &cut)> accepted;
     // Puts the user's data back after an accepted cut.
     std::function<void()> restore;
+    // Whether the file is text, cut at its lines.
+    bool text = true;
+    // The fewest cuts that must be refused.
+    int refusedAtLeast = 51;
 };
 
 TEST_F(Scenario, AFileCutShortNeverReplacesWhatTheUserKeeps)
@@ -170,6 +217,200 @@ TEST_F(Scenario, AFileCutShortNeverReplacesWhatTheUserKeeps)
         {},
     });
 
+    // The user's own layout, saved: what a layout or data file read into it
+    // must leave alone when it is refused.
+    const QString mine = tmp.filePath("docs/mine.VPF");
+    auto saveMine = [&] {
+        fileAnswers = {mine};
+        ASSERT_TRUE(Command(ui::ID_FILE_SAVE_AS));
+        ASSERT_FALSE(Doc()->IsModified()) << messages.lastText().toStdString();
+    };
+    auto openMine = [&] {
+        // Read back into the same document, as the reader would have left it.
+        ASSERT_TRUE(Doc()->LoadFile(mine, DOCMODE_DOCUMENT));
+        Doc()->SetModifiedFlag(false);
+        Doc()->UpdateAllViews(nullptr);
+    };
+    auto drawRectangle = [&](double x0, double y0, double x1, double y1) {
+        ASSERT_TRUE(Command(CVeskView::kRectangleCommand));
+        Drag(x0, y0, x1, y1);
+    };
+    auto records = [&](std::initializer_list<std::array<const char *, 3>> rows) {
+        Doc()->Records.clear();
+        for (const auto &row : rows) {
+            auto r = Doc()->NewDataRecord(true);
+            for (size_t c = 0; c < 3; ++c)
+                r->SetCell(c, row[c]);
+            Doc()->Records.push_back(r);
+        }
+    };
+
+    // A layout file (.vlf) read into the open layout through ファイルを開く.
+    constexpr qsizetype kReservedTail = 128; // the zero bytes that end a layout
+    std::optional<QByteArray> afterWholeLayout;
+    QString wholeLayout;
+    paths.push_back({
+        "ファイルを開く → レイアウトファイル",
+        [&] {
+            Page().RemoveAll();
+            drawRectangle(-300, -200, -100, -50);
+            drawRectangle(0, 0, 200, 120);
+            Doc()->HeaderText = "theirs";
+            wholeLayout = tmp.filePath("picked/theirs.vlf");
+            fileAnswers = {wholeLayout};
+            Menu(33037); // レイアウトファイル保存
+            Page().RemoveAll();
+            drawRectangle(-100, -100, 100, 100);
+            Doc()->HeaderText = "mine";
+            saveMine();
+            afterWholeLayout.reset();
+            return wholeLayout;
+        },
+        [&] { return DocumentState(*Doc(), mine); },
+        [&](const QString &path) {
+            fileAnswers = {path};
+            Menu(ui::ID_FILE_OPEN);
+        },
+        QStringLiteral("Veskのファイルでないか、ファイルが壊れています。"),
+        [&](const QByteArray &cut) -> std::optional<QByteArray> {
+            // Nothing after the last setting is read: a file that ends
+            // right there is one written without its reserved tail.
+            if (cut.size() != ReadAll(wholeLayout).size() - kReservedTail)
+                return std::nullopt;
+            if (!afterWholeLayout) {
+                fileAnswers = {wholeLayout};
+                Menu(ui::ID_FILE_OPEN);
+                afterWholeLayout = DocumentState(*Doc(), mine);
+                openMine();
+            }
+            return afterWholeLayout;
+        },
+        openMine,
+        false,
+    });
+
+    // A generic data file (.vdf) read into the open layout's table.
+    paths.push_back({
+        "ファイルを開く → 汎用データ",
+        [&] {
+            records({{"Sato", "Tokyo", "03"}, {"Ito", "Osaka", "06"}, {"Kato", "Nagoya", "052"}});
+            const QString whole = tmp.filePath("picked/theirs.vdf");
+            fileAnswers = {whole};
+            Menu(33039); // 汎用データ保存
+            records({{"MINE", "KEEP", "1"}});
+            saveMine();
+            return whole;
+        },
+        [&] { return DocumentState(*Doc(), mine); },
+        [&](const QString &path) {
+            fileAnswers = {path};
+            Menu(ui::ID_FILE_OPEN);
+        },
+        QStringLiteral("Veskのファイルでないか、ファイルが壊れています。"),
+        [](const QByteArray &) -> std::optional<QByteArray> { return std::nullopt; },
+        {},
+        false,
+    });
+
+    // A parts file through 部品呼び出し and its file dialog.
+    paths.push_back({
+        "部品呼び出し",
+        [&] {
+            Page().RemoveAll();
+            drawRectangle(-300, -200, -100, -50);
+            drawRectangle(0, 0, 200, 120);
+            Command(ui::ID_EDIT_SELECT_ALL);
+            const QString whole = tmp.filePath("picked/theirs.pfb");
+            EXPECT_TRUE(View()->SaveParts(whole));
+            Page().RemoveAll();
+            drawRectangle(-100, -100, 100, 100);
+            saveMine();
+            return whole;
+        },
+        [&] {
+            return PartsArchive::WriteClipboardBlock(Parts()) + (Doc()->IsModified() ? "|modified" : "|saved");
+        },
+        [&](const QString &path) {
+            WhenModal([path](QWidget *w) {
+                auto *dlg = dynamic_cast<CViewFileDialog *>(w);
+                ASSERT_NE(dlg, nullptr);
+                // The name typed into the dialog's name field, then Enter.
+                auto *name = dlg->FileChooser()->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(name, nullptr);
+                name->setFocus();
+                name->setText(path);
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+            Menu(33029);
+        },
+        QStringLiteral("部品ファイルが壊れているか、このプログラムのものではありません。"),
+        [](const QByteArray &) -> std::optional<QByteArray> { return std::nullopt; },
+        {},
+        false,
+    });
+
+    // データ読み込み replacing the records with a CSV file another program
+    // wrote, in UTF-8 and in code page 932. A cut at a line end is a shorter
+    // table; a cut inside a line gives that line as far as its whole
+    // characters go.
+    const std::vector<std::array<QString, 3>> csvRows = {
+        {"佐藤　花子", "東京都千代田区千代田１－１", "03-1234-5678"},
+        {"伊藤　一郎", "大阪府大阪市北区梅田２－２", "06-2345-6789"},
+        {"加藤　ゆき", "愛知県名古屋市中区３－３", "052-345-6789"},
+        {"後藤　進", "福岡県福岡市博多区４－４", "092-456-7890"},
+    };
+    for (const bool utf8 : {true, false}) {
+        auto encode = [utf8](const QString &text) {
+            return utf8 ? text.toUtf8() : QByteArray::fromStdString(*codepage::fromUnicode(text));
+        };
+        const QString name = utf8 ? "picked/utf8.csv" : "picked/sjis.csv";
+        paths.push_back({
+            utf8 ? "データ読み込み（置き換え）← UTF-8" : "データ読み込み（置き換え）← シフトJIS",
+            [&, encode, name] {
+                QByteArray bytes;
+                for (const auto &row : csvRows)
+                    bytes += encode(row[0] + ',' + row[1] + ',' + row[2] + "\r\n");
+                const QString whole = tmp.filePath(name);
+                EXPECT_TRUE(WriteCutFile(whole, bytes));
+                records({{"MINE", "KEEP", "1"}, {"MINE", "KEEP", "2"}});
+                return whole;
+            },
+            [&] { return RecordCells(*Doc()); },
+            [&](const QString &path) {
+                WhenModal([](QWidget *w) {
+                    auto *dlg = dynamic_cast<CImportItemDlg *>(w);
+                    ASSERT_NE(dlg, nullptr) << w->windowTitle().toStdString();
+                    Press(dlg, IDOK);
+                });
+                fileAnswers = {path};
+                Command(kImportData);
+            },
+            QStringLiteral("読み込みができませんでした"),
+            [&, encode](const QByteArray &cut) -> std::optional<QByteArray> {
+                QByteArray expected;
+                qsizetype at = 0;
+                for (const auto &row : csvRows) {
+                    const QString line = row[0] + ',' + row[1] + ',' + row[2];
+                    // The whole characters of the line that the cut holds.
+                    qsizetype chars = 0;
+                    while (chars < line.size() && at + encode(line.left(chars + 1)).size() <= cut.size())
+                        ++chars;
+                    if (chars == 0)
+                        break;
+                    const QStringList cells = line.left(chars).split(',');
+                    for (qsizetype c = 0; c < 3; ++c)
+                        expected += QByteArray::fromStdString(*codepage::fromUnicode(cells.value(c))) +
+                                    (c < 2 ? '\t' : '\n');
+                    at += encode(line + "\r\n").size();
+                }
+                return expected;
+            },
+            [&] { records({{"MINE", "KEEP", "1"}, {"MINE", "KEEP", "2"}}); },
+            true,
+            0,
+        });
+    }
+
     for (CutPath &path : paths) {
         STEP(path.what);
         const QString wholePath = path.makeWhole();
@@ -179,7 +420,7 @@ TEST_F(Scenario, AFileCutShortNeverReplacesWhatTheUserKeeps)
         const QString cutPath = QFileInfo(wholePath).path() + "/cut/" + QFileInfo(wholePath).fileName();
         QDir().mkpath(QFileInfo(cutPath).path());
         int refused = 0;
-        for (const qsizetype length : CutLengths(whole)) {
+        for (const qsizetype length : CutLengths(whole, path.text)) {
             SCOPED_TRACE(::testing::Message() << "cut to " << length << " of " << whole.size() << " bytes");
             const QByteArray cut = whole.left(length);
             ASSERT_TRUE(WriteCutFile(cutPath, cut));
@@ -203,6 +444,6 @@ TEST_F(Scenario, AFileCutShortNeverReplacesWhatTheUserKeeps)
             if (HasFailure())
                 return;
         }
-        EXPECT_GT(refused, 50);
+        EXPECT_GE(refused, path.refusedAtLeast);
     }
 }
