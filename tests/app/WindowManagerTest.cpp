@@ -70,12 +70,22 @@ struct WindowManagerTest : ::testing::Test {
         vesk.start(QCoreApplication::applicationDirPath() + "/vesk", {"--no-splash"});
         if (!vesk.waitForStarted(60000))
             return false;
-        QProcess find;
-        find.setProcessEnvironment(Environment());
-        find.start("xdotool", {"search", "--sync", "--onlyvisible", "--pid", QString::number(vesk.processId())});
-        const bool shown = find.waitForFinished(120000) && find.exitCode() == 0;
-        if (!shown)
-            find.kill();
+        // The search walks every window of the display and dies with
+        // BadWindow when one goes while it looks: it looks again then.
+        bool shown = false;
+        for (int attempt = 0; attempt < 20 && !shown; ++attempt) {
+            QProcess find;
+            find.setProcessEnvironment(Environment());
+            find.start("xdotool", {"search", "--sync", "--onlyvisible", "--pid", QString::number(vesk.processId())});
+            if (!find.waitForFinished(120000)) {
+                find.kill();
+                find.waitForFinished();
+                break;
+            }
+            shown = find.exitStatus() == QProcess::NormalExit && find.exitCode() == 0;
+            if (!shown && !find.readAllStandardError().contains("BadWindow"))
+                break;
+        }
         ::kill(pid_t(vesk.processId()), SIGTERM);
         if (!vesk.waitForFinished(120000)) {
             vesk.kill();
