@@ -249,8 +249,17 @@ void CVeskPrintApp::OnImportUserSheets()
         return;
     m_strUserSheetFolder = folder;
     const QString source = ListFileIn(folder);
-    if (!QFileInfo(source).isFile()) {
+    const QFileInfo sourceInfo(source);
+    if (!sourceInfo.exists()) {
         messageBox(QStringLiteral("%1 に %2 がありませんでした。").arg(QDir::toNativeSeparators(folder), kSavedListName),
+                   MB_OK | MB_ICONEXCLAMATION, DialogParent());
+        return;
+    }
+    // A pipe, a device or a folder under the list's name is there, but is
+    // no list to read: saying it is missing would send the user looking
+    // for a file that stands in plain sight.
+    if (!sourceInfo.isFile()) {
+        messageBox(QStringLiteral("%1 は通常のファイルではないため、開けません。").arg(QDir::toNativeSeparators(source)),
                    MB_OK | MB_ICONEXCLAMATION, DialogParent());
         return;
     }

@@ -37,6 +37,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Runs act on the next modal dialog once it shows (as a person would
@@ -186,6 +188,36 @@ TEST_F(ShellFixture, AnOldGenerationFileFromTheCommandLineLeavesTheProgramRunnin
     EXPECT_TRUE(answer.seen);
     EXPECT_EQ(paperChoices, 1);
     EXPECT_TRUE(app->MainFrame()->isVisible());
+}
+
+// A file manager or a typed command names a file that cannot be read at
+// all: the program says why (not there, not a file) rather than calling it
+// broken, and stays with its start menu.
+TEST_F(ShellFixture, AFileFromTheCommandLineThatCannotBeReadIsSaidToBeSo)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.VPF")).constData(), 0600), 0);
+    const struct {
+        QString path, why;
+    } cases[] = {
+        {Path("gone.VPF"), "ファイルが見つかりません。"},
+        {Path("gone.csv"), "ファイルが見つかりません。"},
+        {Path("pipe.VPF"), "通常のファイルではないため、開けません。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        CommandLineInfo info;
+        ASSERT_TRUE(info.Parse({c.path}));
+        ASSERT_EQ(info.shellCommand, CommandLineInfo::FileOpen);
+        app = MakeTestApp(tmp, profile, info);
+        app->paperChoiceHook = [](FORMDATA &, int &, int &) { return false; };
+        const size_t shown = messages.shown.size();
+        ASSERT_TRUE(app->InitInstance());
+        ASSERT_EQ(messages.shown.size(), shown + 1);
+        EXPECT_EQ(messages.lastText(), c.path + " を開けません。\n" + c.why);
+        EXPECT_EQ(app->m_nStartCommand, CVeskPrintApp::ID_START_MENU);
+        app->CloseAllDocuments(true);
+        app.reset();
+    }
 }
 
 TEST_F(ShellFixture, FirstStartWithThePaperChoiceSkipsTheMenuOnce)
@@ -580,6 +612,25 @@ TEST_F(ShellFixture, AListThatDoesNotReadNeverReplacesTheUsersSheets)
         ASSERT_TRUE(frame->ExecuteCommand(32975));
         ASSERT_EQ(messages.shown.size(), shown + 1);
         EXPECT_EQ(messages.lastText(), strings::text(42037));
+        EXPECT_EQ(ReadAll(list), myBytes);
+    }
+
+    // A pipe or a link to a device under the list's name stands there but
+    // is no file to read: it is named as such, never waited on, and not
+    // called missing.
+    QDir().mkpath(Path("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe/user.vli")).constData(), 0600), 0);
+    QDir().mkpath(Path("device"));
+    ASSERT_TRUE(QFile::link("/dev/zero", Path("device/user.vli")));
+    for (const char *folder : {"pipe", "device"}) {
+        SCOPED_TRACE(folder);
+        folderAnswers << Path(folder);
+        messages.answers = {IDYES};
+        const size_t shown = messages.shown.size();
+        ASSERT_TRUE(frame->ExecuteCommand(32975));
+        ASSERT_EQ(messages.shown.size(), shown + 1);
+        EXPECT_EQ(messages.lastText(), QDir::toNativeSeparators(Path(folder) + "/user.vli") +
+                                           " は通常のファイルではないため、開けません。");
         EXPECT_EQ(ReadAll(list), myBytes);
     }
 }
