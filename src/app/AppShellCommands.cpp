@@ -183,10 +183,8 @@ bool CVeskPrintApp::ReadFileVersion(const QString &modulePath, FixedFileVersion 
     const QString self = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
     if (modulePath.isEmpty() || QFileInfo(modulePath).canonicalFilePath() != self)
         return false;
-    std::array<uint16_t, 4> v{};
-    const QStringList parts = QString::fromLatin1(app::versionString()).split(QLatin1Char('.'));
-    for (qsizetype i = 0; i < parts.size() && i < 4; ++i)
-        v[size_t(i)] = uint16_t(parts[i].toUInt());
+    const app::VersionNumbers n = app::versionNumbers();
+    const std::array<uint16_t, 4> v{uint16_t(n.major), uint16_t(n.minor), uint16_t(n.third), uint16_t(n.build)};
     out = FixedFileVersion::Make(v, v);
     return true;
 }

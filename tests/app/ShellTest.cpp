@@ -5,6 +5,7 @@
 #include "app/AboutDlg.h"
 #include "app/AddressTool.h"
 #include "app/EnvSheet.h"
+#include "app/Version.h"
 #include "app/FirstMenuDlg.h"
 #include "app/MainFrame.h"
 #include "app/VeskPrintApp.h"
@@ -291,6 +292,8 @@ TEST(AboutBox, VersionTextAndPaper)
     FixedFileVersion v;
     EXPECT_FALSE(CVeskPrintApp::ReadFileVersion(VESK_SOURCE_DIR "/README.md", v));
     ASSERT_TRUE(CVeskPrintApp::ReadFileVersion(QCoreApplication::applicationFilePath(), v));
+    // The about box names the version the splash window and --version name.
+    EXPECT_EQ(v.VersionText(), "Version " + QString::fromLatin1(app::versionString()));
 
     MessageRecorder messages;
     CAboutDlg dlg;
