@@ -125,4 +125,18 @@ TEST_F(WindowManagerTest, TheMainWindowStartsWhereItWasLeftEveryTime)
     const QStringList numbers = SavedPlace().split(',');
     ASSERT_EQ(numbers.size(), 10);
     EXPECT_GT(numbers[7].toInt(), 0) << SavedPlace().toStdString();
+
+    // Left narrower than its bars let it be (a smaller font then, or
+    // fewer bars), near the screen's right edge: the window takes its
+    // real width and stays on the 1600 pixels of the screen.
+    {
+        Profile p(ProfilePath());
+        p.WriteProfileString("Settings", "WindowsPosition", "0,1,-1,-1,-1,-1,1300,100,1500,400");
+    }
+    ASSERT_TRUE(StartAndEnd());
+    const QStringList narrow = SavedPlace().split(',');
+    ASSERT_EQ(narrow.size(), 10);
+    EXPECT_GT(narrow[8].toInt() - narrow[6].toInt(), 200) << SavedPlace().toStdString();
+    EXPECT_GE(narrow[6].toInt(), 0) << SavedPlace().toStdString();
+    EXPECT_LE(narrow[8].toInt(), 1600) << SavedPlace().toStdString();
 }
