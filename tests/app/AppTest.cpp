@@ -502,7 +502,8 @@ TEST_F(AppFixture, FileOnTheCommandLineOpensAndNoStartCommandFollows)
     EXPECT_EQ(paperChoices, 0);
     app.reset();
 
-    // So does a named pipe, without waiting for a writer.
+    // So does a named pipe, without waiting for a writer; it is named for
+    // what it is.
     const Fifo pipe(Path("pipe.VPF"));
     ASSERT_TRUE(pipe.Made());
     CommandLineInfo piped;
@@ -510,7 +511,7 @@ TEST_F(AppFixture, FileOnTheCommandLineOpensAndNoStartCommandFollows)
     messages.shown.clear();
     EXPECT_TRUE(TryStart(piped));
     EXPECT_EQ(pipe.Opened(), 0);
-    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("壊れています")));
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("通常のファイルではない")));
     EXPECT_EQ(app->m_nStartCommand, CVeskPrintApp::ID_START_MENU);
 }
 
@@ -583,7 +584,7 @@ TEST_F(AppFixture, APipeIsRefusedAtOnceAndTheModifiedLayoutStays)
         EXPECT_EQ(pipe.Opened(), 0);
         ASSERT_EQ(messages.shown.size(), 2u);
         for (const auto &m : messages.shown)
-            EXPECT_TRUE(m.text.contains(QStringLiteral("壊れています"))) << m.text.toStdString();
+            EXPECT_TRUE(m.text.contains(QStringLiteral("通常のファイルではない"))) << m.text.toStdString();
         EXPECT_EQ(Active(), doc);
         EXPECT_EQ(doc->Portrait, !portrait);
         EXPECT_TRUE(doc->IsModified());

@@ -191,30 +191,22 @@ TEST_F(ShellFixture, AnOldGenerationFileFromTheCommandLineLeavesTheProgramRunnin
     EXPECT_TRUE(app->MainFrame()->isVisible());
 }
 
-// A file manager or a typed command names a file that cannot be read at
-// all: the program says why (not there, not a file) rather than calling it
-// broken, and stays with its start menu.
-TEST_F(ShellFixture, AFileFromTheCommandLineThatCannotBeReadIsSaidToBeSo)
+// A typed command or a stale shortcut names a file that is not there: the
+// program says it was not found rather than calling it broken, whatever
+// kind of file the name promises, and stays with its start menu.
+TEST_F(ShellFixture, AFileFromTheCommandLineThatIsNotThereIsSaidToBeNotFound)
 {
-    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.VPF")).constData(), 0600), 0);
-    const struct {
-        QString path, why;
-    } cases[] = {
-        {Path("gone.VPF"), "ファイルが見つかりません。"},
-        {Path("gone.csv"), "ファイルが見つかりません。"},
-        {Path("pipe.VPF"), "通常のファイルではないため、開けません。"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.path.toStdString());
+    for (const QString &path : {Path("gone.VPF"), Path("gone.csv")}) {
+        SCOPED_TRACE(path.toStdString());
         CommandLineInfo info;
-        ASSERT_TRUE(info.Parse({c.path}));
+        ASSERT_TRUE(info.Parse({path}));
         ASSERT_EQ(info.shellCommand, CommandLineInfo::FileOpen);
         app = MakeTestApp(tmp, profile, info);
         app->paperChoiceHook = [](FORMDATA &, int &, int &) { return false; };
         const size_t shown = messages.shown.size();
         ASSERT_TRUE(app->InitInstance());
         ASSERT_EQ(messages.shown.size(), shown + 1);
-        EXPECT_EQ(messages.lastText(), c.path + " を開けません。\n" + c.why);
+        EXPECT_EQ(messages.lastText(), path + " を開けません。\nファイルが見つかりません。");
         EXPECT_EQ(app->m_nStartCommand, CVeskPrintApp::ID_START_MENU);
         app->CloseAllDocuments(true);
         app.reset();
