@@ -8,6 +8,8 @@
 #include "document/VeskDoc.h"
 #include "document/ViewFileDialog.h"
 #include "platform/Codepage.h"
+#include "platform/File.h"
+#include "platform/FileErrors.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/ui/DocTemplate.h"
@@ -227,6 +229,17 @@ void CVeskPrintApp::OnFileOpen()
 
 ui::Document *CVeskPrintApp::OpenDocumentFile(const QString &path)
 {
+    // A file that cannot be read at all (not there, not the user's to read,
+    // a pipe or a device) is told as that: it says nothing about what the
+    // file holds.
+    {
+        QFile file(path);
+        if (!OpenForReading(file)) {
+            messageBox(QStringLiteral("%1 を開けません。\n%2").arg(QDir::toNativeSeparators(path), fileerrors::describe(file)),
+                       MB_OK | MB_ICONEXCLAMATION, DialogParent());
+            return nullptr;
+        }
+    }
     // However the file comes (the open dialog, the recent files, a drop),
     // what is being typed is part of the document it may replace or close.
     if (!SettleEditing())

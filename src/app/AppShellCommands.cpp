@@ -209,10 +209,8 @@ bool CVeskPrintApp::ReadFileVersion(const QString &modulePath, FixedFileVersion 
     const QString self = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
     if (modulePath.isEmpty() || QFileInfo(modulePath).canonicalFilePath() != self)
         return false;
-    std::array<uint16_t, 4> v{};
-    const QStringList parts = QString::fromLatin1(app::versionString()).split(QLatin1Char('.'));
-    for (qsizetype i = 0; i < parts.size() && i < 4; ++i)
-        v[size_t(i)] = uint16_t(parts[i].toUInt());
+    const app::VersionNumbers n = app::versionNumbers();
+    const std::array<uint16_t, 4> v{uint16_t(n.major), uint16_t(n.minor), uint16_t(n.third), uint16_t(n.build)};
     out = FixedFileVersion::Make(v, v);
     return true;
 }
@@ -275,8 +273,17 @@ void CVeskPrintApp::OnImportUserSheets()
         return;
     m_strUserSheetFolder = folder;
     const QString source = ListFileIn(folder);
-    if (!QFileInfo(source).isFile()) {
+    const QFileInfo sourceInfo(source);
+    if (!sourceInfo.exists()) {
         messageBox(QStringLiteral("%1 に %2 がありませんでした。").arg(QDir::toNativeSeparators(folder), kSavedListName),
+                   MB_OK | MB_ICONEXCLAMATION, DialogParent());
+        return;
+    }
+    // A pipe, a device or a folder under the list's name is there, but is
+    // no list to read: saying it is missing would send the user looking
+    // for a file that stands in plain sight.
+    if (!sourceInfo.isFile()) {
+        messageBox(QStringLiteral("%1 は通常のファイルではないため、開けません。").arg(QDir::toNativeSeparators(source)),
                    MB_OK | MB_ICONEXCLAMATION, DialogParent());
         return;
     }

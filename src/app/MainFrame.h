@@ -171,6 +171,9 @@ protected:
 
 private:
     void RegisterShellCommands();
+    // The design view the label switch dialog shows: the active one, or
+    // the layout's own while its data window is active.
+    CVeskView *LabelDlgView() const;
     // Deletes itself when closed.
     QPointer<QObject> m_pLabelChangeDlg;
     bool m_bLabelDlgAsked = false;

@@ -75,9 +75,26 @@ void CMainFrame::ShowLabelChangeDlg()
     m_labelDlgState = {};
 }
 
+CVeskView *CMainFrame::LabelDlgView() const
+{
+    if (CVeskView *active = ActiveDesignView())
+        return active;
+    // The data window is a second view of the layout: while it is the
+    // active window the dialog still shows that layout's sheet, and a click
+    // still switches its design view's label.
+    ui::ChildFrame *child = MDIGetActive();
+    ui::Document *doc = child ? (child->GetDocument() ? child->GetDocument() : child->GetActiveDocument()) : nullptr;
+    if (!doc)
+        return nullptr;
+    for (ui::View *v : doc->GetViews())
+        if (auto *design = dynamic_cast<CVeskView *>(v))
+            return design;
+    return nullptr;
+}
+
 void CMainFrame::RefreshLabelChangeDlg()
 {
-    CVeskView *view = ActiveDesignView();
+    CVeskView *view = LabelDlgView();
     if (!m_bLabelDlgAsked && view) {
         m_bLabelDlgAsked = true;
         if (m_app.GetProfileInt("Settings", "ShowLabelDlg", 0))

@@ -11,6 +11,7 @@
 #include "platform/Profile.h"
 
 #include <QLockFile>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>

@@ -33,6 +33,7 @@ class CLbParts;
 class CLbTextParts;
 class QIODevice;
 class QLockFile;
+class QTimer;
 
 // The 112-byte gradation record of text faces and text shadows.
 struct TEXTGRADATION : textrec::RawRecord<112> {
@@ -218,6 +219,11 @@ public:
     // no lock file can be made nothing is said.
     void LockFile();
     std::unique_ptr<QLockFile> m_pFileLock;
+    // While another copy holds the lock, this one tries again now and then
+    // and takes the lock once that copy lets it go (or is gone): a copy
+    // that opens the file later is then told about this one.
+    std::unique_ptr<QTimer> m_pLockRetry;
+    bool TakeLock(const QString &lockName);
     // The lock another copy held when the user was told: saving the file
     // again under the same name tells nothing new.
     QString m_strToldOpenElsewhere;

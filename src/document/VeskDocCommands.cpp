@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QTimer>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -211,6 +212,29 @@ CVeskDoc::FileStamp CVeskDoc::StampOfFile(const QString &path)
     return stamp;
 }
 
+bool CVeskDoc::TakeLock(const QString &lockName)
+{
+    // Only a plain file there can be a lock: reading a named pipe or a
+    // device would wait for ever, and a folder cannot be one. The document
+    // is then used without a lock, as where none can be made.
+    struct stat st;
+    if (::lstat(QFile::encodeName(lockName).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return false;
+    auto lock = std::make_unique<QLockFile>(lockName);
+    // Only a lock whose program is gone is stale, however old it is.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return false;
+    m_pFileLock = std::move(lock);
+    // Taken, perhaps from the timer's own signal: the timer goes once it
+    // has returned.
+    if (m_pLockRetry) {
+        m_pLockRetry->stop();
+        m_pLockRetry.release()->deleteLater();
+    }
+    return true;
+}
+
 void CVeskDoc::LockFile()
 {
     const QString path = GetPathName();
@@ -219,28 +243,36 @@ void CVeskDoc::LockFile()
     if (m_pFileLock && m_pFileLock->fileName() == lockName)
         return;
     m_pFileLock.reset();
+    m_pLockRetry.reset();
     if (path.isEmpty() || !info.isAbsolute())
         return;
-    // Only a plain file there can be a lock: reading a named pipe or a
-    // device would wait for ever, and a folder cannot be one. The document
-    // is then used without a lock, as where none can be made.
     struct stat st;
     if (::lstat(QFile::encodeName(lockName).constData(), &st) == 0 && !S_ISREG(st.st_mode))
         return;
-    auto lock = std::make_unique<QLockFile>(lockName);
-    // Only a lock whose program is gone is stale, however old it is.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        m_pFileLock = std::move(lock);
+    if (TakeLock(lockName))
         return;
-    }
+    QLockFile held(lockName);
     qint64 pid = 0;
     QString host, program;
-    if (lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &program) &&
-        pid != QCoreApplication::applicationPid() && m_strToldOpenElsewhere != lockName) {
+    const bool known = held.getLockInfo(&pid, &host, &program);
+    if (known && pid == QCoreApplication::applicationPid())
+        return;
+    // Let go just now: it is this copy's to take.
+    if (!known && !QFileInfo::exists(lockName)) {
+        TakeLock(lockName);
+        return;
+    }
+    if (known && m_strToldOpenElsewhere != lockName) {
         m_strToldOpenElsewhere = lockName;
         messageBox(strings::text(kOpenElsewhere).arg(info.fileName()), MB_OK | MB_ICONINFORMATION);
     }
+    m_pLockRetry = std::make_unique<QTimer>();
+    m_pLockRetry->setInterval(2000);
+    QObject::connect(m_pLockRetry.get(), &QTimer::timeout, [this, lockName] {
+        if (!m_pFileLock)
+            TakeLock(lockName);
+    });
+    m_pLockRetry->start();
 }
 
 bool CVeskDoc::AskToSave()
@@ -266,6 +298,7 @@ void CVeskDoc::SetTitleFromFileName()
 {
     // The file read is not the one this document will be saved to.
     m_pFileLock.reset();
+    m_pLockRetry.reset();
     m_fileStamp = FileStamp();
     QString name = GetPathName();
     const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));

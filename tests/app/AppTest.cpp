@@ -34,6 +34,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLockFile>
 #include <QFileDialog>
 #include <QFile>
 #include <QComboBox>
@@ -502,7 +503,8 @@ TEST_F(AppFixture, FileOnTheCommandLineOpensAndNoStartCommandFollows)
     EXPECT_EQ(paperChoices, 0);
     app.reset();
 
-    // So does a named pipe, without waiting for a writer.
+    // So does a named pipe, without waiting for a writer; it is named for
+    // what it is.
     const Fifo pipe(Path("pipe.VPF"));
     ASSERT_TRUE(pipe.Made());
     CommandLineInfo piped;
@@ -510,7 +512,7 @@ TEST_F(AppFixture, FileOnTheCommandLineOpensAndNoStartCommandFollows)
     messages.shown.clear();
     EXPECT_TRUE(TryStart(piped));
     EXPECT_EQ(pipe.Opened(), 0);
-    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("壊れています")));
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("通常のファイルではない")));
     EXPECT_EQ(app->m_nStartCommand, CVeskPrintApp::ID_START_MENU);
 }
 
@@ -583,7 +585,7 @@ TEST_F(AppFixture, APipeIsRefusedAtOnceAndTheModifiedLayoutStays)
         EXPECT_EQ(pipe.Opened(), 0);
         ASSERT_EQ(messages.shown.size(), 2u);
         for (const auto &m : messages.shown)
-            EXPECT_TRUE(m.text.contains(QStringLiteral("壊れています"))) << m.text.toStdString();
+            EXPECT_TRUE(m.text.contains(QStringLiteral("通常のファイルではない"))) << m.text.toStdString();
         EXPECT_EQ(Active(), doc);
         EXPECT_EQ(doc->Portrait, !portrait);
         EXPECT_TRUE(doc->IsModified());
@@ -938,15 +940,19 @@ TEST_F(AppFixture, AFileOpenInAnotherCopyIsSaidToBeSo)
     const QString lock = Path(".same.VPF.lock");
     EXPECT_FALSE(QFile::exists(lock));
 
-    auto startOther = [&](QProcess &p) {
+    auto launch = [&](QProcess &p, const char *home) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_CONFIG_HOME", Path("other/config"));
-        env.insert("XDG_DATA_HOME", Path("other/data"));
-        env.insert("XDG_CACHE_HOME", Path("other/cache"));
-        env.insert("HOME", Path("other"));
+        env.insert("XDG_CONFIG_HOME", Path(home) + "/config");
+        env.insert("XDG_DATA_HOME", Path(home) + "/data");
+        env.insert("XDG_CACHE_HOME", Path(home) + "/cache");
+        env.insert("HOME", Path(home));
         p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QCoreApplication::applicationDirPath() + "/vesk", {"--no-splash", Path("same.VPF")});
+    };
+    auto startOther = [&](QProcess &p) {
+        launch(p, "other");
         QElapsedTimer waited;
         waited.start();
         while (!QFile::exists(lock) && p.state() != QProcess::NotRunning && waited.elapsed() < 120000)
@@ -979,9 +985,31 @@ TEST_F(AppFixture, AFileOpenInAnotherCopyIsSaidToBeSo)
         EXPECT_FALSE(Active()->IsModified());
     }
     EXPECT_EQ(messages.shown.size(), 1u) << messages.lastText().toStdString();
-    app->CloseAllDocuments(true);
-    // Ended as a logout ends it: the lock goes with the program.
+    // Ended as a logout ends it: its lock goes with it, and this copy, on
+    // the file still, takes the lock; a copy that opens the file now is
+    // told about this one.
     ASSERT_TRUE(end(other, SIGTERM));
+    auto holder = [&] {
+        QLockFile held(lock);
+        qint64 pid = 0;
+        QString host, program;
+        return held.getLockInfo(&pid, &host, &program) ? pid : 0;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return holder() == QCoreApplication::applicationPid(); }, 60000));
+    QProcess third;
+    launch(third, "third");
+    QByteArray told;
+    QElapsedTimer waited;
+    waited.start();
+    while (!QString::fromUtf8(told).contains(QStringLiteral("same.VPF はほかのVeskでも開かれています")) &&
+           third.state() != QProcess::NotRunning && waited.elapsed() < 120000) {
+        third.waitForReadyRead(100);
+        told += third.readAll();
+    }
+    EXPECT_TRUE(QString::fromUtf8(told).contains(QStringLiteral("same.VPF はほかのVeskでも開かれています")))
+        << told.toStdString();
+    ASSERT_TRUE(end(third, SIGTERM));
+    app->CloseAllDocuments(true);
     EXPECT_FALSE(QFile::exists(lock));
 
     // Killed outright, it leaves its lock behind: that one is stale.

@@ -141,7 +141,7 @@ TEST_F(DataWindowLink, TheDataWindowOpensWhereItWasWhenTheProgramClosed)
 {
     auto *frame = data->GetParentFrame();
     ui::WindowPlacement wp;
-    wp.normalPosition = IntRect{300, 40, 900, 500};
+    wp.normalPosition = IntRect{200, 40, 800, 500}; // wholly inside the area
     ui::SetWindowPlacement(frame, wp);
     QApplication::processEvents();
     const ui::WindowPlacement layout = ui::GetWindowPlacement(design->GetParentFrame());
@@ -194,20 +194,37 @@ TEST_F(DataWindowLink, AMaximisedLayoutWindowKeepsThePlaceItReturnsTo)
 
 TEST_F(DataWindowLink, WindowsSavedOutsideTheAreaComeBackWhollyIntoIt)
 {
-    // Saved while the main window was larger, or on a screen that is gone.
-    profile.WriteProfileString("Settings", "WndChildPosition", "0,1,-1,-1,-1,-1,2400,1800,2900,2200");
-    profile.WriteProfileString("Settings", "WndDataPosition", "0,1,-1,-1,-1,-1,-3000,200,-2400,600");
-    app->CloseAllDocuments(true);
-    app.reset();
-    StartWithDataWindow();
     const QRect area = app->MainFrame()->MdiClient()->viewport()->rect();
-    ASSERT_FALSE(area.isEmpty());
-    const std::pair<ui::ChildFrame *, QSize> windows[] = {{design->GetParentFrame(), QSize(500, 400)},
-                                                          {data->GetParentFrame(), QSize(600, 400)}};
-    for (const auto &[frame, size] : windows) {
-        const QRect r = frame->geometry();
-        EXPECT_TRUE(area.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
-        EXPECT_EQ(r.size(), size);
+    ASSERT_GT(area.width(), 700);
+    ASSERT_GT(area.height(), 500);
+    const int w = area.width(), h = area.height();
+    auto place = [](int left, int top, int right, int bottom) {
+        return QStringLiteral("0,1,-1,-1,-1,-1,%1,%2,%3,%4").arg(left).arg(top).arg(right).arg(bottom).toStdString();
+    };
+    // Saved while the main window was larger, or on a screen that is gone:
+    // wholly out of the area, or with only a corner in it.
+    const struct {
+        const char *what;
+        std::string layout, data;
+    } cases[] = {
+        {"wholly outside", place(2400, 1800, 2900, 2200), place(-3000, 200, -2400, 600)},
+        {"a corner inside", place(w - 60, h - 40, w + 440, h + 360), place(-560, -360, 40, 40)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        profile.WriteProfileString("Settings", "WndChildPosition", c.layout);
+        profile.WriteProfileString("Settings", "WndDataPosition", c.data);
+        app->CloseAllDocuments(true);
+        app.reset();
+        StartWithDataWindow();
+        ASSERT_EQ(app->MainFrame()->MdiClient()->viewport()->rect(), area);
+        const std::pair<ui::ChildFrame *, QSize> windows[] = {{design->GetParentFrame(), QSize(500, 400)},
+                                                              {data->GetParentFrame(), QSize(600, 400)}};
+        for (const auto &[frame, size] : windows) {
+            const QRect r = frame->geometry();
+            EXPECT_TRUE(area.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+            EXPECT_EQ(r.size(), size);
+        }
     }
 }
 

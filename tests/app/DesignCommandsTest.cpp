@@ -317,6 +317,26 @@ TEST_F(DesignCommands, TheLabelSwitchDialogOpensFromTheViewMenuOnASheetOfLabels)
     ASSERT_EQ(Frame().LabelChangeDlg(), dlg);
 }
 
+// With the data window the active one, the dialog still shows the layout's
+// sheet, and a click on a label still switches the layout to it.
+TEST_F(DesignCommands, TheLabelSwitchDialogKeepsTheSheetWhileTheDataWindowIsActive)
+{
+    Menu(32957); // 表示 > ﾗﾍﾞﾙ切り換え
+    CLabelChangeDlg *dlg = Frame().LabelChangeDlg();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(Frame().ExecuteCommand(32946)); // the data window
+    Idle();
+    ASSERT_EQ(Frame().ActiveDesignView(), nullptr);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->m_pDocument, Doc());
+    EXPECT_EQ(dlg->m_pView, view);
+    const QRect label3 = sheetpicture::LabelRect(*Doc(), dlg->SheetRect(), 3);
+    ASSERT_FALSE(label3.isEmpty());
+    QTest::mouseClick(dlg->m_picture, Qt::LeftButton, {}, label3.center());
+    Idle();
+    EXPECT_EQ(view->CurLabel, 3);
+}
+
 } // namespace
 
 TEST_F(DesignCommands, AMissingShapeLibraryIsToldOnce)

@@ -254,22 +254,25 @@ TEST_F(PrintVerbTest, FilesThatCannotBeOpenedAreToldOnTheErrorOutput)
 
     // On a display a message box would wait for a click that never comes.
     const PrivateDisplay x;
+    const QString broken = QStringLiteral("vesk: Veskのファイルでないか、ファイルが壊れています。");
+    const QString notFound = QStringLiteral("を開けません。\nファイルが見つかりません。");
+    const QString notAFile = QStringLiteral("を開けません。\n通常のファイルではないため、開けません。");
     struct Case {
         const char *name;
         QStringList args;
+        QString told;
     } cases[] = {
-        {"missing", {"--print-to", dir.filePath("none.VPF"), dir.filePath("a.pdf")}},
-        {"missing, default printer", {"--print", dir.filePath("none.VPF")}},
-        {"garbage", {"--print-to", garbage, dir.filePath("b.pdf")}},
-        {"fewer pages than labels", {"--print-to", fewerPages, dir.filePath("c.pdf")}},
-        {"a named pipe", {"--print-to", dir.filePath("pipe.VPF"), dir.filePath("d.pdf")}},
+        {"missing", {"--print-to", dir.filePath("none.VPF"), dir.filePath("a.pdf")}, notFound},
+        {"missing, default printer", {"--print", dir.filePath("none.VPF")}, notFound},
+        {"garbage", {"--print-to", garbage, dir.filePath("b.pdf")}, broken},
+        {"fewer pages than labels", {"--print-to", fewerPages, dir.filePath("c.pdf")}, broken},
+        {"a named pipe", {"--print-to", dir.filePath("pipe.VPF"), dir.filePath("d.pdf")}, notAFile},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QString errors;
         EXPECT_EQ(RunVesk(c.args, QString(), &errors, x.display, 60000), 1);
-        EXPECT_TRUE(errors.contains(QStringLiteral("vesk: Veskのファイルでないか、ファイルが壊れています。")))
-            << errors.toStdString();
+        EXPECT_TRUE(errors.contains(c.told)) << errors.toStdString();
         EXPECT_FALSE(QFile::exists(dir.filePath("a.pdf")) || QFile::exists(dir.filePath("b.pdf")) ||
                      QFile::exists(dir.filePath("c.pdf")) || QFile::exists(dir.filePath("d.pdf")));
     }

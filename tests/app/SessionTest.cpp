@@ -29,6 +29,7 @@ struct SessionTest : ::testing::Test {
     SessionManager sm;
     QProcess vesk;
     QString document;
+    QString lastQuestion; // the window of the question answered last
 
     QProcessEnvironment Environment() const
     {
@@ -69,22 +70,75 @@ struct SessionTest : ::testing::Test {
                 p->waitForFinished();
             }
     }
-    // Runs xdotool; false when it failed or took more than a minute.
-    bool XDo(const QStringList &args, bool quiet = false)
+    // Runs xdotool; false when it failed or took more than a minute. A
+    // search walks the windows of the display and dies with BadWindow when
+    // one goes while it looks (the program's windows come and go as it
+    // asks): a command without keys is run again then. Keys are never sent
+    // twice. out receives what it printed.
+    bool XDo(const QStringList &args, bool quiet = false, QString *out = nullptr)
     {
-        QProcess p;
-        p.setProcessEnvironment(Environment());
-        p.start("xdotool", args);
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            return false;
+        const bool keys = args.contains("key");
+        for (int attempt = 0;; ++attempt) {
+            QProcess p;
+            p.setProcessEnvironment(Environment());
+            p.start("xdotool", args);
+            if (!p.waitForFinished(60000)) {
+                p.kill();
+                p.waitForFinished();
+                return false;
+            }
+            const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+            const QByteArray error = p.readAllStandardError();
+            if (out)
+                *out = QString::fromLatin1(p.readAllStandardOutput());
+            if (!ok && !keys && error.contains("BadWindow") && attempt < 20)
+                continue;
+            if (!ok && !quiet)
+                ADD_FAILURE() << "xdotool " << args.join(' ').toStdString() << ": " << error.toStdString();
+            return ok;
         }
-        const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-        if (!ok && !quiet)
-            ADD_FAILURE() << "xdotool " << args.join(' ').toStdString() << ": "
-                          << p.readAllStandardError().toStdString();
-        return ok;
+    }
+    // The program's shown window whose title matches the pattern, once
+    // there is one other than the window passed over (a question answered
+    // a moment ago may not have gone from the display yet); empty when none
+    // came in a minute. Every condition must hold: xdotool's search matches
+    // any one of them unless told otherwise.
+    QString Window(const QString &title, const QString &passOver = {})
+    {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            QString found;
+            XDo({"search", "--all", "--onlyvisible", "--pid", QString::number(vesk.processId()), "--name", title}, true,
+                &found);
+            for (const QString &id : found.split('\n', Qt::SkipEmptyParts))
+                if (id.trimmed() != passOver)
+                    return id.trimmed();
+            if (waited.elapsed() > 60000) {
+                ADD_FAILURE() << "no window " << title.toStdString();
+                return {};
+            }
+            sm.Until([] { return false; }, 200);
+        }
+    }
+    // Gives the window the keyboard and waits until it has it: a key
+    // pressed before then would go to another window (or be dropped by one
+    // that a question blocks).
+    bool GiveKeys(const QString &window)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            QString focus;
+            if (XDo({"getwindowfocus"}, true, &focus) && focus.trimmed() == window)
+                return true;
+            if (waited.elapsed() > 60000) {
+                ADD_FAILURE() << "window " << window.toStdString() << " never had the keyboard";
+                return false;
+            }
+            XDo({"windowactivate", window}, true);
+            sm.Until([] { return false; }, 200);
+        }
     }
     QByteArray Saved() const
     {
@@ -114,8 +168,8 @@ struct SessionTest : ::testing::Test {
     // one step with the arrow key, in the design view that has the focus.
     bool Change()
     {
-        return XDo({"search", "--sync", "--onlyvisible", "--pid", QString::number(vesk.processId()), "--name",
-                    "^Vesk - ", "windowactivate", "--sync", "key", "--clearmodifiers", "ctrl+a", "Right"});
+        const QString window = Window("^Vesk - ");
+        return !window.isEmpty() && GiveKeys(window) && XDo({"key", "--clearmodifiers", "ctrl+a", "Right"});
     }
     // A request to save, after the layout was changed when change is set;
     // the question the program asks is answered with the key. Then the
@@ -151,23 +205,19 @@ struct SessionTest : ::testing::Test {
         }
         const int dones = sm.client.saveDones;
         sm.Interact();
-        const QString pid = QString::number(vesk.processId());
-        if (!XDo({"search", "--sync", "--onlyvisible", "--pid", pid, "--name", "^Vesk$"}))
+        // The answer is pressed once, when the question has the keyboard,
+        // on a display without key repeat: a second press, or a repeat of
+        // a key held while the machine is busy, would answer the next
+        // question.
+        const QString question = Window("^Vesk$", lastQuestion);
+        if (question.isEmpty() || !GiveKeys(question) || !XDo({"key", key}))
             return false;
-        // A key that reached the question before it had the focus is lost:
-        // it is pressed again while the question stands. Not soon: a press
-        // that a slow program (the sanitized build on a busy machine) takes
-        // late would answer the next question.
-        for (;;) {
-            XDo({"search", "--onlyvisible", "--pid", pid, "--name", "^Vesk$", "windowactivate", "--sync", "key", key},
-                true);
-            if (sm.Until([&] { return sm.client.saveDones > dones; }, 20000))
-                return true;
-            if (waited.elapsed() > 120000) {
-                ADD_FAILURE() << "the question stayed";
-                return false;
-            }
+        lastQuestion = question;
+        if (!sm.Until([&] { return sm.client.saveDones > dones; }, 120000)) {
+            ADD_FAILURE() << "the question stayed";
+            return false;
         }
+        return true;
     }
     bool Running() { return !vesk.waitForFinished(500); }
     // Waits for the program to end by itself; its exit code, -1 when it did

@@ -5,6 +5,7 @@
 #include "app/AboutDlg.h"
 #include "app/AddressTool.h"
 #include "app/EnvSheet.h"
+#include "app/Version.h"
 #include "app/FirstMenuDlg.h"
 #include "app/MainFrame.h"
 #include "app/VeskPrintApp.h"
@@ -36,6 +37,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -188,6 +191,28 @@ TEST_F(ShellFixture, AnOldGenerationFileFromTheCommandLineLeavesTheProgramRunnin
     EXPECT_TRUE(app->MainFrame()->isVisible());
 }
 
+// A typed command or a stale shortcut names a file that is not there: the
+// program says it was not found rather than calling it broken, whatever
+// kind of file the name promises, and stays with its start menu.
+TEST_F(ShellFixture, AFileFromTheCommandLineThatIsNotThereIsSaidToBeNotFound)
+{
+    for (const QString &path : {Path("gone.VPF"), Path("gone.csv")}) {
+        SCOPED_TRACE(path.toStdString());
+        CommandLineInfo info;
+        ASSERT_TRUE(info.Parse({path}));
+        ASSERT_EQ(info.shellCommand, CommandLineInfo::FileOpen);
+        app = MakeTestApp(tmp, profile, info);
+        app->paperChoiceHook = [](FORMDATA &, int &, int &) { return false; };
+        const size_t shown = messages.shown.size();
+        ASSERT_TRUE(app->InitInstance());
+        ASSERT_EQ(messages.shown.size(), shown + 1);
+        EXPECT_EQ(messages.lastText(), path + " を開けません。\nファイルが見つかりません。");
+        EXPECT_EQ(app->m_nStartCommand, CVeskPrintApp::ID_START_MENU);
+        app->CloseAllDocuments(true);
+        app.reset();
+    }
+}
+
 TEST_F(ShellFixture, FirstStartWithThePaperChoiceSkipsTheMenuOnce)
 {
     profile.WriteProfileInt("Config", "OpeningType", 1);
@@ -259,6 +284,8 @@ TEST(AboutBox, VersionTextAndPaper)
     FixedFileVersion v;
     EXPECT_FALSE(CVeskPrintApp::ReadFileVersion(VESK_SOURCE_DIR "/README.md", v));
     ASSERT_TRUE(CVeskPrintApp::ReadFileVersion(QCoreApplication::applicationFilePath(), v));
+    // The about box names the version the splash window and --version name.
+    EXPECT_EQ(v.VersionText(), "Version " + QString::fromLatin1(app::versionString()));
 
     MessageRecorder messages;
     CAboutDlg dlg;
@@ -582,6 +609,25 @@ TEST_F(ShellFixture, AListThatDoesNotReadNeverReplacesTheUsersSheets)
         ASSERT_TRUE(frame->ExecuteCommand(32975));
         ASSERT_EQ(messages.shown.size(), shown + 1);
         EXPECT_EQ(messages.lastText(), strings::text(42037));
+        EXPECT_EQ(ReadAll(list), myBytes);
+    }
+
+    // A pipe or a link to a device under the list's name stands there but
+    // is no file to read: it is named as such, never waited on, and not
+    // called missing.
+    QDir().mkpath(Path("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe/user.vli")).constData(), 0600), 0);
+    QDir().mkpath(Path("device"));
+    ASSERT_TRUE(QFile::link("/dev/zero", Path("device/user.vli")));
+    for (const char *folder : {"pipe", "device"}) {
+        SCOPED_TRACE(folder);
+        folderAnswers << Path(folder);
+        messages.answers = {IDYES};
+        const size_t shown = messages.shown.size();
+        ASSERT_TRUE(frame->ExecuteCommand(32975));
+        ASSERT_EQ(messages.shown.size(), shown + 1);
+        EXPECT_EQ(messages.lastText(), QDir::toNativeSeparators(Path(folder) + "/user.vli") +
+                                           " は通常のファイルではないため、開けません。");
         EXPECT_EQ(ReadAll(list), myBytes);
     }
 }

@@ -3,10 +3,20 @@
 // starts where it was left, however often it is started.
 #include "../support/Openbox.h"
 #include "../support/PrivateDisplay.h"
+#include "../support/SampleLayout.h"
+#include "document/VeskDoc.h"
 #include "platform/Profile.h"
+#include "platform/ui/WindowPlacement.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDrag>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -70,12 +80,22 @@ struct WindowManagerTest : ::testing::Test {
         vesk.start(QCoreApplication::applicationDirPath() + "/vesk", {"--no-splash"});
         if (!vesk.waitForStarted(60000))
             return false;
-        QProcess find;
-        find.setProcessEnvironment(Environment());
-        find.start("xdotool", {"search", "--sync", "--onlyvisible", "--pid", QString::number(vesk.processId())});
-        const bool shown = find.waitForFinished(120000) && find.exitCode() == 0;
-        if (!shown)
-            find.kill();
+        // The search walks every window of the display and dies with
+        // BadWindow when one goes while it looks: it looks again then.
+        bool shown = false;
+        for (int attempt = 0; attempt < 20 && !shown; ++attempt) {
+            QProcess find;
+            find.setProcessEnvironment(Environment());
+            find.start("xdotool", {"search", "--sync", "--onlyvisible", "--pid", QString::number(vesk.processId())});
+            if (!find.waitForFinished(120000)) {
+                find.kill();
+                find.waitForFinished();
+                break;
+            }
+            shown = find.exitStatus() == QProcess::NormalExit && find.exitCode() == 0;
+            if (!shown && !find.readAllStandardError().contains("BadWindow"))
+                break;
+        }
         ::kill(pid_t(vesk.processId()), SIGTERM);
         if (!vesk.waitForFinished(120000)) {
             vesk.kill();
@@ -86,7 +106,191 @@ struct WindowManagerTest : ::testing::Test {
     }
 };
 
+// The program started on a layout, with the keys and the mouse of a user:
+// xdotool on the test's display. Every search asks for all its conditions
+// (xdotool's default is any one of them) and is made again when a window
+// went while it looked (BadWindow); keys go only to a window that has the
+// keyboard, and are never sent twice.
+struct ProgramWindows : WindowManagerTest {
+    QProcess vesk;
+    ~ProgramWindows() override
+    {
+        if (vesk.state() != QProcess::NotRunning) {
+            vesk.kill();
+            vesk.waitForFinished();
+        }
+    }
+    bool XDo(const QStringList &args, QString *out = nullptr)
+    {
+        for (int attempt = 0;; ++attempt) {
+            QProcess p;
+            p.setProcessEnvironment(Environment());
+            p.start("xdotool", args);
+            if (!p.waitForFinished(60000)) {
+                p.kill();
+                p.waitForFinished();
+                return false;
+            }
+            const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+            if (out)
+                *out = QString::fromLatin1(p.readAllStandardOutput());
+            if (!ok && !args.contains("key") && p.readAllStandardError().contains("BadWindow") && attempt < 20)
+                continue;
+            return ok;
+        }
+    }
+    void Pause(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            vesk.waitForFinished(20);
+    }
+    // The shown window of process pid whose title matches, other than
+    // passOver; empty when none came in a minute.
+    QString Window(qint64 pid, const QString &title, const QString &passOver = {})
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000) {
+            QString found;
+            XDo({"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", title}, &found);
+            for (const QString &id : found.split('\n', Qt::SkipEmptyParts))
+                if (id.trimmed() != passOver)
+                    return id.trimmed();
+            Pause(200);
+        }
+        return {};
+    }
+    bool GiveKeys(const QString &window)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000) {
+            QString focus;
+            if (XDo({"getwindowfocus"}, &focus) && focus.trimmed() == window)
+                return true;
+            XDo({"windowactivate", window});
+            Pause(200);
+        }
+        return false;
+    }
+    // Starts the program on the file and waits for its main window.
+    QString Start(const QString &file)
+    {
+        QProcessEnvironment env = Environment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        vesk.setProcessEnvironment(env);
+        vesk.start(QCoreApplication::applicationDirPath() + "/vesk", {"--no-splash", file});
+        if (!vesk.waitForStarted(60000))
+            return {};
+        return Window(vesk.processId(), "^Vesk - ");
+    }
+};
+
 } // namespace
+
+// Not a test of its own: the drag source a window test starts (this program
+// again, on the test's display) to drop a file as a file manager does.
+TEST(DragSource, DragsItsFileWhereTheMouseLetsGo)
+{
+    const QString file = qEnvironmentVariable("VESK_TEST_DRAG_FILE");
+    if (file.isEmpty())
+        GTEST_SKIP() << "started by the window tests only";
+    struct Source : QWidget {
+        QString path;
+        void mousePressEvent(QMouseEvent *) override
+        {
+            auto *data = new QMimeData;
+            data->setUrls({QUrl::fromLocalFile(path)});
+            auto *drag = new QDrag(this);
+            drag->setMimeData(data);
+            // It stays after the drop: the target asks for the file's name
+            // only then.
+            drag->exec(Qt::CopyAction);
+        }
+    } source;
+    source.path = file;
+    source.setWindowTitle("drag source");
+    source.setGeometry(0, 0, 100, 100);
+    source.show();
+    QTimer::singleShot(120000, qApp, &QCoreApplication::quit);
+    QApplication::exec();
+}
+
+// A layout dragged from a file manager onto the program, whose maximised
+// layout window shows a changed layout: キャンセル to saving the changes
+// calls the open off, and the layout window stays as it was, maximised (as
+// the program stores it when it ends).
+TEST_F(ProgramWindows, ACancelledDropLeavesTheLayoutWindowMaximised)
+{
+    if (!StartWindowManager())
+        GTEST_SKIP() << "no X server, window manager or xdotool here";
+    const QString mine = dir.filePath("mine.VPF"), dropped = dir.filePath("dropped.VPF");
+    for (const QString &path : {mine, dropped}) {
+        CVeskDoc doc;
+        doc.m_bAutoDelete = false;
+        sample::MakeTwelveLabels(doc, 1);
+        ASSERT_TRUE(doc.SaveFile(path, DOCMODE_DOCUMENT));
+    }
+    const QString main = Start(mine);
+    ASSERT_FALSE(main.isEmpty());
+    // Changed: every part moved one step.
+    ASSERT_TRUE(GiveKeys(main));
+    ASSERT_TRUE(XDo({"key", "--clearmodifiers", "ctrl+a", "Right"}));
+
+    QProcess source;
+    QProcessEnvironment env = Environment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("VESK_TEST_DRAG_FILE", dropped);
+    source.setProcessEnvironment(env);
+    // Where earlier tests left the current folder may be gone by now.
+    source.setWorkingDirectory(dir.path());
+    source.setProcessChannelMode(QProcess::MergedChannels);
+    source.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DragSource.*"});
+    ASSERT_TRUE(source.waitForStarted(60000));
+    const QString from = Window(source.processId(), "^drag source$");
+    if (from.isEmpty())
+        source.waitForFinished(5000);
+    ASSERT_FALSE(from.isEmpty()) << source.readAll().toStdString();
+    QString shape;
+    ASSERT_TRUE(XDo({"getwindowgeometry", "--shell", main}, &shape));
+    auto value = [&](const char *name) {
+        for (const QString &line : shape.split('\n'))
+            if (line.startsWith(QLatin1String(name) + '='))
+                return line.section('=', 1).toInt();
+        return 0;
+    };
+    const QString x = QString::number(value("X") + value("WIDTH") / 2);
+    const QString y = QString::number(value("Y") + value("HEIGHT") / 2);
+    // Pressed on the source, moved in steps onto the program, let go.
+    QStringList gesture = {"mousemove", "--window", from, "50", "50", "mousedown", "1"};
+    for (int step = 0; step <= 4; ++step)
+        gesture << "sleep" << "0.2" << "mousemove" << QString::number(x.toInt() - 40 + 10 * step) << y;
+    gesture << "sleep" << "0.3" << "mouseup" << "1";
+    ASSERT_TRUE(XDo(gesture));
+
+    // The question about the changes, answered キャンセル.
+    const QString question = Window(vesk.processId(), "^Vesk$", main);
+    ASSERT_FALSE(question.isEmpty());
+    ASSERT_TRUE(GiveKeys(question));
+    ASSERT_TRUE(XDo({"key", "Escape"}));
+    source.kill();
+    source.waitForFinished();
+
+    // The program ends as a session's end ends it, asked once more about
+    // the changes (いいえ), and stores the windows as they stood.
+    ::kill(pid_t(vesk.processId()), SIGTERM);
+    const QString last = Window(vesk.processId(), "^Vesk$", main);
+    ASSERT_FALSE(last.isEmpty());
+    ASSERT_TRUE(GiveKeys(last));
+    ASSERT_TRUE(XDo({"key", "n"}));
+    ASSERT_TRUE(vesk.waitForFinished(60000));
+    Profile p(ProfilePath());
+    const auto layout = ui::WindowPlacement::FromProfileText(p.GetProfileString("Settings", "WndChildPosition"));
+    ASSERT_TRUE(layout.has_value());
+    EXPECT_EQ(layout->showCmd, ui::SW_SHOWMAXIMIZED);
+}
 
 TEST_F(WindowManagerTest, TheMainWindowStartsWhereItWasLeftEveryTime)
 {
@@ -115,4 +319,18 @@ TEST_F(WindowManagerTest, TheMainWindowStartsWhereItWasLeftEveryTime)
     const QStringList numbers = SavedPlace().split(',');
     ASSERT_EQ(numbers.size(), 10);
     EXPECT_GT(numbers[7].toInt(), 0) << SavedPlace().toStdString();
+
+    // Left narrower than its bars let it be (a smaller font then, or
+    // fewer bars), near the screen's right edge: the window takes its
+    // real width and stays on the 1600 pixels of the screen.
+    {
+        Profile p(ProfilePath());
+        p.WriteProfileString("Settings", "WindowsPosition", "0,1,-1,-1,-1,-1,1300,100,1500,400");
+    }
+    ASSERT_TRUE(StartAndEnd());
+    const QStringList narrow = SavedPlace().split(',');
+    ASSERT_EQ(narrow.size(), 10);
+    EXPECT_GT(narrow[8].toInt() - narrow[6].toInt(), 200) << SavedPlace().toStdString();
+    EXPECT_GE(narrow[6].toInt(), 0) << SavedPlace().toStdString();
+    EXPECT_LE(narrow[8].toInt(), 1600) << SavedPlace().toStdString();
 }

@@ -31,7 +31,10 @@ struct PrivateDisplay {
     {
         if (QStandardPaths::findExecutable("Xvfb").isEmpty())
             return;
-        server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", screen});
+        // Without key repeat: a key that xdotool holds down a moment too
+        // long on a busy machine would otherwise be pressed again, at a
+        // window the test did not mean.
+        server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-r", "-screen", "0", screen});
         if (!server.waitForStarted(10000))
             return;
         // It writes the number of the display it took once it takes clients.

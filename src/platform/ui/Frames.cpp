@@ -123,7 +123,14 @@ MainFrame *ChildFrame::GetMainFrame() const
     for (QWidget *w = parentWidget(); w; w = w->parentWidget())
         if (auto *m = dynamic_cast<MainFrame *>(w))
             return m;
-    return nullptr;
+    return m_pOwner.data();
+}
+
+void ChildFrame::setVisible(bool visible)
+{
+    if (visible && !parentWidget() && m_pOwner)
+        m_pOwner->MdiClient()->addSubWindow(this);
+    QMdiSubWindow::setVisible(visible);
 }
 
 bool ChildFrame::OnCmdMsg(unsigned id, CmdUI *ui)
@@ -605,7 +612,7 @@ ChildFrame *MainFrame::MDIGetActive() const
 void MainFrame::AddChildFrame(ChildFrame *frame)
 {
     m_children.push_back(frame);
-    m_pMdiArea->addSubWindow(frame);
+    frame->m_pOwner = this;
     // A new window takes most of the client area, cascaded from the last one,
     // until a remembered placement says otherwise.
     const QSize area = m_pMdiArea->viewport()->size();

@@ -13,6 +13,7 @@
 
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QToolBar>
 
 #include <map>
@@ -81,6 +82,10 @@ public:
     // The title shown: the document's title.
     virtual void OnUpdateFrameTitle();
 
+    // Showing the frame the first time puts it into its main window's MDI
+    // area.
+    void setVisible(bool visible) override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     // Every move and size keeps the frame's placement, which the main
@@ -89,8 +94,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    friend class MainFrame;
     Document *m_pDocument = nullptr;
     unsigned m_nIDMenu = 0;
+    // The main window that made the frame one of its own, before and after
+    // it enters the MDI area.
+    QPointer<MainFrame> m_pOwner;
 };
 
 // One button bar whose buttons are commands. Buttons are actions of the main
@@ -169,6 +178,11 @@ public:
     // Child frames.
     QMdiArea *MdiClient() const { return m_pMdiArea; }
     ChildFrame *MDIGetActive() const;
+    // A new frame is the main window's from now on, but enters the MDI area
+    // only when it first shows: while a document is still being read into
+    // it (and the user asked whether to save the one it replaces), the
+    // area must not make it the active window in place of the one the user
+    // sees, nor maximise it and restore that one.
     void AddChildFrame(ChildFrame *frame);
     // Child frames, most recently activated first.
     std::vector<ChildFrame *> ChildFrames() const;

@@ -1,6 +1,7 @@
 #include "platform/ui/WindowPlacement.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStyle>
@@ -84,11 +85,37 @@ QRect KeepOnScreen(const QRect &rect, const QRect &area, int titleHeight)
     return r;
 }
 
+QRect GrowWithin(const QRect &rect, const QSize &size, const QRect &area)
+{
+    QRect r(rect.topLeft(), size);
+    // Only the growth is taken back: what the saved rectangle itself had
+    // beyond the edge stays as the user left it.
+    auto back = [](int grownEnd, int savedEnd, int areaEnd, int start, int areaStart) {
+        const int over = grownEnd - std::max(savedEnd, areaEnd);
+        return over > 0 ? std::min(over, std::max(0, start - areaStart)) : 0;
+    };
+    r.translate(-back(r.right(), rect.right(), area.right(), r.left(), area.left()),
+                -back(r.bottom(), rect.bottom(), area.bottom(), r.top(), area.top()));
+    return r;
+}
+
+QRect WhollyWithin(const QRect &rect, const QRect &area)
+{
+    QRect r = rect;
+    r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
+    r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() + 1 - r.height())));
+    return r;
+}
+
 void SetWindowPlacement(QWidget *w, const WindowPlacement &wp)
 {
     const IntRect &n = wp.normalPosition;
     QRect r(n.left, n.top, n.Width(), n.Height());
     const bool usable = !r.isEmpty();
+    // The size the window will really have: no smaller than its bars and
+    // controls allow. The place is chosen for that size, not for the saved
+    // one the window cannot take.
+    const QSize real = usable ? QLayout::closestAcceptableSize(w, r.size()).expandedTo(w->minimumSize()) : QSize();
     if (usable && w->isWindow() && !QGuiApplication::screens().isEmpty()) {
         // A window saved on a screen that is gone, or with its title bar
         // above the screen, would be out of reach: its title bar comes back
@@ -107,12 +134,23 @@ void SetWindowPlacement(QWidget *w, const WindowPlacement &wp)
         int title = w->geometry().top() - w->frameGeometry().top();
         if (title <= 0)
             title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
-        if (best)
-            r = KeepOnScreen(r, best->availableGeometry(), std::max(title, 0));
+        if (best) {
+            // The window manager's borders count for the screen's edges as
+            // much as the window: known once it has shown.
+            const QRect inner = w->geometry(), outer = w->frameGeometry();
+            const QMargins frame(std::max(0, inner.left() - outer.left()), std::max(0, inner.top() - outer.top()),
+                                 std::max(0, outer.right() - inner.right()),
+                                 std::max(0, outer.bottom() - inner.bottom()));
+            const QRect area = best->availableGeometry();
+            const QRect grown = GrowWithin(r.marginsAdded(frame), real.grownBy(frame), area).marginsRemoved(frame);
+            r = KeepOnScreen(grown, area, std::max(title, 0));
+        }
     } else if (usable && qobject_cast<QMdiSubWindow *>(w) && w->parentWidget()) {
-        // An MDI window's frame carries its own title bar; out of the area it
-        // could be reached only through the window menu.
-        r = KeepOnScreen(r, w->parentWidget()->rect(), 0);
+        // An MDI window's frame carries its own title bar and its borders to
+        // size it by; a window partly out of the area shows a corner the
+        // user can hardly take hold of. It comes wholly into the area where
+        // it fits, its top-left corner first where it does not.
+        r = WhollyWithin(QRect(r.topLeft(), real), w->parentWidget()->rect());
     }
     if (usable)
         w->setGeometry(r);

@@ -51,5 +51,12 @@ void SetWindowPlacement(QWidget *widget, const WindowPlacement &placement);
 // area top to bottom and shows at least 100 pixels of itself across; a rect
 // that does not overlap area at all is moved wholly onto it.
 QRect KeepOnScreen(const QRect &rect, const QRect &area, int titleHeight);
+// rect grown to size from its top-left corner, then moved back by as much as
+// the growth took it past area's right and bottom edges (never past the
+// area's left and top edges).
+QRect GrowWithin(const QRect &rect, const QSize &size, const QRect &area);
+// rect moved wholly into area where it fits; where it does not, its left or
+// top edge on the area's.
+QRect WhollyWithin(const QRect &rect, const QRect &area);
 
 } // namespace ui
