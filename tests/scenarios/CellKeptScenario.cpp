@@ -239,8 +239,15 @@ TEST_F(CellKept, AQuitStoresTheAddressCardBeingTyped)
     WhenModal([&](QWidget *w) {
         auto *card = dynamic_cast<CAtenaInputDlg *>(w);
         ASSERT_NE(card, nullptr) << w->windowTitle().toStdString();
+        // The card shows before it is the window in front; the click is the
+        // user's once it is.
+        QApplication::setActiveWindow(card);
         QTest::mouseClick(card->m_edits[0], Qt::LeftButton);
-        ASSERT_EQ(QApplication::focusWidget(), card->m_edits[0]);
+        if (QApplication::focusWidget() != card->m_edits[0]) {
+            ADD_FAILURE() << "the click did not give the card's field the keys";
+            card->reject(); // the card's loop must not outlive the test
+            return;
+        }
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Yamada"));
         typed = true;
         ASSERT_EQ(::raise(SIGTERM), 0);
