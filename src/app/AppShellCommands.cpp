@@ -142,11 +142,8 @@ void CVeskPrintApp::ShowWizardLabel(CVeskDoc &built)
     m_nWizardBuiltLabel = -1;
     if (built.SameLayout || label < 0 || label >= built.LabelCount())
         return;
-    for (ui::View *v : built.GetViews())
-        if (auto *view = dynamic_cast<CVeskView *>(v)) {
-            view->SwitchToLabel(label);
-            break;
-        }
+    if (CVeskView *view = CVeskView::Of(&built))
+        view->SwitchToLabel(label);
     if (m_pMainFrame && built.LabelCount() > 1)
         m_pMainFrame->ShowLabelChangeDlg();
 }

@@ -84,12 +84,7 @@ CVeskView *CMainFrame::LabelDlgView() const
     // still switches its design view's label.
     ui::ChildFrame *child = MDIGetActive();
     ui::Document *doc = child ? (child->GetDocument() ? child->GetDocument() : child->GetActiveDocument()) : nullptr;
-    if (!doc)
-        return nullptr;
-    for (ui::View *v : doc->GetViews())
-        if (auto *design = dynamic_cast<CVeskView *>(v))
-            return design;
-    return nullptr;
+    return CVeskView::Of(doc);
 }
 
 void CMainFrame::RefreshLabelChangeDlg()

@@ -452,13 +452,7 @@ int CDataView::CountFilledColumns() const
 
 CVeskView *CDataView::GetDesignView() const
 {
-    const CVeskDoc *doc = GetDocument();
-    if (!doc)
-        return nullptr;
-    for (ui::View *v : doc->GetViews())
-        if (auto *design = dynamic_cast<CVeskView *>(v))
-            return design;
-    return nullptr;
+    return CVeskView::Of(GetDocument());
 }
 
 void CDataView::ShowCurrentRecordLabel()

@@ -89,13 +89,7 @@ CPrintCommands::~CPrintCommands()
 
 CVeskView *ActiveLayoutView(CVeskPrintApp &app)
 {
-    CVeskDoc *doc = app.ActiveLayoutDocument();
-    if (!doc)
-        return nullptr;
-    for (ui::View *v : doc->GetViews())
-        if (auto *view = dynamic_cast<CVeskView *>(v))
-            return view;
-    return nullptr;
+    return CVeskView::Of(app.ActiveLayoutDocument());
 }
 
 CVeskView *CPrintCommands::ActiveView() const

@@ -87,6 +87,16 @@ CVeskDoc *CVeskView::GetDocument() const
     return dynamic_cast<CVeskDoc *>(ui::View::GetDocument());
 }
 
+CVeskView *CVeskView::Of(const ui::Document *doc)
+{
+    if (!doc)
+        return nullptr;
+    for (ui::View *v : doc->GetViews())
+        if (auto *design = dynamic_cast<CVeskView *>(v))
+            return design;
+    return nullptr;
+}
+
 void CVeskView::LoadViewSettings()
 {
     Profile &p = profile();

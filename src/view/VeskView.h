@@ -37,6 +37,7 @@ struct TEXTLAYOUT;
 struct TEXTSTYLE;
 class QContextMenuEvent;
 namespace ui {
+class Document;
 struct MenuItem;
 }
 struct ShapeLibraryEntry;
@@ -67,6 +68,8 @@ public:
     ~CVeskView() override;
 
     CVeskDoc *GetDocument() const;
+    // The design view of a document (its first), or none.
+    static CVeskView *Of(const ui::Document *doc);
 
     // Reads every setting that has a profile key (again after the user
     // changed the environment settings).

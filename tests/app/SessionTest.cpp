@@ -70,33 +70,15 @@ struct SessionTest : ::testing::Test {
                 p->waitForFinished();
             }
     }
-    // Runs xdotool; false when it failed or took more than a minute. A
-    // search walks the windows of the display and dies with BadWindow when
-    // one goes while it looks (the program's windows come and go as it
-    // asks): a command without keys is run again then. Keys are never sent
-    // twice. out receives what it printed.
+    // Runs xdotool on the test's display; unless quiet, a failure fails
+    // the test.
     bool XDo(const QStringList &args, bool quiet = false, QString *out = nullptr)
     {
-        const bool keys = args.contains("key");
-        for (int attempt = 0;; ++attempt) {
-            QProcess p;
-            p.setProcessEnvironment(Environment());
-            p.start("xdotool", args);
-            if (!p.waitForFinished(60000)) {
-                p.kill();
-                p.waitForFinished();
-                return false;
-            }
-            const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-            const QByteArray error = p.readAllStandardError();
-            if (out)
-                *out = QString::fromLatin1(p.readAllStandardOutput());
-            if (!ok && !keys && error.contains("BadWindow") && attempt < 20)
-                continue;
-            if (!ok && !quiet)
-                ADD_FAILURE() << "xdotool " << args.join(' ').toStdString() << ": " << error.toStdString();
-            return ok;
-        }
+        QByteArray error;
+        const bool ok = RunXDoTool(Environment(), args, out, &error);
+        if (!ok && !quiet)
+            ADD_FAILURE() << "xdotool " << args.join(' ').toStdString() << ": " << error.toStdString();
+        return ok;
     }
     // The program's shown window whose title matches the pattern, once
     // there is one other than the window passed over (a question answered

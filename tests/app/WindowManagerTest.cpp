@@ -120,25 +120,7 @@ struct ProgramWindows : WindowManagerTest {
             vesk.waitForFinished();
         }
     }
-    bool XDo(const QStringList &args, QString *out = nullptr)
-    {
-        for (int attempt = 0;; ++attempt) {
-            QProcess p;
-            p.setProcessEnvironment(Environment());
-            p.start("xdotool", args);
-            if (!p.waitForFinished(60000)) {
-                p.kill();
-                p.waitForFinished();
-                return false;
-            }
-            const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-            if (out)
-                *out = QString::fromLatin1(p.readAllStandardOutput());
-            if (!ok && !args.contains("key") && p.readAllStandardError().contains("BadWindow") && attempt < 20)
-                continue;
-            return ok;
-        }
-    }
+    bool XDo(const QStringList &args, QString *out = nullptr) { return RunXDoTool(Environment(), args, out); }
     void Pause(int ms)
     {
         QElapsedTimer t;

@@ -106,26 +106,10 @@ struct PrintingScenario : Scenario {
     // The twelve labels as the change leaves them, saved and opened.
     void OpenDocument(const QString &name, const std::function<void(CVeskDoc &)> &change)
     {
-        CVeskDoc doc;
-        doc.m_bAutoDelete = false;
-        sample::MakeTwelveLabels(doc, 12);
-        doc.Sheet.paperKind = 2;
-        change(doc);
-        const QString path = tmp.filePath("docs/" + name);
-        ASSERT_TRUE(doc.SaveFile(path, DOCMODE_DOCUMENT));
-        fileAnswers = {path};
-        ASSERT_TRUE(Command(ui::ID_FILE_OPEN));
-        ASSERT_NE(View(), nullptr) << messages.lastText().toStdString();
-    }
-
-    // Answers the next modal dialog; one the answer left open (a check
-    // failed half-way) is cancelled, so that the test goes on to report it.
-    void Then(std::function<void(QWidget *)> act)
-    {
-        WhenModal([act](QWidget *w) {
-            act(w);
-            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
-                d->reject();
+        OpenBuiltLayout(name, [&](CVeskDoc &doc) {
+            sample::MakeTwelveLabels(doc, 12);
+            doc.Sheet.paperKind = 2;
+            change(doc);
         });
     }
 

@@ -14,6 +14,7 @@
 #include "foundation/Geometry.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
+#include "platform/ui/CommandIds.h"
 #include "platform/ui/Dialog.h"
 #include "program/ProgramWiring.h"
 #include "support/PartBox.h"
@@ -183,6 +184,31 @@ struct Scenario : ::testing::Test {
     // Answers the next modal dialog when it shows, as the user would: act
     // gets the dialog. (The command that opens it runs after this call.)
     void WhenModal(std::function<void(QWidget *)> act) { m_answers.push_back(std::move(act)); }
+    // The same; a dialog the answer left open (a check failed half-way) is
+    // cancelled, so that the test goes on to report it.
+    void Then(std::function<void(QWidget *)> act)
+    {
+        WhenModal([act](QWidget *w) {
+            act(w);
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+                d->reject();
+        });
+    }
+
+    // A layout that build makes of a new document, saved under docs/name
+    // and opened by the open command, as a user opens a file.
+    void OpenBuiltLayout(const QString &name, const std::function<void(CVeskDoc &)> &build)
+    {
+        CVeskDoc doc;
+        doc.m_bAutoDelete = false;
+        build(doc);
+        QDir().mkpath(tmp.filePath("docs"));
+        const QString path = tmp.filePath("docs/" + name);
+        ASSERT_TRUE(doc.SaveFile(path, DOCMODE_DOCUMENT));
+        fileAnswers = {path};
+        ASSERT_TRUE(Command(ui::ID_FILE_OPEN));
+        ASSERT_NE(View(), nullptr) << messages.lastText().toStdString();
+    }
 
     // Titles of the modal dialogs that came up with no answer waiting: each
     // is closed with Cancel so that the task goes on (and the step fails).

@@ -296,23 +296,7 @@ struct SideBySide : Scenario, ::testing::WithParamInterface<Row> {
     // The layout the row builds, saved and opened through the open command.
     void OpenDocument(const QString &name, const std::function<void(CVeskDoc &)> &build)
     {
-        CVeskDoc doc;
-        doc.m_bAutoDelete = false;
-        build(doc);
-        const QString path = tmp.filePath("docs/" + name);
-        ASSERT_TRUE(doc.SaveFile(path, DOCMODE_DOCUMENT));
-        fileAnswers = {path};
-        ASSERT_TRUE(Command(ui::ID_FILE_OPEN));
-        ASSERT_NE(View(), nullptr) << messages.lastText().toStdString();
-    }
-
-    void Then(std::function<void(QWidget *)> act)
-    {
-        WhenModal([act](QWidget *w) {
-            act(w);
-            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
-                d->reject();
-        });
+        OpenBuiltLayout(name, build);
     }
 
     static void ClickButton(QWidget *dialog, unsigned id)

@@ -6,6 +6,7 @@
 #include "sheets/dialogs/UserSheet.h"
 #include "sheets/dialogs/UserSheetEdit.h"
 #include "sheets/dialogs/UserSheetSubline.h"
+#include "support/InputMethod.h"
 
 #include <QComboBox>
 #include <QApplication>
@@ -419,13 +420,7 @@ TEST(UserSheetEdit, DraggingMovesAndResizesTheCurrentLabelWithinThePaper)
 // has the focus, over what the field held.
 void commitFullWidth(QLineEdit *edit, const QString &text)
 {
-    QTest::mouseClick(edit, Qt::LeftButton);
-    QWidget *focus = QApplication::focusWidget();
-    ASSERT_EQ(focus, edit);
-    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(focus, &commit);
+    CommitInto(edit, text);
 }
 
 TEST(UserSheetEdit, FullWidthDigitsFromTheInputMethodAreTheNumbersTyped)

@@ -3,9 +3,12 @@
 // display: printing verbs that could show message boxes, and clipboards
 // shared between processes.
 
+#include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 
 // Points a program's environment at an X server. What the X libraries keep
 // till the end is not a test's business, and the keyboard library of X
@@ -57,3 +60,32 @@ struct PrivateDisplay {
     }
 };
 
+
+// Runs xdotool in env; true when it succeeded, with what it printed in out
+// and its complaint in error. A window can go while xdotool looks at it (the
+// program's windows come and go as it asks): a command without keys is run
+// again then. Keys are never sent twice.
+inline bool RunXDoTool(const QProcessEnvironment &env, const QStringList &args, QString *out = nullptr,
+                       QByteArray *error = nullptr)
+{
+    const bool keys = args.contains("key");
+    for (int attempt = 0;; ++attempt) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start("xdotool", args);
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            return false;
+        }
+        const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        const QByteArray complaint = p.readAllStandardError();
+        if (out)
+            *out = QString::fromLatin1(p.readAllStandardOutput());
+        if (!ok && !keys && complaint.contains("BadWindow") && attempt < 20)
+            continue;
+        if (error)
+            *error = complaint;
+        return ok;
+    }
+}

@@ -23,6 +23,7 @@
 #include "view/VeskView.h"
 #include "wizard/WizPages.h"
 #include "wizard/WizSheet.h"
+#include "support/InputMethod.h"
 #include "support/Sjis.h"
 
 #include <QButtonGroup>
@@ -83,6 +84,19 @@ struct WizardFixture : ::testing::Test {
         app.reset();
     }
     template <class T> static T *PageOf(CWizSheet &sheet, int id) { return static_cast<T *>(sheet.Page(id)); }
+
+    // The calendar wizard on A4 up to its calendar page, the first design
+    // chosen.
+    void ToCalendarPage(CWizSheet &sheet)
+    {
+        ChoosePaper(sheet, "定形", "定形：A4", 0);
+        for (int step = 0; step < 4 && sheet.CurrentPage()->Id() != wiz::kPageCalendar; ++step) {
+            if (sheet.CurrentPage()->Id() == wiz::kPageDesign)
+                PageOf<CWizDesign>(sheet, wiz::kPageDesign)->ClickThumbnail(0, false);
+            sheet.PressNext();
+        }
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageCalendar) << messages.lastText().toStdString();
+    }
 
     // The paper page on a maker's model, with the layout choice given.
     static void ChoosePaper(CWizSheet &sheet, const char *maker, const char *model, int layout)
@@ -627,13 +641,7 @@ TEST_F(WizardFixture, TheCalendarPageTakesEveryYearWhoseHolidaysAreKnown)
     CWizSheet sheet(*app, wiz::kCalendar, app->MainFrame());
     sheet.OnInitDialog();
     sheet.show();
-    ChoosePaper(sheet, "定形", "定形：A4", 0);
-    for (int step = 0; step < 4 && sheet.CurrentPage()->Id() != wiz::kPageCalendar; ++step) {
-        if (sheet.CurrentPage()->Id() == wiz::kPageDesign)
-            PageOf<CWizDesign>(sheet, wiz::kPageDesign)->ClickThumbnail(0, false);
-        sheet.PressNext();
-    }
-    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageCalendar) << messages.lastText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(ToCalendarPage(sheet));
     auto *page = PageOf<CWizCalendar>(sheet, wiz::kPageCalendar);
     page->m_year->setValue(2151);
     sheet.PressNext();
@@ -649,28 +657,15 @@ TEST_F(WizardFixture, FullWidthDigitsFromTheInputMethodSetTheCalendarsYearAndMon
     CWizSheet sheet(*app, wiz::kCalendar, app->MainFrame());
     sheet.OnInitDialog();
     sheet.show();
-    ChoosePaper(sheet, "定形", "定形：A4", 0);
-    for (int step = 0; step < 4 && sheet.CurrentPage()->Id() != wiz::kPageCalendar; ++step) {
-        if (sheet.CurrentPage()->Id() == wiz::kPageDesign)
-            PageOf<CWizDesign>(sheet, wiz::kPageDesign)->ClickThumbnail(0, false);
-        sheet.PressNext();
-    }
-    ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageCalendar) << messages.lastText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(ToCalendarPage(sheet));
     auto *page = PageOf<CWizCalendar>(sheet, wiz::kPageCalendar);
     QApplication::setActiveWindow(&sheet);
     // A click into each field, everything selected, the number committed
     // full width as the input method gives it.
     const std::pair<QSpinBox *, QString> typed[] = {{page->m_year, QStringLiteral("２０２７")},
                                                     {page->m_month, QStringLiteral("１１")}};
-    for (const auto &[box, text] : typed) {
-        QTest::mouseClick(box, Qt::LeftButton);
-        QWidget *focus = QApplication::focusWidget();
-        ASSERT_EQ(focus, box);
-        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        QApplication::sendEvent(focus, &commit);
-    }
+    for (const auto &[box, text] : typed)
+        ASSERT_NO_FATAL_FAILURE(CommitInto(box, text));
     EXPECT_EQ(page->m_year->value(), 2027);
     EXPECT_EQ(page->m_month->value(), 11);
     sheet.PressNext();
@@ -748,13 +743,7 @@ constexpr double Pt(double points)
 // selected, and the text committed by the input method.
 void TypeInto(QLineEdit *edit, const QString &text)
 {
-    QTest::mouseClick(edit, Qt::LeftButton);
-    QWidget *focus = QApplication::focusWidget();
-    ASSERT_EQ(focus, edit);
-    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(focus, &commit);
+    ASSERT_NO_FATAL_FAILURE(CommitInto(edit, text));
     EXPECT_EQ(edit->text(), text);
 }
 
