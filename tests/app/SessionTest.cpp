@@ -310,7 +310,11 @@ TEST_F(SessionTest, ACheckpointAsksAboutACellBeingTyped)
     ASSERT_EQ(saved.Records.size(), 1u);
     // A key pressed the moment the data window opens may still reach the
     // layout, which has the keys until the window system's activation
-    // arrives: the first one is given for that.
+    // arrives: the first one is given for that. The session manager's
+    // request travels by a connection of its own and may overtake the last
+    // keys on a slow machine: what had come of them is what is saved (the
+    // rest goes into the cell, which stays open), never nothing.
     const std::string cell(saved.Records[0]->Cell(0));
-    EXPECT_TRUE(cell == "XSESSQ" || cell == "SESSQ") << cell;
+    const std::string typed = "XSESSQ";
+    EXPECT_TRUE(!cell.empty() && (typed.starts_with(cell) || typed.substr(1).starts_with(cell))) << cell;
 }

@@ -231,6 +231,12 @@ TEST_F(Scenario, AFileCutShortNeverReplacesWhatTheUserKeeps)
         Doc()->SetModifiedFlag(false);
         Doc()->UpdateAllViews(nullptr);
     };
+    // The label emptied behind the object list's back, as the idle update
+    // then shows it (the list must not keep the parts that went).
+    auto clearLabel = [&] {
+        Page().RemoveAll();
+        Frame().OnIdleUpdateCmdUI();
+    };
     auto drawRectangle = [&](double x0, double y0, double x1, double y1) {
         ASSERT_TRUE(Command(CVeskView::kRectangleCommand));
         Drag(x0, y0, x1, y1);
@@ -252,14 +258,14 @@ TEST_F(Scenario, AFileCutShortNeverReplacesWhatTheUserKeeps)
     paths.push_back({
         "ファイルを開く → レイアウトファイル",
         [&] {
-            Page().RemoveAll();
+            clearLabel();
             drawRectangle(-300, -200, -100, -50);
             drawRectangle(0, 0, 200, 120);
             Doc()->HeaderText = "theirs";
             wholeLayout = tmp.filePath("picked/theirs.vlf");
             fileAnswers = {wholeLayout};
             Menu(33037); // レイアウトファイル保存
-            Page().RemoveAll();
+            clearLabel();
             drawRectangle(-100, -100, 100, 100);
             Doc()->HeaderText = "mine";
             saveMine();
@@ -316,13 +322,13 @@ TEST_F(Scenario, AFileCutShortNeverReplacesWhatTheUserKeeps)
     paths.push_back({
         "部品呼び出し",
         [&] {
-            Page().RemoveAll();
+            clearLabel();
             drawRectangle(-300, -200, -100, -50);
             drawRectangle(0, 0, 200, 120);
             Command(ui::ID_EDIT_SELECT_ALL);
             const QString whole = tmp.filePath("picked/theirs.pfb");
             EXPECT_TRUE(View()->SaveParts(whole));
-            Page().RemoveAll();
+            clearLabel();
             drawRectangle(-100, -100, 100, 100);
             saveMine();
             return whole;
