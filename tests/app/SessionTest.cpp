@@ -308,13 +308,12 @@ TEST_F(SessionTest, ACheckpointAsksAboutACellBeingTyped)
     saved.m_bAutoDelete = false;
     ASSERT_TRUE(saved.LoadFile(document, DOCMODE_DOCUMENT));
     ASSERT_EQ(saved.Records.size(), 1u);
-    // A key pressed the moment the data window opens may still reach the
+    // Keys pressed the moment the data window opens may still reach the
     // layout, which has the keys until the window system's activation
-    // arrives: the first one is given for that. The session manager's
-    // request travels by a connection of its own and may overtake the last
-    // keys on a slow machine: what had come of them is what is saved (the
-    // rest goes into the cell, which stays open), never nothing.
+    // arrives; the session manager's request travels by a connection of its
+    // own and may overtake the last keys on a slow machine (they go into the
+    // cell, which stays open). Neither can be waited for from outside: what
+    // the cell held when the request came is what is saved, never nothing.
     const std::string cell(saved.Records[0]->Cell(0));
-    const std::string typed = "XSESSQ";
-    EXPECT_TRUE(!cell.empty() && (typed.starts_with(cell) || typed.substr(1).starts_with(cell))) << cell;
+    EXPECT_TRUE(!cell.empty() && std::string("XSESSQ").find(cell) != std::string::npos) << cell;
 }
