@@ -274,24 +274,27 @@ bool CVeskDoc::HasUnprintedBackground() const
     return false;
 }
 
+namespace {
+// Whether a label holds a part of a design.
+bool HoldsDesignParts(const CLbPage &page)
+{
+    const auto &parts = page.GetParts();
+    return std::any_of(parts.begin(), parts.end(), [](CLbParts *part) { return !part->IsTextWithoutCharacters(); });
+}
+} // namespace
+
 bool CVeskDoc::HasAnyParts() const
 {
     for (const auto *list : {&FrontPages, &BackPages})
         for (const auto &p : *list)
-            for (CLbParts *part : p->GetParts())
-                if (!(part->IsText() && part->IsEmpty()))
-                    return true;
+            if (HoldsDesignParts(*p))
+                return true;
     return false;
 }
 
 bool CVeskDoc::HoldsDesign(const CLbPage &page)
 {
-    if (page.GetBackground())
-        return true;
-    for (CLbParts *part : page.GetParts())
-        if (!(part->IsText() && part->IsEmpty()))
-            return true;
-    return false;
+    return page.GetBackground() || HoldsDesignParts(page);
 }
 
 std::shared_ptr<MERGERECORD> CVeskDoc::NewDataRecord(bool fill) const
@@ -333,7 +336,7 @@ void CVeskDoc::CopyLabelPage(CLbPage *target, const CLbPage *source)
     // to another label.
     const auto &parts = source->GetParts();
     for (auto it = parts.rbegin(); it != parts.rend(); ++it)
-        if (CLbParts *copy = ((*it)->IsText() && (*it)->IsEmpty()) ? nullptr : (*it)->Clone())
+        if (CLbParts *copy = (*it)->IsTextWithoutCharacters() ? nullptr : (*it)->Clone())
             if (!target->AddPart(copy))
                 delete copy;
     SetModifiedFlag();

@@ -212,13 +212,20 @@ CVeskDoc::FileStamp CVeskDoc::StampOfFile(const QString &path)
     return stamp;
 }
 
+namespace {
+// Only a plain file can be a lock: reading a named pipe or a device at the
+// lock's name would wait for ever, and a folder cannot be one. The document
+// is then used without a lock, as where none can be made.
+bool NoLockCanStandAt(const QString &lockName)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(lockName).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+} // namespace
+
 bool CVeskDoc::TakeLock(const QString &lockName)
 {
-    // Only a plain file there can be a lock: reading a named pipe or a
-    // device would wait for ever, and a folder cannot be one. The document
-    // is then used without a lock, as where none can be made.
-    struct stat st;
-    if (::lstat(QFile::encodeName(lockName).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+    if (NoLockCanStandAt(lockName))
         return false;
     auto lock = std::make_unique<QLockFile>(lockName);
     // Only a lock whose program is gone is stale, however old it is.
@@ -246,8 +253,7 @@ void CVeskDoc::LockFile()
     m_pLockRetry.reset();
     if (path.isEmpty() || !info.isAbsolute())
         return;
-    struct stat st;
-    if (::lstat(QFile::encodeName(lockName).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+    if (NoLockCanStandAt(lockName))
         return;
     if (TakeLock(lockName))
         return;

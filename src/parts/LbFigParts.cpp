@@ -668,15 +668,9 @@ void CLbFigParts::Invalidate(CLbEventDefine *host, int erase)
     if (m_look.shadowKind == 0)
         return;
     const CRectD r = UnturnedRect();
-    CRectD box = SoftShadowExtent(
-        ShadowRenderExtent(m_look.shadowX * 0.01 * r.Width(), m_look.shadowY * 0.01 * r.Height()),
-        std::max(ShadowBlurPasses(), 0));
-    host->LPtoDPRect(box);
-    IntRect dev = box.ToCRect();
-    dev.NormalizeRect();
-    // The shadow's offset is rounded on the device grid.
-    dev.InflateRect(2, 2);
-    host->m_pWindow->InvalidateRect(&dev, true);
+    InvalidateLayoutBox(host, SoftShadowExtent(ShadowRenderExtent(m_look.shadowX * 0.01 * r.Width(),
+                                                                  m_look.shadowY * 0.01 * r.Height()),
+                                               std::max(ShadowBlurPasses(), 0)));
 }
 
 void CLbFigParts::DrawCachedPrePass(Dc *dc, DRAWOPTIONS *options)

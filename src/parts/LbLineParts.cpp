@@ -350,13 +350,8 @@ void CLbLineParts::Invalidate(CLbEventDefine *host, int erase)
         return;
     CPointD a, b;
     ShadowSegment(a, b);
-    CRectD box = SoftShadowExtent(ShadowRenderExtent(a, b), std::max((m_look.shadowVignette + m_blockEffect.nBlur) / 4, 0));
-    host->LPtoDPRect(box);
-    IntRect dev = box.ToCRect();
-    dev.NormalizeRect();
-    // The render's sides are rounded on the device grid.
-    dev.InflateRect(2, 2);
-    host->m_pWindow->InvalidateRect(&dev, true);
+    InvalidateLayoutBox(host, SoftShadowExtent(ShadowRenderExtent(a, b),
+                                               std::max((m_look.shadowVignette + m_blockEffect.nBlur) / 4, 0)));
 }
 
 void CLbLineParts::DrawCachedPrePass(Dc *dc, DRAWOPTIONS *options)

@@ -288,7 +288,7 @@ void CLbPage::Serialize(Archive &ar)
         // on) is not written: reading would drop it anyway.
         std::list<CLbParts *> kept;
         for (CLbParts *p : m_parts)
-            if (!(p->IsText() && p->IsEmpty()))
+            if (!p->IsTextWithoutCharacters())
                 kept.push_back(p);
         WritePartList(ar, kept);
         ar << uint32_t(m_pBackGround ? 1 : 0);

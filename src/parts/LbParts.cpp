@@ -489,6 +489,17 @@ void CLbParts::InvalidateOutline(CLbEventDefine *host)
     host->m_pWindow->InvalidateRegion(Region::FromPolygon(pts, 4, WINDING), true);
 }
 
+void CLbParts::InvalidateLayoutBox(CLbEventDefine *host, CRectD box)
+{
+    if (!host || !host->m_pWindow)
+        return;
+    host->LPtoDPRect(box);
+    IntRect dev = box.ToCRect();
+    dev.NormalizeRect();
+    dev.InflateRect(2, 2);
+    host->m_pWindow->InvalidateRect(&dev, true);
+}
+
 std::unique_ptr<CPointD[]> CLbParts::GetSelectionPolygon(CLbEventDefine *host, int &count, int follow)
 {
     auto pts = std::make_unique<CPointD[]>(5);

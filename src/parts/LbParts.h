@@ -103,6 +103,10 @@ public:
     virtual bool IsPlacingArc(CLbEventDefine *host);
     virtual bool IsText();
     virtual bool IsEmpty();
+    // A text without a character: its typing ended so (it goes once its
+    // command returns) or is still going on. No file, copied label or
+    // paper change carries one, and it is no design of a label.
+    bool IsTextWithoutCharacters() { return IsText() && IsEmpty(); }
     virtual bool CanFitToContent();
     virtual bool SelectsOnCreate();
     virtual bool IsRoundRect();
@@ -227,6 +231,10 @@ protected:
     // Invalidation by the outline polygon grown by 1.5 handle sizes, shared
     // by kinds whose drawing reaches beyond their points.
     void InvalidateOutline(CLbEventDefine *host);
+    // Invalidation of a box in layout units (a softened shadow's reach),
+    // two device pixels wider on every side for its sides rounded on the
+    // device grid.
+    static void InvalidateLayoutBox(CLbEventDefine *host, CRectD box);
 
     uint32_t m_nPoints = 0;
     std::unique_ptr<CPointD[]> m_pPoints;

@@ -5,7 +5,6 @@
 #include "parts/PrintGamma.h"
 #include "parts/StockParamVectorParts.h"
 #include "platform/Archive.h"
-#include "parts/HostWindow.h"
 #include "parts/PartGeometry.h"
 #include "platform/Dc.h"
 
@@ -195,12 +194,7 @@ void CLbPointShapeParts::Invalidate(CLbEventDefine *host, int)
         return;
     CPointD c[4];
     GetOutlinePolygon(c, 5.0);
-    CRectD box = SoftShadowExtent(BoxOf(4, c), ShadowBlurPasses());
-    host->LPtoDPRect(box);
-    IntRect dev = box.ToCRect();
-    dev.NormalizeRect();
-    dev.InflateRect(2, 2);
-    host->m_pWindow->InvalidateRect(&dev, true);
+    InvalidateLayoutBox(host, SoftShadowExtent(BoxOf(4, c), ShadowBlurPasses()));
 }
 
 bool CLbPointShapeParts::SoftShadow() const

@@ -181,6 +181,12 @@ public:
     int OnEditDelete(CTextEditWindow *window);
     // The selection as clipboard text: line feeds become CR LF.
     std::string SelectionClipboardText() const;
+    // Whether a selection holds characters (a click leaves an empty one at
+    // the caret).
+    bool HasSelectedText() const
+    {
+        return m_bSelection && (m_nAnchorLine != m_nActiveLine || m_nAnchorCol != m_nActiveCol);
+    }
     int CopySelectionToClipboard();
     int CutSelection(CTextEditWindow *window);
     // Paste of clipboard bytes (as they were read): cleaned, then inserted.

@@ -881,10 +881,11 @@ int CLbTextParts::CopySelectionToClipboard()
 {
     // A click leaves an empty selection behind it: copying that would
     // throw away what the clipboard holds for nothing.
-    if (!m_bSelection || SelectionClipboardText().empty())
+    const std::string text = SelectionClipboardText();
+    if (text.empty())
         return 0;
     if (QClipboard *clip = QGuiApplication::clipboard())
-        clip->setText(codepage::toUnicode(SelectionClipboardText()));
+        clip->setText(codepage::toUnicode(text));
     return 0;
 }
 

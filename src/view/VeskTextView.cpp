@@ -349,10 +349,8 @@ void CVeskTextView::keyPressEvent(QKeyEvent *event)
     // Esc first drops a selection of the text; without one it is the
     // view's Esc, which ends the editing. A click leaves an empty selection
     // at the caret, which is none to drop.
-    const CLbTextParts *part = Part();
-    const bool selected = part && part->m_bSelection &&
-                          (part->m_nAnchorLine != part->m_nActiveLine || part->m_nAnchorCol != part->m_nActiveCol);
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !selected) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        !(Part() && Part()->HasSelectedText())) {
         if (CVeskView *view = m_pView)
             QMetaObject::invokeMethod(view, [view] { view->OnEscape(); }, Qt::QueuedConnection);
         return;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -207,13 +208,19 @@ TEST_F(ClickPlacement, PartsOfTheirOwnSizeClickedNearTheCornerStayOnTheLabel)
                 return;
             if (auto *art = dynamic_cast<CArtTextSheet *>(sheet))
                 art->m_textPage.TextEdit()->setText(QStringLiteral("ラベル"));
-            if (auto *bar = dynamic_cast<CBarcodePage *>(sheet->GetPage(0))) {
-                bar->m_editCode->setText(QStringLiteral("490123456789"));
-                bar->OnCodeEdited();
-            }
+            // The code typed into its field as a user types it: a click into
+            // it, then the keys to the widget that has them (the sheet the
+            // window in front, as the window manager makes it).
+            QApplication::setActiveWindow(sheet);
+            auto typeInto = [](QWidget *field, const QString &keys) {
+                QTest::mouseClick(field, Qt::LeftButton);
+                QTest::keyClicks(QApplication::focusWidget(), keys);
+            };
+            if (auto *bar = dynamic_cast<CBarcodePage *>(sheet->GetPage(0)))
+                typeInto(bar->m_editCode, QStringLiteral("490123456789"));
             if (auto *qr = dynamic_cast<CBarcodeQRpage *>(sheet->GetPage(0))) {
-                qr->OnKindButton(CQRCodeData::kText);
-                qr->m_editText->setPlainText(QStringLiteral("vesk"));
+                QTest::mouseClick(qr->m_buttonKind[CQRCodeData::kText], Qt::LeftButton);
+                typeInto(qr->m_editText->viewport(), QStringLiteral("vesk"));
             }
             confirmed = sheet->PressOK();
             if (!confirmed)

@@ -41,8 +41,8 @@ TEST_F(UndoSteps, ASizeTypedIntoTheFontBarWithEnterIsOneStep)
     // A click into the size box; the keys go where the focus is. 20 is one
     // of the box's sizes.
     QComboBox *box = Frame().m_wndFontBar.m_size;
-    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
-    box->setFocus(Qt::MouseFocusReason);
+    QWidget *under = box->childAt(box->rect().center());
+    QTest::mouseClick(under ? under : box, Qt::LeftButton);
     Idle();
     QWidget *focus = QApplication::focusWidget();
     ASSERT_TRUE(focus == box || box->isAncestorOf(focus));
