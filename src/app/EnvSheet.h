@@ -108,4 +108,10 @@ public:
     CEnvDispPage *m_disp;
     CEnvImagePage *m_image;
     CEnvEtcPage *m_etc;
+    // Run on OK once the pages gave their values: false (the settings could
+    // not be written; it tells the user) keeps the sheet open.
+    std::function<bool()> m_store;
+
+protected:
+    bool OnPagesApplied() override { return !m_store || m_store(); }
 };

@@ -77,10 +77,27 @@ void CMainFrame::OnEnvironmentSettings()
     sheet.SetPalette(&m_app.Palette());
     sheet.m_settings.Load(m_app.GetProfile());
     sheet.m_etc->browse = [this](const QString &title, QString &folder) { return m_app.BrowseForFolder(title, folder); };
+    // The settings are written before the sheet closes: when the file
+    // cannot be written the sheet stays with what was chosen, and Cancel
+    // then leaves the settings as they were.
+    Profile &profile = m_app.GetProfile();
+    const EnvSettings before = sheet.m_settings;
+    bool tried = false;
+    sheet.m_store = [&] {
+        tried = true;
+        sheet.m_settings.Save(profile);
+        if (profile.sync())
+            return true;
+        messageBox(QStringLiteral("設定を保存できませんでした。\n%1").arg(QDir::toNativeSeparators(profile.path())),
+                   MB_OK | MB_ICONEXCLAMATION, &sheet);
+        return false;
+    };
     const int result = runEnvSheet ? runEnvSheet(sheet) : sheet.DoModal();
-    if (result != IDOK)
+    if (result != IDOK) {
+        if (tried)
+            before.Save(profile);
         return;
-    sheet.m_settings.Save(m_app.GetProfile());
+    }
     m_app.m_strDefaultFolder = sheet.m_settings.defaultFolder;
     // The views of the active document take the new settings now; what is
     // read only at start-up waits for the next one.

@@ -143,9 +143,12 @@ CVeskPrintApp::CVeskPrintApp(Profile &profile, CommandLineInfo cmdInfo)
     // Every kind opens at least its position page; the property-page
     // libraries put their own sheets in place of these.
     RegisterPositionOnlySheets(m_partSheets);
-    // "パレットの設定(&P)...": what is changed stays, whichever button closes it.
+    // "パレットの設定(&P)...": what is changed stays, whichever button closes it,
+    // and is written before it closes: a palette file that cannot be written
+    // leaves the dialog open with the colours.
     OnCommand(ID_PALETTE_SETTINGS, [this](unsigned) {
         CPaletteConfigDlg dialog(m_palette, m_folders.userData, DialogParent());
+        dialog.beforeClose = [this] { return SavePalette(); };
         dialog.DoModal();
     });
     OnCommand(ID_FILE_NEW_A4, [this](unsigned) { OnFileNewA4(); });

@@ -463,6 +463,10 @@ void ViewerSheet::SaveState()
 
 void ViewerSheet::done(int result)
 {
+    // The favourites are written before the sheet closes: when that fails
+    // (a full disk) the sheet stays with them, to be saved again.
+    if (!m_favorites.SaveIfChanged(FavoritesFilePath(m_folders.data), this))
+        return;
     if (m_folder)
         m_folder->CancelRefresh();
     if (m_bInitialized)

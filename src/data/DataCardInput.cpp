@@ -93,11 +93,15 @@ void CDataView::OnSwitchDataKind()
         if (messageBox(QStringLiteral("宛名ﾃﾞｰﾀから汎用ﾃﾞｰﾀに変更します。\nよろしいですか？"), MB_YESNO | MB_ICONQUESTION,
                        this) != IDYES)
             return;
+        // The kind is part of the document: the switch is saved with it and
+        // taken back by one undo.
+        PushUndo();
         doc->AddressData = 0;
     } else {
         if (messageBox(QStringLiteral("汎用ﾃﾞｰﾀから宛名ﾃﾞｰﾀに変更します。\nよろしいですか？"), MB_YESNO | MB_ICONQUESTION,
                        this) != IDYES)
             return;
+        PushUndo();
         doc->AddressData = 1;
         CAtenaItemDlg items(*doc, this);
         PrefillAddressItems(items, *doc);
@@ -107,6 +111,7 @@ void CDataView::OnSwitchDataKind()
     }
     RefreshTitle(*doc);
     UpdateViews(*doc);
+    doc->SetModifiedFlag(true);
 }
 
 void CDataView::OnAddressItems()

@@ -55,6 +55,19 @@ void ForEachPage(CVeskDoc &doc, const std::function<void(CLbPage &)> &f)
                 f(*page);
 }
 
+// The columns of every merge frame of both sides, in one order.
+std::vector<int32_t> FrameColumnsOf(CVeskDoc &doc)
+{
+    std::vector<int32_t> columns;
+    ForEachPage(doc, [&columns](CLbPage &page) {
+        ForEachFrameColumn(page.GetParts(), [&columns](int32_t b) {
+            columns.push_back(b);
+            return b;
+        });
+    });
+    return columns;
+}
+
 } // namespace
 
 int CDataView::RunDialog(ui::Dialog &dlg)
@@ -66,6 +79,20 @@ int CDataView::RunDialog(ui::Dialog &dlg)
 
 // Both kinds of merge frame follow their column: a merge QR code too, whose
 // slots would otherwise show the column that moved into their place.
+void CDataView::RenumberFrames(const std::function<int32_t(int32_t)> &to)
+{
+    if (CVeskDoc *doc = GetDocument())
+        ForEachPage(*doc, [&to](CLbPage &page) { ForEachFrameColumn(page.GetParts(), to); });
+}
+
+void CDataView::ForgetLayoutSteps()
+{
+    if (CVeskDoc *doc = GetDocument())
+        for (ui::View *view : doc->GetViews())
+            if (auto *design = dynamic_cast<CVeskView *>(view))
+                design->Host.ClearUndoHistory();
+}
+
 void CDataView::DecrementFrameColumns(const std::list<CLbParts *> &parts, int column)
 {
     ForEachFrameColumn(parts, [column](int32_t b) { return b > column ? b - 1 : b; });
@@ -184,9 +211,12 @@ void CDataView::OnInsertColumn()
         messageBox(QStringLiteral("最後の列には列を挿入できません。"), MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
+    // One step of the data window's undo knows both the records and the
+    // frames: the column names tell its undo where the frames go back to.
     PushUndo();
-    if (CVeskView *design = GetDesignView())
-        design->Host.ClearUndoHistory();
+    ForgetLayoutSteps();
+    std::move_backward(m_columnIds.begin() + c, m_columnIds.end() - 1, m_columnIds.end());
+    m_columnIds[size_t(c)] = m_nextColumnId++;
     for (auto &rec : doc->Records) {
         std::vector<std::string> cells = rec->Cells();
         cells.resize(merge::kColumns);
@@ -212,19 +242,19 @@ void CDataView::OnDeleteColumn()
     if (m_sel.columns.empty()) {
         if (messageBox(QStringLiteral("現在の列を削除します。よろしいですか？"), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
             return;
-        PushUndo();
         columns = {m_sel.column};
     } else {
         if (messageBox(QStringLiteral("選択されている列を削除します。よろしいですか？"), MB_YESNO | MB_ICONQUESTION,
                        this) != IDYES)
             return;
-        PushUndo();
-        if (CVeskView *design = GetDesignView())
-            design->Host.ClearUndoHistory();
         columns = m_sel.columns;
         std::sort(columns.begin(), columns.end());
         columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
     }
+    // The frames move with the columns whether one column goes or several:
+    // the layout's steps, which hold the old numbers, go in both cases.
+    PushUndo();
+    ForgetLayoutSteps();
     bool changed = false;
     doc->ColumnTitles.resize(merge::kColumns);
     for (auto it = columns.rbegin(); it != columns.rend(); ++it) {
@@ -249,7 +279,12 @@ void CDataView::OnDeleteColumn()
         titles.back().clear();
         std::move(types.begin() + c + 1, types.end(), types.begin() + c);
         types.back() = 0;
+        std::move(m_columnIds.begin() + c + 1, m_columnIds.end(), m_columnIds.begin() + c);
+        m_columnIds.back() = m_nextColumnId++;
+        const auto before = FrameColumnsOf(*doc);
         ForEachPage(*doc, [c](CLbPage &page) { DecrementFrameColumns(page.GetParts(), c); });
+        // A frame that moved changed the layout even where no cell did.
+        changed = changed || FrameColumnsOf(*doc) != before;
     }
     m_sel.Clear();
     if (changed)

@@ -15,12 +15,14 @@ bool StillSame(const MERGERECORD &frozen, const MERGERECORD &live)
 }
 } // namespace
 
-void SnapshotHistory::Push(const CVeskDocData &doc)
+void SnapshotHistory::Push(const CVeskDocData &doc, const ColumnIds &ids)
 {
     auto snap = std::make_shared<TableSnapshot>();
     snap->types = doc.ColumnTypes;
     snap->titles = doc.ColumnTitles;
     snap->state = doc.Extracting;
+    snap->addressData = doc.AddressData;
+    snap->columnIds = ids;
     const auto &live = doc.TableRecords();
     std::unordered_set<const MERGERECORD *> shown;
     if (doc.IsExtracting())
@@ -90,6 +92,7 @@ void SnapshotHistory::Restore(size_t i, CVeskDocData &doc)
     doc.ColumnTitles = snap.titles;
     doc.ColumnTitles.resize(merge::kColumns);
     doc.Extracting = snap.state;
+    doc.AddressData = snap.addressData;
     if (extracting) {
         doc.Records = std::move(shown);
         doc.AllRecords = std::move(all);

@@ -18,10 +18,17 @@
 
 struct CVeskDocData;
 
+// A name for each column that stays with the column's cells when a column
+// is inserted or deleted before it: two snapshots tell by it where a column
+// of one stands in the other, and so where a merge frame's column goes.
+using ColumnIds = std::array<uint32_t, merge::kColumns>;
+
 struct TableSnapshot {
     std::array<uint32_t, merge::kColumns> types{};
     std::vector<std::string> titles;
     uint16_t state = 0; // the document's data-state word (bit 0: extracting)
+    int32_t addressData = 0; // address data (1) or generic data (0)
+    ColumnIds columnIds{};
     // The whole table: the all-records list while extracting, else the
     // shown list. Never changed once taken.
     std::vector<std::shared_ptr<const MERGERECORD>> records;
@@ -34,13 +41,15 @@ class SnapshotHistory
 public:
     size_t Size() const { return m_entries.size(); }
     bool Empty() const { return m_entries.empty(); }
-    // Takes a snapshot of the document's table and appends it.
-    void Push(const CVeskDocData &doc);
+    // Takes a snapshot of the document's table, whose columns bear the
+    // names ids, and appends it.
+    void Push(const CVeskDocData &doc, const ColumnIds &ids = {});
     void DropOldest();
     void Clear();
     // Puts snapshot i in place of the document's table; the document gets
     // records of its own to edit.
     void Restore(size_t i, CVeskDocData &doc);
+    const TableSnapshot &At(size_t i) const { return *m_entries.at(i); }
     // The snapshots, oldest first (tests compare them).
     const std::vector<std::shared_ptr<const TableSnapshot>> &All() const { return m_entries; }
     // Bytes the history holds, each shared record counted once.

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 constexpr double kZooms[] = {25, 50, 75, 100, 150, 200, 300, 400};
@@ -68,6 +69,7 @@ CDataView::CDataView()
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, true);
     setMouseTracking(true);
+    std::iota(m_columnIds.begin(), m_columnIds.end(), 0u);
     Profile &profile = Profile::app();
     for (int i = 0; i < kColours; ++i)
         m_colours[size_t(i)] = uint32_t(profile.GetProfileInt("DataWindow", kColourKeys[i].key, int(kColourKeys[i].value)));
@@ -1181,7 +1183,7 @@ void CDataView::PushUndo()
     if (!doc)
         return;
     try {
-        m_undo.Push(*doc);
+        m_undo.Push(*doc, m_columnIds);
     } catch (const std::bad_alloc &) {
         return; // the history stays as it was
     }
@@ -1219,6 +1221,21 @@ void CDataView::Restore(size_t index)
         return;
     m_sel.Clear();
     const uint16_t before = doc->Extracting;
+    const ColumnIds &ids = m_undo.At(index).columnIds;
+    if (ids != m_columnIds) {
+        // Columns were inserted or deleted between the two states: the
+        // merge frames go with their columns, wherever those stand in the
+        // state restored. A column that state does not have (one inserted
+        // since) leaves its frames where they are.
+        std::array<int32_t, merge::kColumns> to{};
+        for (size_t b = 0; b < to.size(); ++b) {
+            const auto at = std::find(ids.begin(), ids.end(), m_columnIds[b]);
+            to[b] = at == ids.end() ? int32_t(b) : int32_t(at - ids.begin());
+        }
+        RenumberFrames([&to](int32_t b) { return b >= 0 && b < merge::kColumns ? to[size_t(b)] : b; });
+        ForgetLayoutSteps();
+        m_columnIds = ids;
+    }
     m_undo.Restore(index, *doc);
     doc->SetModifiedFlag(true);
     doc->UpdateAllViews(nullptr, 0, reinterpret_cast<void *>(intptr_t(-1)));

@@ -115,7 +115,7 @@ public:
 
     // Undo history of table snapshots.
     void PushUndo() override;
-    void ClearUndo() override;
+    void ClearUndo();
     void OnEditUndo();
     void OnEditRedo();
     bool CanUndo() const;
@@ -294,6 +294,12 @@ private:
     void ScrollIntoView(int row, int column);
     void Restore(size_t index);
     void AfterRestore(uint16_t stateBefore);
+    // Columns inserted or deleted: every merge frame of both sides takes
+    // column to(b) for its column b.
+    void RenumberFrames(const std::function<int32_t(int32_t)> &to);
+    // The layout's undo steps hold the frames' old column numbers: after the
+    // columns moved they would put frames back on the wrong column.
+    void ForgetLayoutSteps();
     void UpdateScrollBars();
     void ClampCurrentRow();
     int Zoomed(int v) const { return int(v * m_dZoomFactor); }
@@ -357,6 +363,9 @@ private:
     int m_nUndoDepth = 4;
     bool m_bPageLines = true;
     SnapshotHistory m_undo;
+    // The names of the columns as they stand; a new column gets a new name.
+    ColumnIds m_columnIds{};
+    uint32_t m_nextColumnId = merge::kColumns;
     int m_nUndoPos = -1;
     bool m_bUndone = false;
 

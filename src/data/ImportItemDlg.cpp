@@ -178,12 +178,14 @@ bool CImportItemDlg::OnInitDialog()
     m_arrColumnText.clear();
     m_pairedColumns.clear();
 
-    // A file that cannot be read leaves the dialog empty: import-all still
-    // works (and the import then says why it failed).
-    datafile::DataText text;
-    QString error;
-    if (datafile::ReadDataFile(m_choice.path, text, error))
-        m_lines = std::move(text.records);
+    // The import reads the file before the dialog and hands it over; on
+    // its own, a file that cannot be read leaves the dialog empty.
+    if (!m_choice.text) {
+        datafile::DataText text;
+        QString error;
+        if (datafile::ReadDataFile(m_choice.path, text, error))
+            m_lines = std::move(text.records);
+    }
     m_nLine = 0;
     ShowImportLine(0);
 
@@ -248,7 +250,7 @@ void CImportItemDlg::ShowImportLine(int line)
         m_textLine->setText(QStringLiteral("0 / 0"));
         return;
     }
-    m_fields = m_lines[size_t(line)];
+    m_fields = Lines()[size_t(line)];
     m_textLine->setText(QStringLiteral("%1 / %2").arg(line + 1).arg(LineCount()));
 }
 

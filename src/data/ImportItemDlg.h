@@ -55,7 +55,7 @@ public:
     void DoDataExchange(bool save);
 
     int ShownLine() const { return m_nLine; }
-    int LineCount() const { return int(m_lines.size()); }
+    int LineCount() const { return int(Lines().size()); }
 
     QListWidget *m_listFields;  // 1696
     QListWidget *m_listColumns; // 1698
@@ -82,7 +82,9 @@ private:
     std::vector<uint16_t> m_unpairedFields;
     // The fields of the shown line, and every line of the file.
     std::vector<std::string> m_fields;
+    // The file's records: those the import read, or the dialog's own.
     std::vector<std::vector<std::string>> m_lines;
+    const std::vector<std::vector<std::string>> &Lines() const { return m_choice.text ? m_choice.text->records : m_lines; }
     int m_nLine = 0;
     int m_nReadMode = datafile::kReplace;
     bool m_bFirstLine = false;

@@ -87,6 +87,9 @@ struct ImportChoice {
     // targetColumns[j]; empty: every field to the column of its number.
     std::vector<uint16_t> sourceColumns;
     std::vector<uint16_t> targetColumns;
+    // The file as read before the column dialog opened, which shows it
+    // (null: the dialog reads the file itself).
+    const DataText *text = nullptr;
 };
 
 struct ImportResult {

@@ -3,6 +3,7 @@
 // reading layout and generic data files, and the save question.
 #include "document/DocServices.h"
 #include "document/VeskDoc.h"
+#include "platform/File.h"
 #include "foundation/FontList.h"
 #include "parts/FontReplace.h"
 #include "parts/LbPage.h"
@@ -245,13 +246,17 @@ bool CVeskDoc::TakeLock(const QString &lockName)
 void CVeskDoc::LockFile()
 {
     const QString path = GetPathName();
-    const QFileInfo info(path);
+    // The lock stands beside the file itself, however it was reached: a
+    // copy of the program that opened it through a symbolic link finds the
+    // same lock.
+    const QFileInfo info(CanonicalPath(path));
     const QString lockName = info.absoluteDir().filePath(QStringLiteral(".%1.lock").arg(info.fileName()));
     if (m_pFileLock && m_pFileLock->fileName() == lockName)
         return;
     m_pFileLock.reset();
     m_pLockRetry.reset();
-    if (path.isEmpty() || !info.isAbsolute())
+    // A bare name (a document of an older version) has no file to lock yet.
+    if (path.isEmpty() || !QFileInfo(path).isAbsolute())
         return;
     if (NoLockCanStandAt(lockName))
         return;

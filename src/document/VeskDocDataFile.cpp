@@ -122,6 +122,21 @@ bool CVeskDoc::OnImportData()
         choice.path = converted.path;
     }
 
+    // The file is read once, before the column dialog: a file that cannot
+    // be read or decoded is told at once, not after the user paired its
+    // columns, and the dialog shows what the import then takes.
+    datafile::ImportResult result;
+    datafile::DataText text;
+    bool ok;
+    {
+        WaitCursor wait;
+        ok = datafile::ReadDataFile(choice.path, text, result.error);
+    }
+    if (!ok) {
+        messageBox(datafile::ReadFailedMessage(result.error), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    choice.text = &text;
     if (!services.RunImportDialog(*this, choice))
         return false;
     const size_t rows = std::min(choice.sourceColumns.size(), choice.targetColumns.size());
@@ -129,26 +144,14 @@ bool CVeskDoc::OnImportData()
     choice.targetColumns.resize(rows);
     ImportSourceColumns = choice.sourceColumns;
     ImportTargetColumns = choice.targetColumns;
-
-    datafile::ImportResult result;
-    datafile::DataText text;
-    bool ok;
     {
         WaitCursor wait;
-        ok = datafile::ReadDataFile(choice.path, text, result.error);
-        if (ok) {
-            // The records typed or pasted before the import, which it may
-            // replace, stay one undo away: the table as it stands is a step
-            // of the data window's history, and the import the change after
-            // it.
-            services.RecordsAboutToChange(*this);
-            EndExtraction();
-            ImportDataText(text, choice.mode, rows > 0, choice.titleRow, result);
-        }
-    }
-    if (!ok) {
-        messageBox(datafile::ReadFailedMessage(result.error), MB_OK | MB_ICONEXCLAMATION);
-        return false;
+        // The records typed or pasted before the import, which it may
+        // replace, stay one undo away: the table as it stands is a step of
+        // the data window's history, and the import the change after it.
+        services.RecordsAboutToChange(*this);
+        EndExtraction();
+        ImportDataText(text, choice.mode, rows > 0, choice.titleRow, result);
     }
     SetModifiedFlag(true);
     UpdateAllViews(nullptr);

@@ -454,7 +454,7 @@ bool CVeskDoc::OnSaveDocument(const QString &path)
     // Saving over this document's own file after another program (or
     // another copy of this one) wrote it would lose that change unseen.
     const bool ownFile =
-        !GetPathName().isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(GetPathName()).absoluteFilePath();
+        !GetPathName().isEmpty() && CanonicalPath(path) == CanonicalPath(GetPathName());
     if (ownFile && m_fileStamp.Known()) {
         const FileStamp now = StampOfFile(path);
         if (now.Known() && !(now == m_fileStamp) &&

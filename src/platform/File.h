@@ -63,6 +63,11 @@ bool IsSpecialFile(const QString &path);
 // refused it stays closed, and fileerrors::describe says why.
 bool OpenForReading(QFile &file);
 
+// The one name of a file however it is reached: symbolic links and "." and
+// ".." resolved. A file that does not exist (yet) takes its folder's name
+// with its own; without that folder, the absolute path.
+QString CanonicalPath(const QString &path);
+
 // An unbuffered file over a descriptor. Read, Write and Seek raise
 // FileException; Open reports through its result and an optional record.
 class File

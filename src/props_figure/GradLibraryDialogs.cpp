@@ -122,7 +122,14 @@ void CRegistGradDialog::OnOK()
     if (!m_lib.Save()) {
         const QString problem = m_lib.LoadProblemText();
         messageBox(problem.isEmpty() ? m_lib.SaveFailureText() : problem, MB_OK | MB_ICONEXCLAMATION, this);
-        EndDialog(IDCANCEL);
+        // A library this program will not write over never takes the entry.
+        if (!problem.isEmpty()) {
+            EndDialog(IDCANCEL);
+            return;
+        }
+        // A write that failed (a full disk): the dialog stays with the name
+        // typed, to try again; the list goes back to what the file holds.
+        m_lib.Load();
         return;
     }
     EndDialog(IDOK);
@@ -220,7 +227,10 @@ void CLoadGradDialog::OnOK()
 {
     if (m_nSel < 0)
         return;
-    SaveIfChanged();
+    // The library is written first: on a failure the dialog stays, its
+    // list as it is, to try again.
+    if (!SaveIfChanged())
+        return;
     EndDialog(IDOK);
 }
 

@@ -306,14 +306,7 @@ bool CBarcodeQRpage::OnInitDialog()
 
 void CBarcodeQRpage::LoadControls()
 {
-    const QSignalBlocker b1(m_editCell), b2(m_comboSize), b3(m_comboVersion);
-    m_editCell->setText(QString::asprintf("%.2f", m_param.m_dCellSize));
-    m_comboVersion->setCurrentIndex(std::clamp(m_param.m_nVersion - 1, 0, 9));
-    m_comboLevel->setCurrentIndex(std::clamp(m_param.m_nLevel, 0, 3));
-    m_comboSize->setCurrentIndex(std::clamp(m_param.m_nSizePreset, 0, 3));
-    m_comboQuiet->setCurrentIndex(std::clamp(m_param.m_nQuietZone - 4, 0, 6));
-    m_checkAuto->setChecked(m_param.m_bAutoAdjust != 0);
-    m_checkWhite->setChecked(m_param.m_bQuietZone != 0);
+    LoadSizeControls();
     {
         const QSignalBlocker rb(m_radioMode[0]), rb1(m_radioMode[1]), rb2(m_radioMode[2]);
         m_radioMode[size_t(std::clamp(m_data.m_nMode, 0, 2))]->setChecked(true);
@@ -322,6 +315,26 @@ void CBarcodeQRpage::LoadControls()
         if (QLineEdit *e = EditOfField(f))
             e->setText(codepage::toUnicode(m_data.m_str[size_t(f)]));
     m_editText->setPlainText(codepage::toUnicode(m_data.m_str[F::kTextBody]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void CBarcodeQRpage::LoadSizeControls()
+{
+    const QSignalBlocker b1(m_editCell), b2(m_comboSize), b3(m_comboVersion);
+    m_editCell->setText(QString::asprintf("%.2f", m_param.m_dCellSize));
+    m_comboVersion->setCurrentIndex(std::clamp(m_param.m_nVersion - 1, 0, 9));
+    m_comboLevel->setCurrentIndex(std::clamp(m_param.m_nLevel, 0, 3));
+    m_comboSize->setCurrentIndex(std::clamp(m_param.m_nSizePreset, 0, 3));
+    m_comboQuiet->setCurrentIndex(std::clamp(m_param.m_nQuietZone - 4, 0, 6));
+    m_checkAuto->setChecked(m_param.m_bAutoAdjust != 0);
+    m_checkWhite->setChecked(m_param.m_bQuietZone != 0);
+}
+
+void CBarcodeQRpage::ReadSizeControls()
+{
+    m_param.m_nLevel = std::max(m_comboLevel->currentIndex(), 0);
+    m_param.m_nQuietZone = std::max(m_comboQuiet->currentIndex(), 0) + 4;
+    m_param.m_bAutoAdjust = m_checkAuto->isChecked() ? 1 : 0;
+    m_param.m_bQuietZone = m_checkWhite->isChecked() ? 1 : 0;
 }
 
 void CBarcodeQRpage::ShowSizeLine()
@@ -388,12 +401,15 @@ void CBarcodeQRpage::SetUp(bool refill)
 
 void CBarcodeQRpage::OnSizeChanged(int index)
 {
+    // What was chosen on the page is taken first, and only the size
+    // controls are shown again: the content typed stays as typed.
+    ReadSizeControls();
     if (index != m_param.m_nSizePreset && index >= 0 && index <= 2) {
         int preset = 0, level = 0;
         SetQRcodeKindParams(m_param, index, preset, level);
     }
     m_param.m_nSizePreset = index;
-    LoadControls();
+    LoadSizeControls();
     ShowSizeLine();
     SetUp(false);
 }

@@ -82,6 +82,10 @@ private:
     void KeepPresetSide(int version);
     void ShowSizeLine();
     void LoadControls();
+    // The size, level, quiet-zone and background controls alone, from the
+    // page's settings, and back.
+    void LoadSizeControls();
+    void ReadSizeControls();
     // The edits into the data copy; false (with the message) when a text
     // cannot be written in the document's character set.
     bool TakeTexts();

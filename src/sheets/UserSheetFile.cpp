@@ -27,6 +27,23 @@ QString qpath(const std::string &path)
 {
     return QString::fromLocal8Bit(path.c_str());
 }
+
+// Writes bytes to target through a temporary beside it: target is
+// replaced only when every byte reached the disk.
+bool WriteWhole(const std::string &target, const QByteArray &bytes)
+{
+    QSaveFile out(qpath(target));
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && CommitSaveFile(out);
+}
+
+bool CopyWhole(const std::string &source, const std::string &target)
+{
+    QFile in(qpath(source));
+    if (!OpenForReading(in))
+        return false;
+    const QByteArray bytes = in.readAll();
+    return in.error() == QFileDevice::NoError && WriteWhole(target, bytes);
+}
 } // namespace
 
 UserListState ReadUserSheetFile(const std::string &path, SheetPtrList &sheets, SheetLoadFeedback *feedback,
@@ -77,11 +94,11 @@ bool WriteUserSheetFile(const std::string &path, const SheetPtrList &sheets)
     if (!QDir().mkpath(info.absolutePath()))
         return false;
     // A copy, not a rename: the list stays in place should the write fail.
-    if (info.exists()) {
-        const QString backup = qpath(UserSheetBackupName(path));
-        QFile::remove(backup);
-        QFile::copy(qpath(path), backup);
-    }
+    // The copy is made whole beside the old backup and renamed over it, so
+    // a failed copy leaves the old backup; and the list is not written
+    // without the backup of what it replaces.
+    if (info.exists() && !CopyWhole(path, UserSheetBackupName(path)))
+        return false;
     return listtext::writeLines(path, lines);
 }
 
@@ -103,10 +120,7 @@ std::string KeepUserSheetFileAside(const std::string &path)
                 return aside;
             continue;
         }
-        QSaveFile out(qpath(aside));
-        if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && CommitSaveFile(out))
-            return aside;
-        return {};
+        return WriteWhole(aside, bytes) ? aside : std::string();
     }
     return {};
 }

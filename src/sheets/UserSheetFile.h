@@ -30,9 +30,9 @@ UserListState ReadUserSheetFile(const std::string &path, SheetPtrList &sheets,
 
 // Writes the banner, the version line, every sheet followed by an empty line
 // and "END", making the folder when there is none. The old file, if any, is
-// first copied to its backup name; the new one replaces it only when it was
-// written whole. False when it could not be written (the old file is then as
-// it was).
+// first copied whole to its backup name (nothing is written when that copy
+// fails); the new one replaces it only when it was written whole. False when
+// it could not be written (the old file is then as it was).
 bool WriteUserSheetFile(const std::string &path, const SheetPtrList &sheets);
 
 // The backup of a list file: its name with ".bak" added.

@@ -8,9 +8,6 @@ public:
     virtual ~RecordFollower() = default;
     // Makes record `record` (an index into the document's records) current.
     virtual void FollowRecord(int record) = 0;
-    // Forgets the view's own undo steps: the design view changed a label,
-    // and the two histories must never interleave.
-    virtual void ClearUndo() = 0;
     // Keeps the records as they stand as a step of the view's own undo
     // history, before a change made outside the view (an import).
     virtual void PushUndo() = 0;

@@ -217,8 +217,7 @@ private:
     // Before a copy of the label is taken for a command: a text being typed
     // ends, its typing kept as a step of its own.
     void EndEditingBeforeSnapshot();
-    // The document changed by an edit of a label: it is marked modified,
-    // and the data window's own undo steps go.
+    // The document changed by an edit of a label: it is marked modified.
     void MarkLabelEdited();
     // A new step of the undo history (the redo history ends there).
     void PushStep(UndoStep step);

@@ -13,7 +13,6 @@
 #include "textparts/TextEditPane.h"
 #include "textparts/table/LbHyouParts.h"
 #include "platform/ui/View.h"
-#include "view/RecordFollower.h"
 #include "view/VeskTextView.h"
 #include "view/VeskView.h"
 
@@ -233,13 +232,10 @@ void CVeskEvent::RemoveEndedEmptyTexts()
 
 void CVeskEvent::MarkLabelEdited()
 {
+    // The data window's history stays: its steps never touch a label but
+    // through the merge frames' columns, and a column change empties this
+    // history instead (its steps hold the old column numbers).
     SetModified();
-    CVeskDoc *doc = m_pView ? m_pView->GetDocument() : nullptr;
-    if (!doc)
-        return;
-    for (ui::View *view : doc->GetViews())
-        if (auto *records = dynamic_cast<RecordFollower *>(view))
-            records->ClearUndo();
 }
 
 void CVeskEvent::PushUndo()

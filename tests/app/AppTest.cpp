@@ -454,6 +454,46 @@ TEST_F(AppFixture, NewSaveCloseOpenGivesTheSameDocument)
     EXPECT_EQ(QString::fromStdString(profile.GetProfileString("Recent File List", "File1")), Path("second.VPF"));
 }
 
+// The open document opened again through a symbolic link to its file is
+// the document already open: no second window shows the file without the
+// change just made, the lock is the one beside the file, and the next save
+// asks nothing about another program.
+TEST_F(AppFixture, TheOpenDocumentOpenedThroughALinkIsTheSameDocument)
+{
+    Start();
+    ASSERT_TRUE(QDir().mkpath(Path("real")));
+    app->OnFileNewA4();
+    CVeskDoc *doc = Active();
+    ASSERT_NE(doc, nullptr);
+    saveAnswers << Path("real/labels.VPF");
+    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(ui::ID_FILE_SAVE));
+    ASSERT_TRUE(QFile::link(Path("real/labels.VPF"), Path("link.VPF")));
+    ASSERT_TRUE(QFile::link(Path("real"), Path("folder")));
+    auto *view = dynamic_cast<CVeskView *>(doc->GetViews().front());
+    auto change = [&] {
+        view->CurPage->AddPart(sample::Figure(1, 0, 0, 200, 100, RGB(0, 0, 255)));
+        doc->SetModifiedFlag(true);
+    };
+    for (const char *name : {"link.VPF", "folder/labels.VPF"}) {
+        SCOPED_TRACE(name);
+        change();
+        ASSERT_TRUE(app->MainFrame()->ExecuteCommand(ui::ID_FILE_SAVE));
+        change(); // and one more, not saved
+        openAnswer = Path(name);
+        messages.shown.clear();
+        ASSERT_TRUE(app->MainFrame()->ExecuteCommand(ui::ID_FILE_OPEN));
+        EXPECT_EQ(Active(), doc);
+        EXPECT_EQ(app->MainFrame()->MdiClient()->subWindowList().size(), 1);
+        EXPECT_TRUE(doc->IsModified()) << "the change not saved is still there";
+        EXPECT_TRUE(QFile::exists(Path("real/.labels.VPF.lock")));
+        EXPECT_FALSE(QFile::exists(Path(".link.VPF.lock")));
+        ASSERT_TRUE(app->MainFrame()->ExecuteCommand(ui::ID_FILE_SAVE));
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(Path("link.VPF")).isSymLink()) << "the save wrote through the link";
+}
+
 TEST_F(AppFixture, UserSheetsComeFromTheUsersDataFolder)
 {
     Start();

@@ -70,6 +70,33 @@ TEST_F(DataOpsTest, MergeFramesOfBothSidesAndGroupsFollowInsertedAndDeletedColum
         EXPECT_EQ((std::array<int32_t, 3>{f.qr->m_nColumns[0], f.qr->m_nColumns[1], f.qr->m_nColumns[2]}), s.qr);
     }
     EXPECT_EQ(f.qr->m_nColumns[3], -1); // unused slots stay unused
+
+    // Undo walks the frames back with the records, step by step (the
+    // frame on the deleted column comes back on the column whose cells it
+    // showed after the delete); redo moves them on again.
+    struct Back {
+        int top, grouped;
+        std::array<int32_t, 3> qr;
+    } undone[] = {{5, 0, {5, -1, 0}}, {4, 0, {4, -1, 0}}, {5, 1, {5, -1, 1}}};
+    auto check = [&](const Back &b) {
+        EXPECT_EQ(f.top->m_nColumn, b.top);
+        EXPECT_EQ(back->m_nColumn, b.top);
+        EXPECT_EQ(f.grouped->m_nColumn, b.grouped);
+        EXPECT_EQ((std::array<int32_t, 3>{f.qr->m_nColumns[0], f.qr->m_nColumns[1], f.qr->m_nColumns[2]}), b.qr);
+    };
+    for (const Back &b : undone) {
+        SCOPED_TRACE(testing::Message() << "undo to " << b.top);
+        view->OnEditUndo();
+        check(b);
+    }
+    EXPECT_EQ(Cell(0, 5), "f");
+    const Back redone[] = {{4, 0, {4, -1, 0}}, {5, 0, {5, -1, 0}}, {6, 1, {6, -1, 1}}};
+    for (const Back &b : redone) {
+        SCOPED_TRACE(testing::Message() << "redo to " << b.top);
+        view->OnEditRedo();
+        check(b);
+    }
+    EXPECT_EQ(Cell(0, 6), "f");
 }
 
 TEST_F(DataOpsTest, ColumnInsertAndDeleteMoveCellsTitlesAndTypes)

@@ -68,3 +68,33 @@ TEST_F(Scenario, ACsvFilesTitleRowIsLeftOutWhenEveryColumnIsImported)
     EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
+
+// A file the import cannot decode (Unicode text code page 932 cannot hold)
+// is told as soon as it is read: no column dialog shows an empty 0 / 0
+// first, and the records and the titles stay as they were.
+TEST_F(Scenario, AFileThatCannotBeDecodedIsToldBeforeTheColumnDialog)
+{
+    ASSERT_TRUE(Start());
+    auto kept = Doc()->NewDataRecord(true);
+    kept->SetCell(0, "Kept");
+    Doc()->Records.push_back(kept);
+    const QString csv = tmp.filePath("docs/emoji.csv");
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("name,mark\r\nSato,\xF0\x9F\x98\x80\r\n");
+    }
+    bool dialogShown = false;
+    WhenModal([&](QWidget *w) {
+        dialogShown = dynamic_cast<CImportItemDlg *>(w) != nullptr;
+        if (auto *d = qobject_cast<QDialog *>(w))
+            d->reject();
+    });
+    fileAnswers = {csv};
+    Command(kImportData);
+    EXPECT_FALSE(dialogShown) << "the column dialog came before the file was found unreadable";
+    ASSERT_EQ(messages.shown.size(), 1u);
+    ASSERT_EQ(Doc()->Records.size(), 1u);
+    EXPECT_EQ(Doc()->Records[0]->Cell(0), "Kept");
+    EXPECT_FALSE(Doc()->IsModified());
+}

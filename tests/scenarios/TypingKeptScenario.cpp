@@ -2,7 +2,7 @@
 // user does next without leaving the text first: a command that changes the
 // label ends the typing as an undo step of its own, the whole sheet or the
 // back side ends it on its own label. And the data window's undo never
-// brings back records that a data file or an edit of the labels replaced.
+// brings back records that a data file replaced.
 #include "Scenario.h"
 
 #include "../support/SampleLayout.h"
@@ -189,8 +189,8 @@ TEST_F(TypingKept, TheWholeSheetAndTheBackSideEndTheTyping)
 }
 
 // The data window's undo goes back over its own edits only: after a data
-// file replaced the records, or an edit of the label, it has nothing to
-// bring back.
+// file replaced the records it has nothing to bring back, and an edit of
+// the label neither adds to its steps nor takes them away.
 TEST_F(TypingKept, TheDataWindowsUndoNeverBringsBackReplacedRecords)
 {
     Menu(kOpenDataWindow);
@@ -238,7 +238,7 @@ TEST_F(TypingKept, TheDataWindowsUndoNeverBringsBackReplacedRecords)
         EXPECT_EQ(Doc()->Records.size(), 1u);
     }
     {
-        STEP("an edit of the label: the data window's steps go");
+        STEP("an edit of the label: the data window's steps stay, and go back over its own edit only");
         typeInCell(0, 0, QStringLiteral("again"));
         ASSERT_TRUE(data->CanUndo());
         app->MainFrame()->MdiClient()->setActiveSubWindow(View()->GetParentFrame());
@@ -246,8 +246,14 @@ TEST_F(TypingKept, TheDataWindowsUndoNeverBringsBackReplacedRecords)
         Button(Frame().m_wndEditBar, kRectangle);
         Drag(200, 300, 500, 600);
         ASSERT_EQ(Parts().size(), 1u);
-        EXPECT_FALSE(data->CanUndo());
         EXPECT_EQ(cell(0), "again");
+        ASSERT_TRUE(data->CanUndo());
+        app->MainFrame()->MdiClient()->setActiveSubWindow(data->GetParentFrame());
+        data->setFocus();
+        Keys(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(cell(0), "old");
+        EXPECT_EQ(Parts().size(), 1u);
+        EXPECT_FALSE(data->CanUndo()) << "nothing before the file was read";
     }
 }
 

@@ -135,6 +135,38 @@ TEST(UserSheetFile, FailedWriteKeepsTheOldFileAndSavingKeepsABackup)
     EXPECT_EQ(back[0]->productName, "second");
 }
 
+// The backup of the list is written whole before the list: when it cannot
+// be (here a file size limit too small for it), the list is not written
+// either, and the backup from before stays.
+TEST(UserSheetFile, NoListIsWrittenWithoutItsBackup)
+{
+    QTemporaryDir dir;
+    const std::string path = pathIn(dir, "USER.VLI");
+    SheetPtrList small, large;
+    small.push_back(userSheet("small", 0));
+    for (int i = 0; i < 200; ++i)
+        large.push_back(userSheet("large", 1));
+    ASSERT_TRUE(WriteUserSheetFile(path, small));
+    const std::string smallText = readText(path);
+    ASSERT_TRUE(WriteUserSheetFile(path, large));
+    const std::string largeText = readText(path);
+    ASSERT_EQ(readText(UserSheetBackupName(path)), smallText);
+
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old;
+    // Room for the small list, not for a copy of the large one.
+    limit.rlim_cur = rlim_t(smallText.size() + 10);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const bool written = WriteUserSheetFile(path, small);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readText(path), largeText);
+    EXPECT_EQ(readText(UserSheetBackupName(path)), smallText);
+}
+
 TEST(UserSheetFile, WhatIsReadAndWhetherItMayBeWritten)
 {
     struct Case {

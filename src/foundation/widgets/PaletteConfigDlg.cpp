@@ -178,6 +178,13 @@ void CPaletteConfigDlg::OnSave()
                    this);
 }
 
+void CPaletteConfigDlg::done(int result)
+{
+    if (beforeClose && !beforeClose())
+        return;
+    ui::Dialog::done(result);
+}
+
 void CPaletteConfigDlg::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

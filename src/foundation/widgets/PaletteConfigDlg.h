@@ -38,6 +38,10 @@ public:
     // dialogs (true with a path; open or save) instead of a person.
     std::function<bool(QColor &colour)> chooseColor;
     std::function<bool(bool open, QString &path)> choosePath;
+    // Run before the dialog closes, by any button: false (the palette could
+    // not be kept; it tells the user) leaves the dialog open.
+    std::function<bool()> beforeClose;
+    void done(int result) override;
     // Where the file dialogs start.
     const QString &UserDataFolder() const { return m_userData; }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/DocTemplate.h"
 
+#include "platform/File.h"
+
 #include "platform/ui/Application.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/Frames.h"
@@ -54,9 +56,11 @@ void DocTemplate::RemoveDocument(Document *doc)
 DocTemplate::Confidence DocTemplate::MatchDocType(const QString &path, Document *&doc) const
 {
     doc = nullptr;
-    const QString canonical = QFileInfo(path).absoluteFilePath();
+    // A file reached through a symbolic link (or by another spelling of its
+    // folder) is the document already open, not a second copy of it.
+    const QString canonical = CanonicalPath(path);
     for (Document *d : m_docs)
-        if (!d->GetPathName().isEmpty() && QFileInfo(d->GetPathName()).absoluteFilePath() == canonical) {
+        if (!d->GetPathName().isEmpty() && CanonicalPath(d->GetPathName()) == canonical) {
             doc = d;
             return yesAlreadyOpen;
         }

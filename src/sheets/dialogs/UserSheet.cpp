@@ -191,6 +191,13 @@ void CUserSheet::Refresh()
     m_picture->update();
 }
 
+void CUserSheet::OnOK()
+{
+    if (m_save && !m_save())
+        return;
+    EndDialog(1);
+}
+
 void CUserSheet::OnCancel()
 {
     if (m_bModified && messageBox(42098, MB_YESNO | MB_ICONQUESTION, this) != IDYES)
@@ -246,16 +253,23 @@ bool RunUserSheetManager(QWidget *parent, const std::string &programFolder, cons
     // word. A list that is there and cannot be read is worth one.
     if (source.nothingRead && source.fallbackUnreadable)
         messageBox(42037, MB_OK | MB_ICONEXCLAMATION, parent);
-    if (manager.DoModal() != 1)
-        return false;
-    if (!source.writable) {
-        messageBox(QStringLiteral("読み込めなかったユーザーシートのファイルを守るため、変更は保存しませんでした。"),
-                   MB_OK | MB_ICONEXCLAMATION, parent);
-        return false;
-    }
-    if (!manager.WriteSheetFile(SheetListPath(userFolder, strings::bytes(42057)))) {
-        messageBox(42039, MB_OK | MB_ICONEXCLAMATION, parent);
-        return false;
-    }
-    return true;
+    // The list is written before the manager closes: on a failure (a full
+    // disk) the sheets made in it are still there to save again.
+    bool written = false;
+    manager.m_save = [&] {
+        if (!source.writable) {
+            // Nothing the user can do here makes it writable: say so and
+            // close, as told when the manager opened.
+            messageBox(QStringLiteral("読み込めなかったユーザーシートのファイルを守るため、変更は保存しませんでした。"),
+                       MB_OK | MB_ICONEXCLAMATION, &manager);
+            return true;
+        }
+        if (!manager.WriteSheetFile(SheetListPath(userFolder, strings::bytes(42057)))) {
+            messageBox(42039, MB_OK | MB_ICONEXCLAMATION, &manager);
+            return false;
+        }
+        written = true;
+        return true;
+    };
+    return manager.DoModal() == 1 && written;
 }

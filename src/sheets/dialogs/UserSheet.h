@@ -7,6 +7,7 @@
 #include "sheets/UserSheetFile.h"
 #include "sheets/dialogs/DialogSupport.h"
 
+#include <functional>
 #include <string>
 
 class QListWidget;
@@ -30,7 +31,13 @@ public:
     bool WriteSheetFile(const std::string &path) const;
     void FreeSheets() { m_sheets.clear(); }
 
+    // Run by "保存して終了" before the manager closes: the manager stays
+    // open, its sheets as they are, unless it gives true (it tells the user
+    // why not itself). Without one the manager simply closes.
+    std::function<bool()> m_save;
+
     void OnInitDialog() override;
+    void OnOK() override;
     void OnCancel() override;
     void FillSheetList();
     void UpdateButtons();
@@ -56,7 +63,8 @@ private:
 
 // Opens the manager on the user's list in userFolder (or the sheets that
 // stand in for it, from programFolder) and writes the list into userFolder
-// on its OK. True when the list was written. The paper lists' caches go to
+// on its OK; a failed write leaves the manager open. True when the list
+// was written. The paper lists' caches go to
 // cacheFolder.
 bool RunUserSheetManager(QWidget *parent, const std::string &programFolder, const std::string &userFolder,
                          const std::string &cacheFolder);

@@ -1,0 +1,233 @@
+// A window that saves as it closes writes first and closes only when the
+// write worked: on a full disk it stays open with what the user made in it,
+// to be saved again once there is room.
+#include "TestApp.h"
+#include "../support/SmallFileSystem.h"
+#include "app/EnvSheet.h"
+#include "foundation/widgets/PaletteColors.h"
+#include "foundation/widgets/PaletteConfigDlg.h"
+#include "sheets/UserSheetFile.h"
+#include "sheets/dialogs/UserSheet.h"
+#include "sheets/dialogs/UserSheetEdit.h"
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include <deque>
+
+namespace {
+
+constexpr unsigned kUserSheets = 32864, kPaletteSettings = 32862, kEnvironment = 32861;
+
+struct SaveAndClose : ::testing::Test {
+    SmallFileSystem disk{1024};
+    QTemporaryDir tmp;
+    Profile profile;
+    MessageRecorder messages;
+    std::unique_ptr<CVeskPrintApp> app;
+    std::unique_ptr<ProgramWiring> wiring;
+
+    // Steps run in turn on the modal window shown, each as soon as it can
+    // act (it gives true when it did); the timer goes on inside the modal
+    // loops the steps open.
+    std::deque<std::function<bool(QWidget *)>> steps;
+    QTimer timer;
+
+    void SetUp() override
+    {
+        if (!disk.Mounted())
+            GTEST_SKIP() << "cannot mount a file system to fill: " << disk.WhyNot();
+    }
+    void Start(Profile &settings)
+    {
+        app = MakeTestApp(tmp, settings);
+        wiring = std::make_unique<ProgramWiring>(*app);
+        ASSERT_TRUE(app->InitInstance());
+        app->MainFrame()->show();
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || steps.empty())
+                return;
+            auto step = steps.front();
+            steps.pop_front();
+            if (!step(modal))
+                steps.push_front(step);
+        });
+        timer.start();
+    }
+    void TearDown() override
+    {
+        timer.stop();
+        if (app)
+            app->CloseAllDocuments(true);
+        wiring.reset();
+        app.reset();
+    }
+    // The menu item of the main window, as the user picks it; it returns
+    // when the window it opened has closed.
+    void Menu(unsigned id)
+    {
+        QAction *item = MenuItem(*app->MainFrame(), id);
+        ASSERT_NE(item, nullptr) << id;
+        ASSERT_TRUE(item->isEnabled()) << id;
+        item->trigger();
+        QApplication::processEvents();
+    }
+    // The button of the window with that number; 1 is OK, also where a
+    // sheet's button box holds it.
+    static void Click(QWidget *window, int id)
+    {
+        QAbstractButton *button = window->findChild<QPushButton *>(QStringLiteral("id%1").arg(id));
+        if (!button && id == 1)
+            if (auto *box = window->findChild<QDialogButtonBox *>())
+                button = box->button(QDialogButtonBox::Ok);
+        ASSERT_NE(button, nullptr) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    void FreeTheDisk() { QFile::remove(disk.Path(QStringLiteral("filler"))); }
+};
+
+TEST_F(SaveAndClose, TheUserSheetManagerStaysOpenWithItsSheetsWhenTheListCannotBeWritten)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(profile));
+    app->m_folders.appData = disk.Path(QStringLiteral("vesk"));
+    ASSERT_TRUE(QDir().mkpath(app->m_folders.appData));
+    const std::string list = QDir(app->m_folders.appData).filePath(QStringLiteral("USER.VLI")).toStdString();
+    SheetPtrList old;
+    old.push_back(std::make_unique<FORMDATA>());
+    old.back()->groupName = old.back()->companyName = sheetnames::kUserSheetGroup;
+    old.back()->productName = "OLD";
+    ASSERT_TRUE(WriteUserSheetFile(list, old));
+    ASSERT_TRUE(disk.Fill());
+
+    bool stayed = false;
+    int sheetsShown = 0;
+    steps = {
+        [](QWidget *w) {
+            if (!dynamic_cast<CUserSheet *>(w))
+                return false;
+            Click(w, 1290); // 新規作成: the editor opens
+            return true;
+        },
+        [](QWidget *w) {
+            if (!dynamic_cast<CUserSheetEdit *>(w))
+                return false;
+            auto *name = w->findChild<QLineEdit *>(QStringLiteral("id1477"));
+            if (!name)
+                return false;
+            QTest::mouseClick(name, Qt::LeftButton);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("MINE"));
+            Click(w, 1);
+            return true;
+        },
+        [this](QWidget *w) {
+            auto *manager = dynamic_cast<CUserSheet *>(w);
+            if (!manager || manager->m_sheets.size() != 2)
+                return false;
+            Click(w, 1); // 保存して終了 on the full disk
+            stayed = w->isVisible();
+            sheetsShown = manager->m_list->count();
+            return true;
+        },
+        [this](QWidget *w) {
+            if (!dynamic_cast<CUserSheet *>(w))
+                return false;
+            FreeTheDisk();
+            Click(w, 1);
+            return true;
+        },
+    };
+    Menu(kUserSheets);
+    EXPECT_TRUE(steps.empty()) << steps.size() << " steps not taken: the manager closed";
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(sheetsShown, 2);
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.front().text, QStringLiteral("用紙情報が保存できませんでした。"));
+    SheetPtrList back;
+    ASSERT_EQ(ReadUserSheetFile(list, back), UserListState::Read);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[1]->productName, "MINE");
+}
+
+TEST_F(SaveAndClose, ThePaletteSettingsStayOpenUntilThePaletteIsWritten)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(profile));
+    app->m_folders.userData = disk.Path(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(app->m_folders.userData));
+    const QString file = PaletteColors::StandingFile(app->m_folders.userData);
+    ASSERT_TRUE(disk.Fill());
+
+    bool stayed = false;
+    steps = {
+        [&](QWidget *w) {
+            auto *editor = dynamic_cast<CPaletteConfigDlg *>(w);
+            if (!editor)
+                return false;
+            editor->chooseColor = [](QColor &c) {
+                c = QColor(1, 2, 3);
+                return true;
+            };
+            editor->OnChange();
+            Click(w, 1);
+            stayed = w->isVisible();
+            return true;
+        },
+        [this](QWidget *w) {
+            if (!dynamic_cast<CPaletteConfigDlg *>(w))
+                return false;
+            FreeTheDisk();
+            Click(w, 1);
+            return true;
+        },
+    };
+    Menu(kPaletteSettings);
+    EXPECT_TRUE(steps.empty()) << "the dialog closed with the palette unwritten";
+    EXPECT_TRUE(stayed);
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_TRUE(messages.shown.front().text.contains(QStringLiteral("Vesk.pal")));
+    PaletteColors back;
+    ASSERT_TRUE(back.Load(file));
+    EXPECT_EQ(back[0], RGB(1, 2, 3));
+}
+
+TEST_F(SaveAndClose, TheEnvironmentSettingsStayOpenUntilTheyAreWritten)
+{
+    // The settings file on the small disk.
+    const QString ini = disk.Path(QStringLiteral("config/vesk.ini"));
+    {
+        Profile onDisk(ini);
+        ASSERT_NO_FATAL_FAILURE(Start(onDisk));
+        ASSERT_TRUE(disk.Fill());
+        bool stayed = false;
+        steps = {
+            [&](QWidget *w) {
+                if (!dynamic_cast<CEnvSheet *>(w))
+                    return false;
+                Click(w, 1);
+                stayed = w->isVisible();
+                return true;
+            },
+            [this](QWidget *w) {
+                if (!dynamic_cast<CEnvSheet *>(w))
+                    return false;
+                FreeTheDisk();
+                Click(w, 1);
+                return true;
+            },
+        };
+        Menu(kEnvironment);
+        EXPECT_TRUE(steps.empty()) << "the sheet closed with the settings unwritten";
+        EXPECT_TRUE(stayed);
+        ASSERT_FALSE(messages.shown.empty());
+        EXPECT_TRUE(messages.shown.front().text.startsWith(QStringLiteral("設定を保存できませんでした。")));
+        TearDown();
+    }
+    Profile back(ini);
+    EXPECT_TRUE(back.HasProfileValue("Config", "Undo"));
+}
+
+} // namespace
