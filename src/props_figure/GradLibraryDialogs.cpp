@@ -107,6 +107,8 @@ void CRegistGradDialog::OnOK()
         m_name->setFocus();
         return;
     }
+    // The list as it was, should the file not take the new entry.
+    const CGradDataMng before = m_lib;
     if (m_pGrad && !m_lib.SetEntry(*name, m_pGrad, false)) {
         if (m_lib.Find(*name) < 0) {
             // Stops no editor makes: refused rather than stored.
@@ -128,8 +130,8 @@ void CRegistGradDialog::OnOK()
             return;
         }
         // A write that failed (a full disk): the dialog stays with the name
-        // typed, to try again; the list goes back to what the file holds.
-        m_lib.Load();
+        // typed, to try again, and the list as the file holds it.
+        m_lib = before;
         return;
     }
     EndDialog(IDOK);

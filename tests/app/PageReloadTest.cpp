@@ -2,6 +2,7 @@
 // what was typed on it: the QR code's size chosen after its contents were
 // typed keeps the contents, and they reach the part made.
 #include "TestApp.h"
+#include "../support/ShownWindow.h"
 #include "codeparts/LbQRcodeParts.h"
 #include "parts/LbPage.h"
 #include "platform/ui/PropertySheet.h"
@@ -16,14 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-template <class T> T *Shown()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *t = dynamic_cast<T *>(w); t && t->isVisible())
-            return t;
-    return nullptr;
-}
 
 struct PageReload : DesignWindowFixture {
     void SetUp() override
@@ -44,7 +37,7 @@ TEST_F(PageReload, TheQrCodesSizeChosenAfterItsContentsKeepsThem)
     QString size, quiet;
     bool confirmed = false;
     QTimer::singleShot(0, [&] {
-        auto *sheet = Shown<ui::PropertySheet>();
+        auto *sheet = ShownTopLevel<ui::PropertySheet>();
         auto *qr = sheet ? dynamic_cast<CBarcodeQRpage *>(sheet->GetPage(0)) : nullptr;
         if (!qr)
             return;

@@ -177,7 +177,7 @@ TEST_F(GradLibraryTest, EntriesKeepTheirPlaceAndRefuseImpossibleStops)
     EXPECT_EQ(again.GetAt(1).name, "sea");
 }
 
-TEST_F(GradLibraryTest, ASaveThatCannotBeWrittenIsReported)
+TEST_F(GradLibraryTest, ASaveThatCannotBeWrittenIsReportedAndTheDialogStays)
 {
     Write(LibraryBytes(1, {{"a", ThreeStops(0)}}));
     CRegistGradDialog dlg(dir.path());
@@ -189,10 +189,18 @@ TEST_F(GradLibraryTest, ASaveThatCannotBeWrittenIsReported)
     ASSERT_TRUE(QDir(dir.path()).mkdir("VeskGrad.dat"));
     dlg.NameBox()->setEditText("b");
     dlg.OnOK();
-    EXPECT_EQ(dlg.result(), IDCANCEL);
+    // The dialog stays with the name typed, to try again.
+    EXPECT_EQ(dlg.result(), 0);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("グラデーションの登録データを保存できませんでした。")));
     EXPECT_TRUE(QFileInfo(Path()).isDir());
+    ASSERT_TRUE(QDir(dir.path()).rmdir("VeskGrad.dat"));
+    dlg.OnOK();
+    EXPECT_EQ(dlg.result(), IDOK);
+    EXPECT_EQ(messages.shown.size(), 1u) << messages.lastText().toStdString();
+    CGradDataMng back(dir.path());
+    ASSERT_EQ(back.Load(), CGradDataMng::LoadResult::Loaded);
+    EXPECT_GE(back.Find("b"), 0);
 }
 
 TEST_F(GradLibraryTest, RegisterDialogAsksBeforeOverwritingAndReportsAFailedSave)

@@ -98,16 +98,10 @@ TEST_F(Scenario, BadFilesNeverCostWork)
         ASSERT_TRUE(WriteAll(damaged, bytes));
         fileAnswers = {damaged};
         messages.shown.clear();
-        bool importDialogShown = false;
-        WhenModal([&](QWidget *dialog) {
-            importDialogShown = true;
-            if (auto *ok = ui::FindControl<QAbstractButton>(dialog, IDOK))
-                ok->click();
-            else
-                static_cast<QDialog *>(dialog)->reject();
-        });
+        // Told as soon as it is read: no column dialog comes first.
+        const qsizetype dialogsBefore = unexpectedDialogs.size();
         Command(kImportData);
-        EXPECT_TRUE(importDialogShown);
+        EXPECT_EQ(unexpectedDialogs.size(), dialogsBefore) << unexpectedDialogs.join(", ").toStdString();
         EXPECT_FALSE(messages.shown.empty());
         unchanged();
     }

@@ -60,6 +60,8 @@ struct ColumnUndo : Scenario {
     }
     void ToData()
     {
+        // The main window active again after a dialog.
+        QApplication::setActiveWindow(&Frame());
         Frame().MdiClient()->setActiveSubWindow(data->GetParentFrame());
         data->setFocus();
         QApplication::processEvents();
@@ -131,7 +133,7 @@ TEST_F(ColumnUndo, TheMergeFrameFollowsItsColumnThroughUndoAndRedo)
     }
     {
         STEP("the current column A deleted and Ctrl+Z: the frame shows Tokyo, not Sato");
-        const IntRect cell = data->GetCellRect(1, 0);
+        const IntRect cell = data->GetCellRect(0, 0);
         QTest::mouseClick(data, Qt::LeftButton, {}, QPoint(cell.left + 5, cell.top + 5));
         messages.answers = {IDYES};
         Menu(kDeleteColumn);
@@ -181,6 +183,7 @@ TEST_F(ColumnUndo, AnEditOfTheLayoutLeavesTheDataWindowsStepsAndTheKindSwitchIsO
         Menu(kSwitchKind);
         EXPECT_EQ(Doc()->AddressData, 1);
         EXPECT_TRUE(Doc()->IsModified());
+        ToData(); // back from the dialog
         Keys(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(Doc()->AddressData, 0);
         Keys(Qt::Key_Y, Qt::ControlModifier);

@@ -99,6 +99,23 @@ TEST(UserSheetFile, WrittenListReadsBackEverySheetInOrder)
     }
 }
 
+// WriteUserSheetFile with no file allowed to grow past limit bytes: a file
+// size limit makes a write fail even for root, for whom a read-only folder
+// is no obstacle.
+bool WriteWithinSize(size_t limit, const std::string &path, const SheetPtrList &sheets)
+{
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = rlim_t(limit);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool written = WriteUserSheetFile(path, sheets);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    return written;
+}
+
 TEST(UserSheetFile, FailedWriteKeepsTheOldFileAndSavingKeepsABackup)
 {
     QTemporaryDir dir;
@@ -111,20 +128,7 @@ TEST(UserSheetFile, FailedWriteKeepsTheOldFileAndSavingKeepsABackup)
     SheetPtrList second;
     for (int i = 0; i < 200; ++i)
         second.push_back(userSheet("second", 1));
-    {
-        // A file size limit makes the write fail even for root, for whom a
-        // read-only folder is no obstacle.
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old;
-        small.rlim_cur = rlim_t(firstText.size() + 10);
-        setrlimit(RLIMIT_FSIZE, &small);
-        const bool written = WriteUserSheetFile(path, second);
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
-        EXPECT_FALSE(written);
-    }
+    EXPECT_FALSE(WriteWithinSize(firstText.size() + 10, path, second));
     EXPECT_EQ(readText(path), firstText);
 
     second.resize(1);
@@ -152,17 +156,8 @@ TEST(UserSheetFile, NoListIsWrittenWithoutItsBackup)
     const std::string largeText = readText(path);
     ASSERT_EQ(readText(UserSheetBackupName(path)), smallText);
 
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old;
     // Room for the small list, not for a copy of the large one.
-    limit.rlim_cur = rlim_t(smallText.size() + 10);
-    setrlimit(RLIMIT_FSIZE, &limit);
-    const bool written = WriteUserSheetFile(path, small);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_FALSE(written);
+    EXPECT_FALSE(WriteWithinSize(smallText.size() + 10, path, small));
     EXPECT_EQ(readText(path), largeText);
     EXPECT_EQ(readText(UserSheetBackupName(path)), smallText);
 }
