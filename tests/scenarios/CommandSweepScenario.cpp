@@ -42,6 +42,8 @@
 #include "textparts/LbArtTextParts.h"
 #include "textparts/LbTextParts.h"
 #include "textparts/table/LbHyouParts.h"
+#include "sheets/dialogs/UserSheet.h"
+#include "sheets/dialogs/UserSheetEdit.h"
 #include "view/InsertServices.h"
 #include "view/LbSelectTool.h"
 #include "view/SelectLblDlg.h"
@@ -1229,10 +1231,11 @@ namespace {
 // answered いいえ, leave the dialog up with its typing and the program
 // running.
 struct QuitPastDialogs : ExitSweep {
+    static constexpr unsigned kUserSheetCommand = 32864, kBusinessCardWizard = 32967;
     const QString discard = QStringLiteral("入力中の内容を破棄して終了しますか?");
 
-    // The first field of the dialog that takes typing, typed into; null
-    // when it has none.
+    // The first field of the dialog that takes text, typed into; null when
+    // it has none (its values are chosen, not typed).
     QLineEdit *TypeIntoFirstField(QWidget *dialog, const QString &typed)
     {
         QApplication::processEvents();
@@ -1252,11 +1255,13 @@ struct QuitPastDialogs : ExitSweep {
     }
 
     // Every way to quit from outside or by the main window, each answered
-    // いいえ: false (with failures) when one closed the dialog, lost its
-    // typing, asked nothing or ended the program.
+    // いいえ: false (with failures) when one closed the dialog, lost what
+    // was typed into the field (when there is one), asked nothing or ended
+    // the program.
     bool EveryQuitAsksAndKeeps(QWidget *dialog, QLineEdit *field)
     {
-        const QString text = field->text();
+        const QPointer<QLineEdit> typedInto = field;
+        const QString text = field ? field->text() : QString();
         const QPointer<QWidget> guard = dialog;
         struct Way {
             const char *name;
@@ -1281,7 +1286,8 @@ struct QuitPastDialogs : ExitSweep {
             if (way.signal)
                 EventsUntil([&] { return messages.shown.size() > before || !guard || !guard->isVisible(); });
             QApplication::processEvents();
-            const bool kept = guard && guard->isVisible() && field->text() == text && Frame().isVisible();
+            const bool kept = guard && guard->isVisible() && (!field || (typedInto && typedInto->text() == text)) &&
+                              Frame().isVisible();
             const bool asked = messages.shown.size() == before + 1 && messages.lastText() == discard &&
                                messages.shown.back().defaultResult() == IDNO;
             EXPECT_TRUE(kept) << "the dialog or its typing went";
@@ -1291,6 +1297,17 @@ struct QuitPastDialogs : ExitSweep {
                 break;
         }
         return ok;
+    }
+
+    // Whatever is still open closes as the user would close it.
+    void CloseWhatIsLeft()
+    {
+        answerOk = false;
+        onModal = nullptr;
+        while (QWidget *modal = QApplication::activeModalWidget()) {
+            Dismiss(modal);
+            Idle();
+        }
     }
 
     // Each dialog class is asked about once, in the first place it shows.
@@ -1308,8 +1325,6 @@ struct QuitPastDialogs : ExitSweep {
         if (swept.count(kind))
             return false;
         QLineEdit *field = TypeIntoFirstField(w, QStringLiteral("QTYP"));
-        if (!field)
-            return false;
         swept.insert(kind);
         sweptNames << w->windowTitle();
         EveryQuitAsksAndKeeps(w, field);
@@ -1331,7 +1346,9 @@ TEST_F(QuitPastDialogs, EveryDialogThatEditsTheDocumentKeepsTheProgramAtAQuit)
             continue;
         std::vector<unsigned> enabled;
         for (unsigned id : Offered())
-            if (!openNothing.count(id) && Frame().QueryCommand(id).m_enabled)
+            // The label switch is a modeless window that goes with the main
+            // window.
+            if (id != kLabelSwitchCommand && !openNothing.count(id) && Frame().QueryCommand(id).m_enabled)
                 enabled.push_back(id);
         for (unsigned id : enabled) {
             SCOPED_TRACE(::testing::Message() << "command " << id);
@@ -1343,12 +1360,7 @@ TEST_F(QuitPastDialogs, EveryDialogThatEditsTheDocumentKeepsTheProgramAtAQuit)
             onModal = [&](QWidget *w) { return SweepFirstHolding(w, holding); };
             answerOk = true;
             Run(id);
-            answerOk = false;
-            onModal = nullptr;
-            while (QWidget *modal = QApplication::activeModalWidget()) {
-                Dismiss(modal);
-                Idle();
-            }
+            CloseWhatIsLeft();
             if (!holding)
                 openNothing.insert(id);
             ASSERT_TRUE(Frame().isVisible()) << "the program ended";
@@ -1386,18 +1398,47 @@ TEST_F(QuitPastDialogs, EveryDialogThatEditsTheDocumentKeepsTheProgramAtAQuit)
         Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, c);
         Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, c);
         Idle();
-        answerOk = false;
-        onModal = nullptr;
-        while (QWidget *modal = QApplication::activeModalWidget()) {
-            Dismiss(modal);
-            Idle();
-        }
+        CloseWhatIsLeft();
+    }
+    // The user-sheet editor, opened from the user-sheet manager's 新規作成.
+    {
+        Reset();
+        bool clicked = false, inner = false;
+        onModal = [&](QWidget *w) {
+            if (auto *manager = dynamic_cast<CUserSheet *>(w); manager && !clicked) {
+                clicked = true;
+                QTimer::singleShot(0, manager, [manager] {
+                    if (auto *add = manager->findChild<QAbstractButton *>(QStringLiteral("id1290")))
+                        add->click();
+                });
+                return true;
+            }
+            if (!dynamic_cast<CUserSheetEdit *>(w))
+                return false;
+            bool holding = false;
+            inner = SweepFirstHolding(w, holding);
+            return inner;
+        };
+        answerOk = true;
+        Run(kUserSheetCommand);
+        CloseWhatIsLeft();
+        EXPECT_TRUE(inner) << "the user-sheet editor did not show";
+    }
+    // The wizard, as its command line starts it.
+    {
+        Reset();
+        bool holding = false;
+        onModal = [&](QWidget *w) { return SweepFirstHolding(w, holding); };
+        answerOk = true;
+        app->RunWizard(kBusinessCardWizard);
+        CloseWhatIsLeft();
+        EXPECT_TRUE(holding) << "the wizard did not show";
     }
     std::cout << "dialogs asked about: " << sweptNames.join(", ").toStdString() << "\n";
     // The editors the user types most into are among them.
     for (const char *title : {"ｱｰﾄﾃｷｽﾄ", "印刷ｵﾌﾟｼｮﾝ", "列ﾀｲﾄﾙの入力"})
         EXPECT_TRUE(sweptNames.contains(QString::fromUtf8(title))) << title;
-    EXPECT_GT(swept.size(), 20u);
+    EXPECT_GT(swept.size(), 30u);
 }
 
 // The art text of the reproduction, answered はい: the sheet goes as its
@@ -1423,8 +1464,9 @@ TEST_F(QuitPastDialogs, AnsweredYesTheDialogIsDiscardedAndTheQuitGoesOn)
             Frame().show();
         Reset();
         ASSERT_TRUE(doc->DoSave(file));
-        // A change to ask about.
-        Run(ui::ID_EDIT_SELECT_ALL);
+        // A change to ask about: a part deleted.
+        view->CurPage->Select(view->CurPage->GetParts().front(), 0);
+        doc->UpdateAllViews(nullptr, 3, nullptr);
         Run(kDeleteCommand);
         ASSERT_TRUE(doc->IsModified());
         bool discarded = false;
@@ -1459,7 +1501,9 @@ TEST_F(QuitPastDialogs, AnsweredYesTheDialogIsDiscardedAndTheQuitGoesOn)
         ASSERT_TRUE(back.LoadFile(file, DOCMODE_DOCUMENT));
         for (const auto &page : back.FrontPages)
             for (CLbParts *p : page->GetParts())
-                EXPECT_EQ(dynamic_cast<CLbArtTextParts *>(p), nullptr) << "the discarded art text was placed";
+                if (auto *art = dynamic_cast<CLbArtTextParts *>(p)) {
+                    EXPECT_NE(art->m_param.TextBytes(), "ARTX") << "the discarded art text was placed";
+                }
         // Saved at the question, without the parts deleted.
         if (way.ends) {
             EXPECT_LT(back.FrontPages.front()->GetParts().size(), kit->GetParts().size());
