@@ -37,6 +37,7 @@ QString FixedFileVersion::VersionText() const
 
 CAboutDlg::CAboutDlg(QWidget *parent) : ui::Dialog(parent)
 {
+    ui::SetHoldsNoInput(this);
     setWindowTitle(QStringLiteral("バージョン情報"));
     ui::SetControlId(this, 435);
     auto *grid = new QGridLayout(this);

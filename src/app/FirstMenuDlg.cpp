@@ -190,6 +190,7 @@ QPixmap CFirstMenuDlg::ButtonImage(const QString &caption, bool pressed)
 
 CFirstMenuDlg::CFirstMenuDlg(QWidget *parent) : ui::Dialog(parent)
 {
+    ui::SetHoldsNoInput(this);
     setWindowTitle(QStringLiteral("アシストメニュー"));
     ui::SetControlId(this, 872);
     m_frame = new QWidget(this);

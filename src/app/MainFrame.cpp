@@ -1,4 +1,5 @@
 #include "app/MainFrame.h"
+#include "platform/ui/Dialog.h"
 
 #include "app/PartsDlgBar.h"
 #include "app/SplashWnd.h"
@@ -305,6 +306,13 @@ void CMainFrame::SaveWindowPlacements(const ui::WindowPlacement &main)
 
 bool CMainFrame::OnClose()
 {
+    // Closed while a dialog holds the user's input: the quit goes the way
+    // of every quit request, which asks about the dialog before it closes
+    // anything, and comes back here once the dialogs are gone.
+    if (!ui::ModalWindowsHoldingInput().empty()) {
+        m_app.OnQuitRequest();
+        return false;
+    }
     // Stored before the documents are asked about, so that a cell being
     // typed makes its document one to ask about.
     if (!m_app.SettleEditing())

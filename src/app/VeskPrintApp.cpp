@@ -14,6 +14,7 @@
 #include "platform/Profile.h"
 #include "platform/Strings.h"
 #include "platform/ui/CommandIds.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Frames.h"
 #include "view/RecordFollower.h"
@@ -377,9 +378,12 @@ bool CVeskPrintApp::InitInstance()
         m_sessionConnection = QObject::connect(
             qApp, &QGuiApplication::commitDataRequest, qApp,
             [this](QSessionManager &manager) {
+                // A dialog holding the user's input is asked about first
+                // (by OnEndSession), and never settled behind the user's back.
+                const bool dialogs = !ui::ModalWindowsHoldingInput().empty();
                 // A cell being typed is saved with the session like any
                 // other change; one that cannot be stored keeps the session.
-                if (!SettleEditing()) {
+                if (!dialogs && !SettleEditing()) {
                     manager.cancel();
                     return;
                 }
@@ -390,7 +394,7 @@ bool CVeskPrintApp::InitInstance()
                         return std::any_of(t->GetDocuments().begin(), t->GetDocuments().end(),
                                            [](const ui::Document *d) { return d->IsModified(); });
                     });
-                if (anyModified && !OnEndSession(manager.allowsInteraction()))
+                if ((dialogs || anyModified) && !OnEndSession(manager.allowsInteraction()))
                     manager.cancel();
             },
             Qt::DirectConnection);
@@ -503,6 +507,11 @@ void CVeskPrintApp::PostStartCommand()
 bool CVeskPrintApp::OnIdle(long count)
 {
     const bool more = ui::Application::OnIdle(count);
+    // A library may have taken SIGTERM's or SIGHUP's handling over since
+    // (the scanner's do, on their reader threads): the quit requests rely
+    // on it, so it is put back whenever the program comes to rest.
+    if (count == 0)
+        ui::TerminationRequests::Restore();
     if (!m_bFacesQueued && count == 0 && m_pMainFrame && !m_bStartingUp) {
         m_bFacesQueued = true;
         for (CFontComboBox *box : {m_pMainFrame->m_wndFontBar.m_faceJapanese, m_pMainFrame->m_wndFontBar.m_faceLatin})
@@ -527,10 +536,9 @@ void CVeskPrintApp::OnQuitRequest()
     }
     if (!m_pMainFrame || !m_pMainFrame->isVisible())
         return;
-    // What is being typed, in a cell or on an open card, is stored before
-    // the card closes under it, so that the close asks about it. One that
-    // cannot be stored keeps the program (the user was told why).
-    if (!SettleEditing())
+    // A dialog that holds what the user typed is never closed under the
+    // user: the program asks first and, unless told to discard it, stays.
+    if (!MayQuitPastDialogs())
         return;
     // Inside a dialog's loop: the dialogs close first (each is asked once),
     // and the request comes back once their loops have returned.
@@ -541,14 +549,60 @@ void CVeskPrintApp::OnQuitRequest()
                                            [modal](const QPointer<QWidget> &w) { return w == modal; });
             if (!asked) {
                 m_quitClosed.emplace_back(modal);
-                modal->close();
+                CloseForQuit(modal);
             }
         }
         QTimer::singleShot(100, m_pMainFrame, [this] { OnQuitRequest(); });
         return;
     }
     m_quitClosed.clear();
+    m_bDiscardConfirmed = false;
+    // What is being typed in a cell is stored before the window closes, so
+    // that the close asks about it. One that cannot be stored keeps the
+    // program (the user was told why).
+    if (!SettleEditing())
+        return;
     m_pMainFrame->close();
+}
+
+void CVeskPrintApp::CloseForQuit(QWidget *modal)
+{
+    // Closed as its キャンセル closes it: the user chose to discard it (a
+    // close box may store, as the address card's does).
+    if (auto *dialog = qobject_cast<QDialog *>(modal); dialog && ui::HoldsInput(dialog))
+        dialog->reject();
+    else
+        modal->close();
+}
+
+bool CVeskPrintApp::MayQuitPastDialogs()
+{
+    const std::vector<QWidget *> editing = ui::ModalWindowsHoldingInput();
+    if (editing.empty() || m_bDiscardConfirmed)
+        return true;
+    // A second request while the first is being asked about is the same.
+    if (m_bAskingToDiscard)
+        return false;
+    QPointer<QWidget> front = editing.front();
+    auto showFront = [this, &front] {
+        if (m_pMainFrame && m_pMainFrame->isMinimized())
+            m_pMainFrame->showNormal();
+        if (front) {
+            front->raise();
+            front->activateWindow();
+        }
+    };
+    showFront();
+    m_bAskingToDiscard = true;
+    const int answer = messageBox(QStringLiteral("入力中の内容を破棄して終了しますか?"),
+                                  MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, front);
+    m_bAskingToDiscard = false;
+    if (answer == IDYES) {
+        m_bDiscardConfirmed = true;
+        return true;
+    }
+    showFront();
+    return false;
 }
 
 bool CVeskPrintApp::OnEndSession(bool interactionAllowed)
@@ -557,8 +611,18 @@ bool CVeskPrintApp::OnEndSession(bool interactionAllowed)
     // word.
     m_sessionAnswers.clear();
     m_bSessionEnding = false;
-    // What is being typed (a cell, a card, a column title) belongs to the
-    // documents the session saves; one that cannot be stored keeps it.
+    // A dialog holding the user's input: without leave to ask, the session
+    // is kept as it is (the session manager learns it was refused); with
+    // leave, the user chooses between the dialog and the session.
+    if (!ui::ModalWindowsHoldingInput().empty()) {
+        if (!interactionAllowed || !m_pMainFrame || !MayQuitPastDialogs())
+            return false;
+        m_bDiscardConfirmed = false;
+        for (QWidget *modal : ui::ModalWindowsHoldingInput())
+            CloseForQuit(modal);
+    }
+    // What is being typed in a cell belongs to the documents the session
+    // saves; one that cannot be stored keeps it.
     if (!SettleEditing())
         return false;
     // Nothing may be asked: the session is saved as it stands.

@@ -342,16 +342,27 @@ public:
     // pages register their kinds here at start-up.
     PartSheetRegistry &PartSheets() { return m_partSheets; }
 
-    // A request to quit from outside (SIGTERM): the main window closes as
-    // its close command closes it, asking about modified documents; a
-    // cancel there keeps the program running. Dialogs open at the time are
-    // closed first and the request follows once their loops have returned,
-    // so that no document is closed under a dialog that works on it.
+    // A request to quit from outside (SIGTERM, SIGHUP, the session's end)
+    // or the main window's close while a dialog is up: the main window
+    // closes as its close command closes it, asking about modified
+    // documents; a cancel there keeps the program running. A dialog that
+    // holds the user's input is asked about first (MayQuitPastDialogs).
+    // Dialogs open at the time are closed first and the request follows
+    // once their loops have returned, so that no document is closed under a
+    // dialog that works on it.
     void OnQuitRequest();
+    // The one place where a quit meets modal dialogs that hold the user's
+    // input: true when there are none, or when the user chose to discard
+    // them ("入力中の内容を破棄して終了しますか?", いいえ the default);
+    // otherwise the dialog in front is raised and the quit stops there.
+    bool MayQuitPastDialogs();
     // The session manager's request to save (a checkpoint, or before the
     // session ends): with interaction allowed each modified document is
-    // asked about (Yes saves it); nothing is closed. False when the user
-    // cancelled, which cancels the logout.
+    // asked about (Yes saves it); nothing is closed. A dialog holding the
+    // user's input is asked about first (MayQuitPastDialogs), and closed
+    // when the user discards it; without leave to ask, the request is
+    // refused without a word. False when the user cancelled, which cancels
+    // the logout.
     bool OnEndSession(bool interactionAllowed);
     // The session manager's order to end (a quit event while the main
     // window stands): the program closes as by its close command, without
@@ -382,6 +393,13 @@ private:
     std::unique_ptr<QObject> m_sessionEndFilter;
     // Dialogs already asked to close for a quit request under way.
     std::vector<QPointer<QWidget>> m_quitClosed;
+    // Closes a modal window for a quit: one holding input as its
+    // キャンセル does.
+    static void CloseForQuit(QWidget *modal);
+    // The discard question is up; the user chose to discard the dialogs of
+    // the quit under way.
+    bool m_bAskingToDiscard = false;
+    bool m_bDiscardConfirmed = false;
     // A quit request came while the program started.
     bool m_bQuitRequestedAtStart = false;
     // Documents the user chose not to save at the session manager's last

@@ -6,10 +6,12 @@
 #include "document/VeskDoc.h"
 #include "foundation/widgets/StateBitmapButton.h"
 #include "platform/Codepage.h"
+#include "platform/Messages.h"
 #include "platform/Profile.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -219,7 +221,38 @@ void CAtenaInputDlg::keyPressEvent(QKeyEvent *event)
         OnOK();
         return;
     }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (!HasTypedChanges() || messageBox(QStringLiteral("入力中の内容を破棄して閉じますか?"),
+                                             MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, this) == IDYES)
+            reject();
+        return;
+    }
     CCardBaseDlg::keyPressEvent(event);
+}
+
+void CAtenaInputDlg::closeEvent(QCloseEvent *event)
+{
+    // A card that cannot be stored (a character the table cannot hold) keeps
+    // the dialog, with the field to mend.
+    if (isVisible())
+        OnClose();
+    if (isVisible())
+        event->ignore();
+    else
+        event->accept();
+}
+
+bool CAtenaInputDlg::HasTypedChanges() const
+{
+    const CVeskDoc *doc = Doc();
+    if (!doc || m_nIndex >= RecordCount())
+        return AnyBoundFieldFilled();
+    const MERGERECORD &rec = *doc->Records[size_t(m_nIndex)];
+    for (size_t i = 0; i < m_edits.size(); ++i)
+        if (const int column = m_bound[i];
+            column >= 0 && m_edits[i]->text() != codepage::toUnicode(rec.Cell(size_t(column))))
+            return true;
+    return false;
 }
 
 void CAtenaInputDlg::OnAddressSearch()

@@ -66,8 +66,14 @@ public:
     QPushButton *m_btnSearch;
     QPushButton *m_btnClose;
 
+    // Whether the shown card holds typing that is not in its record yet.
+    bool HasTypedChanges() const;
+
 protected:
+    // Escape cancels the card; typing not stored yet is asked about first.
     void keyPressEvent(QKeyEvent *event) override;
+    // The close box stores the shown card as "閉じる" does.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     CVeskDoc *Doc() const;

@@ -22,7 +22,7 @@ bool cardinput::FieldText(QLineEdit *edit, std::string &out)
 
 void cardinput::RefuseField(QLineEdit *edit)
 {
-    messageBox(QStringLiteral("入力された文字の中に使用できない文字が含まれています。"), MB_OK | MB_ICONEXCLAMATION,
+    messageBox(dataedit::UnencodableText(), MB_OK | MB_ICONEXCLAMATION,
                edit->window());
     edit->setFocus();
 }

@@ -265,4 +265,26 @@ std::string CleanCellText(std::string_view text)
     return out;
 }
 
+namespace {
+bool g_settling = false;
+}
+
+QString UnencodableText()
+{
+    const QString refused = QStringLiteral("入力された文字の中に使用できない文字が含まれています。");
+    if (!g_settling)
+        return refused;
+    return refused + QStringLiteral("\n保存や終了などの操作は中止しました。使用できない文字を直してから、もう一度行ってください。");
+}
+
+SettlingForCommand::SettlingForCommand() : m_previous(g_settling)
+{
+    g_settling = true;
+}
+
+SettlingForCommand::~SettlingForCommand()
+{
+    g_settling = m_previous;
+}
+
 } // namespace dataedit

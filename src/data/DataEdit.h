@@ -3,6 +3,8 @@
 // the selection it acts on, the clipboard text of a copy, a paste, the
 // deletion of the selection and the cleaning of a typed cell.
 
+#include <QString>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -63,5 +65,23 @@ bool DeleteSelection(CVeskDocData &doc, const DataSelection &sel, const BeforeCh
 // joined). Double-byte characters are stepped over whole.
 std::string CleanCellText(std::string_view text);
 
+
+// The refusal of typing that code page 932 cannot hold, in the data
+// window's cells, its cards and its column titles. While a command (a save,
+// a quit, any other) has the typing stored first, the refusal stops that
+// command, and says so.
+QString UnencodableText();
+// Marks the time a command has the typing stored.
+class SettlingForCommand
+{
+public:
+    SettlingForCommand();
+    ~SettlingForCommand();
+    SettlingForCommand(const SettlingForCommand &) = delete;
+    SettlingForCommand &operator=(const SettlingForCommand &) = delete;
+
+private:
+    bool m_previous;
+};
 
 } // namespace dataedit

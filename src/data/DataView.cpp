@@ -10,12 +10,15 @@
 #include "platform/Messages.h"
 #include "platform/MulDiv.h"
 #include "platform/Profile.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Frames.h"
 #include "view/VeskEvent.h"
 #include "view/VeskView.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -947,6 +950,29 @@ void CDataView::resizeEvent(QResizeEvent *event)
 
 void CDataView::contextMenuEvent(QContextMenuEvent *event)
 {
+    // The box being typed in is stored first, as a click elsewhere stores
+    // it; one that cannot be stored keeps the box, and no menu opens.
+    if (!EndCellEdit(true))
+        return;
+    // The menu's commands go the way of every command of the program,
+    // through the main window, to this window made the active one.
+    ui::MainFrame *frame = ui::Application::Get() ? ui::Application::Get()->GetMainWnd() : nullptr;
+    if (ui::ChildFrame *own = GetParentFrame(); frame && own && own->mdiArea() && frame->MDIGetActive() != own)
+        own->mdiArea()->setActiveSubWindow(own);
+    auto state = [this, frame](unsigned id) {
+        if (frame)
+            return frame->QueryCommand(id);
+        ui::CmdUI ui(id);
+        if (!OnCmdMsg(id, &ui))
+            ui.Enable(false);
+        return ui;
+    };
+    auto run = [this, frame](unsigned id) {
+        if (frame)
+            frame->ExecuteCommand(id);
+        else
+            OnCmdMsg(id, nullptr);
+    };
     int r = 0, c = 0;
     HitTest(PointOf(event->pos()), r, c);
     if (r == -1 && c >= 0 && c < m_nColumnsShown) {
@@ -957,10 +983,8 @@ void CDataView::contextMenuEvent(QContextMenuEvent *event)
     auto add = [&](const char *text, unsigned id) {
         QAction *a = menu.addAction(QString::fromUtf8(text));
         a->setData(id);
-        ui::CmdUI state(id);
-        if (OnCmdMsg(id, &state))
-            state.Apply(a);
-        connect(a, &QAction::triggered, this, [this, id] { OnCmdMsg(id, nullptr); });
+        state(id).Apply(a);
+        connect(a, &QAction::triggered, this, [run, id] { run(id); });
     };
     add("削除(&D)", ID_EDIT_DELETE);
     add("切り取り(&T)", ID_EDIT_CUT);
@@ -974,8 +998,8 @@ void CDataView::contextMenuEvent(QContextMenuEvent *event)
     auto addCheck = [&](const char *text, unsigned id) {
         QAction *a = checks->addAction(QString::fromUtf8(text));
         a->setData(id);
-        a->setEnabled(PrintCheckEnabled(id));
-        connect(a, &QAction::triggered, this, [this, id] { OnPrintCheck(id); });
+        state(id).Apply(a);
+        connect(a, &QAction::triggered, this, [run, id] { run(id); });
     };
     addCheck("全て選択(&S)", ID_CHECK_ALL);
     addCheck("選択部分をﾁｪｯｸ(&P)", ID_CHECK_SELECTED);
@@ -1071,6 +1095,7 @@ bool CDataView::eventFilter(QObject *watched, QEvent *event)
 
 bool CDataView::SettleEditing(unsigned command)
 {
+    const dataedit::SettlingForCommand settling;
     if (m_pCard)
         return m_pCard->SettleFields();
     // A title being typed in its dialog is stored as its OK would store it;
@@ -1114,7 +1139,7 @@ bool CDataView::EndCellEdit(bool store)
         if (!bytes) {
             if (!m_bRefusing) {
                 m_bRefusing = true;
-                messageBox(QStringLiteral("入力された文字の中に使用できない文字が含まれています。"),
+                messageBox(dataedit::UnencodableText(),
                            MB_OK | MB_ICONEXCLAMATION, this);
                 m_bRefusing = false;
             }

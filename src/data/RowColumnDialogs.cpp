@@ -1,4 +1,5 @@
 #include "data/RowColumnDialogs.h"
+#include "data/DataEdit.h"
 
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
@@ -74,7 +75,7 @@ std::optional<std::string> CColumnTitle::TypedTitle()
 {
     auto bytes = codepage::fromUnicode(m_edit->text());
     if (!bytes)
-        Refuse(m_edit, QStringLiteral("使用できない文字が含まれています。"), this);
+        Refuse(m_edit, dataedit::UnencodableText(), this);
     return bytes;
 }
 

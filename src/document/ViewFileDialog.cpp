@@ -73,6 +73,7 @@ CViewFileDialog::CViewFileDialog(const QString &defaultExtension, const QString 
                                  const QString &filter, QWidget *parent)
     : ui::Dialog(parent), m_strFilter(filter.isEmpty() && mode == ImageMode ? ImageFilter() : filter), m_nMode(mode)
 {
+    ui::SetHoldsNoInput(this);
     setWindowTitle(QStringLiteral("開く"));
     auto *layout = new QHBoxLayout(this);
     m_files = new QFileDialog(this, Qt::Widget);

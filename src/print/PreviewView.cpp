@@ -59,6 +59,8 @@ private:
 CVeskPreviewView::CVeskPreviewView(CVeskView &view, bool plotter, QWidget *parent)
     : ui::Dialog(parent), plotterAvailable(plotter), m_view(view)
 {
+    // It shows the layout; nothing in it is the user's to lose.
+    ui::SetHoldsNoInput(this);
     using sheetdlg::named;
     setWindowTitle(QStringLiteral("印刷プレビュー"));
     auto *column = new QVBoxLayout(this);

@@ -99,6 +99,7 @@ int PaperKindOfCode(int code)
 
 CHpDirectPrintMsg::CHpDirectPrintMsg(QWidget *parent) : ui::Dialog(parent)
 {
+    ui::SetHoldsNoInput(this);
     setWindowTitle(QStringLiteral("HPプリンタでのダイレクト印刷"));
     auto *layout = new QVBoxLayout(this);
     auto *text = new QLabel(QStringLiteral("HP製品でCD/DVDにダイレクト印刷する場合は、プリンタの設定で\n"

@@ -4,6 +4,7 @@
 #include "../support/Openbox.h"
 #include "../support/PrivateDisplay.h"
 #include "../support/SampleLayout.h"
+#include "../support/SaneTestConfig.h"
 #include "document/VeskDoc.h"
 #include "platform/Profile.h"
 #include "platform/ui/WindowPlacement.h"
@@ -272,6 +273,60 @@ TEST_F(ProgramWindows, ACancelledDropLeavesTheLayoutWindowMaximised)
     const auto layout = ui::WindowPlacement::FromProfileText(p.GetProfileString("Settings", "WndChildPosition"));
     ASSERT_TRUE(layout.has_value());
     EXPECT_EQ(layout->showCmd, ui::SW_SHOWMAXIMIZED);
+}
+
+// A scan through SANE's test backend (挿入 → TWAIN入力, the scanner's
+// dialog answered OK) puts a picture on the layout; the backend's reader
+// thread takes SIGTERM's handling over for the whole process, which must
+// not end the program: SIGTERM afterwards asks about the changed layout
+// (キャンセル keeps it running), and so does SIGHUP (いいえ ends it).
+TEST_F(ProgramWindows, AfterAScanSigtermAndSighupStillAsk)
+{
+    testsane::UseTestBackend();
+    if (!StartWindowManager())
+        GTEST_SKIP() << "no X server, window manager or xdotool here";
+    const QString file = dir.filePath("scanned.VPF");
+    {
+        CVeskDoc doc;
+        doc.m_bAutoDelete = false;
+        sample::MakeTwelveLabels(doc, 1);
+        ASSERT_TRUE(doc.SaveFile(file, DOCMODE_DOCUMENT));
+    }
+    const QString main = Start(file);
+    ASSERT_FALSE(main.isEmpty());
+    ASSERT_TRUE(GiveKeys(main));
+    ASSERT_TRUE(XDo({"key", "--clearmodifiers", "alt+i", "s"}));
+    const QString scanner = Window(vesk.processId(), "^スキャナーの設定$");
+    ASSERT_FALSE(scanner.isEmpty()) << "the scanner's dialog did not show";
+    ASSERT_TRUE(GiveKeys(scanner));
+    ASSERT_TRUE(XDo({"key", "Return"}));
+    // The scan runs on the program's own thread: a window it opens only
+    // once the keys after the scan reach it says the picture is in.
+    ASSERT_TRUE(GiveKeys(main));
+    ASSERT_TRUE(XDo({"key", "--clearmodifiers", "alt+h", "a"}));
+    const QString about = Window(vesk.processId(), "^バージョン情報$");
+    ASSERT_FALSE(about.isEmpty()) << "the program did not come back from the scan";
+    ASSERT_TRUE(GiveKeys(about));
+    ASSERT_TRUE(XDo({"key", "Escape"}));
+    ASSERT_FALSE(vesk.waitForFinished(1000));
+
+    QString asked = main;
+    for (const auto &[signal, answer] : {std::pair{SIGTERM, "Escape"}, std::pair{SIGHUP, "n"}}) {
+        SCOPED_TRACE(signal);
+        ::kill(pid_t(vesk.processId()), signal);
+        const QString question = Window(vesk.processId(), "^Vesk$", asked);
+        ASSERT_FALSE(question.isEmpty()) << "nothing was asked; exit status " << int(vesk.exitStatus()) << ", code "
+                                         << vesk.exitCode();
+        ASSERT_TRUE(GiveKeys(question));
+        ASSERT_TRUE(XDo({"key", answer}));
+        asked = question;
+        if (signal == SIGTERM) {
+            EXPECT_FALSE(vesk.waitForFinished(1000)) << "キャンセル ended the program";
+        }
+    }
+    ASSERT_TRUE(vesk.waitForFinished(60000));
+    EXPECT_EQ(vesk.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(vesk.exitCode(), 0);
 }
 
 TEST_F(WindowManagerTest, TheMainWindowStartsWhereItWasLeftEveryTime)

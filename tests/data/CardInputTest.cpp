@@ -230,6 +230,51 @@ TEST_F(CardTest, NavigationStoresTheShownCard)
     EXPECT_EQ(Cell(0, 0), "山田 太郎");
 }
 
+// The address card's close box stores the shown card as 閉じる does; Escape
+// still cancels, but asks first when the card holds typing not stored yet
+// (いいえ, the default, keeps the card with its typing).
+TEST_F(CardTest, TheCloseBoxStoresTheCardAndEscapeAsksBeforeItDropsTyping)
+{
+    OpenAddresses(2);
+    const QString discard = QStringLiteral("入力中の内容を破棄して閉じますか?");
+    {
+        auto card = Card(1);
+        Show(card.get());
+        QTest::mouseClick(card->m_edits[kName], Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X"));
+        ASSERT_TRUE(card->close());
+        EXPECT_FALSE(card->isVisible());
+        EXPECT_EQ(card->result(), IDOK);
+        EXPECT_EQ(Cell(1, 0), "佐藤 花子X");
+        EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    }
+    {
+        // Nothing typed: Escape closes at once.
+        auto card = Card(0);
+        Show(card.get());
+        card->m_edits[kName]->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(card->isVisible());
+        EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    }
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        auto card = Card(0);
+        Show(card.get());
+        QTest::mouseClick(card->m_edits[kAddress1], Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Y"));
+        messages.shown.clear();
+        messages.answers = {answer};
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.lastText(), discard);
+        EXPECT_EQ(messages.shown.back().defaultResult(), IDNO);
+        EXPECT_EQ(card->isVisible(), answer == IDNO);
+        EXPECT_EQ(card->m_edits[kAddress1]->text(), QStringLiteral("東京都千代田区丸の内Y"));
+        EXPECT_EQ(Cell(0, 2), "東京都千代田区丸の内");
+    }
+}
+
 // A character code page 932 cannot hold, typed into a card field: ▶ and
 // 閉じる are refused with a message, and the card stays with the text as
 // typed and the focus in the field; once mended, the card moves on.

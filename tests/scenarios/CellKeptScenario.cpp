@@ -14,12 +14,18 @@
 #include "view/SelectLblDlg.h"
 #include "view/VeskView.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QUrl>
 
 #include <csignal>
@@ -227,15 +233,16 @@ TEST_F(CellKept, TheLabelSwitchStoresTheCellOnItsOwnRecord)
     EXPECT_FALSE(data->IsEditing());
 }
 
-// The address card, typed into, when the session ends or a kill comes: the
-// card goes into the records before the card closes under it, and the
-// program asks about it.
-TEST_F(CellKept, AQuitStoresTheAddressCardBeingTyped)
+// The address card, typed into, when a kill comes: the program stays and
+// asks whether to discard it (いいえ, the default, keeps the card up with
+// its typing, the documents not asked about); the card's 閉じる then stores
+// it. はい at the next kill discards the card, and the layout is asked about.
+TEST_F(CellKept, AQuitAsksAboutTheAddressCardBeingTypedAndKeepsIt)
 {
     Doc()->AddressData = 1;
     Doc()->ColumnTitles[0] = codepage::fromUtf8("名前").value();
-    messages.answers = {IDCANCEL};
-    bool typed = false;
+    const QString discard = QStringLiteral("入力中の内容を破棄して終了しますか?");
+    bool typed = false, kept = false;
     WhenModal([&](QWidget *w) {
         auto *card = dynamic_cast<CAtenaInputDlg *>(w);
         ASSERT_NE(card, nullptr) << w->windowTitle().toStdString();
@@ -250,15 +257,145 @@ TEST_F(CellKept, AQuitStoresTheAddressCardBeingTyped)
         }
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Yamada"));
         typed = true;
+        messages.answers = {IDNO};
         ASSERT_EQ(::raise(SIGTERM), 0);
+        EventsUntil([&] { return !messages.shown.empty(); });
+        // Another request while nothing changed asks again, and again いいえ.
+        messages.answers = {IDNO};
+        ASSERT_EQ(::raise(SIGHUP), 0);
+        EventsUntil([&] { return messages.shown.size() > 1; });
+        kept = card->isVisible() && card->m_edits[0]->text() == QStringLiteral("Yamada") && Frame().isVisible() &&
+               Column(*Doc(), 0).empty();
+        QTest::mouseClick(card->m_btnClose, Qt::LeftButton);
+        if (card->isVisible())
+            card->reject();
     });
     Menu(kCardInput);
     ASSERT_TRUE(typed);
-    EventsUntil([&] { return !messages.shown.empty(); });
-    EXPECT_TRUE(Asked(0)) << messages.lastText().toStdString();
+    ASSERT_EQ(messages.shown.size(), 2u);
+    for (const MessageBoxRequest &asked : messages.shown) {
+        EXPECT_EQ(asked.text, discard);
+        EXPECT_EQ(asked.defaultResult(), IDNO);
+    }
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_EQ(Column(*Doc(), 0), std::vector<std::string>{"Yamada"});
+
+    // はい: the card goes as its キャンセル closes it, and the layout is asked
+    // about (キャンセル there keeps the program).
+    messages.shown.clear();
+    bool closed = false;
+    WhenModal([&](QWidget *w) {
+        auto *card = dynamic_cast<CAtenaInputDlg *>(w);
+        ASSERT_NE(card, nullptr);
+        QApplication::setActiveWindow(card);
+        QTest::mouseClick(card->m_edits[0], Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Gone"));
+        messages.answers = {IDYES, IDCANCEL};
+        ASSERT_EQ(::raise(SIGTERM), 0);
+        EventsUntil([&] { return !card->isVisible(); });
+        closed = !card->isVisible();
+    });
+    Menu(kCardInput);
+    EventsUntil([&] { return messages.shown.size() >= 2; });
+    EXPECT_TRUE(closed);
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[0].text, discard);
+    EXPECT_TRUE(Asked(1)) << messages.lastText().toStdString();
     EXPECT_TRUE(Frame().isVisible());
     EXPECT_EQ(Column(*Doc(), 0), std::vector<std::string>{"Yamada"});
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// A right-click on the data window stores the cell being typed, as a click
+// elsewhere does, and its menu's commands go the way of the menu bar's: ｺﾋﾟｰ
+// copies the stored cell.
+TEST_F(CellKept, ARightClickStoresTheCellAndItsMenuGoesTheMenuBarsWay)
+{
+    TypeInCell(0, 0, QStringLiteral("CTX1"));
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    bool menuShown = false, editingWhenShown = true;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        menuShown = true;
+        editingWhenShown = data->IsEditing();
+        for (QAction *a : menu->actions())
+            if (a->data().toUInt() == ui::ID_EDIT_COPY) {
+                // The user's click on the item.
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                return;
+            }
+        menu->close();
+    });
+    poll.start();
+    // On another cell: the box takes a right-click on itself.
+    const IntRect cell = data->GetCellRect(2, 1);
+    const QPoint at(cell.left + 5, cell.top + 5);
+    // The right button's press, and the menu request the window system
+    // makes of it, as the press reaches the window.
+    QTest::mousePress(data, Qt::RightButton, {}, at);
+    QContextMenuEvent right(QContextMenuEvent::Mouse, at, data->mapToGlobal(at));
+    QApplication::sendEvent(data, &right);
+    QTest::mouseRelease(data, Qt::RightButton, {}, at);
+    QApplication::processEvents();
+    poll.stop();
+    ASSERT_TRUE(menuShown);
+    EXPECT_FALSE(editingWhenShown);
+    EXPECT_EQ(Column(*Doc(), 0), std::vector<std::string>{"CTX1"});
+    EXPECT_EQ(QApplication::clipboard()->text().trimmed(), QStringLiteral("CTX1"));
+}
+
+// A cell holding a character code page 932 cannot hold stops a save and a
+// quit with one message that says so; the cell stays open with its typing.
+// Enter in the cell refuses it with the plain message.
+TEST_F(CellKept, ACharacterTheCodePageCannotHoldStopsTheSaveAndTheQuitAndSaysSo)
+{
+    const QString stopped =
+        QStringLiteral("入力された文字の中に使用できない文字が含まれています。\n"
+                       "保存や終了などの操作は中止しました。使用できない文字を直してから、もう一度行ってください。");
+    const QString file = tmp.filePath("docs/refused.VPF");
+    TypeInCell(0, 0, QStringLiteral("AB"));
+    {
+        // A keyboard whose key gives the euro sign.
+        QKeyEvent euro(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("\u20AC"));
+        QApplication::sendEvent(QApplication::focusWidget(), &euro);
+        ASSERT_EQ(data->EditBox()->toPlainText(), QStringLiteral("AB\u20AC"));
+    }
+    struct Way {
+        const char *what;
+        std::function<void()> take;
+    } ways[] = {
+        {"Ctrl+S", [&] {
+             fileAnswers = {file};
+             KeyToFocus(Qt::Key_S, Qt::ControlModifier);
+         }},
+        {"SIGTERM", [&] {
+             ASSERT_EQ(::raise(SIGTERM), 0);
+             EventsUntil([&] { return !messages.shown.empty(); });
+         }},
+        {"the main window's close box", [&] { Frame().close(); }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.what);
+        messages.shown.clear();
+        way.take();
+        ASSERT_EQ(messages.shown.size(), 1u) << messages.lastText().toStdString();
+        EXPECT_EQ(messages.lastText(), stopped);
+        EXPECT_TRUE(Frame().isVisible());
+        EXPECT_TRUE(data->IsEditing());
+        EXPECT_FALSE(QFile::exists(file));
+    }
+    messages.shown.clear();
+    data->EditBox()->setFocus();
+    KeyToFocus(Qt::Key_Return);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("入力された文字の中に使用できない文字が含まれています。"));
+    EXPECT_TRUE(data->IsEditing());
 }
 
 } // namespace

@@ -37,15 +37,20 @@
 #include "platform/print/Printers.h"
 #include "platform/ui/CommandIds.h"
 #include "textengine/ArtTextParam.h"
+#include "platform/ui/Dialog.h"
+#include "props_text/ArtTextSheet.h"
 #include "textparts/LbArtTextParts.h"
 #include "textparts/LbTextParts.h"
 #include "textparts/table/LbHyouParts.h"
+#include "sheets/dialogs/UserSheet.h"
+#include "sheets/dialogs/UserSheetEdit.h"
 #include "view/InsertServices.h"
 #include "view/LbSelectTool.h"
 #include "view/SelectLblDlg.h"
 #include "view/VeskTextView.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -62,8 +67,10 @@
 #include <QTimer>
 
 #include <csignal>
+#include <iostream>
 #include <map>
 #include <set>
+#include <typeinfo>
 
 namespace {
 
@@ -1158,32 +1165,28 @@ TEST_F(ExitSweep, EveryWayOutFromEveryEditorKeepsWhatWasTyped)
     int rows = 0;
     for (const State &state : states) {
         SCOPED_TRACE(state.name);
+        // A modal editor's typing at a quit is the user's to keep or
+        // discard: QuitPastDialogs.
+        if (state.modal)
+            continue;
+        Reset();
+        ASSERT_TRUE(state.enter()) << "the state could not be made";
         // Whether the state holds the mouse down.
-        bool held = false;
-        if (state.enter) {
-            Reset();
-            ASSERT_TRUE(state.enter()) << "the state could not be made";
-            held = letGo != nullptr;
-        }
+        const bool held = letGo != nullptr;
         for (const Exit &exit : Exits()) {
-            if (state.modal ? exit.reach != FromOutside : held && exit.reach == ByMouse)
+            if (held && exit.reach == ByMouse)
                 continue;
             SCOPED_TRACE(exit.name);
             Reset();
             // The layout as a file on disk, unchanged since.
             ASSERT_TRUE(doc->DoSave(file));
+            answerOk = false;
+            ASSERT_TRUE(state.enter()) << "the state could not be made";
+            // Not there to be taken in this state.
+            if (exit.command && !Offers(exit.command))
+                continue;
             answerOk = true;
-            if (state.modal) {
-                ASSERT_TRUE(state.modal(exit.go)) << "the editor did not show or take the typing";
-            } else {
-                answerOk = false;
-                ASSERT_TRUE(state.enter()) << "the state could not be made";
-                // Not there to be taken in this state.
-                if (exit.command && !Offers(exit.command))
-                    continue;
-                answerOk = true;
-                exit.go();
-            }
+            exit.go();
             ++rows;
             if (exit.signal)
                 EventsUntil([this] { return !Frame().isVisible(); });
@@ -1213,6 +1216,299 @@ TEST_F(ExitSweep, EveryWayOutFromEveryEditorKeepsWhatWasTyped)
         }
     }
     EXPECT_GT(rows, 100);
+}
+
+} // namespace
+
+namespace {
+
+// A quit while a modal dialog holds what the user typed: every dialog and
+// sheet the commands of the menus and bars open, in each state of editing
+// a layout and in the data window, and every part's property sheet. Each is
+// typed into where it takes typing; then SIGTERM, SIGHUP, the session's
+// checkpoint (refused leave to ask, and given it) and the main window's close
+// each ask "入力中の内容を破棄して終了しますか?" (いいえ the default) and,
+// answered いいえ, leave the dialog up with its typing and the program
+// running.
+struct QuitPastDialogs : ExitSweep {
+    static constexpr unsigned kUserSheetCommand = 32864, kBusinessCardWizard = 32967;
+    const QString discard = QStringLiteral("入力中の内容を破棄して終了しますか?");
+
+    // The first field of the dialog that takes text, typed into; null when
+    // it has none (its values are chosen, not typed).
+    QLineEdit *TypeIntoFirstField(QWidget *dialog, const QString &typed)
+    {
+        QApplication::processEvents();
+        for (QLineEdit *field : dialog->findChildren<QLineEdit *>()) {
+            if (!field->isVisible() || !field->isEnabled() || field->isReadOnly() ||
+                qobject_cast<QAbstractSpinBox *>(field->parentWidget()))
+                continue;
+            QApplication::setActiveWindow(dialog);
+            QTest::mouseClick(field, Qt::LeftButton);
+            if (QApplication::focusWidget() != field)
+                continue;
+            field->end(false);
+            QTest::keyClicks(field, typed);
+            return field->text().endsWith(typed) ? field : nullptr;
+        }
+        return nullptr;
+    }
+
+    // Every way to quit from outside or by the main window, each answered
+    // いいえ: false (with failures) when one closed the dialog, lost what
+    // was typed into the field (when there is one), asked nothing or ended
+    // the program.
+    bool EveryQuitAsksAndKeeps(QWidget *dialog, QLineEdit *field)
+    {
+        const QPointer<QLineEdit> typedInto = field;
+        const QString text = field ? field->text() : QString();
+        const QPointer<QWidget> guard = dialog;
+        struct Way {
+            const char *name;
+            std::function<void()> take;
+            bool asks;
+            // Taken when the program next runs its loop.
+            bool signal = false;
+        };
+        const Way ways[] = {
+            {"SIGTERM", [] { ::raise(SIGTERM); }, true, true},
+            {"SIGHUP", [] { ::raise(SIGHUP); }, true, true},
+            {"a checkpoint without leave to ask", [this] { EXPECT_FALSE(app->OnEndSession(false)); }, false},
+            {"a checkpoint", [this] { EXPECT_FALSE(app->OnEndSession(true)); }, true},
+            {"the main window's close", [this] { Frame().close(); }, true},
+        };
+        bool ok = true;
+        for (const Way &way : ways) {
+            SCOPED_TRACE(way.name);
+            const size_t before = messages.shown.size();
+            answerOk = false;
+            way.take();
+            if (way.signal)
+                EventsUntil([&] { return messages.shown.size() > before || !guard || !guard->isVisible(); });
+            QApplication::processEvents();
+            const bool kept = guard && guard->isVisible() && (!field || (typedInto && typedInto->text() == text)) &&
+                              Frame().isVisible();
+            const bool asked = messages.shown.size() == before + 1 && messages.lastText() == discard &&
+                               messages.shown.back().defaultResult() == IDNO;
+            EXPECT_TRUE(kept) << "the dialog or its typing went";
+            EXPECT_EQ(asked, way.asks) << messages.lastText().toStdString();
+            ok = ok && kept && asked == way.asks;
+            if (!kept)
+                break;
+        }
+        return ok;
+    }
+
+    // Whatever is still open closes as the user would close it.
+    void CloseWhatIsLeft()
+    {
+        answerOk = false;
+        onModal = nullptr;
+        while (QWidget *modal = QApplication::activeModalWidget()) {
+            Dismiss(modal);
+            Idle();
+        }
+    }
+
+    // Each dialog class is asked about once, in the first place it shows.
+    std::set<std::string> swept;
+    QStringList sweptNames;
+    // As the answer to the first modal window that holds input: typed into
+    // and quit from, unless its kind was swept already (then it gets the
+    // usual answer).
+    bool SweepFirstHolding(QWidget *w, bool &holding)
+    {
+        if (holding || !ui::HoldsInput(w))
+            return false;
+        holding = true;
+        const std::string kind = typeid(*w).name();
+        if (swept.count(kind))
+            return false;
+        QLineEdit *field = TypeIntoFirstField(w, QStringLiteral("QTYP"));
+        swept.insert(kind);
+        sweptNames << w->windowTitle();
+        EveryQuitAsksAndKeeps(w, field);
+        Dismiss(w);
+        return true;
+    }
+};
+
+TEST_F(QuitPastDialogs, EveryDialogThatEditsTheDocumentKeepsTheProgramAtAQuit)
+{
+    ASSERT_NE(kit, nullptr);
+    std::vector<State> states = EditingStates();
+    // Commands that opened nothing that holds input are not given again.
+    std::set<unsigned> openNothing;
+    for (const State &state : states) {
+        SCOPED_TRACE(state.name);
+        Reset();
+        if (!state.enter())
+            continue;
+        std::vector<unsigned> enabled;
+        for (unsigned id : Offered())
+            // The label switch is a modeless window that goes with the main
+            // window.
+            if (id != kLabelSwitchCommand && !openNothing.count(id) && Frame().QueryCommand(id).m_enabled)
+                enabled.push_back(id);
+        for (unsigned id : enabled) {
+            SCOPED_TRACE(::testing::Message() << "command " << id);
+            Reset();
+            ASSERT_TRUE(state.enter());
+            if (!Frame().QueryCommand(id).m_enabled)
+                continue;
+            bool holding = false;
+            onModal = [&](QWidget *w) { return SweepFirstHolding(w, holding); };
+            answerOk = true;
+            Run(id);
+            CloseWhatIsLeft();
+            if (!holding)
+                openNothing.insert(id);
+            ASSERT_TRUE(Frame().isVisible()) << "the program ended";
+        }
+    }
+    // The data window's modal editors as the other sweeps make them (the
+    // address card needs address data).
+    for (const State &state : EditorAndGestureStates()) {
+        if (!state.modal)
+            continue;
+        SCOPED_TRACE(state.name);
+        Reset();
+        bool asked = false;
+        EXPECT_TRUE(state.modal([&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            ASSERT_TRUE(dialog && field);
+            sweptNames << dialog->windowTitle();
+            swept.insert(typeid(*dialog).name());
+            asked = EveryQuitAsksAndKeeps(dialog, field);
+        })) << "the editor did not show or take the typing";
+        EXPECT_TRUE(asked);
+    }
+    // The property sheet of every part, opened as the user opens it.
+    for (size_t i = 0; i < kit->GetParts().size(); ++i) {
+        Reset();
+        CLbParts *part = *std::next(view->CurPage->GetParts().begin(), long(i));
+        SCOPED_TRACE(KindOf(part).toStdString());
+        bool holding = false;
+        onModal = [&](QWidget *w) { return SweepFirstHolding(w, holding); };
+        answerOk = true;
+        view->CurPage->Deselect(nullptr);
+        const CPointD c = PartBox(part).CenterPoint();
+        Click(c);
+        Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, c);
+        Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, c);
+        Idle();
+        CloseWhatIsLeft();
+    }
+    // The user-sheet editor, opened from the user-sheet manager's 新規作成.
+    {
+        Reset();
+        bool clicked = false, inner = false;
+        onModal = [&](QWidget *w) {
+            if (auto *manager = dynamic_cast<CUserSheet *>(w); manager && !clicked) {
+                clicked = true;
+                QTimer::singleShot(0, manager, [manager] {
+                    if (auto *add = manager->findChild<QAbstractButton *>(QStringLiteral("id1290")))
+                        add->click();
+                });
+                return true;
+            }
+            if (!dynamic_cast<CUserSheetEdit *>(w))
+                return false;
+            bool holding = false;
+            inner = SweepFirstHolding(w, holding);
+            return inner;
+        };
+        answerOk = true;
+        Run(kUserSheetCommand);
+        CloseWhatIsLeft();
+        EXPECT_TRUE(inner) << "the user-sheet editor did not show";
+    }
+    // The wizard, as its command line starts it.
+    {
+        Reset();
+        bool holding = false;
+        onModal = [&](QWidget *w) { return SweepFirstHolding(w, holding); };
+        answerOk = true;
+        app->RunWizard(kBusinessCardWizard);
+        CloseWhatIsLeft();
+        EXPECT_TRUE(holding) << "the wizard did not show";
+    }
+    std::cout << "dialogs asked about: " << sweptNames.join(", ").toStdString() << "\n";
+    // The editors the user types most into are among them.
+    for (const char *title : {"ｱｰﾄﾃｷｽﾄ", "印刷ｵﾌﾟｼｮﾝ", "列ﾀｲﾄﾙの入力"})
+        EXPECT_TRUE(sweptNames.contains(QString::fromUtf8(title))) << title;
+    EXPECT_GT(swept.size(), 30u);
+}
+
+// The art text of the reproduction, answered はい: the sheet goes as its
+// キャンセル closes it, the layout is asked about (はい saves it) and the
+// program ends; for the checkpoint the program goes on.
+TEST_F(QuitPastDialogs, AnsweredYesTheDialogIsDiscardedAndTheQuitGoesOn)
+{
+    ASSERT_NE(kit, nullptr);
+    struct Way {
+        const char *name;
+        std::function<void()> take;
+        bool ends;
+    };
+    const Way ways[] = {
+        {"SIGTERM", [] { ::raise(SIGTERM); }, true},
+        {"SIGHUP", [] { ::raise(SIGHUP); }, true},
+        {"a checkpoint", [this] { EXPECT_TRUE(app->OnEndSession(true)); }, false},
+        {"the main window's close", [this] { Frame().close(); }, true},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        if (!Frame().isVisible())
+            Frame().show();
+        Reset();
+        ASSERT_TRUE(doc->DoSave(file));
+        // A change to ask about: a part deleted.
+        view->CurPage->Select(view->CurPage->GetParts().front(), 0);
+        doc->UpdateAllViews(nullptr, 3, nullptr);
+        Run(kDeleteCommand);
+        ASSERT_TRUE(doc->IsModified());
+        bool discarded = false;
+        onModal = [&](QWidget *w) {
+            if (!dynamic_cast<CArtTextSheet *>(w))
+                return false;
+            QLineEdit *field = TypeIntoFirstField(w, QStringLiteral("ARTX"));
+            EXPECT_NE(field, nullptr);
+            const QPointer<QWidget> guard = w;
+            const size_t before = messages.shown.size();
+            answerOk = true;
+            way.take();
+            EventsUntil([&] { return !guard || !guard->isVisible(); });
+            discarded = !guard || !guard->isVisible();
+            EXPECT_GT(messages.shown.size(), before);
+            EXPECT_EQ(messages.shown[before].text, discard);
+            return true;
+        };
+        answerOk = false;
+        Run(CVeskView::kArtTextCommand);
+        const CPointD c = view->CurrentLabelRect().CenterPoint();
+        Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, c);
+        Click(c);
+        Idle();
+        if (way.ends)
+            EventsUntil([this] { return !Frame().isVisible(); });
+        onModal = nullptr;
+        EXPECT_TRUE(discarded);
+        EXPECT_EQ(Frame().isVisible(), !way.ends);
+        CVeskDoc back;
+        back.m_bAutoDelete = false;
+        ASSERT_TRUE(back.LoadFile(file, DOCMODE_DOCUMENT));
+        for (const auto &page : back.FrontPages)
+            for (CLbParts *p : page->GetParts())
+                if (auto *art = dynamic_cast<CLbArtTextParts *>(p)) {
+                    EXPECT_NE(art->m_param.TextBytes(), "ARTX") << "the discarded art text was placed";
+                }
+        // Saved at the question, without the parts deleted.
+        if (way.ends) {
+            EXPECT_LT(back.FrontPages.front()->GetParts().size(), kit->GetParts().size());
+        }
+    }
 }
 
 } // namespace

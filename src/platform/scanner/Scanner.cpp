@@ -1,4 +1,5 @@
 #include "platform/scanner/Scanner.h"
+#include "platform/ui/TerminationRequests.h"
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>
@@ -61,6 +62,16 @@ void CancelScan(SANE_Handle h)
     }
 }
 
+// A backend may take the process's signal handling over (the test
+// backend's reader thread sets SIGTERM to its default): whatever the
+// library was asked, the program's handling is back when the call returns.
+struct SignalsPutBack {
+    SignalsPutBack() = default;
+    SignalsPutBack(const SignalsPutBack &) = delete;
+    SignalsPutBack &operator=(const SignalsPutBack &) = delete;
+    ~SignalsPutBack() { ui::TerminationRequests::Restore(); }
+};
+
 } // namespace
 
 std::unique_lock<std::recursive_mutex> LockLibrary()
@@ -71,6 +82,7 @@ std::unique_lock<std::recursive_mutex> LockLibrary()
 Library::Library()
 {
     const auto lock = LockLibrary();
+    const SignalsPutBack back;
     if (g_libraryUsers == 0) {
         SANE_Int version = 0;
         if (sane_init(&version, nullptr) != SANE_STATUS_GOOD)
@@ -85,6 +97,7 @@ Library::~Library()
     if (!m_open)
         return;
     const auto lock = LockLibrary();
+    const SignalsPutBack back;
     if (--g_libraryUsers == 0)
         sane_exit();
 }
@@ -115,6 +128,7 @@ int ScanDevice::Open(const QString &name)
     if (!m_library.IsOpen())
         return SCAN_NOT_OPEN;
     SANE_Handle handle = nullptr;
+    const SignalsPutBack back;
     const SANE_Status status = sane_open(name.toUtf8().constData(), &handle);
     if (status != SANE_STATUS_GOOD)
         return status;
@@ -125,6 +139,7 @@ int ScanDevice::Open(const QString &name)
 
 void ScanDevice::Close()
 {
+    const SignalsPutBack back;
     if (m_handle)
         sane_close(H(m_handle));
     m_handle = nullptr;
@@ -323,6 +338,7 @@ int ScanDevice::Scan(MemBlock &dib, const std::function<bool(qint64, qint64)> &p
     if (!m_handle)
         return SCAN_NOT_OPEN;
     SANE_Handle h = H(m_handle);
+    const SignalsPutBack back;
     SANE_Status status = sane_start(h);
     if (status != SANE_STATUS_GOOD) {
         CancelScan(h);

@@ -1,5 +1,10 @@
 #include "platform/ui/Dialog.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProgressDialog>
+
 namespace ui {
 
 void SetControlId(QWidget *control, unsigned id)
@@ -10,6 +15,35 @@ void SetControlId(QWidget *control, unsigned id)
 QWidget *FindControl(const QWidget *parent, unsigned id)
 {
     return parent ? parent->findChild<QWidget *>(QStringLiteral("id%1").arg(id)) : nullptr;
+}
+
+namespace {
+constexpr char kHoldsNoInput[] = "vesk_holdsNoInput";
+}
+
+void SetHoldsNoInput(QWidget *dialog)
+{
+    dialog->setProperty(kHoldsNoInput, true);
+}
+
+bool HoldsInput(const QWidget *window)
+{
+    if (!window || window->property(kHoldsNoInput).toBool())
+        return false;
+    return !qobject_cast<const QMessageBox *>(window) && !qobject_cast<const QFileDialog *>(window) &&
+           !qobject_cast<const QProgressDialog *>(window);
+}
+
+std::vector<QWidget *> ModalWindowsHoldingInput()
+{
+    std::vector<QWidget *> found;
+    QWidget *front = QApplication::activeModalWidget();
+    if (front && HoldsInput(front))
+        found.push_back(front);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != front && w->isVisible() && w->isModal() && HoldsInput(w))
+            found.push_back(w);
+    return found;
 }
 
 Dialog::Dialog(QWidget *parent) : QDialog(parent) {}

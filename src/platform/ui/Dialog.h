@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <vector>
+
 namespace ui {
 
 // Gives a control its number.
@@ -21,6 +23,16 @@ template <typename T> T *FindControl(const QWidget *parent, unsigned id)
 {
     return qobject_cast<T *>(FindControl(parent, id));
 }
+
+// A quit request never closes a modal dialog that holds what the user typed
+// or chose for a document: it asks first. A dialog that holds nothing of the
+// kind (an about box, a menu of where to start) says so once it is made,
+// and may be closed under the user; so may questions, file choosers and
+// progress windows.
+void SetHoldsNoInput(QWidget *dialog);
+bool HoldsInput(const QWidget *window);
+// The modal windows shown now that hold input, the one in front first.
+std::vector<QWidget *> ModalWindowsHoldingInput();
 
 class Dialog : public QDialog
 {

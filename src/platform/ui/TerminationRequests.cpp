@@ -29,16 +29,22 @@ void OnSignal(int)
     errno = saved;
 }
 
+struct sigaction Ours()
+{
+    struct sigaction sa = {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    return sa;
+}
+
 } // namespace
 
 TerminationRequests::TerminationRequests(std::function<void()> onRequest) : m_onRequest(std::move(onRequest))
 {
     if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    struct sigaction sa = {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
+    const struct sigaction sa = Ours();
     bool any = false;
     for (size_t i = 0; i < std::size(kSignals); ++i) {
         g_caught[i] = false;
@@ -73,6 +79,21 @@ TerminationRequests::~TerminationRequests()
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);
     g_pipe[0] = g_pipe[1] = -1;
+}
+
+bool TerminationRequests::Restore()
+{
+    if (g_pipe[0] < 0)
+        return false;
+    bool restored = false;
+    const struct sigaction sa = Ours();
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        struct sigaction now = {};
+        if (!g_caught[i] || ::sigaction(kSignals[i], nullptr, &now) != 0 || now.sa_handler == OnSignal)
+            continue;
+        restored = ::sigaction(kSignals[i], &sa, nullptr) == 0 || restored;
+    }
+    return restored;
 }
 
 void TerminationRequests::OnReadable()

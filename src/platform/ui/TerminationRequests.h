@@ -29,6 +29,14 @@ public:
     // before).
     bool Active() const { return m_active; }
 
+    // Catches the signals again where something else took their handling
+    // over: a scanner backend's reader thread sets SIGTERM back to its
+    // default for the whole process, after which the next kill or logout
+    // would end the program without a question. Cheap: called after every
+    // scan and before the program goes idle. True when the handling had to
+    // be put back.
+    static bool Restore();
+
 private:
     void OnReadable();
 
