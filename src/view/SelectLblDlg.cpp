@@ -205,6 +205,7 @@ void CLabelChangeDlg::SetView(CVeskDoc *document, CVeskView *view)
 {
     m_pDocument = document;
     m_pView = view;
+    m_viewAlive = view;
     m_picture->update();
 }
 
@@ -217,7 +218,7 @@ IntRect CLabelChangeDlg::SheetRect() const
 
 void CLabelChangeDlg::OnClickPicture(const QPoint &point)
 {
-    if (!m_pDocument || !m_pView || m_pDocument->LabelCount() < 2)
+    if (!m_pDocument || !ViewAlive() || m_pDocument->LabelCount() < 2)
         return;
     const int n = sheetpicture::LabelAt(*m_pDocument, SheetRect(), point, m_pDocument->LabelCount());
     if (n >= 0 && n != m_pView->CurLabel) {
@@ -239,10 +240,10 @@ void CLabelChangeDlg::Paint(QPainter &painter, const QRect &frame)
     painter.save();
     painter.setClipRect(inside);
     painter.fillRect(inside, QColor(160, 160, 255));
-    if (m_pDocument) {
+    if (m_pDocument && ViewAlive()) {
         const int count = m_pDocument->LabelCount();
         std::vector<int> marks(size_t(std::max(count, 0)), 0);
-        if (m_pView && m_pView->CurLabel >= 0 && m_pView->CurLabel < count)
+        if (m_pView->CurLabel >= 0 && m_pView->CurLabel < count)
             marks[size_t(m_pView->CurLabel)] = 1;
         sheetpicture::Draw(painter, *m_pDocument, SheetRect(), count, &marks);
     }

@@ -7,6 +7,7 @@
 
 #include "sheets/dialogs/DialogSupport.h"
 
+#include <QPointer>
 #include <vector>
 
 class CVeskDoc;
@@ -85,5 +86,11 @@ public:
     PictureFrame *m_picture;
 
 private:
+    // The view pointed at, while it lives: a closed window's view and its
+    // document are gone before the main frame points the dialog elsewhere,
+    // and a paint or a click in between must not reach them.
+    bool ViewAlive() const { return m_pView && m_viewAlive; }
     void Paint(QPainter &painter, const QRect &frame);
+
+    QPointer<QWidget> m_viewAlive;
 };

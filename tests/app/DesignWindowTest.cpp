@@ -10,7 +10,6 @@
 #include "parts/LbPage.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
-#include "platform/ui/CommandIds.h"
 #include "platform/ui/PropertySheet.h"
 #include "view/PositionPage.h"
 #include "view/SelectLblDlg.h"
@@ -334,6 +333,29 @@ TEST_F(DesignWindow, LabelSwitchDialogFollowsTheViewAndRemembersBeingClosed)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frame.LabelChangeDlg(), nullptr);
     EXPECT_EQ(profile.GetProfileInt("Settings", "ShowLabelDlg", -1), 0);
+}
+
+// A layout closed while the label switch dialog shows it: the dialog is
+// painted and clicked before the main frame points it at the next layout,
+// and must not reach the closed window's view or document.
+TEST_F(DesignWindow, TheLabelSwitchDialogOutlivesTheLayoutItShows)
+{
+    CMainFrame &frame = *app->MainFrame();
+    CVeskView *second = ShowNewLayout(*app);
+    ASSERT_NE(second, nullptr);
+    sample::MakeTwelveLabels(*second->GetDocument(), 1);
+    second->OnPaperChanged();
+    ASSERT_TRUE(frame.ExecuteCommand(32957));
+    CLabelChangeDlg *dlg = frame.LabelChangeDlg();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_EQ(dlg->m_pView, second);
+    const QPoint label3 = sheetpicture::LabelRect(*second->GetDocument(), dlg->SheetRect(), 3).center();
+
+    second->GetDocument()->OnCloseDocument();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(frame.LabelChangeDlg(), dlg);
+    dlg->m_picture->repaint();
+    dlg->OnClickPicture(label3);
 }
 
 // Quitting by ファイル → 終了 with the label switch dialog open leaves it to
