@@ -16,18 +16,6 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()> &done, int timeoutMs = 60000)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
 // What the input method shows the widget as being composed.
 struct Composing : QObject {
     QString preedit;

@@ -6,8 +6,12 @@
 
 #include "RealInputMethod.h"
 
+#include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QTest>
+
+#include <functional>
 
 // The environment of a program on the desktop (its display and input
 // method); empty when the desktop did not come up, with why in Why().
@@ -24,3 +28,17 @@ struct ImeDesktop {
     }
     static bool Ready() { return !Environment().isEmpty(); }
 };
+
+// Runs the event loop until done() holds; false when it did not within the
+// bound. The input method answers through the loop.
+inline bool WaitFor(const std::function<bool()> &done, int timeoutMs = 60000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}

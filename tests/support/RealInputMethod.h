@@ -264,9 +264,14 @@ inline bool TypeRomaji(const QProcessEnvironment &env, const QString &romaji)
     return PressKeys(env, keys);
 }
 
-// Anthy starts in Latin mode: Ctrl+J turns hiragana on for the input
-// context that has the keys.
+// Anthy starts in Latin mode, and Ctrl+J turns hiragana on, and off again
+// when pressed once more. The mode is the engine's, kept across windows and
+// tests of the program (which has one input method): Ctrl+J is pressed only
+// the first time.
 inline bool TurnOnHiragana(const QProcessEnvironment &env)
 {
-    return PressKeys(env, {"ctrl+j"});
+    static bool on = false;
+    if (!on)
+        on = PressKeys(env, {"ctrl+j"});
+    return on;
 }
