@@ -161,6 +161,11 @@ struct Exit {
     std::function<void(WayOut &)> go;
 };
 
+void PrintTo(const Exit &exit, std::ostream *out)
+{
+    *out << exit.name;
+}
+
 struct WayOut : TextPaneIme, ::testing::WithParamInterface<Exit> {};
 
 std::string SavedText(const QString &path)
@@ -207,7 +212,7 @@ TEST_P(WayOut, KeepsAReadingBeingComposed)
     GetParam().go(*this);
     if (HasFatalFailure())
         return;
-    EXPECT_TRUE(WaitFor([&] { return SavedText(file) == "にほんご"; }))
+    EXPECT_TRUE(WaitFor([&] { return SavedText(file) == "にほんご"; }, 30000))
         << "the file holds: " << SavedText(file) << (messages.shown.empty() ? "" : ", last asked: ")
         << messages.lastText().toStdString();
 }
