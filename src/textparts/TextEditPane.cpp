@@ -184,14 +184,15 @@ int CTextEditPane::PreeditExtent(int position) const
 
 QRect CTextEditPane::PreeditRect() const
 {
-    // A line of the composition's own font at the caret: from the caret's
-    // top, its right side on the caret's (the line's) in vertical writing;
-    // from the caret's left, on the caret's foot in horizontal writing.
+    // A line of the composition's own font from the caret's corner where
+    // the line starts: its right side on the caret's in vertical writing,
+    // its top on the caret's in horizontal writing (the caret of an empty
+    // text may reach over the whole frame).
     const int thickness = QFontMetrics(CompositionQFont()).height();
     const int length = PreeditExtent(int(m_preedit.size()));
     if (IsVertical())
         return {std::max(0, m_caret.right - thickness), m_caret.top, thickness, length};
-    return {m_caret.left, std::max(m_caret.top, m_caret.bottom - thickness), length, thickness};
+    return {m_caret.left, m_caret.top, length, thickness};
 }
 
 QRect CTextEditPane::InputCursorRect() const
