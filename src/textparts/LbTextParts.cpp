@@ -462,8 +462,10 @@ int CLbTextParts::BeginInPlaceEdit(CLbPage *page, CLbEventDefine *host)
     m_pHost = host;
     if (page)
         page->m_pInPlaceEditPart = this;
-    wnd->FocusEditWindow();
+    // Opened before the window takes the keys: the input method attaches to
+    // the window the focus reaches only when it takes composed text then.
     SetImeOpen(true);
+    wnd->FocusEditWindow();
     return 1;
 }
 

@@ -8,6 +8,11 @@
 #include "platform/Archive.h"
 #include "textparts/TextEditWindow.h"
 
+#include <QFont>
+#include <QInputMethodEvent>
+#include <QList>
+#include <QRect>
+#include <QString>
 #include <QWidget>
 
 class CTextEditPane : public QWidget, public CObject, public CTextEditWindow
@@ -37,6 +42,17 @@ public:
     // The result code of the last character or commit the part refused (1
     // when none was refused).
     int LastResult() const { return m_lastResult; }
+    // The text the input method is composing (shown at the caret, not yet
+    // the part's).
+    const QString &Preedit() const { return m_preedit; }
+    // The font the composition is shown in: the part's face at the size of
+    // the characters typed next, in the pane's pixels.
+    QFont CompositionQFont() const;
+    // Where the composition is shown, and the input method's cursor in it
+    // (beside the caret: the candidates open below it in horizontal
+    // writing, to the side of the column in vertical), in the pane's pixels.
+    QRect PreeditRect() const;
+    QRect InputCursorRect() const;
 
     // The frame-relative layout point under a point of the window.
     void ToLayout(const QPointF &p, double &x, double &y) const;
@@ -53,12 +69,24 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void focusInEvent(QFocusEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void TypeBytes(const std::string &cp932);
+    // Tells the input method that its answers changed (only the widget with
+    // the keys is asked).
+    void TellInputMethod(Qt::InputMethodQueries queries) const;
+    bool IsVertical() const;
+    // Pixels of the pane per layout unit of the part.
+    double PixelsPerUnit() const;
+    void PaintPreedit(QPainter &p) const;
+    // Width (horizontal) or height (vertical) of the composition up to a
+    // position in it.
+    int PreeditExtent(int position) const;
 
     CLbTextParts *m_pPart = nullptr;
     CLbEventDefine *m_pHost = nullptr;
@@ -69,4 +97,7 @@ private:
     int m_compEscapement = 0;
     IntPoint m_compPoint;
     int m_lastResult = 1;
+    QString m_preedit;
+    QList<QInputMethodEvent::Attribute> m_preeditFormats;
+    int m_preeditCursor = -1; // hidden when negative
 };

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
+#include <QInputMethod>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QTimer>
@@ -227,6 +228,9 @@ bool Application::SaveAllModified()
 
 bool Application::SettleEditing(unsigned command)
 {
+    // Text still being composed in the input method is typed text: it is
+    // committed into its editor before the editors are settled.
+    QGuiApplication::inputMethod()->commit();
     for (const auto &t : m_templates)
         for (Document *d : std::vector<Document *>(t->GetDocuments()))
             if (!d->SettleEditing(command))

@@ -12,6 +12,8 @@
 #include "platform/ui/View.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -86,6 +88,8 @@ void Document::UpdateAllViews(View *sender, long hint, void *hintObject)
 
 bool Document::SettleEditing(unsigned command)
 {
+    // Text still being composed in the input method is typed text.
+    QGuiApplication::inputMethod()->commit();
     // A view's store may close views; walk a copy and skip those gone.
     const std::vector<View *> views = m_views;
     for (View *v : views)

@@ -1,0 +1,221 @@
+// Japanese typed into a text part as a Japanese user types it: the frame
+// drawn with the text tool, then romaji keys pressed on the display through
+// the real input method (IBus with Anthy), space to convert, Return to
+// commit; and each way out of the program taken while a reading is still
+// being composed.
+#include "../scenarios/Scenario.h"
+#include "support/ImeDesktop.h"
+
+#include "document/VeskDoc.h"
+#include "platform/Codepage.h"
+#include "textparts/LbTextParts.h"
+#include "view/VeskTextView.h"
+#include "view/VeskView.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QInputMethod>
+
+#include <csignal>
+#include <functional>
+
+namespace {
+
+// Pixels of the area that are not white.
+int Ink(const QImage &image, const QRect &area)
+{
+    int n = 0;
+    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
+        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                ++n;
+    return n;
+}
+
+struct TextPaneIme : Scenario {
+    const QProcessEnvironment &env = ImeDesktop::Environment();
+
+    void SetUp() override
+    {
+        if (!ImeDesktop::Ready())
+            GTEST_SKIP() << ImeDesktop::Why().toStdString();
+        ASSERT_TRUE(Start());
+        Frame().activateWindow();
+        ASSERT_TRUE(WaitFor([&] { return Frame().isActiveWindow(); })) << "the main window never had the keys";
+    }
+    CVeskTextView *Pane() { return View() ? View()->TextPane : nullptr; }
+    CLbTextParts *EditedPart() { return Pane() ? Pane()->Part() : nullptr; }
+    // A new text frame drawn with the tool of the writing direction; the
+    // pane over it has the keys and Anthy is in hiragana.
+    void DrawFrame(unsigned tool)
+    {
+        CToolButton *b = Frame().m_wndEditBar.Button(tool);
+        ASSERT_NE(b, nullptr);
+        b->click();
+        QApplication::processEvents();
+        if (tool == kVerticalText)
+            Drag(100, 0, 300, 500);
+        else
+            Drag(-400, -300, 300, -100);
+        ASSERT_NE(Pane(), nullptr);
+        ASSERT_TRUE(WaitFor([&] { return Pane() && QApplication::focusWidget() == Pane(); }))
+            << "the pane never had the keys";
+        ASSERT_TRUE(TurnOnHiragana(env));
+    }
+    // Types the romaji and waits until the input method shows the reading
+    // in the pane (or the keys went into the text as letters, which fails).
+    void Compose(const QString &romaji, const QString &reading)
+    {
+        ASSERT_TRUE(TypeRomaji(env, romaji));
+        ASSERT_TRUE(WaitFor([&] { return !Pane() || Pane()->Preedit() == reading || !EditedPart()->GetText().empty(); }));
+        ASSERT_NE(Pane(), nullptr);
+        ASSERT_EQ(Pane()->Preedit(), reading)
+            << "the keys reached the text as: " << codepage::toUtf8(EditedPart()->GetText());
+        EXPECT_EQ(EditedPart()->GetText(), "") << "the text changed before the commit";
+    }
+};
+
+} // namespace
+
+// In either writing direction: the reading shows at the caret in a grab of
+// the pane while the text is unchanged; the input method's cursor lies
+// beside the caret (candidates below it in horizontal writing, beside the
+// column in vertical); space converts, and Return puts the conversion into
+// the text at the caret.
+TEST_F(TextPaneIme, AReadingIsShownAtTheCaretConvertedAndCommitted)
+{
+    for (const unsigned tool : {kHorizontalText, kVerticalText}) {
+        const bool vertical = tool == kVerticalText;
+        SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+        DrawFrame(tool);
+        if (HasFatalFailure())
+            return;
+        CVeskTextView *pane = Pane();
+        const IntRect caret = pane->Caret();
+        const QImage before = pane->grab().toImage();
+
+        Compose("nihongo", QStringLiteral("にほんご"));
+        if (HasFatalFailure())
+            return;
+        const QRect shown = pane->PreeditRect();
+        // From the caret on, along the line or down the column.
+        if (vertical) {
+            EXPECT_EQ(shown.top(), caret.top);
+            EXPECT_EQ(shown.right() + 1, caret.right);
+            EXPECT_GT(shown.height(), 2 * shown.width()) << "the reading runs down the column";
+        } else {
+            EXPECT_EQ(shown.left(), caret.left);
+            EXPECT_GE(shown.top(), caret.top);
+            EXPECT_LE(shown.bottom() + 1, std::max(caret.bottom, caret.top + shown.height()));
+            EXPECT_GT(shown.width(), 2 * shown.height()) << "the reading runs along the line";
+        }
+        const QImage composing = pane->grab().toImage();
+        // The caret gives way to the reading.
+        EXPECT_GT(Ink(composing, shown), Ink(before, shown) + 50) << "nothing of the reading in the grab";
+
+        // Where the input method was told the cursor is, in the window's
+        // coordinates as Qt hands them on.
+        const QRectF told = QGuiApplication::inputMethod()->cursorRectangle();
+        const QRect caretInWindow(pane->mapTo(pane->window(), QPoint(caret.left, caret.top)),
+                                  QSize(caret.Width(), caret.Height()));
+        const QRect readingInWindow(pane->mapTo(pane->window(), shown.topLeft()), shown.size());
+        if (vertical) {
+            EXPECT_NEAR(told.left(), readingInWindow.right() + 1, 2) << "beside the column";
+            EXPECT_GE(told.top(), caretInWindow.top());
+            EXPECT_LE(told.top(), readingInWindow.bottom() + 1);
+        } else {
+            EXPECT_NEAR(told.bottom(), readingInWindow.bottom() + 1, 2) << "the candidates open below the line";
+            EXPECT_GE(told.left(), caretInWindow.left());
+            EXPECT_LE(told.left(), readingInWindow.right() + 1);
+        }
+
+        ASSERT_TRUE(PressKeys(env, {"space"}));
+        ASSERT_TRUE(WaitFor([&] { return Pane() && Pane()->Preedit() != QStringLiteral("にほんご"); }));
+        const QString converted = Pane()->Preedit();
+        EXPECT_FALSE(converted.isEmpty());
+        EXPECT_EQ(EditedPart()->GetText(), "");
+        ASSERT_TRUE(PressKeys(env, {"Return"}));
+        ASSERT_TRUE(WaitFor([&] { return Pane() && !EditedPart()->GetText().empty(); }));
+        EXPECT_EQ(QString::fromUtf8(codepage::toUtf8(EditedPart()->GetText())), converted);
+        EXPECT_TRUE(converted == QStringLiteral("日本語") || converted.size() == 3) << converted.toStdString();
+        EXPECT_TRUE(Pane()->Preedit().isEmpty());
+        // The caret follows the committed text.
+        EXPECT_EQ(EditedPart()->m_nCaretCol, EditedPart()->GetText().size());
+
+        // The next frame in the other direction: this one ends with a click
+        // on empty label space.
+        Click(-600, 500);
+        ASSERT_EQ(Pane(), nullptr);
+    }
+}
+
+namespace {
+
+// A reading being composed in a text part of a layout saved to a file, then
+// a way out of the program or the document: every question answered はい,
+// the file read back holds the reading.
+struct WayOut;
+struct Exit {
+    const char *name;
+    std::function<void(WayOut &)> go;
+};
+
+void PrintTo(const Exit &exit, std::ostream *out)
+{
+    *out << exit.name;
+}
+
+struct WayOut : TextPaneIme, ::testing::WithParamInterface<Exit> {};
+
+std::string SavedText(const QString &path)
+{
+    CVeskDoc saved;
+    saved.m_bAutoDelete = false;
+    if (!saved.LoadFile(path, DOCMODE_DOCUMENT) || saved.FrontPages.empty())
+        return "(not read)";
+    for (CLbParts *p : saved.FrontPages.front()->GetParts())
+        if (auto *t = dynamic_cast<CLbTextParts *>(p))
+            return codepage::toUtf8(t->GetText());
+    return "(no text part)";
+}
+
+void Raise(int number)
+{
+    ASSERT_EQ(::raise(number), 0);
+}
+
+const Exit kExits[] = {
+    {"CtrlS", [](WayOut &t) { ASSERT_TRUE(PressKeys(t.env, {"ctrl+s"})); }},
+    {"SaveFromTheMenu", [](WayOut &t) { t.Menu(ui::ID_FILE_SAVE); }},
+    // openbox's close action, as its close box on the title bar gives it.
+    {"TheMainWindowsCloseBox", [](WayOut &t) { ASSERT_TRUE(PressKeys(t.env, {"alt+F4"})); }},
+    {"TheLayoutWindowsCloseBox", [](WayOut &t) { t.View()->GetParentFrame()->close(); }},
+    {"ApplicationExit", [](WayOut &t) { t.Menu(ui::ID_APP_EXIT); }},
+    {"Sigterm", [](WayOut &) { Raise(SIGTERM); }},
+    {"Sighup", [](WayOut &) { Raise(SIGHUP); }},
+    {"ACheckpoint", [](WayOut &t) { t.app->OnEndSession(true); }},
+};
+
+} // namespace
+
+TEST_P(WayOut, KeepsAReadingBeingComposed)
+{
+    const QString file = tmp.filePath("docs/typed.VPF");
+    ASSERT_TRUE(Doc()->DoSave(file));
+    messages.responder = [](const MessageBoxRequest &) { return IDYES; };
+    DrawFrame(kHorizontalText);
+    Compose("nihongo", QStringLiteral("にほんご"));
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(SavedText(file), "(no text part)");
+    GetParam().go(*this);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(WaitFor([&] { return SavedText(file) == "にほんご"; }, 30000))
+        << "the file holds: " << SavedText(file) << (messages.shown.empty() ? "" : ", last asked: ")
+        << messages.lastText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(TextPaneIme, WayOut, ::testing::ValuesIn(kExits),
+                         [](const ::testing::TestParamInfo<Exit> &info) { return std::string(info.param.name); });
