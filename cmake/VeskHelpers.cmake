@@ -157,10 +157,17 @@ set(VESK_SLOW_SUITES_scenarios LimitsOfTexts=600 LimitsOfFigures=600 LimitsOfCod
 set(VESK_SLOW_SUITES_app PrintVerbTest=300 SessionTest=600)
 set(VESK_SLOW_SUITES_view ViewFixture=300)
 set(VESK_SLOW_SUITES_document VeskDocFile=300)
+# The input-method tests type through a real IBus on a display of their own.
+set(VESK_SLOW_SUITES_ime TextPaneIme=600)
 
-# vesk_add_tests(<folder>): one GoogleTest executable from tests/<folder>/*.cpp,
-# labelled with the folder's name.
+# vesk_add_tests(<folder> [MAIN <file>]): one GoogleTest executable from
+# tests/<folder>/*.cpp, labelled with the folder's name; its main is
+# tests/support/TestMain.cpp (the offscreen platform) unless another is given.
 function(vesk_add_tests folder)
+  cmake_parse_arguments(ARG "" "MAIN" "" ${ARGN})
+  if(NOT ARG_MAIN)
+    set(ARG_MAIN "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp")
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
   if(VESK_TEST_ONLY)
     list(FILTER sources INCLUDE REGEX "${VESK_TEST_ONLY}")
@@ -169,7 +176,7 @@ function(vesk_add_tests folder)
     return()
   endif()
   set(exe vesk_${folder}_tests)
-  add_executable(${exe} ${sources} "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp")
+  add_executable(${exe} ${sources} "${ARG_MAIN}")
   target_include_directories(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   target_compile_options(${exe} PRIVATE ${VESK_WARNINGS})
   vesk_light_code(${exe})
