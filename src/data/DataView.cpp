@@ -657,7 +657,10 @@ void CDataView::inputMethodEvent(QInputMethodEvent *event)
         }
         return;
     }
-    if (!reading && !commit) {
+    // What reaches the grid while the box is being opened (an image
+    // column's file dialog takes the focus, and Qt commits the reading as
+    // it goes) opens nothing more.
+    if ((!reading && !commit) || m_bOpeningForReading) {
         ui::View::inputMethodEvent(event);
         return;
     }
@@ -667,7 +670,9 @@ void CDataView::inputMethodEvent(QInputMethodEvent *event)
     // would drop it if the focus moved now.
     m_bReadingOnGrid = reading && !commit;
     m_bFirstChar = true;
+    m_bOpeningForReading = true;
     OnDataEntry();
+    m_bOpeningForReading = false;
     m_bFirstChar = false;
     if (!m_pEdit) {
         m_bReadingOnGrid = false;

@@ -343,6 +343,8 @@ private:
     // The box's text is being read for storing: a reading the input method
     // commits now lands in the box, and the focus stays where it is.
     bool m_bCommittingReading = false;
+    // The box is being opened for what the input method sent the grid.
+    bool m_bOpeningForReading = false;
     // Has the input method commit a reading in the box (or on the grid, for
     // the box) before its text is read.
     void CommitReading();
