@@ -16,6 +16,7 @@
 #include "view/VeskView.h"
 
 #include <QApplication>
+#include <QInputMethod>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -643,20 +644,70 @@ void CDataView::keyPressEvent(QKeyEvent *event)
 
 void CDataView::inputMethodEvent(QInputMethodEvent *event)
 {
-    // Composition begun on the grid itself: open the box and hand the
-    // composition over, so the input method goes on in the box.
-    if (!m_pEdit && (!event->preeditString().isEmpty() || !event->commitString().isEmpty())) {
-        m_bFirstChar = true;
-        OnDataEntry();
-        m_bFirstChar = false;
-        if (m_pEdit) {
-            QInputMethodEvent copy(event->preeditString(), event->attributes());
-            copy.setCommitString(event->commitString(), event->replacementStart(), event->replacementLength());
-            QApplication::sendEvent(m_pEdit, &copy);
+    const bool commit = !event->commitString().isEmpty() || event->replacementLength() > 0;
+    const bool reading = !event->preeditString().isEmpty();
+    if (m_pEdit) {
+        // Only a reading begun here goes on here; once the box has the
+        // focus, what still reaches the grid is a second commit of what the
+        // box already has (Qt commits the old focus's reading as the focus
+        // moves), and is dropped.
+        if (!m_bReadingOnGrid)
             return;
+        QApplication::sendEvent(m_pEdit, event);
+        if (commit || !reading) {
+            // Committed or given up: the box takes the keys from now on.
+            m_bReadingOnGrid = false;
+            if (!m_bCommittingReading && m_pEdit)
+                m_pEdit->setFocus();
         }
+        return;
     }
-    ui::View::inputMethodEvent(event);
+    // What reaches the grid while the box is being opened (an image
+    // column's file dialog takes the focus, and Qt commits the reading as
+    // it goes) opens nothing more.
+    if ((!reading && !commit) || m_bOpeningForReading) {
+        ui::View::inputMethodEvent(event);
+        return;
+    }
+    // A reading or a commit begun on the grid itself opens the box over the
+    // current cell, as typing does. A reading stays with the grid, which
+    // keeps the focus and passes every step on to the box: the input method
+    // would drop it if the focus moved now.
+    m_bReadingOnGrid = reading && !commit;
+    m_bFirstChar = true;
+    m_bOpeningForReading = true;
+    OnDataEntry();
+    m_bOpeningForReading = false;
+    m_bFirstChar = false;
+    if (!m_pEdit) {
+        m_bReadingOnGrid = false;
+        ui::View::inputMethodEvent(event);
+        return;
+    }
+    QApplication::sendEvent(m_pEdit, event);
+}
+
+QVariant CDataView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (m_pEdit && m_bReadingOnGrid) {
+        // The reading shows in the box: the input method places its
+        // candidates by the box's caret.
+        const QVariant v = m_pEdit->inputMethodQuery(query);
+        const QPoint offset = m_pEdit->mapTo(this, QPoint(0, 0));
+        if (v.typeId() == QMetaType::QRect)
+            return v.toRect().translated(offset);
+        if (v.typeId() == QMetaType::QRectF)
+            return v.toRectF().translated(offset);
+        return v;
+    }
+    if (query == Qt::ImCursorRectangle) {
+        // Typing on the grid starts in the current cell: the composition
+        // opens there.
+        const IntRect cell = const_cast<CDataView *>(this)->GetCellRect(m_sel.row, m_sel.column);
+        if (cell.Width() > 0 && cell.Height() > 0)
+            return QRect(cell.left, cell.top, cell.Width(), cell.Height());
+    }
+    return ui::View::inputMethodQuery(query);
 }
 
 // ---- Mouse -----------------------------------------------------------------
@@ -1062,7 +1113,10 @@ void CDataView::BeginCellEdit(const IntRect &cell)
     m_pEdit->moveCursor(QTextCursor::End);
     m_pEdit->installEventFilter(this);
     m_pEdit->show();
-    m_pEdit->setFocus();
+    if (m_bReadingOnGrid)
+        updateMicroFocus(); // the reading's place is the box's caret now
+    else
+        m_pEdit->setFocus();
 }
 
 bool CDataView::eventFilter(QObject *watched, QEvent *event)
@@ -1122,8 +1176,25 @@ bool CDataView::SettleEditing(unsigned command)
     }
 }
 
+void CDataView::CommitReading()
+{
+    // Only a reading of the box's own: the input method commits into
+    // whatever has the focus.
+    const QObject *focus = QGuiApplication::focusObject();
+    if (!m_pEdit || (focus != m_pEdit && focus != this))
+        return;
+    m_bCommittingReading = true;
+    QGuiApplication::inputMethod()->commit();
+    m_bCommittingReading = false;
+}
+
 bool CDataView::EndCellEdit(bool store)
 {
+    if (!m_pEdit)
+        return true;
+    // A reading still being composed is part of what was typed.
+    if (store)
+        CommitReading();
     if (!m_pEdit)
         return true;
     CVeskDoc *doc = GetDocument();
@@ -1150,6 +1221,7 @@ bool CDataView::EndCellEdit(bool store)
     }
     QPlainTextEdit *box = m_pEdit;
     m_pEdit = nullptr;
+    m_bReadingOnGrid = false;
     box->removeEventFilter(this);
     bool changed = false;
     if (store && doc) {

@@ -277,6 +277,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
     void RegisterCommands();
@@ -341,6 +342,18 @@ private:
     int m_nLeftColumn = 0;
     QPlainTextEdit *m_pEdit = nullptr;
     bool m_bFirstChar = false;
+    // A reading begun on the grid itself: the box shows it while the grid
+    // keeps the focus, until the input method commits or drops it (moving
+    // the focus sooner would make the input method throw it away).
+    bool m_bReadingOnGrid = false;
+    // The box's text is being read for storing: a reading the input method
+    // commits now lands in the box, and the focus stays where it is.
+    bool m_bCommittingReading = false;
+    // The box is being opened for what the input method sent the grid.
+    bool m_bOpeningForReading = false;
+    // Has the input method commit a reading in the box (or on the grid, for
+    // the box) before its text is read.
+    void CommitReading();
     // The card input while it runs.
     CCardBaseDlg *m_pCard = nullptr;
     // The column title dialog while it runs, and its column.
