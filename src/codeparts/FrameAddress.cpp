@@ -189,7 +189,7 @@ void CLbFrameParts::DrawPostcode(Dc *dc, CLbEventDefine *host)
     if (!ft.Valid())
         return;
     const auto boxes = PostcodeBoxRects();
-    const bool boxesOff = dc->IsPrinting() && host && host->GetDocumentWord(0) != 0;
+    const bool boxesOff = host && (dc->IsPrinting() || host->ShowsPrintedPage()) && host->GetDocumentWord(0) != 0;
     if (!boxesOff) {
         dc->SelectBrush(Brush::Null());
         for (size_t i = 0; i < boxes.size(); ++i) {

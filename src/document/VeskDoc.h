@@ -357,6 +357,17 @@ public:
     // print marks are as they were when it returns, also by an exception.
     void DrawSheet(int side, Dc &dc, CLbEventDefine *host, SheetDrawView *view,
                    std::vector<std::unique_ptr<CLbPage>> &pages, bool framesOnly);
+    // How printing passes the labels of a sheet (pos.PageIndex), one rule
+    // for the drawing and for whoever needs the count without drawing: a
+    // slot before the start label on the first sheet is left out; the label
+    // selection excludes the unmarked ones; every slot moves the merge
+    // position, and the numbering runs on (when it is continuous) over the
+    // labels printed, and the others too when they count.
+    bool BeforeStartLabel(const LabelCounters &pos, int index) const;
+    bool LabelExcluded(int index) const;
+    void PassLabel(LabelCounters &pos, bool printed) const;
+    // The print position after one side of a sheet, as its drawing leaves it.
+    void CountSheet(int side, LabelCounters &pos, std::vector<std::unique_ptr<CLbPage>> &pages) const;
     // A label at its place on the sheet (label null: the whole sheet) in a
     // mode: 0 frame filled grey on screen and guides, 1 frame and guides,
     // 2 contents then frame and guides, 4 contents only at the current origin.

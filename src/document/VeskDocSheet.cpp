@@ -645,12 +645,7 @@ void CVeskDoc::DrawSheet(int side, Dc &dc, CLbEventDefine *host, SheetDrawView *
     const int highlightValue = view && (view->ClickSubMode() || preview || (host && host->m_bOffScreen)) ? 0 : 3;
     const SheetPrintOptions opt = view ? view->PrintOptions() : SheetPrintOptions();
     const bool merging = ContinuousMerge != 0 && !Records.empty();
-    auto markOf = [&](int n) { return size_t(n) >= PrintMarks.size() || PrintMarks[size_t(n)] != 0; };
-    auto advance = [&](bool excluded) {
-        ++pos.LabelCount;
-        if (ContinuousNumbering && (!excluded || CountUnprintedLabels))
-            ++pos.NumberBase;
-    };
+    auto advance = [&](bool excluded) { PassLabel(pos, !excluded); };
 
     if (Sheet.layoutKind == 0) {
         if (!pages.empty()) {
@@ -679,7 +674,7 @@ void CVeskDoc::DrawSheet(int side, Dc &dc, CLbEventDefine *host, SheetDrawView *
                     dc.IntersectClipRect(tileRect.left, tileRect.top, tileRect.right, tileRect.bottom);
                 DrawLabelGuides(dc, page, CPointD(Sheet.width, Sheet.height));
             }
-            advance(LabelSelection && !markOf(0));
+            advance(LabelExcluded(0));
         }
     } else {
         const std::vector<SheetLabel> labels = SheetLabels(side, pages);
@@ -706,13 +701,11 @@ void CVeskDoc::DrawSheet(int side, Dc &dc, CLbEventDefine *host, SheetDrawView *
                 const int record = view->RecordIndexOfSlot(pos.PageIndex, pos.LabelCount);
                 data = record >= 0 && record < int(Records.size());
             }
-            if (sameLayout && pos.PageIndex == 0 && index < StartLabel) {
-                ++pos.LabelCount;
-                if (CountUnprintedLabels && ContinuousNumbering)
-                    ++pos.NumberBase;
+            if (BeforeStartLabel(pos, index)) {
+                PassLabel(pos, false);
                 continue;
             }
-            const bool excluded = LabelSelection && !markOf(index);
+            const bool excluded = LabelExcluded(index);
             if (clipped && !LabelMeetsClip(dc, l, Sheet.width, Sheet.height, clip)) {
                 advance(excluded);
                 continue;
@@ -743,6 +736,34 @@ void CVeskDoc::DrawSheet(int side, Dc &dc, CLbEventDefine *host, SheetDrawView *
         pos.LabelCount = before.LabelCount;
         pos.NumberBase = before.NumberBase;
     }
+}
+
+bool CVeskDoc::BeforeStartLabel(const LabelCounters &pos, int index) const
+{
+    return Sheet.layoutKind == 1 && SameLayout && pos.PageIndex == 0 && index < StartLabel;
+}
+
+bool CVeskDoc::LabelExcluded(int index) const
+{
+    return LabelSelection && size_t(index) < PrintMarks.size() && PrintMarks[size_t(index)] == 0;
+}
+
+void CVeskDoc::PassLabel(LabelCounters &pos, bool printed) const
+{
+    ++pos.LabelCount;
+    if (ContinuousNumbering && (printed || CountUnprintedLabels))
+        ++pos.NumberBase;
+}
+
+void CVeskDoc::CountSheet(int side, LabelCounters &pos, std::vector<std::unique_ptr<CLbPage>> &pages) const
+{
+    if (Sheet.layoutKind == 0) {
+        if (!pages.empty())
+            PassLabel(pos, !LabelExcluded(0));
+        return;
+    }
+    for (const SheetLabel &l : SheetLabels(side, pages))
+        PassLabel(pos, !BeforeStartLabel(pos, l.index) && !LabelExcluded(l.index));
 }
 
 // --- header and footer -------------------------------------------------------

@@ -130,6 +130,13 @@ public:
     // spanW x spanH (0: the mask's size), for a rendering made larger than
     // the shape's own area so that the blur has room.
     bool SoftenShadowMask(int amount, int passes, int spanW = 0, int spanH = 0);
+    // The softening of a vector shape's shadow: a bell-shaped blur of the
+    // shape's coverage with the deviation given (pixels), beside the shape
+    // too and in its colour, raised as a whole so that where the blurred
+    // shadow is densest it is as opaque as the shape was. A wider blur leaves
+    // every shape's shadow softer and wider than a narrower one, never
+    // fainter.
+    bool BlurShadowMask(double deviation);
     // Gaussian-like blur of the mask inside rect at level 0..10; wider on a
     // printer.
     bool MergeMaskRect(bool printing, int level, const IntRect &rect);

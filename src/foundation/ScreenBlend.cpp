@@ -606,6 +606,124 @@ bool CScreen::SoftenShadowMask(int amount, int passes, int spanW, int spanH)
     return true;
 }
 
+namespace {
+
+// A box filter of a fractional radius r along n values a step apart: the
+// values within floor(r) count whole, the two just beyond with the fraction
+// left over, the window's weights summing to 2r + 1. Values beyond the ends
+// count as clear, so that a filter is the same beside an end as anywhere.
+// The result changes smoothly with r.
+VESK_PIXEL_KERNEL void FractionalBox(double *line, int n, ptrdiff_t step, double r, std::vector<double> &sums)
+{
+    const int whole = int(r);
+    const double part = r - whole, weight = 2 * r + 1;
+    sums.assign(size_t(n) + 1, 0);
+    for (int i = 0; i < n; ++i)
+        sums[size_t(i) + 1] = sums[size_t(i)] + line[i * step];
+    auto at = [&](int i) { return i >= 0 && i < n ? sums[size_t(i) + 1] - sums[size_t(i)] : 0.0; };
+    for (int i = 0; i < n; ++i) {
+        double v = sums[size_t(std::min(n, i + whole + 1))] - sums[size_t(std::max(0, i - whole))];
+        if (part > 0)
+            v += part * (at(i - whole - 1) + at(i + whole + 1));
+        line[i * step] = v / weight;
+    }
+}
+
+// The radius of a fractional box whose weights spread with the variance
+// given: floor(r) = i spreads i (i + 1) / 3, and the fraction takes the
+// spread up to that of i + 1 steadily.
+double BoxRadiusForVariance(double variance)
+{
+    if (!(variance > 0))
+        return 0;
+    int i = int((std::sqrt(1 + 12 * variance) - 1) / 2);
+    while (double(i + 1) * (i + 2) / 3 <= variance)
+        ++i;
+    while (i > 0 && double(i) * (i + 1) / 3 > variance)
+        --i;
+    const double inner = double(i) * (i + 1) * (2 * i + 1) / 3; // twice the sum of k^2 over 1..i
+    const double next = double(i + 1) * (i + 1);
+    const double f = (variance * (2 * i + 1) - inner) / (2 * (next - variance));
+    return i + std::clamp(f, 0.0, 1.0);
+}
+
+// A bell-shaped blur of a w x h grid with the deviation given (pixels): three
+// fractional boxes across and three down.
+void BellBlur(std::vector<double> &g, int w, int h, double deviation)
+{
+    const double r = BoxRadiusForVariance(deviation * deviation / 3);
+    if (r <= 0)
+        return;
+    std::vector<double> sums;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y)
+            FractionalBox(g.data() + size_t(y) * w, w, 1, r, sums);
+        for (int x = 0; x < w; ++x)
+            FractionalBox(g.data() + x, h, w, r, sums);
+    }
+}
+
+} // namespace
+
+bool CScreen::BlurShadowMask(double deviation)
+{
+    DibLayout m;
+    if (!(deviation > 0) || !m_mask || !GetDibLayout(m_mask->Block(), m) || m.bitCount != 8)
+        return false;
+    uint8_t *bits = m_mask->GetData() + m.bitsOffset;
+    const size_t n = size_t(m.width) * m.height;
+    std::vector<double> blurred(n);
+    int top = 0;
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x) {
+            const uint8_t b = bits[size_t(y) * m.rowBytes + x];
+            blurred[size_t(y) * m.width + x] = b;
+            top = std::max<int>(top, b);
+        }
+    if (top == 0)
+        return true;
+    // The colour the shape was drawn in, by its opacity: the bytes the blur
+    // spreads onto, which the shape left clear, take it.
+    DibLayout im;
+    uint8_t *picture = nullptr;
+    double colour[3] = {0, 0, 0}, weight = 0;
+    if (m_image && GetDibLayout(m_image->Block(), im) && im.bitCount == 24 && im.width == m.width &&
+        im.height == m.height) {
+        picture = m_image->GetData() + im.bitsOffset;
+        for (int y = 0; y < m.height; ++y) {
+            const uint8_t *b = bits + size_t(y) * m.rowBytes, *p = picture + size_t(y) * im.rowBytes;
+            for (int x = 0; x < m.width; ++x) {
+                for (int k = 0; k < 3; ++k)
+                    colour[k] += double(p[3 * x + k]) * b[x];
+                weight += b[x];
+            }
+        }
+    }
+    uint8_t shade[3] = {0, 0, 0};
+    for (int k = 0; k < 3 && weight > 0; ++k)
+        shade[k] = uint8_t(std::clamp(colour[k] / weight + 0.5, 0.0, 255.0));
+    BellBlur(blurred, m.width, m.height, deviation);
+    // The shadow keeps its strength: where it is densest after the blur it
+    // is as opaque as the shape was. One factor for the whole shadow, so
+    // that it only fades away from its body, and grows (with the ink it
+    // holds) as the blur grows.
+    double peak = 0;
+    for (double v : blurred)
+        peak = std::max(peak, v);
+    const double raise = peak > 0 ? top / peak : 0;
+    for (int y = 0; y < m.height; ++y) {
+        uint8_t *e = bits + size_t(y) * m.rowBytes;
+        uint8_t *p = picture ? picture + size_t(y) * im.rowBytes : nullptr;
+        for (int x = 0; x < m.width; ++x) {
+            const int value = std::clamp(int(blurred[size_t(y) * m.width + x] * raise + 0.5), 0, top);
+            if (e[x] == 0 && value > 0 && p)
+                std::memcpy(p + 3 * x, shade, 3);
+            e[x] = uint8_t(value);
+        }
+    }
+    return true;
+}
+
 // Feathers the mask's edges on a subsampled copy: erode, then average the
 // eight neighbours, for each pass; then spread the samples back over the
 // set bytes bilinearly. With margins, the outer fifth of the picture on every

@@ -348,6 +348,11 @@ uint16_t CLbEventDefine::GetDocumentWord(int)
     return 0;
 }
 
+bool CLbEventDefine::ShowsPrintedPage()
+{
+    return false;
+}
+
 void CLbEventDefine::SetPair(int a, int b)
 {
     m_pair[0] = a;

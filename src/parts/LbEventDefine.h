@@ -106,6 +106,9 @@ public:
     virtual void SetAutoScrollTimer(int on);
     virtual void DragScroll(CPointD &anchor, double x, double y);
     virtual uint16_t GetDocumentWord(int flag);
+    // The window draws the page as it prints (the print preview): what the
+    // print leaves out is left out there too.
+    virtual bool ShowsPrintedPage();
     virtual void SetPair(int a, int b);
     virtual bool GetPair(int &a, int &b);
 

@@ -596,16 +596,27 @@ void CLbFigParts::DrawShadow(Dc *dc, DRAWOPTIONS *options)
     if ((!IsVisible() && !dc->IsPrinting()) || m_look.shadowKind == 0 || m_nPoints < 2)
         return;
     DrawGhostOutline(dc, options);
-    // The displacement is a share of the figure's size on the device.
-    const IntRect whole = UnturnedRect().ToCRect();
-    IntPoint corners[2] = {{whole.left, whole.top}, {whole.right, whole.bottom}};
-    dc->LPtoDP(corners, 2);
-    const int dx = int(std::trunc(m_look.shadowX * 0.01 * (corners[1].x - corners[0].x)));
-    const int dy = int(std::trunc(m_look.shadowY * 0.01 * (corners[1].y - corners[0].y)));
-    for (IntPoint &p : corners)
-        p = {p.x + dx, p.y + dy};
-    dc->DPtoLP(corners, 2);
-    const CRectD shadow(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
+    const int v = ShadowBlurPasses();
+    const bool rendered = v > 0 || m_blockEffect.nTransparency != 0;
+    CRectD shadow;
+    if (rendered) {
+        // A rendered shadow lies where the layout puts it, a share of the
+        // figure's size away: every device renders the same one.
+        const CRectD r = UnturnedRect();
+        shadow = r;
+        shadow.OffsetRect(m_look.shadowX * 0.01 * r.Width(), m_look.shadowY * 0.01 * r.Height());
+    } else {
+        // The displacement is a share of the figure's size on the device.
+        const IntRect whole = UnturnedRect().ToCRect();
+        IntPoint corners[2] = {{whole.left, whole.top}, {whole.right, whole.bottom}};
+        dc->LPtoDP(corners, 2);
+        const int dx = int(std::trunc(m_look.shadowX * 0.01 * (corners[1].x - corners[0].x)));
+        const int dy = int(std::trunc(m_look.shadowY * 0.01 * (corners[1].y - corners[0].y)));
+        for (IntPoint &p : corners)
+            p = {p.x + dx, p.y + dy};
+        dc->DPtoLP(corners, 2);
+        shadow = CRectD(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
+    }
 
     FILLPARAM fill = m_look.shadowFill;
     fill.nFillMode = m_look.fill.nFillMode != 0 ? 1 : 0;
@@ -619,10 +630,10 @@ void CLbFigParts::DrawShadow(Dc *dc, DRAWOPTIONS *options)
         SetFdcDrawParams(&pen, &fill, &m_look.arrow, &fdc, nullptr, join);
         DrawShape(fdc, shadow.left, shadow.top, shadow.right, shadow.bottom, m_dAngle);
     };
-    const int v = ShadowBlurPasses();
-    if (v > 0 || m_blockEffect.nTransparency != 0) {
+    if (rendered) {
         ShadowRender render;
-        render.extent = ShadowRenderExtent(shadow.left - whole.left, shadow.top - whole.top);
+        const CRectD r = UnturnedRect();
+        render.extent = ShadowRenderExtent(shadow.left - r.left, shadow.top - r.top);
         render.transparency = std::clamp(int(m_blockEffect.nTransparency), 0, 99);
         render.blurPasses = std::max(v, 0);
         render.cache = &m_shadowCache;

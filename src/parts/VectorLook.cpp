@@ -360,23 +360,24 @@ void DrawVectorRings(Dc *dc, DRAWOPTIONS *options, const VectorLook &look, const
     }
 }
 
-namespace {
-
-// How far beyond the shadow's own area its blur may reach, as a share of
-// the area's larger side: the blur of a thin shape spreads about five of the
-// softening's samples (a thousandth of the side per blur pass each), with a
-// sample to spare.
-double SoftShadowReach(int blurPasses)
+double SoftShadowDeviation(const CRectD &extent, int blurPasses)
 {
-    return blurPasses > 0 ? 6.0 * std::min(blurPasses, 1000) / 1000.0 : 0.0;
+    if (blurPasses <= 0)
+        return 0;
+    // Each pass of blur softens a shadow by a fixed share of a millimetre,
+    // and a large shape's a little more, so that a step of the blur shows on
+    // the smallest outline as on a large shape. Decided from the layout
+    // alone: every device shows the same shadow.
+    constexpr double kPerPass = 2.0 / 3, kPerPassOfSide = 0.004 / 3;
+    const double side = std::max(extent.Width(), extent.Height());
+    return std::min(blurPasses, 1000) * (kPerPass + kPerPassOfSide * std::max(side, 0.0));
 }
-
-} // namespace
 
 CRectD SoftShadowExtent(const CRectD &extent, int blurPasses)
 {
+    // The blur's tail beyond four deviations holds nothing that shows.
     CRectD out = extent;
-    const double grow = SoftShadowReach(blurPasses) * std::max(extent.Width(), extent.Height());
+    const double grow = 4 * SoftShadowDeviation(extent, blurPasses);
     InflateRectD(out, grow, grow);
     return out;
 }
@@ -386,23 +387,17 @@ void RenderShadow(Dc *dc, CLbParts *part, const ShadowRender &render, const std:
     EffectRender effect;
     effect.extent = SoftShadowExtent(render.extent, render.blurPasses);
     effect.transparency = render.transparency;
-    // A shadow is softened so that a thin shape's shadow still shows: the
-    // erosion alone clears an outline or a line drawing whole. The rendering
-    // is larger than the shadow's area, for the blur; the softening keeps
-    // the scale of that area.
-    if (const int amount = render.blurPasses; amount > 0) {
+    // The rendering is larger than the shadow's area, for the blur.
+    if (const double deviation = SoftShadowDeviation(render.extent, render.blurPasses); deviation > 0) {
         // Softened on a rendering of a tenth of a millimetre a pixel on every
-        // device, so that the screen, the preview and the print show the
-        // same shadow whatever their resolution.
+        // device (coarser for a large one), so that the screen, the preview
+        // and the print show the same shadow whatever their resolution.
         effect.fixedScale = 1.0;
-        const double shareW = render.extent.Width() / std::max(effect.extent.Width(), 1e-9);
-        const double shareH = render.extent.Height() / std::max(effect.extent.Height(), 1e-9);
-        effect.soften = [amount, shareW, shareH](CScreen &image) {
+        const int units = std::max(effect.extent.ToCRect().Width(), 1);
+        effect.soften = [deviation, units](CScreen &image) {
             DibLayout l;
-            if (!image.Mask() || !GetDibLayout(image.Mask()->Block(), l))
-                return;
-            image.SoftenShadowMask(amount, 50, std::max(1, int(std::lround(l.width * shareW))),
-                                   std::max(1, int(std::lround(l.height * shareH))));
+            if (image.Mask() && GetDibLayout(image.Mask()->Block(), l))
+                image.BlurShadowMask(deviation * l.width / units);
         };
         effect.softenLeavesNothing = [](const IntSize &) { return false; };
     }

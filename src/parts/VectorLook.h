@@ -170,6 +170,9 @@ struct ShadowRender {
     const VectorLook *look = nullptr;
 };
 void RenderShadow(Dc *dc, CLbParts *part, const ShadowRender &render, const std::function<void(Dc *)> &draw);
+// How soft (the deviation of its blur, layout units) the shadow of that
+// extent is with that many blur passes; 0 without.
+double SoftShadowDeviation(const CRectD &extent, int blurPasses);
 // The area the rendering of a shadow of that extent covers when softened
-// with that many blur passes: the blur of a thin shape reaches beyond it.
+// with that many blur passes: the blur reaches beyond the shape.
 CRectD SoftShadowExtent(const CRectD &extent, int blurPasses);

@@ -63,6 +63,7 @@ public:
     void SetAutoScrollTimer(int on) override;
     void DragScroll(CPointD &anchor, double x, double y) override;
     uint16_t GetDocumentWord(int flag) override;
+    bool ShowsPrintedPage() override { return m_bPreviewRunning != 0; }
     // A double click on the selection edits the part or opens its
     // properties ("DClickType"; Ctrl swaps the two).
     void OnDoubleClick(CLbPage *page, int keyFlags) override;

@@ -239,6 +239,9 @@ public:
     // Pages a print run needs: the record pages, or the chosen tiles of a
     // tiled print, twice over when both sides print.
     int PageCount() const;
+    // The numbering base of sheet `sheet` (from 0) of side `side` as the
+    // first copy of a print job reaches it.
+    int NumberStartOfSheet(int sheet, int side) const;
     int CountNumberingLabels() const;
     // Makes the label that shows record r current (the data window follows
     // the records with it); false when no label shows it.

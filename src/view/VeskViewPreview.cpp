@@ -34,8 +34,27 @@ void CVeskView::DrawPreviewSide(Dc &dc, int side, int sheet, bool plot)
     Host.m_bDrawCutLines = 0;
     ScreenCounters = LabelCounters();
     ScreenCounters.PageIndex = sheet;
-    ScreenCounters.NumberBase = CountNumberingLabels() * sheet;
+    ScreenCounters.NumberBase = NumberStartOfSheet(sheet, side);
     const PinnedRecords pinned(*this);
     ViewSheetDraw drawing(*this);
     doc->DrawSheet(side, dc, &Host, &drawing, side != 0 ? doc->FrontPages : doc->BackPages, false);
+}
+
+int CVeskView::NumberStartOfSheet(int sheet, int side) const
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc)
+        return 0;
+    // The sheets before it, counted as the print job counts them: where both
+    // sides print, the back of a sheet runs through the front's numbers
+    // again and its count is the one that stands.
+    const int counted = doc->PrintSides == 2 ? 0 : side;
+    auto &pages = counted != 0 ? doc->FrontPages : doc->BackPages;
+    LabelCounters pos;
+    for (int s = 0; s < sheet; ++s) {
+        pos.PageIndex = s;
+        pos.LabelCount = 0;
+        doc->CountSheet(counted, pos, pages);
+    }
+    return pos.NumberBase;
 }

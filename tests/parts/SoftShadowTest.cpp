@@ -145,7 +145,7 @@ TEST(SoftShadow, StrengthAndReachAreTheLayoutsOnEveryDevice)
                     SCOPED_TRACE(kDevices[d].name);
                     // The screen's pixels are a quarter of a millimetre: a
                     // soft line narrower than that shows a little lighter.
-                    EXPECT_NEAR(scans[d].darkest, fine.darkest, kDevices[d].printing ? 8 : 20);
+                    EXPECT_NEAR(scans[d].darkest, fine.darkest, kDevices[d].printing ? 8 : 24);
                     EXPECT_NEAR(scans[d].reach, fine.reach, 8.0);
                 }
                 EXPECT_GE(screen.reach, 0);
@@ -180,6 +180,125 @@ TEST(SoftShadow, AnOpenLineDrawingsShadowSoftensAsALines)
             EXPECT_NEAR(scans[0].reach, scans[1].reach, 8.0);
             EXPECT_GT(scans[1].reach, previous + 5);
             previous = scans[1].reach;
+        }
+    }
+}
+
+namespace {
+
+// The shadow pass alone on a printer of 300 dpi, over white.
+template <class Part> QImage ShadowPassImage(Part &part)
+{
+    constexpr int dpi = 300;
+    const int w = kPageW * dpi / 254, h = kPageH * dpi / 254;
+    RasterDc dc(w, h, dpi, dpi);
+    dc.SetPrinting(true);
+    dc.FillRect({0, 0, w, h}, Brush::Solid(RGB(255, 255, 255)));
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(254, 254);
+    dc.SetViewportExt(dpi, dpi);
+    part.DrawShadow(&dc, nullptr);
+    dc.End();
+    return dc.Image().copy();
+}
+
+std::unique_ptr<CLbFigParts> ShadowedFigure(int kind, bool filled, CRectD box, int blur, bool star = false)
+{
+    auto fig = std::make_unique<CLbFigParts>();
+    fig->AddPoint({box.left, box.top});
+    fig->MoveHandle(nullptr, 4, box.Width(), box.Height());
+    fig->SetKind(kind);
+    SHAPEPARAM shape = fig->GetShape();
+    shape.ptArc1 = {-1000, 200};
+    shape.ptArc2 = {1000, 200};
+    if (star) {
+        shape.nVertexCount = 5;
+        shape.nStar = 1;
+        shape.dStarRatio = 0.45;
+    }
+    fig->SetShape(shape);
+    fig->Look().pen = {1, 3, RGB(0, 0, 0)};
+    fig->Look().fill.nFillMode = filled ? 1 : 0;
+    fig->Look().shadowFill.nFillMode = 1;
+    fig->Look().shadowFill.crFace = RGB(128, 128, 128);
+    fig->SetShadow(1, 10, 10, blur, 0);
+    return fig;
+}
+
+} // namespace
+
+TEST(SoftShadow, EachStepOfTheSliderIsSofterAndWiderAtTheColoursStrength)
+{
+    // Every kind of shape, large and filled or small and outlined, its shadow
+    // (in grey 128) at each step of the ぼかし slider (1 to 10, four blur
+    // passes a step) on a printer: at every step the shadow is as dark as
+    // its colour, and from one step to the next it holds no less ink, covers
+    // no less paper and no less of it lies softly between paper and full
+    // strength.
+    ServicesScope services;
+    struct Shape {
+        const char *what;
+        std::function<QImage(int blur)> render;
+    };
+    auto figure = [](int kind, bool filled, CRectD box, bool star = false) {
+        return [=](int blur) {
+            auto part = ShadowedFigure(kind, filled, box, blur, star);
+            return ShadowPassImage(*part);
+        };
+    };
+    const CRectD large(290, 190, 510, 410); // 22 mm
+    const Shape shapes[] = {
+        {"filled ellipse of 22 mm", figure(CLbFigParts::ELLIPSE, true, large)},
+        {"filled rectangle", figure(CLbFigParts::RECTANGLE, true, CRectD(250, 200, 550, 400))},
+        {"filled pie", figure(CLbFigParts::PIE, true, large)},
+        {"filled chord", figure(CLbFigParts::CHORD, true, large)},
+        {"filled star", figure(CLbFigParts::POLYGON, true, large, true)},
+        {"outline of an 8 mm rectangle", figure(CLbFigParts::RECTANGLE, false, CRectD(360, 270, 440, 330))},
+        {"outline of a 6 mm ellipse", figure(CLbFigParts::ELLIPSE, false, CRectD(370, 270, 430, 330))},
+        {"closed curve",
+         [](int blur) {
+             auto curve = std::make_unique<CLbBezierParts>();
+             curve->SetClosed(true);
+             for (CPointD p : {CPointD(300, 400), CPointD(360, 200), CPointD(440, 360), CPointD(500, 220)})
+                 curve->AddPoint(p);
+             curve->Look().pen = {1, 3, RGB(0, 0, 0)};
+             curve->Look().fill.nFillMode = 1;
+             curve->Look().shadowFill.crFace = RGB(128, 128, 128);
+             curve->SetShadow(1, 8, 10, blur, 0);
+             return ShadowPassImage(*curve);
+         }},
+        {"line",
+         [](int blur) {
+             auto line = Line(5, 0);
+             line->SetShadow(1, 0, 50, blur, 0);
+             return ShadowPassImage(*line);
+         }},
+    };
+    for (const Shape &shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        double inkBefore = 0, paperBefore = 0, softBefore = 0;
+        for (int step = 1; step <= 10; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            const QImage image = shape.render(4 * step);
+            int darkest = 255;
+            double ink = 0, paper = 0, soft = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                for (int x = 0; x < image.width(); ++x) {
+                    const int v = qRed(row[x]);
+                    darkest = std::min(darkest, v);
+                    ink += (255 - v) / 127.0;
+                    paper += v < 250;
+                    soft += v > 140 && v < 250;
+                }
+            }
+            EXPECT_LE(darkest, 134) << "the shadow is fainter than its colour";
+            EXPECT_GE(ink, inkBefore * 0.995);
+            EXPECT_GE(paper, paperBefore * 0.995);
+            EXPECT_GE(soft, softBefore * 0.99);
+            inkBefore = ink;
+            paperBefore = paper;
+            softBefore = soft;
         }
     }
 }

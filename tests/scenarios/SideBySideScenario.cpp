@@ -14,16 +14,21 @@
 #include "app/MainFrame.h"
 #include "app/ToolBars.h"
 #include "codeparts/LbFrameParts.h"
+#include "codeparts/LbNumberingParts.h"
+#include "parts/LbBezierParts.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/CommandIds.h"
+#include "print/OptionSheet.h"
 #include "print/PreviewView.h"
 #include "print/PrintDlg.h"
 #include "view/SelectLblDlg.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QSpinBox>
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +38,7 @@
 
 namespace {
 
-constexpr unsigned kZoom100 = 32927, kLabelSwitch = 32957;
+constexpr unsigned kZoom100 = 32927, kLabelSwitch = 32957, kOptionSheet = 32809;
 constexpr unsigned kZoomIn = 32859, kNextPage = 32856, kClosePreview = 32855;
 constexpr double kCell = 10;      // the common grid: 1 mm cells
 constexpr double kInset = 15;     // label edges (frames, outlines) left out
@@ -57,6 +62,10 @@ constexpr Tolerance kTextTolerance{80, 6, 0.15};
 // or softness (up to 28 in the mean and 64 % in ink) still exceeds this in
 // 45 to 62 of the 128 labels of each row.
 constexpr Tolerance kPenTolerance{80, 14, 0.20};
+// Numbers in figures 2 cm high: pictures that agree were seen up to 6.3 in
+// the mean and 70 in a block; a figure of another number differs by far more
+// in a block.
+constexpr Tolerance kNumberTolerance{80, 9, 0.15};
 
 // A picture of (part of) the sheet: pixel = origin + units from the sheet's
 // top-left corner × scale.
@@ -191,36 +200,58 @@ void MergedSheet(CVeskDoc &doc)
     }
 }
 
-// Every figure kind, a row each, at pens of 0.2, 0.5, 1 and 2 mm, each
-// filled and unfilled, all with a soft grey shadow of the given ぼかし.
-void Shadows(CVeskDoc &doc, int vignette)
+// The ぼかし slider sets a figure's shadow blur in steps of four.
+constexpr int kSliderSteps = 10, kBlurPerStep = 4;
+// The pens and fills of the shadow rows: 0.2 and 2 mm, filled and not.
+constexpr struct {
+    double pen;
+    bool filled;
+} kShadowLooks[] = {{2, true}, {20, true}, {2, false}, {20, false}};
+
+// One kind of shape with a soft grey shadow, the slider's steps 1 to 10
+// across the sheet, a pen and fill a row.
+void Shadows(CVeskDoc &doc, const std::function<CLbParts *(double pen, bool filled, int blur)> &make)
 {
-    doc.ChangePaper(GridSheet(8, 8, 250, 300), 1, 0, false);
-    const double pens[] = {2, 5, 10, 20};
-    struct Kind {
-        int kind, vertices, star;
-    } kinds[] = {{CLbFigParts::RECTANGLE, 0, 0}, {CLbFigParts::ROUND_RECT, 0, 0}, {CLbFigParts::POLYGON, 6, 0},
-                 {CLbFigParts::POLYGON, 5, 1},   {CLbFigParts::ELLIPSE, 0, 0},    {CLbFigParts::PIE, 0, 0},
-                 {CLbFigParts::CHORD, 0, 0},     {CLbFigParts::ARC, 0, 0}};
-    for (int n = 0; n < 64; ++n) {
-        const Kind &k = kinds[n / 8];
-        const int col = n % 8;
-        auto *fig = sample::Figure(k.kind, -80, -90, 60, 70, RGB(250, 210, 120));
-        SHAPEPARAM shape = fig->GetShape();
-        if (k.vertices) {
-            shape.nVertexCount = k.vertices;
-            shape.nStar = k.star;
-            shape.dStarRatio = 0.5;
-        }
-        fig->SetShape(shape);
-        VectorLook &look = fig->Look();
-        look.pen = {1, pens[col % 4], RGB(20, 20, 20)};
-        look.fill.nFillMode = col < 4 ? 1 : 0;
-        look.shadowFill.nFillMode = 1;
-        look.shadowFill.crFace = RGB(90, 90, 90);
-        EXPECT_TRUE(fig->SetShadow(1, 15, 15, vignette, 0));
-        doc.FrontPages[size_t(n)]->AddPart(fig);
+    doc.ChangePaper(GridSheet(kSliderSteps, int(std::size(kShadowLooks)), 200, 320), 1, 0, false);
+    for (size_t n = 0; n < doc.FrontPages.size(); ++n) {
+        const int step = int(n % kSliderSteps) + 1;
+        const auto &look = kShadowLooks[n / kSliderSteps];
+        doc.FrontPages[n]->AddPart(make(look.pen, look.filled, step * kBlurPerStep));
     }
+}
+
+CLbParts *ShadowedFigure(int kind, int vertices, int star, double pen, bool filled, int blur)
+{
+    auto *fig = sample::Figure(kind, -60, -70, 50, 60, RGB(250, 210, 120));
+    SHAPEPARAM shape = fig->GetShape();
+    if (vertices) {
+        shape.nVertexCount = vertices;
+        shape.nStar = star;
+        shape.dStarRatio = 0.5;
+    }
+    fig->SetShape(shape);
+    VectorLook &look = fig->Look();
+    look.pen = {1, pen, RGB(20, 20, 20)};
+    look.fill.nFillMode = filled ? 1 : 0;
+    look.shadowFill.nFillMode = 1;
+    look.shadowFill.crFace = RGB(90, 90, 90);
+    EXPECT_TRUE(fig->SetShadow(1, 15, 15, blur, 0));
+    return fig;
+}
+
+CLbParts *ShadowedCurve(double pen, bool filled, int blur)
+{
+    auto *curve = new CLbBezierParts;
+    curve->SetClosed(true);
+    for (CPointD p : {CPointD(-60, 60), CPointD(-30, -70), CPointD(20, 40), CPointD(50, -60)})
+        curve->AddPoint(p);
+    VectorLook &look = curve->Look();
+    look.pen = {1, pen, RGB(20, 20, 20)};
+    look.fill.nFillMode = filled ? 1 : 0;
+    look.fill.crFace = RGB(250, 210, 120);
+    look.shadowFill.crFace = RGB(90, 90, 90);
+    EXPECT_TRUE(curve->SetShadow(1, 15, 15, blur, 0));
+    return curve;
 }
 
 // The same words in a Japanese face, in a CFF Japanese face, in a Latin
@@ -249,6 +280,51 @@ void HeaderAndFooter(CVeskDoc &doc, const char *face)
     doc.HeaderFontSize = 240;
 }
 
+// A sheet of twelve labels, each with a numbering part "No.00#" from 10 in
+// large figures, over 30 records: the print options the row sets decide how
+// the labels number from sheet to sheet.
+void Numbered(CVeskDoc &doc, bool continuous)
+{
+    doc.ChangePaper(sample::TwelveLabelSheet(), 1, 1, false);
+    for (auto &page : doc.FrontPages) {
+        CLbNumberingParts *number = sample::Numbering(600);
+        number->m_strFormat = "No.00#";
+        number->m_strStart = "10";
+        number->m_strStep = "1";
+        page->AddPart(number);
+    }
+    doc.ContinuousMerge = 1;
+    for (int i = 0; i < 30; ++i) {
+        auto r = doc.NewDataRecord(true);
+        r->SetCell(0, std::to_string(i + 1));
+        doc.Records.push_back(r);
+    }
+    doc.ContinuousNumbering = continuous ? 1 : 0;
+    doc.CountUnprintedLabels = 0;
+    doc.ContinueOnCopies = 1;
+}
+
+// Address labels with a postcode frame, printed without its boxes.
+void Postcodes(CVeskDoc &doc)
+{
+    doc.ChangePaper(sample::TwelveLabelSheet(), 1, 1, false);
+    for (auto &page : doc.FrontPages) {
+        auto *frame = new CLbFrameParts;
+        frame->SetRectPoints({-350, -100}, {350, 100});
+        frame->m_nColumn = 0;
+        page->AddPart(frame);
+    }
+    doc.AddressData = 1;
+    doc.ColumnTitles[0] = Sjis("郵便番号");
+    doc.ContinuousMerge = 1;
+    for (int i = 0; i < 12; ++i) {
+        auto r = doc.NewDataRecord(true);
+        r->SetCell(0, std::to_string(100 + i) + "-" + std::to_string(1000 + 37 * i));
+        doc.Records.push_back(r);
+    }
+    doc.SkipPostalFrames = 1;
+}
+
 struct Row {
     std::string name; // the test's name
     bool sheetView;
@@ -259,6 +335,18 @@ struct Row {
     // letter in mid grey: only darker ink is compared.
     int cut = 256;
     Tolerance tolerance = kTextTolerance;
+    // The design view shows what the print options leave out (the labels
+    // before the start label, the postcode boxes): its picture is not
+    // compared.
+    bool screen = true;
+    int copies = 1; // typed into the print dialog
+    int startLabel = 0; // from 1, chosen in the print options; 0 none
+    // The numbers printed first on each sheet (as the PDF's text), when the
+    // row checks them.
+    std::vector<std::string> firstNumbers = {};
+    // The row's labels are the slider's steps across, of one shape: the
+    // shadow's ink and reach never drop from one step to the next.
+    bool steps = false;
 };
 
 void PrintTo(const Row &row, std::ostream *out)
@@ -273,9 +361,51 @@ const std::vector<Row> &Rows()
             {"MergedSheetInLabelView", false, MergedSheet, 2, false, 128},
             {"MergedSheetInSheetView", true, MergedSheet, 2, false, 128},
         };
-        for (int v : {1, 2, 3, 5, 10})
-            r.push_back({"SoftShadowsBlur" + std::to_string(v), true, [v](CVeskDoc &doc) { Shadows(doc, v); }, 1,
-                         false, 256, kPenTolerance});
+        const struct {
+            const char *name;
+            int kind, vertices, star;
+        } figures[] = {{"Rectangles", CLbFigParts::RECTANGLE, 0, 0}, {"RoundRectangles", CLbFigParts::ROUND_RECT, 0, 0},
+                       {"Hexagons", CLbFigParts::POLYGON, 6, 0},    {"Stars", CLbFigParts::POLYGON, 5, 1},
+                       {"Ellipses", CLbFigParts::ELLIPSE, 0, 0},    {"Pies", CLbFigParts::PIE, 0, 0},
+                       {"Chords", CLbFigParts::CHORD, 0, 0},        {"Arcs", CLbFigParts::ARC, 0, 0}};
+        for (const auto &f : figures) {
+            Row row{std::string("SoftShadowsOf") + f.name, true,
+                    [f](CVeskDoc &doc) {
+                        Shadows(doc, [f](double pen, bool filled, int blur) {
+                            return ShadowedFigure(f.kind, f.vertices, f.star, pen, filled, blur);
+                        });
+                    },
+                    1, false, 256, kPenTolerance};
+            row.steps = true;
+            r.push_back(row);
+        }
+        Row curves{"SoftShadowsOfClosedCurves", true, [](CVeskDoc &doc) { Shadows(doc, ShadowedCurve); }, 1, false,
+                   256, kPenTolerance};
+        curves.steps = true;
+        r.push_back(curves);
+        // 30 records from label 5 on (the labels before it left empty on the
+        // first sheet): 8, 12 and 10 labels.
+        Row from5{"NumberingFromTheStartLabel", true, [](CVeskDoc &doc) { Numbered(doc, true); }, 3};
+        from5.screen = false;
+        from5.startLabel = 5;
+        from5.tolerance = kNumberTolerance;
+        from5.firstNumbers = {"No.010", "No.018", "No.030"};
+        r.push_back(from5);
+        Row same{"NumberingNotContinuous", true, [](CVeskDoc &doc) { Numbered(doc, false); }, 3};
+        same.screen = false;
+        same.startLabel = 5;
+        same.tolerance = kNumberTolerance;
+        same.firstNumbers = {"No.010", "No.010", "No.010"};
+        r.push_back(same);
+        // Two copies of three sheets, the second going on with the numbers.
+        Row copies{"NumberingOverCopies", true, [](CVeskDoc &doc) { Numbered(doc, true); }, 3};
+        copies.copies = 2;
+        copies.tolerance = kNumberTolerance;
+        copies.firstNumbers = {"No.010", "No.022", "No.034", "No.046", "No.058", "No.070"};
+        r.push_back(copies);
+        Row postcodes{"PostcodesWithoutTheirBoxes", true, Postcodes, 1};
+        postcodes.screen = false;
+        r.push_back(postcodes);
         r.push_back({"Faces", true, Faces});
         r.push_back({"HeaderAndFooterInAJapaneseFace", true,
                      [](CVeskDoc &doc) { HeaderAndFooter(doc, "ＭＳ ゴシック"); }, 1, true});
@@ -421,8 +551,10 @@ struct SideBySide : Scenario, ::testing::WithParamInterface<Row> {
         return out;
     }
 
-    // Ctrl+P, OK, the proposed PDF file; its pages at 96 dpi.
-    std::vector<Picture> Print(int sheets)
+    // Ctrl+P, the copies typed, OK, the proposed PDF file; its pages at 96
+    // dpi. The file stays for the row's other checks.
+    QString printed;
+    std::vector<Picture> Print(int sheets, int copies)
     {
         // The open dialog takes the test's names again afterwards.
         const auto answerNames = app->fileDialogHook;
@@ -440,6 +572,25 @@ struct SideBySide : Scenario, ::testing::WithParamInterface<Row> {
             docs.remove(old);
         Then([&](QWidget *w) {
             ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            if (copies != 1) {
+                auto *box = ui::FindControl<QSpinBox>(w, 1121);
+                ASSERT_NE(box, nullptr);
+                ASSERT_TRUE(box->isVisible() && box->isEnabled());
+                w->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+                // A click in the box gives it the keys (once the dialog has
+                // them).
+                QWidget *focus = nullptr;
+                for (int tries = 0; tries < 20 && !(focus == box || box->isAncestorOf(focus)); ++tries) {
+                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+                    QTest::qWait(50);
+                    focus = QApplication::focusWidget();
+                }
+                ASSERT_TRUE(focus == box || box->isAncestorOf(focus));
+                QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(focus, QString::number(copies));
+                EXPECT_EQ(box->value(), copies);
+            }
             ClickButton(w, IDOK);
         });
         Then([&](QWidget *w) {
@@ -467,13 +618,14 @@ struct SideBySide : Scenario, ::testing::WithParamInterface<Row> {
         QTest::keyClick(focus, Qt::Key_P, Qt::ControlModifier);
         QApplication::processEvents();
         std::vector<Picture> out;
-        const QStringList printed = docs.entryList({QStringLiteral("*.pdf")});
-        if (printed.size() != 1) {
-            ADD_FAILURE() << "printed into " << printed.join(", ").toStdString();
+        const QStringList files = docs.entryList({QStringLiteral("*.pdf")});
+        if (files.size() != 1) {
+            ADD_FAILURE() << "printed into " << files.join(", ").toStdString();
             return out;
         }
-        const QString pdf = docs.filePath(printed.front());
-        EXPECT_GE(pdftools::Pages(pdf), sheets) << pdftools::Info(pdf).toStdString();
+        const QString pdf = docs.filePath(files.front());
+        this->printed = pdf;
+        EXPECT_GE(pdftools::Pages(pdf), sheets * copies) << pdftools::Info(pdf).toStdString();
         for (int s = 1; s <= sheets; ++s) {
             const QString stem = tmp.filePath(QStringLiteral("printed-%1").arg(s));
             pdftools::Run("pdftoppm", {"-png", "-r", "96", "-f", QString::number(s), "-l", QString::number(s),
@@ -499,27 +651,59 @@ TEST_P(SideBySide, ScreenPreviewAndPrintAgreeLabelByLabel)
     if (bool(View()->SheetView) != row.sheetView)
         Button(Frame().m_wndBasicBar, kSheetView);
     ASSERT_EQ(bool(View()->SheetView), row.sheetView);
+    if (row.startLabel > 0) {
+        // 印刷ｵﾌﾟｼｮﾝ: the start label picked with a right click on the
+        // sheet's picture, as the check offers.
+        Then([&](QWidget *w) {
+            auto *sheet = dynamic_cast<COptionSheet *>(w);
+            ASSERT_NE(sheet, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            sheet->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+            COptionLabel &labels = *sheet->m_label;
+            ASSERT_TRUE(labels.isVisible());
+            // The check's box, at its left (the control is wider than its
+            // words).
+            auto *check = ui::FindControl<QAbstractButton>(&labels, 1426);
+            ASSERT_TRUE(check && check->isVisible() && check->isEnabled());
+            QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
+            ASSERT_TRUE(check->isChecked());
+            const std::vector<QRect> rects = labels.LabelRects();
+            ASSERT_GE(rects.size(), size_t(row.startLabel));
+            QTest::mouseClick(labels.Preview(), Qt::RightButton, {}, rects[size_t(row.startLabel - 1)].center());
+            EXPECT_EQ(labels.m_nStartLabel, row.startLabel - 1);
+            auto *buttons = sheet->findChild<QDialogButtonBox *>();
+            ASSERT_NE(buttons, nullptr);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        EXPECT_TRUE(Command(kOptionSheet));
+        ASSERT_EQ(Doc()->StartLabel, row.startLabel - 1);
+    }
     const std::vector<QRectF> boxes = Boxes(row.bands);
     // The screen shows the first sheet: the sheet, or each label in turn.
     std::vector<Picture> screen;
-    if (row.sheetView)
+    if (!row.screen)
+        ;
+    else if (row.sheetView)
         screen.push_back(ScreenSheet());
     else
         for (int n = 0; n < Doc()->LabelCount(); ++n)
             screen.push_back(ScreenLabel(n));
     const std::vector<Picture> preview = Preview(row.sheets);
-    const std::vector<Picture> print = Print(row.sheets);
+    const std::vector<Picture> print = Print(row.sheets, row.copies);
     ASSERT_EQ(preview.size(), size_t(row.sheets));
     ASSERT_EQ(print.size(), size_t(row.sheets));
     int inked = 0;
+    std::vector<Cells> printedLabels;
     for (int s = 0; s < row.sheets; ++s)
         for (size_t b = 0; b < boxes.size(); ++b) {
             SCOPED_TRACE(::testing::Message() << "sheet " << s + 1 << ", box " << b);
             const Cells printed = Sample(print[size_t(s)], boxes[b], row.cut);
             inked += printed.Ink() >= 1;
+            if (s == 0)
+                printedLabels.push_back(printed);
             const Difference previewed = Compare(Sample(preview[size_t(s)], boxes[b], row.cut), printed);
             EXPECT_TRUE(previewed.Within(row.tolerance)) << "preview / print: " << Describe(previewed);
-            if (s > 0 || (!row.sheetView && b >= screen.size()))
+            if (s > 0 || screen.empty() || (!row.sheetView && b >= screen.size()))
                 continue;
             const Cells shown = Sample(screen[row.sheetView ? 0 : b], boxes[b], row.cut);
             const Difference onScreen = Compare(shown, printed);
@@ -527,6 +711,30 @@ TEST_P(SideBySide, ScreenPreviewAndPrintAgreeLabelByLabel)
         }
     // The comparison saw what the row holds.
     EXPECT_GE(inked, row.bands ? 10 : 4);
+    // Step by step along the slider the shadow holds no less ink and covers
+    // no fewer cells of the label.
+    if (row.steps) {
+        auto covered = [](const Cells &c) { return std::count_if(c.grey.begin(), c.grey.end(), [](double g) { return g < 250; }); };
+        for (size_t n = 0; n < printedLabels.size(); ++n) {
+            if (n % kSliderSteps == 0)
+                continue;
+            SCOPED_TRACE(::testing::Message() << "look " << n / kSliderSteps << ", step " << n % kSliderSteps + 1);
+            const Cells &before = printedLabels[n - 1], &now = printedLabels[n];
+            // (The body hides the shadow under it, and a little of a wide
+            // shadow's ink spreads past the label's edges, which are not
+            // compared: what shows may move a few percent either way.)
+            EXPECT_GE(now.Ink(), before.Ink() - std::max(0.5, 0.06 * before.Ink()));
+            EXPECT_GE(covered(now), covered(before) - 1);
+        }
+    }
+    // The first number each printed page shows.
+    for (size_t page = 0; page < row.firstNumbers.size(); ++page) {
+        const QString text = pdftools::Run("pdftotext", {"-f", QString::number(page + 1), "-l", QString::number(page + 1),
+                                                       printed, "-"});
+        const qsizetype at = text.indexOf(QStringLiteral("No."));
+        EXPECT_EQ(at < 0 ? std::string("nothing") : text.mid(at, 6).toStdString(), row.firstNumbers[page])
+            << "printed page " << page + 1;
+    }
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
 
