@@ -136,21 +136,34 @@ void SetWindowPlacement(QWidget *w, const WindowPlacement &wp)
             title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
         if (best) {
             // The window manager's borders count for the screen's edges as
-            // much as the window: known once it has shown.
+            // much as the window: known once it has shown; the title bar
+            // before that by the style's height.
             const QRect inner = w->geometry(), outer = w->frameGeometry();
-            const QMargins frame(std::max(0, inner.left() - outer.left()), std::max(0, inner.top() - outer.top()),
+            const QMargins frame(std::max(0, inner.left() - outer.left()),
+                                 std::max({0, inner.top() - outer.top(), title}),
                                  std::max(0, outer.right() - inner.right()),
                                  std::max(0, outer.bottom() - inner.bottom()));
             const QRect area = best->availableGeometry();
-            const QRect grown = GrowWithin(r.marginsAdded(frame), real.grownBy(frame), area).marginsRemoved(frame);
-            r = KeepOnScreen(grown, area, std::max(title, 0));
+            // Saved on a larger screen (a big monitor, then a laptop), the
+            // window comes back no larger than this screen shows, its title
+            // bar and borders included, unless its bars will not let it.
+            const QSize fits = real.boundedTo(area.marginsRemoved(frame).size()).expandedTo(w->minimumSize());
+            const QRect saved = r.marginsAdded(frame);
+            QRect grown = GrowWithin(saved, fits.grownBy(frame), area);
+            // What was larger than the area fills it from its edge.
+            if (saved.width() > area.width())
+                grown.moveLeft(area.left());
+            if (saved.height() > area.height())
+                grown.moveTop(area.top());
+            r = KeepOnScreen(grown.marginsRemoved(frame), area, std::max(title, 0));
         }
     } else if (usable && qobject_cast<QMdiSubWindow *>(w) && w->parentWidget()) {
         // An MDI window's frame carries its own title bar and its borders to
         // size it by; a window partly out of the area shows a corner the
-        // user can hardly take hold of. It comes wholly into the area where
-        // it fits, its top-left corner first where it does not.
-        r = WhollyWithin(QRect(r.topLeft(), real), w->parentWidget()->rect());
+        // user can hardly take hold of. It comes wholly into the area, no
+        // larger than the area (saved while the main window was larger).
+        const QRect area = w->parentWidget()->rect();
+        r = WhollyWithin(QRect(r.topLeft(), real.boundedTo(area.size()).expandedTo(w->minimumSize())), area);
     }
     if (usable)
         w->setGeometry(r);
