@@ -12,6 +12,11 @@
 
 namespace ui {
 
+namespace {
+// What a window manager's border is taken to be before the window is framed.
+constexpr int kUnknownBorder = 4;
+} // namespace
+
 std::string WindowPlacement::ToProfileText() const
 {
     char buf[160];
@@ -136,13 +141,16 @@ void SetWindowPlacement(QWidget *w, const WindowPlacement &wp)
             title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
         if (best) {
             // The window manager's borders count for the screen's edges as
-            // much as the window: known once it has shown; the title bar
-            // before that by the style's height.
+            // much as the window: known once the window manager has framed
+            // it (which may come after it shows); until then the title bar
+            // by the style's height and a border of a few pixels.
             const QRect inner = w->geometry(), outer = w->frameGeometry();
-            const QMargins frame(std::max(0, inner.left() - outer.left()),
+            const bool framed = inner != outer;
+            const int border = framed ? 0 : kUnknownBorder;
+            const QMargins frame(std::max(border, inner.left() - outer.left()),
                                  std::max({0, inner.top() - outer.top(), title}),
-                                 std::max(0, outer.right() - inner.right()),
-                                 std::max(0, outer.bottom() - inner.bottom()));
+                                 std::max(border, outer.right() - inner.right()),
+                                 std::max(border, outer.bottom() - inner.bottom()));
             const QRect area = best->availableGeometry();
             // Saved on a larger screen (a big monitor, then a laptop), the
             // window comes back no larger than this screen shows, its title
