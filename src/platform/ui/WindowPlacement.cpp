@@ -112,7 +112,7 @@ QRect WhollyWithin(const QRect &rect, const QRect &area)
     return r;
 }
 
-void SetWindowPlacement(QWidget *w, const WindowPlacement &wp)
+QRect PlacedRect(const QWidget *w, const WindowPlacement &wp)
 {
     const IntRect &n = wp.normalPosition;
     QRect r(n.left, n.top, n.Width(), n.Height());
@@ -165,7 +165,7 @@ void SetWindowPlacement(QWidget *w, const WindowPlacement &wp)
                 grown.moveTop(area.top());
             r = KeepOnScreen(grown.marginsRemoved(frame), area, std::max(title, 0));
         }
-    } else if (usable && qobject_cast<QMdiSubWindow *>(w) && w->parentWidget()) {
+    } else if (usable && qobject_cast<const QMdiSubWindow *>(w) && w->parentWidget()) {
         // An MDI window's frame carries its own title bar and its borders to
         // size it by; a window partly out of the area shows a corner the
         // user can hardly take hold of. It comes wholly into the area, no
@@ -173,6 +173,13 @@ void SetWindowPlacement(QWidget *w, const WindowPlacement &wp)
         const QRect area = w->parentWidget()->rect();
         r = WhollyWithin(QRect(r.topLeft(), real.boundedTo(area.size()).expandedTo(w->minimumSize())), area);
     }
+    return usable ? r : QRect();
+}
+
+void SetWindowPlacement(QWidget *w, const WindowPlacement &wp)
+{
+    const QRect r = PlacedRect(w, wp);
+    const bool usable = !r.isEmpty();
     if (usable)
         w->setGeometry(r);
     switch (wp.showCmd) {
