@@ -340,10 +340,14 @@ bool CVeskPrintApp::OpenWithDesktop(const QUrl &url)
 
 void CVeskPrintApp::OnSupportedPaperList()
 {
-    const QString page = QDir(m_strExecFolder).filePath(QStringLiteral("対応用紙一覧.html"));
+    // The page ships with the data; a program started from the folder it
+    // was built in has it beside itself.
+    const QString name = QStringLiteral("対応用紙一覧.html");
+    QString page = QDir(m_strExecFolder).filePath(name);
     if (!QFileInfo::exists(page)) {
-        messageBox(IDS_BROWSER_FAILED, MB_OK | MB_ICONEXCLAMATION, DialogParent());
-        return;
+        const QString built = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+        if (QFileInfo::exists(built))
+            page = built;
     }
     OpenWithDesktop(QUrl::fromLocalFile(page));
 }

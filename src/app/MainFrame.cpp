@@ -214,6 +214,14 @@ bool CMainFrame::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
         m_bPlacementPending = false;
         watched->removeEventFilter(this);
+        // Only now are the window manager's frame and the bars' least size
+        // known: the placement read at creation is fitted to the screen
+        // with them, so that the title bar and the borders show.
+        if (!isMaximized() && !isMinimized()) {
+            const QRect placed = ui::PlacedRect(this, m_app.m_wpMainWindow);
+            if (!placed.isEmpty() && placed != geometry())
+                setGeometry(placed);
+        }
     }
     return ui::MainFrame::eventFilter(watched, event);
 }

@@ -16,12 +16,26 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+constexpr char kUsage[] =
+    "usage: vesk [--no-splash] [FILE | --print FILE | --print-to FILE PRINTER | --wizard KIND]\n"
+    "KIND: 32970 address labels, 32969 postcards, 32967 business cards, 32954 disc labels,\n"
+    "      32963 name labels, 32960 POP, 32964 calendars, 115 cut letters,\n"
+    "      32986 cut seals\n";
+} // namespace
+
 int main(int argc, char **argv)
 {
     allocator::keepWorkingMemory();
+    // Answered before anything needs a display: asked from a terminal or a
+    // script, with or without a desktop.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("vesk %s\n", app::versionString());
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
             return 0;
         }
     }
@@ -38,12 +52,7 @@ int main(int argc, char **argv)
     CommandLineInfo cmdInfo;
     QString bad;
     if (!cmdInfo.Parse(QApplication::arguments().mid(1), &bad)) {
-        std::fprintf(stderr, "vesk: unknown argument: %s\n"
-                             "usage: vesk [--no-splash] [FILE | --print FILE | --print-to FILE PRINTER | --wizard KIND]\n"
-                             "KIND: 32970 address labels, 32969 postcards, 32967 business cards, 32954 disc labels,\n"
-                             "      32963 name labels, 32960 POP, 32964 calendars, 115 cut letters,\n"
-                             "      32986 cut seals\n",
-                     bad.toLocal8Bit().constData());
+        std::fprintf(stderr, "vesk: unknown argument: %s\n%s", bad.toLocal8Bit().constData(), kUsage);
         return 2;
     }
     // Started once the application exists: the first thread to use Qt's

@@ -126,8 +126,12 @@ void CHeaderFooter::Draw(const IntRect &sheet, const IntRect &page, int pageInde
         else if (position == 3)
             x = right - width;
         if (pieces.size() == 1) {
+            // One face for the whole line: the chosen one, or the borrowed
+            // one for a line wholly in characters the chosen one lacks.
+            dc.SelectFont(*pieces.front().font);
             dc.SetTextAlign(TA_LEFT | vertical);
             dc.TextOutW(x, y, shown);
+            dc.SelectFont(*font);
             return;
         }
         // The pieces share the chosen face's baseline.

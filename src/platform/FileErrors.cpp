@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace fileerrors {
@@ -26,6 +28,18 @@ bool NameTooLong(const QFileInfo &info)
     if (nameMax <= 0)
         nameMax = NAME_MAX;
     return name.size() > nameMax || QFile::encodeName(info.absoluteFilePath()).size() >= PATH_MAX;
+}
+
+// Whether this process may open the file to read it. Asked by opening it, as
+// the failed open did: the permission bits alone do not say (the superuser
+// and access control lists go by other rules). Without waiting on a pipe.
+bool CanBeRead(const QFileInfo &info)
+{
+    const int fd = ::open(QFile::encodeName(info.absoluteFilePath()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno != EACCES && errno != EPERM;
+    ::close(fd);
+    return true;
 }
 
 } // namespace
@@ -86,6 +100,11 @@ QString describe(const QFileDevice &file)
         const bool saving = qobject_cast<const QSaveFile *>(&file) != nullptr;
         if (!info.exists() && !saving)
             return describeCause(FileException::fileNotFound);
+        // A file that stands there and cannot be read was refused for want
+        // of the right to read it (an open to read it, or to change it);
+        // one that reads was refused the writing.
+        if (!saving && !CanBeRead(info))
+            return QStringLiteral("アクセスが拒否されました。読み込みの権限があるか確認してください。");
         return describeCause(FileException::accessDenied);
     }
     case QFileDevice::RenameError:

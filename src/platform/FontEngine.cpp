@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace fonts::detail {
 namespace {
@@ -34,7 +35,88 @@ bool sameName(const std::string &a, const std::string &b)
     return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
 }
 
-uint8_t familyFromPanose(const TT_OS2 *os2, const std::string &family, bool fixedPitch)
+// The width of a glyph's ink on the level y (font units): from the leftmost
+// to the rightmost crossing of its outline, flattened into lines.
+double inkWidthAt(const std::vector<std::vector<FT_Vector>> &contours, double y)
+{
+    double lo = 0, hi = 0;
+    bool any = false;
+    for (const auto &c : contours)
+        for (size_t i = 0; i < c.size(); ++i) {
+            const FT_Vector &a = c[i], &b = c[(i + 1) % c.size()];
+            if ((a.y <= y) == (b.y <= y))
+                continue;
+            const double x = a.x + (y - a.y) * double(b.x - a.x) / double(b.y - a.y);
+            lo = any ? std::min(lo, x) : x;
+            hi = any ? std::max(hi, x) : x;
+            any = true;
+        }
+    return any ? hi - lo : 0;
+}
+
+// Whether the face's capital I stands on serifs: its foot is much wider than
+// its stem. Faces whose tables leave their design unclassified (the URW
+// faces' PANOSE is empty) show it in their letters.
+bool capitalHasSerifs(FT_Face face)
+{
+    const FT_UInt glyph = FT_Get_Char_Index(face, 'I');
+    if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return false;
+    // Curves flattened into a few lines each: enough to find the foot.
+    struct Flat {
+        std::vector<std::vector<FT_Vector>> contours;
+        FT_Vector at{};
+        void to(const FT_Vector &p)
+        {
+            contours.back().push_back(p);
+            at = p;
+        }
+    } flat;
+    FT_Outline_Funcs funcs{};
+    funcs.move_to = [](const FT_Vector *p, void *user) {
+        auto *f = static_cast<Flat *>(user);
+        f->contours.emplace_back();
+        f->to(*p);
+        return 0;
+    };
+    funcs.line_to = [](const FT_Vector *p, void *user) {
+        static_cast<Flat *>(user)->to(*p);
+        return 0;
+    };
+    funcs.conic_to = [](const FT_Vector *c, const FT_Vector *p, void *user) {
+        auto *f = static_cast<Flat *>(user);
+        const FT_Vector s = f->at;
+        for (int k = 1; k <= 8; ++k) {
+            const double t = k / 8.0, u = 1 - t;
+            f->to(FT_Vector{FT_Pos(u * u * s.x + 2 * u * t * c->x + t * t * p->x),
+                            FT_Pos(u * u * s.y + 2 * u * t * c->y + t * t * p->y)});
+        }
+        return 0;
+    };
+    funcs.cubic_to = [](const FT_Vector *c1, const FT_Vector *c2, const FT_Vector *p, void *user) {
+        auto *f = static_cast<Flat *>(user);
+        const FT_Vector s = f->at;
+        for (int k = 1; k <= 8; ++k) {
+            const double t = k / 8.0, u = 1 - t;
+            f->to(FT_Vector{FT_Pos(u * u * u * s.x + 3 * u * u * t * c1->x + 3 * u * t * t * c2->x + t * t * t * p->x),
+                            FT_Pos(u * u * u * s.y + 3 * u * u * t * c1->y + 3 * u * t * t * c2->y + t * t * t * p->y)});
+        }
+        return 0;
+    };
+    if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &flat) != 0)
+        return false;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&face->glyph->outline, &box);
+    const double height = double(box.yMax - box.yMin);
+    if (height <= 0)
+        return false;
+    const double stem = inkWidthAt(flat.contours, box.yMin + height * 0.5);
+    const double foot = inkWidthAt(flat.contours, box.yMin + height * 0.03);
+    return stem > 0 && foot > stem * 1.6;
+}
+
+uint8_t familyFromPanose(FT_Face face, const TT_OS2 *os2, const std::string &family, bool fixedPitch)
 {
     if (fixedPitch)
         return FF_MODERN;
@@ -56,6 +138,8 @@ uint8_t familyFromPanose(const TT_OS2 *os2, const std::string &family, bool fixe
     if (name.contains(QLatin1String("Gothic"), Qt::CaseInsensitive) ||
         name.contains(QLatin1String("Sans"), Qt::CaseInsensitive) || name.contains(QString::fromUtf8("ゴシック")))
         return FF_SWISS;
+    if (capitalHasSerifs(face))
+        return FF_ROMAN;
     return FF_DONTCARE;
 }
 
@@ -162,7 +246,7 @@ void readFaceInfo(FT_Face face, const std::string &file, int index, FaceInfo &i)
                    (post && post->isFixedPitch);
     i.hasVerticalMetrics = FT_HAS_VERTICAL(face);
     i.pitchAndFamily =
-        uint8_t((i.fixedPitch ? FIXED_PITCH : VARIABLE_PITCH) | familyFromPanose(os2, i.family, i.fixedPitch));
+        uint8_t((i.fixedPitch ? FIXED_PITCH : VARIABLE_PITCH) | familyFromPanose(face, os2, i.family, i.fixedPitch));
 }
 
 } // namespace

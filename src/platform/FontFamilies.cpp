@@ -142,7 +142,7 @@ public:
     }
 
 private:
-    static constexpr const char *kHeader = "vesk font facts 1";
+    static constexpr const char *kHeader = "vesk font facts 2";
     static constexpr qint64 kMaxBytes = 16 << 20;
 
     struct Entry {

@@ -144,7 +144,15 @@ void DrawArtUnseenText(Dc &dc, const ARTTEXTPARAM &p, double scale, const std::v
     const bool haveFull = CArtShared::CreateArtFont(scale, full, true, 0, p);
     const bool haveHalf = CArtShared::CreateArtFont(scale, half, false, 0, p);
     const std::string_view text = p.TextBytes();
-    std::vector<QtGlyph> glyphs;
+    // Each character's glyph with its advance along a line (font units); a
+    // character without ink (a blank) only moves the pen.
+    struct Placed {
+        QtGlyph glyph;
+        bool inked = false;
+        double advance = 0;
+    };
+    std::vector<Placed> line;
+    QRectF covered;
     size_t at = 0;
     for (size_t i = 0; i < inkBoxes.size() && at < text.size(); ++i) {
         int len = 0;
@@ -152,18 +160,39 @@ void DrawArtUnseenText(Dc &dc, const ARTTEXTPARAM &p, double scale, const std::v
         at += size_t(len);
         const bool fullWidth = IsFullWidthArtChar(code);
         const Font &font = fullWidth ? full : half;
-        const QRectF &ink = inkBoxes[i];
         GLYPHMETRICS gm;
-        QtGlyph glyph;
-        if (!(fullWidth ? haveFull : haveHalf) || ink.isEmpty() || !font.GetGlyphMetrics(code, gm) ||
-            gm.gmBlackBoxX == 0 || gm.gmBlackBoxY == 0 || !font.qtGlyph(code, glyph))
+        if (!(fullWidth ? haveFull : haveHalf) || !font.GetGlyphMetrics(code, gm))
             continue;
-        // The glyph's black box (font units, y up) onto the box its bent
-        // ink covers.
-        const double sx = ink.width() / gm.gmBlackBoxX, sy = ink.height() / gm.gmBlackBoxY;
-        const double ox = gm.gmptGlyphOrigin.x, oy = gm.gmptGlyphOrigin.y;
-        glyph.place *= QTransform(sx, 0, 0, -sy, ink.left() - ox * sx, ink.top() + oy * sy);
-        glyphs.push_back(std::move(glyph));
+        Placed placed;
+        placed.advance = std::max<double>(0, gm.gmCellIncX);
+        placed.inked = !inkBoxes[i].isEmpty() && gm.gmBlackBoxX != 0 && gm.gmBlackBoxY != 0 &&
+                       font.qtGlyph(code, placed.glyph);
+        if (placed.inked)
+            covered |= inkBoxes[i];
+        line.push_back(std::move(placed));
+    }
+    double length = 0;
+    for (const Placed &g : line)
+        length += g.advance;
+    if (covered.isEmpty() || length <= 0)
+        return;
+    // The characters go as one line of text in their reading order across
+    // the box the whole text's ink covers, whatever path or envelope bends
+    // the ink: a search or a copy of the page finds the word as typed,
+    // which glyphs each placed by its own bent box did not give (read in
+    // the order of their places, round a curve).
+    // The line's ascent and descent centred on the box.
+    const TEXTMETRIC tm = (haveFull ? full : half).GetTextMetrics();
+    const double k = covered.width() / length;
+    const double baseline = covered.center().y() + k * (tm.tmAscent - tm.tmDescent) / 2.0;
+    std::vector<QtGlyph> glyphs;
+    double pen = covered.left();
+    for (Placed &g : line) {
+        if (g.inked) {
+            g.glyph.place *= QTransform(k, 0, 0, -k, pen, baseline);
+            glyphs.push_back(std::move(g.glyph));
+        }
+        pen += g.advance * k;
     }
     dc.DrawUnseenGlyphs(std::move(glyphs));
 }

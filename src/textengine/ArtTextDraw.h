@@ -61,9 +61,9 @@ void PaintArtGradient(Dc &dc, const QPainterPath &devicePath, const ARTTEXTPARAM
 // when given, receives each character's device bounds (empty for none).
 void FillAndStrokeOutline(Dc &dc, const ArtOutlineBuffer &outline, std::vector<QRectF> *inkBoxes = nullptr);
 // The block's characters as text for devices that keep text as text (PDF
-// files, printers): each one's glyph, unseen, over the device box its ink
-// covers (inkBoxes, one per character of the text), so that the text
-// searches and copies as typed whatever shape bends it.
+// files, printers): their glyphs, unseen, as one line in reading order across
+// the device box the ink covers (inkBoxes, one per character of the text),
+// so that the text searches and copies as typed whatever shape bends it.
 void DrawArtUnseenText(Dc &dc, const ARTTEXTPARAM &p, double scale, const std::vector<QRectF> &inkBoxes);
 // The same contours as one device path (the gradient's clip).
 QPainterPath OutlineDevicePath(const Dc &dc, const ArtOutlineBuffer &outline);

@@ -41,12 +41,14 @@ bool IsFlowFrame(CLbParts *part)
 }
 
 // Parts that come at a size of their own (a flow-in frame as wide as its
-// text, an art text, a month's calendar, a table, a barcode, a QR code):
+// text, an art text, a numbering, a date, a seal, a month's calendar, a
+// table, a barcode, a QR code):
 // centred on the pointer near an edge they would hang past the label and be
 // cut there (a cut code no longer reads), so they go where they lie on it.
 bool KeepsToTheLabel(CLbParts *part)
 {
-    return IsFlowFrame(part) || IsKind(part, "CLbArtTextParts") || IsKind(part, "CLbCalendarParts") ||
+    return IsFlowFrame(part) || IsKind(part, "CLbArtTextParts") || IsKind(part, "CLbNumberingParts") ||
+           IsKind(part, "CLbDateParts") || IsKind(part, "CLbStampParts") || IsKind(part, "CLbCalendarParts") ||
            IsKind(part, "CLbHyouParts") || IsKind(part, "CLbFixedSymbolParts") || IsKind(part, "CLbQRcodeParts") ||
            IsKind(part, "CLbFrameQRcodeParts");
 }

@@ -167,6 +167,10 @@ void CVeskView::DrawView(Dc &dc, int side)
         } else {
             counters.LabelCount = CurLabel;
             doc->DrawLabel(dc, CurPage, &Host, CVeskDoc::LABEL_DESIGN);
+            // A single-page layout's label is the whole sheet: its header
+            // and footer show on it as they print.
+            if (doc->Sheet.layoutKind == 0)
+                doc->DrawHeaderFooter(dc, counters.PageIndex, PageCount(), nullptr, ViewSheetDraw(*this).Metrics());
         }
         LabelJustPicked = 0;
     }

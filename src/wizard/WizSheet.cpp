@@ -1108,9 +1108,17 @@ bool CWizSheet::LoadIllustration(const QString &path)
         part = std::move(image);
     }
     const CPointD label = GetLabelSize();
+    // On a label the design is turned to fit, a picture added to it (a
+    // logo beside the name) reads the way the design does: it turns with
+    // it, fitted to the label as the design sees it.
+    const bool turn = TurnsDesign();
     part->AddPoint(CPointD(0, 0));
-    double limit[2] = {label.x, label.y};
+    double limit[2] = {turn ? label.y : label.x, turn ? label.x : label.y};
     part->FitToContent(limit, nullptr);
+    if (turn) {
+        const CPointD origin(0, 0);
+        part->Rotate(270, &origin);
+    }
     CPointD box[4];
     part->GetBoundPolygon(box, 0);
     CRectD r;

@@ -1194,13 +1194,16 @@ TEST_F(AppFixture, PlacementsRoundTripThroughTheProfile)
     ui::WindowPlacement wp;
     wp.normalPosition = IntRect{40, 30, 1440, 930};
     ui::SetWindowPlacement(frame, wp);
+    // Where the window stands, as large as the test's screen and its bars
+    // let it be.
+    const IntRect placed = ui::GetWindowPlacement(frame).normalPosition;
     // Without a layout window the child values stay as they were.
     profile.WriteProfileString("Settings", "WndChildPosition", "kept");
     frame->close();
     EXPECT_EQ(profile.GetProfileString("Settings", "WndChildPosition"), "kept");
     ui::WindowPlacement saved;
     ASSERT_TRUE(frame->LoadWindowPlacement(saved, 0));
-    EXPECT_EQ(saved.normalPosition, wp.normalPosition);
+    EXPECT_EQ(saved.normalPosition, placed);
     EXPECT_EQ(saved.showCmd, ui::SW_SHOWNORMAL);
     app.reset();
 
@@ -1208,8 +1211,8 @@ TEST_F(AppFixture, PlacementsRoundTripThroughTheProfile)
     // window open, its place is kept and the data window's is emptied.
     Start();
     frame = app->MainFrame();
-    EXPECT_EQ(ui::GetWindowPlacement(frame).normalPosition, wp.normalPosition);
-    EXPECT_EQ(app->m_wpMainWindow.normalPosition, wp.normalPosition);
+    EXPECT_EQ(ui::GetWindowPlacement(frame).normalPosition, placed);
+    EXPECT_EQ(app->m_wpMainWindow.normalPosition, placed);
     app->OnFileNewA4();
     frame->showMinimized();
     frame->close();
@@ -1233,13 +1236,17 @@ TEST_F(AppFixture, TheMainWindowComesBackShownAndKeepsTheUsersFirstResize)
     CMainFrame *frame = app->MainFrame();
     EXPECT_TRUE(frame->isVisible());
     EXPECT_FALSE(frame->isMinimized());
-    EXPECT_EQ(frame->geometry(), QRect(40, 30, 1400, 900));
+    // Where a window left shown normally at that rectangle comes back.
+    const QRect shown = frame->geometry();
+    ui::WindowPlacement normal;
+    normal.normalPosition = IntRect{40, 30, 1440, 930};
+    ui::SetWindowPlacement(frame, normal);
+    EXPECT_EQ(frame->geometry(), shown);
 
     // Once it is on the screen, the first resize (a border drag, a tiling
     // key) is the user's and stays.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame, 20000));
-    const QSize dragged = frame->size() - QSize(60, 40);
-    ASSERT_TRUE(dragged.expandedTo(frame->minimumSizeHint()) == dragged);
+    const QSize dragged = frame->size() + QSize(60, 40);
     frame->resize(dragged);
     QApplication::processEvents();
     EXPECT_EQ(frame->size(), dragged);

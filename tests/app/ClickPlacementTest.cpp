@@ -185,8 +185,8 @@ TEST_F(ClickPlacement, AFlowInFrameClickedNearTheEdgeStaysOnTheLabel)
     ExpectOnLabel(box);
 }
 
-// An art text, a month's calendar, a table, a barcode and a QR code come at
-// a size of their own; clicked near the label's bottom right corner, each
+// An art text, a numbering, a date, a seal, a month's calendar, a table, a
+// barcode and a QR code come at a size of their own; clicked near the label's bottom right corner, each
 // lies on the label instead of hanging past its edges around the pointer.
 TEST_F(ClickPlacement, PartsOfTheirOwnSizeClickedNearTheCornerStayOnTheLabel)
 {
@@ -195,6 +195,9 @@ TEST_F(ClickPlacement, PartsOfTheirOwnSizeClickedNearTheCornerStayOnTheLabel)
         const char *kind;
     } cases[] = {
         {CVeskView::kArtTextCommand, "CLbArtTextParts"},
+        {CVeskView::kNumberingCommand, "CLbNumberingParts"},
+        {CVeskView::kDateCommand, "CLbDateParts"},
+        {CVeskView::kSealCommand, "CLbStampParts"},
         {CVeskView::kCalendarCommand, "CLbCalendarParts"},
         {CVeskView::kTableCommand, "CLbHyouParts"},
         {CVeskView::kBarcodeCommand, "CLbBarcodeParts"},

@@ -202,13 +202,16 @@ TEST_F(DataWindowLink, WindowsSavedOutsideTheAreaComeBackWhollyIntoIt)
         return QStringLiteral("0,1,-1,-1,-1,-1,%1,%2,%3,%4").arg(left).arg(top).arg(right).arg(bottom).toStdString();
     };
     // Saved while the main window was larger, or on a screen that is gone:
-    // wholly out of the area, or with only a corner in it.
+    // wholly out of the area, with only a corner in it, or larger than the
+    // area is now (it then fills the area, its title bar and borders in it).
     const struct {
         const char *what;
         std::string layout, data;
+        bool larger;
     } cases[] = {
-        {"wholly outside", place(2400, 1800, 2900, 2200), place(-3000, 200, -2400, 600)},
-        {"a corner inside", place(w - 60, h - 40, w + 440, h + 360), place(-560, -360, 40, 40)},
+        {"wholly outside", place(2400, 1800, 2900, 2200), place(-3000, 200, -2400, 600), false},
+        {"a corner inside", place(w - 60, h - 40, w + 440, h + 360), place(-560, -360, 40, 40), false},
+        {"larger than the area", place(-100, -50, w + 300, h + 200), place(40, 30, 40 + 2 * w, 30 + 2 * h), true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -223,7 +226,7 @@ TEST_F(DataWindowLink, WindowsSavedOutsideTheAreaComeBackWhollyIntoIt)
         for (const auto &[frame, size] : windows) {
             const QRect r = frame->geometry();
             EXPECT_TRUE(area.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
-            EXPECT_EQ(r.size(), size);
+            EXPECT_EQ(r.size(), c.larger ? area.size() : size);
         }
     }
 }

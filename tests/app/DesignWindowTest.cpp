@@ -2,6 +2,7 @@
 // rulers and shows the sheet; the rulers' scales, zero points and guide
 // lines started from them; a layout file read into it.
 #include "../support/SampleLayout.h"
+#include "../support/Sjis.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/RulerBar.h"
@@ -82,6 +83,47 @@ TEST_F(DesignWindow, NewLayoutShowsTheSheetOnTheDesk)
     app->MainFrame()->ExecuteCommand(32927);
     EXPECT_EQ(view->CurrentZoomPercent(), 100);
     EXPECT_EQ(app->MainFrame()->m_wndZoomBar.m_zoomText->text(), QStringLiteral("100.0"));
+}
+
+// A layout of a whole sheet shows its header where it prints, in the design
+// view too. Japanese typed into a header whose face is a Latin serif one
+// (which has no kana or kanji) comes in ＭＳ 明朝, as a header in ＭＳ 明朝
+// itself shows it, not in ＭＳ ゴシック.
+TEST_F(DesignWindow, AWholeSheetShowsItsHeaderAndSerifFacesBorrowMincho)
+{
+    ASSERT_EQ(Doc()->Sheet.layoutKind, 0);
+    const CPointD size = Doc()->GetLabelSize(view->CurPage);
+    // The header's line: 15 mm from the top, 12 points high, across the middle.
+    const IntPoint a = view->LPtoDP({-400, int(-size.y / 2) + 140}), b = view->LPtoDP({400, int(-size.y / 2) + 210});
+    const QRect band(QPoint(a.x, a.y), QPoint(b.x, b.y));
+    ASSERT_GT(band.height(), 5);
+    auto header = [&](const char *face) {
+        Doc()->HeaderPosition = 2;
+        Doc()->HeaderText = Sjis("見出し");
+        Doc()->HeaderFontFace = Sjis(face);
+        view->InvalidateRect(nullptr, true);
+        QApplication::processEvents();
+        return view->grab().toImage().copy(band);
+    };
+    auto inked = [](const QImage &image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += qGray(image.pixel(x, y)) < 128;
+        return n;
+    };
+    Doc()->HeaderPosition = 0;
+    view->InvalidateRect(nullptr, true);
+    QApplication::processEvents();
+    EXPECT_EQ(inked(view->grab().toImage().copy(band)), 0) << "no header, nothing there";
+    const QImage mincho = header("ＭＳ 明朝"), gothic = header("ＭＳ ゴシック");
+    EXPECT_GT(inked(mincho), 20);
+    ASSERT_NE(mincho, gothic);
+    for (const char *serif : {"Nimbus Roman", "URW Bookman", "C059"}) {
+        SCOPED_TRACE(serif);
+        EXPECT_EQ(header(serif), mincho);
+    }
+    EXPECT_EQ(header("Nimbus Sans"), gothic);
 }
 
 TEST_F(DesignWindow, RulersShowTheLabelInMillimetres)

@@ -110,6 +110,32 @@ TEST_F(PrintVerbTest, AWizardThatCannotBeUsedIsRefusedOnTheCommandLine)
     }
 }
 
+// Asked for its usage from a terminal without a desktop (no display, no
+// platform chosen): the program prints it and ends as having done what was
+// asked, whichever way the question is spelt.
+TEST_F(PrintVerbTest, TheUsageIsToldWithoutADisplay)
+{
+    for (const char *ask : {"--help", "-h"}) {
+        SCOPED_TRACE(ask);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(name);
+        env.insert("HOME", dir.path());
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationDirPath() + "/vesk", {ask});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        const QString errors = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << errors.toStdString();
+        EXPECT_TRUE(out.startsWith("usage: vesk")) << out.toStdString();
+        EXPECT_TRUE(out.contains("32970 address labels")) << out.toStdString();
+        EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+    }
+}
+
 namespace {
 
 // Every file under a folder with its size and time of change, to tell

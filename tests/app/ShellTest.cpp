@@ -16,10 +16,12 @@
 #include "platform/Strings.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/DocTemplate.h"
+#include "sheets/SheetList.h"
 #include "sheets/UserSheetFile.h"
 #include "view/VeskView.h"
 #include "support/Sjis.h"
 #include "support/FileBytes.h"
+#include "support/UnreadableFile.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -28,6 +30,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
@@ -211,6 +214,31 @@ TEST_F(ShellFixture, AFileFromTheCommandLineThatIsNotThereIsSaidToBeNotFound)
         app->CloseAllDocuments(true);
         app.reset();
     }
+}
+
+// A layout the user may not read (another user's, or its rights taken
+// away): the program says that the right to read it is missing, not the
+// right to write.
+TEST_F(ShellFixture, AFileThatMayNotBeReadIsSaidToWantTheRightToRead)
+{
+    const QString path = Path("theirs.VPF");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("layout bytes");
+    }
+    const UnreadableFile locked(path);
+    if (!locked.Unreadable())
+        GTEST_SKIP() << "this file system lets every file be read";
+    CommandLineInfo info;
+    ASSERT_TRUE(info.Parse({path}));
+    app = MakeTestApp(tmp, profile, info);
+    app->paperChoiceHook = [](FORMDATA &, int &, int &) { return false; };
+    const size_t shown = messages.shown.size();
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_EQ(messages.shown.size(), shown + 1);
+    EXPECT_EQ(messages.lastText(),
+              path + " を開けません。\nアクセスが拒否されました。読み込みの権限があるか確認してください。");
 }
 
 TEST_F(ShellFixture, FirstStartWithThePaperChoiceSkipsTheMenuOnce)
@@ -650,10 +678,30 @@ TEST_F(ShellFixture, WebPagesAndThePaperListOpenOnTheDesktop)
     EXPECT_TRUE(opened[0].isValid() && opened[1].isValid());
     EXPECT_TRUE(messages.shown.empty());
 
-    // No page in the program folder, or no program to show it: a word.
+    // The page the build made from the program's paper list, beside the
+    // program started where it was built: every paper the list holds.
     ASSERT_TRUE(frame->ExecuteCommand(33021));
-    EXPECT_EQ(messages.lastText(), strings::text(42111));
-    EXPECT_EQ(opened.size(), 2);
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    ASSERT_TRUE(opened.last().isLocalFile());
+    EXPECT_EQ(QFileInfo(opened.last().toLocalFile()).fileName(), QStringLiteral("対応用紙一覧.html"));
+    {
+        QFile page(opened.last().toLocalFile());
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(page.readAll());
+        SheetPtrList sheets;
+        uint16_t version = 0;
+        ASSERT_TRUE(ReadSheetListText(VESK_SOURCE_DIR "/data/Vesk15.VLI", sheets, version));
+        ASSERT_GT(sheets.size(), 100u);
+        for (const auto &sheet : sheets) {
+            const QString model = codepage::toUnicode(sheet->productName).toHtmlEscaped();
+            const QString maker = codepage::toUnicode(sheet->companyName).toHtmlEscaped();
+            EXPECT_TRUE(html.contains("<td>" + model + "</td>")) << model.toStdString();
+            EXPECT_TRUE(html.contains("<h3>" + maker + "</h3>")) << maker.toStdString();
+        }
+    }
+    // One in the program folder (an installed program's) is the one shown;
+    // no program to show it: a word.
     {
         QFile f(Path("prog/対応用紙一覧.html"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

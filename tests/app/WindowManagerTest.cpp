@@ -371,3 +371,45 @@ TEST_F(WindowManagerTest, TheMainWindowStartsWhereItWasLeftEveryTime)
     EXPECT_GE(narrow[6].toInt(), 0) << SavedPlace().toStdString();
     EXPECT_LE(narrow[8].toInt(), 1600) << SavedPlace().toStdString();
 }
+
+// Saved on a larger screen (a big monitor, then a laptop's), or shorter than
+// its bars let it be near the screen's foot: the main window comes back
+// within the 1600 x 1000 pixels of the screen, its title bar and its borders
+// included, and keeps that place from then on.
+TEST_F(WindowManagerTest, TheMainWindowComesBackWithinTheScreen)
+{
+    if (!StartWindowManager())
+        GTEST_SKIP() << "no X server, window manager or xdotool here";
+    {
+        Profile p(ProfilePath());
+        p.WriteProfileInt("Config", "OpeningType", 1);
+    }
+    const struct Case {
+        const char *what, *saved;
+    } cases[] = {
+        {"larger than the screen", "0,1,-1,-1,-1,-1,0,0,2400,1500"},
+        {"larger than the screen, from its middle", "0,1,-1,-1,-1,-1,300,200,2700,1700"},
+        {"shorter than its bars, at the foot", "0,1,-1,-1,-1,-1,100,930,900,960"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            Profile p(ProfilePath());
+            p.WriteProfileString("Settings", "WindowsPosition", c.saved);
+        }
+        ASSERT_TRUE(StartAndEnd());
+        const QStringList n = SavedPlace().split(',');
+        ASSERT_EQ(n.size(), 10);
+        const int left = n[6].toInt(), top = n[7].toInt(), right = n[8].toInt(), bottom = n[9].toInt();
+        // The area inside the frame: the title bar above it, a border round it.
+        EXPECT_GE(left, 0) << SavedPlace().toStdString();
+        EXPECT_GT(top, 10) << SavedPlace().toStdString();
+        EXPECT_LT(right, 1600) << SavedPlace().toStdString();
+        EXPECT_LT(bottom, 1000) << SavedPlace().toStdString();
+        EXPECT_GT(bottom - top, 300) << SavedPlace().toStdString();
+        // Started again, it stays where it came.
+        const QString first = SavedPlace();
+        ASSERT_TRUE(StartAndEnd());
+        EXPECT_EQ(SavedPlace(), first);
+    }
+}

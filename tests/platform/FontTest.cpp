@@ -123,6 +123,25 @@ TEST(Font, WindowsNamesResolveToTheIpaFaces)
     EXPECT_FALSE(makeFont("No Such Face 1234", -100).isNull());
 }
 
+// A face says whether it is a serif or a sans-serif one, by its tables or,
+// where they leave it open (the URW faces the setup installs), by its
+// letters; Japanese text that a Latin face lacks borrows Mincho or Gothic
+// by it.
+TEST(Font, SerifFacesAreRomanWhateverTheirTablesSay)
+{
+    const struct Case {
+        const char *face;
+        bool serif;
+    } cases[] = {{"Nimbus Roman", true}, {"URW Bookman", true},  {"C059", true},        {"P052", true},
+                 {"DejaVu Serif", true}, {"Nimbus Sans", false}, {"URW Gothic", false}, {"DejaVu Sans", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.face);
+        const Font font = makeFont(c.face, -1000);
+        ASSERT_FALSE(font.isNull());
+        EXPECT_EQ((font.GetTextMetrics().tmPitchAndFamily & 0xF0) == FF_ROMAN, c.serif);
+    }
+}
+
 TEST(Font, MetricsAreIntegersInTheUnitsTheFontWasMadeAt)
 {
     Font em = makeFont("ＭＳ 明朝", -1000);
@@ -464,7 +483,7 @@ TEST(FontFamilies, FaceFactsAreKeptWhileTheFontFileIsUnchanged)
     };
     const auto fresh = facts();
     const QByteArray written = readCache();
-    ASSERT_TRUE(written.startsWith("vesk font facts 1\n"));
+    ASSERT_TRUE(written.startsWith("vesk font facts 2\n"));
     EXPECT_EQ(facts(), fresh);
 
     // A kept line whose stamp matches is believed: the face is not opened.
@@ -492,7 +511,7 @@ TEST(FontFamilies, FaceFactsAreKeptWhileTheFontFileIsUnchanged)
 
     // Damaged files change nothing and are written anew.
     for (const QByteArray &bad : {QByteArray("vesk font facts 9\n1 2 0 1 1 18 /x.ttf\n"),
-                                  QByteArray("vesk font facts 1\n-5 x 0 1 1 18 /usr/share/fonts\n1 2 3\n"),
+                                  QByteArray("vesk font facts 2\n-5 x 0 1 1 18 /usr/share/fonts\n1 2 3\n"),
                                   written.left(written.size() - 7), QByteArray(4096, '\xff')}) {
         writeCache(bad);
         EXPECT_EQ(facts(), fresh);

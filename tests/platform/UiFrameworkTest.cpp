@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -32,6 +33,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -511,6 +514,38 @@ TEST(UiFramework, MenuResourcesParseAndRefuseDamage)
     EXPECT_TRUE(LoadMenu(128));
     EXPECT_FALSE(LoadMenu(1));
     EXPECT_FALSE(LoadAccelerators(128).empty());
+}
+
+// In every menu of every menu resource, each access key leads to one item:
+// a key two items share only moves between them, and Enter is needed then.
+TEST(UiFramework, EveryMenuGivesEachAccessKeyToOneItem)
+{
+    const QStringList files = QDir(QStringLiteral(":/menus")).entryList({QStringLiteral("*.txt")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    int menus = 0;
+    std::function<void(const MenuItem &, const QString &)> walk = [&](const MenuItem &menu, const QString &where) {
+        ++menus;
+        std::map<int, QString> taken;
+        for (const MenuItem &item : menu.children) {
+            if (item.kind == MenuItem::Separator)
+                continue;
+            const QString text = item.text.section(QLatin1Char('\t'), 0, 0);
+            const QKeySequence key = QKeySequence::mnemonic(text);
+            if (!key.isEmpty()) {
+                const auto [at, fresh] = taken.emplace(key[0].toCombined(), text);
+                EXPECT_TRUE(fresh) << where.toStdString() << ": " << at->second.toStdString() << " and "
+                                   << text.toStdString() << " share " << key.toString().toStdString();
+            }
+            if (item.kind == MenuItem::Popup)
+                walk(item, where + QStringLiteral(" > ") + text);
+        }
+    };
+    for (const QString &file : files) {
+        const auto menu = LoadMenu(file.section(QLatin1Char('.'), 0, 0).toUInt());
+        ASSERT_TRUE(menu) << file.toStdString();
+        walk(*menu, file);
+    }
+    EXPECT_GT(menus, 20);
 }
 
 TEST(UiFramework, StatusBarPanesFollowTheirUpdateHandlers)

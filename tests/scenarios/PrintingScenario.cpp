@@ -1249,7 +1249,8 @@ TEST_F(PrintingScenario, AHeaderPrintsInTheFaceChosenOrInOneThisComputerHas)
 
 // Latin faces, TrueType (DejaVu Sans) and CFF outlines installed beside
 // Type 1 copies of the same faces (the URW faces): a header typed with
-// Japanese characters prints them in a face that has them, and the header, a
+// Japanese characters prints them in a face that has them, Mincho for a
+// serif face and Gothic for a sans-serif one, and the header, a
 // text and an art text in the face reach the PDF as text that copies as
 // typed, in the face chosen.
 TEST_F(PrintingScenario, LatinFacesPrintCopyableTextAndHeadersKeepTheirJapanese)
@@ -1258,10 +1259,12 @@ TEST_F(PrintingScenario, LatinFacesPrintCopyableTextAndHeadersKeepTheirJapanese)
     ViewServices::Get().TileSettings() = TilePrintSettings();
     const struct Case {
         const char *face, *tag, *embedded; // the face's name in pdffonts
-    } cases[] = {{"DejaVu Sans", "Dv", "DejaVuSans"},
-                 {"Nimbus Sans", "Ns", "NimbusSans"},
-                 {"Nimbus Roman", "Nr", "NimbusRoman"},
-                 {"URW Bookman", "Ub", "URWBookman"}};
+        const char *borrowed;              // the Japanese face of the same kind
+    } cases[] = {{"DejaVu Sans", "Dv", "DejaVuSans", "IPAGothic"},
+                 {"Nimbus Sans", "Ns", "NimbusSans", "IPAGothic"},
+                 {"Nimbus Roman", "Nr", "NimbusRoman", "IPAMincho"},
+                 {"URW Bookman", "Ub", "URWBookman", "IPAMincho"},
+                 {"C059", "Cs", "C059", "IPAMincho"}};
     // Printing answers its save dialog as the user does; the open dialog
     // takes the names the test gives.
     const auto answerNames = app->fileDialogHook;
@@ -1296,7 +1299,36 @@ TEST_F(PrintingScenario, LatinFacesPrintCopyableTextAndHeadersKeepTheirJapanese)
                 << codepage::toUnicode(typed).toStdString() << " in: " << printed.toStdString();
         const QString fonts = pdftools::Run("pdffonts", {pdf});
         EXPECT_TRUE(fonts.contains(QLatin1String(c.embedded))) << fonts.toStdString();
+        EXPECT_TRUE(fonts.contains(QLatin1String(c.borrowed))) << fonts.toStdString();
     }
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// Art text along each of the paths, round a circle, over an arc, along a
+// wave or a slope: the printed PDF file reads each word as it was typed, in
+// one piece, so a search of the page finds it.
+TEST_F(PrintingScenario, ArtTextAlongAPathReadsAsTypedFromThePdf)
+{
+    ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
+    ViewServices::Get().TileSettings() = TilePrintSettings();
+    constexpr int kShapes = 10;
+    auto word = [](int shape) { return QStringLiteral("Path%1Word").arg(QChar('A' + shape)); };
+    ASSERT_NO_FATAL_FAILURE(OpenDocument(QStringLiteral("paths.VPF"), [&](CVeskDoc &doc) {
+        for (auto &page : doc.FrontPages)
+            page->RemoveAll();
+        for (int shape = 0; shape < kShapes; ++shape) {
+            const QByteArray typed = word(shape).toLatin1();
+            ARTTEXTPARAM p = MeasuredArtParam(typed.constData(), 1, shape, 300);
+            auto *part = new CLbArtTextParts;
+            part->CreateFromParam(p, 254.0, CPointD(0, 0));
+            doc.FrontPages[size_t(shape)]->AddPart(part);
+        }
+    }));
+    const QString pdf = PrintToPdf();
+    ASSERT_EQ(pdftools::Pages(pdf), 1) << pdftools::Info(pdf).toStdString();
+    const QString printed = pdftools::Run("pdftotext", {pdf, "-"});
+    for (int shape = 0; shape < kShapes; ++shape)
+        EXPECT_TRUE(printed.contains(word(shape))) << word(shape).toStdString() << " in: " << printed.toStdString();
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
 

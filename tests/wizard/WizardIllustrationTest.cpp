@@ -346,6 +346,73 @@ TEST_F(WizardRun, AnAddedPictureKeepsClearOfTheDesignsTexts)
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(", ").toStdString();
 }
 
+// Business cards printed 横置き: the sheet turns, so the card's design is
+// turned to read along the card; a logo added to it turns with it, standing
+// as the name and the address do, on the card and clear of them.
+TEST_F(WizardRun, ACardTurnedOnItsSheetTurnsItsLogoWithIt)
+{
+    const QString logo = tmp.filePath("logo.png");
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    ASSERT_TRUE(image.save(logo));
+    app->fileDialogHook = [&](bool, const QString &, QString &name) {
+        name = logo;
+        return true;
+    };
+    double turnedOnPage = -1;
+    CVeskDoc *doc = Run(wiz::kBusinessCard, [&](CWizSheet &sheet) {
+        ChoosePaper(sheet, "エーワン", "51002");
+        Click(sheet.CurrentPage(), 1251); // 横置き
+        Next(sheet);
+        QTest::mouseClick(PageOf<CWizDesign>(sheet, wiz::kPageDesign)->m_buttons[0], Qt::LeftButton);
+        Next(sheet);
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageSender);
+        auto *sender = PageOf<CWizAddress>(sheet, wiz::kPageSender);
+        Type(sender->m_edits[0], QStringLiteral("山田 太郎"));
+        Type(sender->m_edits[2], QStringLiteral("東京都千代田区丸の内1-2-3"));
+        Next(sheet);
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageIllust);
+        Click(sheet.CurrentPage(), 1005);
+        ASSERT_NE(sheet.Illustration(), nullptr);
+        // The picture the page shows is the one built.
+        turnedOnPage = sheet.Illustration()->GetAngle();
+        Next(sheet);
+        Finish(sheet);
+    });
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(", ").toStdString();
+    CLbPage *page = doc->GetLabelPage(0);
+    const CPointD size = doc->GetLabelSize(page);
+    ASSERT_LT(size.x, size.y) << "the card stands on the turned sheet";
+    CLbParts *picture = nullptr;
+    std::vector<CLbParts *> texts;
+    for (CLbParts *part : page->GetParts()) {
+        if (dynamic_cast<CLbImageParts *>(part))
+            picture = part;
+        else if (dynamic_cast<CLbTextParts *>(part))
+            texts.push_back(part);
+    }
+    ASSERT_NE(picture, nullptr);
+    ASSERT_FALSE(texts.empty());
+    for (CLbParts *t : texts)
+        ASSERT_EQ(t->GetAngle(), 270) << "the design is turned";
+    EXPECT_EQ(picture->GetAngle(), 270);
+    EXPECT_EQ(turnedOnPage, 270);
+    // Its 4:3 turned: taller than wide, on the card, clear of the texts.
+    const CRectD box = Box(picture);
+    EXPECT_NEAR((box.bottom - box.top) / (box.right - box.left), 4.0 / 3.0, 0.02);
+    EXPECT_GE(box.left, -size.x / 2 - 1);
+    EXPECT_LE(box.right, size.x / 2 + 1);
+    EXPECT_GE(box.top, -size.y / 2 - 1);
+    EXPECT_LE(box.bottom, size.y / 2 + 1);
+    for (CLbParts *t : texts) {
+        const CRectD r = Box(t);
+        EXPECT_TRUE(box.right <= r.left || box.left >= r.right || box.bottom <= r.top || box.top >= r.bottom)
+            << "the picture " << box.left << "," << box.top << "," << box.right << "," << box.bottom
+            << " covers a text at " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    }
+}
+
 // A disc label's previews show its centre hole: the design page's and the
 // finish page's pictures of the disc carry a dotted circle of the hole's
 // size about the disc's centre.

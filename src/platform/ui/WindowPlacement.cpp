@@ -12,6 +12,11 @@
 
 namespace ui {
 
+namespace {
+// What a window manager's border is taken to be before the window is framed.
+constexpr int kUnknownBorder = 4;
+} // namespace
+
 std::string WindowPlacement::ToProfileText() const
 {
     char buf[160];
@@ -107,7 +112,7 @@ QRect WhollyWithin(const QRect &rect, const QRect &area)
     return r;
 }
 
-void SetWindowPlacement(QWidget *w, const WindowPlacement &wp)
+QRect PlacedRect(const QWidget *w, const WindowPlacement &wp)
 {
     const IntRect &n = wp.normalPosition;
     QRect r(n.left, n.top, n.Width(), n.Height());
@@ -136,22 +141,45 @@ void SetWindowPlacement(QWidget *w, const WindowPlacement &wp)
             title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
         if (best) {
             // The window manager's borders count for the screen's edges as
-            // much as the window: known once it has shown.
+            // much as the window: known once the window manager has framed
+            // it (which may come after it shows); until then the title bar
+            // by the style's height and a border of a few pixels.
             const QRect inner = w->geometry(), outer = w->frameGeometry();
-            const QMargins frame(std::max(0, inner.left() - outer.left()), std::max(0, inner.top() - outer.top()),
-                                 std::max(0, outer.right() - inner.right()),
-                                 std::max(0, outer.bottom() - inner.bottom()));
+            const bool framed = inner != outer;
+            const int border = framed ? 0 : kUnknownBorder;
+            const QMargins frame(std::max(border, inner.left() - outer.left()),
+                                 std::max({0, inner.top() - outer.top(), title}),
+                                 std::max(border, outer.right() - inner.right()),
+                                 std::max(border, outer.bottom() - inner.bottom()));
             const QRect area = best->availableGeometry();
-            const QRect grown = GrowWithin(r.marginsAdded(frame), real.grownBy(frame), area).marginsRemoved(frame);
-            r = KeepOnScreen(grown, area, std::max(title, 0));
+            // Saved on a larger screen (a big monitor, then a laptop), the
+            // window comes back no larger than this screen shows, its title
+            // bar and borders included, unless its bars will not let it.
+            const QSize fits = real.boundedTo(area.marginsRemoved(frame).size()).expandedTo(w->minimumSize());
+            const QRect saved = r.marginsAdded(frame);
+            QRect grown = GrowWithin(saved, fits.grownBy(frame), area);
+            // What was larger than the area fills it from its edge.
+            if (saved.width() > area.width())
+                grown.moveLeft(area.left());
+            if (saved.height() > area.height())
+                grown.moveTop(area.top());
+            r = KeepOnScreen(grown.marginsRemoved(frame), area, std::max(title, 0));
         }
-    } else if (usable && qobject_cast<QMdiSubWindow *>(w) && w->parentWidget()) {
+    } else if (usable && qobject_cast<const QMdiSubWindow *>(w) && w->parentWidget()) {
         // An MDI window's frame carries its own title bar and its borders to
         // size it by; a window partly out of the area shows a corner the
-        // user can hardly take hold of. It comes wholly into the area where
-        // it fits, its top-left corner first where it does not.
-        r = WhollyWithin(QRect(r.topLeft(), real), w->parentWidget()->rect());
+        // user can hardly take hold of. It comes wholly into the area, no
+        // larger than the area (saved while the main window was larger).
+        const QRect area = w->parentWidget()->rect();
+        r = WhollyWithin(QRect(r.topLeft(), real.boundedTo(area.size()).expandedTo(w->minimumSize())), area);
     }
+    return usable ? r : QRect();
+}
+
+void SetWindowPlacement(QWidget *w, const WindowPlacement &wp)
+{
+    const QRect r = PlacedRect(w, wp);
+    const bool usable = !r.isEmpty();
     if (usable)
         w->setGeometry(r);
     switch (wp.showCmd) {

@@ -45,8 +45,13 @@ struct WindowPlacement {
 WindowPlacement GetWindowPlacement(const QWidget *widget);
 // Moves, sizes and shows (or hides) the widget as the placement says. An
 // empty rectangle is not applied; a top-level window's title bar is kept on
-// the screen it overlaps most, an MDI window's within its MDI area.
+// the screen it overlaps most, an MDI window wholly within its MDI area; a
+// window saved larger than that is made no larger than it (its frame and
+// title bar included).
 void SetWindowPlacement(QWidget *widget, const WindowPlacement &placement);
+// The rectangle SetWindowPlacement gives the widget (empty for an empty
+// placement), without moving or showing it.
+QRect PlacedRect(const QWidget *widget, const WindowPlacement &placement);
 // rect moved so that its title bar, titleHeight pixels above it, lies within
 // area top to bottom and shows at least 100 pixels of itself across; a rect
 // that does not overlap area at all is moved wholly onto it.
