@@ -20,7 +20,6 @@ namespace {
 using imetyping::Cp932;
 using imetyping::EnsureHiragana;
 using imetyping::kOpenDataWindow;
-using imetyping::WaitUntil;
 
 struct DataCellIme : DesignWindowFixture {
     CDataView *data = nullptr;
@@ -45,7 +44,7 @@ struct DataCellIme : DesignWindowFixture {
             if (auto *d = dynamic_cast<CDataView *>(v))
                 data = d;
         ASSERT_NE(data, nullptr);
-        ASSERT_TRUE(WaitUntil([this] { return Frame().isActiveWindow() && data->isVisible(); }));
+        ASSERT_TRUE(WaitFor([this] { return Frame().isActiveWindow() && data->isVisible(); }));
     }
     static const QProcessEnvironment &Env() { return ImeDesktop::Environment(); }
 
@@ -57,7 +56,7 @@ struct DataCellIme : DesignWindowFixture {
         const QPoint at = data->mapToGlobal(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         ASSERT_TRUE(
             RunXDoTool(Env(), {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
-        ASSERT_TRUE(WaitUntil([&] {
+        ASSERT_TRUE(WaitFor([&] {
             return QApplication::focusWidget() == data && data->CurrentRow() == row && data->CurrentColumn() == column;
         })) << "the click did not reach the cell";
     }
@@ -93,15 +92,15 @@ TEST_F(DataCellIme, AReadingBegunOnTheGridKeepsEveryLetter)
     // The first letter alone: the box opens on it, as on a person's first
     // key, before the next ones come.
     ASSERT_TRUE(TypeRomaji(Env(), "y"));
-    ASSERT_TRUE(WaitUntil([this] { return !Reading().isEmpty(); })) << "no reading in the cell";
+    ASSERT_TRUE(WaitFor([this] { return !Reading().isEmpty(); })) << "no reading in the cell";
     EXPECT_TRUE(data->IsEditing());
     ASSERT_TRUE(TypeRomaji(Env(), "amada"));
-    EXPECT_TRUE(WaitUntil([this] { return Reading() == QStringLiteral("やまだ"); })) << Reading().toStdString();
+    EXPECT_TRUE(WaitFor([this] { return Reading() == QStringLiteral("やまだ"); })) << Reading().toStdString();
     EXPECT_TRUE(BoxText().isEmpty()) << "the reading is in the text before its commit";
     ASSERT_TRUE(PressKeys(Env(), {"Return"}));
-    EXPECT_TRUE(WaitUntil([this] { return BoxText() == QStringLiteral("やまだ"); })) << BoxText().toStdString();
+    EXPECT_TRUE(WaitFor([this] { return BoxText() == QStringLiteral("やまだ"); })) << BoxText().toStdString();
     ASSERT_TRUE(PressKeys(Env(), {"Return"}));
-    ASSERT_TRUE(WaitUntil([this] { return !data->IsEditing(); }));
+    ASSERT_TRUE(WaitFor([this] { return !data->IsEditing(); }));
     ASSERT_EQ(Doc()->Records.size(), 1u);
     EXPECT_EQ(Doc()->Records[0]->Cell(0), Cp932("やまだ"));
 }
@@ -114,15 +113,15 @@ TEST_F(DataCellIme, SaveAndTheCloseBoxKeepAReadingBeingComposed)
     ClickCell(0, 0);
     ASSERT_TRUE(EnsureHiragana());
     ASSERT_TRUE(TypeRomaji(Env(), "yamada"));
-    ASSERT_TRUE(WaitUntil([this] { return Reading() == QStringLiteral("やまだ"); })) << Reading().toStdString();
+    ASSERT_TRUE(WaitFor([this] { return Reading() == QStringLiteral("やまだ"); })) << Reading().toStdString();
     ASSERT_TRUE(PressKeys(Env(), {"ctrl+s"}));
-    ASSERT_TRUE(WaitUntil([this] { return QFile::exists(file) && !Doc()->IsModified(); })) << "not saved";
+    ASSERT_TRUE(WaitFor([this] { return QFile::exists(file) && !Doc()->IsModified(); })) << "not saved";
     EXPECT_EQ(SavedColumnA(), std::vector<std::string>{Cp932("やまだ")});
     EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
 
     ClickCell(1, 0);
     ASSERT_TRUE(TypeRomaji(Env(), "kawa"));
-    ASSERT_TRUE(WaitUntil([this] { return Reading() == QStringLiteral("かわ"); })) << Reading().toStdString();
+    ASSERT_TRUE(WaitFor([this] { return Reading() == QStringLiteral("かわ"); })) << Reading().toStdString();
     messages.answers = {IDYES};
     // The close box at the right end of the title bar the window manager
     // draws around the main window.
@@ -131,7 +130,7 @@ TEST_F(DataCellIme, SaveAndTheCloseBoxKeepAReadingBeingComposed)
     ASSERT_GT(bar, 4) << "no title bar";
     ASSERT_TRUE(RunXDoTool(Env(), {"mousemove", "--sync", QString::number(outer.right() - bar / 2),
                                    QString::number(outer.top() + bar / 2), "click", "1"}));
-    ASSERT_TRUE(WaitUntil([this] { return !Frame().isVisible(); })) << "the window stayed";
+    ASSERT_TRUE(WaitFor([this] { return !Frame().isVisible(); })) << "the window stayed";
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(messages.lastText().contains(QStringLiteral("変更を保存しますか"))) << messages.lastText().toStdString();
     EXPECT_EQ(SavedColumnA(), (std::vector<std::string>{Cp932("やまだ"), Cp932("かわ")}));

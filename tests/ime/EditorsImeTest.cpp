@@ -27,7 +27,6 @@ namespace {
 using imetyping::Cp932;
 using imetyping::EnsureHiragana;
 using imetyping::kOpenDataWindow;
-using imetyping::WaitUntil;
 
 constexpr unsigned kColumnTitle = 32773, kCardInput = 32974;
 
@@ -57,7 +56,7 @@ struct EditorsIme : DesignWindowFixture {
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(ShowLayout());
-        ASSERT_TRUE(WaitUntil([this] { return Frame().isActiveWindow(); }));
+        ASSERT_TRUE(WaitFor([this] { return Frame().isActiveWindow(); }));
         qApp->installEventFilter(&seen);
     }
     void TearDown() override
@@ -88,7 +87,7 @@ struct EditorsIme : DesignWindowFixture {
     {
         QTimer::singleShot(0, [=, this, &shown] {
             Dialog *dialog = nullptr;
-            if (!WaitUntil([&] {
+            if (!WaitFor([&] {
                     dialog = dynamic_cast<Dialog *>(QApplication::activeModalWidget());
                     return dialog && dialog->isActiveWindow();
                 })) {
@@ -105,14 +104,14 @@ struct EditorsIme : DesignWindowFixture {
             seen.field = field;
             seen.readings.clear();
             EXPECT_TRUE(ClickAt(field, QPoint(field->width() / 2, field->height() / 2)));
-            EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == field; }));
+            EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == field; }));
             EXPECT_TRUE(EnsureHiragana());
             EXPECT_TRUE(TypeRomaji(Env(), QString::fromLatin1(romaji)));
-            shown = WaitUntil([&] { return !seen.readings.isEmpty() && seen.readings.last() == expected; });
+            shown = WaitFor([&] { return !seen.readings.isEmpty() && seen.readings.last() == expected; });
             EXPECT_TRUE(shown) << seen.readings.join(',').toStdString();
             QPointer<QWidget> alive(dialog);
             EXPECT_TRUE(ClickAt(ok, QPoint(ok->width() / 2, ok->height() / 2)));
-            EXPECT_TRUE(WaitUntil([&] { return !alive || !alive->isVisible(); })) << "OK left the dialog up";
+            EXPECT_TRUE(WaitFor([&] { return !alive || !alive->isVisible(); })) << "OK left the dialog up";
         });
     }
     CDataView *DataWindow()
@@ -203,7 +202,7 @@ TEST_F(EditorsIme, EachEditorShowsTheReadingAndItsOkKeepsIt)
         SCOPED_TRACE(row.editor);
         app->CloseAllDocuments(true);
         ASSERT_TRUE(ShowLayout());
-        ASSERT_TRUE(WaitUntil([this] { return Frame().isActiveWindow(); }));
+        ASSERT_TRUE(WaitFor([this] { return Frame().isActiveWindow(); }));
         bool shown = false;
         row.open(shown);
         EXPECT_TRUE(shown) << "the field showed no reading";

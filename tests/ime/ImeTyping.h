@@ -5,10 +5,7 @@
 
 #include "platform/Codepage.h"
 
-#include <QElapsedTimer>
-#include <QTest>
 
-#include <functional>
 #include <string>
 
 namespace imetyping {
@@ -19,20 +16,6 @@ constexpr unsigned kOpenDataWindow = 32946;
 inline bool EnsureHiragana()
 {
     return TurnOnHiragana(ImeDesktop::Environment());
-}
-
-// Runs the program's events until done() holds; false when it did not
-// within the time.
-inline bool WaitUntil(const std::function<bool()> &done, int timeoutMs = 60000)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
 }
 
 inline std::string Cp932(const char *utf8)
