@@ -86,10 +86,12 @@ void CSaveImageDialog::UpdateData(bool saveAndValidate)
 bool CSaveImageDialog::OnFileNameOK()
 {
     UpdateData(true);
-    const std::optional<int> typed = ReadInteger(m_strSize);
-    const int value = typed.value_or(0);
+    // The digits of the size alone, in ASCII or as the input method gave
+    // them: no sign, no leading zero.
+    const QString text = FoldNumberText(m_strSize).trimmed();
+    const int value = ReadInteger(text).value_or(0);
     const QString message = QStringLiteral("サイズは整数で%1～%2を入力してください。").arg(kMinSize).arg(kMaxSize);
-    if (!typed || value < kMinSize || value > kMaxSize) {
+    if (value < kMinSize || value > kMaxSize || QString::number(value) != text) {
         messageBox(message, MB_OK, this);
         return true;
     }

@@ -124,11 +124,6 @@ bool HasNumber(const QString &text)
     return std::isfinite(Leading(text, found)) && found;
 }
 
-bool HasNonFinite(const QString &text)
-{
-    bool found = false;
-    return !std::isfinite(Leading(text, found)) && found;
-}
 
 void SetRadio(QRadioButton *button, bool checked)
 {

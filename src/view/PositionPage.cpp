@@ -228,6 +228,7 @@ bool CPositionPage::OnInitDialog()
     m_opened[1] = m_strY;
     m_opened[2] = m_strWidth;
     m_opened[3] = m_strHeight;
+    m_openedAngle = m_strAngle;
     m_bInitialized = true;
     return true;
 }
@@ -310,8 +311,10 @@ bool CPositionPage::CheckAngle()
     if (!m_bInitialized)
         return true;
     TakeControls();
+    // Whole degrees count: 360.9 is 360. An angle left as it came is not
+    // read again.
     const std::optional<double> angle = ReadNumber(m_strAngle);
-    if (!angle || *angle < 0 || *angle > 360) {
+    if (m_strAngle != m_openedAngle && (!angle || std::trunc(*angle) < 0 || std::trunc(*angle) > 360)) {
         messageBox(QStringLiteral("角度は 0～360°の範囲で指定してください。"), MB_OK | MB_ICONEXCLAMATION, this);
         m_editAngle->setFocus();
         m_editAngle->selectAll();

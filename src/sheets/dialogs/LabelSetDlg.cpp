@@ -156,7 +156,7 @@ bool CLabelSetDlg::refuseHugeDiameter(bool outer)
 {
     QLineEdit *edit = outer ? m_outerEdit : m_innerEdit;
     const int lo = outer ? kOuterMin : kInnerMin, hi = outer ? kOuterMax : kInnerMax;
-    if (const auto typed = typedTenths(edit->text()); typed && *typed >= lo && *typed <= hi)
+    if (typedTenths(edit->text()))
         return true;
     // The diameter keeps its last value, and the edit shows it again.
     (outer ? m_strOuter : m_strInner) = diameterText(outer ? m_nOuter : m_nInner);
@@ -185,11 +185,11 @@ void CLabelSetDlg::ApplyPreset(int preset)
 void CLabelSetDlg::readTexts()
 {
     UpdateData(true);
-    // Only a diameter within its range is taken; leaving the edit or OK
-    // says so of any other text.
-    if (const auto inner = typedTenths(m_strInner); inner && *inner >= kInnerMin && *inner <= kInnerMax)
+    // A text that is no number, or one too large for a diameter, is not
+    // taken; leaving the edit or OK says so.
+    if (const auto inner = typedTenths(m_strInner))
         m_nInner = *inner;
-    if (const auto outer = typedTenths(m_strOuter); outer && *outer >= kOuterMin && *outer <= kOuterMax)
+    if (const auto outer = typedTenths(m_strOuter))
         m_nOuter = *outer;
 }
 
