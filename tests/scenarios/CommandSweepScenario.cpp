@@ -1025,7 +1025,6 @@ struct NumberFieldSweep : CommandSweep {
         QString dialog;
         int tab;     // page of the sheet; -1 in a dialog without pages
         int index;   // among the dialog's number fields
-        QString original; // its text when first found
         QString where() const
         {
             return QStringLiteral("%1 (command %2), page %3, field %4").arg(dialog).arg(command).arg(tab).arg(index);
@@ -1145,10 +1144,12 @@ struct NumberFieldSweep : CommandSweep {
     }
 };
 
-// Disabled while the faults it lists are open (the property sheets' 位置
-// pages read back other values, several insert dialogs keep nothing to read
-// back, a refused barcode page leaves the focus elsewhere); run it with
-// --gtest_also_run_disabled_tests.
+// Disabled while the faults it lists are open: the size fields of the QR,
+// calendar and table sheets' 位置 pages take a number and keep the old one,
+// the date page's offsets take "2." and an emptied field as 0, a picture
+// page takes 80.5 as 80, the barcode insert dialog refuses for its empty
+// code with the focus there, and 印刷's 部数 is not kept to be read back.
+// Run it with --gtest_also_run_disabled_tests.
 TEST_F(NumberFieldSweep, DISABLED_EveryNumberFieldReadsTheNumberTypedOrRefusesIt)
 {
     ASSERT_NE(kit, nullptr);
@@ -1180,7 +1181,7 @@ TEST_F(NumberFieldSweep, DISABLED_EveryNumberFieldReadsTheNumberTypedOrRefusesIt
                     ShowTab(dialog, tab);
                     if (!Usable(found[i]) || !seen.insert({dialog->windowTitle(), tab, i}).second)
                         continue;
-                    fields.push_back({si, id, dialog->windowTitle(), tab, i, Shown(found[i])});
+                    fields.push_back({si, id, dialog->windowTitle(), tab, i});
                 }
                 Dismiss(dialog);
             });
@@ -1195,7 +1196,7 @@ TEST_F(NumberFieldSweep, DISABLED_EveryNumberFieldReadsTheNumberTypedOrRefusesIt
         SCOPED_TRACE(f.where().toStdString());
         for (const QString &input : inputs) {
             SCOPED_TRACE(input.isEmpty() ? std::string("(emptied)") : input.toStdString());
-            QString typed;
+            QString typed, before;
             bool refused = false, told = false, focused = false, reached = false;
             WithDialog(states[f.state], f.command, [&](QWidget *dialog) {
                 ShowTab(dialog, f.tab);
@@ -1213,6 +1214,9 @@ TEST_F(NumberFieldSweep, DISABLED_EveryNumberFieldReadsTheNumberTypedOrRefusesIt
                     return;
                 }
                 reached = true;
+                // What the field held before: a setting the previous row
+                // stored stays.
+                before = Shown(field);
                 QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
                 if (input.isEmpty())
                     QTest::keyClick(focus, Qt::Key_Delete);
@@ -1227,7 +1231,9 @@ TEST_F(NumberFieldSweep, DISABLED_EveryNumberFieldReadsTheNumberTypedOrRefusesIt
                 told = messages.shown.size() > shownBefore;
                 QWidget *now = QApplication::focusWidget();
                 focused = refused && (now == field || field->isAncestorOf(now));
-                if (still)
+                // An accepted dialog is hidden, its answer given: dismissing
+                // it again would turn the answer into キャンセル.
+                if (refused)
                     Dismiss(still);
             });
             if (!reached)
@@ -1242,16 +1248,16 @@ TEST_F(NumberFieldSweep, DISABLED_EveryNumberFieldReadsTheNumberTypedOrRefusesIt
                     fault = QStringLiteral("refused without a message");
                 else if (!focused)
                     fault = QStringLiteral("refused, the focus elsewhere");
-                else if (*back != f.original)
+                else if (*back != before)
                     fault = QStringLiteral("refused, but changed to \"%1\"").arg(*back);
             } else if (!number) {
                 // An emptied field may mean "leave it as it is" on the pages
                 // shared by several parts; anything else is no number.
-                if (*back != f.original)
+                if (*back != before)
                     fault = QStringLiteral("\"%1\" taken as \"%2\"").arg(typed, *back);
                 else if (!typed.trimmed().isEmpty())
                     fault = QStringLiteral("\"%1\" passed without a word").arg(typed);
-            } else if (ReadNumber(*back) != number && *back != f.original) {
+            } else if (ReadNumber(*back) != number && *back != before) {
                 fault = QStringLiteral("%1 taken as \"%2\"").arg(*number).arg(*back);
             } else if (ReadNumber(*back) != number) {
                 fault = QStringLiteral("%1 taken without a word, nothing changed").arg(*number);
