@@ -153,7 +153,8 @@ set(VESK_SUITE_TIMEOUT 300)
 set(VESK_SLOW_SUITES_platform BarcodeDraw=900 DriverExtTest=600)
 set(VESK_SLOW_SUITES_codeparts CodePartGallery=900)
 set(VESK_SLOW_SUITES_scenarios LimitsOfTexts=600 LimitsOfFigures=600 LimitsOfCodes=600
-                               PrintingScenario=300 CommandSweep=2400 ExitSweep=600)
+                               PrintingScenario=300 CommandSweep=2400 ExitSweep=600
+                               NumberFieldSweep=1800)
 set(VESK_SLOW_SUITES_app PrintVerbTest=300 SessionTest=600)
 set(VESK_SLOW_SUITES_view ViewFixture=300)
 set(VESK_SLOW_SUITES_document VeskDocFile=300)

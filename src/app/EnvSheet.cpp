@@ -1,4 +1,5 @@
 #include "app/EnvSheet.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/widgets/PaletteDialog.h"
 
@@ -403,6 +404,7 @@ CEnvEtcPage::CEnvEtcPage(EnvSettings &s) : ui::PropertyPage(QStringLiteral("そ�
     auto *undoLabel = new QLabel(QStringLiteral("取り消しの回数(&U)"), this);
     undoRow->addWidget(undoLabel);
     m_undo = Make<QLineEdit>(this, 1108);
+    SetNumberHints(m_undo, false);
     undoLabel->setBuddy(m_undo);
     m_undo->setMaximumWidth(48);
     m_undoSpin = new SpinArrows(this);
@@ -510,9 +512,8 @@ bool CEnvEtcPage::UpdateData(bool save)
         return true;
     }
     // The edit takes 0 although the spin stops at 1: no undo at all.
-    bool ok = false;
-    const int undo = m_undo->text().trimmed().toInt(&ok);
-    if (!ok || undo < 0 || undo > 16) {
+    const int undo = ReadInteger(m_undo->text()).value_or(-1);
+    if (undo < 0 || undo > 16) {
         messageBox(QStringLiteral("0 から 16 までの整数を入力してください。"), MB_OK | MB_ICONEXCLAMATION, this);
         m_undo->setFocus();
         m_undo->selectAll();

@@ -3,6 +3,7 @@
 // document's defaults for new parts when nothing suitable is selected; the
 // bars show the common values of what is selected.
 #include "app/MainFrame.h"
+#include "foundation/widgets/NumberSpinBox.h"
 #include "app/VeskPrintApp.h"
 #include "document/VeskDoc.h"
 #include "foundation/widgets/FontComboBox.h"
@@ -201,10 +202,10 @@ void CMainFrame::OnFontSizeSelected()
     QComboBox *box = m_wndFontBar.m_size;
     if (!view || !box)
         return;
-    bool ok = false;
-    const double points = box->currentText().trimmed().toDouble(&ok);
+    const std::optional<double> typed = ReadNumber(box->currentText());
+    const double points = typed.value_or(0.0);
     const double tenths = std::trunc(points * 10.0);
-    if (!ok || !std::isfinite(points) || tenths < 10 || tenths > 9990) {
+    if (!typed || tenths < 10 || tenths > 9990) {
         RefreshFormatBars();
         return;
     }

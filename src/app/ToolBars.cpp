@@ -1,4 +1,5 @@
 #include "app/ToolBars.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/widgets/AttributeComboBox.h"
 
@@ -8,6 +9,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Frames.h"
 
+#include <QLineEdit>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -187,6 +189,7 @@ void CFontBar::CreateButtons()
     m_size->setInsertPolicy(QComboBox::NoInsert);
     // A typed "1" is one point: the list must not complete it to "10".
     m_size->setCompleter(nullptr);
+    SetNumberHints(m_size->lineEdit(), true);
     setUp(m_size, 1153);
     m_textColor = new CColorToolButton(panel);
     ui::SetControlId(m_textColor, 1150);

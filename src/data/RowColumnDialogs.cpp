@@ -1,5 +1,6 @@
 #include "data/RowColumnDialogs.h"
 #include "data/DataEdit.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
@@ -29,6 +30,7 @@ void AddButtons(ui::Dialog *dlg, QBoxLayout *layout)
 QLineEdit *SingleEdit(ui::Dialog *dlg, const QString &label, unsigned id)
 {
     auto *edit = ui::WithControlId(new QLineEdit, id);
+    SetNumberHints(edit, false);
     auto *layout = new QVBoxLayout(dlg);
     auto *form = new QFormLayout;
     auto *l = new QLabel(label);
@@ -141,8 +143,8 @@ bool CWholeNumberDlg::OnInitDialog()
 
 void CWholeNumberDlg::OnOK()
 {
-    const QString text = m_edit->text();
-    if (!IsIntegerText(text))
+    const QString text = FoldNumberText(m_edit->text()).trimmed();
+    if (text.isEmpty() || !IsIntegerText(text))
         return Refuse(m_edit, m_texts.notInteger, this);
     // Digits alone, but possibly many: anything beyond the range is refused.
     const int value = text.size() > 9 ? 1 << 30 : text.toInt();
@@ -176,6 +178,8 @@ CAutoNumDlg::CAutoNumDlg(QWidget *parent) : ui::Dialog(parent)
     m_editStep = ui::WithControlId(new QLineEdit, 1124);
     m_editStart->setMaxLength(16);
     m_editStep->setMaxLength(16);
+    SetNumberHints(m_editStart, true);
+    SetNumberHints(m_editStep, true);
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("開始"), m_editStart);
@@ -186,7 +190,8 @@ CAutoNumDlg::CAutoNumDlg(QWidget *parent) : ui::Dialog(parent)
 
 void CAutoNumDlg::OnOK()
 {
-    const QString start = m_editStart->text(), step = m_editStep->text();
+    const QString start = FoldNumberText(m_editStart->text()).trimmed(),
+                  step = FoldNumberText(m_editStep->text()).trimmed();
     if (start.isEmpty())
         return Refuse(m_editStart, QStringLiteral("開始を入力して下さい。"), this);
     if (!IsIntegerText(start))

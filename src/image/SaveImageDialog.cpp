@@ -1,4 +1,5 @@
 #include "image/SaveImageDialog.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/widgets/SpinEdit.h"
 #include "platform/Messages.h"
@@ -15,21 +16,10 @@
 
 namespace {
 
-// The C library's atoi: blanks, a sign and the digits that follow; 0 when
-// there are none (held within int).
+// The field's whole number, 0 when it holds none.
 int LeadingInt(const QString &text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        negative = text[i++] == u'-';
-    long long v = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-        v = std::min<long long>(v * 10 + (text[i].unicode() - u'0'), INT_MAX + 1LL);
-    v = negative ? -v : v;
-    return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
+    return ReadInteger(text).value_or(0);
 }
 
 } // namespace
@@ -50,6 +40,7 @@ CSaveImageDialog::CSaveImageDialog(QWidget *parent) : QFileDialog(parent)
     ui::SetControlId(label, 2109);
     m_pSizeEdit = new QLineEdit(this);
     ui::SetControlId(m_pSizeEdit, 1829);
+    SetNumberHints(m_pSizeEdit, false);
     m_pSizeEdit->setMaxLength(4);
     m_pSizeEdit->setFixedWidth(m_pSizeEdit->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
     label->setBuddy(m_pSizeEdit);
@@ -95,8 +86,10 @@ void CSaveImageDialog::UpdateData(bool saveAndValidate)
 bool CSaveImageDialog::OnFileNameOK()
 {
     UpdateData(true);
-    const QString text = m_strSize.trimmed();
-    const int value = LeadingInt(text);
+    // The digits of the size alone, in ASCII or as the input method gave
+    // them: no sign, no leading zero.
+    const QString text = FoldNumberText(m_strSize).trimmed();
+    const int value = ReadInteger(text).value_or(0);
     const QString message = QStringLiteral("サイズは整数で%1～%2を入力してください。").arg(kMinSize).arg(kMaxSize);
     if (value < kMinSize || value > kMaxSize || QString::number(value) != text) {
         messageBox(message, MB_OK, this);

@@ -1,4 +1,5 @@
 #include "image/ScannerSettingsDlg.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "platform/scanner/Scanner.h"
 
@@ -118,7 +119,7 @@ void CScannerSettingsDlg::Rebuild()
                     [this, name, combo](int i) { apply(name, combo->itemData(i).toDouble()); });
             field = combo;
         } else if (o.type == scanner::OptionType::Int || fixed) {
-            auto *spin = new QDoubleSpinBox(m_pForm);
+            auto *spin = new NumberDoubleSpinBox(m_pForm);
             spin->setDecimals(fixed ? 2 : 0);
             if (o.constraint == scanner::Constraint::Range) {
                 spin->setRange(o.min, o.max);

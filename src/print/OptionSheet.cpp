@@ -31,8 +31,8 @@
 #include <cmath>
 
 using sheetdlg::b;
-using sheetdlg::leadingDouble;
-using sheetdlg::leadingInt;
+using sheetdlg::fieldNumber;
+using sheetdlg::fieldInteger;
 using sheetdlg::named;
 using sheetdlg::q;
 
@@ -506,8 +506,10 @@ COptionPrint::COptionPrint(QWidget *parent) : ui::PropertyPage(QStringLiteral("�
     auto *grid = new QGridLayout;
     m_rows = named(new QLineEdit(this), 1065);
     m_columns = named(new QLineEdit(this), 1066);
-    for (QLineEdit *e : {m_rows, m_columns})
+    for (QLineEdit *e : {m_rows, m_columns}) {
         e->setMaximumWidth(50);
+        SetNumberHints(e, false);
+    }
     grid->addWidget(new QLabel(QStringLiteral("縦"), this), 0, 0);
     grid->addWidget(m_rows, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("枚"), this), 0, 2);
@@ -530,8 +532,10 @@ COptionPrint::COptionPrint(QWidget *parent) : ui::PropertyPage(QStringLiteral("�
     rl->addWidget(m_modes[1], 1, 0, 1, 4);
     m_from = named(new QLineEdit(range), 1123);
     m_to = named(new QLineEdit(range), 1068);
-    for (QLineEdit *e : {m_from, m_to})
+    for (QLineEdit *e : {m_from, m_to}) {
         e->setMaximumWidth(50);
+        SetNumberHints(e, false);
+    }
     rl->addWidget(m_from, 2, 0);
     rl->addWidget(new QLabel(QStringLiteral("ページから"), range), 2, 1);
     rl->addWidget(m_to, 2, 2);
@@ -660,7 +664,7 @@ void COptionPrint::OnGridSizeChanged(bool rows)
     Read();
     // Out-of-range numbers are corrected in place: 1 to 6 pieces.
     QString &text = rows ? m_strRows : m_strColumns;
-    const int n = std::clamp(leadingInt(text), 1, 6);
+    const int n = std::clamp(fieldInteger(text), 1, 6);
     if (QString::number(n) != text) {
         text = QString::number(n);
         Write();
@@ -702,8 +706,8 @@ void COptionPrint::ClampRange()
 {
     if (m_nRangeMode != 1)
         return;
-    int from = std::clamp(leadingInt(m_strFrom), 1, m_nPageCount);
-    int to = std::clamp(leadingInt(m_strTo), 1, m_nPageCount);
+    int from = std::clamp(fieldInteger(m_strFrom), 1, m_nPageCount);
+    int to = std::clamp(fieldInteger(m_strTo), 1, m_nPageCount);
     if (to < from)
         from = to;
     if (QString::number(from) != m_strFrom || QString::number(to) != m_strTo) {
@@ -930,6 +934,7 @@ COptionHeader::COptionHeader(QWidget *parent) : ui::PropertyPage(QStringLiteral(
         g->addWidget(pos, 0, 1);
         g->addWidget(new QLabel(QString::fromUtf8(distLabel), box), 0, 2);
         dist = named(new QLineEdit(box), distId);
+        SetNumberHints(dist, true);
         dist->setMaximumWidth(60);
         g->addWidget(dist, 0, 3);
         // The up-down control only steps the edit; the edit's text is the value.
@@ -964,6 +969,7 @@ COptionHeader::COptionHeader(QWidget *parent) : ui::PropertyPage(QStringLiteral(
     fg->addWidget(new QLabel(QStringLiteral("サイズ"), font), 0, 2);
     m_size = named(new QComboBox(font), 1153);
     m_size->setEditable(true);
+    SetNumberHints(m_size->lineEdit(), true);
     fg->addWidget(m_size, 0, 3);
     m_colorButton = named(new QPushButton(QStringLiteral("色"), font), 1047);
     fg->addWidget(m_colorButton, 0, 4);
@@ -1032,8 +1038,8 @@ void COptionHeader::Read()
 {
     m_nHeaderPos = m_headerPos->currentIndex();
     m_nFooterPos = m_footerPos->currentIndex();
-    m_dHeaderDist = leadingDouble(m_headerDist->text());
-    m_dFooterDist = leadingDouble(m_footerDist->text());
+    m_dHeaderDist = fieldNumber(m_headerDist->text());
+    m_dFooterDist = fieldNumber(m_footerDist->text());
     m_strHeader = m_headerText->text();
     m_strFooter = m_footerText->text();
     m_strSize = m_size->currentText();
@@ -1051,17 +1057,23 @@ bool COptionHeader::OnKillActive()
 {
     Read();
     const int high = DistanceLimit();
-    if (m_nHeaderPos > 0 && (m_dHeaderDist < 0 || m_dHeaderDist > high)) {
+    // A distance that is no number is refused as one out of range.
+    const auto within = [high](const QLineEdit *edit) {
+        const std::optional<double> v = ReadNumber(edit->text());
+        return v && *v >= 0 && *v <= high;
+    };
+    if (m_nHeaderPos > 0 && !within(m_headerDist)) {
         messageBox(QString::asprintf("用紙の上端からの位置は %d～%dmm の間で指定して下さい", 0, high), MB_OK, this);
         m_headerDist->setFocus();
         return false;
     }
-    if (m_nFooterPos > 0 && (m_dFooterDist < 0 || m_dFooterDist > high)) {
+    if (m_nFooterPos > 0 && !within(m_footerDist)) {
         messageBox(QString::asprintf("用紙の下端からの位置は %d～%dmm の間で指定して下さい", 0, high), MB_OK, this);
         m_footerDist->setFocus();
         return false;
     }
-    const int tenths = int(leadingDouble(m_strSize) * 10);
+    const std::optional<double> size = ReadNumber(m_strSize);
+    const double tenths = size ? std::trunc(*size * 10) : 0;
     if (tenths < 10 || tenths > 9990) {
         messageBox(QString::asprintf("文字サイズは %d ～%d の間で指定してください。", 1, 999), MB_OK, this);
         m_size->setFocus();
@@ -1069,7 +1081,7 @@ bool COptionHeader::OnKillActive()
     }
     if (m_face->currentIndex() >= 0)
         m_strFace = codepage::toUnicode(m_face->GetItemFaceName(m_face->currentIndex()));
-    m_dSize = leadingDouble(m_strSize);
+    m_dSize = fieldNumber(m_strSize);
     return true;
 }
 
@@ -1232,8 +1244,8 @@ bool RunOptionSheet(CVeskDoc &doc, CVeskView *view, TilePrintSettings &tiles, bo
             for (size_t i = 0; i < 36; ++i)
                 tiles.cells[i] = uint8_t(print.m_grid[i] != 0);
             tiles.rangeMode = print.m_nRangeMode;
-            tiles.fromPage = print.m_nRangeMode == 1 ? leadingInt(print.m_strFrom) : 1;
-            tiles.toPage = print.m_nRangeMode == 1 ? leadingInt(print.m_strTo) : 1;
+            tiles.fromPage = print.m_nRangeMode == 1 ? fieldInteger(print.m_strFrom) : 1;
+            tiles.toPage = print.m_nRangeMode == 1 ? fieldInteger(print.m_strTo) : 1;
         }
     }
 

@@ -1,4 +1,5 @@
 #include "props_figure/BackGroundFramePage.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/widgets/AttributeComboBox.h"
 #include "foundation/widgets/ColorButton.h"
@@ -34,9 +35,9 @@ CGradientTools::Places FramePlaces()
 
 std::optional<int> FrameWidthTenths(const QString &text)
 {
-    bool ok = false;
-    const double mm = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(mm) || std::fabs(mm) > 1e6)
+    const std::optional<double> typed = ReadNumber(text);
+    const double mm = typed.value_or(0.0);
+    if (!typed || std::fabs(mm) > 1e6)
         return std::nullopt;
     // Decimal fractions are not exact in binary: 2.3 × 10 is a hair below
     // 23, which must not truncate to 22.

@@ -472,9 +472,10 @@ void CFigLinePage::RingWidthEdited()
     }
     mm = std::clamp(mm, 0.0, 20.0);
     const QString shown = QString::asprintf("%.1f", mm);
-    // A width past the limit, a NaN or an infinity is put right as soon as
-    // it is typed.
-    if (ToNumber(m_ringWidth->text()) != mm || HasNonFinite(m_ringWidth->text())) {
+    // A width past the limit, or a text that is no number, is put right as
+    // soon as it is typed.
+    const bool noNumber = !HasNumber(m_ringWidth->text()) && !m_ringWidth->text().trimmed().isEmpty();
+    if (ToNumber(m_ringWidth->text()) != mm || noNumber) {
         m_outline.rings[m_nSelRing].wWidth = uint16_t(std::lround(mm * 10));
         PutText(m_ringWidth, shown);
     }

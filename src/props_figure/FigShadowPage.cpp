@@ -1,6 +1,8 @@
 #include "props_figure/FigShadowPage.h"
 
 #include "foundation/widgets/ColorButton.h"
+#include "foundation/widgets/NumberSpinBox.h"
+#include "platform/Messages.h"
 #include "platform/ui/Dialog.h"
 #include "props_figure/FigureAttributes.h"
 #include "props_figure/FigurePageTools.h"
@@ -123,6 +125,24 @@ bool CFigShadowPage::OnInitDialog()
     m_blur->setValue(m_nBlur < 0 ? 0 : m_nBlur / 4);
     m_pushing = false;
     PutControls();
+    return true;
+}
+
+bool CFigShadowPage::OnKillActive()
+{
+    // Typing keeps an offset within its range; what is no number at all is
+    // refused here, before the part takes 0 for it.
+    if (m_nSwitch == 0)
+        return true;
+    for (QLineEdit *edit : {m_editX, m_editY}) {
+        if (const std::optional<int> v = ReadInteger(edit->text()); v && *v >= kMinShadowOffset && *v <= kMaxShadowOffset)
+            continue;
+        messageBox(QStringLiteral("水平、垂直は %1～%2 % の範囲で指定してください。").arg(kMinShadowOffset).arg(kMaxShadowOffset),
+                   MB_OK | MB_ICONEXCLAMATION, this);
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
     return true;
 }
 

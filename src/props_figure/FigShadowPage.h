@@ -42,6 +42,7 @@ public:
     void Save(FigureValues &values, FigAttrMask &mask) const;
 
     bool OnInitDialog() override;
+    bool OnKillActive() override;
 
     // The handlers, as the controls call them.
     void ToggleSwitch();

@@ -1,4 +1,5 @@
 #include "props_figure/FigurePageTools.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/PropertySheet.h"
@@ -23,6 +24,7 @@ QLineEdit *NumberEdit(QWidget *parent, unsigned id, int width)
     ui::SetControlId(e, id);
     e->setFixedWidth(width);
     e->setAlignment(Qt::AlignRight);
+    SetNumberHints(e, true);
     return e;
 }
 
@@ -71,14 +73,12 @@ namespace {
 
 constexpr double kLargestTyped = 1e7;
 
-// The leading number and whether there was one.
+// The field's number and whether it holds one (and nothing else).
 double Leading(const QString &text, bool &found)
 {
-    const QByteArray bytes = text.trimmed().toLatin1();
-    char *end = nullptr;
-    const double v = std::strtod(bytes.constData(), &end);
-    found = end != bytes.constData();
-    return v;
+    const std::optional<double> v = ReadNumber(text);
+    found = v.has_value();
+    return v.value_or(0.0);
 }
 
 } // namespace
@@ -124,11 +124,6 @@ bool HasNumber(const QString &text)
     return std::isfinite(Leading(text, found)) && found;
 }
 
-bool HasNonFinite(const QString &text)
-{
-    bool found = false;
-    return !std::isfinite(Leading(text, found)) && found;
-}
 
 void SetRadio(QRadioButton *button, bool checked)
 {

@@ -52,8 +52,6 @@ int ShadowOffset(const QString &text);
 int TypedShadowOffset(QLineEdit *edit);
 // Whether a text holds a number at all (a NaN or an infinity is none).
 bool HasNumber(const QString &text);
-// Whether a text starts with a NaN or an infinity: typed, it is put right.
-bool HasNonFinite(const QString &text);
 // Whether a text holds a number from lo to hi (never a NaN or an infinity).
 bool InRange(const QString &text, double lo, double hi);
 

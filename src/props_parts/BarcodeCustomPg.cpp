@@ -1,4 +1,5 @@
 #include "props_parts/BarcodeCustomPg.h"
+#include "foundation/widgets/NumberSpinBox.h"
 #include "props_parts/Utf8Caption.h"
 
 #include "platform/Codepage.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace {
@@ -30,6 +32,7 @@ CBarcodeCustomPg::CBarcodeCustomPg(QWidget *parent) : ui::PropertyPage(U("設定
         auto *e = new QLineEdit(this);
         ui::SetControlId(e, id);
         e->setMaxLength(length);
+        e->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
         connect(e, &QLineEdit::textEdited, this, [this] { OnTyped(); });
         return e;
     };
@@ -89,7 +92,7 @@ void CBarcodeCustomPg::OnTyped()
         m_editZip4->setFocus();
     else if (first && Digits(m_editZip4->text(), 4) && m_editZip4->hasFocus())
         m_editAddress->setFocus();
-    const double size = m_editSize->text().trimmed().toDouble();
+    const double size = ReadNumber(m_editSize->text()).value_or(std::numeric_limits<double>::quiet_NaN());
     if (size >= 8.0 && size <= 11.5)
         m_spinSize->setPos(int(size * 10 + 0.5));
 }
@@ -97,7 +100,7 @@ void CBarcodeCustomPg::OnTyped()
 void CBarcodeCustomPg::StepSize(int delta)
 {
     // A typed NaN or a number past an int steps from the nearest end.
-    const double typed = m_editSize->text().trimmed().toDouble() * 10;
+    const double typed = ReadNumber(m_editSize->text()).value_or(std::numeric_limits<double>::quiet_NaN()) * 10;
     const double from = std::isnan(typed) ? kMinTenths : std::clamp(std::trunc(typed), kMinTenths - 1.0, kMaxTenths + 1.0);
     const int tenths = std::clamp(int(from) + delta, kMinTenths, kMaxTenths);
     m_spinSize->setPos(tenths);
@@ -121,7 +124,7 @@ bool CBarcodeCustomPg::OnKillActive()
             return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '-';
         }))
         return refuse(U("住所表示番号は数字、大文字のアルファベットと「-」（ハイフン）のみを入力してください"), m_editAddress);
-    const double size = m_editSize->text().trimmed().toDouble();
+    const double size = ReadNumber(m_editSize->text()).value_or(std::numeric_limits<double>::quiet_NaN());
     if (!(size >= 8.0 && size <= 11.5)) // NaN too
         return refuse(QString::asprintf("基準ｻｲｽﾞは、%.1f～%.1fの範囲で指定してください", 8.0, 11.5), m_editSize);
     m_strZip3 = m_editZip3->text().toStdString();

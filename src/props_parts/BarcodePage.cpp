@@ -1,4 +1,5 @@
 #include "props_parts/BarcodePage.h"
+#include "foundation/widgets/NumberSpinBox.h"
 #include "props_parts/Utf8Caption.h"
 
 #include "codeparts/BarcodeCheckSub.h"
@@ -11,6 +12,7 @@
 #include "props_parts/NumberingPage.h"
 #include "sheets/dialogs/DialogSupport.h"
 
+#include <limits>
 #include <cmath>
 
 #include <QAbstractItemView>
@@ -38,13 +40,13 @@ int ReadHundredths(const QString &text, const char *format)
 {
     // No number, NaN, an infinity or a number past an int reads as -1, which
     // every range refuses.
-    const double v = QString::asprintf(format, text.trimmed().toDouble() * 100).toDouble();
+    const double v = QString::asprintf(format, ReadNumber(text).value_or(std::numeric_limits<double>::quiet_NaN()) * 100).toDouble();
     return std::isfinite(v) && std::fabs(v) < 1e9 ? int(v) : -1;
 }
 
 int Decimals(const QString &text)
 {
-    const QString t = text.trimmed();
+    const QString t = FoldNumberText(text).trimmed();
     const int dot = t.indexOf('.');
     return dot < 0 ? 0 : int(t.size()) - dot - 1;
 }
@@ -110,6 +112,7 @@ CBarcodePage::CBarcodePage(bool numberingMode, QWidget *parent)
         edit = new QLineEdit(this);
         ui::SetControlId(edit, editId);
         edit->setFixedWidth(64);
+        SetNumberHints(edit, true);
         spin = new SpinButton(this);
         ui::SetControlId(spin, spinId);
         row->addWidget(edit);
@@ -125,6 +128,7 @@ CBarcodePage::CBarcodePage(bool numberingMode, QWidget *parent)
     m_labelRatio = new QLabel(U("比 率(&R)"), this);
     m_comboRatio = new QComboBox(this);
     m_comboRatio->setEditable(true);
+    SetNumberHints(m_comboRatio->lineEdit(), true);
     ui::SetControlId(m_comboRatio, 1080);
     m_labelRatio->setBuddy(m_comboRatio);
     grid->addWidget(m_labelRatio, 2, 1);
@@ -152,6 +156,7 @@ CBarcodePage::CBarcodePage(bool numberingMode, QWidget *parent)
     ui::SetControlId(m_labelSize, 1154);
     m_comboSize = new QComboBox(this);
     m_comboSize->setEditable(true);
+    SetNumberHints(m_comboSize->lineEdit(), true);
     ui::SetControlId(m_comboSize, 1075);
     m_labelSize->setBuddy(m_comboSize);
     auto *fontRow = new QHBoxLayout;
@@ -165,6 +170,7 @@ CBarcodePage::CBarcodePage(bool numberingMode, QWidget *parent)
     m_editCode = new QLineEdit(this);
     ui::SetControlId(m_editCode, 1107);
     m_editCode->setMaxLength(kMaxCode);
+    m_editCode->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
     codeLabel->setBuddy(m_editCode);
     grid->addWidget(codeLabel, 8, 0);
     grid->addWidget(m_editCode, 8, 1, 1, 2);
@@ -309,13 +315,15 @@ void CBarcodePage::TakeControls()
     // picked kind is already the list's row when the box is read.
     const int shown = m_nKind;
     m_nKind = m_listKind->currentRow() >= 0 ? m_listKind->currentRow() : m_nKind;
-    m_strHeight = m_editHeight->text();
-    m_strWidth = m_editWidth->text();
+    // The sizes are kept as text: in ASCII, however the input method gave
+    // the digits.
+    m_strHeight = FoldNumberText(m_editHeight->text());
+    m_strWidth = FoldNumberText(m_editWidth->text());
     m_bShowText = m_checkText->isChecked();
     m_bCheckDigit = m_checkDigit->isChecked();
     m_bMargins = m_checkMargins->isChecked();
     m_bBearer = m_checkBearer->isChecked();
-    m_strRatio = m_comboRatio->currentText();
+    m_strRatio = FoldNumberText(m_comboRatio->currentText());
     m_strFontSize = m_comboSize->currentText();
     m_nSpecialChoice = m_listSpecial->currentRow();
     if (IsRatioKind(shown))
@@ -583,8 +591,8 @@ bool CBarcodePage::OnKillActive()
     // the symbol grows wider than a layout can hold.
     if (IsRatioKind(m_nKind) && !figpage::InRange(m_strRatio, 2.0, 3.0))
         return Refuse(U("比率は2.0～3.0の間で指定して下さい"), m_comboRatio);
-    const double size = m_strFontSize.trimmed().toDouble();
-    if (!(size >= 1 && size <= 130)) // NaN too
+    const double size = ReadNumber(m_strFontSize).value_or(0.0);
+    if (!(size >= 1 && size <= 130))
         return Refuse(QString::asprintf("文字サイズは%d～%dの間で指定して下さい", 1, 130), m_comboSize);
     if (IsFixedRatioKind(m_nKind))
         m_strRatio = m_strFixedRatio;

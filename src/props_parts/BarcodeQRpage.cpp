@@ -1,4 +1,5 @@
 #include "props_parts/BarcodeQRpage.h"
+#include "foundation/widgets/NumberSpinBox.h"
 #include "props_parts/Utf8Caption.h"
 
 #include "codeparts/LbQRcodeParts.h"
@@ -109,6 +110,7 @@ CBarcodeQRpage::CBarcodeQRpage(QWidget *parent) : ui::PropertyPage(U("設定"), 
     m_editCell = new QLineEdit(sizeBox);
     ui::SetControlId(m_editCell, 2042);
     m_editCell->setFixedWidth(64);
+    SetNumberHints(m_editCell, true);
     m_spinCell = new SpinButton(sizeBox);
     ui::SetControlId(m_spinCell, 2043);
     m_comboQuiet = new QComboBox(sizeBox);
@@ -424,10 +426,9 @@ void CBarcodeQRpage::OnCellSizeEdited()
 {
     if (!m_bInitialized)
         return;
-    const QString text = m_editCell->text().trimmed();
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (text.isEmpty() || !ok || Hundredths(v) < Hundredths(kMinCell) || Hundredths(v) > Hundredths(kMaxCell))
+    const std::optional<double> typed = ReadNumber(m_editCell->text());
+    const double v = typed.value_or(0.0);
+    if (!typed || Hundredths(v) < Hundredths(kMinCell) || Hundredths(v) > Hundredths(kMaxCell))
         return;
     m_param.m_dCellSize = v;
     ShowSizeLine();
@@ -435,7 +436,7 @@ void CBarcodeQRpage::OnCellSizeEdited()
 
 void CBarcodeQRpage::StepCellSize(int delta)
 {
-    const double now = m_editCell->text().trimmed().toDouble();
+    const double now = ReadNumber(m_editCell->text()).value_or(0.0);
     const int hundredths = std::clamp(Hundredths(now) + delta, Hundredths(kMinCell), Hundredths(kMaxCell));
     if (hundredths != Hundredths(now))
         m_editCell->setText(QString::asprintf("%.2f", hundredths / 100.0));
@@ -596,7 +597,7 @@ bool CBarcodeQRpage::CheckContent()
                 return refuse("URLに不正な文字があります。");
         }
     }
-    const int cell = Hundredths(m_editCell->text().trimmed().toDouble());
+    const int cell = Hundredths(ReadNumber(m_editCell->text()).value_or(0.0));
     if (cell < Hundredths(kMinCell) || cell > Hundredths(kMaxCell)) {
         messageBox(QString::fromUtf8("セルサイズは%1から%2の間で指定して下さい")
                        .arg(QString::asprintf("%.2f", kMinCell), QString::asprintf("%.2f", kMaxCell)),
@@ -628,7 +629,7 @@ bool CBarcodeQRpage::OnKillActive()
     m_param.m_nSizePreset = m_comboSize->currentIndex();
     m_param.m_nLevel = m_comboLevel->currentIndex();
     m_param.m_nVersion = m_comboVersion->currentIndex() + 1;
-    m_param.m_dCellSize = m_editCell->text().trimmed().toDouble();
+    m_param.m_dCellSize = ReadNumber(m_editCell->text()).value_or(0.0);
     m_param.m_nQuietZone = m_comboQuiet->currentIndex() + 4;
     m_param.m_bAutoAdjust = m_checkAuto->isChecked() ? 1 : 0;
     m_param.m_bQuietZone = m_checkWhite->isChecked() ? 1 : 0;

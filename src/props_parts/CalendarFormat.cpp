@@ -1,4 +1,5 @@
 #include "props_parts/CalendarFormat.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/HolidayTable.h"
 #include "parts/AppServices.h"
@@ -62,6 +63,8 @@ CCalendarFormat::CCalendarFormat(CLbCalendarParts &preview, QWidget *parent)
     auto *dg = new QHBoxLayout(dates);
     m_editYear = new QLineEdit(dates);
     m_editMonth = new QLineEdit(dates);
+    SetNumberHints(m_editYear, false);
+    SetNumberHints(m_editMonth, false);
     m_spinYear = new SpinButton(dates);
     m_spinMonth = new SpinButton(dates);
     ui::SetControlId(m_editYear, 1002);
@@ -164,7 +167,7 @@ void CCalendarFormat::OnYearChanged()
     if (!Live())
         return;
     Exchange(true);
-    const int year = sheetdlg::leadingInt(m_strYear);
+    const int year = sheetdlg::fieldInteger(m_strYear);
     // Other years wait for the check when the page is left.
     if (year >= kFirstYear && year <= kLastYear) {
         m_pParam->nYear = year;
@@ -177,7 +180,7 @@ void CCalendarFormat::OnMonthChanged()
     if (!Live())
         return;
     Exchange(true);
-    const int month = sheetdlg::leadingInt(m_strMonth);
+    const int month = sheetdlg::fieldInteger(m_strMonth);
     if (month >= 1 && month <= 12) {
         m_pParam->nMonth = month;
         Redraw();
@@ -205,8 +208,8 @@ void CCalendarFormat::OnHolidays()
 bool CCalendarFormat::OnKillActive()
 {
     Exchange(true);
-    const int year = sheetdlg::leadingInt(m_strYear);
-    const int month = sheetdlg::leadingInt(m_strMonth);
+    const int year = sheetdlg::fieldInteger(m_strYear);
+    const int month = sheetdlg::fieldInteger(m_strMonth);
     if (year < kFirstYear || year > kLastYear || month < 1 || month > 12) {
         messageBox(QStringLiteral("年は2001～2037,月は1～12で指定してください。"), MB_OK, this);
         return false;

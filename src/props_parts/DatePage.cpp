@@ -1,4 +1,5 @@
 #include "props_parts/DatePage.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/widgets/StateBitmapButton.h"
 #include "parts/AppServices.h"
@@ -86,7 +87,7 @@ constexpr int kUpdateRadioIds[4] = {1581, 1582, 1583, 1584};
 // first other character, so an empty text is 0.
 int Number(const QString &text)
 {
-    return sheetdlg::leadingInt(text);
+    return sheetdlg::fieldInteger(text);
 }
 
 // The offset kind whose edit (or edits) an offset index belongs to.
@@ -128,6 +129,8 @@ CDatePage::CDatePage(const DATEPARAM &record, DatePreviewSink &sheet, QWidget *p
     m_editMinute = new QLineEdit(this);
     ui::SetControlId(m_editHour, 1283);
     ui::SetControlId(m_editMinute, 1285);
+    SetNumberHints(m_editHour, false);
+    SetNumberHints(m_editMinute, false);
     for (int i = 0; i < 7; ++i)
         m_spins[i] = new SpinButton(this);
     ui::SetControlId(m_spins[0], 1284);
@@ -167,6 +170,7 @@ CDatePage::CDatePage(const DATEPARAM &record, DatePreviewSink &sheet, QWidget *p
         m_editOffset[i] = new QLineEdit(offsets);
         ui::SetControlId(m_editOffset[i], unsigned(kOffsetIds[i]));
         m_editOffset[i]->setMaxLength(kOffsetLength[i]);
+        SetNumberHints(m_editOffset[i], true);
         m_editOffset[i]->setFixedWidth(40);
         m_spins[2 + i]->setParent(offsets);
         ui::SetControlId(m_spins[2 + i], unsigned(kOffsetSpinIds[i]));

@@ -5,6 +5,8 @@
 #include "foundation/StringHelpers.h"
 #include "foundation/widgets/ColorButton.h"
 #include "foundation/widgets/FontComboBox.h"
+#include "foundation/widgets/NumberSpinBox.h"
+#include "platform/Messages.h"
 #include "platform/Codepage.h"
 #include "platform/ui/Dialog.h"
 #include "props_figure/FigurePageTools.h"
@@ -22,6 +24,8 @@
 #include <QRadioButton>
 
 #include <algorithm>
+
+using sheetdlg::fieldInteger;
 
 namespace {
 
@@ -73,6 +77,7 @@ CFramePage::CFramePage(std::vector<std::string> titles, bool textMode, QWidget *
 
     m_comboSize = new QComboBox(this);
     m_comboSize->setEditable(true);
+    SetNumberHints(m_comboSize->lineEdit(), false);
     ui::SetControlId(m_comboSize, 1585);
     grid->addWidget(label("最大文字ｻｲｽﾞ(&S)", m_comboSize), 4, 1);
     grid->addWidget(m_comboSize, 4, 2);
@@ -86,13 +91,14 @@ CFramePage::CFramePage(std::vector<std::string> titles, bool textMode, QWidget *
         auto *row = new QHBoxLayout;
         edit = new QLineEdit(this);
         ui::SetControlId(edit, editId);
+        SetNumberHints(edit, lo < 0);
         edit->setFixedWidth(56);
         spin = new SpinButton(this);
         ui::SetControlId(spin, spinId);
         spin->setRange(lo, hi);
         QLineEdit *e = edit;
         spin->onStep = [e, lo, hi](int d) {
-            e->setText(QString::number(std::clamp(figpage::ClampedInteger(e->text(), lo, hi) + d, lo, hi)));
+            e->setText(QString::number(std::clamp(fieldInteger(e->text()) + d, lo, hi)));
         };
         row->addWidget(edit);
         row->addWidget(spin);
@@ -238,17 +244,35 @@ bool CFramePage::OnKillActive()
     m_bWesternBold = m_checkWBold->isChecked();
     m_bWesternItalic = m_checkWItalic->isChecked();
     m_strMaxSize = m_comboSize->currentText();
-    m_nMaxSize = m_strMaxSize.trimmed().toInt();
+    m_nMaxSize = fieldInteger(m_strMaxSize);
     m_strSpacing = m_editSpacing->text();
     m_strWidth = m_editWidth->text();
     if (m_bTextMode) {
-        // The page has no message of its own: a number past what the frame
-        // draws (a NaN, an infinity, one past an int too) is taken as the
-        // nearer end.
-        m_nMaxSize = figpage::ClampedInteger(m_strMaxSize, kMinMaxSize, kMaxMaxSize);
-        m_strMaxSize = QString::number(m_nMaxSize);
-        m_strSpacing = QString::number(figpage::ClampedInteger(m_strSpacing, kMinSpacing, kMaxSpacing));
-        m_strWidth = QString::number(figpage::ClampedInteger(m_strWidth, kMinWidth, kMaxWidth));
+        // Each field holds one whole number within its range, or the page
+        // stays with the field in front and nothing taken.
+        const struct {
+            QString &text;
+            QWidget *field;
+            int lo, hi;
+            const char *message;
+        } fields[] = {
+            {m_strMaxSize, m_comboSize, kMinMaxSize, kMaxMaxSize, "最大文字ｻｲｽﾞは 8～72 の範囲で指定してください。"},
+            {m_strSpacing, m_editSpacing, kMinSpacing, kMaxSpacing, "最大文字間隔は -50～200 % の範囲で指定してください。"},
+            {m_strWidth, m_editWidth, kMinWidth, kMaxWidth, "最大文字幅は 50～400 % の範囲で指定してください。"},
+        };
+        for (const auto &f : fields) {
+            const std::optional<int> v = ReadInteger(f.text);
+            if (v && *v >= f.lo && *v <= f.hi) {
+                f.text = QString::number(*v);
+                continue;
+            }
+            messageBox(QString::fromUtf8(f.message), MB_OK | MB_ICONEXCLAMATION, this);
+            f.field->setFocus();
+            if (auto *edit = qobject_cast<QLineEdit *>(f.field))
+                edit->selectAll();
+            return false;
+        }
+        m_nMaxSize = fieldInteger(m_strMaxSize);
     }
     m_nDirection = m_radioVertical->isChecked() ? 1 : 0;
     m_nAlign = m_comboAlign->currentIndex();

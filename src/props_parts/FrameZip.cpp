@@ -1,4 +1,5 @@
 #include "props_parts/FrameZip.h"
+#include "foundation/widgets/NumberSpinBox.h"
 #include "props_parts/Utf8Caption.h"
 
 #include "foundation/widgets/ColorButton.h"
@@ -6,6 +7,7 @@
 #include "platform/ui/Dialog.h"
 #include "sheets/dialogs/DialogSupport.h"
 
+#include <limits>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,11 +44,12 @@ CFrameZip::CFrameZip(QWidget *parent) : ui::PropertyPage(U("郵便番号"), pare
         auto *edit = new QLineEdit(this);
         ui::SetControlId(edit, kRanges[i].edit);
         edit->setFixedWidth(56);
+        SetNumberHints(edit, false);
         auto *spin = new SpinButton(this);
         ui::SetControlId(spin, kRanges[i].spin);
         spin->setRange(kRanges[i].lo, kRanges[i].hi);
         spin->onStep = [this, i](int d) {
-            const int v = std::clamp(m_edit[size_t(i)]->text().toInt() + d, kRanges[i].lo, kRanges[i].hi);
+            const int v = std::clamp(ReadInteger(m_edit[size_t(i)]->text()).value_or(0) + d, kRanges[i].lo, kRanges[i].hi);
             m_edit[size_t(i)]->setText(QString::number(v));
             m_spin[size_t(i)]->setPos(v);
             m_preview->update();
@@ -121,7 +124,7 @@ void CFrameZip::Paint(QPainter &p, const QRect &frame)
     // The boxes as the postcode frame prints them, fitted into the picture.
     int v[kValues];
     for (int i = 0; i < kValues; ++i)
-        v[i] = std::max(1, m_edit[size_t(i)]->text().toInt());
+        v[i] = std::max(1, ReadInteger(m_edit[size_t(i)]->text()).value_or(1));
     const int total = 2 * v[1] + v[0] + v[2] + 3 * v[4] + v[3];
     const double scale = std::min((inner.width() - 20) / double(std::max(total, 1)), (inner.height() - 20) / double(v[5]));
     const double x0 = inner.left() + 10, y0 = inner.top() + (inner.height() - v[5] * scale) / 2;
@@ -138,7 +141,7 @@ void CFrameZip::Paint(QPainter &p, const QRect &frame)
 bool CFrameZip::OnKillActive()
 {
     for (int i = 0; i < kValues; ++i) {
-        const int v = m_edit[size_t(i)]->text().trimmed().toInt();
+        const int v = ReadInteger(m_edit[size_t(i)]->text()).value_or(std::numeric_limits<int>::min());
         if (v < kRanges[i].lo || v > kRanges[i].hi) {
             messageBox(QString::asprintf(kRanges[i].message, kRanges[i].lo, kRanges[i].hi), MB_OK | MB_ICONEXCLAMATION,
                        this);

@@ -1,4 +1,5 @@
 #include "props_parts/HolidayDialog.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/HolidayTable.h"
 #include "platform/Codepage.h"
@@ -24,19 +25,10 @@ namespace {
 // room for lines that the table skips.
 constexpr int kMaxLines = 12 * HolidayTable::kMaxDaysPerMonth * 4;
 
-// The integer at the start of a text, as the dialogs read numbers: blanks
-// skipped, a sign, digits up to the first other character; 0 without any.
+// A field's whole number, 0 when it holds none (which no month or day takes).
 int LeadingInt(const QString &text)
 {
-    const std::string s = text.trimmed().toStdString();
-    size_t i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+'))
-        negative = s[i++] == '-';
-    long v = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
-        v = std::min(v * 10 + (s[i] - '0'), 100000L);
-    return int(negative ? -v : v);
+    return ReadInteger(text).value_or(0);
 }
 
 void Step(QLineEdit *edit, const SpinButton *spin, int delta)
@@ -78,6 +70,8 @@ CHolidayDialog::CHolidayDialog(Profile &profile, HolidayTable &table, QWidget *p
     dateRow->addWidget(new QLabel(QStringLiteral("日付"), group));
     m_editMonth = new QLineEdit(group);
     m_editDay = new QLineEdit(group);
+    SetNumberHints(m_editMonth, false);
+    SetNumberHints(m_editDay, false);
     m_spinMonth = new SpinButton(group);
     m_spinDay = new SpinButton(group);
     ui::SetControlId(m_editMonth, 1004);

@@ -1,4 +1,5 @@
 #include "props_parts/HyouControls.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/widgets/AttributeComboBox.h"
 #include "foundation/widgets/ColorButton.h"
@@ -69,6 +70,7 @@ void LineGroup::Build(QWidget *parent, const QString &title, const Ids &ids)
     widthLabel = new QLabel(QStringLiteral("太さ"), box);
     width = new QLineEdit(box);
     width->setFixedWidth(40);
+    SetNumberHints(width, false);
     spin = new SpinButton(box);
     spin->setRange(0, kMaxWidth);
     unit = new QLabel(QStringLiteral("ﾎﾟｲﾝﾄ"), box);
@@ -112,15 +114,17 @@ int LineGroup::KindIndex() const
 
 int LineGroup::TypedWidth() const
 {
-    const QString text = width->text().trimmed();
+    const QString text = FoldNumberText(width->text()).trimmed();
     if (text.isEmpty())
         return -1;
     // A number past what an int holds is too wide, not the 0 that reading
-    // it as an int would give.
-    const double v = std::strtod(text.toLatin1().constData(), nullptr);
-    if (v >= double(std::numeric_limits<int>::max()))
+    // it as an int would give; a text that is no whole number is no width.
+    const std::optional<double> v = ReadNumber(text, {.decimals = false});
+    if (!v)
+        return -1;
+    if (*v >= double(std::numeric_limits<int>::max()))
         return std::numeric_limits<int>::max();
-    return sheetdlg::leadingInt(text);
+    return int(*v);
 }
 
 bool LineGroup::WidthAcceptable() const

@@ -1,4 +1,5 @@
 #include "props_parts/HyouInfoPage.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/widgets/AttributeComboBox.h"
 #include "platform/Messages.h"
@@ -26,6 +27,8 @@ CHyouInfoPage::CHyouInfoPage(PaletteColors &palette, QWidget *parent)
     auto *counts = new QHBoxLayout;
     m_editRows = new QLineEdit(this);
     m_editCols = new QLineEdit(this);
+    SetNumberHints(m_editRows, false);
+    SetNumberHints(m_editCols, false);
     m_spinRows = new SpinButton(this);
     m_spinCols = new SpinButton(this);
     ui::SetControlId(m_editRows, 1654);
@@ -68,8 +71,8 @@ void CHyouInfoPage::UpdateControlStates()
 
 bool CHyouInfoPage::OnKillActive()
 {
-    const int rows = sheetdlg::leadingInt(m_editRows->text());
-    const int cols = sheetdlg::leadingInt(m_editCols->text());
+    const int rows = sheetdlg::fieldInteger(m_editRows->text());
+    const int cols = sheetdlg::fieldInteger(m_editCols->text());
     if (rows < 1 || rows > kMaxRowsCols || cols < 1 || cols > kMaxRowsCols) {
         messageBox(QString::fromUtf8("行数は%1～%2,列数は%3～%4の範囲で指定して下さい。")
                        .arg(1)

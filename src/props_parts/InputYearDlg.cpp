@@ -1,4 +1,5 @@
 #include "props_parts/InputYearDlg.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "platform/Messages.h"
 #include "props_parts/Calender.h"
@@ -21,6 +22,8 @@ CInputYearDlg::CInputYearDlg(QWidget *parent) : ui::Dialog(parent)
     m_editMonth = new QLineEdit(this);
     ui::SetControlId(m_editYear, 1002);
     ui::SetControlId(m_editMonth, 1004);
+    SetNumberHints(m_editYear, false);
+    SetNumberHints(m_editMonth, false);
     m_editYear->setMaxLength(4);
     m_editMonth->setMaxLength(2);
     m_editYear->setFixedWidth(60);
@@ -53,8 +56,8 @@ void CInputYearDlg::OnOK()
 {
     m_strYear = m_editYear->text();
     m_strMonth = m_editMonth->text();
-    const int year = sheetdlg::leadingInt(m_strYear);
-    const int month = sheetdlg::leadingInt(m_strMonth);
+    const int year = sheetdlg::fieldInteger(m_strYear);
+    const int month = sheetdlg::fieldInteger(m_strMonth);
     if (year < CCalender::kFirstYear || year > CCalender::kLastYear) {
         messageBox(QString::fromUtf8("年は %1 ～ %2 までの間で指定して下さい。")
                        .arg(CCalender::kFirstYear)

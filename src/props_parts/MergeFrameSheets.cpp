@@ -1,4 +1,5 @@
 #include "props_parts/MergeFrameSheets.h"
+#include "sheets/dialogs/DialogSupport.h"
 #include "props_parts/Utf8Caption.h"
 
 #include "codeparts/LbFrameParts.h"
@@ -157,9 +158,9 @@ public:
             SetFace(west, m_page.m_strWesternFace);
             f.m_style.SetJapaneseFont(jp);
             f.m_style.SetWesternFont(west);
-            f.m_dMaxFontSize = m_page.m_strMaxSize.trimmed().toInt() * 10.0;
-            f.m_dCharWidthValue = m_page.m_strWidth.trimmed().toInt();
-            f.m_dCharSpacingValue = m_page.m_strSpacing.trimmed().toInt();
+            f.m_dMaxFontSize = sheetdlg::fieldInteger(m_page.m_strMaxSize) * 10.0;
+            f.m_dCharWidthValue = sheetdlg::fieldInteger(m_page.m_strWidth);
+            f.m_dCharSpacingValue = sheetdlg::fieldInteger(m_page.m_strSpacing);
             f.m_style.SetVertical(uint16_t(m_page.m_nDirection));
             f.m_style.SetAlignment(uint16_t(m_page.m_nAlign));
             f.m_style.SetTextColour(m_page.m_color);

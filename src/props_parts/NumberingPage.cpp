@@ -1,4 +1,5 @@
 #include "props_parts/NumberingPage.h"
+#include "foundation/widgets/NumberSpinBox.h"
 #include "props_parts/Utf8Caption.h"
 
 #include "foundation/FontList.h"
@@ -43,6 +44,8 @@ CNumberingPage::CNumberingPage(QWidget *parent) : ui::PropertyPage(U("設定"), 
     m_editFormat = edit(1124);
     m_editStart = edit(1117);
     m_editStep = edit(1116);
+    SetNumberHints(m_editStart, true);
+    SetNumberHints(m_editStep, true);
     grid->addWidget(label("書式(&T)", m_editFormat), 0, 0);
     grid->addWidget(m_editFormat, 0, 1);
     grid->addWidget(label("初期値(&V)", m_editStart), 1, 0);
@@ -66,6 +69,7 @@ CNumberingPage::CNumberingPage(QWidget *parent) : ui::PropertyPage(U("設定"), 
     ui::SetControlId(m_comboFace, 1074);
     m_comboSize = new QComboBox(this);
     m_comboSize->setEditable(true);
+    SetNumberHints(m_comboSize->lineEdit(), true);
     ui::SetControlId(m_comboSize, 1077);
     m_comboAlign = new QComboBox(this);
     ui::SetControlId(m_comboAlign, 1081);
@@ -151,8 +155,10 @@ void CNumberingPage::OnColorButton()
 bool CNumberingPage::TakeControls()
 {
     const auto format = codepage::fromUnicode(m_editFormat->text());
-    const auto start = codepage::fromUnicode(m_editStart->text());
-    const auto step = codepage::fromUnicode(m_editStep->text());
+    // The start and the step are kept as typed (their decimals set the
+    // numbers' own), in the digits the input method gave as ASCII.
+    const auto start = codepage::fromUnicode(FoldNumberText(m_editStart->text()).trimmed());
+    const auto step = codepage::fromUnicode(FoldNumberText(m_editStep->text()).trimmed());
     if (!format || !start || !step) {
         messageBox(U("入力された文字の中に使用できない文字が含まれています。"), MB_OK | MB_ICONEXCLAMATION, this);
         return false;
@@ -210,8 +216,8 @@ bool CNumberingPage::OnKillActive()
     if (!m_strStep.empty())
         if (QString m = CheckNumberText(m_strStep, true); !m.isEmpty())
             return Refuse(m, m_editStep);
-    const double size = m_strFontSize.trimmed().toDouble();
-    if (!(size >= 1 && size <= 999)) // NaN too
+    const double size = ReadNumber(m_strFontSize).value_or(0.0);
+    if (!(size >= 1 && size <= 999))
         return Refuse(QString::asprintf("文字サイズは %d ～%d の間で指定してください", 1, 999), m_comboSize);
     m_font.set<uint16_t>(NUMFONTPARAM::Size, uint16_t(std::trunc(size * 10)));
     const std::string face = m_comboFace->GetItemFaceName(m_comboFace->currentIndex());

@@ -9,7 +9,7 @@
 void AttachSpinBuddy(SpinButton *spin, QLineEdit *edit)
 {
     spin->onStep = [spin, edit](int step) {
-        const int v = std::clamp(sheetdlg::leadingInt(edit->text()) + step, spin->lower(), spin->upper());
+        const int v = std::clamp(sheetdlg::fieldInteger(edit->text()) + step, spin->lower(), spin->upper());
         spin->setPos(v);
         edit->setText(QString::number(v));
     };

@@ -1,4 +1,5 @@
 #include "props_parts/StampSheet.h"
+#include "foundation/widgets/NumberSpinBox.h"
 #include "props_parts/Utf8Caption.h"
 
 #include "foundation/widgets/ColorButton.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/Dialog.h"
 #include "sheets/dialogs/DialogSupport.h"
 
+#include <QLineEdit>
 #include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -31,7 +33,7 @@ namespace {
 // infinity or a number past an int.
 int Tenths(const QString &text)
 {
-    const double v = text.trimmed().toDouble() * 10;
+    const double v = ReadNumber(text).value_or(-1.0) * 10;
     return std::isfinite(v) && std::fabs(v) < 1e9 ? int(std::trunc(v)) : -1;
 }
 
@@ -59,6 +61,7 @@ CStampPage::CStampPage(bool fontSizeEditable, QWidget *parent)
     grid->addWidget(m_comboFace, 1, 1, 1, 3);
     m_comboSize = new QComboBox(this);
     m_comboSize->setEditable(true);
+    SetNumberHints(m_comboSize->lineEdit(), true);
     ui::SetControlId(m_comboSize, 1153);
     m_buttonColor = new CColorButton(U("色付ボタン"), this);
     ui::SetControlId(m_buttonColor, 1135);

@@ -1,4 +1,5 @@
 #include "props_text/Art3DPage.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/widgets/ColorButton.h"
 #include "platform/Codepage.h"
@@ -94,6 +95,7 @@ CArt3DPage::CArt3DPage(CArtTextSheet &sheet) : ui::PropertyPage(QStringLiteral("
         auto *e = new QLineEdit(this);
         ui::SetControlId(e, id);
         e->setMaximumWidth(70);
+        SetNumberHints(e, true);
         spin = new QSpinBox(this);
         ui::SetControlId(spin, spinId);
         spin->setRange(lo, hi);

@@ -1,4 +1,5 @@
 #include "props_text/ArtDecoPage.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/widgets/AttributeComboBox.h"
 #include "foundation/widgets/ColorButton.h"
@@ -87,6 +88,7 @@ CArtDecoPage::CArtDecoPage(CArtTextSheet &sheet) : ui::PropertyPage(QStringLiter
     m_width->setGeometry(10, 318, 100, 24);
     m_widthEdit = new QLineEdit(this);
     ui::SetControlId(m_widthEdit, 1313);
+    SetNumberHints(m_widthEdit, false);
     m_widthEdit->setGeometry(120, 318, 44, 24);
     m_widthUnit = pagevalues::PlacedLabel(this, QStringLiteral("ﾎﾟｲﾝﾄ"), 1315, QRect(168, 322, 40, 16));
     m_outlineColour = new CColorButton(QStringLiteral("輪郭色"), this);
@@ -225,9 +227,9 @@ void CArtDecoPage::WidthTyped(const QString &text)
 {
     if (m_loading || !isVisible())
         return;
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (!ok || v < 0 || v > kMaxWidth || v == m_param.get<uint16_t>(art::OutlineWidth))
+    const std::optional<int> typed = ReadInteger(text);
+    const int v = typed.value_or(-1);
+    if (!typed || v < 0 || v > kMaxWidth || v == m_param.get<uint16_t>(art::OutlineWidth))
         return;
     m_param.set<uint16_t>(art::OutlineWidth, uint16_t(v));
     UpdateSheetPreview();
@@ -235,14 +237,15 @@ void CArtDecoPage::WidthTyped(const QString &text)
 
 bool CArtDecoPage::OnKillActive()
 {
-    const QString text = m_widthEdit->text().trimmed();
+    const QString text = FoldNumberText(m_widthEdit->text()).trimmed();
     if (text.isEmpty()) {
         messageBox(IDS_ENTER_WIDTH, MB_OK, this);
         m_widthEdit->setFocus();
         return false;
     }
-    bool ok = false;
-    const int custom = text.toInt(&ok);
+    const std::optional<int> typed = ReadInteger(text);
+    const bool ok = typed.has_value();
+    const int custom = typed.value_or(-1);
     const int index = m_width->currentIndex();
     if (index == kCustomWidth && (!ok || custom < 0 || custom > kMaxWidth)) {
         messageBox(IDS_WIDTH_RANGE, MB_OK, this);

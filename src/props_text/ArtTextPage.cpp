@@ -1,4 +1,5 @@
 #include "props_text/ArtTextPage.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/FontList.h"
 #include "foundation/widgets/FontComboBox.h"
@@ -82,6 +83,7 @@ CArtTextPage::CArtTextPage(CArtTextSheet &sheet) : ui::PropertyPage(QStringLiter
     m_size = new QComboBox(this);
     sizeLabel->setBuddy(m_size);
     m_size->setEditable(true);
+    SetNumberHints(m_size->lineEdit(), true);
     ui::SetControlId(m_size, 1157);
     grid->addWidget(m_size, 3, 1);
 

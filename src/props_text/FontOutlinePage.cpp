@@ -1,4 +1,5 @@
 #include "props_text/FontOutlinePage.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/widgets/ColorButton.h"
 #include "platform/Messages.h"
@@ -142,6 +143,7 @@ void CFontOutlinePage::Build()
     width->addWidget(new QLabel(QStringLiteral("太さ"), widthBox));
     m_width = new QLineEdit(widthBox);
     ui::SetControlId(m_width, 1128);
+    SetNumberHints(m_width, true);
     m_width->setFixedWidth(40);
     width->addWidget(m_width);
     auto *percent = new QLabel(QStringLiteral("%"), widthBox);

@@ -1,4 +1,5 @@
 #include "props_text/FontPaintPage.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "platform/Messages.h"
 #include "props_text/FontDecoPage.h"
@@ -57,6 +58,7 @@ CFontPaintPage::CFontPaintPage(PaletteColors *palette, QString gradientFolder)
     m_marginSlider->setGeometry(x + 8, 108, 170, 24);
     m_margin = new QLineEdit(this);
     ui::SetControlId(m_margin, 1163);
+    SetNumberHints(m_margin, false);
     m_margin->setGeometry(x + 8, 140, 50, 24);
     m_marginSpin = new QSpinBox(this);
     ui::SetControlId(m_marginSpin, 1158);

@@ -1,4 +1,5 @@
 #include "props_text/FontShadowPage.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/widgets/AttributeComboBox.h"
 #include "foundation/widgets/ColorButton.h"
@@ -18,9 +19,9 @@ namespace {
 
 bool Whole(const QString &text, int &v)
 {
-    bool ok = false;
-    v = text.trimmed().toInt(&ok);
-    return ok;
+    const std::optional<int> typed = ReadInteger(text);
+    v = typed.value_or(0);
+    return typed.has_value();
 }
 
 QSlider *Slider(QWidget *page, unsigned id, int lo, int hi, int tick, QRect at)
@@ -57,6 +58,7 @@ CFontShadowPage::CFontShadowPage(PaletteColors *palette, QString gradientFolder)
         slider = Slider(this, sliderId, -kMaxOffset, kMaxOffset, 10, QRect(x + 8, y + 18, 100, 24));
         edit = new QLineEdit(this);
         ui::SetControlId(edit, editId);
+        SetNumberHints(edit, true);
         edit->setGeometry(x + 112, y + 18, 40, 24);
         label->setBuddy(edit);
         spin = new QSpinBox(this);

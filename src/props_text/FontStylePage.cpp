@@ -1,4 +1,5 @@
 #include "props_text/FontStylePage.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/widgets/FontComboBox.h"
 #include "platform/Codepage.h"
@@ -32,9 +33,9 @@ constexpr uint32_t IDS_LINE_RANGE = 42052;
 
 bool ReadWhole(const QString &text, int &value)
 {
-    bool ok = false;
-    value = text.trimmed().toInt(&ok);
-    return ok;
+    const std::optional<int> typed = ReadInteger(text);
+    value = typed.value_or(0);
+    return typed.has_value();
 }
 
 bool WholeIn(const QString &text, int lo, int hi)
@@ -101,6 +102,7 @@ QLineEdit *MakeEdit(QWidget *parent, unsigned id)
     auto *e = new QLineEdit(parent);
     ui::SetControlId(e, id);
     e->setFixedWidth(48);
+    SetNumberHints(e, false);
     return e;
 }
 
@@ -159,6 +161,7 @@ void CFontStylePage::Build()
     m_sizeCombo = new QComboBox(faceBox);
     ui::SetControlId(m_sizeCombo, 1153);
     m_sizeCombo->setEditable(true);
+    SetNumberHints(m_sizeCombo->lineEdit(), true);
     m_sizeCombo->setInsertPolicy(QComboBox::NoInsert);
     for (int pt : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         m_sizeCombo->addItem(QString::number(pt));

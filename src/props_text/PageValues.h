@@ -9,16 +9,17 @@
 
 #include <cmath>
 
+#include "foundation/widgets/NumberSpinBox.h"
 #include "platform/ui/Dialog.h"
 
 namespace pagevalues {
 
-// A number as typed: blanks around it are allowed, nothing else.
+// A number as typed, as every number field reads it; false for none.
 inline bool ReadNumber(const QString &text, double &value)
 {
-    bool ok = false;
-    value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value);
+    const std::optional<double> typed = ::ReadNumber(text);
+    value = typed.value_or(0.0);
+    return typed.has_value();
 }
 
 // A typed number in tenths (a point size or a margin in millimetres),

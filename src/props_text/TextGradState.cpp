@@ -1,4 +1,5 @@
 #include "props_text/TextGradState.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "platform/Messages.h"
 #include "platform/Strings.h"
@@ -13,9 +14,9 @@ constexpr uint32_t IDS_ANGLE_RANGE = 42053, IDS_START_RANGE = 42054;
 
 bool Number(const QString &text, int &v)
 {
-    bool ok = false;
-    v = text.trimmed().toInt(&ok);
-    return ok;
+    const std::optional<int> typed = ReadInteger(text);
+    v = typed.value_or(0);
+    return typed.has_value();
 }
 
 // A present text out of its range (an unreadable text counts as out).

@@ -48,14 +48,16 @@ void CGridDialog::OnInitDialog()
 
 void CGridDialog::OnOK()
 {
-    const int pitch = sheetdlg::leadingInt(m_pitch->text());
+    const int pitch = sheetdlg::fieldInteger(m_pitch->text());
+    if (pitch < 1 || pitch > 100) {
+        messageBox(IDS_PITCH_RANGE, MB_OK, this);
+        m_pitch->setFocus();
+        m_pitch->selectAll();
+        return;
+    }
     m_nType = m_type->currentIndex();
     m_bFront = m_front->isChecked() ? 1 : 0;
     m_color = m_colorButton->m_color;
-    if (pitch < 1 || pitch > 100) {
-        messageBox(IDS_PITCH_RANGE, MB_OK, this);
-        return;
-    }
     m_nPitch = pitch;
     EndDialog(1);
 }

@@ -1,5 +1,6 @@
 #include "view/PositionPage.h"
 
+#include "foundation/widgets/NumberSpinBox.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/ui/Dialog.h"
@@ -70,6 +71,7 @@ CPositionPage::CPositionPage(QWidget *parent) : ui::PropertyPage(QStringLiteral(
             if (m_bInitialized)
                 SetModified();
         });
+        SetNumberHints(e, true);
         return e;
     };
     auto arrows = [this](unsigned id) { return MakeUpDownArrows(this, id, [this, id](int s) { StepControl(id, s); }); };
@@ -164,9 +166,7 @@ QString CPositionPage::Format(double value)
 
 double CPositionPage::ToNumber(const QString &text)
 {
-    const QByteArray bytes = text.trimmed().toLatin1();
-    const double v = std::strtod(bytes.constData(), nullptr);
-    return std::isfinite(v) ? v : 0.0;
+    return ReadNumber(text).value_or(0.0);
 }
 
 double CPositionPage::PartAngle(const QString &angleText)
@@ -184,9 +184,7 @@ double CPositionPage::CountedTheOtherWay(double degrees)
 
 int CPositionPage::ToInteger(const QString &text)
 {
-    const QByteArray bytes = text.trimmed().toLatin1();
-    const long v = std::strtol(bytes.constData(), nullptr, 10);
-    return int(std::clamp<long>(v, -1000000000L, 1000000000L));
+    return int(std::clamp(std::trunc(ToNumber(text)), -1e9, 1e9));
 }
 
 bool CPositionPage::OnInitDialog()
@@ -230,6 +228,7 @@ bool CPositionPage::OnInitDialog()
     m_opened[1] = m_strY;
     m_opened[2] = m_strWidth;
     m_opened[3] = m_strHeight;
+    m_openedAngle = m_strAngle;
     m_bInitialized = true;
     return true;
 }
@@ -312,8 +311,10 @@ bool CPositionPage::CheckAngle()
     if (!m_bInitialized)
         return true;
     TakeControls();
-    const int angle = ToInteger(m_strAngle);
-    if (angle < 0 || angle > 360) {
+    // Whole degrees count: 360.9 is 360. An angle left as it came is not
+    // read again.
+    const std::optional<double> angle = ReadNumber(m_strAngle);
+    if (m_strAngle != m_openedAngle && (!angle || std::trunc(*angle) < 0 || std::trunc(*angle) > 360)) {
         messageBox(QStringLiteral("角度は 0～360°の範囲で指定してください。"), MB_OK | MB_ICONEXCLAMATION, this);
         m_editAngle->setFocus();
         m_editAngle->selectAll();
@@ -348,10 +349,7 @@ bool CPositionPage::CheckBlock()
         const Box &b = boxes[i];
         if (b.text == m_opened[i] || (i >= 2 && !m_bSizeEditable))
             continue;
-        const QByteArray bytes = b.text.trimmed().toLatin1();
-        char *end = nullptr;
-        const double v = std::strtod(bytes.constData(), &end);
-        if (end != bytes.constData() && std::isfinite(v) && v >= b.lo && v <= b.hi)
+        if (const std::optional<double> v = ReadNumber(b.text); v && *v >= b.lo && *v <= b.hi)
             continue;
         messageBox(QString::fromUtf8(b.message), MB_OK | MB_ICONEXCLAMATION, this);
         b.edit->setFocus();

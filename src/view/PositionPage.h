@@ -90,6 +90,7 @@ public:
 private:
     // X, Y, width and height as the page opened with them.
     QString m_opened[4];
+    QString m_openedAngle;
     void TakeControls();
     void PutControls();
     // The width (or height) box changed: the other side follows while the

@@ -1099,7 +1099,7 @@ void CWizCalendar::OnSetActive()
 
 int CWizCalendar::OnNext()
 {
-    const int year = m_year->value(), month = m_month->value();
+    const int year = m_year->TypedValue().value_or(-1), month = m_month->TypedValue().value_or(m_bTwelveMonth ? m_month->value() : -1);
     if (year < wiz::kFirstYear || year > wiz::kLastYear) {
         messageBox(QStringLiteral("年数は%1～%2の範囲内で指定してください。").arg(wiz::kFirstYear).arg(wiz::kLastYear),
                    MB_OK, &m_sheet);
@@ -1311,6 +1311,10 @@ CWizCutSeal::CWizCutSeal(CWizSheet &sheet)
         ui::SetControlId(box, id);
         box->setRange(1, 10);
         box->setValue(5);
+        // The grid is arranged on a count the user settled (Tab, Enter, the
+        // arrows, 次へ), never on the 1 of a 10 being typed: a smaller grid
+        // deletes the pictures it has no cell for.
+        box->setKeyboardTracking(false);
         row->addWidget(box);
         row->addWidget(new QLabel(QStringLiteral("つ"), this));
         side->addLayout(row);
@@ -1361,6 +1365,9 @@ void CWizCutSeal::CountsChanged()
 
 int CWizCutSeal::OnNext()
 {
+    // A count still being typed is settled by 次へ too.
+    m_columns->interpretText();
+    m_rows->interpretText();
     m_sheet.m_history.push_back(Id());
     return wiz::kPageFinish;
 }
@@ -1385,6 +1392,7 @@ CWizFontText::CWizFontText(CWizSheet &sheet)
     ui::SetControlId(m_western, 1152);
     m_size = new QComboBox(this);
     m_size->setEditable(true);
+    SetNumberHints(m_size->lineEdit(), true);
     ui::SetControlId(m_size, 1153);
     grid->addWidget(new QLabel(QStringLiteral("文字(&T)"), this), 0, 0);
     grid->addWidget(m_text, 0, 1);
@@ -1396,14 +1404,14 @@ CWizFontText::CWizFontText(CWizSheet &sheet)
     grid->addWidget(m_size, 3, 1);
     grid->setRowStretch(4, 1);
     // Past 60 bytes the text is refused as it is typed.
+    m_previousText = m_text->text();
     connect(m_text, &QLineEdit::textEdited, this, [this](const QString &text) {
-        static QString previous;
         if (Cp(text).size() > wiz::kCutLetterMaxBytes) {
             messageBox(QStringLiteral("文字は半角%1文字以内で入力して下さい。").arg(wiz::kCutLetterMaxBytes), MB_OK,
                        &m_sheet);
-            m_text->setText(previous);
+            m_text->setText(m_previousText);
         } else {
-            previous = text;
+            m_previousText = text;
         }
     });
 }

@@ -2,6 +2,7 @@
 // The pages of the wizard sheet. Each keeps its answers in plain members
 // that tests drive; Next and Back return the page that follows.
 
+#include "foundation/widgets/NumberSpinBox.h"
 #include "wizard/WizSheet.h"
 
 #include <QFrame>
@@ -203,7 +204,7 @@ public:
     int OnNext() override;
     int OnBack() override;
     bool m_bTwelveMonth = false;
-    QSpinBox *m_year, *m_month;
+    NumberSpinBox *m_year, *m_month;
 
 private:
     QWidget *m_monthRow;
@@ -259,6 +260,8 @@ public:
     int OnBack() override;
     QLineEdit *m_text;
     QComboBox *m_face, *m_western, *m_size;
+    // The text before the last edit, put back when an edit makes it too long.
+    QString m_previousText;
     bool m_filled = false;
 };
 

@@ -1,4 +1,5 @@
 #include "wizard/WizRules.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/StringHelpers.h"
 #include "platform/Codepage.h"
@@ -462,9 +463,8 @@ CutLetterCheck CheckCutLetters(const std::string &text, const QString &size)
         return CutLetterCheck::Empty;
     if (text.size() > kCutLetterMaxBytes)
         return CutLetterCheck::TooLong;
-    bool ok = false;
-    const double value = size.trimmed().toDouble(&ok);
-    if (!ok || value < 1 || value > 999)
+    const std::optional<double> value = ReadNumber(size);
+    if (!value || *value < 1 || *value > 999)
         return CutLetterCheck::BadSize;
     return CutLetterCheck::Ok;
 }

@@ -37,11 +37,11 @@ TEST(SpinEdit, TextReadsSnappedAndClamped)
     const struct {
         const char *text;
         double value;
-    } cases[] = {{"5.6", 6}, {"5.4", 5}, {"12", 10}, {"abc", 1}, {"", 1}, {"-3", 1}, {"7x", 7},
+    } cases[] = {{"5.6", 6}, {"5.4", 5}, {"12", 10}, {"abc", 1}, {"", 1}, {"-3", 1}, {"7x", 1}, {"７", 7}, {"５。６", 6},
                  {"nan", 1}, {"-nan", 1}, {"inf", 1}, {"1e999", 1}, {"-infinity", 1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        f.edit->setText(QString::fromLatin1(c.text));
+        f.edit->setText(QString::fromUtf8(c.text));
         EXPECT_DOUBLE_EQ(f.edit->GetValue(), c.value);
     }
 }

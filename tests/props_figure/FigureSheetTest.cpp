@@ -464,13 +464,14 @@ TEST_F(FigureSheet, RingsOnTheLinePage)
         width->setText("25");
         EXPECT_EQ(width->text(), "20.0");
         // What is no number is put right at once, as a width past the end is.
-        for (const char *typed : {"nan", "inf", "-inf"}) {
-            width->setText(typed);
+        for (const char *typed : {"nan", "inf", "-inf", "1e300", "１２ａ"}) {
+            width->setText(QString::fromUtf8(typed));
             EXPECT_EQ(width->text(), "0.0") << typed;
             EXPECT_EQ(Control<QSlider>(line, 2255)->value(), 0) << typed;
         }
-        width->setText("1e300");
-        EXPECT_EQ(width->text(), "20.0");
+        width->setText(QStringLiteral("１２。５"));
+        EXPECT_EQ(Control<QSlider>(line, 2255)->value(), 125);
+        width->setText("25");
         {
             // A row of the list: the number, then a swatch of the ring's
             // colour reaching past the middle, then the width.

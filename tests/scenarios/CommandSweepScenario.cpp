@@ -16,6 +16,7 @@
 #include "../support/PartBox.h"
 #include "../support/SampleLayout.h"
 #include "../support/SaneTestConfig.h"
+#include "../support/InputMethod.h"
 
 #include "app/MainFrame.h"
 #include "app/PartsDlgBar.h"
@@ -31,6 +32,7 @@
 #include "data/FormInputDlg.h"
 #include "data/ImportItemDlg.h"
 #include "data/RowColumnDialogs.h"
+#include "foundation/widgets/NumberSpinBox.h"
 #include "parts/LbGroupParts.h"
 #include "parts/LbStampParts.h"
 #include "platform/Codepage.h"
@@ -51,6 +53,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -1012,6 +1016,264 @@ TEST_F(CommandSweep, EveryEnabledCommandRunsWithEveryEditorOpenOrTheMouseHeld)
 {
     ASSERT_NE(kit, nullptr);
     Sweep(EditorAndGestureStates());
+}
+
+// Every number field of every dialog, sheet and page the commands open,
+// found from the widgets (a spin box, or a field that tells the input
+// method it takes numbers), typed into as the input method gives digits,
+// then OK: what is read back when the dialog opens again is the number
+// shown, or the page refused with a message, the focus on the field, and
+// nothing changed.
+struct NumberFieldSweep : CommandSweep {
+    struct Field {
+        size_t state;
+        unsigned command;
+        QString dialog;
+        int tab;     // page of the sheet; -1 in a dialog without pages
+        int index;   // among the dialog's number fields
+        QString where() const
+        {
+            return QStringLiteral("%1 (command %2), page %3, field %4").arg(dialog).arg(command).arg(tab).arg(index);
+        }
+    };
+
+    static bool IsNumberField(QWidget *w)
+    {
+        // A spin box that serves only as the arrows beside a field (its
+        // text hidden or drawn transparent) is no field of its own.
+        if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) {
+            const QLineEdit *text = spin->findChild<QLineEdit *>();
+            return spin->focusPolicy() != Qt::NoFocus && spin->styleSheet().isEmpty() && text && !text->isHidden();
+        }
+        auto *edit = qobject_cast<QLineEdit *>(w);
+        if (!edit || qobject_cast<QAbstractSpinBox *>(edit->parentWidget()) || edit->isReadOnly())
+            return false;
+        return edit->inputMethodHints() & (Qt::ImhDigitsOnly | Qt::ImhFormattedNumbersOnly);
+    }
+    static QList<QWidget *> NumberFields(QWidget *dialog)
+    {
+        QList<QWidget *> fields;
+        for (QWidget *w : dialog->findChildren<QWidget *>())
+            if (IsNumberField(w))
+                fields << w;
+        return fields;
+    }
+    static QTabWidget *Tabs(QWidget *dialog) { return dialog->findChild<QTabWidget *>(); }
+    static int TabOf(QWidget *dialog, QWidget *field)
+    {
+        if (QTabWidget *tabs = Tabs(dialog))
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(field))
+                    return i;
+        return -1;
+    }
+    // The page of the field in front, as a click on its tab brings it.
+    static void ShowTab(QWidget *dialog, int tab)
+    {
+        QTabWidget *tabs = Tabs(dialog);
+        if (!tabs || tab < 0 || tabs->currentIndex() == tab)
+            return;
+        QTabBar *bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+        QApplication::processEvents();
+    }
+    static QString Shown(QWidget *field)
+    {
+        if (auto *spin = qobject_cast<QAbstractSpinBox *>(field))
+            return spin->text().remove(spin->property("suffix").toString()).remove(spin->property("prefix").toString());
+        return static_cast<QLineEdit *>(field)->text();
+    }
+    static bool Usable(QWidget *field) { return field->isVisible() && field->isEnabled(); }
+    static QAbstractButton *OkOf(QWidget *dialog)
+    {
+        if (auto *buttons = dialog->findChild<QDialogButtonBox *>(); buttons && buttons->button(QDialogButtonBox::Ok))
+            return buttons->button(QDialogButtonBox::Ok);
+        return dialog->findChild<QAbstractButton *>(QStringLiteral("id1"));
+    }
+
+    // The states the dialogs are opened from: nothing selected, and each
+    // kind of part selected alone.
+    std::vector<State> SelectionStates()
+    {
+        std::vector<State> states = EditingStates();
+        states.erase(std::remove_if(states.begin(), states.end(),
+                                    [](const State &st) {
+                                        return st.name != "nothing selected" && st.name.rfind("one ", 0) != 0;
+                                    }),
+                     states.end());
+        return states;
+    }
+
+    // Opens the command's dialog from the state and runs act on it once it
+    // stands (other dialogs it opens are answered as usual); false when no
+    // dialog came.
+    // Without reset the layout stays as the last command left it (to read
+    // back what it took).
+    bool WithDialog(const State &state, unsigned command, const std::function<void(QWidget *)> &act, bool reset = true)
+    {
+        if (reset)
+            Reset();
+        if (!state.enter() || !Frame().QueryCommand(command).m_enabled)
+            return false;
+        bool came = false;
+        answerOk = true;
+        onModal = [&](QWidget *w) {
+            if (came)
+                return false;
+            came = true;
+            QApplication::processEvents();
+            act(w);
+            return true;
+        };
+        Run(command);
+        onModal = nullptr;
+        answerOk = false;
+        while (QWidget *modal = QApplication::activeModalWidget()) {
+            Dismiss(modal);
+            Idle();
+        }
+        return came;
+    }
+
+    // What the field shows when its dialog opens again.
+    std::optional<QString> ReadBack(const std::vector<State> &states, const Field &f)
+    {
+        std::optional<QString> shown;
+        WithDialog(states[f.state], f.command, [&](QWidget *dialog) {
+            ShowTab(dialog, f.tab);
+            const QList<QWidget *> fields = NumberFields(dialog);
+            if (f.index < fields.size() && dialog->windowTitle() == f.dialog)
+                shown = Shown(fields[f.index]);
+            Dismiss(dialog);
+        }, false);
+        return shown;
+    }
+};
+
+// Disabled while the faults it lists are open: the size fields of the QR,
+// calendar and table sheets' 位置 pages take a number and keep the old one,
+// the date page's offsets take "2." and an emptied field as 0, a picture
+// page takes 80.5 as 80, the barcode insert dialog refuses for its empty
+// code with the focus there, and 印刷's 部数 is not kept to be read back.
+// Run it with --gtest_also_run_disabled_tests.
+TEST_F(NumberFieldSweep, DISABLED_EveryNumberFieldReadsTheNumberTypedOrRefusesIt)
+{
+    ASSERT_NE(kit, nullptr);
+    const std::vector<State> states = SelectionStates();
+    // The fields, each found once: from the first state whose command opens
+    // its dialog. A state other than the first offers only the commands the
+    // selection enables.
+    std::vector<Field> fields;
+    std::set<std::tuple<QString, int, int>> seen;
+    std::set<unsigned> offeredAtFirst;
+    for (size_t si = 0; si < states.size(); ++si) {
+        Reset();
+        ASSERT_TRUE(states[si].enter()) << states[si].name;
+        std::vector<unsigned> commands;
+        for (unsigned id : Offered())
+            if (Frame().QueryCommand(id).m_enabled && (si == 0 || !offeredAtFirst.count(id)))
+                commands.push_back(id);
+        if (si == 0)
+            offeredAtFirst.insert(commands.begin(), commands.end());
+        for (unsigned id : commands)
+            WithDialog(states[si], id, [&](QWidget *dialog) {
+                if (!OkOf(dialog)) {
+                    Dismiss(dialog);
+                    return;
+                }
+                const QList<QWidget *> found = NumberFields(dialog);
+                for (int i = 0; i < found.size(); ++i) {
+                    const int tab = TabOf(dialog, found[i]);
+                    ShowTab(dialog, tab);
+                    if (!Usable(found[i]) || !seen.insert({dialog->windowTitle(), tab, i}).second)
+                        continue;
+                    fields.push_back({si, id, dialog->windowTitle(), tab, i});
+                }
+                Dismiss(dialog);
+            });
+    }
+    ASSERT_GT(fields.size(), 20u);
+
+    const QString inputs[] = {QStringLiteral("２０"),   QStringLiteral("８０。５"), QStringLiteral("－５"),
+                              QStringLiteral("ー５"),   QStringLiteral("１２ａ"),   QStringLiteral("２．３．４"),
+                              QString(),                QStringLiteral("９９９９９９９")};
+    QStringList report;
+    for (const Field &f : fields) {
+        SCOPED_TRACE(f.where().toStdString());
+        for (const QString &input : inputs) {
+            SCOPED_TRACE(input.isEmpty() ? std::string("(emptied)") : input.toStdString());
+            QString typed, before;
+            bool refused = false, told = false, focused = false, reached = false;
+            WithDialog(states[f.state], f.command, [&](QWidget *dialog) {
+                ShowTab(dialog, f.tab);
+                const QList<QWidget *> found = NumberFields(dialog);
+                if (f.index >= found.size() || !Usable(found[f.index])) {
+                    Dismiss(dialog);
+                    return;
+                }
+                QWidget *field = found[f.index];
+                QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+                QApplication::processEvents();
+                QWidget *focus = QApplication::focusWidget();
+                if (focus != field && !field->isAncestorOf(focus) && focus != field->focusProxy()) {
+                    Dismiss(dialog);
+                    return;
+                }
+                reached = true;
+                // What the field held before: a setting the previous row
+                // stored stays.
+                before = Shown(field);
+                QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+                if (input.isEmpty())
+                    QTest::keyClick(focus, Qt::Key_Delete);
+                else
+                    TypeAsKeys(input);
+                typed = Shown(field);
+                const size_t shownBefore = messages.shown.size();
+                const QPointer<QWidget> still = dialog;
+                OkOf(dialog)->click();
+                QApplication::processEvents();
+                refused = still && still->isVisible();
+                told = messages.shown.size() > shownBefore;
+                QWidget *now = QApplication::focusWidget();
+                focused = refused && (now == field || field->isAncestorOf(now));
+                // An accepted dialog is hidden, its answer given: dismissing
+                // it again would turn the answer into キャンセル.
+                if (refused)
+                    Dismiss(still);
+            });
+            if (!reached)
+                continue;
+            const std::optional<QString> back = ReadBack(states, f);
+            if (!back)
+                continue;
+            const std::optional<double> number = ReadNumber(typed);
+            QString fault;
+            if (refused) {
+                if (!told)
+                    fault = QStringLiteral("refused without a message");
+                else if (!focused)
+                    fault = QStringLiteral("refused, the focus elsewhere");
+                else if (*back != before)
+                    fault = QStringLiteral("refused, but changed to \"%1\"").arg(*back);
+            } else if (!number) {
+                // An emptied field may mean "leave it as it is" on the pages
+                // shared by several parts; anything else is no number.
+                if (*back != before)
+                    fault = QStringLiteral("\"%1\" taken as \"%2\"").arg(typed, *back);
+                else if (!typed.trimmed().isEmpty())
+                    fault = QStringLiteral("\"%1\" passed without a word").arg(typed);
+            } else if (ReadNumber(*back) != number && *back != before) {
+                fault = QStringLiteral("%1 taken as \"%2\"").arg(*number).arg(*back);
+            } else if (ReadNumber(*back) != number) {
+                fault = QStringLiteral("%1 taken without a word, nothing changed").arg(*number);
+            }
+            if (!fault.isEmpty())
+                report << QStringLiteral("%1: typed \"%2\" (shown \"%3\"): %4")
+                              .arg(f.where(), input.isEmpty() ? QStringLiteral("(emptied)") : input, typed, fault);
+        }
+    }
+    EXPECT_TRUE(report.isEmpty()) << report.size() << " faults:\n" << report.join(QLatin1Char('\n')).toStdString();
 }
 
 // The ways out of the program and of the document, each taken as the user

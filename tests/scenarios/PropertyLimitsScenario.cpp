@@ -6,6 +6,7 @@
 // sheet either stays open with a message, or the document saves and opens
 // again with all its parts. Fields that a check box, a radio button or a
 // choice of kind shows are reached by that click or choice first.
+#include "foundation/widgets/NumberSpinBox.h"
 #include "Scenario.h"
 
 #include "../support/CompoundFileBytes.h"
@@ -450,9 +451,11 @@ struct Limits : Scenario {
                 failures.push_back(at + " = " + t.value + ": shows " + t.shown->toStdString());
                 continue;
             }
-            const double typed = t.typed.toDouble(&number);
-            if (number && !std::isnan(typed) && !ReadAsLeadingDigits(t.typed, back))
-                numbers.emplace_back(typed, &t);
+            // Typed values the program reads as numbers (its one reading:
+            // "1e300" and "nan" are none).
+            const std::optional<double> typed = ReadNumber(t.typed);
+            if (typed && !ReadAsLeadingDigits(t.typed, back))
+                numbers.emplace_back(*typed, &t);
         }
         std::stable_sort(numbers.begin(), numbers.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });

@@ -242,6 +242,39 @@ TEST(LabelSetDlg, ANumberTooLargeForADiameterIsRefusedWithTheRange)
     EXPECT_EQ(dlg.m_nOuter, 1200);
 }
 
+// Diameters as the input method gives them; a text that is no number, or
+// none, is refused with the range and the diameter kept.
+TEST(LabelSetDlg, DiametersTypedFullWidthAndTextsThatAreNoNumber)
+{
+    const struct {
+        const char *typed;
+        int outer; // tenths; 0: refused
+    } cases[] = {{"１１８。５", 1185}, {"８０", 800}, {"２０ａ", 0}, {"", 0}, {"１００．５．１", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        MessageRecorder rec;
+        CLabelSetDlg dlg;
+        dlg.m_nInner = 430;
+        dlg.m_nOuter = 1160;
+        dlg.show();
+        QLineEdit *outer = child<QLineEdit>(dlg, 1245);
+        outer->selectAll();
+        outer->del();
+        outer->insert(QString::fromUtf8(c.typed));
+        dlg.OnOK();
+        if (c.outer) {
+            EXPECT_TRUE(rec.shown.empty()) << rec.lastText().toStdString();
+            EXPECT_EQ(dlg.Result(), 1);
+            EXPECT_EQ(dlg.m_nOuter, c.outer);
+        } else {
+            EXPECT_EQ(rec.lastText(), QStringLiteral("70.0 から 120.0 までの数値を入力してください。"));
+            EXPECT_EQ(dlg.Result(), 0);
+            EXPECT_EQ(dlg.m_nOuter, 1160);
+            EXPECT_EQ(outer->text(), QStringLiteral("116.0"));
+        }
+    }
+}
+
 TEST(AskPaperChangeDlg, StartsWithScalingAndIsAskedOnlyWithParts)
 {
     CAskPaperChangeDlg dlg;

@@ -181,6 +181,11 @@ TEST(WizRules, CutSealGridAndCutLetterLimits)
     EXPECT_EQ(CheckCutLetters("a", "0"), CutLetterCheck::BadSize);
     EXPECT_EQ(CheckCutLetters("a", "1000"), CutLetterCheck::BadSize);
     EXPECT_EQ(CheckCutLetters("a", "999"), CutLetterCheck::Ok);
+    // The size as the input method gives it, and what is no size at all.
+    EXPECT_EQ(CheckCutLetters("a", QStringLiteral("４８。５")), CutLetterCheck::Ok);
+    EXPECT_EQ(CheckCutLetters("a", QStringLiteral("１２ａ")), CutLetterCheck::BadSize);
+    EXPECT_EQ(CheckCutLetters("a", QStringLiteral("２．３．４")), CutLetterCheck::BadSize);
+    EXPECT_EQ(CheckCutLetters("a", QString()), CutLetterCheck::BadSize);
 }
 
 TEST(WizDesignList, GroupsDescendAndDesignsKeepToTheirFolder)

@@ -2,7 +2,13 @@
 // room, its size bar, and the open dialog the picture and seal pages use.
 #include "WizardRun.h"
 
+#include "parts/LbGroupParts.h"
+#include "parts/LbWmfParts.h"
+#include "support/InputMethod.h"
+#include "support/MetafileBytes.h"
+
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QElapsedTimer>
 
 // A calendar with a 4:3 photograph: the picture goes into the room above the
@@ -472,4 +478,83 @@ TEST_F(WizardRun, TheDiscLabelsPreviewsShowItsHole)
     // A dotted line: about half of the circle is ink.
     EXPECT_GT(designRing, 0.3);
     EXPECT_GT(finishRing, 0.3);
+}
+
+// Two seals, 横に １, then 縦に: all selected, １０ typed as the input method
+// gives it, Tab. The grid is arranged on the settled 10, never on the 1 on
+// the way to it, whose one cell had no room for the second picture.
+TEST_F(WizardRun, ACountTypedInTwoDigitsKeepsEverySeal)
+{
+    mfbytes::Wmf w;
+    w.objects = 1;
+    w.Window(0, 0, 1440, 1440).Pen(0, 5, kCutMarkerColor).Select(0).Polygon({{0, 0}, {1440, 0}, {720, 1440}});
+    const std::vector<uint8_t> bytes = w.Bytes(1440, 0, 0, 1440, 1440);
+    QFile file(tmp.filePath("seal.wmf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()));
+    file.close();
+    for (int i = 0; i < 2; ++i)
+        answers.push_back([&](QWidget *w) {
+            auto *dlg = dynamic_cast<CViewFileDialog *>(w);
+            ASSERT_NE(dlg, nullptr);
+            auto *name = dlg->FileChooser()->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(tmp.filePath("seal.wmf"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    // The groups of the design page: one per seal.
+    auto seals = [](CWizSheet &sheet) {
+        int n = 0;
+        for (CLbParts *part : sheet.DesignPage()->GetParts())
+            n += dynamic_cast<CLbGroupParts *>(part) != nullptr;
+        return n;
+    };
+    // Into the count box: a click, all selected, the keys, then Tab.
+    auto count = [](QWidget *box, const QString &typed) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        Keys(Qt::CTRL | Qt::Key_A);
+        TypeAsKeys(typed);
+        QApplication::processEvents();
+        Keys(Qt::Key_Tab);
+    };
+    Run(wiz::kCutSeal, [&](CWizSheet &sheet) {
+        ChoosePaper(sheet, "定形", "定形：A4");
+        Next(sheet);
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageCutSeal);
+        Click(sheet.CurrentPage(), 1005);
+        Click(sheet.CurrentPage(), 1005);
+        ASSERT_EQ(seals(sheet), 2) << messages.lastText().toStdString();
+        // The open dialogs gone, the sheet is the active window again.
+        QApplication::setActiveWindow(&sheet);
+        count(ui::FindControl(sheet.CurrentPage(), 1865), QStringLiteral("１"));
+        EXPECT_EQ(sheet.m_nCutColumns, 1);
+        EXPECT_EQ(seals(sheet), 2);
+        count(ui::FindControl(sheet.CurrentPage(), 1863), QStringLiteral("１０"));
+        EXPECT_EQ(sheet.m_nCutRows, 10);
+        EXPECT_EQ(seals(sheet), 2);
+        Click(&sheet, 2);
+    });
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(", ").toStdString();
+}
+
+// The cut letters' text guard puts back the text its own page had: a text
+// pasted too long on a second wizard gets that wizard's text again, not
+// the one typed in the first.
+TEST_F(WizardRun, TheCutLetterTextGuardKeepsEachPagesOwnText)
+{
+    CWizSheet first(*app, wiz::kCutLetters, app->MainFrame());
+    CWizSheet second(*app, wiz::kCutLetters, app->MainFrame());
+    auto *one = PageOf<CWizFontText>(first, wiz::kPageCutLetters);
+    auto *two = PageOf<CWizFontText>(second, wiz::kPageCutLetters);
+    ASSERT_TRUE(one && two);
+    one->m_text->end(false);
+    QTest::keyClicks(one->m_text, QStringLiteral("ABC"));
+    EXPECT_EQ(one->m_text->text(), QStringLiteral("切り文字ABC"));
+    QApplication::clipboard()->setText(QString(wiz::kCutLetterMaxBytes, QLatin1Char('x')));
+    two->m_text->end(false);
+    QTest::keyClick(two->m_text, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(two->m_text->text(), QStringLiteral("切り文字"));
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("以内で入力して下さい"))) << messages.lastText().toStdString();
 }

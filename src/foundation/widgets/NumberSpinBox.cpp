@@ -1,8 +1,15 @@
 #include "foundation/widgets/NumberSpinBox.h"
 
+#include <QLineEdit>
+#include <QWidget>
+
+#include <cmath>
+#include <limits>
+
 QString FoldNumberText(const QString &text)
 {
     QString out = text;
+    bool leading = true; // only blanks so far
     for (QChar &c : out) {
         const char16_t u = c.unicode();
         if (u >= u'\uFF10' && u <= u'\uFF19')
@@ -11,14 +18,92 @@ QString FoldNumberText(const QString &text)
             c = QLatin1Char('+');
         else if (u == u'\uFF0D' || u == u'\u2212')
             c = QLatin1Char('-');
-        else if (u == u'\uFF0E')
+        else if (u == u'\u30FC' && leading)
+            // The hiragana mode gives the long-vowel mark for the minus key;
+            // anywhere but in front it is no sign.
+            c = QLatin1Char('-');
+        else if (u == u'\uFF0E' || u == u'\u3002' || u == u'\uFF61')
             c = QLatin1Char('.');
-        else if (u == u'\uFF0C')
+        else if (u == u'\uFF0C' || u == u'\u3001' || u == u'\uFF64')
             c = QLatin1Char(',');
         else if (u == u'\u3000')
             c = QLatin1Char(' ');
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
+            leading = false;
     }
     return out;
+}
+
+std::optional<double> ReadNumber(const QString &text, NumberReading reading)
+{
+    const QString s = FoldNumberText(text).trimmed();
+    std::string plain;
+    qsizetype i = 0;
+    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+        plain += char(s[i++].unicode());
+    int digits = 0, group = -1; // digits since the last comma; -1 before any comma
+    for (; i < s.size() && (s[i].isDigit() || s[i] == QLatin1Char(',')); ++i) {
+        if (s[i].unicode() > 0x7F)
+            return std::nullopt; // digits of other scripts
+        if (s[i] == QLatin1Char(',')) {
+            // Groups of three after a first group of one to three digits.
+            if (!reading.thousands || digits == 0 || (group < 0 ? digits > 3 : digits != 3))
+                return std::nullopt;
+            group = 0;
+            digits = 0;
+            continue;
+        }
+        plain += char(s[i].unicode());
+        ++digits;
+    }
+    if (group >= 0 && digits != 3)
+        return std::nullopt;
+    bool any = plain.size() > 0 && (plain.back() >= '0' && plain.back() <= '9');
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        if (!reading.decimals)
+            return std::nullopt;
+        plain += '.';
+        for (++i; i < s.size() && s[i].unicode() >= '0' && s[i].unicode() <= '9'; ++i) {
+            plain += char(s[i].unicode());
+            any = true;
+        }
+    }
+    if (!any || i != s.size())
+        return std::nullopt;
+    const double v = std::strtod(plain.c_str(), nullptr);
+    if (!std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<int> ReadInteger(const QString &text)
+{
+    const std::optional<double> v = ReadNumber(text, {.decimals = false});
+    if (!v || *v < double(std::numeric_limits<int>::min()) || *v > double(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return int(*v);
+}
+
+void SetNumberHints(QWidget *field, bool decimalsOrNegatives)
+{
+    field->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText |
+                               (decimalsOrNegatives ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly));
+}
+
+NumberSpinBox::NumberSpinBox(QWidget *parent) : QSpinBox(parent)
+{
+    // Qt's own hints say digits (and the sign for a range below zero).
+    setInputMethodHints(inputMethodHints() | Qt::ImhPreferLatin);
+    connect(lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString &text) { m_emptied = cleanText().trimmed().isEmpty() || text.trimmed().isEmpty(); });
+    connect(this, &QSpinBox::valueChanged, this, [this] { m_emptied = false; });
+}
+
+std::optional<int> NumberSpinBox::TypedValue() const
+{
+    if (m_emptied)
+        return std::nullopt;
+    return value();
 }
 
 QValidator::State NumberSpinBox::validate(QString &input, int &pos) const
@@ -33,4 +118,20 @@ QValidator::State NumberSpinBox::validate(QString &input, int &pos) const
 int NumberSpinBox::valueFromText(const QString &text) const
 {
     return QSpinBox::valueFromText(FoldNumberText(text));
+}
+
+NumberDoubleSpinBox::NumberDoubleSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
+{
+    SetNumberHints(this, true);
+}
+
+QValidator::State NumberDoubleSpinBox::validate(QString &input, int &pos) const
+{
+    input = FoldNumberText(input);
+    return QDoubleSpinBox::validate(input, pos);
+}
+
+double NumberDoubleSpinBox::valueFromText(const QString &text) const
+{
+    return QDoubleSpinBox::valueFromText(FoldNumberText(text));
 }

@@ -25,14 +25,10 @@ int ControlNumber(const QWidget *w)
     return ok ? id : -1;
 }
 
-// The C library's strtod on the text: the leading number, 0 when there is
-// none. "nan", "inf" and numbers beyond a double are no numbers here: they
-// would pass the range checks and reach the caller as they are.
+// The field's number, 0 when it holds none (the arrows then step from 0).
 double LeadingNumber(const QString &text)
 {
-    const QByteArray bytes = FoldNumberText(text).toLatin1();
-    const double v = std::strtod(bytes.constData(), nullptr);
-    return std::isfinite(v) ? v : 0.0;
+    return ReadNumber(text).value_or(0.0);
 }
 
 constexpr int kSpinWidth = 16;
@@ -40,7 +36,10 @@ constexpr int kTextRightMargin = 20;
 
 } // namespace
 
-CSpinEdit::CSpinEdit(QWidget *parent) : QLineEdit(parent) {}
+CSpinEdit::CSpinEdit(QWidget *parent) : QLineEdit(parent)
+{
+    SetNumberHints(this, true);
+}
 
 CSpinEdit::~CSpinEdit() = default; // the arrows are a child and go with the edit
 

@@ -75,33 +75,14 @@ int steppedIndex(int current, int count, int which)
     }
 }
 
-namespace {
-// The text after leading blanks and a plus sign, as from_chars wants it.
-std::string_view numberStart(const std::string &s)
+double fieldNumber(const QString &text)
 {
-    std::string_view v = listtext::stripLeading(s);
-    if (!v.empty() && v[0] == '+')
-        v.remove_prefix(1);
-    return v;
-}
-} // namespace
-
-double leadingDouble(const QString &text)
-{
-    const std::string s = FoldNumberText(text).toStdString();
-    const std::string_view v = numberStart(s);
-    double d = 0;
-    const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
-    return ec == std::errc() && std::isfinite(d) ? d : 0;
+    return ReadNumber(text).value_or(0.0);
 }
 
-int leadingInt(const QString &text)
+int fieldInteger(const QString &text)
 {
-    const std::string s = FoldNumberText(text).toStdString();
-    const std::string_view v = numberStart(s);
-    int n = 0;
-    const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-    return ec == std::errc() ? n : 0;
+    return ReadInteger(text).value_or(0);
 }
 
 WaitCursor::WaitCursor()

@@ -40,10 +40,11 @@ template <typename W> W *named(W *widget, int id)
     return widget;
 }
 
-// The C library's lenient conversions: the leading number, the rest ignored,
-// 0 when there is none.
-double leadingDouble(const QString &text);
-int leadingInt(const QString &text);
+// A field's number as the program reads every number field
+// (ReadNumber), 0 when the field holds none: for the spin arrows and the
+// previews. Checks that refuse a field use ReadNumber itself.
+double fieldNumber(const QString &text);
+int fieldInteger(const QString &text);
 
 // The wait cursor while it lives.
 class WaitCursor

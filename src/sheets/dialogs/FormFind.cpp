@@ -38,10 +38,11 @@ QLineEdit *numberEdit(QWidget *parent, QGridLayout *grid, int row, int col, cons
 {
     auto *edit = named(new QLineEdit(parent), editId);
     edit->setFixedWidth(56);
+    SetNumberHints(edit, true);
     auto *spin = named(new SpinButton(parent), spinId);
     spin->setRange(lo, hi);
     spin->onStep = [edit, lo, hi](int step) {
-        edit->setText(QString::number(std::clamp(leadingInt(edit->text()) + step, lo, hi)));
+        edit->setText(QString::number(std::clamp(fieldInteger(edit->text()) + step, lo, hi)));
     };
     grid->addWidget(new QLabel(QString::fromUtf8(label), parent), row, col);
     auto *box = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #include "sheets/dialogs/LabelSetDlg.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "platform/Messages.h"
 
@@ -32,10 +33,13 @@ QString diameterText(int tenths)
 }
 
 // A typed diameter in tenths of a millimetre, fractions of a tenth cut off;
-// nothing for a number too large to be held as one.
+// nothing for a field that holds no number or one too large to be held.
 std::optional<int> typedTenths(const QString &text)
 {
-    const double v = std::trunc(leadingDouble(text) * 10);
+    const std::optional<double> typed = ReadNumber(text);
+    if (!typed)
+        return std::nullopt;
+    const double v = std::trunc(*typed * 10);
     if (!(v >= double(std::numeric_limits<int>::min()) && v <= double(std::numeric_limits<int>::max())))
         return std::nullopt;
     return int(v);
@@ -64,6 +68,8 @@ CLabelSetDlg::CLabelSetDlg(QWidget *parent) : SheetDialog(parent)
     auto *grid = new QGridLayout(group);
     m_innerEdit = named(new QLineEdit(group), 1052);
     m_outerEdit = named(new QLineEdit(group), 1245);
+    SetNumberHints(m_innerEdit, true);
+    SetNumberHints(m_outerEdit, true);
     auto *innerSpin = named(new SpinButton(group), 1660);
     auto *outerSpin = named(new SpinButton(group), 1664);
     m_pInnerSlider = named(new QSlider(Qt::Horizontal, group), 1635);
@@ -149,13 +155,13 @@ void CLabelSetDlg::OnOK()
 bool CLabelSetDlg::refuseHugeDiameter(bool outer)
 {
     QLineEdit *edit = outer ? m_outerEdit : m_innerEdit;
+    const int lo = outer ? kOuterMin : kInnerMin, hi = outer ? kOuterMax : kInnerMax;
     if (typedTenths(edit->text()))
         return true;
     // The diameter keeps its last value, and the edit shows it again.
     (outer ? m_strOuter : m_strInner) = diameterText(outer ? m_nOuter : m_nInner);
     UpdateData(false);
-    messageBox(outer ? rangeMessage(kOuterMin, kOuterMax) : rangeMessage(kInnerMin, kInnerMax),
-               MB_OK | MB_ICONEXCLAMATION, this);
+    messageBox(rangeMessage(lo, hi), MB_OK | MB_ICONEXCLAMATION, this);
     edit->setFocus();
     edit->selectAll();
     return false;
@@ -179,8 +185,8 @@ void CLabelSetDlg::ApplyPreset(int preset)
 void CLabelSetDlg::readTexts()
 {
     UpdateData(true);
-    // A number too large for a diameter is not taken; leaving the edit or
-    // OK says so.
+    // A text that is no number, or one too large for a diameter, is not
+    // taken; leaving the edit or OK says so.
     if (const auto inner = typedTenths(m_strInner))
         m_nInner = *inner;
     if (const auto outer = typedTenths(m_strOuter))

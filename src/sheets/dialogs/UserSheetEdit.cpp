@@ -1,4 +1,5 @@
 #include "sheets/dialogs/UserSheetEdit.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
@@ -149,6 +150,7 @@ CUserSheetEdit::CUserSheetEdit(QWidget *parent) : SheetDialog(parent)
         }
         m_fieldEdits[f] = named(new QLineEdit(this), kFieldIds[f].edit);
         m_fieldEdits[f]->setFixedWidth(70);
+        SetNumberHints(m_fieldEdits[f], true);
         m_fieldSpins[f] = named(new SpinButton(this), kFieldIds[f].spin);
         fields->addWidget(new QLabel(QString::fromUtf8(kFieldIds[f].label), this), row, 0);
         fields->addWidget(m_fieldEdits[f], row, 1);
@@ -530,7 +532,7 @@ void CUserSheetEdit::OnChangeField(Field field)
         return;
     const QString text = m_fieldEdits[field]->text();
     if (field == Columns || field == Rows) {
-        const int n = leadingInt(text);
+        const int n = fieldInteger(text);
         int &count = field == Columns ? m_nColumns : m_nRows;
         const int max = field == Columns ? 16 : 32;
         if (m_nLayout != 1 || n < 1 || n > max || n == count)
@@ -542,7 +544,7 @@ void CUserSheetEdit::OnChangeField(Field field)
         redraw();
         return;
     }
-    const double v = leadingDouble(text);
+    const double v = fieldNumber(text);
     double lo = 0, hi = 0;
     bool labels = true, controls = true;
     switch (field) {
@@ -598,12 +600,12 @@ void CUserSheetEdit::OnSpinField(Field field, int step)
     if (field == Columns || field == Rows) {
         // These spins set their edit's number themselves.
         const int max = field == Columns ? 16 : 32;
-        edit->setText(QString::number(std::clamp(leadingInt(edit->text()) + step, 1, max)));
+        edit->setText(QString::number(std::clamp(fieldInteger(edit->text()) + step, 1, max)));
         OnChangeField(field);
         m_fieldSpins[field]->setPos(field == Columns ? m_nColumns : m_nRows);
         return;
     }
-    double v = leadingDouble(edit->text()) + step / 10.0;
+    double v = fieldNumber(edit->text()) + step / 10.0;
     switch (field) {
     case PaperWidth:
         v = std::clamp(v, kPaperWidthMin, kPaperWidthMax);
@@ -805,14 +807,16 @@ bool CUserSheetEdit::ValidateFields()
     m_edit.layoutKind = m_nLayout;
 
     // A number field: empty, out of range, or taken.
+    // The counts are whole numbers; the rest are millimetres.
     auto number = [&](const QString &text, double lo, double hi, const char *empty, const char *bad,
                       double &out) {
-        if (text.trimmed().isEmpty())
+        if (FoldNumberText(text).trimmed().isEmpty())
             return fail(empty);
-        const double v = leadingDouble(text);
-        if (v < lo || v > hi)
+        const bool whole = hi == 16 || hi == 32;
+        const std::optional<double> v = ReadNumber(text, {.decimals = !whole});
+        if (!v || *v < lo || *v > hi)
             return fail(bad);
-        out = v;
+        out = *v;
         return true;
     };
     if (m_edit.paperKind != 0) {

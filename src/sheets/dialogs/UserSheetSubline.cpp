@@ -55,6 +55,7 @@ CUserSheetSubline::CUserSheetSubline(QWidget *parent) : SheetDialog(parent)
     for (int f = 0; f < 4; ++f) {
         m_edits[f] = named(new QLineEdit(this), ids[f].edit);
         m_edits[f]->setFixedWidth(70);
+        SetNumberHints(m_edits[f], true);
         m_spins[f] = named(new SpinButton(this), ids[f].spin);
         fields->addWidget(new QLabel(QString::fromUtf8(ids[f].label), this), f + 1, 0);
         fields->addWidget(m_edits[f], f + 1, 1);
