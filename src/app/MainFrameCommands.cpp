@@ -8,6 +8,7 @@
 #include "document/VeskDoc.h"
 #include "parts/LbPage.h"
 #include "platform/Messages.h"
+#include "platform/Profile.h"
 #include "platform/Strings.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Document.h"
