@@ -473,8 +473,8 @@ void CFigLinePage::RingWidthEdited()
     mm = std::clamp(mm, 0.0, 20.0);
     const QString shown = QString::asprintf("%.1f", mm);
     // A width past the limit, or a text that is no number, is put right as
-    // soon as it is typed.
-    const bool noNumber = !HasNumber(m_ringWidth->text()) && !m_ringWidth->text().trimmed().isEmpty();
+    // soon as it is typed; a sign alone is a number being begun.
+    const bool noNumber = !HasNumber(m_ringWidth->text()) && !StartsNumber(m_ringWidth->text());
     if (ToNumber(m_ringWidth->text()) != mm || noNumber) {
         m_outline.rings[m_nSelRing].wWidth = uint16_t(std::lround(mm * 10));
         PutText(m_ringWidth, shown);

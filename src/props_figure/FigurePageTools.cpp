@@ -118,6 +118,12 @@ bool InRange(const QString &text, double lo, double hi)
     return HasNumber(text) && v >= lo && v <= hi;
 }
 
+bool StartsNumber(const QString &text)
+{
+    const QString folded = FoldNumberText(text).trimmed();
+    return folded.isEmpty() || folded == QLatin1String("-") || folded == QLatin1String("+");
+}
+
 bool HasNumber(const QString &text)
 {
     bool found = false;

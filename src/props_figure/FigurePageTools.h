@@ -52,6 +52,9 @@ int ShadowOffset(const QString &text);
 int TypedShadowOffset(QLineEdit *edit);
 // Whether a text holds a number at all (a NaN or an infinity is none).
 bool HasNumber(const QString &text);
+// Whether a text is where a number starts while it is typed: empty, or a
+// sign alone (as the input method gives it too).
+bool StartsNumber(const QString &text);
 // Whether a text holds a number from lo to hi (never a NaN or an infinity).
 bool InRange(const QString &text, double lo, double hi);
 
