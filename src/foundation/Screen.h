@@ -146,6 +146,11 @@ public:
     static int MaskBlurReach(bool printing, int level);
 
 private:
+    // The colour the shape was drawn in, by its opacity (a mask's bytes laid
+    // out as the mask's), and the picture's bits to paint the shadow's new
+    // bytes in: null when the screen has no 24-bit picture of the mask's size.
+    uint8_t *ShapeShade(const uint8_t *opacity, uint8_t shade[3], int &pictureRowBytes) const;
+
     bool Erode(int amount, int passes, bool margins, int spanW = 0, int spanH = 0);
 
     std::unique_ptr<CMemory> m_image;

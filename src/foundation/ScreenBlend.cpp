@@ -499,6 +499,29 @@ double SmoothStep(double a, double b, double v)
 
 } // namespace
 
+uint8_t *CScreen::ShapeShade(const uint8_t *opacity, uint8_t shade[3], int &pictureRowBytes) const
+{
+    shade[0] = shade[1] = shade[2] = 0;
+    DibLayout m, im;
+    if (!m_mask || !GetDibLayout(m_mask->Block(), m) || !m_image || !GetDibLayout(m_image->Block(), im) ||
+        im.bitCount != 24 || im.width != m.width || im.height != m.height)
+        return nullptr;
+    uint8_t *picture = m_image->GetData() + im.bitsOffset;
+    double colour[3] = {0, 0, 0}, weight = 0;
+    for (int y = 0; y < m.height; ++y) {
+        const uint8_t *b = opacity + size_t(y) * m.rowBytes, *p = picture + size_t(y) * im.rowBytes;
+        for (int x = 0; x < m.width; ++x) {
+            for (int k = 0; k < 3; ++k)
+                colour[k] += double(p[3 * x + k]) * b[x];
+            weight += b[x];
+        }
+    }
+    for (int k = 0; k < 3 && weight > 0; ++k)
+        shade[k] = uint8_t(std::clamp(colour[k] / weight + 0.5, 0.0, 255.0));
+    pictureRowBytes = im.rowBytes;
+    return picture;
+}
+
 bool CScreen::SoftenShadowMask(int amount, int passes, int spanW, int spanH)
 {
     DibLayout m;
@@ -569,30 +592,15 @@ bool CScreen::SoftenShadowMask(int amount, int passes, int spanW, int spanH)
             if (const uint8_t d = dense[size_t(y) * m.rowBytes + x])
                 raise[size_t(y) * m.width + x] = double(top) / d;
     BoxMean(raise, m.width, m.height, kDenseReach * std::max(sx, sy) / 2);
-    DibLayout im;
-    uint8_t *picture = nullptr;
-    double colour[3] = {0, 0, 0}, weight = 0;
-    if (m_image && GetDibLayout(m_image->Block(), im) && im.bitCount == 24 && im.width == m.width &&
-        im.height == m.height) {
-        picture = m_image->GetData() + im.bitsOffset;
-        for (int y = 0; y < m.height; ++y) {
-            const uint8_t *b = before.data() + size_t(y) * m.rowBytes, *p = picture + size_t(y) * im.rowBytes;
-            for (int x = 0; x < m.width; ++x)
-                for (int k = 0; k < 3; ++k)
-                    colour[k] += double(p[3 * x + k]) * b[x];
-            for (int x = 0; x < m.width; ++x)
-                weight += b[x];
-        }
-    }
-    uint8_t shade[3] = {0, 0, 0};
-    for (int k = 0; k < 3 && weight > 0; ++k)
-        shade[k] = uint8_t(std::clamp(colour[k] / weight + 0.5, 0.0, 255.0));
+    uint8_t shade[3];
+    int pictureRow = 0;
+    uint8_t *picture = ShapeShade(before.data(), shade, pictureRow);
     // Bytes the shape left clear take the shape's colour, so that nothing of
     // another colour shows beside it.
     for (int y = 0; y < m.height; ++y) {
         const uint8_t *b = before.data() + size_t(y) * m.rowBytes;
         uint8_t *e = bits + size_t(y) * m.rowBytes;
-        uint8_t *p = picture ? picture + size_t(y) * im.rowBytes : nullptr;
+        uint8_t *p = picture ? picture + size_t(y) * pictureRow : nullptr;
         for (int x = 0; x < m.width; ++x) {
             const size_t i = size_t(y) * m.width + x;
             const int value = int(thinness * std::min(blurred[i] * raise[i], double(top)) + 0.5);
@@ -684,24 +692,9 @@ bool CScreen::BlurShadowMask(double deviation)
         return true;
     // The colour the shape was drawn in, by its opacity: the bytes the blur
     // spreads onto, which the shape left clear, take it.
-    DibLayout im;
-    uint8_t *picture = nullptr;
-    double colour[3] = {0, 0, 0}, weight = 0;
-    if (m_image && GetDibLayout(m_image->Block(), im) && im.bitCount == 24 && im.width == m.width &&
-        im.height == m.height) {
-        picture = m_image->GetData() + im.bitsOffset;
-        for (int y = 0; y < m.height; ++y) {
-            const uint8_t *b = bits + size_t(y) * m.rowBytes, *p = picture + size_t(y) * im.rowBytes;
-            for (int x = 0; x < m.width; ++x) {
-                for (int k = 0; k < 3; ++k)
-                    colour[k] += double(p[3 * x + k]) * b[x];
-                weight += b[x];
-            }
-        }
-    }
-    uint8_t shade[3] = {0, 0, 0};
-    for (int k = 0; k < 3 && weight > 0; ++k)
-        shade[k] = uint8_t(std::clamp(colour[k] / weight + 0.5, 0.0, 255.0));
+    uint8_t shade[3];
+    int pictureRow = 0;
+    uint8_t *picture = ShapeShade(bits, shade, pictureRow);
     BellBlur(blurred, m.width, m.height, deviation);
     // The shadow keeps its strength: where it is densest after the blur it
     // is as opaque as the shape was. One factor for the whole shadow, so
@@ -713,7 +706,7 @@ bool CScreen::BlurShadowMask(double deviation)
     const double raise = peak > 0 ? top / peak : 0;
     for (int y = 0; y < m.height; ++y) {
         uint8_t *e = bits + size_t(y) * m.rowBytes;
-        uint8_t *p = picture ? picture + size_t(y) * im.rowBytes : nullptr;
+        uint8_t *p = picture ? picture + size_t(y) * pictureRow : nullptr;
         for (int x = 0; x < m.width; ++x) {
             const int value = std::clamp(int(blurred[size_t(y) * m.width + x] * raise + 0.5), 0, top);
             if (e[x] == 0 && value > 0 && p)
