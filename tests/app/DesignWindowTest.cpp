@@ -11,6 +11,7 @@
 #include "parts/LbPage.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
+#include "platform/ui/CommandIds.h"
 #include "platform/ui/PropertySheet.h"
 #include "view/PositionPage.h"
 #include "view/SelectLblDlg.h"
