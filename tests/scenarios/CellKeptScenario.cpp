@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
