@@ -11,10 +11,32 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// This program is itself a client of the X server, so it runs as UseDisplay
+// has the programs it starts run: without the sanitizers' leak report and
+// strict string checks, which the X libraries trip. The sanitizers read
+// their options only as a program starts, hence the fresh start.
+void StartAgainWithTheXLibrariesOptions(char **argv)
+{
+    const char *options = std::getenv("ASAN_OPTIONS");
+    if (!options || std::strstr(options, "strict_string_checks=0"))
+        return;
+    const std::string relaxed = std::string(options) + ":detect_leaks=0:strict_string_checks=0";
+    setenv("ASAN_OPTIONS", relaxed.c_str(), 1);
+    execv("/proc/self/exe", argv);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    StartAgainWithTheXLibrariesOptions(argv);
     PrivateDisplay x(QStringLiteral("1400x1000x24"));
     QTemporaryDir wmHome;
     QProcess wm;
