@@ -1151,8 +1151,8 @@ struct NumberFieldSweep : CommandSweep {
 };
 
 // Disabled while the faults it lists are open: a field of the table sheet's
-// first page takes 20 and keeps the old value, a picture page takes 80.5 as
-// 80, the numbering page's 増分 is stored empty when emptied, the barcode
+// first page takes 20 and keeps the old value, the numbering page's 増分 is
+// stored empty when emptied, the barcode
 // insert dialog refuses for its empty code with the focus there, and
 // 印刷's 部数 is not kept to be read back.
 // Run it with --gtest_also_run_disabled_tests.
