@@ -1,6 +1,7 @@
 #include "props_image/DibBright.h"
 
 #include "foundation/widgets/ColorButton.h"
+#include "foundation/widgets/NumberSpinBox.h"
 #include "image/DibAdjust.h"
 #include "platform/DcRaster.h"
 #include "platform/ui/Dialog.h"
@@ -9,6 +10,7 @@
 #include "props_image/ImageAdjustRules.h"
 
 #include <QLabel>
+#include <climits>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -270,13 +272,17 @@ void CDibBright::ColorClicked()
 
 bool CDibBright::OnKillActive()
 {
-    const int contrast = int(ToNumber(m_edits[1]->text())), brightness = int(ToNumber(m_edits[0]->text()));
-    const double gamma = ToNumber(m_edits[2]->text());
-    if (!HasNumber(m_edits[1]->text()) || contrast < -100 || contrast > 100)
+    // Each field read whole: contrast and brightness are whole numbers, so
+    // 80.5 is refused rather than taken as 80.
+    const int contrast = ReadInteger(m_edits[1]->text()).value_or(INT_MIN);
+    const int brightness = ReadInteger(m_edits[0]->text()).value_or(INT_MIN);
+    const std::optional<double> typedGamma = ReadNumber(m_edits[2]->text());
+    const double gamma = typedGamma.value_or(0.0);
+    if (contrast < -100 || contrast > 100)
         return Refuse(QStringLiteral("ｺﾝﾄﾗｽﾄは -100 ～ 100 の間で指定してください。"), m_edits[1]);
-    if (!HasNumber(m_edits[0]->text()) || brightness < -100 || brightness > 100)
+    if (brightness < -100 || brightness > 100)
         return Refuse(QStringLiteral("明るさは -100 ～ 100 の間で指定してください。"), m_edits[0]);
-    if (!HasNumber(m_edits[2]->text()) || gamma < 0.01 || gamma > 5)
+    if (!typedGamma || gamma < 0.01 || gamma > 5)
         return Refuse(QStringLiteral("ｶﾞﾝﾏ補正値は0.01～5.00の間で指定してください。"), m_edits[2]);
     Record().SetContrast(contrast);
     Record().SetBrightness(brightness);

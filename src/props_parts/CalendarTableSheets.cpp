@@ -154,6 +154,9 @@ void RegisterCalendarTableSheets(PartSheetRegistry &registry, PartDialogRunner r
                                auto *cal = dynamic_cast<CLbCalendarParts *>(&c.part);
                                if (!cal)
                                    return nullptr;
+                               // A typed size is not taken (see CalendarPages):
+                               // the page shows it read only.
+                               c.position.m_bSizeEditable = false;
                                return std::make_unique<CalendarPages>(cal->m_param, c.palette);
                            }};
     registry.Register(RuntimeClass::find("CLbCalendarParts"), std::move(calendar));
@@ -162,6 +165,8 @@ void RegisterCalendarTableSheets(PartSheetRegistry &registry, PartDialogRunner r
                             auto *t = dynamic_cast<CLbHyouParts *>(&c.part);
                             if (!t)
                                 return nullptr;
+                            // A typed size is not taken: the page shows it read only.
+                            c.position.m_bSizeEditable = false;
                             return std::make_unique<TablePages>(*t, c.palette);
                         }};
     table.editInstead = [runDialog](CVeskView &view, CLbParts &part) { return EditTableCells(view, part, runDialog); };

@@ -241,6 +241,9 @@ class QrPages : public PartSheetPages
 public:
     explicit QrPages(PartSheetContext &c, bool merge)
     {
+        // The symbol's size follows its cells: the page shows it, read only,
+        // rather than take a typed size and keep the old one.
+        c.position.m_bSizeEditable = false;
         m_page.m_titles = UsedTitles(c.view);
         if (merge) {
             auto &frame = static_cast<CLbFrameQRcodeParts &>(c.part);

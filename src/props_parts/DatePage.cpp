@@ -332,7 +332,10 @@ bool CDatePage::CheckAndStore(bool withMessages)
         return false;
     };
     const int year = Number(m_strYear), month = Number(m_strMonth), day = Number(m_strDay);
-    const int hour = Number(m_strHour), minute = Number(m_strMinute);
+    // The hour and minute fields are read whole: "2." or an emptied field
+    // is refused, not taken as 0.
+    const std::optional<int> typedHour = ReadInteger(m_strHour), typedMinute = ReadInteger(m_strMinute);
+    const int hour = typedHour.value_or(-1), minute = typedMinute.value_or(-1);
     if (year < CCalender::kFirstYear || year > CCalender::kLastYear)
         return fail(QString::fromUtf8("年は %1 ～ %2 までの間で指定して下さい。")
                         .arg(CCalender::kFirstYear)
@@ -356,9 +359,12 @@ bool CDatePage::CheckAndStore(bool withMessages)
     for (int i = 0; i < 5; ++i) {
         if (KindOfOffset(i) != m_nOffsetKind)
             continue;
-        offsets[i] = Number(texts[i]);
-        if (unsigned(offsets[i]) > unsigned(kOffsetMax[i]))
+        // The whole field as one number: "2." or an emptied field is no
+        // offset of 0 but a field to put right.
+        const std::optional<int> typed = ReadInteger(texts[i]);
+        if (!typed || unsigned(*typed) > unsigned(kOffsetMax[i]))
             return fail(QString::fromUtf8(messages[i]), m_editOffset[i]);
+        offsets[i] = *typed;
     }
     m_record.Set(DATEPARAM::Format, m_nFormat);
     m_record.Set(DATEPARAM::Year, year - 1900);

@@ -222,6 +222,13 @@ TEST_F(ImageSheet, PagesRefuseOutOfRangeValuesWithTheirMessages)
              p->m_edits[1]->setText(QStringLiteral("1e300"));
              return p;
          }},
+        // A whole-number field takes no fraction: 80.5 is not 80.
+        {"明るさは -100 ～ 100 の間で指定してください。",
+         [](ui::PropertySheet &s) {
+             auto *p = Page<CDibBright>(s);
+             p->m_edits[0]->setText(QStringLiteral("８０。５"));
+             return p;
+         }},
         {"許容範囲は0～100の間で指定してください。",
          [](ui::PropertySheet &s) {
              auto *p = Page<CDibTrans>(s);

@@ -132,6 +132,11 @@ TEST_F(DatePage, LeavingChecksInOrderAndKeepsTheRecordUntilAllPass)
         {1, 2147, "21", "加算年数は 0 ～ 20 までの間で指定して下さい。"},
         {2, 2139, "-5", "加算月数は 0 ～ 99 までの間で指定して下さい。"},
         {4, 2146, "60", "分は 0 ～ 59 までの間で指定して下さい。"},
+        // The whole field is one number, and an emptied one is none.
+        {0, 1283, "２。", "時は 0 ～ 23 までの間で指定して下さい。"},
+        {0, 1285, "", "分は 0 ～ 59 までの間で指定して下さい。"},
+        {3, 2138, "２。", "加算日数は 0 ～ 999 までの間で指定して下さい。"},
+        {3, 2138, "", "加算日数は 0 ～ 999 までの間で指定して下さい。"},
     };
     for (const auto &c : cases) {
         const DATEPARAM before = Record(2024, 5, 20, 8, 0, c.kind, DATEPARAM::AddYears, c.kind == 1 ? 3 : 0);
@@ -150,10 +155,9 @@ TEST_F(DatePage, LeavingChecksInOrderAndKeepsTheRecordUntilAllPass)
         p.UpdateSheetPreview();
         EXPECT_EQ(sink.texts.size(), texts);
     }
-    // An empty offset of the chosen kind counts as 0; the others are stored
-    // as 0 whatever they hold.
+    // The offsets of the kinds not chosen are stored as 0 whatever they hold.
     CDatePage &p = Open(Record(2024, 5, 20, 8, 0, 3, DATEPARAM::AddDays, 5));
-    p.m_editOffset[2]->clear();
+    p.m_editOffset[2]->setText(QStringLiteral("０"));
     p.m_editOffset[0]->setText("7");
     EXPECT_TRUE(p.CheckAndStore());
     EXPECT_EQ(p.Record()[DATEPARAM::AddDays], 0);

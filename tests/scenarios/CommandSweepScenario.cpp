@@ -1150,11 +1150,11 @@ struct NumberFieldSweep : CommandSweep {
     }
 };
 
-// Disabled while the faults it lists are open: the size fields of the QR,
-// calendar and table sheets' 位置 pages take a number and keep the old one,
-// the date page's offsets take "2." and an emptied field as 0, a picture
-// page takes 80.5 as 80, the barcode insert dialog refuses for its empty
-// code with the focus there, and 印刷's 部数 is not kept to be read back.
+// Disabled while the faults it lists are open: a field of the table sheet's
+// first page takes 20 and keeps the old value, the numbering page's 増分 is
+// stored empty when emptied, the barcode
+// insert dialog refuses for its empty code with the focus there, and
+// 印刷's 部数 is not kept to be read back.
 // Run it with --gtest_also_run_disabled_tests.
 TEST_F(NumberFieldSweep, DISABLED_EveryNumberFieldReadsTheNumberTypedOrRefusesIt)
 {
