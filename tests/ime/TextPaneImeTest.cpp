@@ -23,12 +23,14 @@
 namespace {
 
 // Pixels of the area that are not white.
-int Ink(const QImage &image, const QRect &area)
+// Dark pixels of the area, leaving out those of the caret's rectangle: the
+// caret blinks, and a grab may catch it either way.
+int Ink(const QImage &image, const QRect &area, const QRect &caret)
 {
     int n = 0;
     for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
         for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
-            if (qGray(image.pixel(x, y)) < 160)
+            if (!caret.contains(x, y) && qGray(image.pixel(x, y)) < 160)
                 ++n;
     return n;
 }
@@ -110,9 +112,15 @@ TEST_F(TextPaneIme, AReadingIsShownAtTheCaretConvertedAndCommitted)
             EXPECT_LE(shown.bottom() + 1, std::max(caret.bottom, caret.top + shown.height()));
             EXPECT_GT(shown.width(), 2 * shown.height()) << "the reading runs along the line";
         }
-        const QImage composing = pane->grab().toImage();
-        // The caret gives way to the reading.
-        EXPECT_GT(Ink(composing, shown), Ink(before, shown) + 50) << "nothing of the reading in the grab";
+        // The caret gives way to the reading (drawn with the pane's next
+        // update, which a slow build may not have reached yet).
+        const QRect caretBar(caret.left - 1, caret.top - 1, caret.Width() + 2, caret.Height() + 2);
+        const int inkBefore = Ink(before, shown, caretBar);
+        int inkComposing = 0;
+        EXPECT_TRUE(WaitFor([&] {
+            inkComposing = Ink(pane->grab().toImage(), shown, caretBar);
+            return inkComposing > inkBefore + 50;
+        })) << "nothing of the reading in the grab: ink " << inkComposing << " against " << inkBefore;
 
         // Where the input method was told the cursor is, in the window's
         // coordinates as Qt hands them on.
