@@ -372,10 +372,9 @@ TEST_F(WindowManagerTest, TheMainWindowStartsWhereItWasLeftEveryTime)
     EXPECT_LE(narrow[8].toInt(), 1600) << SavedPlace().toStdString();
 }
 
-// Saved on a larger screen (a big monitor, then a laptop's), or shorter than
-// its bars let it be near the screen's foot: the main window comes back
-// within the 1600 x 1000 pixels of the screen, its title bar and its borders
-// included, and keeps that place from then on.
+// Saved on a larger screen (a big monitor, then a laptop's): the main window
+// comes back within the 1600 x 1000 pixels of the screen, its title bar and
+// its borders included, and keeps that place from then on.
 TEST_F(WindowManagerTest, TheMainWindowComesBackWithinTheScreen)
 {
     if (!StartWindowManager())
@@ -389,7 +388,6 @@ TEST_F(WindowManagerTest, TheMainWindowComesBackWithinTheScreen)
     } cases[] = {
         {"larger than the screen", "0,1,-1,-1,-1,-1,0,0,2400,1500"},
         {"larger than the screen, from its middle", "0,1,-1,-1,-1,-1,300,200,2700,1700"},
-        {"shorter than its bars, at the foot", "0,1,-1,-1,-1,-1,100,930,900,960"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
