@@ -398,7 +398,7 @@ TEST_F(DesignWindow, TheLabelSwitchDialogOutlivesTheLayoutItShows)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(frame.LabelChangeDlg(), dlg);
     dlg->m_picture->repaint();
-    dlg->OnClickPicture(label3);
+    QTest::mouseClick(dlg->m_picture, Qt::LeftButton, {}, label3);
 }
 
 // Quitting by ファイル → 終了 with the label switch dialog open leaves it to
