@@ -4,6 +4,7 @@
 #include "platform/Dc.h"
 #include "platform/DcRaster.h"
 #include "platform/ui/Dialog.h"
+#include "foundation/widgets/NumberSpinBox.h"
 #include "props_figure/FigurePageTools.h"
 #include "props_image/DibPreview.h"
 #include "props_image/ImageAdjustRules.h"
@@ -102,9 +103,11 @@ CDibBokashi::CDibBokashi(DibSheetData &data, QWidget *parent) : CDibPage(QString
     auto *g = new QGridLayout(amount);
     m_visibleSlider = Slider(amount, 2225, 0, 99, 10, 10);
     m_visible = NumberEdit(amount, 2226, 40);
+    SetNumberHints(m_visible, false);
     QWidget *va = IntegerArrows(amount, 2227, m_visible, 0, 99);
     m_transparentSlider = Slider(amount, 2169, 0, 99, 10, 10);
     m_transparent = NumberEdit(amount, 2231, 40);
+    SetNumberHints(m_transparent, false);
     QWidget *ta = IntegerArrows(amount, 1625, m_transparent, 0, 99);
     QWidget *vl = Label(amount, "開始位置(&S)", 2224, m_visible), *vu = Label(amount, "% (0～99)", 2228);
     QWidget *tl = Label(amount, "透過位置(&T)", 2229, m_transparent), *tu = Label(amount, "% (0～99)", 2233);
@@ -256,11 +259,11 @@ void CDibBokashi::VisibleEdited()
 {
     if (m_pushing || !m_initialised)
         return;
-    const int v = int(ToNumber(m_visible->text()));
-    if (!HasNumber(m_visible->text()) || v < 0 || v > 99)
+    const std::optional<int> v = WholeNumberIn(m_visible->text(), 0, 99);
+    if (!v)
         return;
     FADEMASKPARAM f = Record().FadeMask();
-    f.start = v;
+    f.start = *v;
     KeepFadeSumBelow100(f, true);
     Record().SetFadeMask(f);
     PutParts();
@@ -271,11 +274,11 @@ void CDibBokashi::TransparentEdited()
 {
     if (m_pushing || !m_initialised)
         return;
-    const int v = int(ToNumber(m_transparent->text()));
-    if (!HasNumber(m_transparent->text()) || v < 0 || v > 99)
+    const std::optional<int> v = WholeNumberIn(m_transparent->text(), 0, 99);
+    if (!v)
         return;
     FADEMASKPARAM f = Record().FadeMask();
-    f.transparent = v;
+    f.transparent = *v;
     KeepFadeSumBelow100(f, false);
     Record().SetFadeMask(f);
     PutParts();
@@ -325,13 +328,14 @@ bool CDibBokashi::OnKillActive()
     }
     if (m_nSelected < 0)
         return Refuse(QStringLiteral("ぼかしパターンを指定してください。"), nullptr);
-    const int v = int(ToNumber(m_visible->text())), t = int(ToNumber(m_transparent->text()));
-    if (!HasNumber(m_visible->text()) || v < 0 || v > 99)
+    const std::optional<int> v = WholeNumberIn(m_visible->text(), 0, 99);
+    if (!v)
         return Refuse(QStringLiteral("見える量は 0 ～ 99 の間で指定してください。"), m_visible);
-    if (!HasNumber(m_transparent->text()) || t < 0 || t > 99)
+    const std::optional<int> t = WholeNumberIn(m_transparent->text(), 0, 99);
+    if (!t)
         return Refuse(QStringLiteral("消える量は 0 ～ 99 の間で指定してください。"), m_transparent);
-    f.start = v;
-    f.transparent = t;
+    f.start = *v;
+    f.transparent = *t;
     Record().SetFadeMask(f);
     return true;
 }

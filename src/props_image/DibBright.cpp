@@ -10,7 +10,6 @@
 #include "props_image/ImageAdjustRules.h"
 
 #include <QLabel>
-#include <climits>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -40,7 +39,7 @@ CDibBright::CDibBright(DibSheetData &data, QWidget *parent) : CDibPage(QStringLi
         m_edits[i] = NumberEdit(box, editIds[i], 48);
         QWidget *arrows = Arrows(box, arrowIds[i], [this, i](int s) {
             if (i < 2) {
-                const int v = std::clamp(int(ToNumber(m_edits[i]->text())) + s, -100, 100);
+                const int v = std::clamp(ClampedInteger(m_edits[i]->text(), -100, 100) + s, -100, 100);
                 m_edits[i]->setText(QString::number(v));
             } else {
                 const double g = std::clamp(ToNumber(m_edits[2]->text()) + s / 100.0, 0.01, 5.0);
@@ -185,13 +184,13 @@ void CDibBright::ToneEdited(int which)
 {
     if (m_pushing)
         return;
-    const QString text = m_edits[which]->text();
-    const int v = int(ToNumber(text));
-    if (!HasNumber(text) || v < -100 || v > 100 || v == m_sliders[which]->value() - 100)
+    // Only a whole number in range is previewed: "80.5" is not 80.
+    const std::optional<int> v = WholeNumberIn(m_edits[which]->text(), -100, 100);
+    if (!v || *v == m_sliders[which]->value() - 100)
         return;
-    which == 0 ? Record().SetBrightness(v) : Record().SetContrast(v);
+    which == 0 ? Record().SetBrightness(*v) : Record().SetContrast(*v);
     m_pushing = true;
-    m_sliders[which]->setValue(v + 100);
+    m_sliders[which]->setValue(*v + 100);
     m_pushing = false;
     Stale();
 }
@@ -212,9 +211,10 @@ void CDibBright::GammaEdited()
 {
     if (m_pushing || !Live())
         return;
-    const double v = ToNumber(m_edits[2]->text());
-    if (v < 0.01 || v > 5)
+    const std::optional<double> typed = ReadNumber(m_edits[2]->text());
+    if (!typed || *typed < 0.01 || *typed > 5)
         return;
+    const double v = *typed;
     // Two decimals, as the slider can show.
     const double cut = std::trunc(v * 100 + 1e-9) / 100;
     m_pushing = true;
@@ -274,19 +274,18 @@ bool CDibBright::OnKillActive()
 {
     // Each field read whole: contrast and brightness are whole numbers, so
     // 80.5 is refused rather than taken as 80.
-    const int contrast = ReadInteger(m_edits[1]->text()).value_or(INT_MIN);
-    const int brightness = ReadInteger(m_edits[0]->text()).value_or(INT_MIN);
-    const std::optional<double> typedGamma = ReadNumber(m_edits[2]->text());
-    const double gamma = typedGamma.value_or(0.0);
-    if (contrast < -100 || contrast > 100)
+    const std::optional<int> contrast = WholeNumberIn(m_edits[1]->text(), -100, 100);
+    if (!contrast)
         return Refuse(QStringLiteral("ｺﾝﾄﾗｽﾄは -100 ～ 100 の間で指定してください。"), m_edits[1]);
-    if (brightness < -100 || brightness > 100)
+    const std::optional<int> brightness = WholeNumberIn(m_edits[0]->text(), -100, 100);
+    if (!brightness)
         return Refuse(QStringLiteral("明るさは -100 ～ 100 の間で指定してください。"), m_edits[0]);
-    if (!typedGamma || gamma < 0.01 || gamma > 5)
+    const std::optional<double> gamma = ReadNumber(m_edits[2]->text());
+    if (!gamma || *gamma < 0.01 || *gamma > 5)
         return Refuse(QStringLiteral("ｶﾞﾝﾏ補正値は0.01～5.00の間で指定してください。"), m_edits[2]);
-    Record().SetContrast(contrast);
-    Record().SetBrightness(brightness);
-    Record().SetGamma(gamma);
+    Record().SetContrast(*contrast);
+    Record().SetBrightness(*brightness);
+    Record().SetGamma(*gamma);
     return true;
 }
 

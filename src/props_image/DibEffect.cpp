@@ -2,6 +2,7 @@
 
 #include "foundation/widgets/ColorButton.h"
 #include "platform/ui/Dialog.h"
+#include "foundation/widgets/NumberSpinBox.h"
 #include "props_figure/FigurePageTools.h"
 
 #include <QLabel>
@@ -120,8 +121,12 @@ void CDibEffect::SoftnessMoved(int position)
 
 void CDibEffect::StoreOffsets()
 {
-    m_data.shadow.nOffsetX = ShadowOffset(m_x->text());
-    m_data.shadow.nOffsetY = ShadowOffset(m_y->text());
+    // A field that holds no whole number (a fraction, a number being begun)
+    // keeps the offset it had; leaving the page refuses it.
+    if (ReadInteger(m_x->text()))
+        m_data.shadow.nOffsetX = ShadowOffset(m_x->text());
+    if (ReadInteger(m_y->text()))
+        m_data.shadow.nOffsetY = ShadowOffset(m_y->text());
 }
 
 void CDibEffect::OffsetSliderMoved(bool horizontal, int position)
@@ -143,7 +148,7 @@ void CDibEffect::OffsetSliderMoved(bool horizontal, int position)
 
 void CDibEffect::OffsetEdited(bool horizontal)
 {
-    if (m_pushing || !Live())
+    if (m_pushing || !Live() || !ReadInteger((horizontal ? m_x : m_y)->text()))
         return;
     const int v = TypedShadowOffset(horizontal ? m_x : m_y);
     m_pushing = true;
@@ -166,4 +171,15 @@ void CDibEffect::LinkClicked(bool on)
         StoreOffsets();
     }
     m_data.shadow.nLinked = on ? 1 : 0;
+}
+
+bool CDibEffect::OnKillActive()
+{
+    if (!m_data.shadow.nOn)
+        return true;
+    for (QLineEdit *edit : {m_x, m_y})
+        if (!WholeNumberIn(edit->text(), kMinShadowOffset, kMaxShadowOffset))
+            return Refuse(QStringLiteral("影の位置は -50～50 の間で指定してください。"), edit);
+    StoreOffsets();
+    return true;
 }

@@ -16,6 +16,7 @@ public:
     explicit CDibEffect(DibSheetData &data, QWidget *parent = nullptr);
 
     bool OnInitDialog() override;
+    bool OnKillActive() override;
 
     void ShadowClicked();
     void ColorClicked();

@@ -5,6 +5,7 @@
 #include "platform/DcRaster.h"
 #include "platform/Messages.h"
 #include "platform/ui/Dialog.h"
+#include "foundation/widgets/NumberSpinBox.h"
 #include "props_figure/FigurePageTools.h"
 #include "props_image/DibPreview.h"
 #include "props_image/ImageAdjustRules.h"
@@ -56,11 +57,12 @@ CDibFilter::CDibFilter(DibSheetData &data, QWidget *parent) : CDibPage(QStringLi
     m_sizeLabel = Label(group, "サイズ(&S)", 2165);
     m_sizeSlider = Slider(group, 2097, 1, 10, 1, 1);
     m_size = NumberEdit(group, 2166, 40);
+    SetNumberHints(m_size, false);
     colourLabel->setBuddy(m_color);
     m_sizeLabel->setBuddy(m_size);
     QWidget *sizeArrows = Arrows(group, 1519, [this](int s) {
         const EffectInfo &e = EffectInfoOf(Record().SpecialEffect());
-        m_size->setText(QString::number(std::clamp(int(ToNumber(m_size->text())) + s, e.lo, e.hi)));
+        m_size->setText(QString::number(std::clamp(ClampedInteger(m_size->text(), e.lo, e.hi) + s, e.lo, e.hi)));
     });
     m_sizeRange = Label(group, "", 2167);
     g->addWidget(m_sizeLabel, 1, 0);
@@ -71,6 +73,7 @@ CDibFilter::CDibFilter(DibSheetData &data, QWidget *parent) : CDibPage(QStringLi
     QLabel *percentLabel = Label(group, "透過率(&T)", 2168);
     m_percentSlider = Slider(group, 2169, 0, 100, 10, 10);
     m_percent = NumberEdit(group, 2170, 40);
+    SetNumberHints(m_percent, false);
     QWidget *percentArrows = IntegerArrows(group, 1625, m_percent, 0, 100);
     QLabel *percentRange = Label(group, "(0～100 %)", 2171);
     g->addWidget(percentLabel, 3, 0);
@@ -100,11 +103,11 @@ CDibFilter::CDibFilter(DibSheetData &data, QWidget *parent) : CDibPage(QStringLi
     connect(m_size, &QLineEdit::textChanged, this, [this] { SizeEdited(); });
     connect(m_percent, &QLineEdit::textChanged, this, [this] { PercentEdited(); });
     connect(m_sizeSlider, &QSlider::valueChanged, this, [this](int v) {
-        if (!m_pushing && v != int(ToNumber(m_size->text())))
+        if (!m_pushing && ReadInteger(m_size->text()) != v)
             m_size->setText(QString::number(v));
     });
     connect(m_percentSlider, &QSlider::valueChanged, this, [this](int v) {
-        if (!m_pushing && v != int(ToNumber(m_percent->text())))
+        if (!m_pushing && ReadInteger(m_percent->text()) != v)
             m_percent->setText(QString::number(v));
     });
     connect(m_color, &QPushButton::clicked, this, [this] { ColorClicked(); });
@@ -181,7 +184,7 @@ void CDibFilter::ShowParameters()
     m_pushing = true;
     m_sizeSlider->setRange(e.lo, e.hi);
     m_sizeSlider->setTickInterval(e.hi - e.lo + 1 < 16 ? 1 : 10);
-    m_sizeSlider->setValue(int(ToNumber(m_size->text())));
+    m_sizeSlider->setValue(ReadInteger(m_size->text()).value_or(e.lo));
     m_pushing = false;
     m_sizeLabel->setText(effect == EFFECT_LENS ? QStringLiteral("直径(&D)") : QStringLiteral("サイズ(&S)"));
     m_sizeRange->setText(QStringLiteral("(%1～%2 %3)").arg(e.lo).arg(e.hi).arg(QString::fromUtf8(e.unit)));
@@ -203,15 +206,19 @@ void CDibFilter::SizeEdited()
     if (m_pushing || !Live())
         return;
     const EffectInfo &e = EffectInfoOf(Record().SpecialEffect());
-    const int v = int(ToNumber(m_size->text()));
-    if (!HasNumber(m_size->text()) || v < e.lo || v > e.hi) {
+    // A number being begun (an emptied field, a lone sign) waits for the
+    // rest; anything else that is no whole number in range is told at once.
+    const std::optional<int> v = WholeNumberIn(m_size->text(), e.lo, e.hi);
+    if (!v && StartsNumber(m_size->text()))
+        return;
+    if (!v) {
         messageBox(QStringLiteral("%1～%2 の数字を入力してください。").arg(e.lo).arg(e.hi), MB_OK | MB_ICONEXCLAMATION,
                    this);
         return;
     }
-    SetEffectSizeOf(Record(), v);
+    SetEffectSizeOf(Record(), *v);
     m_pushing = true;
-    m_sizeSlider->setValue(v);
+    m_sizeSlider->setValue(*v);
     m_pushing = false;
     Stale();
 }
@@ -220,14 +227,16 @@ void CDibFilter::PercentEdited()
 {
     if (m_pushing || !Live())
         return;
-    const int v = int(ToNumber(m_percent->text()));
-    if (!HasNumber(m_percent->text()) || v < 0 || v > 100) {
+    const std::optional<int> v = WholeNumberIn(m_percent->text(), 0, 100);
+    if (!v && StartsNumber(m_percent->text()))
+        return;
+    if (!v) {
         messageBox(QStringLiteral("0～100 の数字を入力してください。"), MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
-    Record().SetEffectPercent(v);
+    Record().SetEffectPercent(*v);
     m_pushing = true;
-    m_percentSlider->setValue(v);
+    m_percentSlider->setValue(*v);
     m_pushing = false;
     Stale();
 }
@@ -252,11 +261,9 @@ void CDibFilter::OnReset()
 bool CDibFilter::OnKillActive()
 {
     const EffectInfo &e = EffectInfoOf(Record().SpecialEffect());
-    const int size = int(ToNumber(m_size->text()));
-    if (e.size && (!HasNumber(m_size->text()) || size < e.lo || size > e.hi))
+    if (e.size && !WholeNumberIn(m_size->text(), e.lo, e.hi))
         return Refuse(QStringLiteral("%1～%2 の数字を入力してください。").arg(e.lo).arg(e.hi), m_size);
-    const int percent = int(ToNumber(m_percent->text()));
-    if (e.percent && (!HasNumber(m_percent->text()) || percent < 0 || percent > 100))
+    if (e.percent && !WholeNumberIn(m_percent->text(), 0, 100))
         return Refuse(QStringLiteral("0～100 の数字を入力してください。"), m_percent);
     return true;
 }

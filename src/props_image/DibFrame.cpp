@@ -4,6 +4,7 @@
 #include "platform/DcRaster.h"
 #include "platform/MulDiv.h"
 #include "platform/ui/Dialog.h"
+#include "foundation/widgets/NumberSpinBox.h"
 #include "props_figure/FigurePageTools.h"
 #include "props_image/CropGeometry.h"
 #include "props_image/DibFrameBezierLine.h"
@@ -367,19 +368,19 @@ void CDibFrame::RightClick()
 
 bool CDibFrame::OnKillActive()
 {
-    using figpage::HasNumber;
-    using figpage::ToNumber;
+    const std::optional<int> w = ReadInteger(m_strWidth), h = ReadInteger(m_strHeight);
+    const std::optional<int> ox = ReadInteger(m_strOffsetX), oy = ReadInteger(m_strOffsetY);
     if (Record().DieCutShape() != 0) {
-        const int w = int(ToNumber(m_strWidth)), h = int(ToNumber(m_strHeight));
-        if (!HasNumber(m_strWidth) || !HasNumber(m_strHeight) || w < 10 || w > 100 || h < 10 || h > 100)
+        if (!WholeNumberIn(m_strWidth, 10, 100) || !WholeNumberIn(m_strHeight, 10, 100))
             return Refuse(QStringLiteral("サイズは10～100の間で指定してください。"), nullptr);
-        const int ox = int(ToNumber(m_strOffsetX)), oy = int(ToNumber(m_strOffsetY));
-        if (!HasNumber(m_strOffsetX) || ox < -50 || ox > 50 || !HasNumber(m_strOffsetY) || oy < -50 || oy > 50)
+        if (!WholeNumberIn(m_strOffsetX, -50, 50) || !WholeNumberIn(m_strOffsetY, -50, 50))
             return Refuse(QStringLiteral("オフセットは -50～50 の間で指定してください。"), nullptr);
     }
-    Record().SetWindowWidth(int(figpage::ToNumber(m_strWidth)));
-    Record().SetWindowHeight(int(figpage::ToNumber(m_strHeight)));
-    Record().SetWindowOffsetX(int(figpage::ToNumber(m_strOffsetX)));
-    Record().SetWindowOffsetY(int(figpage::ToNumber(m_strOffsetY)));
+    // Without a shape the window is not looked at; what is no whole number
+    // leaves the record's value as it was.
+    Record().SetWindowWidth(w.value_or(Record().WindowWidth()));
+    Record().SetWindowHeight(h.value_or(Record().WindowHeight()));
+    Record().SetWindowOffsetX(ox.value_or(Record().WindowOffsetX()));
+    Record().SetWindowOffsetY(oy.value_or(Record().WindowOffsetY()));
     return true;
 }

@@ -4,6 +4,7 @@
 #include "image/DibAdjust.h"
 #include "platform/DcRaster.h"
 #include "platform/ui/Dialog.h"
+#include "foundation/widgets/NumberSpinBox.h"
 #include "props_figure/FigurePageTools.h"
 #include "props_image/BackRotate.h"
 #include "props_image/DibPreview.h"
@@ -173,7 +174,12 @@ void CDibKirinuki::AngleEdited()
 {
     if (m_pushing || !Live())
         return;
-    double v = ToNumber(m_angle->text());
+    // What is not yet a number (an emptied field, a lone sign) or no number
+    // at all leaves the picture as it is; the page refuses it when left.
+    const std::optional<double> typed = ReadNumber(m_angle->text());
+    if (!typed)
+        return;
+    double v = *typed;
     if (v < 0) {
         v = 0;
         PutText(m_angle, QStringLiteral("0.0"));
@@ -336,6 +342,9 @@ void CDibKirinuki::RightClick()
 bool CDibKirinuki::OnKillActive()
 {
     // The window is the die-cut page's too: only choosing a fit mode here
-    // gives it up, never looking at the page.
+    // gives it up, never looking at the page. An angle that is no number
+    // would leave the picture turned by the last one typed without a word.
+    if (m_angle->isEnabled() && !ReadNumber(m_angle->text()))
+        return Refuse(QStringLiteral("回転角度は 0 ～ 359.9 の間で指定してください。"), m_angle);
     return true;
 }

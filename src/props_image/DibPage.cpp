@@ -1,5 +1,6 @@
 #include "props_image/DibPage.h"
 
+#include "foundation/widgets/NumberSpinBox.h"
 #include "image/DIB.h"
 #include "platform/Messages.h"
 #include "props_figure/FigurePageTools.h"
@@ -35,4 +36,12 @@ double CDibPage::PreviewScale(const CDIB &shown) const
     if (!printed || printed->GetWidth() <= 0)
         return 1;
     return double(shown.GetWidth()) / printed->GetWidth();
+}
+
+std::optional<int> WholeNumberIn(const QString &text, int lo, int hi)
+{
+    const std::optional<int> v = ReadInteger(text);
+    if (!v || *v < lo || *v > hi)
+        return std::nullopt;
+    return v;
 }

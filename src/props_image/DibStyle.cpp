@@ -1,6 +1,7 @@
 #include "props_image/DibStyle.h"
 
 #include "foundation/widgets/ColorButton.h"
+#include "foundation/widgets/NumberSpinBox.h"
 #include "platform/DcRaster.h"
 #include "platform/ui/Dialog.h"
 #include "props_figure/FigurePageTools.h"
@@ -26,6 +27,7 @@ CDibStyle::CDibStyle(DibSheetData &data, QWidget *parent) : CDibPage(QStringLite
     m_color = new CColorButton(this);
     ui::SetControlId(m_color, 1341);
     m_width = NumberEdit(this, 1163, 40);
+    SetNumberHints(m_width, false);
     QWidget *arrows = IntegerArrows(this, 1164, m_width, 0, 20);
     QWidget *colourLabel = Label(this, "色(&R)", 1255, m_color);
     QWidget *widthLabel = Label(this, "太さ(&W)", 1169, m_width);
@@ -89,9 +91,14 @@ void CDibStyle::WidthEdited()
 {
     if (!Live())
         return;
-    int v = int(ToNumber(m_width->text()));
-    if (v < 0 || v > 20)
-        v = 0;
+    // A whole number out of range draws no border; a fraction or what is
+    // not yet a whole number draws what it drew, never a cut-off number.
+    const QString text = m_width->text();
+    int v = 0;
+    if (const std::optional<int> typed = WholeNumberIn(text, 0, 20))
+        v = *typed;
+    else if (!ReadInteger(text))
+        return;
     if (v != Record().BorderWidth())
         Record().SetBorderWidth(v);
     Redraw();
@@ -109,8 +116,9 @@ bool CDibStyle::OnKillActive()
 {
     if (!Record().BorderOn())
         return true;
-    const int v = int(ToNumber(m_width->text()));
-    if (!HasNumber(m_width->text()) || v < 0 || v > 20)
+    const std::optional<int> v = WholeNumberIn(m_width->text(), 0, 20);
+    if (!v)
         return Refuse(QStringLiteral("太さは0～20の間で指定してください。"), m_width);
+    Record().SetBorderWidth(*v);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "props_image/DibTrans.h"
 
+#include "foundation/widgets/NumberSpinBox.h"
 #include "platform/DcRaster.h"
 #include "platform/MulDiv.h"
 #include "platform/ui/Dialog.h"
@@ -64,6 +65,7 @@ CDibTrans::CDibTrans(DibSheetData &data, QWidget *parent) : CDibPage(QStringLite
     ui::SetControlId(m_topLeft, 1884);
     controls->addWidget(m_topLeft, 4, 0, 1, 4);
     m_tolerance = NumberEdit(this, 1670, 40);
+    SetNumberHints(m_tolerance, false);
     QWidget *toleranceLabel = Label(this, "許容範囲", 1674, m_tolerance);
     QWidget *arrows = IntegerArrows(this, 1679, m_tolerance, 0, 100);
     controls->addWidget(toleranceLabel, 5, 0);
@@ -178,9 +180,9 @@ bool CDibTrans::OnKillActive()
 {
     if (!Record().TransparencyOn())
         return true;
-    const int v = int(ToNumber(m_tolerance->text()));
-    if (!HasNumber(m_tolerance->text()) || v < 0 || v > 100)
+    const std::optional<int> v = WholeNumberIn(m_tolerance->text(), 0, 100);
+    if (!v)
         return Refuse(QStringLiteral("許容範囲は0～100の間で指定してください。"), m_tolerance);
-    Record().SetTolerance(v);
+    Record().SetTolerance(*v);
     return true;
 }

@@ -73,13 +73,17 @@ bool CHyouInfoPage::OnKillActive()
 {
     const int rows = sheetdlg::fieldInteger(m_editRows->text());
     const int cols = sheetdlg::fieldInteger(m_editCols->text());
-    if (rows < 1 || rows > kMaxRowsCols || cols < 1 || cols > kMaxRowsCols) {
+    const bool rowsRight = rows >= 1 && rows <= kMaxRowsCols;
+    if (!rowsRight || cols < 1 || cols > kMaxRowsCols) {
         messageBox(QString::fromUtf8("行数は%1～%2,列数は%3～%4の範囲で指定して下さい。")
                        .arg(1)
                        .arg(kMaxRowsCols)
                        .arg(1)
                        .arg(kMaxRowsCols),
                    MB_OK, this);
+        QLineEdit *culprit = rowsRight ? m_editCols : m_editRows;
+        culprit->setFocus();
+        culprit->selectAll();
         return false;
     }
     if (!m_groups.CheckAndStore(this))

@@ -208,9 +208,9 @@ bool CFormFind::UpdateData(bool save)
     } ints[3] = {{m_rows, &v.rows}, {m_columns, &v.columns}, {m_total, &v.total}};
     int intValues[3];
     for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        intValues[i] = FoldNumberText(ints[i].edit->text()).trimmed().toInt(&ok);
-        if (!ok || intValues[i] < 1 || intValues[i] > 99) {
+        const std::optional<int> typed = ReadInteger(ints[i].edit->text());
+        intValues[i] = typed.value_or(0);
+        if (!typed || intValues[i] < 1 || intValues[i] > 99) {
             messageBox(QStringLiteral("1 から 99 までの整数を入力してください。"), MB_OK | MB_ICONEXCLAMATION, this);
             ints[i].edit->setFocus();
             return false;
@@ -219,9 +219,9 @@ bool CFormFind::UpdateData(bool save)
     QLineEdit *doubleEdits[2] = {m_height, m_width};
     double doubleValues[2];
     for (int i = 0; i < 2; ++i) {
-        bool ok = false;
-        doubleValues[i] = FoldNumberText(doubleEdits[i]->text()).trimmed().toDouble(&ok);
-        if (!ok || !(doubleValues[i] >= 1 && doubleValues[i] <= 999)) {
+        const std::optional<double> typed = ReadNumber(doubleEdits[i]->text());
+        doubleValues[i] = typed.value_or(0.0);
+        if (!typed || doubleValues[i] < 1 || doubleValues[i] > 999) {
             messageBox(QStringLiteral("1 から 999 までの数値を入力してください。"), MB_OK | MB_ICONEXCLAMATION, this);
             doubleEdits[i]->setFocus();
             return false;

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 using namespace sheetdlg;
@@ -93,18 +92,8 @@ CUserSheetSubline::CUserSheetSubline(QWidget *parent) : SheetDialog(parent)
 
 std::optional<double> CUserSheetSubline::ParseDoubleStrict(const QString &text)
 {
-    std::string s = FoldNumberText(text).toStdString();
-    size_t a = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
-    if (a == std::string::npos)
-        return std::nullopt;
-    std::string_view v(s.data() + a, e - a + 1);
-    if (!v.empty() && v[0] == '+')
-        v.remove_prefix(1);
-    double d = 0;
-    const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
-    if (ec != std::errc() || ptr != v.data() + v.size() || !std::isfinite(d))
-        return std::nullopt;
-    if (d == 0 && s[a] != '0')
+    const std::optional<double> d = ReadNumber(text);
+    if (!d || (*d == 0 && !FoldNumberText(text).trimmed().startsWith(QLatin1Char('0'))))
         return std::nullopt;
     return d;
 }
@@ -115,9 +104,9 @@ bool CUserSheetSubline::UpdateData(bool save)
     if (save) {
         double read[4];
         for (int f = 0; f < 4; ++f) {
-            bool ok = false;
-            read[f] = FoldNumberText(m_edits[f]->text()).trimmed().toDouble(&ok);
-            if (!ok || !std::isfinite(read[f])) {
+            const std::optional<double> typed = ReadNumber(m_edits[f]->text());
+            read[f] = typed.value_or(0.0);
+            if (!typed) {
                 if (m_edits[f]->isEnabled()) {
                     messageBox(QStringLiteral("数値を入力してください。"), MB_OK | MB_ICONEXCLAMATION, this);
                     m_edits[f]->setFocus();
