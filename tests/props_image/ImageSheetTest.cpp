@@ -34,6 +34,7 @@
 #include "view/PartSheetRegistry.h"
 #include "view/PositionPage.h"
 #include "view/ViewServices.h"
+#include "support/InputMethod.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,6 +44,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -97,6 +100,16 @@ template <typename P> P *Page(ui::PropertySheet &sheet)
             return p;
         }
     return nullptr;
+}
+
+// Turns a check box of a page on by a click, unless it is on already.
+void CheckOn(QWidget *page, unsigned id)
+{
+    auto *box = ui::FindControl<QCheckBox>(page, id);
+    ASSERT_NE(box, nullptr);
+    if (!box->isChecked())
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    ASSERT_TRUE(box->isChecked());
 }
 
 struct ImageSheet : ViewFixture {
@@ -263,6 +276,122 @@ TEST_F(ImageSheet, PagesRefuseOutOfRangeValuesWithTheirMessages)
         EXPECT_EQ(messages.shown.back().text, QString::fromUtf8(c.message));
     }
     EXPECT_EQ(view->Host.UndoCount(), 0u);
+}
+
+// Each number field of the pages typed into as the user does: the page's tab
+// clicked, a click into the field, what it holds selected, the keys typed and
+// OK. A whole-number field takes no fraction and nothing but one number;
+// what it refuses comes back with the page's message, the focus in the field
+// and the part unchanged.
+TEST_F(ImageSheet, NumberFieldsTakeTheWholeNumberTypedOrRefuseIt)
+{
+    AddPhoto();
+    using Stored = std::function<double(CLbImageParts &)>;
+    auto effect = [this](std::function<double(const IMAGEEFFECT &)> of) -> Stored {
+        return [this, of](CLbImageParts &p) { return of(EffectOf(&p)); };
+    };
+    const struct {
+        QString tab;
+        unsigned field;
+        std::function<void(QWidget *page)> setUp; // puts the field in use
+        QString message, pastRange;
+        std::vector<std::pair<QString, double>> takes; // the rest is refused
+        Stored stored;
+    } fields[] = {
+        {"枠", 1163, [](QWidget *page) { CheckOn(page, 1161); }, "太さは0～20の間で指定してください。", "２１",
+         {{"１２", 12}}, effect([](const IMAGEEFFECT &e) { return e.BorderWidth(); })},
+        {"透明", 1670, [](QWidget *page) { CheckOn(page, 1599); }, "許容範囲は0～100の間で指定してください。", "１０１",
+         {{"１２", 12}}, effect([](const IMAGEEFFECT &e) { return e.Tolerance(); })},
+        {"画質調整 ", 1524, nullptr, "明るさは -100 ～ 100 の間で指定してください。", "１０１",
+         {{"１２", 12}, {"－５", -5}}, effect([](const IMAGEEFFECT &e) { return e.Brightness(); })},
+        {"画質調整 ", 1110, nullptr, "ｶﾞﾝﾏ補正値は0.01～5.00の間で指定してください。", "５。０１",
+         {{"２。５", 2.5}}, effect([](const IMAGEEFFECT &e) { return e.Gamma(); })},
+        {"特殊効果", 2166,
+         [](QWidget *page) {
+             auto *list = page->findChild<QListWidget *>();
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                               list->visualItemRect(list->item(EFFECT_MOSAIC)).center());
+             ASSERT_EQ(list->currentRow(), EFFECT_MOSAIC);
+         },
+         "2～32 の数字を入力してください。", "３３", {{"１２", 12}},
+         effect([](const IMAGEEFFECT &e) { return e.MosaicEffectBlock(); })},
+        // A shadow offset past an end is put back in the field as that end
+        // at once, where the user sees it.
+        {"影", 1431, [](QWidget *page) { CheckOn(page, 1430); }, "影の位置は -50～50 の間で指定してください。", "５１",
+         {{"１２", 12}, {"－５", -5}, {"５１", 50}}, [](CLbImageParts &p) { return p.GetShadow().nOffsetX; }},
+        {"パターンぼかし", 2226, [](QWidget *page) { CheckOn(page, 2190); },
+         "見える量は 0 ～ 99 の間で指定してください。", "１００", {{"１２", 12}},
+         effect([](const IMAGEEFFECT &e) { return e.FadeMask().start; })},
+    };
+    for (const auto &f : fields) {
+        QStringList inputs = {"８０。５", "５。５", "１２ａ", "２．３．４", "－５", "", f.pastRange};
+        for (const auto &[text, value] : f.takes)
+            if (!inputs.contains(text))
+                inputs << text;
+        for (const QString &input : inputs) {
+            SCOPED_TRACE((f.tab + " " + QString::number(f.field) + " \"" + input + "\"").toStdString());
+            auto *part = static_cast<CLbImageParts *>(view->CurPage->GetParts().front());
+            if (!view->CurPage->IsSelected(part))
+                view->CurPage->Select(part, 1);
+            const IMAGEEFFECT before = EffectOf(part);
+            const IMAGESHADOW shadowBefore = part->GetShadow();
+            const size_t undo = view->Host.UndoCount();
+            const auto taken = std::find_if(f.takes.begin(), f.takes.end(),
+                                            [&](const auto &t) { return t.first == input; });
+            bool refused = false;
+            services.answer = [&](ui::PropertySheet &sheet) {
+                sheet.activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&sheet));
+                QTabBar *bar = sheet.findChild<QTabWidget *>()->tabBar();
+                int tab = 0;
+                while (tab < bar->count() && bar->tabText(tab) != f.tab)
+                    ++tab;
+                EXPECT_LT(tab, bar->count());
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+                ui::PropertyPage *page = sheet.GetActivePage();
+                EXPECT_EQ(page->Caption(), f.tab);
+                if (f.setUp)
+                    f.setUp(page);
+                auto *field = ui::FindControl<QLineEdit>(page, f.field);
+                EXPECT_NE(field, nullptr);
+                if (!field)
+                    return 2;
+                QTest::mouseClick(field, Qt::LeftButton);
+                EXPECT_EQ(QApplication::focusWidget(), field);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                if (input.isEmpty())
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+                else
+                    TypeAsKeys(input);
+                messages.shown.clear();
+                sheet.setResult(0);
+                for (QPushButton *b : sheet.findChildren<QPushButton *>())
+                    if (b->text() == QStringLiteral("OK"))
+                        QTest::mouseClick(b, Qt::LeftButton);
+                if (sheet.result() == 1)
+                    return 1;
+                refused = true;
+                EXPECT_FALSE(messages.shown.empty());
+                if (!messages.shown.empty())
+                    EXPECT_EQ(messages.shown.back().text, f.message);
+                EXPECT_EQ(sheet.GetActivePage(), page);
+                EXPECT_EQ(QApplication::focusWidget(), field);
+                return 2;
+            };
+            Properties();
+            part = static_cast<CLbImageParts *>(view->CurPage->GetParts().front());
+            if (taken != f.takes.end()) {
+                EXPECT_FALSE(refused);
+                EXPECT_EQ(f.stored(*part), taken->second);
+            } else {
+                EXPECT_TRUE(refused);
+                EXPECT_TRUE(EffectOf(part) == before);
+                const IMAGESHADOW shadowAfter = part->GetShadow();
+                EXPECT_EQ(std::memcmp(&shadowBefore, &shadowAfter, sizeof shadowBefore), 0);
+                EXPECT_EQ(view->Host.UndoCount(), undo);
+            }
+        }
+    }
 }
 
 // The previews are built once per change, not at every paint.
