@@ -860,6 +860,18 @@ TEST_F(ImageSheet, CropAngleIsHeldWithinATurnAndALevelledTurnIsKeptAsReturned)
             EXPECT_EQ(crop->m_angle->text(), QString::fromUtf8(c.shown));
             EXPECT_NEAR(crop->Record().CropRotation(), c.rotation, 1e-9);
         }
+        // What is no number, or only its start, leaves the turn as it was
+        // and is refused when the page is left.
+        for (const char *typed : {"１２ａ", "", "－", "２．３．４"}) {
+            SCOPED_TRACE(typed);
+            crop->m_angle->setText(QString::fromUtf8(typed));
+            EXPECT_NEAR(crop->Record().CropRotation(), 12.5, 1e-9);
+            messages.shown.clear();
+            EXPECT_FALSE(crop->OnKillActive());
+            EXPECT_EQ(messages.lastText(), QStringLiteral("回転角度は 0 ～ 359.9 の間で指定してください。"));
+        }
+        crop->m_angle->setText(QStringLiteral("１２。５"));
+        EXPECT_TRUE(crop->OnKillActive());
         // A level correction of about -2.5 degrees: the record keeps it, the
         // controls show 357.5 and the slider stands at 358.
         crop->runLevel = [](CBackRotate &dlg) {

@@ -11,7 +11,9 @@
 #include "foundation/widgets/PaletteDialog.h"
 #include "platform/Messages.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -63,6 +65,24 @@ TEST_F(TableDialogs, PageChecksRowsColumnsAndWidthsBeforeStoring)
             EXPECT_EQ(page.m_record.Rows() * page.m_record.Cols(), page.m_record.Count());
             EXPECT_EQ(page.m_record.OuterPen().nLineType, c.frameKind);
             EXPECT_EQ(page.m_record.OuterPen().dWidth, double(std::atoi(c.frameWidth)));
+        }
+    }
+    // A count is a whole number: the field at fault gets the focus back and
+    // the table keeps its counts.
+    for (const bool rowsWrong : {true, false}) {
+        for (const char *typed : {"８０。５", "２．０", "１２ａ"}) {
+            SCOPED_TRACE(std::string(typed) + (rowsWrong ? " rows" : " columns"));
+            CHyouInfoPage page(palette);
+            page.OnInitDialog();
+            page.show();
+            page.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+            QLineEdit *culprit = rowsWrong ? page.m_editRows : page.m_editCols;
+            culprit->setText(QString::fromUtf8(typed));
+            EXPECT_FALSE(page.OnKillActive());
+            EXPECT_EQ(messages.lastText(), QStringLiteral("行数は1～64,列数は1～64の範囲で指定して下さい。"));
+            EXPECT_EQ(QApplication::focusWidget(), culprit);
+            EXPECT_EQ(page.m_record.Rows() * page.m_record.Cols(), 4);
         }
     }
     CHyouInfoPage page(palette);

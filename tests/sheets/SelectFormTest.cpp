@@ -226,6 +226,34 @@ TEST(SelectForm, SearchTakesTheModelAsTyped)
     EXPECT_EQ(dlg.m_store.results.size(), 9u); // 28171 to 28179
 }
 
+// A label size is the whole number typed: an exponent or an infinity is no
+// size, and the search is not run on it.
+TEST(SelectForm, SearchRefusesASizeThatIsNoPlainNumber)
+{
+    CFormFind find;
+    find.OnInitDialog();
+    auto *height = child<QLineEdit>(find, 1623);
+    auto *rows = child<QLineEdit>(find, 1622);
+    MessageRecorder rec;
+    for (const char *typed : {"1e2", "inf", "nan", "２．３．４"}) {
+        SCOPED_TRACE(typed);
+        height->setText(QString::fromUtf8(typed));
+        EXPECT_FALSE(find.UpdateData(true));
+        EXPECT_EQ(rec.lastText(), QStringLiteral("1 から 999 までの数値を入力してください。"));
+    }
+    height->setText(QStringLiteral("１２０。５"));
+    for (const char *typed : {"1e1", "８。５", "１２ａ"}) {
+        SCOPED_TRACE(typed);
+        rows->setText(QString::fromUtf8(typed));
+        EXPECT_FALSE(find.UpdateData(true));
+        EXPECT_EQ(rec.lastText(), QStringLiteral("1 から 99 までの整数を入力してください。"));
+    }
+    rows->setText(QStringLiteral("１２"));
+    ASSERT_TRUE(find.UpdateData(true));
+    EXPECT_EQ(find.m_values.rows, 12);
+    EXPECT_EQ(find.m_values.labelHeight, 120.5);
+}
+
 TEST(SelectForm, ReturningFromTheUserSheetsEndsTheSearchWithEveryMakerButton)
 {
     QTemporaryDir dir;

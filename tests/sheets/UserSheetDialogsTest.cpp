@@ -473,6 +473,17 @@ TEST(UserSheetSubline, AddingCheckingAndEditingGuides)
     dlg.OnChangeGuideField(CUserSheetSubline::Width);
     EXPECT_EQ(dlg.m_dWidth, 7);
     EXPECT_EQ(dlg.m_guides[0].x2, 7);
+    // The number alone: no exponent, no infinity, one point.
+    for (const char *typed : {"1e1", "inf", "2.3.4"}) {
+        dlg.Edit(CUserSheetSubline::Width)->setText(typed);
+        dlg.OnChangeGuideField(CUserSheetSubline::Width);
+        EXPECT_EQ(dlg.m_dWidth, 7) << typed;
+        MessageRecorder told;
+        dlg.OnOK();
+        EXPECT_EQ(told.lastText(), QStringLiteral("数値を入力してください。")) << typed;
+        EXPECT_TRUE(dlg.isVisible()) << typed;
+    }
+    dlg.Edit(CUserSheetSubline::Width)->setText("7");
     // A spin at the right end stays there.
     type(dlg.Edit(CUserSheetSubline::X), "43");
     dlg.OnSpinGuideField(CUserSheetSubline::X, 1);
