@@ -356,6 +356,8 @@ TEST_F(ImageSheet, NumberFieldsTakeTheWholeNumberTypedOrRefuseIt)
                 EXPECT_NE(field, nullptr);
                 if (!field)
                     return 2;
+                // The input method is told the field takes numbers.
+                EXPECT_TRUE(field->inputMethodHints() & Qt::ImhPreferLatin);
                 QTest::mouseClick(field, Qt::LeftButton);
                 EXPECT_EQ(QApplication::focusWidget(), field);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);

@@ -119,6 +119,9 @@ CFormFind::CFormFind(QWidget *parent) : SheetDialog(parent)
     m_rows = numberEdit(faces, fg, 2, 0, "縦(&V)", 1622, 1624, 1, 99);
     m_columns = numberEdit(faces, fg, 2, 2, "横(&O)", 1194, 1196, 1, 99);
     m_total = numberEdit(faces, fg, 3, 2, "合計(&X)", 1009, 1010, 1, 99);
+    // Counts take digits alone.
+    for (QLineEdit *count : {m_rows, m_columns, m_total})
+        SetNumberHints(count, false);
 
     // Sizes.
     auto *sizes = new QGroupBox(QStringLiteral("ｻｲｽﾞ(&Z)"), this);
