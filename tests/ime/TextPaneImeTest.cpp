@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputMethod>
+#include <QScreen>
 #include <QMimeData>
 #include <QUrl>
 
@@ -124,6 +125,27 @@ TEST_F(TextPaneIme, AReadingIsShownAtTheCaretConvertedAndCommitted)
             inkComposing = Ink(pane->grab().toImage(), shown, caretBar);
             return inkComposing > inkBefore + 50;
         })) << "nothing of the reading in the grab: ink " << inkComposing << " against " << inkBefore;
+        // On the screen itself, where the caret stood beside the reading,
+        // the pane shows what it paints afresh (no bar left over).
+        const QRect around = caretBar.intersected(pane->rect());
+        const QRect aroundOnScreen(pane->mapToGlobal(around.topLeft()), around.size());
+        int stale = 0;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const QImage fresh = pane->grab(around).toImage();
+                const QImage screen = QGuiApplication::primaryScreen()
+                                          ->grabWindow(0, aroundOnScreen.x(), aroundOnScreen.y(),
+                                                       aroundOnScreen.width(), aroundOnScreen.height())
+                                          .toImage();
+                stale = 0;
+                for (int y = 0; y < std::min(fresh.height(), screen.height()); ++y)
+                    for (int x = 0; x < std::min(fresh.width(), screen.width()); ++x)
+                        if (std::abs(qGray(fresh.pixel(x, y)) - qGray(screen.pixel(x, y))) > 60)
+                            ++stale;
+                return stale == 0;
+            },
+            15000))
+            << stale << " pixels of the caret left on the screen beside the reading";
 
         // Where the input method was told the cursor is, in the window's
         // coordinates as Qt hands them on.
