@@ -437,7 +437,10 @@ void CTextEditPane::inputMethodEvent(QInputMethodEvent *event)
                 m_lastResult = r;
         }
     }
-    update(before.united(PreeditRect()).adjusted(-2, -2, 2, 2));
+    // The caret is drawn only while nothing is composed: where it stood
+    // goes when a reading starts and comes back when it ends.
+    const QRect caret(m_caret.left, m_caret.top, m_caret.Width(), m_caret.Height());
+    update(before.united(PreeditRect()).united(caret).adjusted(-2, -2, 2, 2));
     TellInputMethod(Qt::ImCursorRectangle | Qt::ImSurroundingText | Qt::ImCursorPosition | Qt::ImAnchorPosition);
     event->accept();
 }

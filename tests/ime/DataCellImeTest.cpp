@@ -3,9 +3,7 @@
 // method (IBus with Anthy). A reading begun on the grid itself keeps every
 // letter, and a reading still being composed when the layout is saved or
 // its window closed is stored in its cell (the saved file read back).
-#include "../app/TestApp.h"
-#include "ImeTyping.h"
-#include "support/ImeDesktop.h"
+#include "ImeFixture.h"
 
 #include "data/DataView.h"
 #include "platform/Codepage.h"
@@ -19,18 +17,15 @@ namespace {
 
 using imetyping::Cp932;
 using imetyping::EnsureHiragana;
-using imetyping::kOpenDataWindow;
 
-struct DataCellIme : DesignWindowFixture {
+struct DataCellIme : ImeFixture {
     CDataView *data = nullptr;
     QString file;
 
     void SetUp() override
     {
-        if (!ImeDesktop::Ready())
-            GTEST_SKIP() << ImeDesktop::Why().toStdString();
-        DesignWindowFixture::SetUp();
-        if (HasFatalFailure())
+        ImeFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
         QDir().mkpath(tmp.filePath("docs"));
         file = tmp.filePath("docs/cells.VPF");
@@ -38,24 +33,17 @@ struct DataCellIme : DesignWindowFixture {
             name = file;
             return true;
         };
-        ASSERT_TRUE(ShowLayout());
-        Menu(kOpenDataWindow);
-        for (ui::View *v : Doc()->GetViews())
-            if (auto *d = dynamic_cast<CDataView *>(v))
-                data = d;
+        data = DataWindow();
         ASSERT_NE(data, nullptr);
         ASSERT_TRUE(WaitFor([this] { return Frame().isActiveWindow() && data->isVisible(); }));
     }
-    static const QProcessEnvironment &Env() { return ImeDesktop::Environment(); }
 
     // The real mouse clicked on the middle of a cell; the grid then has
     // the keys.
     void ClickCell(int row, int column)
     {
         const IntRect r = data->GetCellRect(row, column);
-        const QPoint at = data->mapToGlobal(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        ASSERT_TRUE(
-            RunXDoTool(Env(), {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
+        ASSERT_TRUE(ClickAt(data, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
         ASSERT_TRUE(WaitFor([&] {
             return QApplication::focusWidget() == data && data->CurrentRow() == row && data->CurrentColumn() == column;
         })) << "the click did not reach the cell";

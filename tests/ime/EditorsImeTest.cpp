@@ -3,124 +3,165 @@
 // the real input method (IBus with Anthy). The field shows the reading as it
 // is composed, and the dialog's OK, clicked with the reading still being
 // composed, puts the whole reading where the dialog stores its text.
-#include "../app/TestApp.h"
-#include "ImeTyping.h"
-#include "support/ImeDesktop.h"
+#include "ImeFixture.h"
 
 #include "data/AtenaInputDlg.h"
+#include "data/DataReplaceDlg.h"
 #include "data/DataView.h"
 #include "data/RowColumnDialogs.h"
+#include "data/TextFind.h"
 #include "parts/LbStampParts.h"
 #include "platform/Codepage.h"
 #include "props_text/ArtTextSheet.h"
+#include "sheets/SheetList.h"
+#include "sheets/UserSheetFile.h"
+#include "sheets/dialogs/UserSheet.h"
+#include "sheets/dialogs/UserSheetEdit.h"
 #include "textparts/LbArtTextParts.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
-#include <QInputMethodEvent>
-#include <QPointer>
+#include <QElapsedTimer>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
 using imetyping::Cp932;
 using imetyping::EnsureHiragana;
-using imetyping::kOpenDataWindow;
 
-constexpr unsigned kColumnTitle = 32773, kCardInput = 32974;
+constexpr unsigned kColumnTitle = 32773, kCardInput = 32974, kFind = 57636, kReplace = 32958, kUserSheets = 32864;
 
-// Every reading the input method showed in a widget, as Qt delivers it.
-struct ReadingsSeen : QObject {
-    QPointer<QObject> field;
-    QStringList readings;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::InputMethod && watched == field) {
-            const QString reading = static_cast<QInputMethodEvent *>(event)->preeditString();
-            if (!reading.isEmpty())
-                readings << reading;
-        }
-        return false;
-    }
-};
-
-struct EditorsIme : DesignWindowFixture {
+struct EditorsIme : ImeFixture {
     ReadingsSeen seen;
 
     void SetUp() override
     {
-        if (!ImeDesktop::Ready())
-            GTEST_SKIP() << ImeDesktop::Why().toStdString();
-        DesignWindowFixture::SetUp();
-        if (HasFatalFailure())
+        ImeFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(ShowLayout());
-        ASSERT_TRUE(WaitFor([this] { return Frame().isActiveWindow(); }));
         qApp->installEventFilter(&seen);
     }
     void TearDown() override
     {
         qApp->removeEventFilter(&seen);
-        DesignWindowFixture::TearDown();
-    }
-    static const QProcessEnvironment &Env() { return ImeDesktop::Environment(); }
-    // The real mouse clicked on a point of a widget.
-    static bool ClickAt(QWidget *w, QPoint at)
-    {
-        const QPoint g = w->mapToGlobal(at);
-        return RunXDoTool(Env(), {"mousemove", "--sync", QString::number(g.x()), QString::number(g.y()), "click", "1"});
+        ImeFixture::TearDown();
     }
     static QAbstractButton *OkOf(QWidget *dialog)
     {
         if (auto *box = dialog->findChild<QDialogButtonBox *>())
             if (QPushButton *ok = box->button(QDialogButtonBox::Ok))
                 return ok;
-        return dialog->findChild<QAbstractButton *>(QStringLiteral("id1"));
+        return Button(dialog, 1);
     }
-    // Once the modal dialog of the kind shows (the menu item given after
-    // this call opens it): its field is clicked, the romaji typed in
-    // hiragana, and, with the reading still composed, its OK clicked.
-    // shown tells whether the dialog came and the field showed the reading.
+    static QAbstractButton *Button(QWidget *dialog, int id)
+    {
+        return dialog->findChild<QAbstractButton *>(QStringLiteral("id%1").arg(id));
+    }
+    // Runs act on the modal dialog of the kind once it shows and has the
+    // keys; the call that opens it comes after this one.
+    // Runs act on the modal dialog of the kind once it shows and has the
+    // keys; the call that opens it comes after this one. The dialog is
+    // looked for by a timer, not a loop, so that a dialog it opens in turn
+    // runs its own loop on top of nothing of this one.
+    template <class Dialog> void WhenShown(std::function<void(Dialog &)> act)
+    {
+        auto *poll = new QTimer(qApp);
+        auto waited = std::make_shared<QElapsedTimer>();
+        waited->start();
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, waited, act] {
+            auto *dialog = dynamic_cast<Dialog *>(QApplication::activeModalWidget());
+            const bool shown = dialog && dialog->isActiveWindow();
+            if (!shown && waited->elapsed() < 60000)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            if (shown)
+                act(*dialog);
+            else
+                ADD_FAILURE() << "the dialog did not come";
+        });
+        poll->start(20);
+    }
+    // The field of the dialog clicked with the real mouse and the romaji
+    // typed in hiragana; true when the field (or the line edit of its
+    // combo box) showed the reading.
+    bool TypeReading(QWidget &dialog, const char *fieldName, const char *romaji, const QString &reading)
+    {
+        QWidget *field = dialog.findChild<QWidget *>(QString::fromLatin1(fieldName));
+        if (!field) {
+            ADD_FAILURE() << "no field " << fieldName;
+            return false;
+        }
+        EXPECT_TRUE(ClickAt(field));
+        if (!WaitFor([&] { return QApplication::focusWidget() == field || field->isAncestorOf(QApplication::focusWidget()); })) {
+            ADD_FAILURE() << "the click gave " << fieldName << " no keys";
+            return false;
+        }
+        seen.field = QApplication::focusWidget();
+        seen.readings.clear();
+        EXPECT_TRUE(EnsureHiragana());
+        EXPECT_TRUE(TypeRomaji(Env(), QString::fromLatin1(romaji)));
+        const bool shown = WaitFor([&] { return !seen.readings.isEmpty() && seen.readings.last() == reading; });
+        EXPECT_TRUE(shown) << fieldName << " showed: " << seen.readings.join(',').toStdString();
+        return shown;
+    }
+    // Space pressed on a reading: the conversion Anthy shows in its place,
+    // still being composed (empty when none came).
+    QString Convert()
+    {
+        const QString reading = seen.readings.isEmpty() ? QString() : seen.readings.last();
+        EXPECT_TRUE(PressKeys(Env(), {"space"}));
+        if (!WaitFor([&] { return !seen.readings.isEmpty() && seen.readings.last() != reading; })) {
+            ADD_FAILURE() << "no conversion of " << reading.toStdString();
+            return {};
+        }
+        return seen.readings.last();
+    }
+    // The button clicked with the real mouse; with closes, true once the
+    // dialog went.
+    static bool Press(QWidget &dialog, QAbstractButton *button, bool closes)
+    {
+        if (!button) {
+            ADD_FAILURE() << "no such button";
+            return false;
+        }
+        QPointer<QWidget> alive(&dialog);
+        EXPECT_TRUE(ClickAt(button));
+        if (!closes)
+            return true;
+        const bool gone = WaitFor([&] { return !alive || !alive->isVisible(); });
+        EXPECT_TRUE(gone) << button->text().toStdString() << " left the dialog up";
+        return gone;
+    }
+    // Once the modal dialog of the kind shows: its field is clicked, the
+    // romaji typed in hiragana, and, with the reading still composed, its
+    // OK clicked. shown tells whether the field showed the reading.
     template <class Dialog>
     void TypeWhenShown(const char *fieldName, const char *romaji, QString expected, bool &shown)
     {
-        QTimer::singleShot(0, [=, this, &shown] {
-            Dialog *dialog = nullptr;
-            if (!WaitFor([&] {
-                    dialog = dynamic_cast<Dialog *>(QApplication::activeModalWidget());
-                    return dialog && dialog->isActiveWindow();
-                })) {
-                ADD_FAILURE() << "the dialog did not come";
-                return;
-            }
-            QWidget *field = dialog->template findChild<QWidget *>(QString::fromLatin1(fieldName));
-            QAbstractButton *ok = OkOf(dialog);
-            if (!field || !ok) {
-                ADD_FAILURE() << "no field " << fieldName << " or no OK";
-                dialog->reject();
-                return;
-            }
-            seen.field = field;
-            seen.readings.clear();
-            EXPECT_TRUE(ClickAt(field, QPoint(field->width() / 2, field->height() / 2)));
-            EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == field; }));
-            EXPECT_TRUE(EnsureHiragana());
-            EXPECT_TRUE(TypeRomaji(Env(), QString::fromLatin1(romaji)));
-            shown = WaitFor([&] { return !seen.readings.isEmpty() && seen.readings.last() == expected; });
-            EXPECT_TRUE(shown) << seen.readings.join(',').toStdString();
-            QPointer<QWidget> alive(dialog);
-            EXPECT_TRUE(ClickAt(ok, QPoint(ok->width() / 2, ok->height() / 2)));
-            EXPECT_TRUE(WaitFor([&] { return !alive || !alive->isVisible(); })) << "OK left the dialog up";
+        WhenShown<Dialog>([=, this, &shown](Dialog &dialog) {
+            shown = TypeReading(dialog, fieldName, romaji, expected);
+            Press(dialog, OkOf(&dialog), true);
         });
     }
-    CDataView *DataWindow()
+    // The data window with one record for each text, in column A.
+    CDataView *DataWindowWith(std::initializer_list<const char *> cells)
     {
-        Menu(kOpenDataWindow);
-        for (ui::View *v : Doc()->GetViews())
-            if (auto *d = dynamic_cast<CDataView *>(v))
-                return d;
-        return nullptr;
+        CDataView *data = DataWindow();
+        if (!data)
+            return nullptr;
+        for (const char *text : cells) {
+            auto record = Doc()->NewDataRecord(true);
+            record->SetCell(0, Cp932(text));
+            Doc()->Records.push_back(record);
+        }
+        Doc()->UpdateAllViews(nullptr);
+        Idle();
+        return data;
     }
     // A click of the real mouse on the middle of the label, where a new
     // part that follows the mouse is put down.
@@ -186,6 +227,22 @@ TEST_F(EditorsIme, EachEditorShowsTheReadingAndItsOkKeepsIt)
              Menu(kColumnTitle);
          },
          [&] { return Doc()->ColumnTitles[0]; }},
+        {"the user sheet editor's name, in the list the manager saves",
+         [&](bool &shown) {
+             WhenShown<CUserSheet>([&](CUserSheet &manager) {
+                 TypeWhenShown<CUserSheetEdit>("id1477", "kawa", reading, shown);
+                 Press(manager, Button(&manager, 1290), false); // 新規作成
+                 EXPECT_TRUE(WaitFor([&] { return manager.m_list->count() == 1 && manager.isActiveWindow(); }))
+                     << "the editor left no sheet";
+                 Press(manager, Button(&manager, 1), true); // 保存して終了
+             });
+             Menu(kUserSheets);
+         },
+         [&] {
+             SheetPtrList back;
+             ReadUserSheetFile(SheetListPath(app->m_folders.appData.toStdString(), sheetlists::kUserList), back);
+             return back.empty() ? std::string("(no sheet)") : back.back()->productName;
+         }},
         {"the address card's name",
          [&](bool &shown) {
              CDataView *data = DataWindow();
@@ -208,4 +265,47 @@ TEST_F(EditorsIme, EachEditorShowsTheReadingAndItsOkKeepsIt)
         EXPECT_TRUE(shown) << "the field showed no reading";
         EXPECT_EQ(row.stored(), Cp932(row.expected));
     }
+}
+
+// The find and replace dialogs of the data window run with what is still
+// being composed in their fields: a conversion not yet committed when their
+// buttons are clicked is what they search for, and a reading left in the
+// replacement field when the search field is clicked is what they put in.
+TEST_F(EditorsIme, FindAndReplaceRunWithAConversionStillComposed)
+{
+    CDataView *data = DataWindowWith({"海", "山", "日本語の本"});
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return data->isVisible() && data->CurrentRow() == 0; }));
+    const QString japanese = QStringLiteral("日本語");
+
+    QString converted;
+    bool found = false;
+    WhenShown<CTextFind>([&](CTextFind &find) {
+        if (TypeReading(find, "id1799", "nihongo", QStringLiteral("にほんご"))) {
+            converted = Convert();
+            Press(find, Button(&find, 1820), false); // 検索↓
+            found = WaitFor([&] { return data->CurrentRow() == 2; });
+        }
+        Press(find, Button(&find, 2), true);
+    });
+    Menu(kFind);
+    EXPECT_EQ(converted, japanese);
+    EXPECT_TRUE(found) << "found row " << data->CurrentRow() << ", said: " << messages.lastText().toStdString();
+
+    const size_t said = messages.shown.size();
+    WhenShown<CDataReplaceDlg>([&](CDataReplaceDlg &replace) {
+        if (TypeReading(replace, "id1768", "kawa", QStringLiteral("かわ")) &&
+            TypeReading(replace, "id1765", "nihongo", QStringLiteral("にほんご"))) {
+            converted = Convert();
+            Press(replace, Button(&replace, 1747), false); // 全置換
+            EXPECT_TRUE(WaitFor([&] { return messages.shown.size() > said; })) << "全置換 said nothing";
+        }
+        Press(replace, Button(&replace, 2), true);
+    });
+    Menu(kReplace);
+    EXPECT_EQ(converted, japanese);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("1個所 置換えました。"));
+    ASSERT_EQ(Doc()->Records.size(), 3u);
+    EXPECT_EQ(Doc()->Records[2]->Cell(0), Cp932("かわ"));
+    EXPECT_EQ(Doc()->Records[0]->Cell(0), Cp932("海"));
 }

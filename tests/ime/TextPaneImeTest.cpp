@@ -12,10 +12,14 @@
 #include "view/VeskTextView.h"
 #include "view/VeskView.h"
 
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputMethod>
+#include <QScreen>
+#include <QMimeData>
+#include <QUrl>
 
 #include <csignal>
 #include <functional>
@@ -121,6 +125,27 @@ TEST_F(TextPaneIme, AReadingIsShownAtTheCaretConvertedAndCommitted)
             inkComposing = Ink(pane->grab().toImage(), shown, caretBar);
             return inkComposing > inkBefore + 50;
         })) << "nothing of the reading in the grab: ink " << inkComposing << " against " << inkBefore;
+        // On the screen itself, where the caret stood beside the reading,
+        // the pane shows what it paints afresh (no bar left over).
+        const QRect around = caretBar.intersected(pane->rect());
+        const QRect aroundOnScreen(pane->mapToGlobal(around.topLeft()), around.size());
+        int stale = 0;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const QImage fresh = pane->grab(around).toImage();
+                const QImage screen = QGuiApplication::primaryScreen()
+                                          ->grabWindow(0, aroundOnScreen.x(), aroundOnScreen.y(),
+                                                       aroundOnScreen.width(), aroundOnScreen.height())
+                                          .toImage();
+                stale = 0;
+                for (int y = 0; y < std::min(fresh.height(), screen.height()); ++y)
+                    for (int x = 0; x < std::min(fresh.width(), screen.width()); ++x)
+                        if (std::abs(qGray(fresh.pixel(x, y)) - qGray(screen.pixel(x, y))) > 60)
+                            ++stale;
+                return stale == 0;
+            },
+            15000))
+            << stale << " pixels of the caret left on the screen beside the reading";
 
         // Where the input method was told the cursor is, in the window's
         // coordinates as Qt hands them on.
@@ -227,3 +252,75 @@ TEST_P(WayOut, KeepsAReadingBeingComposed)
 
 INSTANTIATE_TEST_SUITE_P(TextPaneIme, WayOut, ::testing::ValuesIn(kExits),
                          [](const ::testing::TestParamInfo<Exit> &info) { return std::string(info.param.name); });
+
+namespace {
+
+// A file dropped on the middle of the layout window, as a file manager's
+// drag ends there (an X drag and drop cannot be pressed reliably through
+// XTest): the drag enters the main window and the file is dropped.
+void DropOnTheLayout(CMainFrame &main, QWidget &view, const QString &path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = view.mapTo(&main, view.rect().center());
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&main, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&main, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&main, &drop);
+}
+
+} // namespace
+
+// A file dropped while a reading is being composed in a text part: the
+// reading goes into the part before the drop is handled. A picture is put
+// on the label beside the text, and the layout counts as changed; a layout
+// file is opened after the question about the changed layout, and はい
+// saves the reading with it.
+struct DropOverAReading : TextPaneIme {
+    QString saved, other, picture;
+
+    void SetUp() override
+    {
+        TextPaneIme::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        saved = tmp.filePath("docs/typed.VPF");
+        other = tmp.filePath("docs/other.VPF");
+        picture = tmp.filePath("docs/dropped.png");
+        QImage pixels(64, 48, QImage::Format_RGB32);
+        pixels.fill(Qt::darkGreen);
+        ASSERT_TRUE(pixels.save(picture));
+        ASSERT_TRUE(Doc()->DoSave(other));
+        ASSERT_TRUE(Doc()->DoSave(saved));
+        messages.responder = [](const MessageBoxRequest &) { return IDYES; };
+        DrawFrame(kHorizontalText);
+        Compose("nihongo", QStringLiteral("にほんご"));
+    }
+};
+
+TEST_F(DropOverAReading, APictureGoesBesideTheTypedText)
+{
+    CVeskDoc *doc = Doc();
+    DropOnTheLayout(Frame(), *View(), picture);
+    EXPECT_TRUE(WaitFor([&] { return Parts().size() == 2; })) << "the picture was not put on the label";
+    std::string typed = "(no text part)";
+    for (CLbParts *p : Parts())
+        if (auto *t = dynamic_cast<CLbTextParts *>(p))
+            typed = codepage::toUtf8(t->GetText());
+    EXPECT_EQ(typed, "にほんご");
+    EXPECT_EQ(Pane(), nullptr) << "the text is still edited";
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+}
+
+TEST_F(DropOverAReading, ALayoutOpensAfterTheTypedTextIsSaved)
+{
+    DropOnTheLayout(Frame(), *View(), other);
+    ASSERT_TRUE(WaitFor([&] { return Doc() && Doc()->GetPathName() == other; }, 30000))
+        << "the dropped layout did not open; last asked: " << messages.lastText().toStdString();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("変更を保存しますか"))) << messages.lastText().toStdString();
+    EXPECT_EQ(SavedText(saved), "にほんご");
+}
