@@ -142,6 +142,7 @@ CPrint::CPrint(CPrinterState &printer, TilePrintSettings &tiles, QWidget *parent
     m_copies->m_dMax = 999;
     m_copies->m_dStep = 1;
     m_copies->CreateSpin();
+    m_copies->setText(QString::number(m_nCopies));
     m_copies->setMaximumWidth(72);
     // The label's access key moves to the edit (and hides the "&").
     copiesLabel->setBuddy(m_copies);

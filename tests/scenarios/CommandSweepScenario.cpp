@@ -1084,6 +1084,25 @@ struct NumberFieldSweep : CommandSweep {
         return static_cast<QLineEdit *>(field)->text();
     }
     static bool Usable(QWidget *field) { return field->isVisible() && field->isEnabled(); }
+    // What a dialog refuses to go without is filled in first, as the user
+    // fills it before trying the numbers: a new barcode needs its code.
+    static void FillRequired(QWidget *dialog)
+    {
+        static const struct {
+            const char *dialog, *field, *text;
+        } required[] = {{"ﾊﾞｰｺｰﾄﾞ", "id1107", "490123456789"}};
+        for (const auto &r : required) {
+            auto *edit = dialog->findChild<QLineEdit *>(QLatin1String(r.field));
+            if (dialog->windowTitle() != QString::fromUtf8(r.dialog) || !edit || !edit->text().isEmpty())
+                continue;
+            ShowTab(dialog, TabOf(dialog, edit));
+            if (!Usable(edit))
+                continue;
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(6, edit->height() / 2));
+            QApplication::processEvents();
+            TypeAsKeys(QString::fromLatin1(r.text));
+        }
+    }
     static QAbstractButton *OkOf(QWidget *dialog)
     {
         if (auto *buttons = dialog->findChild<QDialogButtonBox *>(); buttons && buttons->button(QDialogButtonBox::Ok))
@@ -1150,13 +1169,7 @@ struct NumberFieldSweep : CommandSweep {
     }
 };
 
-// Disabled while the faults it lists are open: a field of the table sheet's
-// first page takes 20 and keeps the old value, the numbering page's 増分 is
-// stored empty when emptied, the barcode
-// insert dialog refuses for its empty code with the focus there, and
-// 印刷's 部数 is not kept to be read back.
-// Run it with --gtest_also_run_disabled_tests.
-TEST_F(NumberFieldSweep, DISABLED_EveryNumberFieldReadsTheNumberTypedOrRefusesIt)
+TEST_F(NumberFieldSweep, EveryNumberFieldReadsTheNumberTypedOrRefusesIt)
 {
     ASSERT_NE(kit, nullptr);
     const std::vector<State> states = SelectionStates();
@@ -1205,6 +1218,7 @@ TEST_F(NumberFieldSweep, DISABLED_EveryNumberFieldReadsTheNumberTypedOrRefusesIt
             QString typed, before;
             bool refused = false, told = false, focused = false, reached = false;
             WithDialog(states[f.state], f.command, [&](QWidget *dialog) {
+                FillRequired(dialog);
                 ShowTab(dialog, f.tab);
                 const QList<QWidget *> found = NumberFields(dialog);
                 if (f.index >= found.size() || !Usable(found[f.index])) {
