@@ -33,13 +33,16 @@
 #include "data/ImportItemDlg.h"
 #include "data/RowColumnDialogs.h"
 #include "foundation/widgets/NumberSpinBox.h"
+#include "image/ImageEffect.h"
 #include "parts/LbGroupParts.h"
+#include "parts/LbImageParts.h"
 #include "parts/LbStampParts.h"
 #include "platform/Codepage.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/CommandIds.h"
 #include "textengine/ArtTextParam.h"
 #include "platform/ui/Dialog.h"
+#include "props_image/ImageAdjustRules.h"
 #include "props_text/ArtTextSheet.h"
 #include "textparts/LbArtTextParts.h"
 #include "textparts/LbTextParts.h"
@@ -1120,6 +1123,37 @@ struct NumberFieldSweep : CommandSweep {
                                         return st.name != "nothing selected" && st.name.rfind("one ", 0) != 0;
                                     }),
                      states.end());
+        // The picture's pages show or enable most of their numbers only
+        // with their setting on (border, key colours, an effect with a size
+        // and a transparency, drop shadow, fade), as the user turns it on
+        // before typing them: the picture again, with all of them on.
+        for (size_t i = 0; i < kit->GetParts().size(); ++i) {
+            if (!dynamic_cast<CLbImageParts *>(*std::next(kit->GetParts().begin(), long(i))))
+                continue;
+            states.push_back({"one picture with its adjustments on", [this, i] {
+                                  auto *picture = dynamic_cast<CLbImageParts *>(
+                                      *std::next(view->CurPage->GetParts().begin(), long(i)));
+                                  if (!picture)
+                                      return false;
+                                  IMAGEEFFECT effect;
+                                  IMAGESHADOW shadow;
+                                  picture->GetProperty(kPropImageEffect, &effect, nullptr);
+                                  picture->GetProperty(kPropImageShadow, &shadow, nullptr);
+                                  effect.SetBorderOn(1);
+                                  effect.SetTransparencyOn(1);
+                                  imageadjust::ChooseEffect(effect, EFFECT_LENS);
+                                  FADEMASKPARAM fade = effect.FadeMask();
+                                  imageadjust::ApplyFadePreset(fade, 0);
+                                  effect.SetFadeMask(fade);
+                                  shadow.nOn = 1;
+                                  picture->SetProperty(kPropImageEffect, &effect, nullptr);
+                                  picture->SetProperty(kPropImageShadow, &shadow, nullptr);
+                                  view->CurPage->Select(picture, 0);
+                                  doc->UpdateAllViews(nullptr, 3, nullptr);
+                                  return true;
+                              },
+                              {}});
+        }
         return states;
     }
 
