@@ -244,6 +244,12 @@ bool CPrint::ReadControls()
         return false;
     }
     m_nCopies = *copies;
+    ReadChoices();
+    return true;
+}
+
+void CPrint::ReadChoices()
+{
     m_nFrameKind = -1;
     for (int i = 0; i < 4; ++i)
         if (m_frame[i]->isChecked())
@@ -256,7 +262,6 @@ bool CPrint::ReadControls()
     m_bBleed = m_bleedCheck->isChecked();
     m_bPrintCutLine = m_cutLine->isChecked();
     m_bNoBackground = m_noBackground->isChecked();
-    return true;
 }
 
 void CPrint::WriteControls()
@@ -414,7 +419,7 @@ void CPrint::OnPrintOptions()
 
 void CPrint::OnSingleSide()
 {
-    ReadControls();
+    ReadChoices();
     if (m_bDuplexSwitched && m_nSides != 2) {
         if (m_printer.savedDuplex != -1)
             m_printer.SetDuplex(m_printer.savedDuplex);
@@ -425,7 +430,7 @@ void CPrint::OnSingleSide()
 void CPrint::OnBothSides()
 {
     const int before = m_nSides;
-    ReadControls();
+    ReadChoices();
     if (before != 2 && m_nSides == 2 && m_bDuplexForced)
         messageBox(kNoDuplexPrinter, MB_OK, this);
 }

@@ -83,6 +83,10 @@ public:
     void WriteControls();
 
 private:
+    // The frame, sides and check boxes to members; the side buttons read
+    // them alone, so that a copies text still being typed is not refused
+    // at every click.
+    void ReadChoices();
     void SwitchDuplexOn();
     bool BlockEffectsAgreed();
     bool PaperMatches();

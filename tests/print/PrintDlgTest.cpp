@@ -329,7 +329,11 @@ TEST_F(PrintDlgTest, CopiesAreReadWholeOrRefused)
             TypeAsKeys(QString::fromUtf8(c.typed));
         else
             QTest::keyClick(field, Qt::Key_Delete);
+        // A side chosen while the copies are being typed says nothing of
+        // them; OK does.
         const qsizetype before = messages.shown.size();
+        static_cast<QAbstractButton *>(ui::FindControl(dlg.get(), 2081))->click();
+        EXPECT_EQ(messages.shown.size(), before);
         ui::FindControl<QAbstractButton>(dlg.get(), 1)->click();
         if (c.copies) {
             EXPECT_EQ(dlg->m_nCopies, c.copies);
