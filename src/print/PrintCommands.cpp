@@ -167,6 +167,7 @@ bool CPrintCommands::PrintView(CVeskView &view)
     if (!dlg.LoadPrinterInfo())
         return false;
     dlg.m_bPaperCheck = m_app.GetProfileInt("Config", "PrintCheck", 1);
+    dlg.m_nCopies = view.PrintCopies;
     dlg.m_nFrameKind = view.PrintFrame;
     dlg.m_bPrintGuides = view.PrintDeco;
     dlg.m_bBleed = view.PrintOverlap;
@@ -184,6 +185,7 @@ bool CPrintCommands::PrintView(CVeskView &view)
     const int result = runPrintDialog ? runPrintDialog(dlg) : dlg.DoModal();
     if (result != IDOK)
         return false;
+    view.PrintCopies = dlg.m_nCopies;
     view.PrintFrame = dlg.m_nFrameKind;
     view.PrintDeco = dlg.m_bPrintGuides;
     view.PrintOverlap = dlg.m_bBleed;

@@ -1,6 +1,7 @@
 #include "print/PrintDlg.h"
 
 #include "foundation/widgets/NumberSpinBox.h"
+#include "foundation/widgets/SpinEdit.h"
 #include "document/SheetDraw.h"
 #include "document/VeskDoc.h"
 #include "parts/LbPage.h"
@@ -27,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 #include <cstdlib>
 
 using sheetdlg::named;
@@ -131,10 +133,19 @@ CPrint::CPrint(CPrinterState &printer, TilePrintSettings &tiles, QWidget *parent
     auto *copiesRow = new QHBoxLayout;
     auto *copiesLabel = new QLabel(QStringLiteral("部数(&C):"), this);
     copiesRow->addWidget(copiesLabel);
-    m_copies = named(new NumberSpinBox(this), 1121);
-    // The label's access key moves to the spin box (and hides the "&").
+    // An edit with arrows rather than a spin box: a spin box drops what it
+    // cannot take as it is typed ("８０。５" became 805), where the edit
+    // keeps the text and OK refuses it.
+    m_copies = named(new CSpinEdit(this), 1121);
+    SetNumberHints(m_copies, false);
+    m_copies->m_dMin = 1;
+    m_copies->m_dMax = 999;
+    m_copies->m_dStep = 1;
+    m_copies->CreateSpin();
+    m_copies->setText(QString::number(m_nCopies));
+    m_copies->setMaximumWidth(72);
+    // The label's access key moves to the edit (and hides the "&").
     copiesLabel->setBuddy(m_copies);
-    m_copies->setRange(1, 999);
     copiesRow->addWidget(m_copies);
     copiesRow->addStretch();
     left->addLayout(copiesRow);
@@ -225,9 +236,20 @@ bool CPrint::LoadPrinterInfo()
 
 bool CPrint::ReadControls()
 {
-    m_nCopies = m_copies->value();
-    if (m_nCopies < 1 || m_nCopies > 999)
+    const std::optional<int> copies = ReadInteger(m_copies->text());
+    if (!copies || *copies < 1 || *copies > 999) {
+        messageBox(QStringLiteral("1 から 999 までの整数を入力してください。"), MB_OK | MB_ICONEXCLAMATION, this);
+        m_copies->setFocus();
+        m_copies->selectAll();
         return false;
+    }
+    m_nCopies = *copies;
+    ReadChoices();
+    return true;
+}
+
+void CPrint::ReadChoices()
+{
     m_nFrameKind = -1;
     for (int i = 0; i < 4; ++i)
         if (m_frame[i]->isChecked())
@@ -240,14 +262,13 @@ bool CPrint::ReadControls()
     m_bBleed = m_bleedCheck->isChecked();
     m_bPrintCutLine = m_cutLine->isChecked();
     m_bNoBackground = m_noBackground->isChecked();
-    return true;
 }
 
 void CPrint::WriteControls()
 {
     // The PDF file shows by the name the printer setup lists it under.
     m_printerLabel->setText(printing::ShownPrinterName(m_strPrinterName));
-    m_copies->setValue(m_nCopies);
+    m_copies->setText(QString::number(m_nCopies));
     for (int i = 0; i < 4; ++i)
         m_frame[i]->setChecked(m_nFrameKind == i);
     // Radios of one parent exclude each other: clear them all first so that
@@ -368,10 +389,8 @@ void CPrint::SwitchDuplexOn()
 
 void CPrint::OnPrinterSetup()
 {
-    if (!ReadControls()) {
-        WriteControls();
+    if (!ReadControls())
         return;
-    }
     if (!m_bDuplexSwitched)
         SwitchDuplexOn();
     if (runPrinterSetup && runPrinterSetup()) {
@@ -390,10 +409,8 @@ void CPrint::OnPrinterSetup()
 
 void CPrint::OnPrintOptions()
 {
-    if (!ReadControls()) {
-        WriteControls();
+    if (!ReadControls())
         return;
-    }
     if (m_pDoc && runOptions && runOptions()) {
         m_strSummary = BuildSummary(*m_pDoc, &m_tiles);
         WriteControls();
@@ -402,7 +419,7 @@ void CPrint::OnPrintOptions()
 
 void CPrint::OnSingleSide()
 {
-    ReadControls();
+    ReadChoices();
     if (m_bDuplexSwitched && m_nSides != 2) {
         if (m_printer.savedDuplex != -1)
             m_printer.SetDuplex(m_printer.savedDuplex);
@@ -413,7 +430,7 @@ void CPrint::OnSingleSide()
 void CPrint::OnBothSides()
 {
     const int before = m_nSides;
-    ReadControls();
+    ReadChoices();
     if (before != 2 && m_nSides == 2 && m_bDuplexForced)
         messageBox(kNoDuplexPrinter, MB_OK, this);
 }
@@ -484,10 +501,8 @@ bool CPrint::PaperMatches()
 
 bool CPrint::RunOkChecks()
 {
-    if (!ReadControls()) {
-        WriteControls();
+    if (!ReadControls())
         return false;
-    }
     if (m_pDoc && m_pDoc->LabelSelection && m_pDoc->CountLabelsToPrint() <= 0) {
         messageBox(QStringLiteral("印刷するラベルの指定がありません。"), MB_OK, this);
         return false;

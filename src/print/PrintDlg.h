@@ -18,7 +18,7 @@ class QAbstractButton;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QSpinBox;
+class CSpinEdit;
 struct TilePrintSettings;
 
 // The small note on direct disc printing with HP printers.
@@ -76,12 +76,17 @@ public:
     void UpdateDuplexChoice();
     void UpdateHpNote();
 
-    // Control values to members (false when the copies are out of range)
-    // and back.
+    // Control values to members and back. False, after a message with the
+    // focus on the copies, when they are no whole number from 1 to 999; the
+    // members then keep what they held.
     bool ReadControls();
     void WriteControls();
 
 private:
+    // The frame, sides and check boxes to members; the side buttons read
+    // them alone, so that a copies text still being typed is not refused
+    // at every click.
+    void ReadChoices();
     void SwitchDuplexOn();
     bool BlockEffectsAgreed();
     bool PaperMatches();
@@ -89,7 +94,7 @@ private:
     CPrinterState &m_printer;
     TilePrintSettings &m_tiles;
     QLabel *m_printerLabel;
-    QSpinBox *m_copies;
+    CSpinEdit *m_copies;
     QAbstractButton *m_frame[4];
     QAbstractButton *m_guides, *m_bleedCheck, *m_cutLine, *m_noBackground;
     QAbstractButton *m_sides[3]; // front only, back only, both

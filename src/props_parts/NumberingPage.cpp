@@ -213,9 +213,10 @@ bool CNumberingPage::OnKillActive()
         return Refuse(U("初期値を入力して下さい"), m_editStart);
     if (QString m = CheckNumberText(m_strStart, false); !m.isEmpty())
         return Refuse(m, m_editStart);
-    if (!m_strStep.empty())
-        if (QString m = CheckNumberText(m_strStep, true); !m.isEmpty())
-            return Refuse(m, m_editStep);
+    // An emptied step is no number either: taken, it printed every label
+    // with the same number.
+    if (QString m = CheckNumberText(m_strStep, true); !m.isEmpty())
+        return Refuse(m, m_editStep);
     const double size = ReadNumber(m_strFontSize).value_or(0.0);
     if (!(size >= 1 && size <= 999))
         return Refuse(QString::asprintf("文字サイズは %d ～%d の間で指定してください", 1, 999), m_comboSize);

@@ -384,6 +384,8 @@ public:
     LabelCounters PrintCounters;
     int CopyPasses = 0;
     int BackPassToggle = 1;
+    // The copies of the last print, offered again by the next.
+    int PrintCopies = 1;
     int PrintFrame = 0;
     int PrintDeco = 0;
     int PrintOverlap = 0;

@@ -14,7 +14,11 @@
 #include "print/PrinterState.h"
 #include "support/QStringPrinter.h"
 
+#include "../support/InputMethod.h"
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -294,4 +298,51 @@ TEST_F(PrintDlgTest, SummaryTellsPaperAndOptions)
                                                         "連続流し込み\t行う\r\n"
                                                         "印刷位置微調整\t 横=1.5, 縦=-0.5\r\n"
                                                         "ﾍｯﾀﾞ指定   \tあり\r\n"));
+}
+
+// The copies are typed as the input method gives them and read whole at OK:
+// anything but a whole number from 1 to 999 is refused with the range
+// message, the text kept and the focus back in the field, and the count
+// stays as it was.
+TEST_F(PrintDlgTest, CopiesAreReadWholeOrRefused)
+{
+    const QString range = QStringLiteral("1 から 999 までの整数を入力してください。");
+    const struct {
+        const char *typed;
+        int copies; // 0: refused
+    } cases[] = {{"２０", 20}, {"９９９", 999}, {"８０。５", 0}, {"－５", 0}, {"ー５", 0},
+                 {"１２ａ", 0}, {"２．３．４", 0}, {"", 0}, {"０", 0}, {"１０００", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::unique_ptr<CPrint> dlg = Open();
+        dlg->m_nCopies = 3;
+        dlg->WriteControls();
+        dlg->show();
+        dlg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+        auto *field = ui::FindControl<QLineEdit>(dlg.get(), 1121);
+        ASSERT_NE(field, nullptr);
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        if (*c.typed)
+            TypeAsKeys(QString::fromUtf8(c.typed));
+        else
+            QTest::keyClick(field, Qt::Key_Delete);
+        // A side chosen while the copies are being typed says nothing of
+        // them; OK does.
+        const qsizetype before = messages.shown.size();
+        static_cast<QAbstractButton *>(ui::FindControl(dlg.get(), 2081))->click();
+        EXPECT_EQ(messages.shown.size(), before);
+        ui::FindControl<QAbstractButton>(dlg.get(), 1)->click();
+        if (c.copies) {
+            EXPECT_EQ(dlg->m_nCopies, c.copies);
+            EXPECT_FALSE(Shown().mid(before).contains(range));
+        } else {
+            EXPECT_EQ(dlg->m_nCopies, 3);
+            EXPECT_EQ(Shown().mid(before), QStringList{range});
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            EXPECT_EQ(field->text(), QString::fromUtf8(c.typed));
+        }
+    }
 }

@@ -33,13 +33,16 @@
 #include "data/ImportItemDlg.h"
 #include "data/RowColumnDialogs.h"
 #include "foundation/widgets/NumberSpinBox.h"
+#include "image/ImageEffect.h"
 #include "parts/LbGroupParts.h"
+#include "parts/LbImageParts.h"
 #include "parts/LbStampParts.h"
 #include "platform/Codepage.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/CommandIds.h"
 #include "textengine/ArtTextParam.h"
 #include "platform/ui/Dialog.h"
+#include "props_image/ImageAdjustRules.h"
 #include "props_text/ArtTextSheet.h"
 #include "textparts/LbArtTextParts.h"
 #include "textparts/LbTextParts.h"
@@ -1084,6 +1087,25 @@ struct NumberFieldSweep : CommandSweep {
         return static_cast<QLineEdit *>(field)->text();
     }
     static bool Usable(QWidget *field) { return field->isVisible() && field->isEnabled(); }
+    // What a dialog refuses to go without is filled in first, as the user
+    // fills it before trying the numbers: a new barcode needs its code.
+    static void FillRequired(QWidget *dialog)
+    {
+        static const struct {
+            const char *dialog, *field, *text;
+        } required[] = {{"ﾊﾞｰｺｰﾄﾞ", "id1107", "490123456789"}};
+        for (const auto &r : required) {
+            auto *edit = dialog->findChild<QLineEdit *>(QLatin1String(r.field));
+            if (dialog->windowTitle() != QString::fromUtf8(r.dialog) || !edit || !edit->text().isEmpty())
+                continue;
+            ShowTab(dialog, TabOf(dialog, edit));
+            if (!Usable(edit))
+                continue;
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(6, edit->height() / 2));
+            QApplication::processEvents();
+            TypeAsKeys(QString::fromLatin1(r.text));
+        }
+    }
     static QAbstractButton *OkOf(QWidget *dialog)
     {
         if (auto *buttons = dialog->findChild<QDialogButtonBox *>(); buttons && buttons->button(QDialogButtonBox::Ok))
@@ -1101,6 +1123,37 @@ struct NumberFieldSweep : CommandSweep {
                                         return st.name != "nothing selected" && st.name.rfind("one ", 0) != 0;
                                     }),
                      states.end());
+        // The picture's pages show or enable most of their numbers only
+        // with their setting on (border, key colours, an effect with a size
+        // and a transparency, drop shadow, fade), as the user turns it on
+        // before typing them: the picture again, with all of them on.
+        for (size_t i = 0; i < kit->GetParts().size(); ++i) {
+            if (!dynamic_cast<CLbImageParts *>(*std::next(kit->GetParts().begin(), long(i))))
+                continue;
+            states.push_back({"one picture with its adjustments on", [this, i] {
+                                  auto *picture = dynamic_cast<CLbImageParts *>(
+                                      *std::next(view->CurPage->GetParts().begin(), long(i)));
+                                  if (!picture)
+                                      return false;
+                                  IMAGEEFFECT effect;
+                                  IMAGESHADOW shadow;
+                                  picture->GetProperty(kPropImageEffect, &effect, nullptr);
+                                  picture->GetProperty(kPropImageShadow, &shadow, nullptr);
+                                  effect.SetBorderOn(1);
+                                  effect.SetTransparencyOn(1);
+                                  imageadjust::ChooseEffect(effect, EFFECT_LENS);
+                                  FADEMASKPARAM fade = effect.FadeMask();
+                                  imageadjust::ApplyFadePreset(fade, 0);
+                                  effect.SetFadeMask(fade);
+                                  shadow.nOn = 1;
+                                  picture->SetProperty(kPropImageEffect, &effect, nullptr);
+                                  picture->SetProperty(kPropImageShadow, &shadow, nullptr);
+                                  view->CurPage->Select(picture, 0);
+                                  doc->UpdateAllViews(nullptr, 3, nullptr);
+                                  return true;
+                              },
+                              {}});
+        }
         return states;
     }
 
@@ -1150,13 +1203,7 @@ struct NumberFieldSweep : CommandSweep {
     }
 };
 
-// Disabled while the faults it lists are open: a field of the table sheet's
-// first page takes 20 and keeps the old value, the numbering page's 増分 is
-// stored empty when emptied, the barcode
-// insert dialog refuses for its empty code with the focus there, and
-// 印刷's 部数 is not kept to be read back.
-// Run it with --gtest_also_run_disabled_tests.
-TEST_F(NumberFieldSweep, DISABLED_EveryNumberFieldReadsTheNumberTypedOrRefusesIt)
+TEST_F(NumberFieldSweep, EveryNumberFieldReadsTheNumberTypedOrRefusesIt)
 {
     ASSERT_NE(kit, nullptr);
     const std::vector<State> states = SelectionStates();
@@ -1205,6 +1252,7 @@ TEST_F(NumberFieldSweep, DISABLED_EveryNumberFieldReadsTheNumberTypedOrRefusesIt
             QString typed, before;
             bool refused = false, told = false, focused = false, reached = false;
             WithDialog(states[f.state], f.command, [&](QWidget *dialog) {
+                FillRequired(dialog);
                 ShowTab(dialog, f.tab);
                 const QList<QWidget *> found = NumberFields(dialog);
                 if (f.index >= found.size() || !Usable(found[f.index])) {

@@ -574,7 +574,7 @@ struct SideBySide : Scenario, ::testing::WithParamInterface<Row> {
         Then([&](QWidget *w) {
             ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << "another dialog came: " << w->windowTitle().toStdString();
             if (copies != 1) {
-                auto *box = ui::FindControl<QSpinBox>(w, 1121);
+                auto *box = ui::FindControl<QLineEdit>(w, 1121);
                 ASSERT_NE(box, nullptr);
                 ASSERT_TRUE(box->isVisible() && box->isEnabled());
                 w->activateWindow();
@@ -590,7 +590,7 @@ struct SideBySide : Scenario, ::testing::WithParamInterface<Row> {
                 ASSERT_TRUE(focus == box || box->isAncestorOf(focus));
                 QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClicks(focus, QString::number(copies));
-                EXPECT_EQ(box->value(), copies);
+                EXPECT_EQ(box->text(), QString::number(copies));
             }
             ClickButton(w, IDOK);
         });

@@ -525,3 +525,26 @@ TEST(TableParts, SeedsLoadWhole)
         }
     }
 }
+// A table of one cell has no inner rules: its sheet shows and takes the
+// default that the rules of added rows and columns get, not the frame's pen
+// (which an OK without a change used to write over that default).
+TEST(TableParts, OneCellTableShowsAndKeepsTheInnerRulesDefault)
+{
+    auto t = std::make_unique<CLbHyouParts>();
+    t->AddPoint({0, 0});
+    t->SetTableSize(254, 254);
+    t->ApplyHeader(Header(1, 1, {1, 3, kTableRed}, {2, 1, kTableBlue}));
+    HYOUHEADER rec = t->GetCellSettings();
+    EXPECT_EQ(rec.InnerPen().nLineType, 2);
+    EXPECT_EQ(rec.InnerPen().crColor, kTableBlue);
+    t->SetCellSettings(rec);
+    EXPECT_EQ(t->Header().InnerPen().nLineType, 2);
+    EXPECT_EQ(t->Header().InnerPen().dWidth, 1);
+
+    PENPARAM inner = rec.InnerPen();
+    inner.dWidth = 20;
+    rec.SetInnerPen(inner);
+    t->SetCellSettings(rec);
+    EXPECT_EQ(t->GetCellSettings().InnerPen().dWidth, 20);
+    EXPECT_EQ(t->GetCellSettings().OuterPen().dWidth, 3);
+}

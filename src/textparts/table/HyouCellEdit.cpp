@@ -379,7 +379,10 @@ HYOUHEADER CLbHyouParts::GetCellSettings() const
     if (m_bCellSel)
         ExpandSelection(c0, r0, c1, r1);
     PENPARAM outer = Cell(r0, c0).EdgePen(HYOUCELL::TOP);
-    PENPARAM inner = outer;
+    // Cells without a rule between them (one cell, or one merged block)
+    // show the default that rules of added rows and columns get: the
+    // frame's pen here would be written over that default at OK.
+    PENPARAM inner = m_header.InnerPen();
     bool innerSet = false;
     FILLPARAM fill = Cell(r0, c0).Fill();
     bool coloursSet = fill.nFillMode == 1;
