@@ -1,0 +1,143 @@
+// The command sweep and the exit sweep from a reading still being composed:
+// romaji typed through the real input method (IBus with Anthy) into a new
+// text frame or into a data-window cell, the reading shown and not yet
+// committed. Text being composed is typed text: every command given then
+// leaves it in the document (or takes it back as it takes typed text back),
+// and every way out of the program or the document keeps it in the file,
+// the questions answered はい.
+#include "../scenarios/CommandSweep.h"
+#include "ImeTyping.h"
+#include "support/ImeDesktop.h"
+
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace {
+
+// The commands of one state are split into this many groups by their ids,
+// each group a suite of its own, so that each stays well inside the time a
+// suite is given under the sanitizers.
+constexpr unsigned kCommandGroups = 4;
+
+enum ComposingIn { InTheTextPane, InACell };
+
+struct ComposingSweep : sweep::ExitSweep {
+    void SetUp() override
+    {
+        if (!ImeDesktop::Ready())
+            GTEST_SKIP() << ImeDesktop::Why().toStdString();
+        ExitSweep::SetUp();
+    }
+    static const QProcessEnvironment &Env() { return ImeDesktop::Environment(); }
+
+    // The main window has the display's keys (the window manager gave it
+    // the focus) and, within it, w has them.
+    bool Keyed(QWidget *w)
+    {
+        Frame().activateWindow();
+        return WaitFor(
+            [&] {
+                QString focus;
+                return QApplication::focusWidget() == w && RunXDoTool(Env(), {"getwindowfocus"}, &focus) &&
+                       focus.trimmed().toULongLong() == Frame().winId();
+            },
+            30000);
+    }
+    // "kawa" typed as romaji keys; true once reading() shows かわ. Anthy
+    // shows a reading only when its loop is idle: the first key's is waited
+    // for before the others are typed.
+    static bool ComposeKawa(const std::function<QString()> &reading)
+    {
+        if (!imetyping::EnsureHiragana() || !TypeRomaji(Env(), "k") ||
+            !WaitFor([&] { return !reading().isEmpty(); }, 30000))
+            return false;
+        return TypeRomaji(Env(), "awa") && WaitFor([&] { return reading() == QStringLiteral("かわ"); }, 30000);
+    }
+    bool ComposeInTheTextPane()
+    {
+        if (!StartTyping({}) || !view->TextPane || !Keyed(view->TextPane))
+            return false;
+        return ComposeKawa([this] { return view && view->TextPane ? view->TextPane->Preedit() : QString(); }) &&
+               view->TextPane->Part()->GetText().empty();
+    }
+    bool ComposeInACell()
+    {
+        CDataView *data = DataWindow();
+        if (!data)
+            return false;
+        const QPoint at = Centre(data->GetCellRect(0, 0));
+        MouseOn(data, QEvent::MouseButtonPress, Qt::LeftButton, at);
+        MouseOn(data, QEvent::MouseButtonRelease, Qt::NoButton, at);
+        if (!Keyed(data))
+            return false;
+        // The grid's first key opens the cell's box, which shows the reading.
+        auto reading = [data = QPointer<CDataView>(data)] {
+            const QPlainTextEdit *box = data ? data->EditBox() : nullptr;
+            return box ? box->textCursor().block().layout()->preeditAreaText() : QString();
+        };
+        return ComposeKawa(reading) && data->EditBox()->toPlainText().isEmpty();
+    }
+    State Composing(ComposingIn where)
+    {
+        const std::string kawa = imetyping::Cp932("かわ");
+        if (where == InTheTextPane)
+            return {"a reading being composed in the text pane", [this] { return ComposeInTheTextPane(); }, kawa};
+        // 元に戻す in a cell's box takes back what the box was given.
+        return {"a reading being composed in a data-window cell", [this] { return ComposeInACell(); }, kawa,
+                {ui::ID_EDIT_UNDO}};
+    }
+};
+
+struct CommandGroup {
+    ComposingIn where;
+    unsigned group;
+};
+
+void PrintTo(const CommandGroup &g, std::ostream *out)
+{
+    *out << (g.where == InTheTextPane ? "the text pane" : "a cell") << ", group " << g.group;
+}
+
+struct ComposingCommands : ComposingSweep, ::testing::WithParamInterface<CommandGroup> {};
+
+struct ComposingExits : ComposingSweep, ::testing::WithParamInterface<ComposingIn> {};
+
+} // namespace
+
+// No command ends the program, and the reading is in the document after
+// it: in the text, or in the record.
+TEST_P(ComposingCommands, EveryEnabledCommandKeepsTheReading)
+{
+    ASSERT_NE(kit, nullptr);
+    const CommandGroup param = GetParam();
+    int runs = 0;
+    Sweep({Composing(param.where)}, runs, [&](unsigned id) { return id % kCommandGroups == param.group; });
+    EXPECT_GT(runs, 5);
+}
+
+// The file read back holds the reading after each way out.
+TEST_P(ComposingExits, EveryWayOutKeepsTheReadingInTheFile)
+{
+    ASSERT_NE(kit, nullptr);
+    int rows = 0;
+    TakeEveryWayOut({Composing(GetParam())}, rows);
+    EXPECT_GE(rows, 8);
+}
+
+#define COMMAND_GROUP(name, where, group)                                                                            \
+    INSTANTIATE_TEST_SUITE_P(name##group, ComposingCommands, ::testing::Values(CommandGroup{where, group}),          \
+                             [](const auto &) { return std::string("Group" #group); })
+COMMAND_GROUP(TextPane, InTheTextPane, 0);
+COMMAND_GROUP(TextPane, InTheTextPane, 1);
+COMMAND_GROUP(TextPane, InTheTextPane, 2);
+COMMAND_GROUP(TextPane, InTheTextPane, 3);
+COMMAND_GROUP(Cell, InACell, 0);
+COMMAND_GROUP(Cell, InACell, 1);
+COMMAND_GROUP(Cell, InACell, 2);
+COMMAND_GROUP(Cell, InACell, 3);
+#undef COMMAND_GROUP
+
+INSTANTIATE_TEST_SUITE_P(TextPane, ComposingExits, ::testing::Values(InTheTextPane),
+                         [](const auto &) { return std::string("Reading"); });
+INSTANTIATE_TEST_SUITE_P(Cell, ComposingExits, ::testing::Values(InACell),
+                         [](const auto &) { return std::string("Reading"); });
