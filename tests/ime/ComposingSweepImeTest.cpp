@@ -30,60 +30,101 @@ struct ComposingSweep : sweep::ExitSweep {
     }
     static const QProcessEnvironment &Env() { return ImeDesktop::Environment(); }
 
+    // Why the state last could not be made.
+    std::string why;
+
     // The main window has the display's keys (the window manager gave it
     // the focus) and, within it, w has them.
     bool Keyed(QWidget *w)
     {
         Frame().activateWindow();
-        return WaitFor(
-            [&] {
-                QString focus;
-                return QApplication::focusWidget() == w && RunXDoTool(Env(), {"getwindowfocus"}, &focus) &&
-                       focus.trimmed().toULongLong() == Frame().winId();
-            },
-            30000);
+        QString focus;
+        if (WaitFor(
+                [&] {
+                    return QApplication::focusWidget() == w && RunXDoTool(Env(), {"getwindowfocus"}, &focus) &&
+                           focus.trimmed().toULongLong() == Frame().winId();
+                },
+                30000))
+            return true;
+        why = std::string("the keys went elsewhere: ") +
+              (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no widget") +
+              " has them, window " + focus.trimmed().toStdString();
+        return false;
     }
-    // "kawa" typed as romaji keys; true once reading() shows かわ. Anthy
-    // shows a reading only when its loop is idle: the first key's is waited
-    // for before the others are typed.
-    static bool ComposeKawa(const std::function<QString()> &reading)
+    // "kawa" typed as romaji keys; true once reading() shows かわ while
+    // typed() is still empty. Anthy shows a reading only when its loop is
+    // idle: the first key's is waited for before the others are typed.
+    bool ComposeKawa(const std::function<QString()> &reading, const std::function<QString()> &typed)
     {
-        if (!imetyping::EnsureHiragana() || !TypeRomaji(Env(), "k") ||
-            !WaitFor([&] { return !reading().isEmpty(); }, 30000))
+        auto shows = [&](const char *what) {
+            why = std::string(what) + ": the reading is \"" + reading().toStdString() + "\", the text \"" +
+                  typed().toStdString() + "\"";
             return false;
-        return TypeRomaji(Env(), "awa") && WaitFor([&] { return reading() == QStringLiteral("かわ"); }, 30000);
+        };
+        if (!imetyping::EnsureHiragana() || !TypeRomaji(Env(), "k"))
+            return shows("no key could be pressed");
+        if (!WaitFor([&] { return !reading().isEmpty() || !typed().isEmpty(); }, 30000) || !typed().isEmpty())
+            return shows("after k");
+        if (!TypeRomaji(Env(), "awa") ||
+            !WaitFor([&] { return reading() == QStringLiteral("かわ") || !typed().isEmpty(); }, 30000) ||
+            !typed().isEmpty())
+            return shows("after kawa");
+        return true;
     }
     bool ComposeInTheTextPane()
     {
-        if (!StartTyping({}) || !view->TextPane || !Keyed(view->TextPane))
+        if (!StartTyping({}) || !view->TextPane) {
+            why = "no text frame";
             return false;
-        return ComposeKawa([this] { return view && view->TextPane ? view->TextPane->Preedit() : QString(); }) &&
-               view->TextPane->Part()->GetText().empty();
+        }
+        if (!Keyed(view->TextPane))
+            return false;
+        QPointer<CVeskTextView> pane = view->TextPane;
+        return ComposeKawa([pane] { return pane ? pane->Preedit() : QString(); },
+                           [pane] {
+                               return pane ? QString::fromStdString(codepage::toUtf8(pane->Part()->GetText()))
+                                           : QStringLiteral("(the pane went)");
+                           });
     }
     bool ComposeInACell()
     {
         CDataView *data = DataWindow();
-        if (!data)
+        if (!data) {
+            why = "no data window";
             return false;
+        }
         const QPoint at = Centre(data->GetCellRect(0, 0));
         MouseOn(data, QEvent::MouseButtonPress, Qt::LeftButton, at);
         MouseOn(data, QEvent::MouseButtonRelease, Qt::NoButton, at);
         if (!Keyed(data))
             return false;
         // The grid's first key opens the cell's box, which shows the reading.
-        auto reading = [data = QPointer<CDataView>(data)] {
-            const QPlainTextEdit *box = data ? data->EditBox() : nullptr;
-            return box ? box->textCursor().block().layout()->preeditAreaText() : QString();
+        QPointer<CDataView> grid = data;
+        return ComposeKawa(
+            [grid] {
+                const QPlainTextEdit *box = grid ? grid->EditBox() : nullptr;
+                return box ? box->textCursor().block().layout()->preeditAreaText() : QString();
+            },
+            [grid] { return grid && grid->EditBox() ? grid->EditBox()->toPlainText() : QString(); });
+    }
+    // Made as the user makes it; why not, when not.
+    std::function<bool()> Made(bool (ComposingSweep::*compose)())
+    {
+        return [this, compose] {
+            why.clear();
+            const bool made = (this->*compose)();
+            if (!made)
+                ADD_FAILURE() << why;
+            return made;
         };
-        return ComposeKawa(reading) && data->EditBox()->toPlainText().isEmpty();
     }
     State Composing(ComposingIn where)
     {
         const std::string kawa = imetyping::Cp932("かわ");
         if (where == InTheTextPane)
-            return {"a reading being composed in the text pane", [this] { return ComposeInTheTextPane(); }, kawa};
+            return {"a reading being composed in the text pane", Made(&ComposingSweep::ComposeInTheTextPane), kawa};
         // 元に戻す in a cell's box takes back what the box was given.
-        return {"a reading being composed in a data-window cell", [this] { return ComposeInACell(); }, kawa,
+        return {"a reading being composed in a data-window cell", Made(&ComposingSweep::ComposeInACell), kawa,
                 {ui::ID_EDIT_UNDO}};
     }
 };
