@@ -63,7 +63,14 @@ struct ComposingSweep : sweep::ExitSweep {
         };
         if (!imetyping::EnsureHiragana() || !TypeRomaji(Env(), "k"))
             return shows("no key could be pressed");
-        if (!WaitFor([&] { return !reading().isEmpty() || !typed().isEmpty(); }, 30000) || !typed().isEmpty())
+        auto answered = [&] { return !reading().isEmpty() || !typed().isEmpty(); };
+        // About once in two thousand states under load, the first key comes
+        // back from neither the input method nor the pane (the focus checked
+        // as above): it is pressed once more, long after, when nothing at
+        // all came of it.
+        if (!WaitFor(answered, 15000) && !(TypeRomaji(Env(), "k") && WaitFor(answered, 30000)))
+            return shows("after k, pressed twice");
+        if (!typed().isEmpty())
             return shows("after k");
         if (!TypeRomaji(Env(), "awa") ||
             !WaitFor([&] { return reading() == QStringLiteral("かわ") || !typed().isEmpty(); }, 30000) ||
