@@ -223,7 +223,6 @@ bool CMainFrame::eventFilter(QObject *watched, QEvent *event)
             if (!placed.isEmpty() && placed != geometry())
                 setGeometry(placed);
             m_rcFitted = geometry();
-            m_szFittedMinimum = minimumSize();
         }
     }
     return ui::MainFrame::eventFilter(watched, event);
@@ -231,8 +230,7 @@ bool CMainFrame::eventFilter(QObject *watched, QEvent *event)
 
 void CMainFrame::RefitToNewMinimum()
 {
-    if (m_rcFitted.isEmpty() || minimumSize() == m_szFittedMinimum || !isVisible() || isMaximized() ||
-        isMinimized() || isFullScreen())
+    if (m_rcFitted.isEmpty() || !isVisible() || isMaximized() || isMinimized() || isFullScreen())
         return;
     // A window smaller than its new least size has grown from its top left
     // corner, and may now reach past the screen's foot or right edge. It is
@@ -240,15 +238,16 @@ void CMainFrame::RefitToNewMinimum()
     // more than that: one the user has moved or sized keeps the user's
     // place.
     const QRect now = geometry();
-    if (now.topLeft() != m_rcFitted.topLeft() || now.size() != m_rcFitted.size().expandedTo(minimumSize()))
+    if (now.size() == m_rcFitted.size() || now.topLeft() != m_rcFitted.topLeft() ||
+        now.size() != m_rcFitted.size().expandedTo(minimumSize()))
         return;
     const QRect placed = ui::PlacedRect(this, m_app.m_wpMainWindow);
-    m_szFittedMinimum = minimumSize();
-    if (placed.isEmpty())
-        return;
-    if (placed != now)
+    m_rcFitted = now;
+    if (!placed.isEmpty() && placed != now) {
+        m_rcFitted = placed;
         setGeometry(placed);
-    m_rcFitted = geometry();
+        m_rcFitted = geometry();
+    }
 }
 
 void CMainFrame::dropEvent(QDropEvent *event)
@@ -276,8 +275,7 @@ bool CMainFrame::event(QEvent *event)
     }
     const bool handled = ui::MainFrame::event(event);
     // The layout has just been done again (the layout acts on the request
-    // before the window sees it): the bars' least size may have changed
-    // without the window growing.
+    // before the window sees it): the bars' least size may have grown.
     if (event->type() == QEvent::LayoutRequest)
         RefitToNewMinimum();
     return handled;
