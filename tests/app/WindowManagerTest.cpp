@@ -176,23 +176,27 @@ struct ProgramWindows : WindowManagerTest {
     // Starts the program, waits until it has done what its start left to do
     // (the bars may take their full size only after the window shows): the
     // version window, asked for by keys, opens only once the program has
-    // come to them. Then it ends as the session's end does; false when that
-    // did not happen in time.
-    bool StartSettleAndEnd()
+    // come to them. Then it ends as the session's end does. Empty when all
+    // that happened in time, else the step that did not.
+    std::string StartSettleAndEnd()
     {
         const QString main = Start({});
-        if (main.isEmpty() || !GiveKeys(main) || !XDo({"key", "--clearmodifiers", "alt+h", "a"}))
-            return false;
+        if (main.isEmpty())
+            return "the main window did not show";
+        if (!GiveKeys(main) || !XDo({"key", "--clearmodifiers", "alt+h", "a"}))
+            return "the main window did not take the keys";
         const QString about = Window(vesk.processId(), "^バージョン情報$");
-        if (about.isEmpty() || !GiveKeys(about) || !XDo({"key", "Escape"}))
-            return false;
+        if (about.isEmpty())
+            return "the version window did not show";
+        if (!GiveKeys(about) || !XDo({"key", "Escape"}))
+            return "the version window did not take the keys";
         ::kill(pid_t(vesk.processId()), SIGTERM);
         if (!vesk.waitForFinished(120000)) {
             vesk.kill();
             vesk.waitForFinished();
-            return false;
+            return "the program did not end";
         }
-        return vesk.exitStatus() == QProcess::NormalExit;
+        return vesk.exitStatus() == QProcess::NormalExit ? "" : "the program crashed";
     }
 };
 
@@ -422,7 +426,7 @@ TEST_F(ProgramWindows, TheMainWindowComesBackWithinTheScreen)
             Profile p(ProfilePath());
             p.WriteProfileString("Settings", "WindowsPosition", c.saved);
         }
-        ASSERT_TRUE(StartSettleAndEnd());
+        ASSERT_EQ(StartSettleAndEnd(), "");
         const QStringList n = SavedPlace().split(',');
         ASSERT_EQ(n.size(), 10);
         const int left = n[6].toInt(), top = n[7].toInt(), right = n[8].toInt(), bottom = n[9].toInt();
@@ -434,7 +438,7 @@ TEST_F(ProgramWindows, TheMainWindowComesBackWithinTheScreen)
         EXPECT_GT(bottom - top, 300) << SavedPlace().toStdString();
         // Started again, it stays where it came.
         const QString first = SavedPlace();
-        ASSERT_TRUE(StartSettleAndEnd());
+        ASSERT_EQ(StartSettleAndEnd(), "");
         EXPECT_EQ(SavedPlace(), first);
     }
 }
