@@ -33,11 +33,6 @@ QColor FromColorRef(uint32_t c)
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-uint32_t ToColorRef(const QColor &c)
-{
-    return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16;
-}
-
 template <typename W> W *Make(QWidget *parent, unsigned id, const QString &text = QString())
 {
     W *w = new W(parent);

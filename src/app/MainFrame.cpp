@@ -196,6 +196,7 @@ bool CMainFrame::Create()
 void CMainFrame::resizeEvent(QResizeEvent *event)
 {
     ui::MainFrame::resizeEvent(event);
+    RefitToNewMinimum();
     if (!m_bPlacementPending || !isVisible())
         return;
     // Showing the window may have sized it again: the placement read at
@@ -221,9 +222,32 @@ bool CMainFrame::eventFilter(QObject *watched, QEvent *event)
             const QRect placed = ui::PlacedRect(this, m_app.m_wpMainWindow);
             if (!placed.isEmpty() && placed != geometry())
                 setGeometry(placed);
+            m_rcFitted = geometry();
         }
     }
     return ui::MainFrame::eventFilter(watched, event);
+}
+
+void CMainFrame::RefitToNewMinimum()
+{
+    if (m_rcFitted.isEmpty() || !isVisible() || isMaximized() || isMinimized() || isFullScreen())
+        return;
+    // A window smaller than its new least size has grown from its top left
+    // corner, and may now reach past the screen's foot or right edge. It is
+    // fitted again only while it stands where the last fit put it, grown no
+    // more than that: one the user has moved or sized keeps the user's
+    // place.
+    const QRect now = geometry();
+    if (now.size() == m_rcFitted.size() || now.topLeft() != m_rcFitted.topLeft() ||
+        now.size() != m_rcFitted.size().expandedTo(minimumSize()))
+        return;
+    const QRect placed = ui::PlacedRect(this, m_app.m_wpMainWindow);
+    m_rcFitted = now;
+    if (!placed.isEmpty() && placed != now) {
+        m_rcFitted = placed;
+        setGeometry(placed);
+        m_rcFitted = geometry();
+    }
 }
 
 void CMainFrame::dropEvent(QDropEvent *event)
@@ -249,7 +273,12 @@ bool CMainFrame::event(QEvent *event)
         SetMessageText(static_cast<QStatusTipEvent *>(event)->tip());
         return true;
     }
-    return ui::MainFrame::event(event);
+    const bool handled = ui::MainFrame::event(event);
+    // The layout has just been done again (the layout acts on the request
+    // before the window sees it): the bars' least size may have grown.
+    if (event->type() == QEvent::LayoutRequest)
+        RefitToNewMinimum();
+    return handled;
 }
 
 const char *CMainFrame::PlacementValueName(int kind)

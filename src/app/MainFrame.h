@@ -171,6 +171,12 @@ protected:
 
 private:
     void RegisterShellCommands();
+    // Fits the window again to the placement read at start-up when a larger
+    // least size has made it grow where the last fit put it (the bars may
+    // take their full size only after the window has appeared).
+    void RefitToNewMinimum();
+    // Where the last fit put the window; empty before the first.
+    QRect m_rcFitted;
     // The design view the label switch dialog shows: the active one, or
     // the layout's own while its data window is active.
     CVeskView *LabelDlgView() const;

@@ -326,7 +326,10 @@ void CBarcodeQRpage::LoadSizeControls()
     m_comboVersion->setCurrentIndex(std::clamp(m_param.m_nVersion - 1, 0, 9));
     m_comboLevel->setCurrentIndex(std::clamp(m_param.m_nLevel, 0, 3));
     m_comboSize->setCurrentIndex(std::clamp(m_param.m_nSizePreset, 0, 3));
-    m_comboQuiet->setCurrentIndex(std::clamp(m_param.m_nQuietZone - 4, 0, 6));
+    // A quiet zone the list does not offer (the part's own default is 3
+    // cells) shows no choice and stays as it is unless the user picks one.
+    const int zone = m_param.m_nQuietZone - 4;
+    m_comboQuiet->setCurrentIndex(zone >= 0 && zone < m_comboQuiet->count() ? zone : -1);
     m_checkAuto->setChecked(m_param.m_bAutoAdjust != 0);
     m_checkWhite->setChecked(m_param.m_bQuietZone != 0);
 }
@@ -334,7 +337,8 @@ void CBarcodeQRpage::LoadSizeControls()
 void CBarcodeQRpage::ReadSizeControls()
 {
     m_param.m_nLevel = std::max(m_comboLevel->currentIndex(), 0);
-    m_param.m_nQuietZone = std::max(m_comboQuiet->currentIndex(), 0) + 4;
+    if (m_comboQuiet->currentIndex() >= 0)
+        m_param.m_nQuietZone = m_comboQuiet->currentIndex() + 4;
     m_param.m_bAutoAdjust = m_checkAuto->isChecked() ? 1 : 0;
     m_param.m_bQuietZone = m_checkWhite->isChecked() ? 1 : 0;
 }
@@ -630,7 +634,8 @@ bool CBarcodeQRpage::OnKillActive()
     m_param.m_nLevel = m_comboLevel->currentIndex();
     m_param.m_nVersion = m_comboVersion->currentIndex() + 1;
     m_param.m_dCellSize = ReadNumber(m_editCell->text()).value_or(0.0);
-    m_param.m_nQuietZone = m_comboQuiet->currentIndex() + 4;
+    if (m_comboQuiet->currentIndex() >= 0)
+        m_param.m_nQuietZone = m_comboQuiet->currentIndex() + 4;
     m_param.m_bAutoAdjust = m_checkAuto->isChecked() ? 1 : 0;
     m_param.m_bQuietZone = m_checkWhite->isChecked() ? 1 : 0;
 

@@ -46,6 +46,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -1352,11 +1353,17 @@ TEST_F(AppFixture, ThePaletteSettingsKeepTheirChangesWhicheverButtonClosesThem)
                     c = QColor(1, 2, 3);
                     return true;
                 };
-                editor->OnChange();
-                editor->OnCancel();
+                // 変更, answered by the colour chooser above, then キャンセル.
+                for (const char *button : {"id1059", "id2"}) {
+                    auto *b = editor->findChild<QPushButton *>(QString::fromLatin1(button));
+                    ASSERT_NE(b, nullptr) << button;
+                    QTest::mouseClick(b, Qt::LeftButton);
+                }
             }
     });
-    app->OnCmdMsg(CVeskPrintApp::ID_PALETTE_SETTINGS, nullptr);
+    QAction *item = MenuItem(*app->MainFrame(), CVeskPrintApp::ID_PALETTE_SETTINGS);
+    ASSERT_NE(item, nullptr);
+    item->trigger();
     EXPECT_TRUE(seen);
     EXPECT_EQ(app->Palette()[0], RGB(1, 2, 3));
 }

@@ -384,17 +384,38 @@ TEST_F(DesignWindow, LabelSwitchDialogFollowsTheViewAndRemembersBeingClosed)
 TEST_F(DesignWindow, TheLabelSwitchDialogOutlivesTheLayoutItShows)
 {
     CMainFrame &frame = *app->MainFrame();
-    CVeskView *second = ShowNewLayout(*app);
+    // A layout of twelve labels, opened by ファイル → 開く (in place of the
+    // untouched new one).
+    const QString twelve = tmp.filePath("twelve.VPF");
+    {
+        CVeskDoc doc;
+        doc.m_bAutoDelete = false;
+        sample::MakeTwelveLabels(doc, 1);
+        ASSERT_TRUE(doc.SaveFile(twelve, DOCMODE_DOCUMENT));
+    }
+    app->fileDialogHook = [&](bool open, const QString &, QString &name) {
+        name = twelve;
+        return open;
+    };
+    QAction *open = MenuItem(frame, ui::ID_FILE_OPEN);
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    CVeskView *second = CVeskView::Of(app->ActiveLayoutDocument());
     ASSERT_NE(second, nullptr);
-    sample::MakeTwelveLabels(*second->GetDocument(), 1);
-    second->OnPaperChanged();
-    ASSERT_TRUE(frame.ExecuteCommand(32957));
+    ASSERT_EQ(second->GetDocument()->LabelCount(), 12);
+    QAction *labels = MenuItem(frame, 32957);
+    ASSERT_NE(labels, nullptr);
+    labels->trigger();
     CLabelChangeDlg *dlg = frame.LabelChangeDlg();
     ASSERT_NE(dlg, nullptr);
     ASSERT_EQ(dlg->m_pView, second);
     const QPoint label3 = sheetpicture::LabelRect(*second->GetDocument(), dlg->SheetRect(), 3).center();
 
-    second->GetDocument()->OnCloseDocument();
+    // ファイル → 閉じる; the closed window's view goes with the deferred
+    // deletions, before the idle pass that points the dialog elsewhere.
+    QAction *close = MenuItem(frame, ui::ID_FILE_CLOSE);
+    ASSERT_NE(close, nullptr);
+    close->trigger();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(frame.LabelChangeDlg(), dlg);
     dlg->m_picture->repaint();

@@ -169,7 +169,11 @@ TEST_F(SaveAndClose, ThePaletteSettingsStayOpenUntilThePaletteIsWritten)
                 c = QColor(1, 2, 3);
                 return true;
             };
-            editor->OnChange();
+            // 変更, answered by the colour chooser above, then OK.
+            auto *change = editor->findChild<QPushButton *>(QStringLiteral("id1059"));
+            if (!change)
+                return false;
+            QTest::mouseClick(change, Qt::LeftButton);
             Click(w, 1);
             return true;
         },

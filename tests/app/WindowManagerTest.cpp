@@ -158,16 +158,45 @@ struct ProgramWindows : WindowManagerTest {
         }
         return false;
     }
-    // Starts the program on the file and waits for its main window.
+    // Starts the program on the file (none: as the settings say) and waits
+    // for its main window.
     QString Start(const QString &file)
     {
         QProcessEnvironment env = Environment();
         env.insert("QT_QPA_PLATFORM", "xcb");
         vesk.setProcessEnvironment(env);
-        vesk.start(QCoreApplication::applicationDirPath() + "/vesk", {"--no-splash", file});
+        QStringList args = {"--no-splash"};
+        if (!file.isEmpty())
+            args << file;
+        vesk.start(QCoreApplication::applicationDirPath() + "/vesk", args);
         if (!vesk.waitForStarted(60000))
             return {};
         return Window(vesk.processId(), "^Vesk - ");
+    }
+    // Starts the program, waits until it has done what its start left to do
+    // (the bars may take their full size only after the window shows): the
+    // version window, asked for by keys, opens only once the program has
+    // come to them. Then it ends as the session's end does. Empty when all
+    // that happened in time, else the step that did not.
+    std::string StartSettleAndEnd()
+    {
+        const QString main = Start({});
+        if (main.isEmpty())
+            return "the main window did not show";
+        if (!GiveKeys(main) || !XDo({"key", "--clearmodifiers", "alt+h", "a"}))
+            return "the main window did not take the keys";
+        const QString about = Window(vesk.processId(), "^バージョン情報$");
+        if (about.isEmpty())
+            return "the version window did not show";
+        if (!GiveKeys(about) || !XDo({"key", "Escape"}))
+            return "the version window did not take the keys";
+        ::kill(pid_t(vesk.processId()), SIGTERM);
+        if (!vesk.waitForFinished(120000)) {
+            vesk.kill();
+            vesk.waitForFinished();
+            return "the program did not end";
+        }
+        return vesk.exitStatus() == QProcess::NormalExit ? "" : "the program crashed";
     }
 };
 
@@ -372,10 +401,11 @@ TEST_F(WindowManagerTest, TheMainWindowStartsWhereItWasLeftEveryTime)
     EXPECT_LE(narrow[8].toInt(), 1600) << SavedPlace().toStdString();
 }
 
-// Saved on a larger screen (a big monitor, then a laptop's): the main window
-// comes back within the 1600 x 1000 pixels of the screen, its title bar and
-// its borders included, and keeps that place from then on.
-TEST_F(WindowManagerTest, TheMainWindowComesBackWithinTheScreen)
+// Saved on a larger screen (a big monitor, then a laptop's), or shorter than
+// its bars let it be near the screen's foot: the main window comes back
+// within the 1600 x 1000 pixels of the screen, its title bar and its borders
+// included, and keeps that place from then on.
+TEST_F(ProgramWindows, TheMainWindowComesBackWithinTheScreen)
 {
     if (!StartWindowManager())
         GTEST_SKIP() << "no X server, window manager or xdotool here";
@@ -388,6 +418,7 @@ TEST_F(WindowManagerTest, TheMainWindowComesBackWithinTheScreen)
     } cases[] = {
         {"larger than the screen", "0,1,-1,-1,-1,-1,0,0,2400,1500"},
         {"larger than the screen, from its middle", "0,1,-1,-1,-1,-1,300,200,2700,1700"},
+        {"shorter than its bars, at the foot", "0,1,-1,-1,-1,-1,100,930,900,960"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -395,7 +426,7 @@ TEST_F(WindowManagerTest, TheMainWindowComesBackWithinTheScreen)
             Profile p(ProfilePath());
             p.WriteProfileString("Settings", "WindowsPosition", c.saved);
         }
-        ASSERT_TRUE(StartAndEnd());
+        ASSERT_EQ(StartSettleAndEnd(), "");
         const QStringList n = SavedPlace().split(',');
         ASSERT_EQ(n.size(), 10);
         const int left = n[6].toInt(), top = n[7].toInt(), right = n[8].toInt(), bottom = n[9].toInt();
@@ -407,7 +438,7 @@ TEST_F(WindowManagerTest, TheMainWindowComesBackWithinTheScreen)
         EXPECT_GT(bottom - top, 300) << SavedPlace().toStdString();
         // Started again, it stays where it came.
         const QString first = SavedPlace();
-        ASSERT_TRUE(StartAndEnd());
+        ASSERT_EQ(StartSettleAndEnd(), "");
         EXPECT_EQ(SavedPlace(), first);
     }
 }

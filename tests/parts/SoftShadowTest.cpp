@@ -1,6 +1,7 @@
 // Soft shadows of line-type parts on devices of different resolutions: the
 // strength and reach of a shadow are those of the layout, whatever the pen,
 // the blur and the raster they come out on.
+#include "../support/ShadowedParts.h"
 #include "PartsTestSupport.h"
 #include "parts/LbBezierParts.h"
 #include "parts/LbFigParts.h"
@@ -67,43 +68,25 @@ Scan ScanAlong(const QImage &image, int dpi, CPointD a, CPointD b)
     return s;
 }
 
+// A rectangle 40 x 30 mm, its shadow 1 mm right and down.
 std::unique_ptr<CLbFigParts> Figure(bool filled, double pen, int step)
 {
-    auto fig = std::make_unique<CLbFigParts>();
-    fig->AddPoint({100, 100});
-    fig->MoveHandle(nullptr, 4, 400, 300);
-    fig->SetKind(CLbFigParts::RECTANGLE);
-    fig->Look().fill.nFillMode = filled ? 1 : 0;
-    fig->Look().fill.crFace = RGB(255, 255, 255);
-    fig->Look().pen = {1, pen, RGB(0, 0, 0)};
-    fig->Look().shadowFill.crFace = RGB(128, 128, 128);
-    fig->SetShadow(1, 10, 10, 4 * step, 0);
-    return fig;
+    return shadowed::Figure(CLbFigParts::RECTANGLE, CRectD(100, 100, 500, 400), {.pen = pen, .filled = filled},
+                            {.x = 10, .y = 10, .blur = 4 * step});
 }
 
+// A line from (100, 100) to (600, 200), its shadow 5 mm lower.
 std::unique_ptr<CLbLineParts> Line(double pen, int step)
 {
-    auto line = std::make_unique<CLbLineParts>();
-    line->AddPoint({100, 100});
-    line->MoveHandle(nullptr, 1, 500, 100);
-    line->Look().pen = {1, pen, RGB(0, 0, 0)};
-    line->Look().shadowFill.crFace = RGB(128, 128, 128);
-    line->SetShadow(1, 0, 50, 4 * step, 0);
-    return line;
+    return shadowed::Line({100, 100}, {600, 200}, {.pen = pen}, {.x = 0, .y = 50, .blur = 4 * step});
 }
 
 // An open line drawing through (100, 100), (350, 150) and (600, 200): its
 // shadow lies 50 units lower.
 template <class Part> std::unique_ptr<Part> Open(double pen, int step)
 {
-    auto part = std::make_unique<Part>();
-    part->SetClosed(false);
-    for (CPointD p : {CPointD(100, 100), CPointD(350, 150), CPointD(600, 200)})
-        part->AddPoint(p);
-    part->Look().pen = {1, pen, RGB(0, 0, 0)};
-    part->Look().shadowFill.crFace = RGB(128, 128, 128);
-    part->SetShadow(1, 0, 50, 4 * step, 0);
-    return part;
+    return shadowed::Drawing<Part>({CPointD(100, 100), CPointD(350, 150), CPointD(600, 200)}, false, {.pen = pen},
+                                   {.x = 0, .y = 50, .blur = 4 * step});
 }
 
 } // namespace
@@ -202,29 +185,6 @@ template <class Part> QImage ShadowPassImage(Part &part)
     return dc.Image().copy();
 }
 
-std::unique_ptr<CLbFigParts> ShadowedFigure(int kind, bool filled, CRectD box, int blur, bool star = false)
-{
-    auto fig = std::make_unique<CLbFigParts>();
-    fig->AddPoint({box.left, box.top});
-    fig->MoveHandle(nullptr, 4, box.Width(), box.Height());
-    fig->SetKind(kind);
-    SHAPEPARAM shape = fig->GetShape();
-    shape.ptArc1 = {-1000, 200};
-    shape.ptArc2 = {1000, 200};
-    if (star) {
-        shape.nVertexCount = 5;
-        shape.nStar = 1;
-        shape.dStarRatio = 0.45;
-    }
-    fig->SetShape(shape);
-    fig->Look().pen = {1, 3, RGB(0, 0, 0)};
-    fig->Look().fill.nFillMode = filled ? 1 : 0;
-    fig->Look().shadowFill.nFillMode = 1;
-    fig->Look().shadowFill.crFace = RGB(128, 128, 128);
-    fig->SetShadow(1, 10, 10, blur, 0);
-    return fig;
-}
-
 } // namespace
 
 TEST(SoftShadow, EachStepOfTheSliderIsSofterAndWiderAtTheColoursStrength)
@@ -242,7 +202,7 @@ TEST(SoftShadow, EachStepOfTheSliderIsSofterAndWiderAtTheColoursStrength)
     };
     auto figure = [](int kind, bool filled, CRectD box, bool star = false) {
         return [=](int blur) {
-            auto part = ShadowedFigure(kind, filled, box, blur, star);
+            auto part = shadowed::Figure(kind, box, {.filled = filled}, {.blur = blur}, star);
             return ShadowPassImage(*part);
         };
     };
@@ -257,20 +217,14 @@ TEST(SoftShadow, EachStepOfTheSliderIsSofterAndWiderAtTheColoursStrength)
         {"outline of a 6 mm ellipse", figure(CLbFigParts::ELLIPSE, false, CRectD(370, 270, 430, 330))},
         {"closed curve",
          [](int blur) {
-             auto curve = std::make_unique<CLbBezierParts>();
-             curve->SetClosed(true);
-             for (CPointD p : {CPointD(300, 400), CPointD(360, 200), CPointD(440, 360), CPointD(500, 220)})
-                 curve->AddPoint(p);
-             curve->Look().pen = {1, 3, RGB(0, 0, 0)};
-             curve->Look().fill.nFillMode = 1;
-             curve->Look().shadowFill.crFace = RGB(128, 128, 128);
-             curve->SetShadow(1, 8, 10, blur, 0);
+             auto curve = shadowed::Drawing<CLbBezierParts>(
+                 {CPointD(300, 400), CPointD(360, 200), CPointD(440, 360), CPointD(500, 220)}, true, {.filled = true},
+                 {.x = 8, .y = 10, .blur = blur});
              return ShadowPassImage(*curve);
          }},
         {"line",
          [](int blur) {
-             auto line = Line(5, 0);
-             line->SetShadow(1, 0, 50, blur, 0);
+             auto line = shadowed::Line({100, 100}, {600, 200}, {.pen = 5}, {.x = 0, .y = 50, .blur = blur});
              return ShadowPassImage(*line);
          }},
     };

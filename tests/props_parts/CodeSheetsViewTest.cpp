@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTest>
 
 namespace {
 
@@ -159,6 +160,52 @@ TEST_F(CodeSheets, AQrCodeTakesItsSymbolsSizeAndIgnoresTypedSizes)
     // 45 modules of 0.46 mm: 207 units, plus the frame's one.
     EXPECT_NEAR(Box(qr).Width(), 208, 1);
     EXPECT_EQ(Box(qr).left, -200);
+}
+
+// The QR page opened from a part shows the part's quiet zone; one the list
+// does not offer (3 cells, the part's own default) shows no choice, and OK
+// keeps every zone unless the user picked another.
+TEST_F(CodeSheets, TheQrPageShowsAndKeepsThePartsQuietZone)
+{
+    const struct Case {
+        int held;
+        const char *shown;
+        Qt::Key key; // pressed on the zone's list; 0 for none
+        int after;
+    } cases[] = {
+        {3, "", Qt::Key(0), 3},
+        {4, "4", Qt::Key(0), 4},
+        {10, "10", Qt::Key(0), 10},
+        {12, "", Qt::Key(0), 12},
+        {3, "", Qt::Key_End, 10},
+        {7, "7", Qt::Key_Home, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.held);
+        auto *qr = Add(new CLbQRcodeParts);
+        qr->m_param.m_nQuietZone = c.held;
+        qr->m_data.m_nMode = CQRCodeData::kModeGeneral;
+        qr->m_data.m_nKind = CQRCodeData::kText;
+        qr->m_data.m_str[CQRCodeData::kTextBody] = "vesk";
+        qr->AddPoint({-200, -150});
+        qr->SetSize(nullptr, 300, 300, {-200, -150});
+        QString shown;
+        services.answer = [&](ui::PropertySheet &sheet) {
+            auto *page = dynamic_cast<CBarcodeQRpage *>(sheet.GetPage(0));
+            auto *zone = page->findChild<QComboBox *>(QStringLiteral("id2044"));
+            EXPECT_NE(zone, nullptr);
+            if (!zone)
+                return 2;
+            shown = zone->currentText();
+            if (c.key)
+                QTest::keyClick(zone, c.key);
+            EXPECT_TRUE(sheet.PressOK());
+            return 1;
+        };
+        view->ShowPartProperties(qr);
+        EXPECT_EQ(shown.toStdString(), c.shown);
+        EXPECT_EQ(qr->m_param.m_nQuietZone, c.after);
+    }
 }
 
 TEST_F(CodeSheets, AQrPresetKeepsItsPrintedSizeWhenItsContentGrows)

@@ -3,9 +3,10 @@
 // small outlines, lines and line drawings on the second.
 #include "Gallery.h"
 
+#include "../../tests/support/ShadowedParts.h"
+
 #include "parts/LbBezierParts.h"
 #include "parts/LbFigParts.h"
-#include "parts/LbLineParts.h"
 #include "parts/LbPolyParts.h"
 
 #include <cstdio>
@@ -32,56 +33,21 @@ struct Column {
 std::unique_ptr<CLbParts> Figure(int kind, bool filled, double pen, double l, double t, double r, double b,
                                  int blur, int star = 0)
 {
-    auto fig = std::make_unique<CLbFigParts>();
-    fig->AddPoint({l, t});
-    fig->MoveHandle(nullptr, 4, r - l, b - t);
-    fig->SetKind(kind);
-    SHAPEPARAM shape = fig->GetShape();
-    shape.ptArc1 = {-1000, 200};
-    shape.ptArc2 = {1000, 200};
-    if (star) {
-        shape.nVertexCount = 5;
-        shape.nStar = 1;
-        shape.dStarRatio = 0.45;
-    }
-    fig->SetShape(shape);
-    VectorLook &look = fig->Look();
-    look.pen = {1, pen, kPen};
-    look.fill.nFillMode = filled ? 1 : 0;
-    look.fill.crFace = kFace;
-    look.shadowFill.nFillMode = 1;
-    look.shadowFill.crFace = kShadow;
-    fig->SetShadow(1, 10, 10, blur, 0);
-    return fig;
+    return shadowed::Figure(kind, CRectD(l, t, r, b), {pen, kPen, filled, kFace, kShadow}, {10, 10, blur}, star != 0);
 }
 
 template <class Part>
 std::unique_ptr<CLbParts> Drawing(bool closed, bool filled, double l, double t, double r, double b, int blur)
 {
-    auto part = std::make_unique<Part>();
-    part->SetClosed(closed);
     const double w = r - l, h = b - t;
-    for (CPointD p : {CPointD(l, b), CPointD(l + w * 0.3, t), CPointD(l + w * 0.7, t + h * 0.8), CPointD(r, t + h * 0.1)})
-        part->AddPoint(p);
-    VectorLook &look = part->Look();
-    look.pen = {1, 4, kPen};
-    look.fill.nFillMode = filled ? 1 : 0;
-    look.fill.crFace = kFace;
-    look.shadowFill.nFillMode = 1;
-    look.shadowFill.crFace = kShadow;
-    part->SetShadow(1, 8, 10, blur, 0);
-    return part;
+    return shadowed::Drawing<Part>(
+        {CPointD(l, b), CPointD(l + w * 0.3, t), CPointD(l + w * 0.7, t + h * 0.8), CPointD(r, t + h * 0.1)}, closed,
+        {4, kPen, filled, kFace, kShadow}, {8, 10, blur});
 }
 
 std::unique_ptr<CLbParts> Line(double l, double t, double r, double b, int blur)
 {
-    auto line = std::make_unique<CLbLineParts>();
-    line->AddPoint({l, t});
-    line->MoveHandle(nullptr, 1, r - l, b - t);
-    line->Look().pen = {1, 5, kPen};
-    line->Look().shadowFill.crFace = kShadow;
-    line->SetShadow(1, 10, 30, blur, 0);
-    return line;
+    return shadowed::Line({l, t}, {r, b}, {.pen = 5, .penColour = kPen, .shadow = kShadow}, {10, 30, blur});
 }
 
 // Steps 0 to 10 down the sheet, one column a case.
