@@ -323,7 +323,10 @@ void CBarcodeQRpage::LoadSizeControls()
 {
     const QSignalBlocker b1(m_editCell), b2(m_comboSize), b3(m_comboVersion);
     m_editCell->setText(QString::asprintf("%.2f", m_param.m_dCellSize));
-    m_comboVersion->setCurrentIndex(std::clamp(m_param.m_nVersion - 1, 0, 9));
+    // As the quiet zone below: a version past the list's (read from a file)
+    // shows no choice and stays unless the user picks one.
+    const int version = m_param.m_nVersion - 1;
+    m_comboVersion->setCurrentIndex(version >= 0 && version < m_comboVersion->count() ? version : -1);
     m_comboLevel->setCurrentIndex(std::clamp(m_param.m_nLevel, 0, 3));
     m_comboSize->setCurrentIndex(std::clamp(m_param.m_nSizePreset, 0, 3));
     // A quiet zone the list does not offer (the part's own default is 3
@@ -632,7 +635,8 @@ bool CBarcodeQRpage::OnKillActive()
         return false;
     m_param.m_nSizePreset = m_comboSize->currentIndex();
     m_param.m_nLevel = m_comboLevel->currentIndex();
-    m_param.m_nVersion = m_comboVersion->currentIndex() + 1;
+    if (m_comboVersion->currentIndex() >= 0)
+        m_param.m_nVersion = m_comboVersion->currentIndex() + 1;
     m_param.m_dCellSize = ReadNumber(m_editCell->text()).value_or(0.0);
     if (m_comboQuiet->currentIndex() >= 0)
         m_param.m_nQuietZone = m_comboQuiet->currentIndex() + 4;

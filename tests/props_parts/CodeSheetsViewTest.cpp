@@ -208,6 +208,42 @@ TEST_F(CodeSheets, TheQrPageShowsAndKeepsThePartsQuietZone)
     }
 }
 
+// A version past the page's list (a file may hold one up to 40) is shown as
+// no choice and kept by an OK that did not touch it.
+TEST_F(CodeSheets, TheQrPageKeepsAVersionItsListDoesNotOffer)
+{
+    const struct Case {
+        int held;
+        const char *shown;
+        int after;
+    } cases[] = {{6, "6", 6}, {10, "10", 10}, {15, "", 15}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.held);
+        auto *qr = Add(new CLbQRcodeParts);
+        qr->m_param.m_nVersion = c.held;
+        qr->m_param.m_nSizePreset = 3;
+        qr->m_data.m_nMode = CQRCodeData::kModeGeneral;
+        qr->m_data.m_nKind = CQRCodeData::kText;
+        qr->m_data.m_str[CQRCodeData::kTextBody] = "vesk";
+        qr->AddPoint({-200, -150});
+        qr->SetSize(nullptr, 300, 300, {-200, -150});
+        QString shown;
+        services.answer = [&](ui::PropertySheet &sheet) {
+            auto *page = dynamic_cast<CBarcodeQRpage *>(sheet.GetPage(0));
+            auto *version = page->findChild<QComboBox *>(QStringLiteral("id2041"));
+            EXPECT_NE(version, nullptr);
+            if (!version)
+                return 2;
+            shown = version->currentText();
+            EXPECT_TRUE(sheet.PressOK());
+            return 1;
+        };
+        view->ShowPartProperties(qr);
+        EXPECT_EQ(shown.toStdString(), c.shown);
+        EXPECT_EQ(qr->m_param.m_nVersion, c.after);
+    }
+}
+
 TEST_F(CodeSheets, AQrPresetKeepsItsPrintedSizeWhenItsContentGrows)
 {
     auto *qr = Add(new CLbQRcodeParts);

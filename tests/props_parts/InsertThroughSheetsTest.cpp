@@ -147,8 +147,9 @@ TEST_F(InsertThroughSheets, ANewDateAtALargeSizeIsOneLineInAFrameThatFitsIt)
         if (!size)
             return false;
         for (int i = 0; i < sheet.GetPageCount(); ++i)
-            if (sheet.GetPage(i)->isAncestorOf(size))
+            if (sheet.GetPage(i)->isAncestorOf(size)) {
                 EXPECT_TRUE(sheet.SetActivePage(i));
+            }
         size->setEditText("36");
         return sheet.PressOK();
     };
