@@ -32,6 +32,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <string>
+
 namespace {
 
 struct SheetServices : ViewServices {
@@ -162,28 +164,35 @@ TEST_F(CodeSheets, AQrCodeTakesItsSymbolsSizeAndIgnoresTypedSizes)
     EXPECT_EQ(Box(qr).left, -200);
 }
 
-// The QR page opened from a part shows the part's quiet zone; one the list
-// does not offer (3 cells, the part's own default) shows no choice, and OK
-// keeps every zone unless the user picked another.
-TEST_F(CodeSheets, TheQrPageShowsAndKeepsThePartsQuietZone)
+// The QR page opened from a part shows the part's quiet zone and version;
+// one its list does not offer (3 cells, the part's own zone default; a
+// version past 10 from a file) shows no choice, and OK keeps the value
+// unless the user picked another.
+TEST_F(CodeSheets, TheQrPageShowsAndKeepsThePartsZoneAndVersion)
 {
+    constexpr int QRCODEPARAM::*zone = &QRCODEPARAM::m_nQuietZone;
+    constexpr int QRCODEPARAM::*version = &QRCODEPARAM::m_nVersion;
     const struct Case {
+        int QRCODEPARAM::*field;
+        const char *list;
         int held;
         const char *shown;
-        Qt::Key key; // pressed on the zone's list; 0 for none
+        Qt::Key key; // pressed on the list; 0 for none
         int after;
     } cases[] = {
-        {3, "", Qt::Key(0), 3},
-        {4, "4", Qt::Key(0), 4},
-        {10, "10", Qt::Key(0), 10},
-        {12, "", Qt::Key(0), 12},
-        {3, "", Qt::Key_End, 10},
-        {7, "7", Qt::Key_Home, 4},
+        {zone, "id2044", 3, "", Qt::Key(0), 3},       {zone, "id2044", 4, "4", Qt::Key(0), 4},
+        {zone, "id2044", 10, "10", Qt::Key(0), 10},   {zone, "id2044", 12, "", Qt::Key(0), 12},
+        {zone, "id2044", 3, "", Qt::Key_End, 10},     {zone, "id2044", 7, "7", Qt::Key_Home, 4},
+        {version, "id2041", 6, "6", Qt::Key(0), 6},   {version, "id2041", 10, "10", Qt::Key(0), 10},
+        {version, "id2041", 15, "", Qt::Key(0), 15},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.held);
+        SCOPED_TRACE(std::string(c.list) + " " + std::to_string(c.held));
         auto *qr = Add(new CLbQRcodeParts);
-        qr->m_param.m_nQuietZone = c.held;
+        qr->m_param.*c.field = c.held;
+        // The version list is open to the user with a size of their own.
+        if (c.field == version)
+            qr->m_param.m_nSizePreset = 3;
         qr->m_data.m_nMode = CQRCodeData::kModeGeneral;
         qr->m_data.m_nKind = CQRCodeData::kText;
         qr->m_data.m_str[CQRCodeData::kTextBody] = "vesk";
@@ -192,55 +201,19 @@ TEST_F(CodeSheets, TheQrPageShowsAndKeepsThePartsQuietZone)
         QString shown;
         services.answer = [&](ui::PropertySheet &sheet) {
             auto *page = dynamic_cast<CBarcodeQRpage *>(sheet.GetPage(0));
-            auto *zone = page->findChild<QComboBox *>(QStringLiteral("id2044"));
-            EXPECT_NE(zone, nullptr);
-            if (!zone)
+            auto *list = page->findChild<QComboBox *>(QString::fromLatin1(c.list));
+            EXPECT_NE(list, nullptr);
+            if (!list)
                 return 2;
-            shown = zone->currentText();
+            shown = list->currentText();
             if (c.key)
-                QTest::keyClick(zone, c.key);
+                QTest::keyClick(list, c.key);
             EXPECT_TRUE(sheet.PressOK());
             return 1;
         };
         view->ShowPartProperties(qr);
         EXPECT_EQ(shown.toStdString(), c.shown);
-        EXPECT_EQ(qr->m_param.m_nQuietZone, c.after);
-    }
-}
-
-// A version past the page's list (a file may hold one up to 40) is shown as
-// no choice and kept by an OK that did not touch it.
-TEST_F(CodeSheets, TheQrPageKeepsAVersionItsListDoesNotOffer)
-{
-    const struct Case {
-        int held;
-        const char *shown;
-        int after;
-    } cases[] = {{6, "6", 6}, {10, "10", 10}, {15, "", 15}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.held);
-        auto *qr = Add(new CLbQRcodeParts);
-        qr->m_param.m_nVersion = c.held;
-        qr->m_param.m_nSizePreset = 3;
-        qr->m_data.m_nMode = CQRCodeData::kModeGeneral;
-        qr->m_data.m_nKind = CQRCodeData::kText;
-        qr->m_data.m_str[CQRCodeData::kTextBody] = "vesk";
-        qr->AddPoint({-200, -150});
-        qr->SetSize(nullptr, 300, 300, {-200, -150});
-        QString shown;
-        services.answer = [&](ui::PropertySheet &sheet) {
-            auto *page = dynamic_cast<CBarcodeQRpage *>(sheet.GetPage(0));
-            auto *version = page->findChild<QComboBox *>(QStringLiteral("id2041"));
-            EXPECT_NE(version, nullptr);
-            if (!version)
-                return 2;
-            shown = version->currentText();
-            EXPECT_TRUE(sheet.PressOK());
-            return 1;
-        };
-        view->ShowPartProperties(qr);
-        EXPECT_EQ(shown.toStdString(), c.shown);
-        EXPECT_EQ(qr->m_param.m_nVersion, c.after);
+        EXPECT_EQ(qr->m_param.*c.field, c.after);
     }
 }
 
