@@ -624,9 +624,14 @@ TEST_F(QuitPastDialogs, AnsweredYesTheDialogIsDiscardedAndTheQuitGoesOn)
         };
         answerOk = false;
         Run(CVeskView::kArtTextCommand);
-        const CPointD c = view->CurrentLabelRect().CenterPoint();
-        Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, c);
-        Click(c);
+        // The sheet comes with the command, before the text is placed: a way
+        // out that ends the program may already have taken the layout's
+        // window with it, when the program's loop got to its deletion.
+        if (view) {
+            const CPointD c = view->CurrentLabelRect().CenterPoint();
+            Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, c);
+            Click(c);
+        }
         Idle();
         if (way.ends)
             EventsUntil([this] { return !Frame().isVisible(); });
