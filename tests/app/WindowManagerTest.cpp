@@ -145,6 +145,21 @@ struct ProgramWindows : WindowManagerTest {
         }
         return {};
     }
+    // Whether no shown window of process pid has the title any more (a
+    // closing dialog), within two minutes.
+    bool Gone(qint64 pid, const QString &title)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 120000) {
+            QString found;
+            XDo({"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", title}, &found);
+            if (found.trimmed().isEmpty())
+                return true;
+            Pause(200);
+        }
+        return false;
+    }
     bool GiveKeys(const QString &window)
     {
         QElapsedTimer waited;
@@ -329,6 +344,9 @@ TEST_F(ProgramWindows, AfterAScanSigtermAndSighupStillAsk)
     ASSERT_FALSE(scanner.isEmpty()) << "the scanner's dialog did not show";
     ASSERT_TRUE(GiveKeys(scanner));
     ASSERT_TRUE(XDo({"key", "Return"}));
+    // Keys for the main window while the dialog still stands would go to
+    // nothing (a slow build takes its time over the Return).
+    ASSERT_TRUE(Gone(vesk.processId(), "^スキャナーの設定$")) << "the scanner's dialog stayed";
     // The scan runs on the program's own thread: a window it opens only
     // once the keys after the scan reach it says the picture is in.
     ASSERT_TRUE(GiveKeys(main));
