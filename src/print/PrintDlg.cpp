@@ -236,8 +236,8 @@ bool CPrint::LoadPrinterInfo()
 
 bool CPrint::ReadControls()
 {
-    const std::optional<int> copies = ReadInteger(m_copies->text());
-    if (!copies || *copies < 1 || *copies > 999) {
+    const std::optional<int> copies = WholeNumberIn(m_copies->text(), 1, 999);
+    if (!copies) {
         messageBox(QStringLiteral("1 から 999 までの整数を入力してください。"), MB_OK | MB_ICONEXCLAMATION, this);
         m_copies->setFocus();
         m_copies->selectAll();

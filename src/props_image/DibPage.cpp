@@ -1,6 +1,5 @@
 #include "props_image/DibPage.h"
 
-#include "foundation/widgets/NumberSpinBox.h"
 #include "image/DIB.h"
 #include "platform/Messages.h"
 #include "props_figure/FigurePageTools.h"
@@ -36,12 +35,4 @@ double CDibPage::PreviewScale(const CDIB &shown) const
     if (!printed || printed->GetWidth() <= 0)
         return 1;
     return double(shown.GetWidth()) / printed->GetWidth();
-}
-
-std::optional<int> WholeNumberIn(const QString &text, int lo, int hi)
-{
-    const std::optional<int> v = ReadInteger(text);
-    if (!v || *v < lo || *v > hi)
-        return std::nullopt;
-    return v;
 }

@@ -5,8 +5,6 @@
 #include "platform/ui/PropertySheet.h"
 #include "props_image/DibPages.h"
 
-#include <optional>
-
 class DibPreview;
 class QLineEdit;
 
@@ -36,8 +34,3 @@ protected:
     DibSheetData &m_data;
     DibPreview *m_preview = nullptr;
 };
-
-// The whole number of a field when it lies within lo to hi; nothing for a
-// fraction ("80.5" is not 80), for what is no number or only its start
-// (empty, a lone sign) and for a number out of range.
-std::optional<int> WholeNumberIn(const QString &text, int lo, int hi);

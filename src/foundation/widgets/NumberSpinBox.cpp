@@ -84,6 +84,14 @@ std::optional<int> ReadInteger(const QString &text)
     return int(*v);
 }
 
+std::optional<int> WholeNumberIn(const QString &text, int lo, int hi)
+{
+    const std::optional<int> v = ReadInteger(text);
+    if (!v || *v < lo || *v > hi)
+        return std::nullopt;
+    return v;
+}
+
 void SetNumberHints(QWidget *field, bool decimalsOrNegatives)
 {
     field->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText |

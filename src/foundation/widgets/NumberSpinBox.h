@@ -33,6 +33,10 @@ struct NumberReading {
 std::optional<double> ReadNumber(const QString &text, NumberReading reading = {});
 // The same for a field of whole numbers, within int.
 std::optional<int> ReadInteger(const QString &text);
+// The whole number of a field when it lies within lo to hi; nothing for a
+// fraction ("80.5" is not 80), for what is no number or only its start
+// (empty, a lone sign) and for a number out of range.
+std::optional<int> WholeNumberIn(const QString &text, int lo, int hi);
 
 // Tells the input method that the field takes numbers (Latin, digits, and
 // where decimals or negatives are taken the point and sign).

@@ -211,9 +211,9 @@ bool CFormFind::UpdateData(bool save)
     } ints[3] = {{m_rows, &v.rows}, {m_columns, &v.columns}, {m_total, &v.total}};
     int intValues[3];
     for (int i = 0; i < 3; ++i) {
-        const std::optional<int> typed = ReadInteger(ints[i].edit->text());
+        const std::optional<int> typed = WholeNumberIn(ints[i].edit->text(), 1, 99);
         intValues[i] = typed.value_or(0);
-        if (!typed || intValues[i] < 1 || intValues[i] > 99) {
+        if (!typed) {
             messageBox(QStringLiteral("1 から 99 までの整数を入力してください。"), MB_OK | MB_ICONEXCLAMATION, this);
             ints[i].edit->setFocus();
             return false;
