@@ -4,6 +4,8 @@
 #include "data/ZipSearch.h"
 #include "foundation/AddressText.h"
 #include "foundation/StringHelpers.h"
+#include "foundation/widgets/FoldingField.h"
+#include "platform/Codepage.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/postal/ZipQuery.h"
@@ -119,15 +121,20 @@ bool LookupAddressWithDialog(ZIPQUERY &q, Profile &profile, std::string &zip, st
 bool CompleteAddressFromDictionary(ZIPQUERY &q, Profile &profile, std::string &zip, std::string &address,
                                    const std::string &tel, QWidget *parent, const ZipFindRunner &run)
 {
-    std::string z = zip, a = address;
+    // A code typed with the input method on comes in full-width digits, with
+    // the long-vowel mark for its hyphen: the dictionary is asked for the
+    // code they stand for.
+    const std::string key =
+        codepage::fromUnicode(FoldFieldText(codepage::toUnicode(zip), FieldAlphabet::Ascii)).value_or(zip);
+    std::string z = key, a = address;
     if (LookupAddressDirect(q, profile, z, a)) {
         if (!a.empty() && address.find(a) == std::string::npos)
             address = a;
-        if (z != zip && z.size() >= 7)
+        if (z != key && z.size() >= 7)
             zip = z;
         return true;
     }
-    z = zip;
+    z = key;
     a = address;
     if (LookupAddressWithDialog(q, profile, z, a, tel, parent, run)) {
         zip = z;

@@ -2,6 +2,7 @@
 
 #include "data/ZipSearch.h"
 #include "foundation/StringHelpers.h"
+#include "foundation/widgets/FoldingField.h"
 #include "platform/Codepage.h"
 #include "platform/InputMethod.h"
 #include "platform/Messages.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -90,9 +90,11 @@ CZipFind::CZipFind(ZIPQUERY &query, Profile &profile, QWidget *parent)
     m_editZip2 = makeEdit(564);
     m_editTel = makeEdit(1793);
     m_editHojin = makeEdit(587);
-    const QRegularExpression zipChars(QStringLiteral("[0-9*?]*"));
-    m_editZip1->setValidator(new QRegularExpressionValidator(zipChars, m_editZip1));
-    m_editZip2->setValidator(new QRegularExpressionValidator(zipChars, m_editZip2));
+    // Digits and the wildcards; full-width ones, as the input method gives
+    // them, are taken as theirs.
+    auto zipChar = [](QChar c) { return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('*') || c == QLatin1Char('?'); };
+    FoldAsTyped(m_editZip1, FieldAlphabet::Ascii, zipChar);
+    FoldAsTyped(m_editZip2, FieldAlphabet::Ascii, zipChar);
     m_editZip1->setMaxLength(3);
     m_editZip2->setMaxLength(12);
     m_editZip1->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);

@@ -1,4 +1,5 @@
 #include "props_parts/BarcodeCustomPg.h"
+#include "foundation/widgets/FoldingField.h"
 #include "foundation/widgets/NumberSpinBox.h"
 #include "props_parts/Utf8Caption.h"
 
@@ -40,6 +41,9 @@ CBarcodeCustomPg::CBarcodeCustomPg(QWidget *parent) : ui::PropertyPage(U("設定
     m_editZip4 = edit(1119, 4);
     m_editAddress = edit(1105, 13);
     m_editSize = edit(1122, 8);
+    // Digits, capitals and the hyphen typed full width are the code's own.
+    for (QLineEdit *e : {m_editZip3, m_editZip4, m_editAddress})
+        FoldAsTyped(e, FieldAlphabet::Ascii);
     m_editZip3->setFixedWidth(48);
     m_editZip4->setFixedWidth(60);
     m_editSize->setFixedWidth(56);

@@ -171,6 +171,8 @@ CBarcodePage::CBarcodePage(bool numberingMode, QWidget *parent)
     ui::SetControlId(m_editCode, 1107);
     m_editCode->setMaxLength(kMaxCode);
     m_editCode->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
+    // Digits, capitals and signs typed full width are the symbol's own.
+    FoldAsTyped(m_editCode, FieldAlphabet::Ascii);
     codeLabel->setBuddy(m_editCode);
     grid->addWidget(codeLabel, 8, 0);
     grid->addWidget(m_editCode, 8, 1, 1, 2);

@@ -4,6 +4,7 @@
 
 #include "codeparts/LbQRcodeParts.h"
 #include "foundation/StringHelpers.h"
+#include "foundation/widgets/FoldingField.h"
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
 #include "platform/ui/Dialog.h"
@@ -192,6 +193,12 @@ CBarcodeQRpage::CBarcodeQRpage(QWidget *parent) : ui::PropertyPage(U("設定"), 
     m_editBody = edit(1818, 2);
     m_editUrl = edit(1819, 0);
     m_editTitle = edit(1820, 1);
+    // The reading is kept in half-width katakana and the numbers and
+    // addresses in ASCII: what the input method gives for them is folded as
+    // it comes, and only what has no such form is refused on leaving.
+    FoldAsTyped(EditOfField(F::kReading), FieldAlphabet::HalfWidthKana);
+    for (int f : {F::kTel1, F::kTel2, F::kMail1, F::kMail2, F::kMailTo, F::kUrl})
+        FoldAsTyped(EditOfField(f), FieldAlphabet::Ascii);
     m_editText = new QPlainTextEdit(this);
     ui::SetControlId(m_editText, 1125);
     content->addWidget(m_editText, 0, 1, kRows, 1);

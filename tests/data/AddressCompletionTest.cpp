@@ -73,6 +73,18 @@ TEST_F(AddressCompletionTest, DirectLookupByCode)
     EXPECT_EQ(u8(address), "東京都千代田区丸の内１丁目");
     EXPECT_EQ(zip, "100-0005");
 
+    // A code typed with the input method on (full-width digits, the
+    // long-vowel mark for the hyphen) is looked up as the code it stands
+    // for; the card keeps it as typed unless the dictionary writes another.
+    zip = sj("１００ー０００５");
+    address.clear();
+    ASSERT_TRUE(CompleteAddressFromDictionary(q, profile, zip, address, {}));
+    EXPECT_EQ(u8(address), "東京都千代田区丸の内");
+    EXPECT_EQ(u8(zip), "１００ー０００５");
+    zip = sj("１０００００５");
+    ASSERT_TRUE(CompleteAddressFromDictionary(q, profile, zip, address, {}));
+    EXPECT_EQ(zip, "100-0005");
+
     // Without the prefecture check the prefecture is left out.
     profile.WriteProfileInt("Config", "ZipDicCheck", 0);
     zip = "100-0005";

@@ -10,6 +10,9 @@
 #include "data/DataView.h"
 #include "data/RowColumnDialogs.h"
 #include "data/TextFind.h"
+#include "codeparts/LbBarcodeParts.h"
+#include "codeparts/LbCustomerBarParts.h"
+#include "codeparts/LbQRcodeParts.h"
 #include "parts/LbStampParts.h"
 #include "platform/Codepage.h"
 #include "props_text/ArtTextSheet.h"
@@ -308,4 +311,101 @@ TEST_F(EditorsIme, FindAndReplaceRunWithAConversionStillComposed)
     ASSERT_EQ(Doc()->Records.size(), 3u);
     EXPECT_EQ(Doc()->Records[2]->Cell(0), Cp932("かわ"));
     EXPECT_EQ(Doc()->Records[0]->Cell(0), Cp932("海"));
+}
+
+// Fields that keep ASCII or half-width katakana take what the input method
+// gives for them in hiragana mode: a reading as hiragana, digits full width,
+// the hyphen as the long-vowel mark. Each is typed and committed with
+// Return, as a user does, the dialog confirmed and the part placed; the
+// part holds the code or the reading in its stored form. A customer
+// barcode's first postcode part moves the caret on once it holds three
+// digits, full-width ones included.
+TEST_F(EditorsIme, CodeAndReadingFieldsTakeWhatTheInputMethodGives)
+{
+    // Types romaji into the field and commits what the input method shows.
+    auto typeAndCommit = [this](QWidget &dialog, const char *field, const char *romaji, const char *reading) {
+        if (!TypeReading(dialog, field, romaji, QString::fromUtf8(reading)))
+            return false;
+        auto *edit = dialog.findChild<QLineEdit *>(QString::fromLatin1(field));
+        EXPECT_TRUE(PressKeys(Env(), {"Return"}));
+        const bool committed = WaitFor([&] { return edit && !edit->text().isEmpty(); });
+        EXPECT_TRUE(committed) << field << " took nothing";
+        return committed;
+    };
+    // OK, and when the dialog refuses it, its message told and Cancel.
+    auto confirm = [this](QWidget &dialog, bool typed) {
+        QPointer<QWidget> alive(&dialog);
+        const size_t said = messages.shown.size();
+        if (typed) {
+            EXPECT_TRUE(ClickAt(OkOf(&dialog)));
+            WaitFor([&] { return !alive || !alive->isVisible() || messages.shown.size() > said; });
+        }
+        if (alive && alive->isVisible()) {
+            ADD_FAILURE() << "the dialog stayed: " << (messages.shown.size() > said ? messages.lastText().toStdString() : "");
+            auto *box = alive->findChild<QDialogButtonBox *>();
+            QAbstractButton *cancel = box ? box->button(QDialogButtonBox::Cancel) : Button(alive, 2);
+            if (!cancel || !Press(*alive, cancel, true))
+                if (auto *d = qobject_cast<QDialog *>(alive.data())) // no way out for a user: the test must not hang
+                    d->reject();
+        }
+    };
+    struct Row {
+        const char *editor;
+        unsigned command;
+        std::function<bool(QWidget &)> type;
+        std::function<std::string()> stored;
+        const char *expected;
+    };
+    const Row rows[] = {
+        {"the QR code's reading and telephone", CVeskView::kQrCodeCommand,
+         [&](QWidget &d) {
+             return typeAndCommit(d, "id1814", "kawa", "かわ") && typeAndCommit(d, "id1815", "yamada", "やまだ") &&
+                    typeAndCommit(d, "id2069", "03-1234-5678", "０３ー１２３４ー５６７８");
+         },
+         [&] {
+             auto *qr = Only<CLbQRcodeParts>();
+             return qr ? qr->m_data.m_str[CQRCodeData::kReading] + "|" + qr->m_data.m_str[CQRCodeData::kTel1]
+                       : std::string("(no QR code)");
+         },
+         "ﾔﾏﾀﾞ|03-1234-5678"},
+        {"the customer barcode's postcode and address number", CVeskView::kCustomerBarcodeCommand,
+         [&](QWidget &d) {
+             auto *second = d.findChild<QWidget *>(QStringLiteral("id1119"));
+             auto *address = d.findChild<QWidget *>(QStringLiteral("id1105"));
+             if (!typeAndCommit(d, "id1118", "123", "１２３"))
+                 return false;
+             EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == second; }, 5000))
+                 << "three digits did not move on";
+             return typeAndCommit(d, "id1119", "4567", "４５６７") &&
+                    WaitFor([&] { return QApplication::focusWidget() == address; }, 5000) &&
+                    typeAndCommit(d, "id1105", "1-2-3", "１ー２ー３");
+         },
+         [&] {
+             auto *bar = Only<CLbCustomerBarParts>();
+             return bar ? bar->m_strData : std::string("(no customer barcode)");
+         },
+         "12345671-2-3"},
+        {"the barcode's code", CVeskView::kBarcodeCommand,
+         [&](QWidget &d) { return typeAndCommit(d, "id1107", "490123456789", "４９０１２３４５６７８９"); },
+         [&] {
+             auto *bar = Only<CLbBarcodeParts>();
+             return bar ? bar->m_strData : std::string("(no barcode)");
+         },
+         "490123456789"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.editor);
+        app->CloseAllDocuments(true);
+        ASSERT_TRUE(ShowLayout());
+        ASSERT_TRUE(WaitFor([this] { return Frame().isActiveWindow(); }));
+        bool ran = false;
+        WhenShown<QDialog>([&](QDialog &dialog) {
+            ran = true;
+            confirm(dialog, row.type(dialog));
+        });
+        Menu(row.command);
+        ASSERT_TRUE(ran);
+        PlaceOnLabel();
+        EXPECT_EQ(row.stored(), Cp932(row.expected));
+    }
 }

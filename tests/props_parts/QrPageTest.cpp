@@ -7,6 +7,7 @@
 #include "codeparts/CodePartsTestSupport.h"
 #include "codeparts/LbFrameQRcodeParts.h"
 #include "codeparts/LbQRcodeParts.h"
+#include "platform/Codepage.h"
 #include "platform/Messages.h"
 #include "sheets/dialogs/DialogSupport.h"
 #include "support/Zbar.h"
@@ -306,8 +307,12 @@ TEST_F(QrPageTest, ContentChecks)
         {{{2069, "03 1234"}}, "電話番号1に使用出来る文字は0～9と-*#()の記号のみです。"},
         {{{2069, "12"}}, "電話番号1は3桁～36桁で指定して下さい。"},
         {{{2070, "x12"}}, "電話番号2に使用出来る文字は0～9と-*#()の記号のみです。"},
-        {{{1815, "ヤマダ"}}, "ふりがなには全角文字は使用できません。"},
+        // What the input method gives is taken in the stored form; kanji
+        // have none.
+        {{{1815, "ヤマダ"}}, nullptr},
+        {{{1815, "山田"}}, "ふりがなには全角文字は使用できません。"},
         {{{1815, "ﾔﾏﾀﾞ"}}, nullptr},
+        {{{2069, "０３ー１２３４ー５６７８"}}, nullptr},
         {{{1814, "ABCDEFGHIJKLMNOPQRSTUVWXY"}}, "名前の文字数が多すぎます。"},
         {{{2068, "a(b)@example.jp"}}, "メールアドレス1に不正な文字があります。"},
         {{{2072, kMail61}}, "メールアドレス２の文字数が多すぎます。"},
@@ -332,6 +337,10 @@ TEST_F(QrPageTest, ContentChecks)
         EXPECT_EQ(messages.lastText(), c.message ? QString::fromUtf8(c.message) : QString());
         // The caller's records change only when the page is left.
         EXPECT_EQ(d.m_str[F::kName].empty(), c.message != nullptr);
+        if (!c.message) {
+            EXPECT_EQ(d.m_str[F::kReading], codepage::fromUtf8(c.typed.count(1815) ? "ﾔﾏﾀﾞ" : "yamada").value_or(""));
+            EXPECT_EQ(d.m_str[F::kTel1], c.typed.count(2069) ? "03-1234-5678" : "0312345678");
+        }
     }
 }
 
