@@ -152,6 +152,42 @@ void CLbQRcodeParts::FitCellSize(QRCODEPARAM &param, double rectW, double rectH)
     param.m_dCellSize = cell / 100.0;
 }
 
+CLbQRcodeParts::FittedSymbol CLbQRcodeParts::FitSymbol(const std::string &text)
+{
+    FittedSymbol fit;
+    CPointD c[4];
+    GetBoundPolygon(c, 0);
+    const CRectD frame = BoxOf(4, c);
+
+    // The version and cell that fit the text into the frame are the
+    // drawing's own: the settings keep the size the user chose, which the
+    // page shows and the frame follows when the content changes later.
+    QRCODEPARAM &fitted = fit.settings;
+    fitted = m_param;
+    fitted.m_bBinary = 0;
+    if (fitted.m_bAutoAdjust) {
+        // The smallest version that holds the text: the maker raises the
+        // version it starts from as far as the text needs, so one trial from
+        // the smallest version of the model finds it.
+        QrMaker maker;
+        QRCODEPARAM trial = fitted;
+        trial.m_nVersion = fitted.m_nModel == 2 ? (fitted.m_nLevel == 2 ? 4 : 2) : 1;
+        PrepareQrMaker(maker, trial, text);
+        if (maker.Generate() == 0)
+            fitted.m_nVersion = maker.Version();
+    }
+
+    fit.rect = frame;
+    if (!QuarterTurn(m_dAngle))
+        FitRectForRotation(m_dAngle * kDegToRad, frame.left, frame.top, frame.right, frame.bottom, fit.rect);
+    if (fitted.m_bAutoAdjust)
+        FitCellSize(fitted, fit.rect.Width(), fit.rect.Height());
+    const SizeD s = CalcQRSymbolSize(fitted, fitted.m_bQuietZone != 0);
+    fit.side = {Tenths(s.cx), Tenths(s.cy)};
+    fit.fits = fit.side.cx <= Tenths(fit.rect.Width()) && fit.side.cy <= Tenths(fit.rect.Height());
+    return fit;
+}
+
 int CLbQRcodeParts::DrawQRSymbol(const std::string &text, Dc *dc, DRAWOPTIONS *options)
 {
     if (!dc)
@@ -175,33 +211,15 @@ int CLbQRcodeParts::DrawQRSymbol(const std::string &text, Dc *dc, DRAWOPTIONS *o
         return 0;
     };
 
-    // The version and cell that fit the text into the frame are the
-    // drawing's own: the settings keep the size the user chose, which the
-    // page shows and the frame follows when the content changes later.
-    QRCODEPARAM fitted = m_param;
-    QrMaker maker;
-    if (fitted.m_bAutoAdjust) {
-        // The smallest version that holds the text: the maker raises the
-        // version it starts from as far as the text needs, so one trial from
-        // the smallest version of the model finds it.
-        QRCODEPARAM trial = fitted;
-        trial.m_nVersion = fitted.m_nModel == 2 ? (fitted.m_nLevel == 2 ? 4 : 2) : 1;
-        PrepareQrMaker(maker, trial, text);
-        if (maker.Generate() == 0)
-            fitted.m_nVersion = maker.Version();
-    }
-
-    CRectD rect = frame;
-    const bool upright = QuarterTurn(m_dAngle);
-    if (!upright)
-        FitRectForRotation(m_dAngle * kDegToRad, frame.left, frame.top, frame.right, frame.bottom, rect);
-    if (fitted.m_bAutoAdjust)
-        FitCellSize(fitted, rect.Width(), rect.Height());
-    const SizeD s = CalcQRSymbolSize(fitted, fitted.m_bQuietZone != 0);
-    const double sw = Tenths(s.cx), sh = Tenths(s.cy);
-    if (sw > Tenths(rect.Width()) || sh > Tenths(rect.Height()))
+    const FittedSymbol fit = FitSymbol(text);
+    if (!fit.fits)
         return placeholder();
+    const QRCODEPARAM &fitted = fit.settings;
+    const CRectD &rect = fit.rect;
+    const bool upright = QuarterTurn(m_dAngle);
+    const double sw = fit.side.cx, sh = fit.side.cy;
 
+    QrMaker maker;
     PrepareQrMaker(maker, fitted, text);
     // A version fixed by the user that cannot hold the text makes no symbol
     // of the size the frame was made for.

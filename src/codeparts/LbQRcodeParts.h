@@ -40,6 +40,17 @@ public:
     // quiet zone when quietZone is set) times the cell size.
     static SizeD CalcQRSymbolSize(const QRCODEPARAM &settings, bool quietZone);
     IntSize GetSymbolSize() const;
+    // The symbol of text as the drawing makes it in the frame: the settings
+    // with the version and cell size it picks, the rectangle it is centred
+    // in, its side (tenths of layout units rounded as drawn) and whether it
+    // fits.
+    struct FittedSymbol {
+        QRCODEPARAM settings;
+        CRectD rect;
+        SizeD side;
+        bool fits = false;
+    };
+    FittedSymbol FitSymbol(const std::string &text);
     // Draws the symbol of text centred in the frame; 1 when it was drawn.
     int DrawQRSymbol(const std::string &text, Dc *dc, DRAWOPTIONS *options);
 

@@ -4,6 +4,7 @@
 #include "document/VeskDoc.h"
 
 #include "document/DocServices.h"
+#include "document/PaperScaling.h"
 #include "image/DIB.h"
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
@@ -456,10 +457,11 @@ void CVeskDoc::ScalePageParts(CLbPage *page, double sx, double sy)
 {
     if (!page)
         return;
+    const CPointD label = GetLabelSize(page);
     for (CLbParts *part : page->GetParts()) {
         const int lock = part->GetLockWord();
         part->SetLocked(0);
-        part->Scale(nullptr, sx, sy, CPointD{0, 0});
+        ScaleKeepingCodesDrawable(*part, sx, sy, label);
         part->SetLocked(lock);
     }
     SetModifiedFlag();

@@ -304,6 +304,8 @@ public:
     std::vector<CLbPage *> LabelCopyTargets(const CLbPage *source, int mode, int column, int row,
                                             const std::vector<int> *marks);
     void FitBackgroundsToLabels(int side = -1);
+    // Scales every part of the page about the label's centre, locked ones
+    // too; a barcode or QR code never gets smaller than it still prints.
     void ScalePageParts(CLbPage *page, double sx, double sy);
     // Puts the chosen sheet in place of the current one, with its orientation
     // and same-layout flag, builds the pages of both sides anew and carries

@@ -14,9 +14,12 @@
 #include "../support/PrivateCupsd.h"
 #include "../support/SampleLayout.h"
 #include "../support/Sjis.h"
+#include "../support/Zbar.h"
 #include "../textengine/ArtTextFixtures.h"
 
 #include "app/ToolBars.h"
+#include "codeparts/LbBarcodeParts.h"
+#include "codeparts/LbQRcodeParts.h"
 #include "data/DataPrintDlg.h"
 #include "data/DataView.h"
 #include "parts/LbBackGround.h"
@@ -30,6 +33,8 @@
 #include "print/PrintDlg.h"
 #include "print/PrintSetupDlg.h"
 #include "textparts/LbArtTextParts.h"
+#include "sheets/dialogs/AskPaperChangeDlg.h"
+#include "sheets/dialogs/FormFind.h"
 #include "sheets/dialogs/SelectForm.h"
 #include "view/ViewServices.h"
 
@@ -1420,4 +1425,92 @@ TEST_F(PrintingScenario, TiledPiecesKeepTheSheetsProportions)
     EXPECT_FALSE(summary.contains(QStringLiteral("分割印刷"))) << summary.toStdString();
     ViewServices::Get().TileSettings() = TilePrintSettings();
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// An A4 design with a QR code and a barcode changed to the label sheet
+// 28171 through the paper command, scaled to the new labels (a seventh of
+// the page's height): both codes still print and read, each inside its
+// label. Scaled with the rest of the design, the QR code's cells would come
+// out finer than a symbol is drawn with, and it printed nothing.
+TEST_F(PrintingScenario, CodesScaledOntoSmallLabelsStillPrintAndRead)
+{
+    ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
+    Menu(CVeskPrintApp::ID_FILE_NEW_A4);
+    ASSERT_NE(Doc(), nullptr);
+    const std::string url = "https://example.jp/vesk/labels";
+    auto *qr = new CLbQRcodeParts;
+    qr->m_data.m_nMode = CQRCodeData::kModeGeneral;
+    qr->m_data.m_nKind = CQRCodeData::kText;
+    qr->m_data.m_str[CQRCodeData::kTextBody] = url;
+    qr->AddPoint({-700, -1200});
+    qr->SetSize(nullptr, 250, 250, {-700, -1200});
+    auto *bar = new CLbBarcodeParts;
+    bar->m_nType = 1; // JAN-13
+    bar->m_strData = "490123456789";
+    bar->m_strBarHeight = "2.54";
+    bar->m_strNarrow = "0.33";
+    bar->m_strRatio = "1.0";
+    bar->AddPoint({200, 900});
+    const IntSize natural = bar->CalcSymbolSize(nullptr);
+    bar->m_nBoxWidth = natural.cx;
+    bar->m_nBoxHeight = natural.cy;
+    bar->FitToContent(nullptr, nullptr);
+    Page().AddPart(qr);
+    Page().AddPart(bar);
+
+    bool found = false, scaleOffered = false;
+    WhenModal([&](QWidget *w) {
+        auto *dlg = dynamic_cast<CSelectForm *>(w);
+        ASSERT_NE(dlg, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+        // Pressed once this answer has returned, so that the search dialog
+        // it opens is answered in turn.
+        QTimer::singleShot(0, dlg, [&found, dlg] {
+            ui::FindControl<QAbstractButton>(dlg, 1144)->click(); // 検索
+            for (int i = 0; i < dlg->m_list->count(); ++i)
+                if (dlg->m_list->item(i)->text().startsWith(QStringLiteral("28171 "))) {
+                    dlg->m_list->setCurrentRow(i);
+                    found = true;
+                }
+            ui::FindControl<QAbstractButton>(dlg, IDOK)->click();
+        });
+    });
+    WhenModal([](QWidget *w) {
+        auto *find = dynamic_cast<CFormFind *>(w);
+        ASSERT_NE(find, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+        find->m_modelCombo->setEditText(QStringLiteral("28171"));
+        ui::FindControl<QAbstractButton>(find, IDOK)->click(); // 検索
+    });
+    Then([&](QWidget *w) {
+        auto *ask = dynamic_cast<CAskPaperChangeDlg *>(w);
+        ASSERT_NE(ask, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+        scaleOffered = ui::FindControl<QAbstractButton>(ask, 1875)->isChecked(); // 拡大縮小する
+        ClickButton(ask, IDOK); // はい
+    });
+    Menu(CVeskPrintApp::ID_PAPER_SETUP);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(scaleOffered);
+    ASSERT_EQ(Doc()->Sheet.productName, "28171");
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+
+    const CPointD label = Doc()->GetLabelSize(&Page());
+    ASSERT_EQ(Page().GetParts().size(), 2u);
+    for (CLbParts *part : Page().GetParts()) {
+        const CRectD box = Box(part);
+        EXPECT_TRUE(box.left >= -label.x / 2 && box.right <= label.x / 2 && box.top >= -label.y / 2 &&
+                    box.bottom <= label.y / 2)
+            << box.left << "," << box.top << " " << box.right << "," << box.bottom;
+    }
+
+    const QString pdf = PrintToPdf();
+    ASSERT_GE(pdftools::Pages(pdf), 1) << pdftools::Info(pdf).toStdString();
+    // The first label's corner of the page, fine enough for the bars.
+    pdftools::Run("pdftoppm", {"-png", "-r", "600", "-f", "1", "-l", "1", "-x", "0", "-y", "0", "-W", "2600", "-H",
+                               "1700", "-singlefile", pdf, tmp.filePath("codes")});
+    const std::vector<std::string> read = ZbarDecodeFile(tmp.filePath("codes.png"));
+    std::string seen;
+    for (const std::string &symbol : read)
+        seen += symbol + "; ";
+    EXPECT_NE(std::find(read.begin(), read.end(), "QR-Code:" + url), read.end()) << seen;
+    EXPECT_NE(std::find(read.begin(), read.end(), "EAN-13:4901234567894"), read.end()) << seen;
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
 }

@@ -1,0 +1,24 @@
+#pragma once
+// Scaling a design to another label size. A barcode or a QR code scaled as
+// far as the rest of the design can become too small to draw: its modules
+// would be finer than a printer prints and a reader reads, and the program
+// shows a crossed box and prints nothing for it. Such a part is scaled only
+// as far as its symbol still draws with modules of a printable size, it
+// stays centred where the scaled design puts it, and it is moved inside the
+// label where it would stick out.
+
+#include "foundation/Geometry.h"
+
+class CLbParts;
+
+// The smallest module a shrinking design leaves a symbol, millimetres: the
+// smallest cell the QR code page takes, and a narrow bar that common
+// scanners still read. A symbol made finer than that by its user keeps its
+// own.
+constexpr double kPrintableQrCell = 0.35;
+constexpr double kPrintableNarrowBar = 0.20;
+
+// Scales part by sx, sy about the label's centre (the origin), as the paper
+// change does; a barcode, customer barcode or QR code part as above.
+// labelSize is the new label's width and height.
+void ScaleKeepingCodesDrawable(CLbParts &part, double sx, double sy, CPointD labelSize);
