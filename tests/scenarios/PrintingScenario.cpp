@@ -1492,6 +1492,7 @@ TEST_F(PrintingScenario, CodesScaledOntoSmallLabelsStillPrintAndRead)
     ASSERT_EQ(Doc()->Sheet.productName, "28171");
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 
+    Shot("codes-scaled-onto-small-labels");
     const CPointD label = Doc()->GetLabelSize(&Page());
     ASSERT_EQ(Page().GetParts().size(), 2u);
     for (CLbParts *part : Page().GetParts()) {
