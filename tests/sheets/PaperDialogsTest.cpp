@@ -73,6 +73,9 @@ TEST(FormFind, FiltersByNamesCountsSizesUseAndShape)
         const char *expected;
     } cases[] = {
         {"model A4 anywhere", [](auto &v) { v.model = "A4"; }, "28171 A4;KJ-A4;"},
+        // As the input method gives them in hiragana mode.
+        {"model typed full width", [](auto &v) { v.model = Sjis("２８１７１"); }, "28171 A4;"},
+        {"model with the long-vowel mark for its hyphen", [](auto &v) { v.model = Sjis("ＫＪー"); }, "KJ-A4;"},
         {"rows 5, columns 2", [](auto &v) { v.countMode = 1; v.rows = 5; v.columns = 2; }, "28171 A4;"},
         {"total 10", [](auto &v) { v.countMode = 2; v.total = 10; }, "28171 A4;"},
         {"two blocks: 4 columns, 5 rows", [](auto &v) { v.countMode = 1; v.rows = 5; v.columns = 4; }, "KJ-A4;"},

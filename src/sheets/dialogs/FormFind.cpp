@@ -1,6 +1,8 @@
 #include "sheets/dialogs/FormFind.h"
 
+#include "foundation/widgets/FoldingField.h"
 #include "foundation/widgets/NumberSpinBox.h"
+#include "platform/Codepage.h"
 #include "platform/Messages.h"
 
 #include <QButtonGroup>
@@ -56,6 +58,17 @@ QLineEdit *numberEdit(QWidget *parent, QGridLayout *grid, int row, int col, cons
 bool contains(const std::string &text, const std::string &part)
 {
     return text.find(part) != std::string::npos;
+}
+
+// A model number typed with the input method on comes in full-width
+// digits and letters, with the long-vowel mark for its hyphen: it matches
+// the number it stands for.
+bool containsCode(const std::string &text, const std::string &part)
+{
+    auto ascii = [](const std::string &s) {
+        return FoldFieldText(codepage::toUnicode(s), FieldAlphabet::Ascii);
+    };
+    return contains(text, part) || ascii(text).contains(ascii(part));
 }
 
 double unitToMm(int unit)
@@ -395,7 +408,7 @@ bool CFormFind::FilterSheets(const FormFindValues &v, std::vector<FORMDATA *> &r
             continue;
         if (!v.maker.empty() && !contains(fd.companyName, v.maker))
             continue;
-        if (!v.model.empty() && !contains(fd.productName, v.model))
+        if (!v.model.empty() && !containsCode(fd.productName, v.model))
             continue;
         if (v.countMode == 1) {
             int columns = 0, rows = 0;
