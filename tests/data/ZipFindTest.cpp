@@ -6,9 +6,12 @@
 #include "platform/Profile.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QTest>
+
+#include <utility>
 
 namespace {
 
@@ -209,5 +212,27 @@ TEST_F(ZipFindTest, CodesAreTypedWithoutTheInputMethodTheCorporateNameWithIt)
         QInputMethodQueryEvent query(Qt::ImEnabled);
         QCoreApplication::sendEvent(field, &query);
         EXPECT_EQ(query.value(Qt::ImEnabled).toBool(), std::string(id) == "id587");
+    }
+}
+
+// The code fields keep the input method off, but a code pasted in
+// full-width digits (copied from an address list) is the code it stands
+// for; what is no digit nor wildcard stays out.
+TEST_F(ZipFindTest, ACodePastedFullWidthIsTakenAsItsDigits)
+{
+    CZipFind dlg(q, profile);
+    dlg.OnInitDialog();
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    auto *field = dlg.findChild<QLineEdit *>(QStringLiteral("id1634"));
+    ASSERT_NE(field, nullptr);
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    for (const auto &[pasted, held] : {std::pair{"１００", "100"}, std::pair{"あ", "100"}}) {
+        SCOPED_TRACE(pasted);
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(pasted));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), QString::fromUtf8(held));
     }
 }
