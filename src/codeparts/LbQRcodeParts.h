@@ -8,6 +8,7 @@
 #include "codeparts/QRCodeData.h"
 #include "codeparts/QRmakerPro.h"
 #include "codeparts/SymbolPartCommon.h"
+#include "foundation/Geometry.h"
 #include "parts/LbRectParts.h"
 
 #include <string>
