@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 constexpr unsigned ID_GRID_SETTINGS = 32915;
