@@ -195,3 +195,35 @@ function(vesk_add_tests folder)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/VeskTestSuites.cmake)
+
+# Numbers must read and write the same whatever the user's locale: the
+# suites that read or write numbers run a second time under a German locale
+# (decimal comma, point for thousands), as tests labelled "comma" named
+# "comma/<folder>/<Suite>". The locale is made once into VESK_COMMA_LOCALE_DIR
+# (scripts/setup makes it there too) by the test "comma/locale", which the
+# others need.
+set(VESK_COMMA_LOCALE_DIR "${CMAKE_SOURCE_DIR}/build/locale" CACHE PATH
+    "Folder of the decimal-comma locale of the tests' second run")
+
+# vesk_add_comma_tests(<folder> [EXCLUDE <Suite>...]): the suites of
+# vesk_<folder>_tests once more under the decimal-comma locale, without those
+# in EXCLUDE (long suites whose numbers other suites already cover).
+function(vesk_add_comma_tests folder)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  if(NOT TARGET vesk_${folder}_tests)
+    return()
+  endif()
+  if(NOT TEST comma/locale)
+    add_test(NAME comma/locale
+      COMMAND bash "${CMAKE_SOURCE_DIR}/scripts/comma-locale" "${VESK_COMMA_LOCALE_DIR}")
+    set_tests_properties(comma/locale PROPERTIES LABELS comma FIXTURES_SETUP comma_locale TIMEOUT 300)
+  endif()
+  vesk_add_test_suites(vesk_${folder}_tests comma
+    NAME comma/${folder}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=de_DE.UTF-8;LOCPATH=${VESK_COMMA_LOCALE_DIR}"
+    ENVIRONMENT_MODIFICATION "VESK_TEST_CACHE_HOME=set:${CMAKE_BINARY_DIR}/test-cache"
+    TIMEOUT ${VESK_SUITE_TIMEOUT}
+    SLOW_SUITES ${VESK_SLOW_SUITES_${folder}}
+    EXCLUDE ${ARG_EXCLUDE}
+    FIXTURES_REQUIRED comma_locale)
+endfunction()

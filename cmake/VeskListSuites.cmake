@@ -20,7 +20,12 @@ foreach(line IN LISTS lines)
   # parameter of a typed suite; its tests follow indented.
   if(line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\.( .*)?$")
     set(suite "${CMAKE_MATCH_1}")
-    set(name "${VESK_SUITES_LABEL}/${suite}")
+    # (CTest reads this without the newer policies: no IN_LIST.)
+    list(FIND VESK_SUITES_EXCLUDE "${suite}" excluded)
+    if(NOT excluded EQUAL -1)
+      continue()
+    endif()
+    set(name "${VESK_SUITES_NAME}/${suite}")
     set(timeout "${VESK_SUITES_TIMEOUT}")
     set(cost "")
     foreach(slow IN LISTS VESK_SUITES_SLOW)
@@ -37,6 +42,7 @@ foreach(line IN LISTS lines)
       " WORKING_DIRECTORY [==[${VESK_SUITES_DIR}]==]"
       " ENVIRONMENT [==[${VESK_SUITES_ENVIRONMENT}]==]"
       " ENVIRONMENT_MODIFICATION [==[${VESK_SUITES_ENVIRONMENT_MODIFICATION}]==]"
+      " FIXTURES_REQUIRED [==[${VESK_SUITES_FIXTURES}]==]"
       # A suite none of whose tests ran (each one skipped itself) is shown as
       # skipped, not as passed. The test program says so by its exit code: a
       # suite whose only test failed also prints "0 tests passed".

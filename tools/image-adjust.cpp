@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -99,9 +100,10 @@ int main(int argc, char **argv)
         COLORREF c = 0;
         bool ok = true;
         if (key == "gamma") {
-            char *end = nullptr;
-            double g = std::strtod(value.c_str(), &end);
-            ok = end && *end == '\0';
+            // Read with the point whatever the locale.
+            double g = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), g);
+            ok = ec == std::errc() && end == value.data() + value.size();
             effect.SetGamma(g);
         } else if (key == "tint" || key == "color") {
             ok = ParseColour(value, c);

@@ -4,6 +4,7 @@
 //   sheetlist FILE
 #include "sheets/SheetList.h"
 
+#include "foundation/NumberText.h"
 #include "platform/Codepage.h"
 
 #include <QCoreApplication>
@@ -29,21 +30,19 @@ std::string numbers(const std::vector<int32_t> &list)
 std::string doubles(const std::vector<double> &list)
 {
     std::string s;
-    for (size_t i = 0; i < list.size(); ++i) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%s%g", i ? "," : "", list[i]);
-        s += buf;
-    }
+    for (size_t i = 0; i < list.size(); ++i)
+        s += FormatC("%s%g", i ? "," : "", list[i]);
     return s;
 }
 
 void printLabel(const char *what, const FORMDATA_LABEL &l)
 {
-    std::printf("    %s shape %d  %g x %g", what, l.shape, l.labelWidth, l.labelHeight);
+    // The numbers as the list writes them, with the point in every locale.
+    std::fputs(FormatC("    %s shape %d  %g x %g", what, l.shape, l.labelWidth, l.labelHeight).c_str(), stdout);
     if (l.cdCaliber != 0)
-        std::printf("  hole %g", l.cdCaliber);
+        std::fputs(FormatC("  hole %g", l.cdCaliber).c_str(), stdout);
     if (l.cornerRadius != 0)
-        std::printf("  corner %g", l.cornerRadius);
+        std::fputs(FormatC("  corner %g", l.cornerRadius).c_str(), stdout);
     if (!l.decos.empty())
         std::printf("  %zu decorations", l.decos.size());
     if (!l.outline.empty())

@@ -6,6 +6,7 @@
 #include "foundation/widgets/NumberSpinBox.h"
 #include "app/VeskPrintApp.h"
 #include "document/VeskDoc.h"
+#include "foundation/NumberText.h"
 #include "foundation/widgets/FontComboBox.h"
 #include "foundation/widgets/PaletteDialog.h"
 #include "parts/LbPage.h"
@@ -46,12 +47,7 @@ constexpr size_t kMaxFaceBytes = 31;
 
 std::string SizeText(int tenths)
 {
-    char buf[32];
-    if (tenths % 10 == 0)
-        std::snprintf(buf, sizeof buf, "%d", tenths / 10);
-    else
-        std::snprintf(buf, sizeof buf, "%.1f", tenths / 10.0);
-    return buf;
+    return tenths % 10 == 0 ? std::to_string(tenths / 10) : FixedText(tenths / 10.0, 1);
 }
 
 // The Latin face follows the Japanese one, with its bold and italic bits.
@@ -379,7 +375,7 @@ void CMainFrame::RefreshFormatBars()
         if (size.empty())
             common.size.reset();
         else
-            common.size = int(std::trunc(std::atof(size.c_str()) * 10.0 + 0.5));
+            common.size = int(std::trunc(LeadingNumber(size) * 10.0 + 0.5));
     }
     if (withOthers && (!gathered || common.color)) {
         COLORREF color = common.color.value_or(kMixed);

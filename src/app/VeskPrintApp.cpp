@@ -27,6 +27,7 @@
 #include <QStandardPaths>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMdiArea>
 #include <QSessionManager>
 #include <QThread>
@@ -138,6 +139,11 @@ CVeskPrintApp::CVeskPrintApp(Profile &profile, CommandLineInfo cmdInfo)
     : ui::Application(profile), m_cmdInfo(std::move(cmdInfo))
 {
     g_vesk = this;
+    // Qt's own widgets read and show numbers in the default locale, which Qt
+    // takes from the environment: under a German or French one a plain spin
+    // box would take "1.000" for a thousand and the point of "2.5" for a
+    // grouping mark. The interface is Japanese, and so are its numbers.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     m_pPreviousServices = DocServices::Install(this);
     m_pPreviousAppServices = AppServices::Install(&m_layoutServices);
     m_pPreviousViewServices = ViewServices::Install(&m_viewServices);

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,10 @@ int main(int argc, char **argv)
     // faces in widgets and Qt text as in our own outlines.
     fonts::installAliases();
     QApplication application(argc, argv);
+    // Qt has just set the C library's locale from the environment. The
+    // program reads and writes its numbers without it; what a library reads
+    // or writes through it then has the point too.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("vesk"));
     QApplication::setApplicationVersion(QString::fromLatin1(app::versionString()));
     ui::InstallQtTranslations();

@@ -3,6 +3,7 @@
 
 #include "codeparts/BarcodeCheckSub.h"
 #include "codeparts/SymbolPartCommon.h"
+#include "foundation/NumberText.h"
 #include "parts/AppServices.h"
 #include "parts/PartGeometry.h"
 #include "platform/Codepage.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <numbers>
 
@@ -40,10 +40,8 @@ int Decimals(const std::string &s)
 
 std::string Printf(const char *format, int width, int precision, double v)
 {
-    char buf[512];
     const int w = std::clamp(width, 0, 200), p = std::clamp(precision, 0, 100);
-    std::snprintf(buf, sizeof buf, format, w, p, v);
-    return buf;
+    return FormatC(format, w, p, v);
 }
 
 // The characters of a code page 932 text (a lead byte and its trail byte
@@ -163,8 +161,8 @@ std::string CLbNumberingParts::NumberingValueText(const std::string &start, cons
             return DecimalText(a + product, d);
     }
     // Not plain decimal numbers: computed in doubles as the C library reads
-    // them.
-    return Printf("%*.*f", 1, d, std::strtod(start.c_str(), nullptr) + std::strtod(step.c_str(), nullptr) * n);
+    // them in the C locale.
+    return Printf("%*.*f", 1, d, LeadingNumber(start) + LeadingNumber(step) * double(n));
 }
 
 int CLbNumberingParts::FormatNumber(const std::string &value)
@@ -214,7 +212,7 @@ int CLbNumberingParts::FormatNumber(const std::string &value)
         if (zero && int(number.size()) < n)
             number.insert(number[0] == '-' ? 1 : 0, size_t(n) - number.size(), '0');
     } else {
-        const double v = std::strtod(value.c_str(), nullptr);
+        const double v = LeadingNumber(value);
         if (zero)
             number = Printf("%0*.*f", n, d, v);
         else if (prefix.empty() && g == 0)

@@ -7,6 +7,7 @@
 #include "codeparts/LbFrameQRcodeParts.h"
 #include "data/RowColumnDialogs.h"
 #include "document/VeskDoc.h"
+#include "foundation/NumberText.h"
 #include "parts/LbGroupParts.h"
 #include "parts/LbPage.h"
 #include "platform/Messages.h"
@@ -441,7 +442,6 @@ void CDataView::FillNumbers(double start, double step)
     int row = 0, rows = 0, column = 0, columns = 0;
     if (!doc || !NumberingBlock(row, rows, column, columns))
         return;
-    char text[64];
     bool changed = false;
     for (int i = 0; i < rows; ++i) {
         const int r = row + i;
@@ -452,10 +452,9 @@ void CDataView::FillNumbers(double start, double step)
             if (c < 0 || c > kLastColumn)
                 continue;
             const double value = start + double(i + j) * step;
-            if (value <= 4294967295.0)
-                std::snprintf(text, sizeof text, "%" PRIu64, uint64_t(std::llround(std::max(0.0, value))));
-            else
-                std::snprintf(text, sizeof text, "%e", value);
+            const std::string text = value <= 4294967295.0
+                                         ? std::to_string(uint64_t(std::llround(std::max(0.0, value))))
+                                         : FormatC("%e", value);
             MERGERECORD &rec = *doc->Records[size_t(r)];
             if (rec.Cell(size_t(c)) == text)
                 continue;

@@ -1,5 +1,6 @@
 #include "sheets/PaperPage.h"
 
+#include "foundation/NumberText.h"
 #include "platform/Codepage.h"
 
 #include <QString>
@@ -19,9 +20,7 @@ std::string Html(const std::string &cp932)
 std::string Millimetres(double value, int unit)
 {
     const double mm = unit == 0 ? value : unit == 1 ? value * 25.4 : value / 10.0;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", std::round(mm * 10) / 10);
-    return buf;
+    return FixedText(std::round(mm * 10) / 10, 1);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "codeparts/LbFrameParts.h"
 #include "document/VeskDoc.h"
+#include "foundation/NumberText.h"
 #include "parts/AppServices.h"
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
@@ -52,13 +53,10 @@ bool ShowsFontOnBar(CLbParts *part)
 // Size text of the font bar: whole points as "%d", else "%.1f".
 std::string SizeText(double points)
 {
-    char buf[32];
     const double tenths = std::round(points * 10.0);
     if (std::fmod(tenths, 10.0) != 0.0)
-        std::snprintf(buf, sizeof buf, "%.1f", points);
-    else
-        std::snprintf(buf, sizeof buf, "%d", int(points));
-    return buf;
+        return FixedText(points, 1);
+    return std::to_string(int(points));
 }
 
 } // namespace
@@ -347,7 +345,7 @@ void CVeskView::GetCommonFontSize(std::string &out)
     if (!CurPage)
         return;
     bool set = !out.empty();
-    double common = set ? std::atof(out.c_str()) : 0.0;
+    double common = set ? LeadingNumber(out) : 0.0;
     for (CLbParts *p : CurPage->GetSelection()) {
         if (!ShowsFontOnBar(p))
             continue;

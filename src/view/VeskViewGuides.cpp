@@ -4,6 +4,7 @@
 #include "view/VeskView.h"
 
 #include "document/VeskDoc.h"
+#include "foundation/NumberText.h"
 #include "platform/Profile.h"
 #include "view/GridDialog.h"
 #include "view/GuideDialog.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 constexpr unsigned ID_GRID_SETTINGS = 32915;
@@ -43,11 +45,8 @@ void CVeskView::SaveGuides()
     p.WriteProfileInt("Config", "GuidelineData", HorzGuides.empty() && VertGuides.empty() ? 0 : 1);
     auto write = [&p](const char *key, const std::vector<double> &list) {
         std::string text;
-        char buf[64];
-        for (double v : list) {
-            std::snprintf(buf, sizeof buf, "%.1f,", v);
-            text += buf;
-        }
+        for (double v : list)
+            text += FixedText(v, 1) + ',';
         if (!text.empty())
             text.pop_back();
         p.WriteProfileString("Config", key, text);
@@ -69,7 +68,7 @@ void CVeskView::LoadGuides()
             if (last)
                 end = text.size();
             // An empty piece is a guide at 0, as the number reading gives.
-            const double v = std::strtod(text.substr(pos, end - pos).c_str(), nullptr);
+            const double v = LeadingNumber(std::string_view(text).substr(pos, end - pos));
             if (std::isfinite(v) && std::fabs(v) <= kMaxGuidePos)
                 list.push_back(v);
             if (last)

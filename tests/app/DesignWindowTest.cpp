@@ -34,8 +34,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 namespace {
 
 struct DesignWindow : ::testing::Test {
@@ -213,10 +211,10 @@ TEST_F(DesignWindow, ClickOnTheRulerDragsANewGuideLine)
     QTest::mouseRelease(&h, Qt::LeftButton, {}, inView);
     ASSERT_EQ(view->HorzGuides.size(), 1u);
     EXPECT_NEAR(view->LPtoDP({0, int(view->HorzGuides[0])}).y, 150, 1);
-    // Kept for the next window with one decimal.
-    char saved[32];
-    std::snprintf(saved, sizeof saved, "%.1f", view->HorzGuides[0]);
-    EXPECT_EQ(profile.GetProfileString("Config", "GuidelineHorzPos", ""), saved);
+    // Kept for the next window with one decimal and the point (Qt's own
+    // formatting: the C library's follows the locale).
+    EXPECT_EQ(profile.GetProfileString("Config", "GuidelineHorzPos", ""),
+              QString::asprintf("%.1f", view->HorzGuides[0]).toStdString());
     EXPECT_EQ(profile.GetProfileInt("Config", "GuidelineData", 0), 1);
     // Dropped back on the ruler, outside the view, it is gone.
     QTest::mousePress(&h, Qt::LeftButton, {}, press);

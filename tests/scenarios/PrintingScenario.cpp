@@ -20,6 +20,7 @@
 #include "app/ToolBars.h"
 #include "codeparts/LbBarcodeParts.h"
 #include "codeparts/LbQRcodeParts.h"
+#include "codeparts/LbNumberingParts.h"
 #include "data/DataPrintDlg.h"
 #include "data/DataView.h"
 #include "parts/LbBackGround.h"
@@ -315,6 +316,27 @@ TEST_F(PrintingScenario, PrintedTextCopiesAsTypedInEveryFace)
     const QString text = pdftools::Run("pdftotext", {pdf, "-"}).remove(QRegularExpression(QStringLiteral("\\s")));
     for (const Case &c : cases)
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.text))) << c.face << ": " << text.toStdString();
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+}
+
+// A numbering part counting by a fraction prints its decimals with the point,
+// whatever locale the program runs under.
+TEST_F(PrintingScenario, ANumberingPartCountingByAFractionPrintsItsPoint)
+{
+    ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
+    ASSERT_NO_FATAL_FAILURE(OpenDocument("numbering.VPF", [&](CVeskDoc &doc) {
+        for (auto &page : doc.FrontPages)
+            page->RemoveAll();
+        CLbNumberingParts *part = sample::Numbering(240);
+        part->m_strFormat = "No.#";
+        part->m_strStart = "1.5";
+        part->m_strStep = "0.25";
+        doc.FrontPages[0]->AddPart(part);
+    }));
+    const QString pdf = PrintToPdf();
+    const QString text = pdftools::Run("pdftotext", {pdf, "-"}).remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("No.1.50"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1Char(','))) << text.toStdString();
     EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
 }
 

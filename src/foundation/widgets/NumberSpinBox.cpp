@@ -1,10 +1,13 @@
 #include "foundation/widgets/NumberSpinBox.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QWidget>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 QString FoldNumberText(const QString &text)
 {
@@ -70,8 +73,12 @@ std::optional<double> ReadNumber(const QString &text, NumberReading reading)
     }
     if (!any || i != s.size())
         return std::nullopt;
-    const double v = std::strtod(plain.c_str(), nullptr);
-    if (!std::isfinite(v))
+    // Read without the locale: under a decimal-comma locale strtod would
+    // stop at the point and give 80 for "80.5".
+    const char *first = plain.data() + (plain[0] == '+' ? 1 : 0);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(first, plain.data() + plain.size(), v, std::chars_format::fixed);
+    if (ec != std::errc() || end != plain.data() + plain.size() || !std::isfinite(v))
         return std::nullopt;
     return v;
 }
@@ -98,8 +105,16 @@ void SetNumberHints(QWidget *field, bool decimalsOrNegatives)
                                (decimalsOrNegatives ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly));
 }
 
+void UseCNumbers(QAbstractSpinBox *box)
+{
+    // The user's locale would read "300.5" as 3005 where the point groups
+    // thousands; the program's numbers have the point as in its own texts.
+    box->setLocale(QLocale::c());
+}
+
 NumberSpinBox::NumberSpinBox(QWidget *parent) : QSpinBox(parent)
 {
+    UseCNumbers(this);
     // Qt's own hints say digits (and the sign for a range below zero).
     setInputMethodHints(inputMethodHints() | Qt::ImhPreferLatin);
     connect(lineEdit(), &QLineEdit::textEdited, this,
@@ -130,6 +145,7 @@ int NumberSpinBox::valueFromText(const QString &text) const
 
 NumberDoubleSpinBox::NumberDoubleSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
 {
+    UseCNumbers(this);
     SetNumberHints(this, true);
 }
 

@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class QAbstractSpinBox;
 class QWidget;
 
 // text with the full-width digits, signs, points and comma, the
@@ -41,6 +42,10 @@ std::optional<int> WholeNumberIn(const QString &text, int lo, int hi);
 // Tells the input method that the field takes numbers (Latin, digits, and
 // where decimals or negatives are taken the point and sign).
 void SetNumberHints(QWidget *field, bool decimalsOrNegatives);
+
+// Gives a spin box the C locale's numbers: the point for the decimals and
+// no grouping by points, whatever the user's locale.
+void UseCNumbers(QAbstractSpinBox *box);
 
 // A spin box that takes full-width digits as typed, pasted or committed by
 // the input method: the field shows and reads them as ASCII digits.

@@ -1,4 +1,5 @@
 #include "foundation/widgets/SpinEdit.h"
+#include "foundation/NumberText.h"
 #include "foundation/widgets/NumberSpinBox.h"
 
 #include <QApplication>
@@ -86,9 +87,7 @@ double CSpinEdit::SnapValue(double x) const
 void CSpinEdit::SetValue(double x)
 {
     const double v = SnapValue(x);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, m_dStep >= 1.0 ? "%.0lf" : "%.1lf", v);
-    setText(QString::fromLatin1(buf));
+    setText(QString::fromStdString(FixedText(v, m_dStep >= 1.0 ? 0 : 1)));
 }
 
 double CSpinEdit::GetValue() const

@@ -1,5 +1,6 @@
 #include "sheets/dialogs/DialogSupport.h"
 
+#include "foundation/NumberText.h"
 #include "foundation/widgets/NumberSpinBox.h"
 #include "platform/Codepage.h"
 #include "platform/DcDevice.h"
@@ -35,11 +36,8 @@ std::string b(const QString &text)
 namespace {
 std::string vformat(const char *format, va_list args)
 {
-    char buf[512];
-    const int n = std::vsnprintf(buf, sizeof buf, format, args);
-    if (n < 0)
-        return {};
-    return std::string(buf, size_t(std::min(n, int(sizeof buf) - 1)));
+    // The sheets' sizes show and are written with the point in every locale.
+    return FormatCv(format, args);
 }
 } // namespace
 
