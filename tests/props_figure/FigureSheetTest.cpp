@@ -532,17 +532,19 @@ TEST_F(FigureSheet, RingsOnTheLinePage)
         EXPECT_FALSE(Control<QWidget>(line, 1342)->isVisible()) << "rings replace the line controls";
         EXPECT_FALSE(Control<QPushButton>(line, 1325)->isEnabled());
         auto *width = Control<QLineEdit>(line, 1128);
-        width->setText("25");
-        EXPECT_EQ(width->text(), "20.0");
-        // What is no number is put right at once, as a width past the end is.
-        for (const char *typed : {"nan", "inf", "-inf", "1e300", "１２ａ"}) {
-            width->setText(QString::fromUtf8(typed));
-            EXPECT_EQ(width->text(), "0.0") << typed;
-            EXPECT_EQ(Control<QSlider>(line, 2255)->value(), 0) << typed;
-        }
         width->setText(QStringLiteral("１２。５"));
         EXPECT_EQ(Control<QSlider>(line, 2255)->value(), 125);
-        width->setText("25");
+        // A width past the end, or what is no number, stays as typed (never
+        // rewritten under the typing), moves nothing, and OK refuses it.
+        for (const char *typed : {"25", "nan", "inf", "-inf", "1e300", "１２ａ", ""}) {
+            width->setText(QString::fromUtf8(typed));
+            EXPECT_EQ(width->text(), QString::fromUtf8(typed));
+            EXPECT_EQ(Control<QSlider>(line, 2255)->value(), 125) << typed;
+            messages.shown.clear();
+            EXPECT_FALSE(sheet.PressOK()) << typed;
+            EXPECT_EQ(messages.lastText(), QStringLiteral("フチ取りの太さは 0～20mm の範囲で指定してください。"));
+        }
+        width->setText("20");
         {
             // A row of the list: the number, then a swatch of the ring's
             // colour reaching past the middle, then the width.
