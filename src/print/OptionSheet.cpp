@@ -970,9 +970,13 @@ COptionHeader::COptionHeader(QWidget *parent) : ui::PropertyPage(QStringLiteral(
         SetNumberHints(dist, true);
         dist->setMaximumWidth(60);
         g->addWidget(dist, 0, 3);
-        // The up-down control only steps the edit; the edit's text is the value.
+        // The up-down control only steps the edit; the edit's text is the
+        // value. It takes no focus: a number typed into its sliver would
+        // reach the edit through the spin's own reading (a point dropped,
+        // 6.7 made 67).
         spin = named(new NumberSpinBox(box), spinId);
         spin->setMaximumWidth(18);
+        spin->setFocusPolicy(Qt::NoFocus);
         g->addWidget(spin, 0, 4);
         g->addWidget(new QLabel(QStringLiteral("mm"), box), 0, 5);
         g->addWidget(new QLabel(QString::fromUtf8(textLabel), box), 1, 0);
