@@ -136,7 +136,9 @@ endfunction()
 # on a busy machine), and the command sweep, which gives every command of
 # the menus and bars in each editing state and again with every other
 # editor open and every gesture held (about 3 minutes here, 16 under the
-# sanitizers), the exit sweep, which takes every way out of the program
+# sanitizers), the number-field sweep, in four suites that each find every
+# number field and type into a quarter of them (about 2 minutes each here,
+# four at once), the exit sweep, which takes every way out of the program
 # from each of those states (under 15 s here, but each way out that ends
 # the program starts a layout anew), and the session tests, which start
 # the program under a display and a session manager of their own (about
@@ -154,7 +156,8 @@ set(VESK_SLOW_SUITES_platform BarcodeDraw=900 DriverExtTest=600)
 set(VESK_SLOW_SUITES_codeparts CodePartGallery=900)
 set(VESK_SLOW_SUITES_scenarios LimitsOfTexts=600 LimitsOfFigures=600 LimitsOfCodes=600
                                PrintingScenario=300 CommandSweep=2400 ExitSweep=600
-                               NumberFieldSweep=1800)
+                               NumberFieldSweep1=900 NumberFieldSweep2=900 NumberFieldSweep3=900
+                               NumberFieldSweep4=900)
 set(VESK_SLOW_SUITES_app PrintVerbTest=300 SessionTest=600)
 set(VESK_SLOW_SUITES_view ViewFixture=300)
 set(VESK_SLOW_SUITES_document VeskDocFile=300)

@@ -30,7 +30,6 @@ void AddButtons(ui::Dialog *dlg, QBoxLayout *layout)
 QLineEdit *SingleEdit(ui::Dialog *dlg, const QString &label, unsigned id)
 {
     auto *edit = ui::WithControlId(new QLineEdit, id);
-    SetNumberHints(edit, false);
     auto *layout = new QVBoxLayout(dlg);
     auto *form = new QFormLayout;
     auto *l = new QLabel(label);
@@ -132,6 +131,8 @@ CWholeNumberDlg::CWholeNumberDlg(Texts texts, QWidget *parent) : ui::Dialog(pare
     setWindowTitle(m_texts.title);
     ui::SetControlId(this, m_texts.dialogId);
     m_edit = SingleEdit(this, m_texts.label, m_texts.editId);
+    // Digits only here: a column's title is text, typed in Japanese too.
+    SetNumberHints(m_edit, false);
 }
 
 bool CWholeNumberDlg::OnInitDialog()

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using sheetdlg::b;
 using sheetdlg::fieldNumber;
@@ -662,14 +663,14 @@ void COptionPrint::OnGridSizeChanged(bool rows)
     if (m_writing)
         return;
     Read();
-    // Out-of-range numbers are corrected in place: 1 to 6 pieces.
-    QString &text = rows ? m_strRows : m_strColumns;
-    const int n = std::clamp(fieldInteger(text), 1, 6);
-    if (QString::number(n) != text) {
-        text = QString::number(n);
-        Write();
-    }
-    (rows ? m_nRows : m_nColumns) = n;
+    // The text is left as typed: writing a corrected number back while the
+    // user types would turn an emptied field into "1" and the next digit
+    // into 13. The grid follows a count of 1 to 6; anything else waits for
+    // OK, which refuses it.
+    const std::optional<int> n = WholeNumberIn(rows ? m_strRows : m_strColumns, 1, kMaxTiles);
+    if (!n)
+        return;
+    (rows ? m_nRows : m_nColumns) = *n;
     m_nPageCount = m_nRows * m_nColumns;
     ClampRange();
     SyncGrid();
@@ -706,17 +707,49 @@ void COptionPrint::ClampRange()
 {
     if (m_nRangeMode != 1)
         return;
-    int from = std::clamp(fieldInteger(m_strFrom), 1, m_nPageCount);
-    int to = std::clamp(fieldInteger(m_strTo), 1, m_nPageCount);
-    if (to < from)
-        from = to;
-    if (QString::number(from) != m_strFrom || QString::number(to) != m_strTo) {
-        m_strFrom = QString::number(from);
-        m_strTo = QString::number(to);
-        Write();
-    }
-    m_nFrom = from;
+    // The grid shows the pages the texts name, within the page count; the
+    // texts themselves stay as typed until OK checks them.
+    const int from = std::clamp(WholeNumberIn(m_strFrom, 1, m_nPageCount).value_or(m_nFrom), 1, m_nPageCount);
+    const int to = std::clamp(WholeNumberIn(m_strTo, 1, m_nPageCount).value_or(m_nTo), 1, m_nPageCount);
     m_nTo = to;
+    m_nFrom = std::min(from, to);
+}
+
+bool COptionPrint::OnKillActive()
+{
+    Read();
+    if (!TilingAllowed() || !m_bTiled)
+        return true;
+    auto refuse = [this](const QString &text, QLineEdit *edit) {
+        messageBox(text, MB_OK | MB_ICONEXCLAMATION, this);
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    };
+    const std::optional<int> rows = WholeNumberIn(m_strRows, 1, kMaxTiles);
+    if (!rows)
+        return refuse(QStringLiteral("縦の枚数は 1～%1 の間で指定してください。").arg(kMaxTiles), m_rows);
+    const std::optional<int> columns = WholeNumberIn(m_strColumns, 1, kMaxTiles);
+    if (!columns)
+        return refuse(QStringLiteral("横の枚数は 1～%1 の間で指定してください。").arg(kMaxTiles), m_columns);
+    m_nRows = *rows;
+    m_nColumns = *columns;
+    m_nPageCount = m_nRows * m_nColumns;
+    if (m_nRangeMode == 1) {
+        const QString range = QStringLiteral("ページは 1～%1 の間で指定してください。").arg(m_nPageCount);
+        const std::optional<int> from = WholeNumberIn(m_strFrom, 1, m_nPageCount);
+        if (!from)
+            return refuse(range, m_from);
+        const std::optional<int> to = WholeNumberIn(m_strTo, 1, m_nPageCount);
+        if (!to)
+            return refuse(range, m_to);
+        if (*to < *from)
+            return refuse(QStringLiteral("開始ページは終了ページ以下で指定してください。"), m_from);
+        m_nFrom = *from;
+        m_nTo = *to;
+    }
+    SyncGrid();
+    return true;
 }
 
 void COptionPrint::SyncGrid()
@@ -937,9 +970,13 @@ COptionHeader::COptionHeader(QWidget *parent) : ui::PropertyPage(QStringLiteral(
         SetNumberHints(dist, true);
         dist->setMaximumWidth(60);
         g->addWidget(dist, 0, 3);
-        // The up-down control only steps the edit; the edit's text is the value.
+        // The up-down control only steps the edit; the edit's text is the
+        // value. It takes no focus: a number typed into its sliver would
+        // reach the edit through the spin's own reading (a point dropped,
+        // 6.7 made 67).
         spin = named(new NumberSpinBox(box), spinId);
         spin->setMaximumWidth(18);
+        spin->setFocusPolicy(Qt::NoFocus);
         g->addWidget(spin, 0, 4);
         g->addWidget(new QLabel(QStringLiteral("mm"), box), 0, 5);
         g->addWidget(new QLabel(QString::fromUtf8(textLabel), box), 1, 0);

@@ -116,8 +116,13 @@ public:
     std::array<int, 36> m_grid{}; // column * 6 + row
     int m_nFrom = 1, m_nTo = 1;
 
+    static constexpr int kMaxTiles = 6;
+
     bool OnInitDialog() override;
     void OnOK() override { Read(); }
+    // The counts and the page range typed are checked here, not corrected
+    // while typed: a bad one is refused with a message and the focus on it.
+    bool OnKillActive() override;
     bool TilingAllowed() const;
     void OnTiledToggled();
     void OnRowsChanged(const QString &text);

@@ -86,6 +86,8 @@ CBackGroundFramePage::CBackGroundFramePage(CLbBackGround *&bg, const BackgroundS
     m_edit = new QLineEdit(this);
     ui::SetControlId(m_edit, 1971);
     m_edit->setGeometry(290, 166, 60, 22);
+    // Millimetres with a decimal point.
+    SetNumberHints(m_edit, true);
     keep(m_edit);
     m_updown = new QWidget(this);
     ui::SetControlId(m_updown, 1972);
@@ -277,6 +279,9 @@ bool CBackGroundFramePage::OnKillActive()
     const int tenths = FrameWidthTenths(m_edit->text()).value_or(0);
     if (tenths < kMinWidth || tenths > kMaxWidth) {
         messageBox(QStringLiteral("枠線の太さは 0.1 ～ 30.0 mmまでの間で指定して下さい"), MB_OK, this);
+        // Back to the width, its text selected to be typed over.
+        m_edit->setFocus();
+        m_edit->selectAll();
         return false;
     }
     return true;

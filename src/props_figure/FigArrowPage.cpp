@@ -1,6 +1,7 @@
 #include "props_figure/FigArrowPage.h"
 
 #include "foundation/widgets/AttributeComboBox.h"
+#include "foundation/widgets/NumberSpinBox.h"
 #include "platform/Messages.h"
 #include "platform/ui/Dialog.h"
 #include "props_figure/FigureAttributes.h"
@@ -23,6 +24,17 @@ namespace {
 
 constexpr int kPresetAngles[] = {15, 30, 45, 60};
 
+// The angle and the length are whole numbers: a fraction is refused as the
+// number it is, never cut to its whole part.
+bool WholeIn(const QString &text, int lo, int hi)
+{
+    return WholeNumberIn(text, lo, hi).has_value();
+}
+int Whole(const QString &text)
+{
+    return ReadInteger(text).value_or(0);
+}
+
 // The line with the page's heads, each tip at the frame's edge.
 void DrawArrowPreview(QPainter &p, const QRect &frame, const CFigArrowPage &g)
 {
@@ -32,14 +44,14 @@ void DrawArrowPreview(QPainter &p, const QRect &frame, const CFigArrowPage &g)
     if (heads) {
         if (g.m_nShape < 0 || g.m_nAngleMode < 0 || g.m_nLengthMode < 0)
             return;
-        if (g.m_nAngleMode == 4 && !InRange(g.m_strAngle, 1, 80))
+        if (g.m_nAngleMode == 4 && !WholeIn(g.m_strAngle, 1, 80))
             return;
-        if (g.m_nLengthMode == 3 && !InRange(g.m_strLength, 0, 80))
+        if (g.m_nLengthMode == 3 && !WholeIn(g.m_strLength, 0, 80))
             return;
     }
-    const double angle = g.m_nAngleMode == 4 ? ToNumber(g.m_strAngle) : kPresetAngles[std::clamp(g.m_nAngleMode, 0, 3)];
+    const double angle = g.m_nAngleMode == 4 ? Whole(g.m_strAngle) : kPresetAngles[std::clamp(g.m_nAngleMode, 0, 3)];
     const double base = 5; // the pen width of 1, raised to at least 5
-    const double length = g.m_nLengthMode == 3 ? ToNumber(g.m_strLength) : base * (std::clamp(g.m_nLengthMode, 0, 2) + 1);
+    const double length = g.m_nLengthMode == 3 ? Whole(g.m_strLength) : base * (std::clamp(g.m_nLengthMode, 0, 2) + 1);
     const double y = frame.top() + frame.height() / 2.0;
     double x0 = frame.left(), x1 = frame.right();
     const bool atStart = heads && (g.m_nPos == 1 || g.m_nPos == 3);
@@ -169,9 +181,9 @@ bool CFigArrowPage::Check()
         focus->selectAll();
         return false;
     };
-    if ((m_nAngleMode == 4 || m_nAngleMode == -1) && !m_strAngle.isEmpty() && !InRange(m_strAngle, 1, 80))
+    if ((m_nAngleMode == 4 || m_nAngleMode == -1) && !m_strAngle.isEmpty() && !WholeIn(m_strAngle, 1, 80))
         return refuse("角度は 1 ～ 80°の範囲で指定してください。", m_angle);
-    if ((m_nLengthMode == 3 || m_nLengthMode == -1) && !m_strLength.isEmpty() && !InRange(m_strLength, 0, 80))
+    if ((m_nLengthMode == 3 || m_nLengthMode == -1) && !m_strLength.isEmpty() && !WholeIn(m_strLength, 0, 80))
         return refuse("長さは 0～80ﾎﾟｲﾝﾄ の範囲で指定してください。", m_length);
     return true;
 }
@@ -196,9 +208,9 @@ void CFigArrowPage::Save(FigureValues &v, FigAttrMask &mask) const
         mask.arrowAngleMode = 1;
         if (mode == 4 && !m_strAngle.isEmpty()) {
             // A typed preset angle is stored as that preset.
-            const int typed = int(ToNumber(m_strAngle));
+            const int typed = Whole(m_strAngle);
             for (int i = 0; i < 4; ++i)
-                if (typed == kPresetAngles[i] && ToNumber(m_strAngle) == typed)
+                if (typed == kPresetAngles[i])
                     mode = i;
         } else if (mode == 4) {
             mask.arrowAngleMode = 0;
@@ -206,7 +218,7 @@ void CFigArrowPage::Save(FigureValues &v, FigAttrMask &mask) const
         a.nAngleIndex = mode;
         if (mode == 4 && !m_strAngle.isEmpty()) {
             mask.arrowAngle = 1;
-            a.nAngle = int(ToNumber(m_strAngle));
+            a.nAngle = Whole(m_strAngle);
         } else if (mode >= 0 && mode <= 3) {
             mask.arrowAngle = 1;
             a.nAngle = kPresetAngles[mode];
@@ -217,7 +229,7 @@ void CFigArrowPage::Save(FigureValues &v, FigAttrMask &mask) const
         a.nLengthMode = m_nLengthMode;
         if (m_nLengthMode == 3 && !m_strLength.isEmpty()) {
             mask.arrowLength = 1;
-            a.dLength = double(int(ToNumber(m_strLength)));
+            a.dLength = double(Whole(m_strLength));
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "props_figure/FigLinePage.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/widgets/AttributeComboBox.h"
 #include "foundation/widgets/ColorButton.h"
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 using namespace figpage;
@@ -337,12 +339,27 @@ bool CFigLinePage::OnKillActive()
     return true;
 }
 
+std::optional<double> CFigLinePage::RingWidth(const QString &text)
+{
+    const std::optional<double> mm = ReadNumber(text);
+    if (!mm || *mm < 0 || *mm > 20)
+        return std::nullopt;
+    return mm;
+}
+
 bool CFigLinePage::Check()
 {
     // A page never shown holds the width it was given.
     if (!IsInitialized())
         return true;
     TakeControls();
+    if (m_nRingMode == 0 && m_nSelRing >= 0 && !RingWidth(m_ringWidth->text())) {
+        messageBox(QStringLiteral("フチ取りの太さは 0～20mm の範囲で指定してください。"), MB_OK | MB_ICONEXCLAMATION, this);
+        BringToFront(this);
+        m_ringWidth->setFocus();
+        m_ringWidth->selectAll();
+        return false;
+    }
     const bool noWidth = m_nLineType == 0 || m_nLineType == 6 || m_nLineType == 7;
     if (noWidth || m_strWidth.trimmed().isEmpty() || InRange(m_strWidth, 0, 50))
         return true;
@@ -465,23 +482,18 @@ void CFigLinePage::RingWidthEdited()
 {
     if (m_pushing || m_nSelRing < 0)
         return;
-    double mm = ToNumber(m_ringWidth->text());
-    if (mm >= 0 && mm <= 20) {
-        m_outline.rings[m_nSelRing].wWidth = uint16_t(std::lround(mm * 10));
-        m_outline.rings[m_nSelRing].crColor = m_ringColorButton->m_color;
-    }
-    mm = std::clamp(mm, 0.0, 20.0);
-    const QString shown = QString::asprintf("%.1f", mm);
-    // A width past the limit, or a text that is no number, is put right as
-    // soon as it is typed; a sign alone is a number being begun.
-    const bool noNumber = !HasNumber(m_ringWidth->text()) && !StartsNumber(m_ringWidth->text());
-    if (ToNumber(m_ringWidth->text()) != mm || noNumber) {
-        m_outline.rings[m_nSelRing].wWidth = uint16_t(std::lround(mm * 10));
-        PutText(m_ringWidth, shown);
-    }
+    // The text stays as typed: a width past the limit, or one not yet a
+    // number, is refused at OK rather than rewritten under the typing
+    // (where the next digit would land after the limit put back).
     m_strRingWidth = m_ringWidth->text();
+    const std::optional<double> typed = RingWidth(m_strRingWidth);
+    if (!typed)
+        return;
+    const int tenths = int(std::lround(*typed * 10));
+    m_outline.rings[m_nSelRing].wWidth = uint16_t(tenths);
+    m_outline.rings[m_nSelRing].crColor = m_ringColorButton->m_color;
     m_pushing = true;
-    m_ringSlider->setValue(int(std::lround(mm * 10)));
+    m_ringSlider->setValue(tenths);
     m_pushing = false;
     if (m_nRingMode == 0 && m_bLink)
         for (int i = 0; i < m_outline.wRingCount; ++i)

@@ -11,6 +11,7 @@
 #include "platform/ui/PropertySheet.h"
 
 #include <functional>
+#include <optional>
 
 class CColorButton;
 class CPaletteDialog;
@@ -57,6 +58,8 @@ public:
     // OK and the default button: a typed line width out of its range is
     // refused with a word to the user.
     bool Check();
+    // A ring width typed, in millimetres, when it is a number from 0 to 20.
+    static std::optional<double> RingWidth(const QString &text);
     bool OnApply() override { return Check(); }
 
     // The ring commands, as their buttons do.

@@ -1,5 +1,6 @@
 #include "props_figure/FigShapePage.h"
 
+#include "foundation/widgets/NumberSpinBox.h"
 #include "platform/Messages.h"
 #include "platform/ui/Dialog.h"
 #include "props_figure/FigureAttributes.h"
@@ -28,6 +29,17 @@ namespace {
 QRect PreviewArea(const QRect &inner)
 {
     return inner.adjusted(inner.width() / 5, inner.height() / 5, -inner.width() / 5, -inner.height() / 5);
+}
+
+// Every field of this page holds a whole number: a fraction is refused as
+// the number it is, never cut to its whole part ("6.7" is no hexagon).
+bool WholeIn(const QString &text, int lo, int hi)
+{
+    return WholeNumberIn(text, lo, hi).has_value();
+}
+int Whole(const QString &text)
+{
+    return ReadInteger(text).value_or(0);
 }
 
 } // namespace
@@ -69,11 +81,10 @@ CFigShapePage::CFigShapePage(QWidget *parent) : ui::PropertyPage(QStringLiteral(
     rg->addWidget(Label(roundGroup, "%"), 2, 3);
     m_roundPreview = new PreviewFrame(1407, [this](QPainter &p, const QRect &inner) {
         const QRect a = PreviewArea(inner);
-        if (m_strRoundX.isEmpty() || m_strRoundY.isEmpty() || !InRange(m_strRoundX, 0, 100) ||
-            !InRange(m_strRoundY, 0, 100))
+        if (!WholeIn(m_strRoundX, 0, 100) || !WholeIn(m_strRoundY, 0, 100))
             return;
-        const int w = a.width() * int(ToNumber(m_strRoundX)) / 100;
-        const int h = a.height() * int(ToNumber(m_strRoundY)) / 100;
+        const int w = a.width() * Whole(m_strRoundX) / 100;
+        const int h = a.height() * Whole(m_strRoundY) / 100;
         p.drawRoundedRect(a, w / 2.0, h / 2.0);
     }, roundGroup);
     m_roundPreview->setFixedSize(72, 72);
@@ -103,12 +114,11 @@ CFigShapePage::CFigShapePage(QWidget *parent) : ui::PropertyPage(QStringLiteral(
     pg->addWidget(Label(polyGroup, "%"), 2, 3);
     m_polygonPreview = new PreviewFrame(1408, [this](QPainter &p, const QRect &inner) {
         const QRect a = PreviewArea(inner);
-        const int count = int(ToNumber(m_strCount));
-        if (m_nForm < 0 || m_strCount.isEmpty() || count < 3 || count > 60)
+        if (m_nForm < 0 || !WholeIn(m_strCount, 3, 60))
             return;
-        if (m_nForm == 1 && (m_strRatio.isEmpty() || !InRange(m_strRatio, 0, 100)))
+        if (m_nForm == 1 && !WholeIn(m_strRatio, 0, 100))
             return;
-        const auto pts = PolygonPreviewPoints(a, count, m_nForm == 1, int(ToNumber(m_strRatio)));
+        const auto pts = PolygonPreviewPoints(a, Whole(m_strCount), m_nForm == 1, Whole(m_strRatio));
         p.drawPolygon(pts.data(), int(pts.size()));
     }, polyGroup);
     m_polygonPreview->setFixedSize(72, 72);
@@ -194,15 +204,15 @@ bool CFigShapePage::Check()
         return false;
     };
     if (RoundGroup()) {
-        if (!m_strRoundX.isEmpty() && !InRange(m_strRoundX, 0, 100))
+        if (!m_strRoundX.isEmpty() && !WholeIn(m_strRoundX, 0, 100))
             return refuse("角丸長方形の比率は 0～100% の範囲で指定してください。", m_roundX);
-        if (!m_strRoundY.isEmpty() && !InRange(m_strRoundY, 0, 100))
+        if (!m_strRoundY.isEmpty() && !WholeIn(m_strRoundY, 0, 100))
             return refuse("角丸長方形の比率は 0～100% の範囲で指定してください。", m_roundY);
     }
     if (PolygonGroup()) {
-        if (!m_strCount.isEmpty() && !InRange(m_strCount, 3, 60))
+        if (!m_strCount.isEmpty() && !WholeIn(m_strCount, 3, 60))
             return refuse("正多角形の角数は 3～60 の範囲で指定してください。", m_count);
-        if (m_nForm != 0 && !m_strRatio.isEmpty() && !InRange(m_strRatio, 0, 100))
+        if (m_nForm != 0 && !m_strRatio.isEmpty() && !WholeIn(m_strRatio, 0, 100))
             return refuse("正多角形の比率は 0～100% の範囲で指定してください。", m_ratio);
     }
     return true;
@@ -214,11 +224,11 @@ void CFigShapePage::Save(FigureValues &v, FigAttrMask &mask) const
     if (RoundGroup()) {
         if (!m_strRoundX.isEmpty()) {
             mask.roundX = 1;
-            v.shape.ptRound.x = int(ToNumber(m_strRoundX));
+            v.shape.ptRound.x = Whole(m_strRoundX);
         }
         if (!m_strRoundY.isEmpty()) {
             mask.roundY = 1;
-            v.shape.ptRound.y = int(ToNumber(m_strRoundY));
+            v.shape.ptRound.y = Whole(m_strRoundY);
         }
     }
     if (PolygonGroup()) {
@@ -228,11 +238,11 @@ void CFigShapePage::Save(FigureValues &v, FigAttrMask &mask) const
         }
         if (!m_strCount.isEmpty()) {
             mask.vertexCount = 1;
-            v.shape.nVertexCount = int(ToNumber(m_strCount));
+            v.shape.nVertexCount = Whole(m_strCount);
         }
         if (m_nForm != 0 && !m_strRatio.isEmpty()) {
             mask.starRatio = 1;
-            v.shape.dStarRatio = int(ToNumber(m_strRatio));
+            v.shape.dStarRatio = Whole(m_strRatio);
         }
     }
     if ((m_nKindUnion & (FK_FREEHAND | FK_POLYLINE | FK_BEZIER)) && m_nClose != 2) {

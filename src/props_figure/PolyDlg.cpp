@@ -1,5 +1,6 @@
 #include "props_figure/PolyDlg.h"
 
+#include "foundation/widgets/NumberSpinBox.h"
 #include "platform/Messages.h"
 #include "props_figure/FigurePageTools.h"
 
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 using namespace figpage;
 
@@ -79,20 +81,21 @@ void CPolyDlg::UpdateRatio()
 
 void CPolyDlg::OnOK()
 {
-    const int count = int(ToNumber(m_count->text()));
-    const int ratio = int(ToNumber(m_ratio->text()));
-    if (!HasNumber(m_count->text()) || count < 3 || count > 60) {
+    // Whole numbers only: "6.7" is refused, not taken as a hexagon.
+    const std::optional<int> count = WholeNumberIn(m_count->text(), 3, 60);
+    const std::optional<int> ratio = WholeNumberIn(m_ratio->text(), 0, 100);
+    if (!count) {
         messageBox(QStringLiteral("角数は３～６０の間で指定してください。"), MB_OK | MB_ICONEXCLAMATION, this);
         m_count->setFocus();
         return;
     }
-    if (!HasNumber(m_ratio->text()) || ratio < 0 || ratio > 100) {
+    if (!ratio) {
         messageBox(QStringLiteral("比率は０～１００の間で指定してください。"), MB_OK | MB_ICONEXCLAMATION, this);
         m_ratio->setFocus();
         return;
     }
-    m_nVertexCount = count;
-    m_nStarRatio = ratio;
+    m_nVertexCount = *count;
+    m_nStarRatio = *ratio;
     m_nStar = m_star->isChecked() ? 1 : 0;
     EndDialog(1);
 }

@@ -47,6 +47,8 @@ CBarcodeCustomPg::CBarcodeCustomPg(QWidget *parent) : ui::PropertyPage(U("設定
     m_editZip3->setFixedWidth(48);
     m_editZip4->setFixedWidth(60);
     m_editSize->setFixedWidth(56);
+    // The size is a number of millimetres with a decimal point.
+    SetNumberHints(m_editSize, true);
     m_spinSize = new SpinButton(this);
     ui::SetControlId(m_spinSize, 1519);
     m_spinSize->onStep = [this](int d) { StepSize(d); };

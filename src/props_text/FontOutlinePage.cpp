@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -31,7 +32,11 @@ using pagevalues::ShowChoice;
 
 QString WidthText(uint16_t width)
 {
-    return width == CFontOutlinePage::kUnknown16 ? QString() : QString::number(width / 10);
+    // The width is kept in tenths of a percent: one typed with a fraction
+    // shows it again rather than its whole part.
+    if (width == CFontOutlinePage::kUnknown16)
+        return QString();
+    return width % 10 ? QLocale::c().toString(width / 10.0, 'f', 1) : QString::number(width / 10);
 }
 
 QColor ToQColor(COLORREF c)

@@ -236,6 +236,8 @@ void CFontStylePage::Build()
         auto *l = new QHBoxLayout(box);
         group = MakeRadios(box, l, radios);
         edit = MakeEdit(box, editId);
+        // A spacing may be negative: the input method offers the sign.
+        SetNumberHints(edit, lo < 0);
         slider = MakeSlider(box, sliderId, lo, hi);
         l->addWidget(edit);
         l->addWidget(new QLabel(QStringLiteral("%"), box));
@@ -721,7 +723,9 @@ int CFontStylePage::WriteAttributes(TEXTSTYLE &style, TEXTLAYOUT &layout, TEXTAT
         set.Add(106);
     }
 
-    auto spacing = [&](int choice, const QString &text, int lo, int hi, uint32_t message, int &out) {
+    // A spacing is a whole percent: a fraction is refused as typed, never
+    // cut to its whole part.
+    auto spacing = [&](int choice, const QString &text, int lo, int hi, uint32_t message, QLineEdit *edit, int &out) {
         if (choice < 0)
             return 1;
         if (choice <= 2) {
@@ -730,18 +734,16 @@ int CFontStylePage::WriteAttributes(TEXTSTYLE &style, TEXTLAYOUT &layout, TEXTAT
         }
         if (text.isEmpty())
             return 1;
-        double v = 0;
-        if (!ReadNumber(text, v) || v < lo || v > hi) {
-            messageBox(strings::text(message), MB_OK | MB_ICONEXCLAMATION, this);
-            return 0;
-        }
-        out = int(std::trunc(v));
+        const std::optional<int> v = WholeNumberIn(text, lo, hi);
+        if (!v)
+            return refuse(strings::text(message), edit);
+        out = *v;
         return 1;
     };
     int column = INT32_MIN, line = INT32_MIN;
-    if (!spacing(m_nColumnChoice, m_strColumn, -50, 50, IDS_COLUMN_RANGE, column))
+    if (!spacing(m_nColumnChoice, m_strColumn, -50, 50, IDS_COLUMN_RANGE, m_editColumn, column))
         return 0;
-    if (!spacing(m_nLineChoice, m_strLine, -50, 100, IDS_LINE_RANGE, line))
+    if (!spacing(m_nLineChoice, m_strLine, -50, 100, IDS_LINE_RANGE, m_editLine, line))
         return 0;
     if (column != INT32_MIN) {
         layout.SetColumnSpacing(int16_t(column));

@@ -2,6 +2,7 @@
 // the start label, tiled printing's corrections, offsets, header and footer
 // checks, and what a confirmed or cancelled sheet leaves in the document.
 #include "../support/SampleLayout.h"
+#include "support/InputMethod.h"
 #include "../support/Sjis.h"
 #include "../view/ToolFixture.h"
 
@@ -16,6 +17,7 @@
 #include "support/QStringPrinter.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -150,38 +152,74 @@ TEST_F(OptionSheetTest, MergeOffOnTheNumberingPageEndsStartLabelMode)
     EXPECT_EQ(doc.StartLabel, -1);
 }
 
-TEST_F(OptionSheetTest, TilingCorrectsNumbersInPlace)
+// The counts and the range are typed as the user types them, key by key
+// into the field with the focus: nothing is written back while typing, and
+// OK refuses a bad one with a message, the focus back on it.
+TEST_F(OptionSheetTest, TilingTakesTheNumbersTypedAndRefusesBadOnesAtOK)
 {
     SetStandardSingle(doc);
+    auto type = [](QLineEdit *edit, const QString &keys) {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        TypeAsKeys(keys);
+    };
     ASSERT_TRUE(Run([&](COptionSheet &sheet) {
         COptionPrint &page = *sheet.m_print;
+        QApplication::setActiveWindow(&sheet);
         sheet.SetActivePage(1);
         Button(&page, 2093)->click();
-        struct Case {
-            const char *rows, *shown;
-            int count;
-        } rows[] = {{"0", "1", 2}, {"9", "6", 12}, {"2", "2", 4}};
-        Edit(&page, 1066)->setText("2");
-        for (const auto &c : rows) {
-            SCOPED_TRACE(c.rows);
-            Edit(&page, 1065)->setText(c.rows);
-            EXPECT_EQ(Edit(&page, 1065)->text(), c.shown);
-            EXPECT_EQ(page.m_nPageCount, c.count);
+        type(Edit(&page, 1066), QStringLiteral("2"));
+        // Emptied and typed: 3 stays 3, not 13.
+        type(Edit(&page, 1065), QStringLiteral("3"));
+        EXPECT_EQ(Edit(&page, 1065)->text(), QStringLiteral("3"));
+        EXPECT_EQ(page.m_nPageCount, 6);
+        const struct {
+            int edit;
+            const char *typed, *message;
+        } refused[] = {
+            {1065, "0", "縦の枚数は 1～6 の間で指定してください。"},
+            {1065, "9", "縦の枚数は 1～6 の間で指定してください。"},
+            {1065, "", "縦の枚数は 1～6 の間で指定してください。"},
+            {1066, "１。５", "横の枚数は 1～6 の間で指定してください。"},
+        };
+        for (const auto &c : refused) {
+            SCOPED_TRACE(c.typed);
+            QLineEdit *edit = Edit(&page, c.edit);
+            const QString before = edit->text();
+            type(edit, QString::fromUtf8(c.typed));
+            EXPECT_EQ(edit->text(), QString::fromUtf8(c.typed)) << "changed while typed";
+            messages.shown.clear();
+            EXPECT_FALSE(sheet.PressOK());
+            EXPECT_EQ(messages.lastText(), QString::fromUtf8(c.message));
+            EXPECT_EQ(QApplication::focusWidget(), edit);
+            type(edit, before);
         }
+        type(Edit(&page, 1065), QStringLiteral("2"));
+        EXPECT_EQ(page.m_nPageCount, 4);
         // 2 x 2 pages, from-to range.
         Button(&page, 1784)->click();
         EXPECT_EQ(Edit(&page, 1068)->text(), "4");
-        struct Range {
-            const char *from, *to;
-            int wantFrom, wantTo;
-        } ranges[] = {{"5", "3", 3, 3}, {"9", "9", 4, 4}, {"2", "3", 2, 3}};
+        const struct {
+            const char *from, *to, *message;
+        } ranges[] = {{"5", "3", "ページは 1～4 の間で指定してください。"},
+                      {"3", "2", "開始ページは終了ページ以下で指定してください。"},
+                      {"2", "", "ページは 1～4 の間で指定してください。"}};
         for (const auto &r : ranges) {
             SCOPED_TRACE(r.from);
-            Edit(&page, 1068)->setText(r.to);
-            Edit(&page, 1123)->setText(r.from);
-            EXPECT_EQ(page.m_nFrom, r.wantFrom);
-            EXPECT_EQ(page.m_nTo, r.wantTo);
+            type(Edit(&page, 1068), QString::fromUtf8(r.to));
+            type(Edit(&page, 1123), QString::fromUtf8(r.from));
+            EXPECT_EQ(Edit(&page, 1123)->text(), QString::fromUtf8(r.from));
+            EXPECT_EQ(Edit(&page, 1068)->text(), QString::fromUtf8(r.to));
+            messages.shown.clear();
+            EXPECT_FALSE(sheet.PressOK());
+            EXPECT_EQ(messages.lastText(), QString::fromUtf8(r.message));
         }
+        type(Edit(&page, 1068), QStringLiteral("3"));
+        type(Edit(&page, 1123), QStringLiteral("2"));
+        EXPECT_EQ(page.m_nFrom, 2);
+        EXPECT_EQ(page.m_nTo, 3);
         // Pages 2 and 3: top right and bottom left (cells by column).
         EXPECT_EQ(page.m_grid[1 * 6 + 0], 1);
         EXPECT_EQ(page.m_grid[0 * 6 + 1], 1);
@@ -191,7 +229,7 @@ TEST_F(OptionSheetTest, TilingCorrectsNumbersInPlace)
         page.resize(500, 400);
         const std::vector<QRect> cells = page.CellRects();
         page.OnGridClick(cells[3].center()); // bottom right
-        Edit(&page, 1066)->setText("1");
+        type(Edit(&page, 1066), QStringLiteral("1"));
         EXPECT_EQ(page.m_grid[0 * 6 + 1], 1);
         EXPECT_EQ(page.m_grid[1 * 6 + 1], 0);
         return true;
@@ -201,9 +239,23 @@ TEST_F(OptionSheetTest, TilingCorrectsNumbersInPlace)
     EXPECT_EQ(tiles.columns, 1);
     EXPECT_EQ(tiles.rangeMode, 2);
 
+    // A range typed is stored as typed.
+    ASSERT_TRUE(Run([&](COptionSheet &sheet) {
+        COptionPrint &page = *sheet.m_print;
+        QApplication::setActiveWindow(&sheet);
+        sheet.SetActivePage(1);
+        Button(&page, 1784)->click();
+        type(Edit(&page, 1123), QStringLiteral("２"));
+        return true;
+    }));
+    EXPECT_EQ(tiles.rangeMode, 1);
+    EXPECT_EQ(tiles.fromPage, 2);
+    EXPECT_EQ(tiles.toPage, 2);
+
     // 1 x 1 is stored as no tiling.
     ASSERT_TRUE(Run([&](COptionSheet &sheet) {
         sheet.SetActivePage(1);
+        Button(sheet.m_print, 1783)->click();
         Edit(sheet.m_print, 1065)->setText("1");
         return true;
     }));

@@ -2,6 +2,7 @@
 // and the figure settings command of a design view, its pages' checks, and
 // the regular polygon dialog.
 #include "view/ViewFixture.h"
+#include "support/InputMethod.h"
 
 #include "foundation/widgets/ColorButton.h"
 #include "foundation/widgets/PaletteColors.h"
@@ -17,8 +18,11 @@
 #include "view/PositionPage.h"
 #include "view/ViewServices.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -344,6 +348,73 @@ TEST_F(FigureSheet, PagesRefuseValuesOutOfRange)
     }
 }
 
+// The whole-number fields of the shape and arrow pages, typed as the input
+// method gives a fraction: refused with the page's message, the focus back
+// on the field, and the part as it was (a count of 8.9 is no octagon).
+TEST_F(FigureSheet, WholeNumberFieldsRefuseAFraction)
+{
+    CLbFigParts *round = AddFigure(CLbFigParts::ROUND_RECT, 1);
+    CLbFigParts *polygon = AddFigure(CLbFigParts::POLYGON, 1);
+    CLbParts *line = sample::Line(0, 0, 50, 50);
+    view->CurPage->AddPart(line);
+    view->CurPage->Select(line, 1);
+    const SHAPEPARAM roundBefore = round->GetShape(), polygonBefore = polygon->GetShape();
+    const struct {
+        const char *name;
+        std::function<QWidget *(ui::PropertySheet &)> page;
+        std::vector<std::pair<unsigned, int>> choices; // combo box, item
+        unsigned click;                                // a radio turned on first, or 0
+        unsigned field;
+        const char *typed, *message;
+    } cases[] = {
+        {"vertex count", [](ui::PropertySheet &s) -> QWidget * { return Page<CFigShapePage>(s); }, {}, 0, 1358,
+         "８。９", "正多角形の角数は 3～60 の範囲で指定してください。"},
+        {"roundness", [](ui::PropertySheet &s) -> QWidget * { return Page<CFigShapePage>(s); }, {}, 0, 1395,
+         "１０。５", "角丸長方形の比率は 0～100% の範囲で指定してください。"},
+        {"star ratio", [](ui::PropertySheet &s) -> QWidget * { return Page<CFigShapePage>(s); }, {}, 1530, 1531,
+         "３８。５", "正多角形の比率は 0～100% の範囲で指定してください。"},
+        {"arrow angle", [](ui::PropertySheet &s) -> QWidget * { return Page<CFigArrowPage>(s); }, {{1027, 3}, {1021, 4}},
+         0, 1022, "３０。５", "角度は 1 ～ 80°の範囲で指定してください。"},
+        {"arrow length", [](ui::PropertySheet &s) -> QWidget * { return Page<CFigArrowPage>(s); },
+         {{1027, 1}, {1024, 3}}, 0, 1025, "１０。５", "長さは 0～80ﾎﾟｲﾝﾄ の範囲で指定してください。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.shown.clear();
+        services.answer = [&](ui::PropertySheet &sheet) {
+            QApplication::setActiveWindow(&sheet);
+            QWidget *page = c.page(sheet);
+            for (auto [box, item] : c.choices) {
+                auto *combo = Control<QComboBox>(page, box);
+                combo->setFocus();
+                QTest::keyClick(combo, Qt::Key_Home);
+                for (int i = 0; i < item; ++i)
+                    QTest::keyClick(combo, Qt::Key_Down);
+            }
+            if (c.click)
+                QTest::mouseClick(Control<QRadioButton>(page, c.click), Qt::LeftButton, {}, QPoint(4, 4));
+            auto *edit = Control<QLineEdit>(page, c.field);
+            EXPECT_TRUE(edit->isEnabled());
+            QTest::mouseClick(edit, Qt::LeftButton);
+            EXPECT_EQ(QApplication::focusWidget(), edit);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            TypeAsKeys(QString::fromUtf8(c.typed));
+            EXPECT_EQ(edit->text(), QString::fromUtf8(c.typed));
+            QTest::mouseClick(sheet.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            EXPECT_EQ(messages.lastText(), QString::fromUtf8(c.message));
+            EXPECT_TRUE(sheet.isVisible()) << "the sheet stays open";
+            EXPECT_EQ(QApplication::focusWidget(), edit);
+            return 2;
+        };
+        const int runs = services.runs;
+        FigureSettings();
+        EXPECT_EQ(services.runs, runs + 1);
+    }
+    EXPECT_EQ(round->GetShape().ptRound.x, roundBefore.ptRound.x);
+    EXPECT_EQ(polygon->GetShape().nVertexCount, polygonBefore.nVertexCount);
+    EXPECT_EQ(polygon->GetShape().dStarRatio, polygonBefore.dStarRatio);
+}
+
 TEST_F(FigureSheet, ArrowPageSavesWhatTheUserSet)
 {
     CLbParts *line = sample::Line(0, 0, 50, 50);
@@ -461,17 +532,19 @@ TEST_F(FigureSheet, RingsOnTheLinePage)
         EXPECT_FALSE(Control<QWidget>(line, 1342)->isVisible()) << "rings replace the line controls";
         EXPECT_FALSE(Control<QPushButton>(line, 1325)->isEnabled());
         auto *width = Control<QLineEdit>(line, 1128);
-        width->setText("25");
-        EXPECT_EQ(width->text(), "20.0");
-        // What is no number is put right at once, as a width past the end is.
-        for (const char *typed : {"nan", "inf", "-inf", "1e300", "１２ａ"}) {
-            width->setText(QString::fromUtf8(typed));
-            EXPECT_EQ(width->text(), "0.0") << typed;
-            EXPECT_EQ(Control<QSlider>(line, 2255)->value(), 0) << typed;
-        }
         width->setText(QStringLiteral("１２。５"));
         EXPECT_EQ(Control<QSlider>(line, 2255)->value(), 125);
-        width->setText("25");
+        // A width past the end, or what is no number, stays as typed (never
+        // rewritten under the typing), moves nothing, and OK refuses it.
+        for (const char *typed : {"25", "nan", "inf", "-inf", "1e300", "１２ａ", ""}) {
+            width->setText(QString::fromUtf8(typed));
+            EXPECT_EQ(width->text(), QString::fromUtf8(typed));
+            EXPECT_EQ(Control<QSlider>(line, 2255)->value(), 125) << typed;
+            messages.shown.clear();
+            EXPECT_FALSE(sheet.PressOK()) << typed;
+            EXPECT_EQ(messages.lastText(), QStringLiteral("フチ取りの太さは 0～20mm の範囲で指定してください。"));
+        }
+        width->setText("20");
         {
             // A row of the list: the number, then a swatch of the ring's
             // colour reaching past the middle, then the width.
@@ -525,6 +598,9 @@ TEST(PolygonDialog, RefusesCountsAndRatiosOutOfRange)
         {"1e300", "38", "角数は３～６０の間で指定してください。"},
         {"6", "nan", "比率は０～１００の間で指定してください。"},
         {"6", "-inf", "比率は０～１００の間で指定してください。"},
+        // A fraction is no count and no ratio: never cut to a hexagon.
+        {"６。７", "38", "角数は３～６０の間で指定してください。"},
+        {"6", "３８。５", "比率は０～１００の間で指定してください。"},
         {"6", "40", nullptr},
     };
     for (const auto &c : cases) {
@@ -533,12 +609,21 @@ TEST(PolygonDialog, RefusesCountsAndRatiosOutOfRange)
         CPolyDlg dlg;
         dlg.m_nStar = 1;
         dlg.OnInitDialog();
-        ui::FindControl<QLineEdit>(&dlg, 1358)->setText(c.count);
-        ui::FindControl<QLineEdit>(&dlg, 1531)->setText(c.ratio);
-        dlg.OnOK();
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        for (auto [id, typed] : {std::pair{1358, c.count}, std::pair{1531, c.ratio}}) {
+            auto *edit = ui::FindControl<QLineEdit>(&dlg, unsigned(id));
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            TypeAsKeys(QString::fromUtf8(typed));
+        }
+        QTest::mouseClick(ui::FindControl<QPushButton>(&dlg, 1), Qt::LeftButton);
         if (c.message) {
             EXPECT_EQ(messages.lastText(), QString::fromUtf8(c.message));
             EXPECT_EQ(dlg.result(), 0) << "stays open";
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_EQ(QApplication::focusWidget(),
+                      ui::FindControl<QLineEdit>(&dlg, messages.lastText().startsWith(u'角') ? 1358 : 1531));
         } else {
             EXPECT_TRUE(messages.shown.empty());
             EXPECT_EQ(dlg.m_nVertexCount, 6);

@@ -136,6 +136,9 @@ struct CommandSweep : ProgramFixture {
     QTimer watch;
     QPointer<QWidget> answered;
     int answeredTicks = 0;
+    // Dialogs a test works in now, out of the timer's turn: not closed for
+    // standing too long.
+    int held = 0;
     // Answers a modal dialog in place of the usual answer when it returns
     // true.
     std::function<bool(QWidget *)> onModal;
@@ -220,6 +223,8 @@ struct CommandSweep : ProgramFixture {
         }
         // Still there: its OK was refused (a value it does not take), or it
         // is one the answer opened in its place. After a while it is closed.
+        if (held)
+            return;
         if (++answeredTicks > 30) {
             answeredTicks = 0;
             Dismiss(modal);

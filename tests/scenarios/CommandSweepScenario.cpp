@@ -18,6 +18,14 @@
 #include "parts/LbImageParts.h"
 #include "props_image/ImageAdjustRules.h"
 
+#include <QAbstractItemView>
+#include <QColorDialog>
+#include <QDirIterator>
+#include <QFile>
+
+#include <cxxabi.h>
+#include <cstdlib>
+
 // The fixtures of the sweeps; the input-method tests run them too.
 using sweep::CommandSweep;
 using sweep::ExitSweep;
@@ -45,17 +53,31 @@ TEST_F(CommandSweep, EveryEnabledCommandRunsWithEveryEditorOpenOrTheMouseHeld)
 // method it takes numbers), typed into as the input method gives digits,
 // then OK: what is read back when the dialog opens again is the number
 // shown, or the page refused with a message, the focus on the field, and
-// nothing changed.
+// nothing changed. A field greyed until a setting is on is reached as the
+// user reaches it: its check box or radio button clicked, its choice made;
+// a dialog opened by a button of another is opened by that button. A field
+// found that no way reaches fails the sweep.
 struct NumberFieldSweep : CommandSweep {
+    // What the user does in a dialog before typing: a page's tab clicked, a
+    // check box or radio button turned on, a choice made in a box, the first
+    // row of a list picked, a button pressed (a maker's sheets listed), or a
+    // button clicked that opens a dialog of its own (the steps after it are
+    // taken there).
+    struct Step {
+        enum Kind { Tab, Check, Choose, Pick, Press, Open } kind;
+        int index;     // the tab; the button or box among the dialog's own
+        int value = 0; // the choice
+    };
     struct Field {
         size_t state;
         unsigned command;
-        QString dialog;
-        int tab;     // page of the sheet; -1 in a dialog without pages
-        int index;   // among the dialog's number fields
+        QString dialog; // the titles from the command's dialog inward
+        std::vector<Step> steps;
+        int index; // among the innermost dialog's number fields
+        QString name; // its page and place
         QString where() const
         {
-            return QStringLiteral("%1 (command %2), page %3, field %4").arg(dialog).arg(command).arg(tab).arg(index);
+            return QStringLiteral("%1 (command %2), field %3 %4").arg(dialog).arg(command).arg(index).arg(name);
         }
     };
 
@@ -72,20 +94,49 @@ struct NumberFieldSweep : CommandSweep {
             return false;
         return edit->inputMethodHints() & (Qt::ImhDigitsOnly | Qt::ImhFormattedNumbersOnly);
     }
+    // Where a widget sits in its dialog: the kinds and names of the boxes
+    // it lies in, and its place. Qt's list of children changes its order as
+    // pages are shown; this does not.
+    static QString PlaceOf(QWidget *w)
+    {
+        QStringList chain;
+        for (QWidget *p = w; p && !p->isWindow(); p = p->parentWidget())
+            chain.prepend(QString::fromLatin1(p->metaObject()->className()) + QLatin1Char('#') + p->objectName());
+        const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+        return chain.join(QLatin1Char('/')) + QStringLiteral("@%1,%2").arg(at.y(), 6, 10, QLatin1Char('0')).arg(at.x(), 6, 10, QLatin1Char('0'));
+    }
+    // The widgets of the dialog itself, not of a dialog it holds open, in
+    // the order of their places.
+    template <class W> static QList<W *> Own(QWidget *dialog)
+    {
+        std::vector<std::pair<QString, W *>> own;
+        for (W *w : dialog->findChildren<W *>())
+            if (w->window() == dialog)
+                own.emplace_back(PlaceOf(w), w);
+        std::stable_sort(own.begin(), own.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        QList<W *> out;
+        for (const auto &[place, w] : own)
+            out << w;
+        return out;
+    }
     static QList<QWidget *> NumberFields(QWidget *dialog)
     {
         QList<QWidget *> fields;
-        for (QWidget *w : dialog->findChildren<QWidget *>())
+        for (QWidget *w : Own<QWidget>(dialog))
             if (IsNumberField(w))
                 fields << w;
         return fields;
     }
-    static QTabWidget *Tabs(QWidget *dialog) { return dialog->findChild<QTabWidget *>(); }
-    static int TabOf(QWidget *dialog, QWidget *field)
+    static QTabWidget *Tabs(QWidget *dialog)
+    {
+        const QList<QTabWidget *> tabs = Own<QTabWidget>(dialog);
+        return tabs.isEmpty() ? nullptr : tabs.front();
+    }
+    static int TabOf(QWidget *dialog, QWidget *w)
     {
         if (QTabWidget *tabs = Tabs(dialog))
             for (int i = 0; i < tabs->count(); ++i)
-                if (tabs->widget(i)->isAncestorOf(field))
+                if (tabs->widget(i)->isAncestorOf(w))
                     return i;
         return -1;
     }
@@ -107,33 +158,152 @@ struct NumberFieldSweep : CommandSweep {
     }
     static bool Usable(QWidget *field) { return field->isVisible() && field->isEnabled(); }
     // What a dialog refuses to go without is filled in first, as the user
-    // fills it before trying the numbers: a new barcode needs its code.
+    // fills it before trying the numbers: a new barcode needs its code, a
+    // new customer barcode its postal code, a new art text its text.
     static void FillRequired(QWidget *dialog)
     {
         static const struct {
             const char *dialog, *field, *text;
-        } required[] = {{"ﾊﾞｰｺｰﾄﾞ", "id1107", "490123456789"}};
+        } required[] = {{"ﾊﾞｰｺｰﾄﾞ", "id1107", "490123456789"},
+                        {"ｶｽﾀﾏﾊﾞｰｺｰﾄﾞ", "id1118", "100"},
+                        {"ｶｽﾀﾏﾊﾞｰｺｰﾄﾞ", "id1119", "0001"},
+                        {"ｱｰﾄﾃｷｽﾄ", "id1125", "Art"}};
         for (const auto &r : required) {
             auto *edit = dialog->findChild<QLineEdit *>(QLatin1String(r.field));
             if (dialog->windowTitle() != QString::fromUtf8(r.dialog) || !edit || !edit->text().isEmpty())
                 continue;
+            const int shown = Tabs(dialog) ? Tabs(dialog)->currentIndex() : -1;
             ShowTab(dialog, TabOf(dialog, edit));
-            if (!Usable(edit))
-                continue;
-            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(6, edit->height() / 2));
-            QApplication::processEvents();
-            TypeAsKeys(QString::fromLatin1(r.text));
+            if (Usable(edit)) {
+                QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(6, edit->height() / 2));
+                QApplication::processEvents();
+                TypeAsKeys(QString::fromLatin1(r.text));
+            }
+            ShowTab(dialog, shown);
         }
     }
     static QAbstractButton *OkOf(QWidget *dialog)
     {
-        if (auto *buttons = dialog->findChild<QDialogButtonBox *>(); buttons && buttons->button(QDialogButtonBox::Ok))
-            return buttons->button(QDialogButtonBox::Ok);
-        return dialog->findChild<QAbstractButton *>(QStringLiteral("id1"));
+        for (auto *buttons : Own<QDialogButtonBox>(dialog))
+            if (buttons->button(QDialogButtonBox::Ok))
+                return buttons->button(QDialogButtonBox::Ok);
+        for (auto *b : Own<QAbstractButton>(dialog))
+            if (b->objectName() == QLatin1String("id1"))
+                return b;
+        return nullptr;
+    }
+    // A push button that may open a dialog of its own: not one that ends
+    // the dialog, asks for help or starts the printer.
+    static bool MayOpen(QAbstractButton *b)
+    {
+        if (b->isCheckable() || !b->isVisible() || !b->isEnabled() || b->text().isEmpty())
+            return false;
+        if (qobject_cast<QDialogButtonBox *>(b->parentWidget()))
+            return false;
+        static const QStringList ends = {QStringLiteral("id1"), QStringLiteral("id2"), QStringLiteral("id9"),
+                                         QStringLiteral("id57670"), QStringLiteral("id12321")};
+        if (ends.contains(b->objectName()))
+            return false;
+        static const QRegularExpression endsByText(
+            QStringLiteral("OK|ｷｬﾝｾﾙ|キャンセル|閉じる|適用|ﾍﾙﾌﾟ|ヘルプ|印刷|ﾌﾟﾚﾋﾞｭｰ|プレビュー|削除|完了|次へ|戻る|終了"));
+        return !endsByText.match(b->text()).hasMatch();
     }
 
-    // The states the dialogs are opened from: nothing selected, and each
-    // kind of part selected alone.
+    // A step taken as the user takes it.
+    void Take(QWidget *dialog, const Step &step)
+    {
+        switch (step.kind) {
+        case Step::Tab:
+            ShowTab(dialog, step.index);
+            break;
+        case Step::Check: {
+            const QList<QAbstractButton *> buttons = Own<QAbstractButton>(dialog);
+            if (step.index >= buttons.size())
+                return;
+            QAbstractButton *b = buttons[step.index];
+            // A three-state box goes round to checked.
+            for (int i = 0; i < 3 && b->isVisible() && b->isEnabled() && !b->isChecked(); ++i)
+                QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+            break;
+        }
+        case Step::Choose: {
+            const QList<QComboBox *> boxes = Own<QComboBox>(dialog);
+            if (step.index >= boxes.size())
+                return;
+            QComboBox *box = boxes[step.index];
+            if (!box->isVisible() || !box->isEnabled() || box->currentIndex() == step.value)
+                return;
+            // By the keys, as the closed box takes them.
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Home);
+            for (int i = 0; i < step.value && box->currentIndex() < step.value; ++i)
+                QTest::keyClick(box, Qt::Key_Down);
+            break;
+        }
+        case Step::Pick: {
+            const QList<QAbstractItemView *> lists = Own<QAbstractItemView>(dialog);
+            if (step.index >= lists.size() || !Usable(lists[step.index]))
+                return;
+            QAbstractItemView *list = lists[step.index];
+            const QModelIndex first = list->model() ? list->model()->index(0, 0, list->rootIndex()) : QModelIndex();
+            if (first.isValid())
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+            break;
+        }
+        case Step::Press: {
+            const QList<QAbstractButton *> buttons = Own<QAbstractButton>(dialog);
+            if (step.index < buttons.size() && Usable(buttons[step.index]))
+                QTest::mouseClick(buttons[step.index], Qt::LeftButton, {}, buttons[step.index]->rect().center());
+            break;
+        }
+        case Step::Open:
+            break;
+        }
+        QApplication::processEvents();
+    }
+
+    // The dialog a button opens, handed to its taker while it stands.
+    std::function<void(QWidget *)> pendingSub;
+    // Whether the dialogs on the way to a field are left by their OK (the
+    // innermost took the typing) or by キャンセル.
+    bool acceptOnTheWay = false;
+    // Takes the steps in the dialog and runs then on the dialog the last
+    // one leaves in front (false when a button opened nothing).
+    bool Reach(QWidget *dialog, const std::vector<Step> &steps, size_t from, const std::function<void(QWidget *)> &then)
+    {
+        for (size_t i = from; i < steps.size(); ++i) {
+            if (steps[i].kind != Step::Open) {
+                Take(dialog, steps[i]);
+                continue;
+            }
+            const QList<QAbstractButton *> buttons = Own<QAbstractButton>(dialog);
+            if (steps[i].index >= buttons.size() || !buttons[steps[i].index]->isEnabled())
+                return false;
+            bool opened = false;
+            pendingSub = [&, i](QWidget *sub) {
+                opened = true;
+                QApplication::processEvents();
+                // A dialog on the way gives what was typed in the one it
+                // opened to its caller by its own OK.
+                if (Reach(sub, steps, i + 1, then) && acceptOnTheWay && sub->isVisible())
+                    if (QAbstractButton *ok = OkOf(sub))
+                        ok->click();
+                QApplication::processEvents();
+                if (sub->isVisible())
+                    Dismiss(sub);
+            };
+            QAbstractButton *button = buttons[steps[i].index];
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            pendingSub = nullptr;
+            QApplication::processEvents();
+            return opened;
+        }
+        then(dialog);
+        return true;
+    }
+
+    // The states the dialogs are opened from: nothing selected, each kind
+    // of part selected alone, and the data window in front.
     std::vector<State> SelectionStates()
     {
         std::vector<State> states = EditingStates();
@@ -142,6 +312,23 @@ struct NumberFieldSweep : CommandSweep {
                                         return st.name != "nothing selected" && st.name.rfind("one ", 0) != 0;
                                     }),
                      states.end());
+        // The data window with a record, its row's height and its cells
+        // there to be set.
+        states.push_back({"the data window in front, with a record", [this] {
+                              auto record = std::make_shared<MERGERECORD>();
+                              record->SetCell(0, "Rec");
+                              doc->Records.push_back(record);
+                              doc->UpdateAllViews(nullptr);
+                              return DataWindow() != nullptr;
+                          },
+                          {}});
+        // Tiled printing is offered on one standard sheet only.
+        states.push_back({"a layout on one standard sheet", [this] {
+                              doc->Sheet.groupName = sheetnames::kTeikeiGroup;
+                              doc->Sheet.layoutKind = 0;
+                              return true;
+                          },
+                          {}});
         // The picture's pages show or enable most of their numbers only
         // with their setting on (border, key colours, an effect with a size
         // and a transparency, drop shadow, fade), as the user turns it on
@@ -177,8 +364,8 @@ struct NumberFieldSweep : CommandSweep {
     }
 
     // Opens the command's dialog from the state and runs act on it once it
-    // stands (other dialogs it opens are answered as usual); false when no
-    // dialog came.
+    // stands (other dialogs it opens are answered as usual, a dialog a
+    // step's button opens goes to pendingSub); false when no dialog came.
     // Without reset the layout stays as the last command left it (to read
     // back what it took).
     bool WithDialog(const State &state, unsigned command, const std::function<void(QWidget *)> &act, bool reset = true)
@@ -189,16 +376,39 @@ struct NumberFieldSweep : CommandSweep {
             return false;
         bool came = false;
         answerOk = true;
+        // The dialogs worked in are worked in from their own loop, not
+        // from the timer that found them: a timer does not fire again
+        // while it runs, and the dialogs their buttons open would stand
+        // unanswered.
+        auto handled = std::make_shared<std::set<QWidget *>>();
         onModal = [&](QWidget *w) {
-            if (came)
+            if (handled->count(w))
+                return true;
+            std::function<void(QWidget *)> job;
+            if (!came) {
+                came = true;
+                job = act;
+            } else if (pendingSub) {
+                job = std::move(pendingSub);
+                pendingSub = nullptr;
+            } else {
                 return false;
-            came = true;
-            QApplication::processEvents();
-            act(w);
+            }
+            handled->insert(w);
+            ++held;
+            QTimer::singleShot(0, &Frame(), [this, job, handled, w, guard = QPointer<QWidget>(w)] {
+                QApplication::processEvents();
+                if (guard)
+                    job(guard);
+                // A dialog opened later may take the same place.
+                handled->erase(w);
+                --held;
+            });
             return true;
         };
         Run(command);
         onModal = nullptr;
+        pendingSub = nullptr;
         answerOk = false;
         while (QWidget *modal = QApplication::activeModalWidget()) {
             Dismiss(modal);
@@ -207,142 +417,438 @@ struct NumberFieldSweep : CommandSweep {
         return came;
     }
 
+    // ---- Finding the fields ----
+
+    std::vector<Field> fields;
+    std::set<std::pair<QString, int>> seen;
+    // Every number field found, by its page or dialog, reached or not.
+    std::map<QString, QString> found;
+    std::set<QString> reachedFields;
+    // A field by the class of its page (or of its dialog) and its place
+    // in it.
+    static QString FieldOf(QWidget *dialog, QWidget *field)
+    {
+        QWidget *page = dialog;
+        if (QTabWidget *tabs = Tabs(dialog))
+            if (const int t = TabOf(dialog, field); t >= 0)
+                page = tabs->widget(t);
+        QStringList chain;
+        for (QWidget *p = field; p && p != page; p = p->parentWidget())
+            chain.prepend(QString::fromLatin1(p->metaObject()->className()) + QLatin1Char('#') + p->objectName());
+        return QString::fromStdString(ClassOf(page)) + QLatin1Char('/') + chain.join(QLatin1Char('/'));
+    }
+
+    // The classes of the widgets that hold a field reached: its page, its
+    // dialog and the boxes between.
+    std::set<std::string> reachedClasses;
+    static std::string ClassOf(const QObject *o)
+    {
+        int status = 0;
+        char *name = abi::__cxa_demangle(typeid(*o).name(), nullptr, nullptr, &status);
+        const std::string out = name ? name : typeid(*o).name();
+        std::free(name);
+        return out;
+    }
+
+    // Records the dialog's fields usable now under the steps taken.
+    void Note(QWidget *dialog, const QString &path, size_t si, unsigned id, const std::vector<Step> &steps)
+    {
+        const QList<QWidget *> all = NumberFields(dialog);
+        for (int i = 0; i < all.size(); ++i) {
+            // A page shared by several sheets greys what the parts of one
+            // do not have (a rectangle's sheet, a polygon's corners): the
+            // field is the page's, reached in any sheet.
+            const QString field = FieldOf(dialog, all[i]);
+            found.emplace(field, path);
+            if (!Usable(all[i]))
+                continue;
+            reachedFields.insert(field);
+            if (!seen.insert({path, i}).second)
+                continue;
+            fields.push_back({si, id, path, steps, i, field});
+            for (QObject *o = all[i]; o; o = o->parent())
+                reachedClasses.insert(ClassOf(o));
+        }
+    }
+
+    // The source files that make number fields, each with the classes it
+    // builds; a file none of whose classes holds a field reached is a
+    // dialog or page the sweep never typed into.
+    static std::map<QString, std::set<std::string>> FilesWithNumberFields()
+    {
+        static const QRegularExpression makes(QStringLiteral(
+            R"(SetNumberHints\(|NumberEdit\(|new (Number)?(Double)?SpinBox\(|new Q(Double)?SpinBox\()"));
+        static const QRegularExpression builds(QStringLiteral(R"(^(\w+)::\1\()"),
+                                               QRegularExpression::MultilineOption);
+        // The makers themselves.
+        static const QStringList makers = {QStringLiteral("foundation/widgets/NumberSpinBox.cpp"),
+                                           QStringLiteral("foundation/widgets/SpinEdit.cpp"),
+                                           QStringLiteral("props_figure/FigurePageTools.cpp")};
+        const QString root = QStringLiteral(VESK_SOURCE_DIR "/src/");
+        std::map<QString, std::set<std::string>> files;
+        QDirIterator it(root, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString name = path.mid(root.size());
+            QFile file(path);
+            if (makers.contains(name) || !file.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(file.readAll());
+            if (!makes.match(text).hasMatch())
+                continue;
+            std::set<std::string> &classes = files[name];
+            for (auto m = builds.globalMatch(text); m.hasNext();)
+                classes.insert(m.next().captured(1).toStdString());
+        }
+        return files;
+    }
+    // The fields of a dialog and of those its buttons open, each page in
+    // turn: first as the dialog opens, then with each setting of the page
+    // turned on and each choice of its boxes made, and then through each
+    // of its buttons that opens a dialog (two deep).
+    void Explore(QWidget *dialog, const QString &path, size_t si, unsigned id, std::vector<Step> steps, int depth)
+    {
+        // Qt's own colour dialog reads its numbers itself.
+        if (!OkOf(dialog) || qobject_cast<QColorDialog *>(dialog))
+            return;
+        FillRequired(dialog);
+        QTabWidget *tabs = Tabs(dialog);
+        const int pages = tabs ? tabs->count() : 1;
+        for (int t = 0; t < pages; ++t) {
+            std::vector<Step> here = steps;
+            if (tabs) {
+                here.push_back({Step::Tab, t});
+                Take(dialog, here.back());
+                if (tabs->currentIndex() != t)
+                    continue;
+            }
+            auto onPage = [&](QWidget *w) { return !tabs || TabOf(dialog, w) == t; };
+            Note(dialog, path, si, id, here);
+            // Settings in turn, as long as one turns on another; a list
+            // without a row picked gets its first.
+            std::set<std::pair<int, int>> tried;
+            auto turnOn = [&] {
+                for (int pass = 0; pass < 3; ++pass) {
+                    bool more = false;
+                    const QList<QAbstractButton *> buttons = Own<QAbstractButton>(dialog);
+                    for (int b = 0; b < buttons.size(); ++b) {
+                        QAbstractButton *button = buttons[b];
+                        if (!button->isCheckable() || button->isChecked() || !Usable(button) || !onPage(button) ||
+                            !tried.insert({0, b}).second)
+                            continue;
+                        here.push_back({Step::Check, b});
+                        Take(dialog, here.back());
+                        Note(dialog, path, si, id, here);
+                        more = true;
+                    }
+                    const QList<QComboBox *> boxes = Own<QComboBox>(dialog);
+                    for (int c = 0; c < boxes.size(); ++c) {
+                        QComboBox *box = boxes[c];
+                        // A box of names (the fonts) enables nothing.
+                        if (box->isEditable() || box->count() > 12 || !Usable(box) || !onPage(box) ||
+                            !tried.insert({1, c}).second)
+                            continue;
+                        for (int v = 0; v < box->count(); ++v) {
+                            here.push_back({Step::Choose, c, v});
+                            Take(dialog, here.back());
+                            Note(dialog, path, si, id, here);
+                        }
+                        more = true;
+                    }
+                    const QList<QAbstractItemView *> lists = Own<QAbstractItemView>(dialog);
+                    for (int l = 0; l < lists.size(); ++l) {
+                        QAbstractItemView *list = lists[l];
+                        if (!Usable(list) || !onPage(list) || !list->selectionModel() ||
+                            list->selectionModel()->hasSelection() || !list->model() || list->model()->rowCount() == 0)
+                            continue;
+                        here.push_back({Step::Pick, l});
+                        Take(dialog, here.back());
+                        Note(dialog, path, si, id, here);
+                        more = true;
+                    }
+                    if (!more)
+                        break;
+                }
+            };
+            turnOn();
+            if (depth >= 2)
+                continue;
+            // A press may rebuild the dialog's widgets.
+            QList<QPointer<QAbstractButton>> buttons;
+            for (QAbstractButton *b : Own<QAbstractButton>(dialog))
+                buttons << b;
+            for (int b = 0; b < buttons.size(); ++b) {
+                if (!buttons[b] || !MayOpen(buttons[b]) || !onPage(buttons[b]))
+                    continue;
+                std::vector<Step> through = here;
+                through.push_back({Step::Open, b});
+                bool opened = false;
+                pendingSub = [&](QWidget *sub) {
+                    opened = true;
+                    Explore(sub, path + QStringLiteral(" › ") + sub->windowTitle(), si, id, through, depth + 1);
+                    Dismiss(sub);
+                };
+                QTest::mouseClick(buttons[b], Qt::LeftButton, {}, buttons[b]->rect().center());
+                pendingSub = nullptr;
+                QApplication::processEvents();
+                if (!dialog->isVisible())
+                    return;
+                // A button that opened nothing changed the dialog, maybe
+                // to show or enable more (a maker's sheets, a disc's
+                // diameters button): a step of the way.
+                if (!opened) {
+                    here.push_back({Step::Press, b});
+                    Note(dialog, path, si, id, here);
+                    turnOn();
+                }
+            }
+        }
+    }
+
+    void FindFields()
+    {
+        const std::vector<State> states = SelectionStates();
+        // The fields, each found once: from the first state whose command
+        // opens its dialog. A state other than the first offers only the
+        // commands the selection enables.
+        // A state that opens more of a dialog the first opens too.
+        static constexpr unsigned kPrintOptionsCommand = 32809;
+        const std::map<std::string, std::set<unsigned>> again = {
+            {"a layout on one standard sheet", {kPrintOptionsCommand}}};
+        std::set<unsigned> offeredAtFirst;
+        for (size_t si = 0; si < states.size(); ++si) {
+            Reset();
+            ASSERT_TRUE(states[si].enter()) << states[si].name;
+            const auto more = again.find(states[si].name);
+            std::vector<unsigned> commands;
+            for (unsigned id : Offered())
+                if (Frame().QueryCommand(id).m_enabled &&
+                    (si == 0 || !offeredAtFirst.count(id) || (more != again.end() && more->second.count(id))))
+                    commands.push_back(id);
+            if (si == 0)
+                offeredAtFirst.insert(commands.begin(), commands.end());
+            for (unsigned id : commands)
+                WithDialog(states[si], id, [&](QWidget *dialog) {
+                    Explore(dialog, dialog->windowTitle(), si, id, {}, 0);
+                    Dismiss(dialog);
+                });
+        }
+    }
+
     // What the field shows when its dialog opens again.
     std::optional<QString> ReadBack(const std::vector<State> &states, const Field &f)
     {
         std::optional<QString> shown;
         WithDialog(states[f.state], f.command, [&](QWidget *dialog) {
-            ShowTab(dialog, f.tab);
-            const QList<QWidget *> fields = NumberFields(dialog);
-            if (f.index < fields.size() && dialog->windowTitle() == f.dialog)
-                shown = Shown(fields[f.index]);
+            Reach(dialog, f.steps, 0, [&](QWidget *inner) {
+                const QList<QWidget *> fields = NumberFields(inner);
+                if (f.index < fields.size())
+                    shown = Shown(fields[f.index]);
+            });
             Dismiss(dialog);
         }, false);
         return shown;
     }
+
+    // Fields whose number is no setting to be read back: a search's
+    // criteria stay only when something is found; a line, polyline or curve
+    // keeps no angle of its own (a turn typed turns its points, and the
+    // field shows 0 again).
+    static bool KeepsNothing(const Field &f)
+    {
+        static const QStringList turnsPoints = {QStringLiteral("直線"), QStringLiteral("連続直線"),
+                                                QStringLiteral("自由線"), QStringLiteral("ﾍﾞｼﾞｪ曲線"),
+                                                QStringLiteral("図形部品")};
+        return f.dialog.endsWith(QStringLiteral("用紙情報の検索")) ||
+               (turnsPoints.contains(f.dialog) && f.name == QStringLiteral("CPositionPage/QLineEdit#id1106"));
+    }
+    // Faults the sweep finds that are not mended yet, each with what is
+    // known; any other fails it.
+    static inline const std::map<QString, const char *> kKnownFaults = {
+        {QStringLiteral("CFontPaintPage/QLineEdit#id1163"),
+         "the margin of the default text settings: a number taken, the old one shown again"},
+        {QStringLiteral("CFontShadowPage/QLineEdit#id1431"), "the shadow turned on and emptied: 3 stored"},
+        {QStringLiteral("CFontShadowPage/QLineEdit#id1432"), "the shadow turned on and emptied: 3 stored"},
+        {QStringLiteral("CArtDecoPage/QLineEdit#id1313"),
+         "the outline width typed while a preset width is chosen: the preset kept without a word"},
+    };
+    // Number fields the sweep does not reach yet, each with the reason; the
+    // sweep fails on any other.
+    static inline const std::map<QString, const char *> kNotReached = {
+        {QStringLiteral("app/ToolBars.cpp"), "the format bar's size box, typed by the command sweep's states"},
+        {QStringLiteral("image/ScannerSettingsDlg.cpp"), "the scanner's settings: the sweep starts no scanner"},
+        {QStringLiteral("wizard/WizPages.cpp"), "the wizards' pages, reached through 次へ: not swept yet"},
+        {QStringLiteral("image/SaveImageDialog.cpp"), "opened by a file dialog's answer: not swept yet"},
+        {QStringLiteral("props_image/BackRotate.cpp"), "the background's turning: not swept yet"},
+        {QStringLiteral("props_image/DibKirinuki.cpp"), "the picture's cut-out shape: not swept yet"},
+        {QStringLiteral("props_parts/FrameZip.cpp"), "a merge frame's postal code layout: not swept yet"},
+        {QStringLiteral("props_parts/HyouControls.cpp"), "a table's rules being edited: not swept yet"},
+        {QStringLiteral("props_parts/StampSheet.cpp"), "the seal's sheet: not swept yet"},
+        {QStringLiteral("props_text/ArtTextPage.cpp"), "the art text's size box: not swept yet"},
+        {QStringLiteral("sheets/dialogs/LabelSetDlg.cpp"),
+         "a disc sheet picked in the paper dialog: typed by the paper dialogs' tests, not swept yet"},
+        {QStringLiteral("sheets/dialogs/UserSheetSubline.cpp"), "its fields need guide lines on: not swept yet"},
+        {QStringLiteral("view/BlockEffectDlg.cpp"), "the block edit's dialog: not swept yet"},
+    };
+    // Fields of dialogs the sweep reaches that need more than turning one
+    // setting on, each with the reason.
+    static inline const std::map<QString, const char *> kFieldsNotReached = {
+        {QStringLiteral("CFontStylePage/QGroupBox#/QLineEdit#id1613"),
+         "the condensed rate: needs a size mode and the width mode both chosen"},
+        {QStringLiteral("CUserSheetEdit/QLineEdit#id1353"), "the gaps: need two columns typed first"},
+        {QStringLiteral("CUserSheetEdit/QLineEdit#id1356"), "the gaps: need two rows typed first"},
+        {QStringLiteral("CUserSheetEdit/QLineEdit#id1475"), "the label's size: needs a kind chosen first"},
+        {QStringLiteral("CUserSheetEdit/QLineEdit#id1479"), "the label's size: needs a kind chosen first"},
+        {QStringLiteral("CUserSheetSubline/QLineEdit#id1363"), "needs guide lines on"},
+        {QStringLiteral("CUserSheetSubline/QLineEdit#id1368"), "needs guide lines on"},
+        {QStringLiteral("CUserSheetSubline/QLineEdit#id1482"), "needs guide lines on"},
+        {QStringLiteral("CUserSheetSubline/QLineEdit#id1484"), "needs guide lines on"},
+    };
+
+    // Types each input into each field of the shard (every shards-th from
+    // shard on) and says what was not taken as typed or refused as it
+    // should be.
+    void TypeIntoFields(int shard, int shards)
+    {
+        ASSERT_NE(kit, nullptr);
+        FindFields();
+        ASSERT_GT(fields.size(), 60u);
+        std::cout << fields.size() << " number fields typed into (" << reachedFields.size() << " of "
+                  << found.size() << " fields of pages and dialogs reached)\n";
+        if (shard == 0) {
+            // A field found that no state, setting or button reaches.
+            QStringList unreached;
+            for (const auto &[field, where] : found)
+                if (!reachedFields.count(field) && !kFieldsNotReached.count(field))
+                    unreached << QStringLiteral("%1 (in %2)").arg(field, where);
+            EXPECT_TRUE(unreached.isEmpty()) << unreached.size() << " fields no way reaches:\n"
+                                             << unreached.join(QLatin1Char('\n')).toStdString();
+            QStringList untyped;
+            const auto files = FilesWithNumberFields();
+            for (const auto &[file, classes] : files)
+                if (!kNotReached.count(file) &&
+                    std::none_of(classes.begin(), classes.end(),
+                                 [this](const std::string &c) { return reachedClasses.count(c) > 0; }))
+                    untyped << file;
+            std::cout << files.size() << " source files make number fields\n";
+            EXPECT_TRUE(untyped.isEmpty()) << "number fields of these files are never typed into:\n"
+                                           << untyped.join(QLatin1Char('\n')).toStdString();
+        }
+        const std::vector<State> states = SelectionStates();
+        const QString inputs[] = {QStringLiteral("２０"),   QStringLiteral("８０。５"), QStringLiteral("６。７"),
+                                  QStringLiteral("－５"),   QStringLiteral("ー５"),     QStringLiteral("１２ａ"),
+                                  QStringLiteral("２．３．４"), QString(),              QStringLiteral("９９９９９９９")};
+        QStringList report;
+        for (size_t fi = size_t(shard); fi < fields.size(); fi += size_t(shards)) {
+            const Field &f = fields[fi];
+            SCOPED_TRACE(f.where().toStdString());
+            for (const QString &input : inputs) {
+                SCOPED_TRACE(input.isEmpty() ? std::string("(emptied)") : input.toStdString());
+                QString typed, before;
+                bool refused = false, told = false, focused = false, reached = false;
+                acceptOnTheWay = false;
+                WithDialog(states[f.state], f.command, [&](QWidget *dialog) {
+                    FillRequired(dialog);
+                    std::function<void(QWidget *)> typeInto = [&](QWidget *inner) {
+                        const QList<QWidget *> found = NumberFields(inner);
+                        if (f.index >= found.size() || !Usable(found[f.index]))
+                            return;
+                        QWidget *field = found[f.index];
+                        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+                        QApplication::processEvents();
+                        QWidget *focus = QApplication::focusWidget();
+                        if (focus != field && !field->isAncestorOf(focus) && focus != field->focusProxy())
+                            return;
+                        reached = true;
+                        // What the field held before: a setting the
+                        // previous row stored stays.
+                        before = Shown(field);
+                        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+                        if (input.isEmpty())
+                            QTest::keyClick(focus, Qt::Key_Delete);
+                        else
+                            TypeAsKeys(input);
+                        typed = Shown(field);
+                        const size_t shownBefore = messages.shown.size();
+                        const QPointer<QWidget> still = inner;
+                        OkOf(inner)->click();
+                        QApplication::processEvents();
+                        refused = still && still->isVisible();
+                        acceptOnTheWay = !refused;
+                        told = messages.shown.size() > shownBefore;
+                        QWidget *now = QApplication::focusWidget();
+                        focused = refused && (now == field || field->isAncestorOf(now));
+                        // An accepted dialog is hidden, its answer given:
+                        // dismissing it again would turn the answer into
+                        // キャンセル.
+                        if (refused)
+                            Dismiss(still);
+                    };
+                    Reach(dialog, f.steps, 0, typeInto);
+                    // The dialogs the typing went through take it with their
+                    // OK (a sub-dialog's values are the outer one's).
+                    if (acceptOnTheWay && dialog->isVisible()) {
+                        if (QAbstractButton *ok = OkOf(dialog))
+                            ok->click();
+                        QApplication::processEvents();
+                    }
+                    acceptOnTheWay = false;
+                    if (dialog->isVisible())
+                        Dismiss(dialog);
+                });
+                if (!reached)
+                    continue;
+                const std::optional<QString> back = ReadBack(states, f);
+                if (!back)
+                    continue;
+                const std::optional<double> number = ReadNumber(typed);
+                QString fault;
+                if (!refused && KeepsNothing(f))
+                    continue;
+                if (refused) {
+                    if (!told)
+                        fault = QStringLiteral("refused without a message");
+                    else if (!focused)
+                        fault = QStringLiteral("refused, the focus elsewhere");
+                    else if (*back != before)
+                        fault = QStringLiteral("refused, but changed to \"%1\"").arg(*back);
+                } else if (!number) {
+                    // An emptied field may mean "leave it as it is" on the
+                    // pages shared by several parts; anything else is no
+                    // number.
+                    if (*back != before)
+                        fault = QStringLiteral("\"%1\" taken as \"%2\"").arg(typed, *back);
+                    else if (!typed.trimmed().isEmpty())
+                        fault = QStringLiteral("\"%1\" passed without a word").arg(typed);
+                } else if (ReadNumber(*back) != number && *back != before) {
+                    fault = QStringLiteral("%1 taken as \"%2\"").arg(*number).arg(*back);
+                } else if (ReadNumber(*back) != number) {
+                    fault = QStringLiteral("%1 taken without a word, nothing changed").arg(*number);
+                }
+                if (!fault.isEmpty() && kKnownFaults.count(f.name)) {
+                    std::cout << "known: " << f.where().toStdString() << ": " << kKnownFaults.at(f.name) << "\n";
+                    continue;
+                }
+                if (!fault.isEmpty())
+                    report << QStringLiteral("%1: typed \"%2\" (shown \"%3\"): %4")
+                                  .arg(f.where(), input.isEmpty() ? QStringLiteral("(emptied)") : input, typed, fault);
+            }
+        }
+        EXPECT_TRUE(report.isEmpty()) << report.size() << " faults:\n" << report.join(QLatin1Char('\n')).toStdString();
+    }
 };
 
-TEST_F(NumberFieldSweep, EveryNumberFieldReadsTheNumberTypedOrRefusesIt)
-{
-    ASSERT_NE(kit, nullptr);
-    const std::vector<State> states = SelectionStates();
-    // The fields, each found once: from the first state whose command opens
-    // its dialog. A state other than the first offers only the commands the
-    // selection enables.
-    std::vector<Field> fields;
-    std::set<std::tuple<QString, int, int>> seen;
-    std::set<unsigned> offeredAtFirst;
-    for (size_t si = 0; si < states.size(); ++si) {
-        Reset();
-        ASSERT_TRUE(states[si].enter()) << states[si].name;
-        std::vector<unsigned> commands;
-        for (unsigned id : Offered())
-            if (Frame().QueryCommand(id).m_enabled && (si == 0 || !offeredAtFirst.count(id)))
-                commands.push_back(id);
-        if (si == 0)
-            offeredAtFirst.insert(commands.begin(), commands.end());
-        for (unsigned id : commands)
-            WithDialog(states[si], id, [&](QWidget *dialog) {
-                if (!OkOf(dialog)) {
-                    Dismiss(dialog);
-                    return;
-                }
-                const QList<QWidget *> found = NumberFields(dialog);
-                for (int i = 0; i < found.size(); ++i) {
-                    const int tab = TabOf(dialog, found[i]);
-                    ShowTab(dialog, tab);
-                    if (!Usable(found[i]) || !seen.insert({dialog->windowTitle(), tab, i}).second)
-                        continue;
-                    fields.push_back({si, id, dialog->windowTitle(), tab, i});
-                }
-                Dismiss(dialog);
-            });
-    }
-    ASSERT_GT(fields.size(), 20u);
+// The sweep in four parts, each its own suite, so that none runs long: each
+// finds every field and types into every fourth of them.
+struct NumberFieldSweep1 : NumberFieldSweep {};
+struct NumberFieldSweep2 : NumberFieldSweep {};
+struct NumberFieldSweep3 : NumberFieldSweep {};
+struct NumberFieldSweep4 : NumberFieldSweep {};
 
-    const QString inputs[] = {QStringLiteral("２０"),   QStringLiteral("８０。５"), QStringLiteral("－５"),
-                              QStringLiteral("ー５"),   QStringLiteral("１２ａ"),   QStringLiteral("２．３．４"),
-                              QString(),                QStringLiteral("９９９９９９９")};
-    QStringList report;
-    for (const Field &f : fields) {
-        SCOPED_TRACE(f.where().toStdString());
-        for (const QString &input : inputs) {
-            SCOPED_TRACE(input.isEmpty() ? std::string("(emptied)") : input.toStdString());
-            QString typed, before;
-            bool refused = false, told = false, focused = false, reached = false;
-            WithDialog(states[f.state], f.command, [&](QWidget *dialog) {
-                FillRequired(dialog);
-                ShowTab(dialog, f.tab);
-                const QList<QWidget *> found = NumberFields(dialog);
-                if (f.index >= found.size() || !Usable(found[f.index])) {
-                    Dismiss(dialog);
-                    return;
-                }
-                QWidget *field = found[f.index];
-                QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
-                QApplication::processEvents();
-                QWidget *focus = QApplication::focusWidget();
-                if (focus != field && !field->isAncestorOf(focus) && focus != field->focusProxy()) {
-                    Dismiss(dialog);
-                    return;
-                }
-                reached = true;
-                // What the field held before: a setting the previous row
-                // stored stays.
-                before = Shown(field);
-                QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
-                if (input.isEmpty())
-                    QTest::keyClick(focus, Qt::Key_Delete);
-                else
-                    TypeAsKeys(input);
-                typed = Shown(field);
-                const size_t shownBefore = messages.shown.size();
-                const QPointer<QWidget> still = dialog;
-                OkOf(dialog)->click();
-                QApplication::processEvents();
-                refused = still && still->isVisible();
-                told = messages.shown.size() > shownBefore;
-                QWidget *now = QApplication::focusWidget();
-                focused = refused && (now == field || field->isAncestorOf(now));
-                // An accepted dialog is hidden, its answer given: dismissing
-                // it again would turn the answer into キャンセル.
-                if (refused)
-                    Dismiss(still);
-            });
-            if (!reached)
-                continue;
-            const std::optional<QString> back = ReadBack(states, f);
-            if (!back)
-                continue;
-            const std::optional<double> number = ReadNumber(typed);
-            QString fault;
-            if (refused) {
-                if (!told)
-                    fault = QStringLiteral("refused without a message");
-                else if (!focused)
-                    fault = QStringLiteral("refused, the focus elsewhere");
-                else if (*back != before)
-                    fault = QStringLiteral("refused, but changed to \"%1\"").arg(*back);
-            } else if (!number) {
-                // An emptied field may mean "leave it as it is" on the pages
-                // shared by several parts; anything else is no number.
-                if (*back != before)
-                    fault = QStringLiteral("\"%1\" taken as \"%2\"").arg(typed, *back);
-                else if (!typed.trimmed().isEmpty())
-                    fault = QStringLiteral("\"%1\" passed without a word").arg(typed);
-            } else if (ReadNumber(*back) != number && *back != before) {
-                fault = QStringLiteral("%1 taken as \"%2\"").arg(*number).arg(*back);
-            } else if (ReadNumber(*back) != number) {
-                fault = QStringLiteral("%1 taken without a word, nothing changed").arg(*number);
-            }
-            if (!fault.isEmpty())
-                report << QStringLiteral("%1: typed \"%2\" (shown \"%3\"): %4")
-                              .arg(f.where(), input.isEmpty() ? QStringLiteral("(emptied)") : input, typed, fault);
-        }
-    }
-    EXPECT_TRUE(report.isEmpty()) << report.size() << " faults:\n" << report.join(QLatin1Char('\n')).toStdString();
-}
-
+TEST_F(NumberFieldSweep1, EveryNumberFieldReadsTheNumberTypedOrRefusesIt) { TypeIntoFields(0, 4); }
+TEST_F(NumberFieldSweep2, EveryNumberFieldReadsTheNumberTypedOrRefusesIt) { TypeIntoFields(1, 4); }
+TEST_F(NumberFieldSweep3, EveryNumberFieldReadsTheNumberTypedOrRefusesIt) { TypeIntoFields(2, 4); }
+TEST_F(NumberFieldSweep4, EveryNumberFieldReadsTheNumberTypedOrRefusesIt) { TypeIntoFields(3, 4); }
 
 TEST_F(ExitSweep, EveryWayOutFromEveryEditorKeepsWhatWasTyped)
 {

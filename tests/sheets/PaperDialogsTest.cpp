@@ -1,6 +1,7 @@
 // The small paper dialogs: search, sheet information, disc diameters, paper
 // change, and the disc media kinds.
 #include "SheetFixtures.h"
+#include "support/InputMethod.h"
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
 #include "sheets/SpecialPaperKinds.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
@@ -193,9 +195,8 @@ TEST(LabelSetDlg, PresetsTypingLeavingAndSpins)
     QTest::keyClicks(inner, QStringLiteral("10"));
     EXPECT_EQ(dlg.m_nInner, 100);
     EXPECT_EQ(dlg.m_pInnerSlider->value(), 150); // shown at the slider's end
-    dlg.OnKillFocusDiameter();
-    EXPECT_EQ(dlg.m_nInner, 150);
-    EXPECT_EQ(inner->text(), QStringLiteral("10"));
+    inner->selectAll();
+    QTest::keyClicks(inner, QStringLiteral("43"));
 
     dlg.m_nOuter = 1200;
     dlg.OnSpin(true, 1);
@@ -227,8 +228,10 @@ TEST(LabelSetDlg, ANumberTooLargeForADiameterIsRefusedWithTheRange)
     EXPECT_TRUE(rec.shown.empty()); // nothing said while typing
     dlg.OnKillFocusDiameter();
     EXPECT_EQ(rec.lastText(), QStringLiteral("70.0 から 120.0 までの数値を入力してください。"));
-    EXPECT_EQ(dlg.m_nOuter, 1200);
-    EXPECT_EQ(outer->text(), QStringLiteral("120.0"));
+    // The last diameter the typing made; OK refuses it as out of range.
+    EXPECT_EQ(outer->text(), QStringLiteral("99999999.0"));
+    outer->selectAll();
+    QTest::keyClicks(outer, QStringLiteral("120"));
 
     // Straight to OK with Enter: refused there too, and the dialog stays.
     QLineEdit *inner = child<QLineEdit>(dlg, 1052);
@@ -238,11 +241,54 @@ TEST(LabelSetDlg, ANumberTooLargeForADiameterIsRefusedWithTheRange)
     dlg.OnOK();
     EXPECT_EQ(rec.lastText(), QStringLiteral("15.0 から 50.0 までの数値を入力してください。"));
     EXPECT_EQ(dlg.Result(), 0);
-    EXPECT_EQ(inner->text(), QStringLiteral("15.0"));
+    inner->selectAll();
+    QTest::keyClicks(inner, QStringLiteral("15"));
     dlg.OnOK();
     EXPECT_EQ(dlg.Result(), 1);
     EXPECT_EQ(dlg.m_nInner, 150);
     EXPECT_EQ(dlg.m_nOuter, 1200);
+}
+
+// A diameter out of its range, typed and taken to OK by a click or by
+// Enter, is refused with the range and the focus back on its edit with the
+// typing: never replaced by the range's end.
+TEST(LabelSetDlg, ADiameterOutOfItsRangeIsRefusedAtOK)
+{
+    const struct {
+        int edit;
+        const char *typed;
+        bool enter;
+        const char *message;
+    } cases[] = {
+        {1052, "１０", false, "15.0 から 50.0 までの数値を入力してください。"},
+        {1052, "５０。１", true, "15.0 から 50.0 までの数値を入力してください。"},
+        {1245, "２００", true, "70.0 から 120.0 までの数値を入力してください。"},
+        {1245, "６９。９", false, "70.0 から 120.0 までの数値を入力してください。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        MessageRecorder rec;
+        CLabelSetDlg dlg;
+        dlg.m_nInner = 430;
+        dlg.m_nOuter = 1160;
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        QLineEdit *edit = child<QLineEdit>(dlg, c.edit);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        TypeAsKeys(QString::fromUtf8(c.typed));
+        if (c.enter)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        else
+            QTest::mouseClick(child<QPushButton>(dlg, 1), Qt::LeftButton);
+        EXPECT_EQ(rec.lastText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(dlg.Result(), 0);
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(edit->selectedText(), edit->text());
+    }
 }
 
 // Diameters as the input method gives them; a text that is no number, or

@@ -145,9 +145,10 @@ void CLabelSetDlg::OnInitDialog()
 
 void CLabelSetDlg::OnOK()
 {
-    // Enter leaves no edit: the texts are taken as leaving one takes them,
-    // so that the caller gets diameters inside their ranges.
-    if (!takeTexts())
+    // Enter leaves no edit: the texts are taken here too. A diameter out of
+    // its range is refused with the range rather than replaced by the
+    // range's end: the caller gets what was typed or nothing.
+    if (!takeTexts() || !refuseOutOfRange(false) || !refuseOutOfRange(true))
         return;
     EndDialog(1);
 }
@@ -213,13 +214,21 @@ void CLabelSetDlg::OnKillFocusDiameter()
 bool CLabelSetDlg::takeTexts()
 {
     readTexts();
-    m_nInner = std::clamp(m_nInner, kInnerMin, kInnerMax);
-    m_nOuter = std::clamp(m_nOuter, kOuterMin, kOuterMax);
-    // The texts keep what was typed; only the values are limited.
-    m_strInner = m_innerEdit->text();
-    m_strOuter = m_outerEdit->text();
-    UpdateData(false);
     return refuseHugeDiameter(false) && refuseHugeDiameter(true);
+}
+
+bool CLabelSetDlg::refuseOutOfRange(bool outer)
+{
+    const int value = outer ? m_nOuter : m_nInner;
+    const int lo = outer ? kOuterMin : kInnerMin, hi = outer ? kOuterMax : kInnerMax;
+    if (value >= lo && value <= hi)
+        return true;
+    // The typing stays to be mended: the edit keeps it, selected.
+    QLineEdit *edit = outer ? m_outerEdit : m_innerEdit;
+    messageBox(rangeMessage(lo, hi), MB_OK | MB_ICONEXCLAMATION, this);
+    edit->setFocus();
+    edit->selectAll();
+    return false;
 }
 
 void CLabelSetDlg::OnHScroll(bool outer)

@@ -25,7 +25,8 @@ public:
     void OnInitDialog() override;
     void OnOK() override;
     void ApplyPreset(int preset);
-    // Typing in either edit; leaving it limits the values (not the texts).
+    // Typing in either edit; a value out of its range stays until OK
+    // refuses it.
     void OnChangeDiameter();
     void OnKillFocusDiameter();
     void OnHScroll(bool outer);
@@ -40,9 +41,12 @@ protected:
 private:
     void UpdateData(bool save);
     void readTexts();
-    // Reads both texts and limits the values to their ranges, as leaving an
-    // edit does; false when a number was refused.
+    // Reads both texts, as leaving an edit does; false when a text was
+    // refused as no diameter at all.
     bool takeTexts();
+    // True when the diameter lies in its range; else the range message, and
+    // the focus on the edit with the typing selected.
+    bool refuseOutOfRange(bool outer);
     // True when the edit's number can be a diameter at all; else the range
     // message, and the edit shows the diameter's value again.
     bool refuseHugeDiameter(bool outer);
