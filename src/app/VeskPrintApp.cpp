@@ -30,6 +30,7 @@
 #include <QMdiArea>
 #include <QSessionManager>
 #include <QThread>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <algorithm>
@@ -548,8 +549,24 @@ void CVeskPrintApp::OnQuitRequest()
             const bool asked = std::any_of(m_quitClosed.begin(), m_quitClosed.end(),
                                            [modal](const QPointer<QWidget> &w) { return w == modal; });
             if (!asked) {
+                // A message that came up since the quit began closing windows
+                // tells the user why one of them could not close (a palette
+                // that cannot be written): it stays for the user to read, and
+                // the quit ends here.
+                if (!m_quitClosed.empty() && qobject_cast<QMessageBox *>(modal)) {
+                    m_quitClosed.clear();
+                    return;
+                }
+                QPointer<QWidget> closing = modal;
                 m_quitClosed.emplace_back(modal);
                 CloseForQuit(modal);
+                // It refused (and said why, if it had a reason to give): the
+                // quit cannot go on, and waiting on would close every message
+                // the window gives when the user tries it again.
+                if (closing && closing->isVisible()) {
+                    m_quitClosed.clear();
+                    return;
+                }
             }
         }
         QTimer::singleShot(100, m_pMainFrame, [this] { OnQuitRequest(); });
