@@ -539,7 +539,7 @@ void CVeskPrintApp::OnQuitRequest()
         return;
     // A dialog that holds what the user typed is never closed under the
     // user: the program asks first and, unless told to discard it, stays.
-    if (!MayQuitPastDialogs())
+    if (!MayQuitPastDialogs(kDiscardToQuit))
         return;
     // Inside a dialog's loop: the dialogs close first (each is asked once),
     // and the request comes back once their loops have returned.
@@ -592,7 +592,7 @@ void CVeskPrintApp::CloseForQuit(QWidget *modal)
         modal->close();
 }
 
-bool CVeskPrintApp::MayQuitPastDialogs()
+bool CVeskPrintApp::MayQuitPastDialogs(const QString &question)
 {
     const std::vector<QWidget *> editing = ui::ModalWindowsHoldingInput();
     if (editing.empty() || m_bDiscardConfirmed)
@@ -611,8 +611,7 @@ bool CVeskPrintApp::MayQuitPastDialogs()
     };
     showFront();
     m_bAskingToDiscard = true;
-    const int answer = messageBox(QStringLiteral("入力中の内容を破棄して終了しますか?"),
-                                  MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, front);
+    const int answer = messageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, front);
     m_bAskingToDiscard = false;
     if (answer == IDYES) {
         m_bDiscardConfirmed = true;
@@ -632,7 +631,7 @@ bool CVeskPrintApp::OnEndSession(bool interactionAllowed)
     // is kept as it is (the session manager learns it was refused); with
     // leave, the user chooses between the dialog and the session.
     if (!ui::ModalWindowsHoldingInput().empty()) {
-        if (!interactionAllowed || !m_pMainFrame || !MayQuitPastDialogs())
+        if (!interactionAllowed || !m_pMainFrame || !MayQuitPastDialogs(kDiscardForSession))
             return false;
         m_bDiscardConfirmed = false;
         for (QWidget *modal : ui::ModalWindowsHoldingInput())

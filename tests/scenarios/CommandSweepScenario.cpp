@@ -364,12 +364,15 @@ namespace {
 // a layout and in the data window, and every part's property sheet. Each is
 // typed into where it takes typing; then SIGTERM, SIGHUP, the session's
 // checkpoint (refused leave to ask, and given it) and the main window's close
-// each ask "入力中の内容を破棄して終了しますか?" (いいえ the default) and,
-// answered いいえ, leave the dialog up with its typing and the program
-// running.
+// each ask whether to discard it (いいえ the default: "入力中の内容を破棄して
+// 終了しますか?", at the checkpoint, after which the program goes on, what
+// it is for) and, answered いいえ, leave the dialog up with its typing and the
+// program running.
 struct QuitPastDialogs : ExitSweep {
     static constexpr unsigned kUserSheetCommand = 32864, kBusinessCardWizard = 32967;
     const QString discard = QStringLiteral("入力中の内容を破棄して終了しますか?");
+    const QString discardForSession =
+        QStringLiteral("デスクトップのセッションを保存します。入力中の内容を破棄してダイアログを閉じますか?");
 
     // The first field of the dialog that takes text, typed into; null when
     // it has none (its values are chosen, not typed).
@@ -406,12 +409,13 @@ struct QuitPastDialogs : ExitSweep {
             bool asks;
             // Taken when the program next runs its loop.
             bool signal = false;
+            QString question = {};
         };
         const Way ways[] = {
             {"SIGTERM", [] { ::raise(SIGTERM); }, true, true},
             {"SIGHUP", [] { ::raise(SIGHUP); }, true, true},
             {"a checkpoint without leave to ask", [this] { EXPECT_FALSE(app->OnEndSession(false)); }, false},
-            {"a checkpoint", [this] { EXPECT_FALSE(app->OnEndSession(true)); }, true},
+            {"a checkpoint", [this] { EXPECT_FALSE(app->OnEndSession(true)); }, true, false, discardForSession},
             {"the main window's close", [this] { Frame().close(); }, true},
         };
         bool ok = true;
@@ -425,7 +429,8 @@ struct QuitPastDialogs : ExitSweep {
             QApplication::processEvents();
             const bool kept = guard && guard->isVisible() && (!field || (typedInto && typedInto->text() == text)) &&
                               Frame().isVisible();
-            const bool asked = messages.shown.size() == before + 1 && messages.lastText() == discard &&
+            const bool asked = messages.shown.size() == before + 1 &&
+                               messages.lastText() == (way.question.isEmpty() ? discard : way.question) &&
                                messages.shown.back().defaultResult() == IDNO;
             EXPECT_TRUE(kept) << "the dialog or its typing went";
             EXPECT_EQ(asked, way.asks) << messages.lastText().toStdString();
@@ -619,7 +624,7 @@ TEST_F(QuitPastDialogs, AnsweredYesTheDialogIsDiscardedAndTheQuitGoesOn)
             EventsUntil([&] { return !guard || !guard->isVisible(); });
             discarded = !guard || !guard->isVisible();
             EXPECT_GT(messages.shown.size(), before);
-            EXPECT_EQ(messages.shown[before].text, discard);
+            EXPECT_EQ(messages.shown[before].text, way.ends ? discard : discardForSession);
             return true;
         };
         answerOk = false;
