@@ -136,7 +136,8 @@ endfunction()
 # on a busy machine), and the command sweep, which gives every command of
 # the menus and bars in each editing state and again with every other
 # editor open and every gesture held (about 3 minutes here, 16 under the
-# sanitizers), the exit sweep, which takes every way out of the program
+# sanitizers, in eight runs of their own: a quarter of the commands each,
+# in the editing states or with the editors and gestures), the exit sweep, which takes every way out of the program
 # from each of those states (under 15 s here, but each way out that ends
 # the program starts a layout anew), and the session tests, which start
 # the program under a display and a session manager of their own (about
@@ -153,7 +154,13 @@ set(VESK_SUITE_TIMEOUT 300)
 set(VESK_SLOW_SUITES_platform BarcodeDraw=900 DriverExtTest=600)
 set(VESK_SLOW_SUITES_codeparts CodePartGallery=900)
 set(VESK_SLOW_SUITES_scenarios LimitsOfTexts=600 LimitsOfFigures=600 LimitsOfCodes=600
-                               PrintingScenario=300 CommandSweep=2400 ExitSweep=600
+                               PrintingScenario=300 ExitSweep=600
+                               Group0/CommandsInEditingStates=900 Group1/CommandsInEditingStates=900
+                               Group2/CommandsInEditingStates=900 Group3/CommandsInEditingStates=900
+                               Group0/CommandsWithEditorsOrGestures=900
+                               Group1/CommandsWithEditorsOrGestures=900
+                               Group2/CommandsWithEditorsOrGestures=900
+                               Group3/CommandsWithEditorsOrGestures=900
                                NumberFieldSweep=1800)
 set(VESK_SLOW_SUITES_app PrintVerbTest=300 SessionTest=600)
 set(VESK_SLOW_SUITES_view ViewFixture=300)

@@ -24,21 +24,54 @@ using sweep::ExitSweep;
 
 namespace {
 
-TEST_F(CommandSweep, EveryEnabledCommandRunsInEveryEditingState)
+// The commands in groups by their number, each group a test program's run of
+// its own, so that the sweep is spread over the machine's cores (and each
+// run stays well within its time limit under the check build's sanitizers).
+constexpr unsigned kCommandGroups = 4;
+
+struct CommandsInEditingStates : CommandSweep, ::testing::WithParamInterface<unsigned> {};
+struct CommandsWithEditorsOrGestures : CommandSweep, ::testing::WithParamInterface<unsigned> {};
+
+// The ids of the commands a sweep ran, to tell it reached its commands.
+std::set<unsigned> SweptIds(CommandSweep &sweep, const std::vector<CommandSweep::State> &states, unsigned group, int &runs)
 {
-    ASSERT_NE(kit, nullptr);
-    int runs = 0;
-    Sweep(EditingStates(), runs);
-    EXPECT_GT(runs, 100);
+    std::set<unsigned> ids;
+    sweep.Sweep(states, runs, [&](unsigned id) {
+        if (id % kCommandGroups != group)
+            return false;
+        if (sweep.Frame().QueryCommand(id).m_enabled)
+            ids.insert(id);
+        return true;
+    });
+    return ids;
 }
 
-TEST_F(CommandSweep, EveryEnabledCommandRunsWithEveryEditorOpenOrTheMouseHeld)
+TEST_P(CommandsInEditingStates, EveryEnabledCommandRuns)
 {
     ASSERT_NE(kit, nullptr);
     int runs = 0;
-    Sweep(EditorAndGestureStates(), runs);
-    EXPECT_GT(runs, 100);
+    const std::set<unsigned> ids = SweptIds(*this, EditingStates(), GetParam(), runs);
+    EXPECT_GT(ids.size(), 20u);
+    EXPECT_GT(runs, 100 / int(kCommandGroups));
 }
+
+TEST_P(CommandsWithEditorsOrGestures, EveryEnabledCommandRuns)
+{
+    ASSERT_NE(kit, nullptr);
+    int runs = 0;
+    const std::set<unsigned> ids = SweptIds(*this, EditorAndGestureStates(), GetParam(), runs);
+    EXPECT_GT(ids.size(), 20u);
+    EXPECT_GT(runs, 100 / int(kCommandGroups));
+}
+
+#define COMMAND_GROUP(group)                                                                                        \
+    INSTANTIATE_TEST_SUITE_P(Group##group, CommandsInEditingStates, ::testing::Values(group##u));                    \
+    INSTANTIATE_TEST_SUITE_P(Group##group, CommandsWithEditorsOrGestures, ::testing::Values(group##u))
+COMMAND_GROUP(0);
+COMMAND_GROUP(1);
+COMMAND_GROUP(2);
+COMMAND_GROUP(3);
+#undef COMMAND_GROUP
 
 // Every number field of every dialog, sheet and page the commands open,
 // found from the widgets (a spin box, or a field that tells the input
