@@ -1045,7 +1045,8 @@ void CDataView::contextMenuEvent(QContextMenuEvent *event)
     add("列タイトル入力(&0)...", ID_COLUMN_TITLE);
     add("ｿｰﾄ(&S)", ID_SORT);
     menu.addSeparator();
-    QMenu *checks = menu.addMenu(QStringLiteral("印刷ﾁｪｯｸ(&P)"));
+    // K, not the P of 貼り付け above it: one key, one item.
+    QMenu *checks = menu.addMenu(QStringLiteral("印刷ﾁｪｯｸ(&K)"));
     auto addCheck = [&](const char *text, unsigned id) {
         QAction *a = checks->addAction(QString::fromUtf8(text));
         a->setData(id);
