@@ -32,6 +32,7 @@
 #include "platform/ui/CommandIds.h"
 #include "textengine/ArtTextParam.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/DocTemplate.h"
 #include "props_text/ArtTextSheet.h"
 #include "textparts/LbArtTextParts.h"
 #include "textparts/LbTextParts.h"
