@@ -136,9 +136,11 @@ endfunction()
 # on a busy machine), and the command sweep, which gives every command of
 # the menus and bars in each editing state and again with every other
 # editor open and every gesture held (about 3 minutes here, 16 under the
-# sanitizers), the number-field sweep, in four suites that each find every
-# number field and type into a quarter of them (about 2 minutes each here,
-# four at once), the exit sweep, which takes every way out of the program
+# sanitizers, in eight runs of their own: a quarter of the commands each,
+# in the editing states or with the editors and gestures), the number-field
+# sweep, in four suites that each find every number field and type into a
+# quarter of them (about 2 minutes each here, four at once), the exit sweep,
+# which takes every way out of the program
 # from each of those states (under 15 s here, but each way out that ends
 # the program starts a layout anew), and the session tests, which start
 # the program under a display and a session manager of their own (about
@@ -155,7 +157,13 @@ set(VESK_SUITE_TIMEOUT 300)
 set(VESK_SLOW_SUITES_platform BarcodeDraw=900 DriverExtTest=600)
 set(VESK_SLOW_SUITES_codeparts CodePartGallery=900)
 set(VESK_SLOW_SUITES_scenarios LimitsOfTexts=600 LimitsOfFigures=600 LimitsOfCodes=600
-                               PrintingScenario=300 CommandSweep=2400 ExitSweep=600
+                               PrintingScenario=300 ExitSweep=600
+                               Group0/CommandsInEditingStates=900 Group1/CommandsInEditingStates=900
+                               Group2/CommandsInEditingStates=900 Group3/CommandsInEditingStates=900
+                               Group0/CommandsWithEditorsOrGestures=900
+                               Group1/CommandsWithEditorsOrGestures=900
+                               Group2/CommandsWithEditorsOrGestures=900
+                               Group3/CommandsWithEditorsOrGestures=900
                                NumberFieldSweep1=900 NumberFieldSweep2=900 NumberFieldSweep3=900
                                NumberFieldSweep4=900)
 set(VESK_SLOW_SUITES_app PrintVerbTest=300 SessionTest=600)

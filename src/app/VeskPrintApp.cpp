@@ -31,6 +31,7 @@
 #include <QMdiArea>
 #include <QSessionManager>
 #include <QThread>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <algorithm>
@@ -544,7 +545,7 @@ void CVeskPrintApp::OnQuitRequest()
         return;
     // A dialog that holds what the user typed is never closed under the
     // user: the program asks first and, unless told to discard it, stays.
-    if (!MayQuitPastDialogs())
+    if (!MayQuitPastDialogs(kDiscardToQuit))
         return;
     // Inside a dialog's loop: the dialogs close first (each is asked once),
     // and the request comes back once their loops have returned.
@@ -554,8 +555,24 @@ void CVeskPrintApp::OnQuitRequest()
             const bool asked = std::any_of(m_quitClosed.begin(), m_quitClosed.end(),
                                            [modal](const QPointer<QWidget> &w) { return w == modal; });
             if (!asked) {
+                // A message that came up since the quit began closing windows
+                // tells the user why one of them could not close (a palette
+                // that cannot be written): it stays for the user to read, and
+                // the quit ends here.
+                if (!m_quitClosed.empty() && qobject_cast<QMessageBox *>(modal)) {
+                    m_quitClosed.clear();
+                    return;
+                }
+                QPointer<QWidget> closing = modal;
                 m_quitClosed.emplace_back(modal);
                 CloseForQuit(modal);
+                // It refused (and said why, if it had a reason to give): the
+                // quit cannot go on, and waiting on would close every message
+                // the window gives when the user tries it again.
+                if (closing && closing->isVisible()) {
+                    m_quitClosed.clear();
+                    return;
+                }
             }
         }
         QTimer::singleShot(100, m_pMainFrame, [this] { OnQuitRequest(); });
@@ -581,7 +598,7 @@ void CVeskPrintApp::CloseForQuit(QWidget *modal)
         modal->close();
 }
 
-bool CVeskPrintApp::MayQuitPastDialogs()
+bool CVeskPrintApp::MayQuitPastDialogs(const QString &question)
 {
     const std::vector<QWidget *> editing = ui::ModalWindowsHoldingInput();
     if (editing.empty() || m_bDiscardConfirmed)
@@ -600,8 +617,7 @@ bool CVeskPrintApp::MayQuitPastDialogs()
     };
     showFront();
     m_bAskingToDiscard = true;
-    const int answer = messageBox(QStringLiteral("入力中の内容を破棄して終了しますか?"),
-                                  MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, front);
+    const int answer = messageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, front);
     m_bAskingToDiscard = false;
     if (answer == IDYES) {
         m_bDiscardConfirmed = true;
@@ -621,7 +637,7 @@ bool CVeskPrintApp::OnEndSession(bool interactionAllowed)
     // is kept as it is (the session manager learns it was refused); with
     // leave, the user chooses between the dialog and the session.
     if (!ui::ModalWindowsHoldingInput().empty()) {
-        if (!interactionAllowed || !m_pMainFrame || !MayQuitPastDialogs())
+        if (!interactionAllowed || !m_pMainFrame || !MayQuitPastDialogs(kDiscardForSession))
             return false;
         m_bDiscardConfirmed = false;
         for (QWidget *modal : ui::ModalWindowsHoldingInput())

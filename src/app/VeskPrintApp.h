@@ -353,9 +353,15 @@ public:
     void OnQuitRequest();
     // The one place where a quit meets modal dialogs that hold the user's
     // input: true when there are none, or when the user chose to discard
-    // them ("入力中の内容を破棄して終了しますか?", いいえ the default);
-    // otherwise the dialog in front is raised and the quit stops there.
-    bool MayQuitPastDialogs();
+    // them (the question asked, いいえ the default); otherwise the dialog in
+    // front is raised and the quit stops there.
+    bool MayQuitPastDialogs(const QString &question);
+    // The questions: before the program ends, and at the session manager's
+    // request to save, after which the program goes on (a checkpoint) or the
+    // session's end follows with a question of its own.
+    static inline const QString kDiscardToQuit = QStringLiteral("入力中の内容を破棄して終了しますか?");
+    static inline const QString kDiscardForSession =
+        QStringLiteral("デスクトップのセッションを保存します。入力中の内容を破棄してダイアログを閉じますか?");
     // The session manager's request to save (a checkpoint, or before the
     // session ends): with interaction allowed each modified document is
     // asked about (Yes saves it); nothing is closed. A dialog holding the

@@ -7,6 +7,7 @@
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/Strings.h"
+#include "platform/ui/TerminationRequests.h"
 #include "platform/ui/Translations.h"
 #include "program/ProgramWiring.h"
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 constexpr char kUsage[] =
@@ -23,10 +25,49 @@ constexpr char kUsage[] =
     "KIND: 32970 address labels, 32969 postcards, 32967 business cards, 32954 disc labels,\n"
     "      32963 name labels, 32960 POP, 32964 calendars, 115 cut letters,\n"
     "      32986 cut seals\n";
+
+// The command line less the options Qt's application takes for itself
+// (with one dash or two, a value after them or after "="), so that ours can
+// be checked before the window system starts: without a display Qt's start
+// aborts the program, and a mistyped option must still get the usage.
+QStringList OwnArguments(int argc, char **argv)
+{
+    static const std::initializer_list<const char *> withValue = {
+        "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
+        "qwindowtitle", "title", "qwindowicon", "icon", "session", "display", "name", "visual", "style",
+        "stylesheet", "qmljsdebugger"};
+    static const std::initializer_list<const char *> flags = {"reverse", "widgetcount", "testability",
+                                                              "sync", "dograb", "nograb"};
+    QStringList own;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        QString name = arg.startsWith(QLatin1String("--")) ? arg.mid(2) : arg.startsWith(QLatin1Char('-')) ? arg.mid(1) : QString();
+        const bool inline_ = name.contains(QLatin1Char('='));
+        name = name.section(QLatin1Char('='), 0, 0);
+        auto in = [&name](const std::initializer_list<const char *> &names) {
+            for (const char *n : names)
+                if (name == QLatin1String(n))
+                    return true;
+            return false;
+        };
+        if (!name.isEmpty() && in(withValue)) {
+            if (!inline_)
+                ++i;
+            continue;
+        }
+        if (!name.isEmpty() && in(flags))
+            continue;
+        own << arg;
+    }
+    return own;
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // Before anything writes a file: a save past a file-size limit fails
+    // and says so instead of ending the program.
+    ui::IgnoreFileSizeSignal();
     allocator::keepWorkingMemory();
     // Answered before anything needs a display: asked from a terminal or a
     // script, with or without a desktop.
@@ -38,6 +79,14 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
             return 0;
+        }
+    }
+    {
+        CommandLineInfo early;
+        QString bad;
+        if (!early.Parse(OwnArguments(argc, argv), &bad)) {
+            std::fprintf(stderr, "vesk: unknown argument: %s\n%s", bad.toLocal8Bit().constData(), kUsage);
+            return 2;
         }
     }
     // The Windows face names of documents draw with the installed Japanese

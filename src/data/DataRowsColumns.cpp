@@ -15,6 +15,8 @@
 
 #include <QApplication>
 
+#include <unordered_map>
+
 #include <algorithm>
 #include <cinttypes>
 #include <cmath>
@@ -48,6 +50,24 @@ template <typename F> void ForEachFrameColumn(const std::list<CLbParts *> &parts
     }
 }
 
+// Calls f(frame, columns) for every merge frame of the list, groups
+// included, with the addresses of its columns.
+template <typename F> void ForEachMergeFrame(const std::list<CLbParts *> &parts, F &&f)
+{
+    for (CLbParts *p : parts) {
+        if (auto *group = dynamic_cast<CLbGroupParts *>(p)) {
+            ForEachMergeFrame(group->GetChildren(), f);
+        } else if (auto *frame = dynamic_cast<CLbFrameParts *>(p)) {
+            f(p, std::vector<int32_t *>{&frame->m_nColumn});
+        } else if (auto *qr = dynamic_cast<CLbFrameQRcodeParts *>(p)) {
+            std::vector<int32_t *> columns;
+            for (int32_t &column : qr->m_nColumns)
+                columns.push_back(&column);
+            f(p, std::move(columns));
+        }
+    }
+}
+
 void ForEachPage(CVeskDoc &doc, const std::function<void(CLbPage &)> &f)
 {
     for (auto *side : {&doc.FrontPages, &doc.BackPages})
@@ -78,12 +98,39 @@ int CDataView::RunDialog(ui::Dialog &dlg)
 
 // ---- Merge frames ------------------------------------------------------------
 
-// Both kinds of merge frame follow their column: a merge QR code too, whose
-// slots would otherwise show the column that moved into their place.
-void CDataView::RenumberFrames(const std::function<int32_t(int32_t)> &to)
+// Both kinds of merge frame go back to their columns: a merge QR code too,
+// whose slots would otherwise show the column that moved into their place.
+FrameColumns CDataView::FramesNow()
 {
+    FrameColumns frames;
     if (CVeskDoc *doc = GetDocument())
-        ForEachPage(*doc, [&to](CLbPage &page) { ForEachFrameColumn(page.GetParts(), to); });
+        ForEachPage(*doc, [&frames](CLbPage &page) {
+            ForEachMergeFrame(page.GetParts(), [&frames](CLbParts *frame, const std::vector<int32_t *> &columns) {
+                std::vector<int32_t> values;
+                for (const int32_t *c : columns)
+                    values.push_back(*c);
+                frames.emplace_back(frame, std::move(values));
+            });
+        });
+    return frames;
+}
+
+void CDataView::PutFramesBack(const FrameColumns &frames, const std::function<int32_t(int32_t)> &to)
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc)
+        return;
+    std::unordered_map<const void *, const std::vector<int32_t> *> byFrame;
+    for (const auto &[frame, columns] : frames)
+        byFrame.emplace(frame, &columns);
+    ForEachPage(*doc, [&](CLbPage &page) {
+        ForEachMergeFrame(page.GetParts(), [&](CLbParts *frame, const std::vector<int32_t *> &columns) {
+            const auto at = byFrame.find(frame);
+            const bool known = at != byFrame.end() && at->second->size() == columns.size();
+            for (size_t i = 0; i < columns.size(); ++i)
+                *columns[i] = known ? (*at->second)[i] : to(*columns[i]);
+        });
+    });
 }
 
 void CDataView::ForgetLayoutSteps()

@@ -15,9 +15,10 @@ bool StillSame(const MERGERECORD &frozen, const MERGERECORD &live)
 }
 } // namespace
 
-void SnapshotHistory::Push(const CVeskDocData &doc, const ColumnIds &ids)
+void SnapshotHistory::Push(const CVeskDocData &doc, const ColumnIds &ids, FrameColumns frames)
 {
     auto snap = std::make_shared<TableSnapshot>();
+    snap->frames = std::move(frames);
     snap->types = doc.ColumnTypes;
     snap->titles = doc.ColumnTitles;
     snap->state = doc.Extracting;

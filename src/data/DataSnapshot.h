@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct CVeskDocData;
@@ -23,12 +24,20 @@ struct CVeskDocData;
 // of one stands in the other, and so where a merge frame's column goes.
 using ColumnIds = std::array<uint32_t, merge::kColumns>;
 
+// The merge columns of every merge frame of the layout, each frame by its
+// address (only ever compared, never followed). A column inserted or
+// deleted moves frames in ways the column names cannot take back (a frame
+// on a deleted column lands on the next one): an undo puts each frame that
+// is still there back on the columns it had.
+using FrameColumns = std::vector<std::pair<const void *, std::vector<int32_t>>>;
+
 struct TableSnapshot {
     std::array<uint32_t, merge::kColumns> types{};
     std::vector<std::string> titles;
     uint16_t state = 0; // the document's data-state word (bit 0: extracting)
     int32_t addressData = 0; // address data (1) or generic data (0)
     ColumnIds columnIds{};
+    FrameColumns frames;
     // The whole table: the all-records list while extracting, else the
     // shown list. Never changed once taken.
     std::vector<std::shared_ptr<const MERGERECORD>> records;
@@ -43,7 +52,7 @@ public:
     bool Empty() const { return m_entries.empty(); }
     // Takes a snapshot of the document's table, whose columns bear the
     // names ids, and appends it.
-    void Push(const CVeskDocData &doc, const ColumnIds &ids = {});
+    void Push(const CVeskDocData &doc, const ColumnIds &ids = {}, FrameColumns frames = {});
     void DropOldest();
     void Clear();
     // Puts snapshot i in place of the document's table; the document gets

@@ -1045,7 +1045,8 @@ void CDataView::contextMenuEvent(QContextMenuEvent *event)
     add("列タイトル入力(&0)...", ID_COLUMN_TITLE);
     add("ｿｰﾄ(&S)", ID_SORT);
     menu.addSeparator();
-    QMenu *checks = menu.addMenu(QStringLiteral("印刷ﾁｪｯｸ(&P)"));
+    // K, not the P of 貼り付け above it: one key, one item.
+    QMenu *checks = menu.addMenu(QStringLiteral("印刷ﾁｪｯｸ(&K)"));
     auto addCheck = [&](const char *text, unsigned id) {
         QAction *a = checks->addAction(QString::fromUtf8(text));
         a->setData(id);
@@ -1280,7 +1281,7 @@ void CDataView::PushUndo()
     if (!doc)
         return;
     try {
-        m_undo.Push(*doc, m_columnIds);
+        m_undo.Push(*doc, m_columnIds, FramesNow());
     } catch (const std::bad_alloc &) {
         return; // the history stays as it was
     }
@@ -1320,16 +1321,18 @@ void CDataView::Restore(size_t index)
     const uint16_t before = doc->Extracting;
     const ColumnIds &ids = m_undo.At(index).columnIds;
     if (ids != m_columnIds) {
-        // Columns were inserted or deleted between the two states: the
-        // merge frames go with their columns, wherever those stand in the
-        // state restored. A column that state does not have (one inserted
-        // since) leaves its frames where they are.
+        // Columns were inserted or deleted between the two states: every
+        // merge frame goes back to the columns it had in the state restored.
+        // A frame drawn since goes with its column, wherever that stands
+        // there; on a column that state does not have (one inserted since)
+        // it stays where it is.
         std::array<int32_t, merge::kColumns> to{};
         for (size_t b = 0; b < to.size(); ++b) {
             const auto at = std::find(ids.begin(), ids.end(), m_columnIds[b]);
             to[b] = at == ids.end() ? int32_t(b) : int32_t(at - ids.begin());
         }
-        RenumberFrames([&to](int32_t b) { return b >= 0 && b < merge::kColumns ? to[size_t(b)] : b; });
+        PutFramesBack(m_undo.At(index).frames,
+                      [&to](int32_t b) { return b >= 0 && b < merge::kColumns ? to[size_t(b)] : b; });
         ForgetLayoutSteps();
         m_columnIds = ids;
     }

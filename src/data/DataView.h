@@ -295,9 +295,10 @@ private:
     void ScrollIntoView(int row, int column);
     void Restore(size_t index);
     void AfterRestore(uint16_t stateBefore);
-    // Columns inserted or deleted: every merge frame of both sides takes
-    // column to(b) for its column b.
-    void RenumberFrames(const std::function<int32_t(int32_t)> &to);
+    // The columns of every merge frame now, and the same put back: a frame
+    // listed gets its columns, any other (drawn since) column to(b).
+    FrameColumns FramesNow();
+    void PutFramesBack(const FrameColumns &frames, const std::function<int32_t(int32_t)> &to);
     // The layout's undo steps hold the frames' old column numbers: after the
     // columns moved they would put frames back on the wrong column.
     void ForgetLayoutSteps();

@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -40,6 +42,18 @@ bool CanBeRead(const QFileInfo &info)
         return errno != EACCES && errno != EPERM;
     ::close(fd);
     return true;
+}
+
+// A write past the process's file-size limit (ulimit -f) is to the user
+// what a full disk is: no room for the file. Qt calls only ENOSPC a
+// resource error, and a write cut short at the limit leaves it no cause to
+// name at all; the file standing at the limit tells.
+bool ReachedSizeLimit(const QFileDevice &file)
+{
+    struct rlimit limit = {};
+    struct stat st = {};
+    return file.handle() >= 0 && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+           ::fstat(file.handle(), &st) == 0 && st.st_size >= 0 && rlim_t(st.st_size) >= limit.rlim_cur;
 }
 
 } // namespace
@@ -83,6 +97,8 @@ QString describe(const QFileDevice &file)
     case QFileDevice::ReadError:
         return QStringLiteral("ファイルを読み込めませんでした。");
     case QFileDevice::WriteError:
+        if (ReachedSizeLimit(file))
+            return describeCause(FileException::diskFull);
         return QStringLiteral("ファイルに書き込めませんでした。");
     case QFileDevice::OpenError:
     case QFileDevice::PermissionsError: {

@@ -29,6 +29,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -40,6 +42,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabBar>
@@ -1294,6 +1297,91 @@ int CWizIllust::OnBack()
 
 // --------------------------------------------------------------- cut seal
 
+// A count of the seal grid. What the user types is taken whole or refused:
+// Qt's own box drops a digit that goes past the range (12 became 1) and
+// cuts nothing but a fraction, and a count it settles on rearranges the
+// grid at once. Here any number may be typed; leaving the field (Tab, a
+// click, Enter, 次へ) with one that is no whole number from 1 to 10 tells the
+// user, shows the previous count again and brings the focus back.
+class CutSealCountBox : public NumberSpinBox
+{
+public:
+    CutSealCountBox(QWidget *parent, QWidget *messageParent) : NumberSpinBox(parent), m_messageParent(messageParent)
+    {
+        setRange(kLow, kHigh);
+        setValue(5);
+        // The grid follows a settled count only, never the 1 of a 10 on its
+        // way.
+        setKeyboardTracking(false);
+    }
+
+    // True when the field holds a count it takes; otherwise the refusal is
+    // under way and the field shows its previous count again.
+    bool Settle()
+    {
+        if (m_refusing)
+            return false;
+        if (WholeNumberIn(cleanText(), kLow, kHigh))
+            return true;
+        m_refusing = true;
+        lineEdit()->setText(textFromValue(value()));
+        // Told once the focus change that brought us here is over: a
+        // message box opened inside it would confuse the widget taking it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                messageBox(QStringLiteral("シールの数は %1～%2 の整数で指定してください。").arg(kLow).arg(kHigh),
+                           MB_OK | MB_ICONEXCLAMATION, m_messageParent);
+                m_refusing = false;
+                if (isVisible()) {
+                    setFocus(Qt::OtherFocusReason);
+                    selectAll();
+                }
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+protected:
+    QValidator::State validate(QString &input, int &pos) const override
+    {
+        (void)pos;
+        input = FoldNumberText(input);
+        const QString t = input.trimmed();
+        if (WholeNumberIn(t, kLow, kHigh))
+            return QValidator::Acceptable;
+        // Anything on the way to a number stays as typed, to be refused
+        // whole when the user leaves the field.
+        static const QRegularExpression partial(QStringLiteral("^[+-]?[0-9]*\\.?[0-9]*$"));
+        return partial.match(t).hasMatch() ? QValidator::Intermediate : QValidator::Invalid;
+    }
+    int valueFromText(const QString &text) const override
+    {
+        return WholeNumberIn(FoldNumberText(text).trimmed(), kLow, kHigh).value_or(value());
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        // The sheet losing the activation (a message box, another window)
+        // is no leaving of the field.
+        if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+            Settle();
+        NumberSpinBox::focusOutEvent(event);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !Settle()) {
+            event->accept();
+            return;
+        }
+        NumberSpinBox::keyPressEvent(event);
+    }
+
+private:
+    static constexpr int kLow = 1, kHigh = 10;
+    QWidget *m_messageParent;
+    bool m_refusing = false;
+};
+
 CWizCutSeal::CWizCutSeal(CWizSheet &sheet)
     : CWizPage(sheet, wiz::kPageCutSeal, QStringLiteral("シールイラストの選択"))
 {
@@ -1307,14 +1395,8 @@ CWizCutSeal::CWizCutSeal(CWizSheet &sheet)
     auto spin = [&](unsigned id, const char *before) {
         auto *row = new QHBoxLayout;
         row->addWidget(new QLabel(QString::fromUtf8(before), this));
-        auto *box = new NumberSpinBox(this);
+        auto *box = new CutSealCountBox(this, &m_sheet);
         ui::SetControlId(box, id);
-        box->setRange(1, 10);
-        box->setValue(5);
-        // The grid is arranged on a count the user settled (Tab, Enter, the
-        // arrows, 次へ), never on the 1 of a 10 being typed: a smaller grid
-        // deletes the pictures it has no cell for.
-        box->setKeyboardTracking(false);
         row->addWidget(box);
         row->addWidget(new QLabel(QStringLiteral("つ"), this));
         side->addLayout(row);
@@ -1365,7 +1447,9 @@ void CWizCutSeal::CountsChanged()
 
 int CWizCutSeal::OnNext()
 {
-    // A count still being typed is settled by 次へ too.
+    // A count still being typed is settled by 次へ too, or refused there.
+    if (!m_columns->Settle() || !m_rows->Settle())
+        return -1;
     m_columns->interpretText();
     m_rows->interpretText();
     m_sheet.m_history.push_back(Id());

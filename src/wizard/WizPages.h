@@ -237,6 +237,8 @@ private:
     IntRect m_frame{};
 };
 
+class CutSealCountBox;
+
 // Cut seal (604): pictures in a grid.
 class CWizCutSeal : public CWizPage
 {
@@ -245,7 +247,7 @@ public:
     int OnNext() override;
     int OnBack() override;
     void CountsChanged();
-    QSpinBox *m_rows, *m_columns;
+    CutSealCountBox *m_rows, *m_columns;
     WizPreviewFrame *m_preview;
     QString m_lastFile;
 };

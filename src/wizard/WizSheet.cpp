@@ -443,6 +443,7 @@ std::string CWizSheet::GetDesignGroupName(int group) const
 void CWizSheet::CloseDesign()
 {
     m_answers.clear();
+    m_cutSealSpares.clear();
     if (m_pDesignDoc)
         m_pDesignDoc->DeleteContents();
     m_pDesignDoc.reset();
@@ -1288,6 +1289,9 @@ bool CWizSheet::AddCutSealImage(const QString &path)
         delete wmf;
         return false;
     }
+    // A new seal comes after every one added before it, those waiting for
+    // a cell included.
+    RestoreCutSealSpares(*page);
     wmf->AddPoint(CPointD(0, 0));
     wmf->FitToContent(nullptr, nullptr);
     page->AddPart(wmf);
@@ -1296,6 +1300,7 @@ bool CWizSheet::AddCutSealImage(const QString &path)
     const size_t made = page->GetParts().size() - before;
     if (made == 0) {
         page->RemovePart(wmf, true);
+        LayCutSeals(false);
         return false;
     }
     // The picture and the lines made from it are the front-most run.
@@ -1316,11 +1321,24 @@ bool CWizSheet::AddCutSealImage(const QString &path)
     return true;
 }
 
+void CWizSheet::RestoreCutSealSpares(CLbPage &page)
+{
+    for (auto &spare : m_cutSealSpares)
+        page.AddPart(spare.release());
+    m_cutSealSpares.clear();
+}
+
 void CWizSheet::ArrangeCutSeal()
+{
+    LayCutSeals(true);
+}
+
+void CWizSheet::LayCutSeals(bool place)
 {
     CLbPage *page = DesignPage();
     if (!page)
         return;
+    RestoreCutSealSpares(*page);
     const CPointD label = GetLabelSize();
     double m[4];
     CropMargins(m);
@@ -1330,20 +1348,22 @@ void CWizSheet::ArrangeCutSeal()
     int n = 0;
     for (CLbParts *part : parts) {
         if (!grid.usable || n >= cells) {
+            // No cell for it: off the page until the grid grows again.
             page->Deselect(part);
-            page->RemovePart(part, true);
+            page->RemovePart(part, false);
+            m_cutSealSpares.emplace_back(part);
             continue;
         }
-        if (dynamic_cast<CLbGroupParts *>(part)) {
+        if (place && dynamic_cast<CLbGroupParts *>(part)) {
             CPointD box[4];
             part->GetBoundPolygon(box, 0);
             CRectD r;
             GetBoundingRectD(4, box, r);
             const double bw = r.right - r.left, bh = r.bottom - r.top;
-            const wiz::CutSealPlace place = wiz::PlaceInCutSealCell(grid, m, m_nCutColumns, n, bw, bh);
+            const wiz::CutSealPlace cell = wiz::PlaceInCutSealCell(grid, m, m_nCutColumns, n, bw, bh);
             part->Move(-r.left, -r.top);
-            part->Scale(nullptr, place.scale, place.scale, CPointD(0, 0));
-            part->Move(place.x, place.y);
+            part->Scale(nullptr, cell.scale, cell.scale, CPointD(0, 0));
+            part->Move(cell.x, cell.y);
         }
         ++n;
     }
@@ -1354,6 +1374,8 @@ bool CWizSheet::RemoveLastCutSealImage()
     CLbPage *page = DesignPage();
     if (!page)
         return false;
+    // The seal added last may be one waiting for a cell.
+    RestoreCutSealSpares(*page);
     const auto &parts = page->GetParts();
     std::vector<CLbParts *> front;
     for (CLbParts *part : parts) {
@@ -1363,6 +1385,9 @@ bool CWizSheet::RemoveLastCutSealImage()
                 page->Deselect(p);
                 page->RemovePart(p, true);
             }
+            // The others stay where they are; those still without a cell
+            // go aside again.
+            LayCutSeals(false);
             return true;
         }
     }

@@ -214,6 +214,12 @@ private:
     // A copy of the illustration at its size step and offset.
     std::unique_ptr<CLbParts> PlacedIllustration() const;
     void CropMargins(double out[4]) const;
+    // Puts the seals the grid had no cell for back at the front of the
+    // design page, in the order they were added.
+    void RestoreCutSealSpares(CLbPage &page);
+    // Walks the seals into the grid's cells (moving them there with place)
+    // and sets aside those beyond its last cell.
+    void LayCutSeals(bool place);
 
     CVeskPrintApp &m_app;
     int m_nKind;
@@ -221,6 +227,10 @@ private:
     std::unique_ptr<CVeskDoc> m_pDesignDoc;
     std::vector<std::pair<CLbParts *, std::string>> m_answers;
     std::unique_ptr<CLbParts> m_pIllust;
+    // Seals added beyond the cells of the grid, oldest first: kept off the
+    // page (so neither drawn nor built) until the grid grows again, because a
+    // count lowered for a moment must never cost the user the pictures.
+    std::vector<std::unique_ptr<CLbParts>> m_cutSealSpares;
     std::unique_ptr<CLbBackGround> m_pBackground;
     CVeskDoc *m_pBuilt = nullptr;
     std::map<int, CWizPage *> m_pages;

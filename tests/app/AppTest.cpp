@@ -24,6 +24,7 @@
 #include "platform/Profile.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/TerminationRequests.h"
 #include "program/ProgramWiring.h"
 #include "sheets/SheetList.h"
 #include "sheets/UserSheetFile.h"
@@ -719,6 +720,84 @@ TEST_F(AppFixture, SavingOntoAFullDiskKeepsTheOldFile)
         ASSERT_TRUE(QFile::remove(disk.Path(QStringLiteral("filler"))));
         ASSERT_TRUE(QFile::remove(path));
     }
+}
+
+// Ctrl+S past the file-size limit the program was started under (ulimit -f
+// 20, a 28 KB document): the write fails as on a full disk and the program
+// says so, the file stays whole and the work open; by default the signal
+// such a write raises ended the program (exit 153). A library that sets
+// the signal back to its default is undone when the program comes to rest.
+// The limit belongs to a process of its own: this test run again in a
+// child, under bash's ulimit, as a user starts the program.
+TEST_F(AppFixture, SavingPastAFileSizeLimitKeepsTheProgramAndTheOldFile)
+{
+    const QByteArray childFile = qgetenv("VESK_FILE_SIZE_CHILD");
+    if (childFile.isEmpty()) {
+        Start();
+        app->OnFileNewA4();
+        auto *view = dynamic_cast<CVeskView *>(Active()->GetViews().front());
+        for (int i = 0; i < 52; ++i)
+            view->CurPage->AddPart(sample::Figure(i % 3, -400 + i, -200, -300 + i, -100, RGB(200, 80, i % 256)));
+        const QString path = Path("lim.VPF");
+        ASSERT_TRUE(Active()->DoSave(path));
+        const qint64 size = QFileInfo(path).size();
+        ASSERT_GT(size, 20 * 1024);
+        ASSERT_LT(size, 40 * 1024);
+        app->CloseAllDocuments(true);
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VESK_FILE_SIZE_CHILD", path);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start("bash", {"-c", "ulimit -f 20 && exec \"$0\" --gtest_filter=\"$1\"",
+                             QCoreApplication::applicationFilePath(),
+                             "AppFixture.SavingPastAFileSizeLimitKeepsTheProgramAndTheOldFile"});
+        const bool ended = child.waitForFinished(120000);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+        const QString out = QString::fromLocal8Bit(child.readAll());
+        ASSERT_TRUE(ended) << out.toStdString();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "killed by a signal\n" << out.toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        return;
+    }
+
+    // The child, under the limit.
+    const QString path = QString::fromLocal8Bit(childFile);
+    const QByteArray before = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_GT(before.size(), 20 * 1024);
+    ui::IgnoreFileSizeSignal(); // as the program's start does
+    Start();
+    CVeskDoc *doc = dynamic_cast<CVeskDoc *>(app->OpenDocumentFile(path));
+    ASSERT_NE(doc, nullptr) << messages.lastText().toStdString();
+    auto *view = dynamic_cast<CVeskView *>(doc->GetViews().front());
+    view->CurPage->AddPart(sample::Figure(1, 0, 0, 200, 100, RGB(0, 0, 255)));
+    doc->SetModifiedFlag(true);
+    // A library takes the signal's handling back to its default; the next
+    // rest of the program puts it back.
+    std::signal(SIGXFSZ, SIG_DFL);
+    app->OnIdle(0);
+
+    messages.shown.clear();
+    QApplication::setActiveWindow(app->MainFrame());
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : app->MainFrame(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(messages.shown.size(), 1u) << "no message: the save looked as if it worked";
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("ディスクの空き容量が不足しています。")))
+        << messages.lastText().toStdString();
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(Active(), doc);
+    EXPECT_TRUE(doc->IsModified());
+    QStringList left = QDir(QFileInfo(path).path()).entryList({"lim*"}, QDir::Files | QDir::Hidden);
+    left.removeIf([](const QString &name) { return name.endsWith(QLatin1String(".lock")); });
+    EXPECT_EQ(left, QStringList{"lim.VPF"}) << "nothing of the new file is left beside the old one";
 }
 
 TEST_F(AppFixture, OlderVersionOpensAsAModifiedUntitledCopy)

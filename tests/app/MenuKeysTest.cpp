@@ -3,18 +3,24 @@
 #include "../support/SampleLayout.h"
 #include "TestApp.h"
 #include "app/MainFrame.h"
+#include "data/DataView.h"
 #include "parts/LbPage.h"
 #include "platform/ui/MenuResource.h"
 #include "textparts/LbTextParts.h"
 #include "view/VeskTextView.h"
 
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QKeySequence>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -83,6 +89,78 @@ TEST_F(MenuKeys, TheKeyboardOpensTheContextMenu)
     ASSERT_EQ(shown.size(), before + 1);
     EXPECT_TRUE(Has(shown.back().first, kEndTextEditing));
     view->showContextMenu = nullptr;
+}
+
+// The data window's context menu, built by the window itself, gives each
+// access key to one item as the menu resources do: a right click on a cell,
+// every menu of it walked while it is up, then the key of its print checks
+// opens them (it gave P to 貼り付け too, and P did nothing).
+TEST_F(MenuKeys, TheDataWindowsContextMenuGivesEachAccessKeyToOneItem)
+{
+    for (int i = 0; i < 3; ++i) {
+        auto r = Doc()->NewDataRecord(true);
+        r->SetCell(0, std::to_string(i));
+        Doc()->Records.push_back(r);
+    }
+    Menu(32946);
+    CDataView *data = nullptr;
+    for (ui::View *v : Doc()->GetViews())
+        if (auto *d = dynamic_cast<CDataView *>(v))
+            data = d;
+    ASSERT_NE(data, nullptr);
+
+    int menus = 0;
+    QStringList shared;
+    std::function<void(QMenu *, const QString &)> walk = [&](QMenu *menu, const QString &where) {
+        ++menus;
+        std::map<int, QString> taken;
+        for (QAction *item : menu->actions()) {
+            if (item->isSeparator())
+                continue;
+            const QString text = item->text().section(QLatin1Char('\t'), 0, 0);
+            const QKeySequence key = QKeySequence::mnemonic(text);
+            if (!key.isEmpty()) {
+                const auto [at, fresh] = taken.emplace(key[0].toCombined(), text);
+                if (!fresh)
+                    shared << where + QStringLiteral(": ") + at->second + QStringLiteral(" / ") + text;
+            }
+            if (item->menu())
+                walk(item->menu(), where + QStringLiteral(" > ") + text);
+        }
+    };
+    QString openedByKey;
+    bool walked = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        if (!walked) {
+            walked = true;
+            walk(menu, QStringLiteral("context menu"));
+            QTest::keyClick(menu, Qt::Key_K);
+            return;
+        }
+        // The menu the key opened, then every menu closed.
+        if (openedByKey.isEmpty() && menu->menuAction())
+            openedByKey = menu->menuAction()->text();
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    watch.start();
+    // The right click on a cell, and the context menu event the window
+    // system sends with it (the offscreen platform sends none).
+    const IntRect cell = data->GetCellRect(1, 0);
+    const QPoint at((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    QTest::mouseClick(data, Qt::RightButton, {}, at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, data->mapToGlobal(at));
+    QApplication::sendEvent(data, &event);
+    Idle();
+    watch.stop();
+    EXPECT_TRUE(walked) << "no context menu came";
+    EXPECT_EQ(menus, 2);
+    EXPECT_TRUE(shared.isEmpty()) << shared.join('\n').toStdString();
+    EXPECT_TRUE(openedByKey.startsWith(QStringLiteral("印刷ﾁｪｯｸ"))) << openedByKey.toStdString();
 }
 
 // Alt+E B Enter, the keys 編集 → 部品呼び出し shows, calls up parts; it

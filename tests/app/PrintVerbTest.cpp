@@ -112,11 +112,25 @@ TEST_F(PrintVerbTest, AWizardThatCannotBeUsedIsRefusedOnTheCommandLine)
 
 // Asked for its usage from a terminal without a desktop (no display, no
 // platform chosen): the program prints it and ends as having done what was
-// asked, whichever way the question is spelt.
+// asked, whichever way the question is spelt. An argument it does not know
+// gets the usage too, on the error output, and ends with 2 before the window
+// system starts (which would abort the program without a display); Qt's own
+// options are no such argument.
 TEST_F(PrintVerbTest, TheUsageIsToldWithoutADisplay)
 {
-    for (const char *ask : {"--help", "-h"}) {
-        SCOPED_TRACE(ask);
+    struct Case {
+        QStringList args;
+        int code;
+        const char *unknown; // the argument named on the error output
+    } cases[] = {
+        {{"--help"}, 0, nullptr},
+        {{"-h"}, 0, nullptr},
+        {{"--bogus"}, 2, "--bogus"},
+        {{"-style", "fusion", "--wizard", "99"}, 2, "--wizard 99"},
+        {{"--style=fusion", "a.VPF", "b.VPF"}, 2, "b.VPF"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -124,15 +138,23 @@ TEST_F(PrintVerbTest, TheUsageIsToldWithoutADisplay)
         env.insert("HOME", dir.path());
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         p.setProcessEnvironment(env);
-        p.start(QCoreApplication::applicationDirPath() + "/vesk", {ask});
+        p.start(QCoreApplication::applicationDirPath() + "/vesk", c.args);
         ASSERT_TRUE(p.waitForFinished(60000));
         const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
         const QString errors = QString::fromLocal8Bit(p.readAllStandardError());
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p.exitCode(), 0) << errors.toStdString();
-        EXPECT_TRUE(out.startsWith("usage: vesk")) << out.toStdString();
-        EXPECT_TRUE(out.contains("32970 address labels")) << out.toStdString();
-        EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+        EXPECT_EQ(p.exitCode(), c.code) << errors.toStdString();
+        const QString &usage = c.unknown ? errors : out;
+        EXPECT_TRUE(usage.contains("usage: vesk")) << usage.toStdString();
+        EXPECT_TRUE(usage.contains("32970 address labels")) << usage.toStdString();
+        if (c.unknown) {
+            EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+            EXPECT_TRUE(errors.startsWith(QStringLiteral("vesk: unknown argument: %1\n").arg(c.unknown)))
+                << errors.toStdString();
+        } else {
+            EXPECT_TRUE(out.startsWith("usage: vesk")) << out.toStdString();
+            EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+        }
     }
 }
 

@@ -13,9 +13,12 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
+#include <csignal>
 #include <deque>
 
 namespace {
@@ -191,6 +194,93 @@ TEST_F(SaveAndClose, ThePaletteSettingsStayOpenUntilThePaletteIsWritten)
     EXPECT_TRUE(stayed);
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_TRUE(messages.shown.front().text.contains(QStringLiteral("Vesk.pal")));
+    PaletteColors back;
+    ASSERT_TRUE(back.Load(file));
+    EXPECT_EQ(back[0], RGB(1, 2, 3));
+}
+
+// SIGTERM while the palette settings are open on a full disk: the quit
+// closes them (what they hold discarded, as the user agrees), they cannot
+// write the palette and say so, and stay. The quit
+// cannot go on: it leaves that message, and the one the next try of OK
+// gives, for the user to read and close; it closed every one of them as it
+// came, and the dialog could not be closed with a word until space was
+// freed.
+TEST_F(SaveAndClose, AQuitThatCannotGoOnLeavesItsMessagesToTheUser)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(profile));
+    app->m_folders.userData = disk.Path(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(app->m_folders.userData));
+    const QString file = PaletteColors::StandingFile(app->m_folders.userData);
+    ASSERT_TRUE(disk.Fill());
+    // The messages as real boxes in modal loops of their own, as the user
+    // meets them; the first button answers.
+    messages.responder = [this](const MessageBoxRequest &r) {
+        QMessageBox box(QMessageBox::Warning, r.caption, r.text, QMessageBox::Ok, app->MainFrame());
+        box.exec();
+
+        return r.buttons().front();
+    };
+    // The user reads a message a while, then presses OK: long enough for a
+    // quit that comes back every 100 ms to have come back (its timer was
+    // set before this one, so it runs first whatever the machine's load).
+    QStringList read, lost;
+    QList<QPointer<QMessageBox>> seen;
+    auto readThenOk = [&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box || seen.contains(box))
+            return false;
+        seen << box;
+        QTimer::singleShot(150, [&read, &lost, guard = QPointer<QMessageBox>(box), text = box->text()] {
+            if (!guard || !guard->isVisible()) {
+                lost << text;
+                return;
+            }
+            read << text;
+            QTest::mouseClick(guard->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        return true;
+    };
+    auto palette = [](QWidget *w) { return dynamic_cast<CPaletteConfigDlg *>(w); };
+    steps = {
+        [&](QWidget *w) {
+            auto *editor = palette(w);
+            auto *change = editor ? editor->findChild<QPushButton *>(QStringLiteral("id1059")) : nullptr;
+            if (!change)
+                return false;
+            editor->chooseColor = [](QColor &c) {
+                c = QColor(1, 2, 3);
+                return true;
+            };
+            QTest::mouseClick(change, Qt::LeftButton);
+            EXPECT_EQ(::raise(SIGTERM), 0);
+            return true;
+        },
+        readThenOk, // whether to discard what the dialog holds: yes
+        readThenOk, // the palette could not be written
+        [&](QWidget *w) {
+            if (!palette(w))
+                return false;
+            Click(w, 1); // OK again, the disk still full
+            return true;
+        },
+        readThenOk,
+        [&](QWidget *w) {
+            if (!palette(w))
+                return false;
+            FreeTheDisk();
+            Click(w, 1);
+            return true;
+        },
+    };
+    Menu(kPaletteSettings);
+    EXPECT_TRUE(steps.empty());
+    EXPECT_TRUE(lost.isEmpty()) << "closed before the user read it: " << lost.join('\n').toStdString();
+    ASSERT_EQ(read.size(), 3);
+    EXPECT_TRUE(read[0].contains(QStringLiteral("破棄して終了"))) << read[0].toStdString();
+    for (const QString &text : read.mid(1))
+        EXPECT_TRUE(text.contains(QStringLiteral("Vesk.pal"))) << text.toStdString();
+    EXPECT_TRUE(app->MainFrame()->isVisible()) << "the quit that could not go on ended the program after all";
     PaletteColors back;
     ASSERT_TRUE(back.Load(file));
     EXPECT_EQ(back[0], RGB(1, 2, 3));

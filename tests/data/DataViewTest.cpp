@@ -598,7 +598,7 @@ TEST_F(DataOpsTest, TheContextMenuHoldsTheEditTitleSortAndPrintCheckItems)
     };
     rightClick(QStringLiteral("ｿｰﾄ(&S)"));
     EXPECT_EQ(items, (QStringList{"削除(&D)", "切り取り(&T)", "ｺﾋﾟｰ(&C)", "貼り付け(&P)", "—", "列タイトル入力(&0)...",
-                                  "ｿｰﾄ(&S)", "—", "印刷ﾁｪｯｸ(&P)"}));
+                                  "ｿｰﾄ(&S)", "—", "印刷ﾁｪｯｸ(&K)"}));
     EXPECT_EQ(checks, (QStringList{"全て選択(&S)", "選択部分をﾁｪｯｸ(&P)", "選択解除(&C)", "選択の反転(&R)"}));
     rightClick(QStringLiteral("列タイトル入力(&0)..."));
     // The sort dialog (488), then the column title dialog.

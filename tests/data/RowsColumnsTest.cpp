@@ -71,13 +71,14 @@ TEST_F(DataOpsTest, MergeFramesOfBothSidesAndGroupsFollowInsertedAndDeletedColum
     }
     EXPECT_EQ(f.qr->m_nColumns[3], -1); // unused slots stay unused
 
-    // Undo walks the frames back with the records, step by step (the
-    // frame on the deleted column comes back on the column whose cells it
-    // showed after the delete); redo moves them on again.
+    // Undo walks the frames back with the records, step by step, each
+    // frame on the column it had (those on the deleted column too, not on
+    // the column whose cells they showed after the delete); redo moves them
+    // on again.
     struct Back {
         int top, grouped;
         std::array<int32_t, 3> qr;
-    } undone[] = {{5, 0, {5, -1, 0}}, {4, 0, {4, -1, 0}}, {5, 1, {5, -1, 1}}};
+    } undone[] = {{5, 0, {5, -1, 0}}, {4, 0, {4, -1, 0}}, {5, 0, {5, -1, 0}}};
     auto check = [&](const Back &b) {
         EXPECT_EQ(f.top->m_nColumn, b.top);
         EXPECT_EQ(back->m_nColumn, b.top);

@@ -6,15 +6,19 @@
 // a change of the document, taken back by one undo.
 #include "Scenario.h"
 
+#include "../support/PdfTools.h"
 #include "../support/SampleLayout.h"
 
 #include "app/MainFrame.h"
 #include "app/ToolBars.h"
 #include "codeparts/LbFrameParts.h"
 #include "data/DataView.h"
+#include "platform/print/Printers.h"
+#include "print/PrintDlg.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -28,12 +32,14 @@ struct ColumnUndo : Scenario {
 
     void SetUp() override
     {
+        // No scheduler answers: the print goes to a PDF file.
+        printing::UseServer(tmp.filePath("no-scheduler"));
         ASSERT_TRUE(Start());
-        const char *rows[][2] = {{"Sato", "Tokyo"}, {"Ito", "Osaka"}, {"Kato", "Nagoya"}};
+        const char *rows[][3] = {{"Sato", "Tokyo", "A1"}, {"Ito", "Osaka", "A2"}, {"Kato", "Nagoya", "A3"}};
         for (const auto &row : rows) {
             auto r = Doc()->NewDataRecord(true);
-            r->SetCell(0, row[0]);
-            r->SetCell(1, row[1]);
+            for (int c = 0; c < 3; ++c)
+                r->SetCell(c, row[c]);
             Doc()->Records.push_back(r);
         }
         frame = new CLbFrameParts;
@@ -87,6 +93,38 @@ struct ColumnUndo : Scenario {
         QApplication::processEvents();
     }
     std::string CellA() { return std::string(Doc()->Records.at(0)->Cell(0)); }
+    void TearDown() override
+    {
+        Scenario::TearDown();
+        printing::UseServer(QString());
+    }
+
+    // Ctrl+P in the layout, OK in the print dialog, the PDF file named: the
+    // printed text, a line a label.
+    QStringList Printed()
+    {
+        ToLayout();
+        const QString pdf = tmp.filePath("docs/print.pdf");
+        QFile::remove(pdf);
+        fileAnswers = {pdf};
+        Then([](QWidget *w) {
+            ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            auto *ok = ui::FindControl<QAbstractButton>(w, IDOK);
+            EXPECT_TRUE(ok && ok->isEnabled());
+            if (ok)
+                QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        Keys(Qt::Key_P, Qt::ControlModifier);
+        if (!QFile::exists(pdf)) {
+            ADD_FAILURE() << "nothing printed: " << messages.lastText().toStdString();
+            return {};
+        }
+        QStringList lines = pdftools::Run("pdftotext", {"-layout", pdf, "-"}).split(QLatin1Char('\n'));
+        for (QString &line : lines)
+            line = line.simplified();
+        lines.removeAll(QString());
+        return lines;
+    }
 };
 
 TEST_F(ColumnUndo, TheMergeFrameFollowsItsColumnThroughUndoAndRedo)
@@ -145,6 +183,60 @@ TEST_F(ColumnUndo, TheMergeFrameFollowsItsColumnThroughUndoAndRedo)
         EXPECT_EQ(CellA(), "Sato");
         EXPECT_EQ(frame->m_nColumn, 1);
         EXPECT_EQ(Shown(), "Tokyo");
+    }
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// A frame on each of A and B, and A deleted: both show what B held. Ctrl+Z
+// puts each frame back on its own column, not the one that took the deleted
+// column's place, and Ctrl+Y deletes again; the print says so each time.
+TEST_F(ColumnUndo, EveryFrameGoesBackToItsOwnColumnWhenADeleteIsTakenBack)
+{
+    auto *name = new CLbFrameParts;
+    name->AddPoint({-300, -400});
+    name->MoveHandle(nullptr, 4, 300, -200);
+    name->m_nColumn = 0;
+    Page().AddPart(name);
+    auto columns = [&] { return std::pair(name->m_nColumn, frame->m_nColumn); };
+    auto labels = [](std::initializer_list<const char *> lines) {
+        QStringList out;
+        for (const char *l : lines)
+            out << QString::fromLatin1(l);
+        return out;
+    };
+    // A label prints its two frames, the name's above the town's.
+    const QStringList asWritten = labels({"Sato", "Tokyo", "Ito", "Osaka", "Kato", "Nagoya"});
+    {
+        STEP("the print before any change");
+        ASSERT_EQ(Printed(), asWritten);
+    }
+    {
+        STEP("A's title clicked, 編集 → 列削除, はい: both frames show the towns");
+        ToData();
+        SelectColumn(0);
+        messages.answers = {IDYES};
+        Menu(kDeleteColumn);
+        EXPECT_EQ(CellA(), "Tokyo");
+        EXPECT_EQ(columns(), std::pair(0, 0));
+        EXPECT_EQ(Printed(), labels({"Tokyo", "Tokyo", "Osaka", "Osaka", "Nagoya", "Nagoya"}));
+    }
+    {
+        STEP("Ctrl+Z: each frame back on its own column");
+        ToData();
+        Keys(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(CellA(), "Sato");
+        EXPECT_EQ(columns(), std::pair(0, 1));
+        EXPECT_EQ(Printed(), asWritten);
+    }
+    {
+        STEP("Ctrl+Y: the delete again, Ctrl+Z: back again");
+        ToData();
+        Keys(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(CellA(), "Tokyo");
+        EXPECT_EQ(columns(), std::pair(0, 0));
+        Keys(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(columns(), std::pair(0, 1));
+        EXPECT_EQ(Printed(), asWritten);
     }
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }

@@ -32,6 +32,7 @@
 #include "platform/ui/CommandIds.h"
 #include "textengine/ArtTextParam.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/DocTemplate.h"
 #include "props_text/ArtTextSheet.h"
 #include "textparts/LbArtTextParts.h"
 #include "textparts/LbTextParts.h"
@@ -50,6 +51,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
@@ -496,12 +499,28 @@ struct CommandSweep : ProgramFixture {
                 data->EndCellEdit(true);
         }
     }
+    // What was typed is in the document typed into, whether or not its
+    // window is still in front; a command that closed that document (a
+    // new layout, an open) saved it first, as the question was answered
+    // (a cancel keeps it open), and the file holds it.
     bool TypingKept(const std::string &typed)
     {
-        if (!view || app->ActiveLayoutDocument() != view->GetDocument())
-            return true;
-        EndTyping();
-        return Holds(*doc, typed);
+        bool open = false;
+        for (const auto &t : app->GetDocTemplates())
+            for (const ui::Document *d : t->GetDocuments())
+                open = open || d == doc;
+        if (open) {
+            EndTyping();
+            return Holds(*doc, typed);
+        }
+        QDirIterator saved(tmp.filePath("docs"), {"swept*"}, QDir::Files);
+        while (saved.hasNext()) {
+            CVeskDoc file;
+            file.m_bAutoDelete = false;
+            if (file.LoadFile(saved.next(), DOCMODE_DOCUMENT) && Holds(file, typed))
+                return true;
+        }
+        return false;
     }
 
     // ---- The program's other editors and gestures ----
@@ -986,6 +1005,9 @@ struct CommandSweep : ProgramFixture {
                     answerOk = ok;
                     dialogs = 0;
                     const size_t shownBefore = messages.shown.size();
+                    // Only a file this command saved tells where the typing went.
+                    for (const QString &name : QDir(tmp.filePath("docs")).entryList({"swept*"}, QDir::Files))
+                        QFile::remove(QDir(tmp.filePath("docs")).filePath(name));
                     Run(id);
                     ++runs;
                     answerOk = false;

@@ -32,21 +32,54 @@ using sweep::ExitSweep;
 
 namespace {
 
-TEST_F(CommandSweep, EveryEnabledCommandRunsInEveryEditingState)
+// The commands in groups by their number, each group a test program's run of
+// its own, so that the sweep is spread over the machine's cores (and each
+// run stays well within its time limit under the check build's sanitizers).
+constexpr unsigned kCommandGroups = 4;
+
+struct CommandsInEditingStates : CommandSweep, ::testing::WithParamInterface<unsigned> {};
+struct CommandsWithEditorsOrGestures : CommandSweep, ::testing::WithParamInterface<unsigned> {};
+
+// The ids of the commands a sweep ran, to tell it reached its commands.
+std::set<unsigned> SweptIds(CommandSweep &sweep, const std::vector<CommandSweep::State> &states, unsigned group, int &runs)
 {
-    ASSERT_NE(kit, nullptr);
-    int runs = 0;
-    Sweep(EditingStates(), runs);
-    EXPECT_GT(runs, 100);
+    std::set<unsigned> ids;
+    sweep.Sweep(states, runs, [&](unsigned id) {
+        if (id % kCommandGroups != group)
+            return false;
+        if (sweep.Frame().QueryCommand(id).m_enabled)
+            ids.insert(id);
+        return true;
+    });
+    return ids;
 }
 
-TEST_F(CommandSweep, EveryEnabledCommandRunsWithEveryEditorOpenOrTheMouseHeld)
+TEST_P(CommandsInEditingStates, EveryEnabledCommandRuns)
 {
     ASSERT_NE(kit, nullptr);
     int runs = 0;
-    Sweep(EditorAndGestureStates(), runs);
-    EXPECT_GT(runs, 100);
+    const std::set<unsigned> ids = SweptIds(*this, EditingStates(), GetParam(), runs);
+    EXPECT_GT(ids.size(), 20u);
+    EXPECT_GT(runs, 100 / int(kCommandGroups));
 }
+
+TEST_P(CommandsWithEditorsOrGestures, EveryEnabledCommandRuns)
+{
+    ASSERT_NE(kit, nullptr);
+    int runs = 0;
+    const std::set<unsigned> ids = SweptIds(*this, EditorAndGestureStates(), GetParam(), runs);
+    EXPECT_GT(ids.size(), 20u);
+    EXPECT_GT(runs, 100 / int(kCommandGroups));
+}
+
+#define COMMAND_GROUP(group)                                                                                        \
+    INSTANTIATE_TEST_SUITE_P(Group##group, CommandsInEditingStates, ::testing::Values(group##u));                    \
+    INSTANTIATE_TEST_SUITE_P(Group##group, CommandsWithEditorsOrGestures, ::testing::Values(group##u))
+COMMAND_GROUP(0);
+COMMAND_GROUP(1);
+COMMAND_GROUP(2);
+COMMAND_GROUP(3);
+#undef COMMAND_GROUP
 
 // Every number field of every dialog, sheet and page the commands open,
 // found from the widgets (a spin box, or a field that tells the input
@@ -870,12 +903,15 @@ namespace {
 // a layout and in the data window, and every part's property sheet. Each is
 // typed into where it takes typing; then SIGTERM, SIGHUP, the session's
 // checkpoint (refused leave to ask, and given it) and the main window's close
-// each ask "入力中の内容を破棄して終了しますか?" (いいえ the default) and,
-// answered いいえ, leave the dialog up with its typing and the program
-// running.
+// each ask whether to discard it (いいえ the default: "入力中の内容を破棄して
+// 終了しますか?", at the checkpoint, after which the program goes on, what
+// it is for) and, answered いいえ, leave the dialog up with its typing and the
+// program running.
 struct QuitPastDialogs : ExitSweep {
     static constexpr unsigned kUserSheetCommand = 32864, kBusinessCardWizard = 32967;
     const QString discard = QStringLiteral("入力中の内容を破棄して終了しますか?");
+    const QString discardForSession =
+        QStringLiteral("デスクトップのセッションを保存します。入力中の内容を破棄してダイアログを閉じますか?");
 
     // The first field of the dialog that takes text, typed into; null when
     // it has none (its values are chosen, not typed).
@@ -912,12 +948,13 @@ struct QuitPastDialogs : ExitSweep {
             bool asks;
             // Taken when the program next runs its loop.
             bool signal = false;
+            QString question = {};
         };
         const Way ways[] = {
             {"SIGTERM", [] { ::raise(SIGTERM); }, true, true},
             {"SIGHUP", [] { ::raise(SIGHUP); }, true, true},
             {"a checkpoint without leave to ask", [this] { EXPECT_FALSE(app->OnEndSession(false)); }, false},
-            {"a checkpoint", [this] { EXPECT_FALSE(app->OnEndSession(true)); }, true},
+            {"a checkpoint", [this] { EXPECT_FALSE(app->OnEndSession(true)); }, true, false, discardForSession},
             {"the main window's close", [this] { Frame().close(); }, true},
         };
         bool ok = true;
@@ -931,7 +968,8 @@ struct QuitPastDialogs : ExitSweep {
             QApplication::processEvents();
             const bool kept = guard && guard->isVisible() && (!field || (typedInto && typedInto->text() == text)) &&
                               Frame().isVisible();
-            const bool asked = messages.shown.size() == before + 1 && messages.lastText() == discard &&
+            const bool asked = messages.shown.size() == before + 1 &&
+                               messages.lastText() == (way.question.isEmpty() ? discard : way.question) &&
                                messages.shown.back().defaultResult() == IDNO;
             EXPECT_TRUE(kept) << "the dialog or its typing went";
             EXPECT_EQ(asked, way.asks) << messages.lastText().toStdString();
@@ -1125,7 +1163,7 @@ TEST_F(QuitPastDialogs, AnsweredYesTheDialogIsDiscardedAndTheQuitGoesOn)
             EventsUntil([&] { return !guard || !guard->isVisible(); });
             discarded = !guard || !guard->isVisible();
             EXPECT_GT(messages.shown.size(), before);
-            EXPECT_EQ(messages.shown[before].text, discard);
+            EXPECT_EQ(messages.shown[before].text, way.ends ? discard : discardForSession);
             return true;
         };
         answerOk = false;

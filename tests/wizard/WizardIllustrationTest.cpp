@@ -10,6 +10,8 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QSpinBox>
+#include <QWheelEvent>
 
 // A calendar with a 4:3 photograph: the picture goes into the room above the
 // month, chosen in the program's open dialog with its preview.
@@ -534,6 +536,134 @@ TEST_F(WizardRun, ACountTypedInTwoDigitsKeepsEverySeal)
         count(ui::FindControl(sheet.CurrentPage(), 1863), QStringLiteral("１０"));
         EXPECT_EQ(sheet.m_nCutRows, 10);
         EXPECT_EQ(seals(sheet), 2);
+        Click(&sheet, 2);
+    });
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(", ").toStdString();
+}
+
+// Twelve seals on the 5 × 5 grid. A count that is no whole number from 1 to
+// 10 is refused whichever way the user leaves the field, and the grid keeps
+// its counts; the wheel takes 横に down to 1 and back to 5, and the seals
+// without a cell on the way come back where they were, none lost.
+TEST_F(WizardRun, ACutSealCountNeverCostsASeal)
+{
+    mfbytes::Wmf w;
+    w.objects = 1;
+    w.Window(0, 0, 1440, 1440).Pen(0, 5, kCutMarkerColor).Select(0).Polygon({{0, 0}, {1440, 0}, {720, 1440}});
+    const std::vector<uint8_t> bytes = w.Bytes(1440, 0, 0, 1440, 1440);
+    QFile file(tmp.filePath("seal.wmf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()));
+    file.close();
+    constexpr int kSeals = 12;
+    for (int i = 0; i < kSeals; ++i)
+        answers.push_back([&](QWidget *w) {
+            auto *dlg = dynamic_cast<CViewFileDialog *>(w);
+            ASSERT_NE(dlg, nullptr);
+            auto *name = dlg->FileChooser()->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(tmp.filePath("seal.wmf"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    // The seals on the design page, back-most (the first added) first, with
+    // where each is drawn.
+    auto seals = [](CWizSheet &sheet) {
+        std::vector<std::pair<CLbParts *, CRectD>> out;
+        for (CLbParts *part : sheet.DesignPage()->GetParts())
+            if (dynamic_cast<CLbGroupParts *>(part)) {
+                CPointD box[4];
+                part->GetBoundPolygon(box, 0);
+                CRectD r;
+                GetBoundingRectD(4, box, r);
+                out.insert(out.begin(), {part, r});
+            }
+        return out;
+    };
+    Run(wiz::kCutSeal, [&](CWizSheet &sheet) {
+        ChoosePaper(sheet, "定形", "定形：A4");
+        Next(sheet);
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageCutSeal);
+        for (int i = 0; i < kSeals; ++i)
+            Click(sheet.CurrentPage(), 1005);
+        const auto before = seals(sheet);
+        ASSERT_EQ(before.size(), size_t(kSeals)) << messages.lastText().toStdString();
+        QApplication::setActiveWindow(&sheet);
+        auto *rows = ui::FindControl<QSpinBox>(sheet.CurrentPage(), 1863);
+        auto *columns = ui::FindControl<QSpinBox>(sheet.CurrentPage(), 1865);
+
+        enum Leave { kTab, kEnter, kNext };
+        const struct {
+            QSpinBox *box;
+            const char *typed;
+            Leave leave;
+        } refused[] = {
+            {rows, "12", kTab},      // Qt's box showed 1 and took it
+            {rows, "2.5", kEnter},   // a fraction is not cut to 2
+            {columns, "0", kNext},   // below the range, left by 次へ
+            {columns, "-3", kTab},
+        };
+        for (const auto &c : refused) {
+            SCOPED_TRACE(c.typed);
+            const size_t shown = messages.shown.size();
+            QTest::mouseClick(c.box, Qt::LeftButton, {}, QPoint(8, c.box->height() / 2));
+            QApplication::processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), c.box);
+            Keys(Qt::CTRL | Qt::Key_A);
+            for (const char *k = c.typed; *k; ++k)
+                QTest::keyClick(QApplication::focusWidget(), *k);
+            EXPECT_EQ(c.box->text(), QString::fromLatin1(c.typed)) << "the field keeps what was typed";
+            if (c.leave == kNext)
+                Next(sheet);
+            else
+                Keys(c.leave == kTab ? Qt::Key_Tab : Qt::Key_Return);
+            QApplication::processEvents();
+            ASSERT_EQ(messages.shown.size(), shown + 1);
+            EXPECT_EQ(messages.lastText(), QStringLiteral("シールの数は 1～10 の整数で指定してください。"));
+            EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageCutSeal);
+            EXPECT_EQ(QApplication::focusWidget(), c.box) << "the focus comes back to the refused field";
+            EXPECT_EQ(c.box->text(), QStringLiteral("5"));
+            EXPECT_EQ(sheet.m_nCutRows, 5);
+            EXPECT_EQ(sheet.m_nCutColumns, 5);
+            EXPECT_EQ(seals(sheet), before);
+        }
+
+        // Four notches down over 横に, then four up.
+        auto wheel = [&](int delta) {
+            const QPointF at = QRectF(columns->rect()).center();
+            QWheelEvent e(at, columns->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QApplication::sendEvent(columns, &e);
+            QApplication::processEvents();
+        };
+        for (int i = 0; i < 4; ++i)
+            wheel(-120);
+        EXPECT_EQ(sheet.m_nCutColumns, 1);
+        const auto narrow = seals(sheet);
+        ASSERT_EQ(narrow.size(), 5u) << "one column of five cells shows five seals";
+        for (size_t i = 0; i < narrow.size(); ++i)
+            EXPECT_EQ(narrow[i].first, before[i].first);
+        for (int i = 0; i < 4; ++i)
+            wheel(120);
+        EXPECT_EQ(sheet.m_nCutColumns, 5);
+        const auto again = seals(sheet);
+        ASSERT_EQ(again.size(), size_t(kSeals));
+        for (size_t i = 0; i < again.size(); ++i) {
+            EXPECT_EQ(again[i].first, before[i].first) << i;
+            EXPECT_NEAR(again[i].second.left, before[i].second.left, 0.01) << i;
+            EXPECT_NEAR(again[i].second.top, before[i].second.top, 0.01) << i;
+        }
+
+        // The seal removed is the one added last, even while it waits for
+        // a cell.
+        for (int i = 0; i < 4; ++i)
+            wheel(-120);
+        Click(sheet.CurrentPage(), 1098);
+        for (int i = 0; i < 4; ++i)
+            wheel(120);
+        const auto removed = seals(sheet);
+        ASSERT_EQ(removed.size(), size_t(kSeals - 1));
+        for (size_t i = 0; i < removed.size(); ++i)
+            EXPECT_EQ(removed[i].first, before[i].first) << i;
         Click(&sheet, 2);
     });
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(", ").toStdString();

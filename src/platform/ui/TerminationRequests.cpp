@@ -29,6 +29,9 @@ void OnSignal(int)
     errno = saved;
 }
 
+// Set once the program asked for SIGXFSZ to be ignored.
+bool g_ignoreFileSize = false;
+
 struct sigaction Ours()
 {
     struct sigaction sa = {};
@@ -39,6 +42,14 @@ struct sigaction Ours()
 }
 
 } // namespace
+
+void IgnoreFileSizeSignal()
+{
+    struct sigaction sa = {};
+    sa.sa_handler = SIG_IGN;
+    sigemptyset(&sa.sa_mask);
+    g_ignoreFileSize = ::sigaction(SIGXFSZ, &sa, nullptr) == 0;
+}
 
 TerminationRequests::TerminationRequests(std::function<void()> onRequest) : m_onRequest(std::move(onRequest))
 {
@@ -83,9 +94,16 @@ TerminationRequests::~TerminationRequests()
 
 bool TerminationRequests::Restore()
 {
-    if (g_pipe[0] < 0)
-        return false;
     bool restored = false;
+    if (g_ignoreFileSize) {
+        struct sigaction now = {};
+        if (::sigaction(SIGXFSZ, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) {
+            IgnoreFileSizeSignal();
+            restored = true;
+        }
+    }
+    if (g_pipe[0] < 0)
+        return restored;
     const struct sigaction sa = Ours();
     for (size_t i = 0; i < std::size(kSignals); ++i) {
         struct sigaction now = {};

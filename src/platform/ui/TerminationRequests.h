@@ -16,6 +16,13 @@ class QSocketNotifier;
 
 namespace ui {
 
+// A write past the process's file-size limit (ulimit -f) raises SIGXFSZ,
+// whose default ends the program on the spot: the save under way is lost
+// and its lock left behind. Ignored, the write fails (EFBIG) and the save
+// says so as on a full disk. TerminationRequests::Restore puts it back
+// where a library set it to its default.
+void IgnoreFileSizeSignal();
+
 class TerminationRequests
 {
 public:
