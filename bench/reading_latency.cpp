@@ -5,7 +5,7 @@
 // running program and, in the same run on the same display, in a bare
 // QLineEdit. Also the processor time the process spends per key (the idle
 // pass that follows included). Prints the medians of each side and their
-// ratio.
+// ratio. Both editors hold a line of committed text before the readings.
 //
 //   bench_reading_latency [rounds]      (default 8 rounds of 10 keys a side)
 //
@@ -246,6 +246,14 @@ std::string Fixed(double v)
     return std::string(buf, r.ptr);
 }
 
+double Mean(const std::vector<double> &v)
+{
+    double sum = 0;
+    for (double x : v)
+        sum += x;
+    return v.empty() ? 0 : sum / double(v.size());
+}
+
 double Median(std::vector<double> v)
 {
     if (v.empty())
@@ -409,6 +417,18 @@ int main(int argc, char **argv)
             return 1;
         }
         Settle(watchPane);
+        // Each editor holds a line of text before the readings, committed
+        // through the input method as typed.
+        for (QWidget *editor : {pane, static_cast<QWidget *>(lineEdit)}) {
+            ReadingWatch &watch = editor == pane ? watchPane : watchBare;
+            if (!Focus(editor) || !TypeRomaji(env, "kyouhaiitenkidesu") ||
+                !WaitUntil([&] { return !watch.reading.isEmpty(); }) || !PressKeys(env, {"Return"}) ||
+                !WaitUntil([&] { return watch.reading.isEmpty(); })) {
+                std::fprintf(stderr, "could not type the line of text\n");
+                return 1;
+            }
+            Settle(watch);
+        }
         Figures ours, bare;
         bool ok = true;
         // A warm-up round each, untimed; then the sides in turn.
@@ -433,10 +453,10 @@ int main(int argc, char **argv)
                                      " keys a side, medians: key to reading drawn, text pane " + Fixed(lo) +
                                      " ms, QLineEdit " + Fixed(lb) + " ms, ratio " + Fixed(lo / lb) +
                                      "; processor per key, text pane " + Fixed(co) + " ms, QLineEdit " + Fixed(cb) +
-                                     " ms, ratio " + Fixed(co / cb) + "; painted per key, text pane " +
-                                     Fixed(Median(ours.widgets)) + " widgets, " + Fixed(Median(ours.pixels)) +
-                                     " pixels, QLineEdit " + Fixed(Median(bare.widgets)) + " widgets, " +
-                                     Fixed(Median(bare.pixels)) + " pixels\n";
+                                     " ms, ratio " + Fixed(co / cb) + "; painted per key (mean), text pane " +
+                                     Fixed(Mean(ours.widgets)) + " widgets, " + Fixed(Mean(ours.pixels)) +
+                                     " pixels, QLineEdit " + Fixed(Mean(bare.widgets)) + " widgets, " +
+                                     Fixed(Mean(bare.pixels)) + " pixels\n";
             std::fputs(line.c_str(), stdout);
             result = 0;
         }
