@@ -149,6 +149,10 @@ std::vector<std::string> SplitLines(const std::string &text)
     }
 }
 
+} // namespace
+
+namespace frametext {
+
 // The advance of each character of a line at a width of 100 %, and their
 // classes. Widths in percent scale advances in proportion (the font's glyphs
 // are stretched by its width), so the searches measure without making fonts.
@@ -157,10 +161,6 @@ struct MeasuredLine {
     std::vector<bool> western;
     std::vector<double> advance; // at 100 %
 };
-
-} // namespace
-
-namespace {
 
 // Fonts and measures of one text drawing: each font made once per height.
 struct FrameFonts {
@@ -191,6 +191,8 @@ struct FrameFonts {
     MeasuredLine Measure(const std::string &line, double height)
     {
         MeasuredLine m;
+        m.chars.reserve(line.size());
+        m.advance.reserve(line.size());
         for (size_t i = 0; i < line.size();) {
             const int n = CharLen(line, i);
             const std::string ch = line.substr(i, size_t(n));
@@ -204,6 +206,20 @@ struct FrameFonts {
         return m;
     }
 };
+
+} // namespace frametext
+
+// What laying out the lines measured, kept for drawing them: the lines are
+// measured once a drawing.
+struct FrameTextMeasure {
+    frametext::FrameFonts fonts;
+    std::vector<frametext::MeasuredLine> lines;
+};
+
+namespace {
+
+using frametext::FrameFonts;
+using frametext::MeasuredLine;
 
 double LineWidth(const MeasuredLine &m, double spacing, double widthPercent)
 {
@@ -249,6 +265,11 @@ double CLbFrameParts::MeasureLine(const std::string &line, double spacing, doubl
 }
 
 int CLbFrameParts::BuildLines(Dc *dc, int formatted, std::vector<std::string> &lines)
+{
+    return BuildLines(dc, formatted, lines, nullptr);
+}
+
+int CLbFrameParts::BuildLines(Dc *dc, int formatted, std::vector<std::string> &lines, FrameTextMeasure *kept)
 {
     lines.clear();
     FrameLayout &layout = dc && dc->IsPrinting() ? m_printLayout : m_screenLayout;
@@ -333,6 +354,10 @@ int CLbFrameParts::BuildLines(Dc *dc, int formatted, std::vector<std::string> &l
         spacing = std::min(spacing, result);
     }
     layout = {lineSpacing, spacing, height, width};
+    if (kept) {
+        kept->fonts = std::move(fonts);
+        kept->lines = std::move(measured);
+    }
     return n;
 }
 
@@ -342,7 +367,8 @@ void CLbFrameParts::DrawPlainText(Dc *dc, int formatted)
         return;
     m_rcFrame = PointsBox();
     std::vector<std::string> lines;
-    if (BuildLines(dc, formatted, lines) == 0)
+    FrameTextMeasure measure;
+    if (BuildLines(dc, formatted, lines, &measure) == 0)
         return;
     const bool printing = dc->IsPrinting();
     FrameLayout &layout = printing ? m_printLayout : m_screenLayout;
@@ -356,11 +382,7 @@ void CLbFrameParts::DrawPlainText(Dc *dc, int formatted)
     if (vertical)
         frametext::ApplyVertical(*dc, ft.Width());
 
-    FrameFonts fonts;
-    fonts.japanese = Completed(m_style.JapaneseFont());
-    fonts.western = Completed(m_style.WesternFont());
-    fonts.oneFont = FaceEqualIgnoringCase(fonts.japanese.faceName(), fonts.western.faceName());
-    fonts.vertical = vertical;
+    const FrameFonts &fonts = measure.fonts;
     // The fonts the characters are drawn with: the measuring fonts made at
     // the width found.
     std::map<int, Font> drawFonts;
@@ -382,7 +404,8 @@ void CLbFrameParts::DrawPlainText(Dc *dc, int formatted)
     const double pitch = layout.fontHeight * (1 + layout.lineSpacing / 100.0);
 
     for (size_t i = 0; i < lines.size(); ++i) {
-        const MeasuredLine m = fonts.Measure(lines[i], layout.fontHeight);
+        // Measured by the layout at the height it chose.
+        const MeasuredLine &m = measure.lines[i];
         const size_t count = m.chars.size();
         if (count == 0)
             continue;
@@ -422,13 +445,16 @@ void CLbFrameParts::DrawPlainText(Dc *dc, int formatted)
             if (piecesFont && !(font == *piecesFont))
                 drawPieces();
             piecesFont = &font;
-            const IntSize ext = font.GetTextExtent(m.chars[k]);
             const double along = alignment == 3 ? double(k) * step : alignOffset + advance * (1 + layout.charSpacing / 100.0);
             pieces.push_back({TruncCoord(along), TruncCoord(across), m.chars[k]});
             if (k == 0)
                 first = along;
-            last = along + ext.cx;
-            bottom = std::max(bottom, across + ext.cy);
+            // Only the underline asks where the characters' boxes end.
+            if (underline) {
+                const IntSize ext = font.GetTextExtent(m.chars[k]);
+                last = along + ext.cx;
+                bottom = std::max(bottom, across + ext.cy);
+            }
             advance += m.advance[k] * w / 100.0;
         }
         drawPieces();

@@ -178,6 +178,8 @@ public:
     void DrawPlainText(Dc *dc, int formatted);
     // The lines of the plain text, with the layout values of the device.
     int BuildLines(Dc *dc, int formatted, std::vector<std::string> &lines);
+    // The same, keeping what measuring the lines found for the drawing.
+    int BuildLines(Dc *dc, int formatted, std::vector<std::string> &lines, struct FrameTextMeasure *measured);
     // Width of a line in layout units with both fonts.
     double MeasureLine(const std::string &line, double spacing, double height, double width) const;
     // The font of a class of characters, at a height in layout units and a

@@ -132,6 +132,12 @@ struct Font::Data {
         std::shared_ptr<const UnscaledGlyph> shape;
         Affine transform;   // design units to font units, y up
         double advance = 0; // along the line, font units
+        // For drawing through Qt's face: the glyph frame (y down) to the
+        // baseline origin, the same for every place the glyph is drawn, so
+        // that drawing adds only the origin; and the face's plain glyph of
+        // the character (0 when it is this one or none).
+        QTransform qtFrame;
+        uint32_t plainIndex = 0;
     };
     // The glyph of a character, made once and kept (a font draws and
     // measures the same few characters over and over).
@@ -151,14 +157,11 @@ struct Font::Data {
     // face's glyph, and the vertical form of a character is a glyph that no
     // character names. Those carry the text in the face's plain glyph of
     // the character, unseen, and their ink comes from their outline.
-    void hideIfNotOwn(const Glyph &g, char32_t ch, QtGlyph &out) const
+    void hideIfNotOwn(const Glyph &g, QtGlyph &out) const
     {
-        if (g.upright) {
-            const uint32_t plain = face->glyphIndex(ch);
-            if (plain != 0 && plain != g.index) {
-                out.index = plain;
-                out.hidden = true;
-            }
+        if (g.plainIndex != 0) {
+            out.index = g.plainIndex;
+            out.hidden = true;
         }
         if (bold)
             out.hidden = true;
@@ -226,6 +229,14 @@ Font::Data::Glyph Font::Data::makeGlyph(char32_t ch, bool upright) const
     rotate.c = -sinE;
     rotate.d = cosE;
     g.transform = rotate.after(width.after(m));
+    const Affine &t = g.transform;
+    const double k = qtScale();
+    g.qtFrame = QTransform(k, 0, 0, -k, 0, 0) * QTransform(t.a, t.b, t.c, t.d, t.e, t.f) * QTransform(1, 0, 0, -1, 0, 0);
+    if (g.upright) {
+        const uint32_t plain = face->glyphIndex(ch);
+        if (plain != 0 && plain != g.index)
+            g.plainIndex = plain;
+    }
     return g;
 }
 
@@ -736,7 +747,7 @@ bool Font::qtGlyph(uint32_t code, QtGlyph &out) const
     const Affine &t = g.transform;
     const double k = m_d->qtScale();
     out = QtGlyph{*face, g.index, QTransform(k, 0, 0, -k, 0, 0) * QTransform(t.a, t.b, t.c, t.d, t.e, t.f), ch};
-    m_d->hideIfNotOwn(g, ch, out);
+    m_d->hideIfNotOwn(g, out);
     return true;
 }
 
@@ -749,18 +760,17 @@ bool Font::qtGlyphs(const QString &text, double x, double y, std::vector<QtGlyph
     std::lock_guard lock(Engine::instance().mutex());
     double along = 0;
     long long sum = 0;
-    const double k = m_d->qtScale();
     for (uint ch : text.toUcs4()) {
         const Data::Glyph g = m_d->glyph(char32_t(ch), fonts::isUprightInVertical(char32_t(ch)));
         if (g.shape && !g.shape->contourEnds.empty()) {
             // As textPath: font units (y up) turned over onto the baseline
-            // origin of this character.
-            const Affine &t = g.transform;
-            const QTransform place(1, 0, 0, -1, x + along * m_d->cosE, y - along * m_d->sinE);
+            // origin of this character; the turn is the glyph's own.
+            const QTransform &f = g.qtFrame;
             out.push_back(QtGlyph{*face, g.index,
-                                  QTransform(k, 0, 0, -k, 0, 0) * QTransform(t.a, t.b, t.c, t.d, t.e, t.f) * place,
+                                  QTransform(f.m11(), f.m12(), f.m21(), f.m22(), f.dx() + (x + along * m_d->cosE),
+                                             f.dy() + (y - along * m_d->sinE)),
                                   char32_t(ch)});
-            m_d->hideIfNotOwn(g, char32_t(ch), out.back());
+            m_d->hideIfNotOwn(g, out.back());
         }
         along += std::round(g.advance);
         sum += std::lround(g.advance);

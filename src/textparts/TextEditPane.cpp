@@ -47,6 +47,9 @@ bool UprightInColumn(const QString &ch)
 CTextEditPane::CTextEditPane(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_InputMethodEnabled);
+    // Every paint covers its whole area, so that what changes in the pane
+    // (a reading, the caret) is not painted first by the view beneath.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::IBeamCursor);
     setMouseTracking(false);

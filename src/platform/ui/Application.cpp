@@ -10,10 +10,15 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
-#include <QInputMethod>
 #include <QFileInfo>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QTimer>
+
+#include <algorithm>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -21,7 +26,10 @@ Application *g_app = nullptr;
 } // namespace
 
 // Arms the idle pass after every input event, as a message loop runs its
-// idle work once the queue has emptied.
+// idle work once the queue has emptied. A key the input method took into a
+// reading never reaches the program as a press, only its release does: it
+// changed nothing a command's state hangs on, and the pass is left for the
+// text the input method commits.
 class IdleFilter : public QObject
 {
 public:
@@ -30,7 +38,20 @@ public:
     {
         switch (event->type()) {
         case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+            // Every press the program gets is announced by a shortcut
+            // override first, shortcuts included.
+            Pressed(static_cast<QKeyEvent *>(event), true);
+            m_app->ScheduleIdle();
+            break;
         case QEvent::KeyRelease:
+            if (Pressed(static_cast<QKeyEvent *>(event), false))
+                m_app->ScheduleIdle();
+            break;
+        case QEvent::InputMethod:
+            if (!static_cast<QInputMethodEvent *>(event)->commitString().isEmpty())
+                m_app->ScheduleIdle();
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
@@ -45,7 +66,24 @@ public:
     }
 
 private:
+    // Notes a press (down) of the key; for a release, whether its press was
+    // the program's, forgetting it.
+    bool Pressed(const QKeyEvent *e, bool down)
+    {
+        const quint64 key = quint64(e->nativeScanCode()) << 32 | quint32(e->key());
+        const auto it = std::find(m_down.begin(), m_down.end(), key);
+        if (down) {
+            if (it == m_down.end())
+                m_down.push_back(key);
+            return true;
+        }
+        if (it == m_down.end())
+            return false;
+        m_down.erase(it);
+        return true;
+    }
     Application *m_app;
+    std::vector<quint64> m_down; // keys pressed and not released yet
 };
 
 Application::Application(Profile &profile) : m_profile(profile)
@@ -77,6 +115,7 @@ Application::Application(Profile &profile) : m_profile(profile)
     m_idleTimer->setSingleShot(true);
     m_idleTimer->setInterval(0);
     QObject::connect(m_idleTimer.get(), &QTimer::timeout, [this]() {
+        ++m_idlePasses;
         long count = 0;
         while (OnIdle(count++) && count < 16) {
         }
@@ -257,6 +296,14 @@ void Application::ScheduleIdle()
         m_idleTimer->start();
 }
 
+void Application::StartIdleUpdates()
+{
+    if (m_idleFilter)
+        return;
+    m_idleFilter = std::make_unique<IdleFilter>(this);
+    qApp->installEventFilter(m_idleFilter.get());
+}
+
 int Application::ExitInstance()
 {
     m_recent.WriteList(m_profile);
@@ -270,8 +317,7 @@ int Application::Run()
         ExitInstance();
         return 1;
     }
-    m_idleFilter = std::make_unique<IdleFilter>(this);
-    qApp->installEventFilter(m_idleFilter.get());
+    StartIdleUpdates();
     OnRunning();
     ScheduleIdle();
     int code = QApplication::exec();

@@ -86,6 +86,11 @@ public:
     virtual bool OnIdle(long count);
     // Arms the idle pass (called on input events).
     void ScheduleIdle();
+    // Has input events arm the idle pass from now on, as the running
+    // program does (Run calls it; a benchmark of the running program too).
+    void StartIdleUpdates();
+    // How many armed idle passes have run.
+    int IdlePasses() const { return m_idlePasses; }
 
     // Start and end; InitInstance false ends the program.
     virtual bool InitInstance() { return true; }
@@ -106,6 +111,7 @@ private:
     RecentFileList m_recent;
     std::unique_ptr<QTimer> m_idleTimer;
     std::unique_ptr<class IdleFilter> m_idleFilter;
+    int m_idlePasses = 0;
 };
 
 } // namespace ui
