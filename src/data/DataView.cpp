@@ -1220,6 +1220,10 @@ bool CDataView::EndCellEdit(bool store)
         }
     }
     QPlainTextEdit *box = m_pEdit;
+    // Whether the box or the grid had the keys of their window (a dialog
+    // the ending command opened may have the display's keys meanwhile).
+    const QWidget *keys = window()->focusWidget();
+    const bool keyed = keys == box || keys == this;
     m_pEdit = nullptr;
     m_bReadingOnGrid = false;
     box->removeEventFilter(this);
@@ -1264,6 +1268,11 @@ bool CDataView::EndCellEdit(bool store)
             }
         }
     }
+    // The grid takes the keys back before the box goes: a hidden box hands
+    // them on along the window's focus chain, away from the grid, and the
+    // next key would open no cell.
+    if (keyed)
+        setFocus(Qt::OtherFocusReason);
     box->hide();
     box->deleteLater();
     if (changed)

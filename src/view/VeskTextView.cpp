@@ -15,7 +15,11 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QInputMethod>
+#include <QMetaObject>
+#include <QWindow>
 #include <QMimeData>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -38,10 +42,37 @@ CVeskTextView::CVeskTextView(CVeskView *view) : CTextEditPane(view), m_pView(vie
         m_pView->TextPane = this;
     RegisterCommands();
     RegisterStyleCommands();
+    // When a window comes back (a dialog closed, the window activated
+    // again), Qt may settle the application's focus object more than once,
+    // the last time with none, after the pane had the keys: the input method
+    // then counts the pane as taking no composed text and the keys reach the
+    // text as Latin letters or not at all. The pane tells it again once the
+    // focus has settled.
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QObject::connect(gui, &QGuiApplication::focusWindowChanged, this, [this] { TellInputMethodWhenSettled(); });
+        QObject::connect(gui, &QGuiApplication::focusObjectChanged, this, [this] { TellInputMethodWhenSettled(); });
+    }
+}
+
+void CVeskTextView::TellInputMethodWhenSettled()
+{
+    if (m_bTellPending)
+        return;
+    m_bTellPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_bTellPending = false;
+            if (hasFocus() && QGuiApplication::focusObject() == this)
+                QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
+        },
+        Qt::QueuedConnection);
 }
 
 CVeskTextView::~CVeskTextView()
 {
+    if (m_pView && m_pView->focusProxy() == this)
+        m_pView->setFocusProxy(nullptr);
     if (m_pView && m_pView->TextPane == this)
         m_pView->TextPane = nullptr;
     if (CLbTextParts *part = Part())
@@ -52,6 +83,14 @@ bool CVeskTextView::CreateEditWindow(CLbTextParts *part, CLbEventDefine *host, c
 {
     if (!CTextEditPane::CreateEditWindow(part, host, rect))
         return false;
+    // While the text is typed the pane stands for the view wherever the
+    // focus comes back to it (a dialog closed, the window activated again,
+    // the window's own focus restored): Qt gives the focus to the pane in
+    // one change, and the input method hears of the pane last. Handed on
+    // from inside the view's own focus change, it heard of the view last
+    // and took no more keys.
+    if (m_pView)
+        m_pView->setFocusProxy(this);
     part->BeginEdit(this);
     return true;
 }
