@@ -376,10 +376,12 @@ TEST_P(ComposingExits, EveryWayOutKeepsTheReadingInTheFile)
     if (HasFatalFailure())
         return;
     // Nothing holds the mouse down while a reading is composed: every way
-    // out is taken.
+    // out is taken, but the label switch, which the data window's menus do
+    // not offer.
     std::set<std::string> all;
     for (const Exit &exit : Exits())
-        all.insert(exit.name);
+        if (GetParam() == InTheTextPane || exit.command != kLabelSwitchCommand)
+            all.insert(exit.name);
     EXPECT_EQ(exitsTakenIn[state.name], all);
     EXPECT_EQ(rows, int(all.size()));
 }
