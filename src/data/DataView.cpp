@@ -7,6 +7,7 @@
 #include "data/DataText.h"
 #include "document/VeskDoc.h"
 #include "platform/Codepage.h"
+#include "platform/InputMethod.h"
 #include "platform/Messages.h"
 #include "platform/MulDiv.h"
 #include "platform/Profile.h"
@@ -72,6 +73,8 @@ CDataView::CDataView()
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, true);
+    // The grid and the cell's box take readings again after a dialog.
+    inputmethod::retellWhenFocusSettles(this);
     setMouseTracking(true);
     std::iota(m_columnIds.begin(), m_columnIds.end(), 0u);
     Profile &profile = Profile::app();

@@ -5,6 +5,7 @@
 #include "parts/AppServices.h"
 #include "platform/Codepage.h"
 #include "platform/File.h"
+#include "platform/InputMethod.h"
 #include "platform/Messages.h"
 #include "platform/MulDiv.h"
 #include "platform/Profile.h"
@@ -15,11 +16,7 @@
 
 #include <QClipboard>
 #include <QFile>
-#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QInputMethod>
-#include <QMetaObject>
-#include <QWindow>
 #include <QMimeData>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -42,31 +39,9 @@ CVeskTextView::CVeskTextView(CVeskView *view) : CTextEditPane(view), m_pView(vie
         m_pView->TextPane = this;
     RegisterCommands();
     RegisterStyleCommands();
-    // When a window comes back (a dialog closed, the window activated
-    // again), Qt may settle the application's focus object more than once,
-    // the last time with none, after the pane had the keys: the input method
-    // then counts the pane as taking no composed text and the keys reach the
-    // text as Latin letters or not at all. The pane tells it again once the
-    // focus has settled.
-    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        QObject::connect(gui, &QGuiApplication::focusWindowChanged, this, [this] { TellInputMethodWhenSettled(); });
-        QObject::connect(gui, &QGuiApplication::focusObjectChanged, this, [this] { TellInputMethodWhenSettled(); });
-    }
-}
-
-void CVeskTextView::TellInputMethodWhenSettled()
-{
-    if (m_bTellPending)
-        return;
-    m_bTellPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_bTellPending = false;
-            if (hasFocus() && QGuiApplication::focusObject() == this)
-                QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
-        },
-        Qt::QueuedConnection);
+    // The input method hears of the pane again once the focus has settled
+    // after a window came back.
+    inputmethod::retellWhenFocusSettles(this);
 }
 
 CVeskTextView::~CVeskTextView()

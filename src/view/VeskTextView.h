@@ -87,11 +87,7 @@ private:
     // After a change of the text: the pane, the caret and the document.
     void AfterChange();
     int TextBytes() const;
-    // The input method told of the pane again once the application's focus
-    // has settled, when the pane has the keys.
-    void TellInputMethodWhenSettled();
 
     CVeskView *m_pView;
-    bool m_bTellPending = false;
     std::array<int, 6> m_styleState{};
 };

@@ -48,7 +48,12 @@ struct ComposingSweep : sweep::ExitSweep {
             const QPointer<QWidget> w = modal;
             // Not every window gets the keys before it is gone (one closed
             // by the program itself): it is answered after a while anyway.
-            WaitFor([&] { return !w || (w->isActiveWindow() && KeyedWindow() == w->winId()); }, 10000);
+            if (!WaitFor([&] { return !w || (w->isActiveWindow() && KeyedWindow() == w->winId()); }, 10000) || !w)
+                return;
+            // A file dialog is left with Escape on the keyboard, as the user
+            // leaves it; the name it stands for is answered all the same.
+            if (qobject_cast<QFileDialog *>(w) && PressKeys(Env(), {"Escape"}))
+                WaitFor([&] { return !w || !w->isVisible(); }, 10000);
         };
     }
     static const QProcessEnvironment &Env() { return ImeDesktop::Environment(); }

@@ -154,8 +154,9 @@ const WayAndBack kWays[] = {
          t.Menu(ui::ID_FILE_SAVE_AS);
          // Both windows gone at once, the window manager leaves the keys
          // with none: the user clicks the main window.
-         if (!WaitFor([&t] { return t.Frame().isActiveWindow(); }, 5000))
+         if (!WaitFor([&t] { return t.Frame().isActiveWindow(); }, 5000)) {
              ASSERT_TRUE(RunXDoTool(t.env, {"windowactivate", "--sync", QString::number(t.Frame().winId())}));
+         }
      }},
     // Another program's window takes the keys; then the main window is
     // activated again, as a click on its title bar does.
