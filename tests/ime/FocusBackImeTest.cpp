@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -222,6 +223,7 @@ TEST_P(FocusBack, TheTextStillTakesJapanese)
     ASSERT_TRUE(PressKeys(env, {"Return"}));
     ASSERT_TRUE(WaitFor([&] { return Text() != QStringLiteral("にほんご"); }));
     EXPECT_EQ(Text(), QStringLiteral("にほんごかわ"));
+    Shot((std::string("FocusBack-") + way.name).c_str());
     ASSERT_TRUE(PressKeys(env, {"ctrl+s"}));
     EXPECT_TRUE(WaitFor([&] { return SavedText() == "にほんごかわ"; }, 30000)) << "the file holds: " << SavedText() << "; the layout's file is "
         << (Doc() ? Doc()->GetPathName().toStdString() : std::string("none")) << "; in its folder: "
