@@ -52,8 +52,10 @@ struct ComposingSweep : sweep::ExitSweep {
                 return;
             // A file dialog is left with Escape on the keyboard, as the user
             // leaves it; the name it stands for is answered all the same.
-            if (qobject_cast<QFileDialog *>(w) && PressKeys(Env(), {"Escape"}))
+            if (qobject_cast<QFileDialog *>(w) && PressKeys(Env(), {"Escape"})) {
+                dialogTitles << w->windowTitle();
                 WaitFor([&] { return !w || !w->isVisible(); }, 10000);
+            }
         };
     }
     static const QProcessEnvironment &Env() { return ImeDesktop::Environment(); }
