@@ -7,6 +7,7 @@
 #include "data/DataText.h"
 #include "document/VeskDoc.h"
 #include "platform/Codepage.h"
+#include "platform/InputMethod.h"
 #include "platform/Messages.h"
 #include "platform/MulDiv.h"
 #include "platform/Profile.h"
@@ -72,6 +73,8 @@ CDataView::CDataView()
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, true);
+    // The grid and the cell's box take readings again after a dialog.
+    inputmethod::retellWhenFocusSettles(this);
     setMouseTracking(true);
     std::iota(m_columnIds.begin(), m_columnIds.end(), 0u);
     Profile &profile = Profile::app();
@@ -1221,6 +1224,10 @@ bool CDataView::EndCellEdit(bool store)
         }
     }
     QPlainTextEdit *box = m_pEdit;
+    // Whether the box or the grid had the keys of their window (a dialog
+    // the ending command opened may have the display's keys meanwhile).
+    const QWidget *keys = window()->focusWidget();
+    const bool keyed = keys == box || keys == this;
     m_pEdit = nullptr;
     m_bReadingOnGrid = false;
     box->removeEventFilter(this);
@@ -1265,6 +1272,11 @@ bool CDataView::EndCellEdit(bool store)
             }
         }
     }
+    // The grid takes the keys back before the box goes: a hidden box hands
+    // them on along the window's focus chain, away from the grid, and the
+    // next key would open no cell.
+    if (keyed)
+        setFocus(Qt::OtherFocusReason);
     box->hide();
     box->deleteLater();
     if (changed)

@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodQueryEvent>
+#include <QMetaObject>
+#include <QWindow>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -132,6 +134,32 @@ void setSentenceMode(QWidget *w, uint32_t mode)
 {
     if (w)
         w->setProperty(kSentence, mode);
+}
+
+void retellWhenFocusSettles(QWidget *w)
+{
+    auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!w || !gui)
+        return;
+    // One check for the changes of one turn of the event loop, made after
+    // them: the last one is what counts.
+    auto settled = [w] {
+        static const char *const kPending = "vesk_imeRetellPending";
+        if (w->property(kPending).toBool())
+            return;
+        w->setProperty(kPending, true);
+        QMetaObject::invokeMethod(
+            w,
+            [w] {
+                w->setProperty(kPending, false);
+                auto *focus = qobject_cast<QWidget *>(QGuiApplication::focusObject());
+                if (focus && (focus == w || w->isAncestorOf(focus)) && focus->hasFocus())
+                    QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
+            },
+            Qt::QueuedConnection);
+    };
+    QObject::connect(gui, &QGuiApplication::focusWindowChanged, w, settled);
+    QObject::connect(gui, &QGuiApplication::focusObjectChanged, w, settled);
 }
 
 } // namespace inputmethod

@@ -36,4 +36,13 @@ void setConversionMode(QWidget *w, uint32_t mode);
 uint32_t sentenceMode(const QWidget *w);
 void setSentenceMode(QWidget *w, uint32_t mode);
 
+// When a window comes back (a dialog closed, the window activated again),
+// Qt may settle the application's focus object more than once, the last
+// time with none, after a field had the keys: the input method then counts
+// the field as taking no composed text, and the keys reach it as Latin
+// letters or not at all. From this call on, w (or the field inside it that
+// has the keys) tells the input method of itself again once the focus has
+// settled.
+void retellWhenFocusSettles(QWidget *w);
+
 } // namespace inputmethod

@@ -5,6 +5,7 @@
 #include "parts/AppServices.h"
 #include "platform/Codepage.h"
 #include "platform/File.h"
+#include "platform/InputMethod.h"
 #include "platform/Messages.h"
 #include "platform/MulDiv.h"
 #include "platform/Profile.h"
@@ -38,10 +39,15 @@ CVeskTextView::CVeskTextView(CVeskView *view) : CTextEditPane(view), m_pView(vie
         m_pView->TextPane = this;
     RegisterCommands();
     RegisterStyleCommands();
+    // The input method hears of the pane again once the focus has settled
+    // after a window came back.
+    inputmethod::retellWhenFocusSettles(this);
 }
 
 CVeskTextView::~CVeskTextView()
 {
+    if (m_pView && m_pView->focusProxy() == this)
+        m_pView->setFocusProxy(nullptr);
     if (m_pView && m_pView->TextPane == this)
         m_pView->TextPane = nullptr;
     if (CLbTextParts *part = Part())
@@ -52,6 +58,14 @@ bool CVeskTextView::CreateEditWindow(CLbTextParts *part, CLbEventDefine *host, c
 {
     if (!CTextEditPane::CreateEditWindow(part, host, rect))
         return false;
+    // While the text is typed the pane stands for the view wherever the
+    // focus comes back to it (a dialog closed, the window activated again,
+    // the window's own focus restored): Qt gives the focus to the pane in
+    // one change, and the input method hears of the pane last. Handed on
+    // from inside the view's own focus change, it heard of the view last
+    // and took no more keys.
+    if (m_pView)
+        m_pView->setFocusProxy(this);
     part->BeginEdit(this);
     return true;
 }

@@ -449,8 +449,8 @@ void CVeskView::focusInEvent(QFocusEvent *event)
         if (CVeskDoc *doc = GetDocument())
             if (CLbPage *page = doc->GetLabelPage(CurLabel))
                 CurPage = page;
-    if (CurPage && CurPage->m_pInPlaceEditPart)
-        CurPage->m_pInPlaceEditPart->SetEditFocus(&Host);
+    // A text being typed has the focus without passing here: its pane is
+    // the view's focus proxy (CVeskTextView::CreateEditWindow).
     ui::ScrollView::focusInEvent(event);
 }
 

@@ -9,8 +9,12 @@
 #include "ImeTyping.h"
 #include "support/ImeDesktop.h"
 
+#include <QFileDialog>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -27,11 +31,69 @@ struct ComposingSweep : sweep::ExitSweep {
         if (!ImeDesktop::Ready())
             GTEST_SKIP() << ImeDesktop::Why().toStdString();
         ExitSweep::SetUp();
+        if (HasFatalFailure())
+            return;
+        // A file dialog stands on the display as the program's does, over
+        // the main window, and takes the keys before it is answered: the
+        // focus comes back from it as from the program's own.
+        auto answer = app->fileDialogHook;
+        app->fileDialogHook = [this, answer](bool open, const QString &filter, QString &name) {
+            QFileDialog shown(&Frame(), open ? QStringLiteral("開く") : QStringLiteral("名前を付けて保存"));
+            shown.setOption(QFileDialog::DontUseNativeDialog);
+            shown.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+            shown.exec();
+            return answer(open, filter, name);
+        };
+        beforeAnswer = [this](QWidget *modal) {
+            const QPointer<QWidget> w = modal;
+            // Not every window gets the keys before it is gone (one closed
+            // by the program itself): it is answered after a while anyway.
+            if (!WaitFor([&] { return !w || (w->isActiveWindow() && KeyedWindow() == w->winId()); }, 10000) || !w)
+                return;
+            // A file dialog is left with Escape on the keyboard, as the user
+            // leaves it; the name it stands for is answered all the same.
+            if (qobject_cast<QFileDialog *>(w) && PressKeys(Env(), {"Escape"})) {
+                dialogTitles << w->windowTitle();
+                WaitFor([&] { return !w || !w->isVisible(); }, 10000);
+            }
+        };
     }
     static const QProcessEnvironment &Env() { return ImeDesktop::Environment(); }
 
     // Why the state last could not be made.
     std::string why;
+    // The commands after which a reading was typed once more.
+    std::set<unsigned> typedAgainAfter;
+
+    static WId KeyedWindow()
+    {
+        QString focus;
+        return RunXDoTool(Env(), {"getwindowfocus"}, &focus) ? WId(focus.trimmed().toULongLong()) : 0;
+    }
+    // Waits a while for the keys to be in the main window with one of
+    // fields; false when they are elsewhere, why says where.
+    bool KeysWith(std::initializer_list<const QWidget *> fields, int timeoutMs)
+    {
+        auto at = [&] {
+            const QWidget *f = QApplication::focusWidget();
+            return f && std::find(fields.begin(), fields.end(), f) != fields.end();
+        };
+        if (WaitFor([&] { return at() && KeyedWindow() == Frame().winId(); }, timeoutMs))
+            return true;
+        const QWidget *f = QApplication::focusWidget();
+        why = std::string("the keys are with ") + (f ? f->metaObject()->className() : "no widget") + " " +
+              (f ? f->objectName().toStdString() : std::string()) + ", window " + std::to_string(KeyedWindow());
+        return false;
+    }
+    // The keys went to no widget, or to the window around the field, rather
+    // than to another field or window the command chose.
+    bool KeysLost(const QWidget *around)
+    {
+        if (KeyedWindow() != Frame().winId())
+            return false;
+        const QWidget *f = QApplication::focusWidget();
+        return !f || f == around || f == &Frame();
+    }
 
     // The main window has the display's keys (the window manager gave it
     // the focus) and, within it, w has them.
@@ -114,6 +176,117 @@ struct ComposingSweep : sweep::ExitSweep {
             },
             [grid] { return grid && grid->EditBox() ? grid->EditBox()->toPlainText() : QString(); });
     }
+    // After a command: where the text pane still has the text and the
+    // layout's window is in front, the keys are the pane's, and a second
+    // reading typed there reaches the input method and goes into the text
+    // on Return (what was typed before is still there, committed or
+    // composing). The text as it then stands is what must be kept.
+    std::string TypeAgainInThePane(unsigned id, const std::string &kept)
+    {
+        if (!view || app->ActiveLayoutDocument() != doc || !view->TextPane || QApplication::activeWindow() != &Frame() ||
+            Frame().MdiClient()->activeSubWindow() != view->GetParentFrame())
+            return kept;
+        QPointer<CVeskTextView> pane = view->TextPane;
+        if (!KeysWith({pane}, 5000)) {
+            // A command may give the keys to a field of its own (a tool
+            // bar's box); they are lost only when no field has them.
+            if (KeysLost(view))
+                ADD_FAILURE() << "after command " << id << ": " << why;
+            return kept;
+        }
+        auto text = [pane] {
+            return pane && pane->Part() ? QString::fromStdString(codepage::toUtf8(pane->Part()->GetText()))
+                                        : QStringLiteral("(the pane went)");
+        };
+        auto reading = [pane] { return pane ? pane->Preedit() : QString(); };
+        const QString before = text();
+        if (!kept.empty()) {
+            const QString k = QString::fromStdString(codepage::toUtf8(kept));
+            EXPECT_TRUE(before.contains(k) || reading() == k)
+                << "after command " << id << " the text is \"" << before.toStdString() << "\", the reading \""
+                << reading().toStdString() << "\"";
+        }
+        const QString yama = QStringLiteral("やま");
+        if (!TypeRomaji(Env(), "yama") ||
+            !WaitFor([&] { return reading().endsWith(yama) || text() != before; }, 30000) ||
+            !reading().endsWith(yama)) {
+            ADD_FAILURE() << "after command " << id << " the keys did not reach the input method: the reading is \""
+                          << reading().toStdString() << "\", the text \"" << text().toStdString() << "\"";
+            return codepage::fromUtf8(text().toStdString()).value_or("");
+        }
+        EXPECT_TRUE(PressKeys(Env(), {"Return"}));
+        EXPECT_TRUE(WaitFor([&] { return reading().isEmpty() && text().contains(yama); }, 30000))
+            << "after command " << id << " the reading did not go into the text: \"" << text().toStdString() << "\"";
+        typedAgainAfter.insert(id);
+        return codepage::fromUtf8(text().toStdString()).value_or("");
+    }
+    // The same for the data window's cells: with the cell's box still open
+    // the reading goes on in it; with the box closed by the command the grid
+    // has the keys, Down moves to the next cell and the reading opens it.
+    std::string TypeAgainInACell(unsigned id, const std::string &kept)
+    {
+        CDataView *data = nullptr;
+        if (view && app->ActiveLayoutDocument() == doc)
+            for (ui::View *v : doc->GetViews())
+                if (auto *d = dynamic_cast<CDataView *>(v))
+                    data = d;
+        if (!data || QApplication::activeWindow() != &Frame() ||
+            Frame().MdiClient()->activeSubWindow() != data->GetParentFrame())
+            return kept;
+        QPointer<CDataView> grid = data;
+        if (!KeysWith({grid, grid->EditBox()}, 5000)) {
+            if (KeysLost(grid) || (grid && QApplication::focusWidget() == grid->parentWidget()))
+                ADD_FAILURE() << "after command " << id << ": " << why;
+            return kept;
+        }
+        auto reading = [grid] {
+            const QPlainTextEdit *box = grid ? grid->EditBox() : nullptr;
+            return box ? box->textCursor().block().layout()->preeditAreaText() : QString();
+        };
+        auto boxText = [grid] { return grid && grid->EditBox() ? grid->EditBox()->toPlainText() : QString(); };
+        const QString k = QString::fromStdString(codepage::toUtf8(kept)), yama = QStringLiteral("やま");
+        const bool inTheBox = grid->IsEditing();
+        if (inTheBox) {
+            EXPECT_TRUE(kept.empty() || boxText().contains(k) || reading() == k)
+                << "after command " << id << " the box holds \"" << boxText().toStdString() << "\", the reading \""
+                << reading().toStdString() << "\"";
+        } else {
+            EXPECT_TRUE(kept.empty() || Holds(*doc, kept)) << "after command " << id << " the cell lost what was typed";
+            // A picture column takes a file, not typing.
+            if (const int c = grid->CurrentColumn(); c >= 0 && c < merge::kColumns && doc->ColumnTypes[size_t(c)] == 1)
+                return kept;
+            // Down to the next cell, and once more when that one holds what
+            // was typed (the current cell was a title).
+            auto onTheTyping = [&] {
+                const int r = grid->CurrentRow(), c = grid->CurrentColumn();
+                return !kept.empty() && r >= 0 && c >= 0 && r < int(doc->Records.size()) &&
+                       doc->Records[size_t(r)]->Cell(size_t(c)) == kept;
+            };
+            for (int i = 0; i < 2 && grid && (i == 0 || onTheTyping()); ++i) {
+                const int row = grid->CurrentRow();
+                EXPECT_TRUE(PressKeys(Env(), {"Down"}));
+                EXPECT_TRUE(WaitFor([&] { return !grid || grid->CurrentRow() != row; }, 15000))
+                    << "after command " << id << " Down did not move the current cell";
+            }
+        }
+        if (!TypeRomaji(Env(), "yama") || !WaitFor([&] { return reading().endsWith(yama); }, 30000)) {
+            ADD_FAILURE() << "after command " << id << " the keys did not open a reading: the reading is \""
+                          << reading().toStdString() << "\", the box \"" << boxText().toStdString() << "\"";
+            return kept;
+        }
+        EXPECT_TRUE(PressKeys(Env(), {"Return"}));
+        EXPECT_TRUE(WaitFor([&] { return reading().isEmpty() && boxText().contains(yama); }, 30000));
+        const QString stored = boxText();
+        EXPECT_TRUE(PressKeys(Env(), {"Return"}));
+        EXPECT_TRUE(WaitFor([&] { return grid && !grid->IsEditing(); }, 30000));
+        EXPECT_TRUE(Holds(*doc, codepage::fromUtf8(stored.toStdString()).value_or("")))
+            << "after command " << id << " the cell did not take \"" << stored.toStdString() << "\"";
+        typedAgainAfter.insert(id);
+        // A box still open had the first reading too: what it stored
+        // stands for it.
+        return inTheBox ? codepage::fromUtf8(stored.toStdString()).value_or("") : kept;
+    }
+
     // Made as the user makes it; why not, when not.
     std::function<bool()> Made(bool (ComposingSweep::*compose)())
     {
@@ -153,14 +326,51 @@ struct ComposingExits : ComposingSweep, ::testing::WithParamInterface<ComposingI
 } // namespace
 
 // No command ends the program, and the reading is in the document after
-// it: in the text, or in the record.
+// it: in the text, or in the record. After each, the keys are where the
+// reading was, and a second reading typed there goes in as well.
 TEST_P(ComposingCommands, EveryEnabledCommandKeepsTheReading)
 {
     ASSERT_NE(kit, nullptr);
     const CommandGroup param = GetParam();
+    typeAgain = [this, where = param.where](unsigned id, const std::string &kept) {
+        return where == InTheTextPane ? TypeAgainInThePane(id, kept) : TypeAgainInACell(id, kept);
+    };
+    auto inGroup = [&](unsigned id) { return id % kCommandGroups == param.group; };
     int runs = 0;
-    Sweep({Composing(param.where)}, runs, [&](unsigned id) { return id % kCommandGroups == param.group; });
-    EXPECT_GT(runs, 5);
+    const State state = Composing(param.where);
+    Sweep({state}, runs, inGroup);
+    if (HasFatalFailure())
+        return;
+
+    // The state was made, and every command it enabled was given in it, or
+    // found disabled when the state was made again for it.
+    ASSERT_EQ(enabledIn.count(state.name), 1u) << "the state was never made";
+    std::set<unsigned> tried = givenIn[state.name];
+    tried.insert(disabledAgainIn[state.name].begin(), disabledAgainIn[state.name].end());
+    EXPECT_EQ(tried, enabledIn[state.name]) << "commands enabled but not given";
+    // The commands whose dialogs take the keys from the typing and give
+    // them back are among them, and a reading was typed after each.
+    // (The data window prints its table through commands of its own.)
+    std::vector<unsigned> mustWalk = {ui::ID_FILE_OPEN, ui::ID_FILE_SAVE, ui::ID_FILE_SAVE_AS, ui::ID_APP_ABOUT};
+    if (param.where == InTheTextPane)
+        mustWalk.insert(mustWalk.end(), {ui::ID_FILE_PRINT, ui::ID_FILE_PRINT_PREVIEW});
+    for (unsigned id : mustWalk) {
+        if (!inGroup(id))
+            continue;
+        EXPECT_EQ(enabledIn[state.name].count(id), 1u) << "command " << id << " is not offered";
+        EXPECT_EQ(typedAgainAfter.count(id), 1u) << "nothing was typed after command " << id;
+    }
+    std::cout << "[ composed ] " << state.name << ": " << givenIn[state.name].size() << " commands, " << runs
+              << " runs, typed again after " << typedAgainAfter.size() << ":";
+    for (unsigned id : givenIn[state.name])
+        std::cout << ' ' << id << (typedAgainAfter.count(id) ? "+" : "");
+    if (!disabledAgainIn[state.name].empty()) {
+        std::cout << "; disabled when made again:";
+        for (unsigned id : disabledAgainIn[state.name])
+            std::cout << ' ' << id;
+    }
+    dialogTitles.removeDuplicates();
+    std::cout << "; dialogs: " << dialogTitles.join(QStringLiteral(" | ")).toStdString() << std::endl;
 }
 
 // The file read back holds the reading after each way out.
@@ -168,8 +378,19 @@ TEST_P(ComposingExits, EveryWayOutKeepsTheReadingInTheFile)
 {
     ASSERT_NE(kit, nullptr);
     int rows = 0;
-    TakeEveryWayOut({Composing(GetParam())}, rows);
-    EXPECT_GE(rows, 8);
+    const State state = Composing(GetParam());
+    TakeEveryWayOut({state}, rows);
+    if (HasFatalFailure())
+        return;
+    // Nothing holds the mouse down while a reading is composed: every way
+    // out is taken, but the label switch, which the data window's menus do
+    // not offer.
+    std::set<std::string> all;
+    for (const Exit &exit : Exits())
+        if (GetParam() == InTheTextPane || exit.command != kLabelSwitchCommand)
+            all.insert(exit.name);
+    EXPECT_EQ(exitsTakenIn[state.name], all);
+    EXPECT_EQ(rows, int(all.size()));
 }
 
 #define COMMAND_GROUP(name, where, group)                                                                            \

@@ -123,3 +123,42 @@ TEST_F(DataCellIme, SaveAndTheCloseBoxKeepAReadingBeingComposed)
     EXPECT_TRUE(messages.lastText().contains(QStringLiteral("変更を保存しますか"))) << messages.lastText().toStdString();
     EXPECT_EQ(SavedColumnA(), (std::vector<std::string>{Cp932("やまだ"), Cp932("かわ")}));
 }
+
+// A save ends the cell's edit while the box has the keys, its reading still
+// composing or committed: the grid takes the keys back, so Down moves to
+// the next cell and the next reading opens its box there.
+TEST_F(DataCellIme, AfterASaveTheGridTakesTheNextCell)
+{
+    std::vector<std::string> columnA;
+    for (const bool committed : {false, true}) {
+        SCOPED_TRACE(committed ? "the reading committed" : "the reading composing");
+        const int row = int(columnA.size());
+        ClickCell(row, 0);
+        ASSERT_TRUE(EnsureHiragana());
+        ASSERT_TRUE(TypeRomaji(Env(), "yama"));
+        ASSERT_TRUE(WaitFor([this] { return Reading() == QStringLiteral("やま"); })) << Reading().toStdString();
+        if (committed) {
+            ASSERT_TRUE(PressKeys(Env(), {"Return"}));
+            ASSERT_TRUE(WaitFor([this] { return BoxText() == QStringLiteral("やま"); })) << BoxText().toStdString();
+        }
+        QFile::remove(file);
+        ASSERT_TRUE(PressKeys(Env(), {"ctrl+s"}));
+        ASSERT_TRUE(WaitFor([this] { return !data->IsEditing() && QFile::exists(file) && !Doc()->IsModified(); }))
+            << "not saved";
+        EXPECT_TRUE(WaitFor([this] { return QApplication::focusWidget() == data; }))
+            << "the keys went to "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+
+        ASSERT_TRUE(PressKeys(Env(), {"Down"}));
+        EXPECT_TRUE(WaitFor([&] { return data->CurrentRow() == row + 1; })) << "the current cell stayed";
+        ASSERT_TRUE(TypeRomaji(Env(), "kawa"));
+        EXPECT_TRUE(WaitFor([this] { return Reading() == QStringLiteral("かわ"); }))
+            << "no reading in the next cell: \"" << Reading().toStdString() << "\"";
+        ASSERT_TRUE(PressKeys(Env(), {"Return", "Return", "ctrl+s"}));
+        ASSERT_TRUE(WaitFor([this] { return !data->IsEditing() && !Doc()->IsModified(); })) << "not saved";
+        columnA.push_back(Cp932("やま"));
+        columnA.push_back(Cp932("かわ"));
+        EXPECT_EQ(SavedColumnA(), columnA);
+        EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    }
+}

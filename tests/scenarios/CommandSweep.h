@@ -151,6 +151,18 @@ struct CommandSweep : ProgramFixture {
     std::array<uint32_t, merge::kColumns> baseWidths{};
     // The name the open dialog answers.
     QString openAnswer = QStringLiteral("docs/none.vpf");
+    // Runs before a modal window is answered, while it stands (the input
+    // method tests wait there until it has the display's keys).
+    std::function<void(QWidget *)> beforeAnswer;
+    bool waitingToAnswer = false;
+    // Runs after each command of the sweep, the dialogs closed: types once
+    // more where the state typed and returns what the document must hold
+    // from then on (given what it had to keep; empty when the command took
+    // it back).
+    std::function<std::string(unsigned id, const std::string &kept)> typeAgain;
+    // The commands each state enabled, those the sweep gave in it, and
+    // those the state made again no longer enabled.
+    std::map<std::string, std::set<unsigned>> enabledIn, givenIn, disabledAgainIn;
 
     void SetUp() override
     {
@@ -204,6 +216,16 @@ struct CommandSweep : ProgramFixture {
         if (!modal)
             return;
         if (modal != answered) {
+            if (beforeAnswer) {
+                if (waitingToAnswer)
+                    return;
+                const QPointer<QWidget> standing = modal;
+                waitingToAnswer = true;
+                beforeAnswer(modal);
+                waitingToAnswer = false;
+                if (!standing || standing != QApplication::activeModalWidget())
+                    return;
+            }
             answered = modal;
             answeredTicks = 0;
             ++dialogs;
@@ -995,13 +1017,17 @@ struct CommandSweep : ProgramFixture {
             for (unsigned id : Offered())
                 if ((!takes || takes(id)) && Frame().QueryCommand(id).m_enabled)
                     enabled.push_back(id);
+            enabledIn[state.name].insert(enabled.begin(), enabled.end());
             for (unsigned id : enabled) {
                 for (bool ok : {true, false}) {
                     SCOPED_TRACE(::testing::Message() << "command " << id << (ok ? ", OK" : ", キャンセル"));
                     Reset();
                     ASSERT_TRUE(state.enter());
-                    if (!Frame().QueryCommand(id).m_enabled)
+                    if (!Frame().QueryCommand(id).m_enabled) {
+                        if (!givenIn[state.name].count(id))
+                            disabledAgainIn[state.name].insert(id);
                         break;
+                    }
                     answerOk = ok;
                     dialogs = 0;
                     const size_t shownBefore = messages.shown.size();
@@ -1010,14 +1036,17 @@ struct CommandSweep : ProgramFixture {
                         QFile::remove(QDir(tmp.filePath("docs")).filePath(name));
                     Run(id);
                     ++runs;
+                    givenIn[state.name].insert(id);
                     answerOk = false;
                     // Whatever the command left open goes before the next one.
                     while (QWidget *modal = QApplication::activeModalWidget()) {
                         Dismiss(modal);
                         Idle();
                     }
-                    if (!state.typed.empty() && !kRemovesTheTyping.count(id) && !state.takeItBack.count(id)) {
-                        EXPECT_TRUE(TypingKept(state.typed)) << "what was typed is gone";
+                    const bool keeps = !state.typed.empty() && !kRemovesTheTyping.count(id) && !state.takeItBack.count(id);
+                    const std::string kept = typeAgain ? typeAgain(id, keeps ? state.typed : std::string()) : state.typed;
+                    if (keeps) {
+                        EXPECT_TRUE(TypingKept(kept)) << "what was typed is gone";
                     }
                     // A command that asked nothing needs no second answer.
                     if (dialogs == 0 && messages.shown.size() == shownBefore)
@@ -1037,6 +1066,8 @@ struct CommandSweep : ProgramFixture {
 // session manager's request to save calls the checkpoint's handler).
 struct ExitSweep : CommandSweep {
     QString file, other, csv;
+    // The ways out taken from each state.
+    std::map<std::string, std::set<std::string>> exitsTakenIn;
 
     void SetUp() override
     {
@@ -1197,6 +1228,7 @@ struct ExitSweep : CommandSweep {
                 answerOk = true;
                 exit.go();
                 ++rows;
+                exitsTakenIn[state.name].insert(exit.name);
                 if (exit.signal)
                     EventsUntil([this] { return !Frame().isVisible(); });
                 Idle();
