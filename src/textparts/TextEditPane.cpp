@@ -85,18 +85,30 @@ void CTextEditPane::MoveEditWindow(const IntRect &rect)
     PlacePane();
 }
 
+void CTextEditPane::ReplacePane()
+{
+    const QRect f = FrameInParent();
+    MoveEditWindow({f.left(), f.top(), f.right() + 1, f.bottom() + 1});
+}
+
 void CTextEditPane::PlacePane()
 {
-    QRect r = m_frameRect;
+    QRect r = FrameInParent();
     if (m_pPreview)
         r |= PreviewFrameInParent().toAlignedRect();
     setGeometry(r);
     update();
 }
 
+QRect CTextEditPane::FrameInParent() const
+{
+    // A pane that was never placed by its part covers the frame alone.
+    return m_frameRect.isNull() ? geometry() : m_frameRect;
+}
+
 QRect CTextEditPane::FrameRect() const
 {
-    return m_frameRect.translated(-pos());
+    return FrameInParent().translated(-pos());
 }
 
 IntRect CTextEditPane::Caret() const
@@ -119,7 +131,7 @@ void CTextEditPane::InvalidateEditWindow()
 
 IntRect CTextEditPane::EditClientRect() const
 {
-    return {0, 0, m_frameRect.width(), m_frameRect.height()};
+    return {0, 0, FrameInParent().width(), FrameInParent().height()};
 }
 
 void CTextEditPane::ShowEditCaret(const IntRect &caret)
@@ -130,7 +142,7 @@ void CTextEditPane::ShowEditCaret(const IntRect &caret)
     // it stands at the new caret in the new text.
     if (!m_preedit.isEmpty()) {
         RebuildPreview();
-        MoveEditWindow({m_frameRect.left(), m_frameRect.top(), m_frameRect.right() + 1, m_frameRect.bottom() + 1});
+        ReplacePane();
     }
     update();
     TellInputMethod(Qt::ImCursorRectangle | Qt::ImSurroundingText | Qt::ImCursorPosition | Qt::ImAnchorPosition);
@@ -192,7 +204,7 @@ double CTextEditPane::PixelsPerUnit() const
         return std::abs(unit.cy) / 1000;
     }
     const CRectD f = m_pPart->GetTextFrame();
-    return f.Width() > 0 ? m_frameRect.width() / f.Width() : 1;
+    return f.Width() > 0 ? FrameInParent().width() / f.Width() : 1;
 }
 
 QFont CTextEditPane::CompositionQFont() const
@@ -355,7 +367,7 @@ void CTextEditPane::RebuildPreview()
 QRectF CTextEditPane::PreviewFrameInParent() const
 {
     if (!m_pPreview || !m_pPart)
-        return m_frameRect;
+        return FrameInParent();
     CRectD r = m_pPreview->GetTextFrame();
     if (m_pHost) {
         m_pHost->LPtoDPRect(r);
@@ -365,8 +377,9 @@ QRectF CTextEditPane::PreviewFrameInParent() const
     // Without a view: the part's frame fills the place it was given.
     const CRectD f = m_pPart->GetTextFrame();
     const double s = PixelsPerUnit();
-    return QRectF(m_frameRect.left() + (r.left - f.left) * s, m_frameRect.top() + (r.top - f.top) * s,
-                  r.Width() * s, r.Height() * s);
+    const QRect frame = FrameInParent();
+    return QRectF(frame.left() + (r.left - f.left) * s, frame.top() + (r.top - f.top) * s, r.Width() * s,
+                  r.Height() * s);
 }
 
 QPointF CTextEditPane::PreviewToPane(const CPointD &p) const
@@ -763,7 +776,7 @@ void CTextEditPane::inputMethodEvent(QInputMethodEvent *event)
     // take; without a composition it goes back to the part's frame.
     RebuildPreview();
     if (m_pPart)
-        MoveEditWindow({m_frameRect.left(), m_frameRect.top(), m_frameRect.right() + 1, m_frameRect.bottom() + 1});
+        ReplacePane();
     update();
     TellInputMethod(Qt::ImCursorRectangle | Qt::ImSurroundingText | Qt::ImCursorPosition | Qt::ImAnchorPosition);
     event->accept();

@@ -119,6 +119,11 @@ private:
     // The pane over the frame, and over the preview's frame while there is
     // one.
     void PlacePane();
+    // The same through MoveEditWindow, so that a window that shows what lay
+    // under the pane hears of the change.
+    void ReplacePane();
+    // The part's frame in the parent's pixels.
+    QRect FrameInParent() const;
     // Characters of the text before a byte, and the byte of a number of
     // characters (as the input method counts them).
     int CharsBeforeByte(int byte) const;
