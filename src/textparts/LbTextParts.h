@@ -195,6 +195,11 @@ public:
     int InsertTextAtCaret(CTextEditWindow *window, const uint8_t *bytes, int length);
     // Input-method commit: the text is typed character by character.
     int CommitImeText(CTextEditWindow *window, const std::string &cp932);
+    // Input-method commit that replaces the bytes [from, to) (the input
+    // method's reconversion or deletion around the caret): they go, and the
+    // commit is typed where they stood. A commit with an empty range is
+    // typed at from.
+    int CommitImeReplacing(CTextEditWindow *window, int from, int to, const std::string &cp932);
     void UpdateCaret(CTextEditWindow *window);
     // The caret's top-left and size in layout units relative to the frame.
     void CalcCaretPos(CPointD &point, CSizeD &size) const;

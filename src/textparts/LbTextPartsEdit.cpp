@@ -415,6 +415,45 @@ int CLbTextParts::CommitImeText(CTextEditWindow *window, const std::string &cp93
     return changed ? TEXT_OK : 0;
 }
 
+int CLbTextParts::CommitImeReplacing(CTextEditWindow *window, int from, int to, const std::string &cp932)
+{
+    if (!Buff())
+        return 0;
+    const int n = Buff()->nBytes;
+    from = std::clamp(from, 0, n);
+    to = std::clamp(to, from, n);
+    const int caret = CaretByte();
+    // The range stands for the selection the input method works on; a
+    // selection of the user's own is not part of it.
+    m_bSelection = false;
+    int line = 0, col = 0;
+    if (from == to) {
+        if (cp932.empty())
+            return 0;
+        PlaceCaretAtByte(from);
+        ClampCaretColumn();
+        return CommitImeText(window, cp932);
+    }
+    LineColOfByte(from, line, col);
+    m_nAnchorLine = uint16_t(line);
+    m_nAnchorCol = uint16_t(col);
+    LineColOfByte(to, line, col);
+    m_nActiveLine = m_nCaretLine = uint16_t(line);
+    m_nActiveCol = m_nCaretCol = uint16_t(col);
+    m_bSelection = true;
+    DeleteSelection(window);
+    if (cp932.empty()) {
+        // Nothing typed in the range's place: the caret keeps to the
+        // characters it stood between.
+        PlaceCaretAtByte(caret <= from ? caret : caret >= to ? caret - (to - from) : from);
+        ClampCaretColumn();
+        return AfterDeletion(window);
+    }
+    AfterDeletion(window);
+    const int r = CommitImeText(window, cp932);
+    return r == 0 ? TEXT_OK : r;
+}
+
 int CLbTextParts::EnsureCurrentStyle()
 {
     if (m_nCurStyle < 0)

@@ -15,8 +15,13 @@
 #include <QPainter>
 #include <QTextCharFormat>
 
+#include "textengine/TextBuff.h"
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -32,6 +37,15 @@ std::vector<std::pair<int, int>> CharacterCells(const QString &text)
         i += n;
     }
     return cells;
+}
+
+// The pixels between two corners, each edge rounded as the frame's own:
+// a cell at the frame's edge stays inside the pane.
+QRect PixelRect(const QPointF &a, const QPointF &z)
+{
+    const int l = int(std::lround(std::min(a.x(), z.x()))), r = int(std::lround(std::max(a.x(), z.x())));
+    const int t = int(std::lround(std::min(a.y(), z.y()))), b = int(std::lround(std::max(a.y(), z.y())));
+    return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
 }
 
 // Whether a character stands upright in a vertical line (the wide ones), or
@@ -70,8 +84,42 @@ bool CTextEditPane::CreateEditWindow(CLbTextParts *part, CLbEventDefine *host, c
 
 void CTextEditPane::MoveEditWindow(const IntRect &rect)
 {
-    setGeometry(rect.left, rect.top, std::max(1, rect.Width()), std::max(1, rect.Height()));
+    m_frameRect = QRect(rect.left, rect.top, std::max(1, rect.Width()), std::max(1, rect.Height()));
+    PlacePane();
+}
+
+void CTextEditPane::ReplacePane()
+{
+    const QRect f = FrameInParent();
+    MoveEditWindow({f.left(), f.top(), f.right() + 1, f.bottom() + 1});
+}
+
+void CTextEditPane::PlacePane()
+{
+    QRect r = FrameInParent();
+    if (m_pPreview)
+        r |= PreviewFrameInParent().toAlignedRect();
+    setGeometry(r);
     update();
+}
+
+QRect CTextEditPane::FrameInParent() const
+{
+    // A pane that was never placed by its part covers the frame alone.
+    return m_frameRect.isNull() ? geometry() : m_frameRect;
+}
+
+QRect CTextEditPane::FrameRect() const
+{
+    return FrameInParent().translated(-pos());
+}
+
+IntRect CTextEditPane::Caret() const
+{
+    // The part places the caret in its frame, which the pane may reach
+    // past while a composition lengthens the text.
+    const QPoint at = FrameRect().topLeft();
+    return {m_caret.left + at.x(), m_caret.top + at.y(), m_caret.right + at.x(), m_caret.bottom + at.y()};
 }
 
 void CTextEditPane::FocusEditWindow()
@@ -86,13 +134,19 @@ void CTextEditPane::InvalidateEditWindow()
 
 IntRect CTextEditPane::EditClientRect() const
 {
-    return {0, 0, width(), height()};
+    return {0, 0, FrameInParent().width(), FrameInParent().height()};
 }
 
 void CTextEditPane::ShowEditCaret(const IntRect &caret)
 {
     m_caret = caret;
     m_bCaret = true;
+    // The text changed under a composition (a command while it is typed):
+    // it stands at the new caret in the new text.
+    if (!m_preedit.isEmpty()) {
+        RebuildPreview();
+        ReplacePane();
+    }
     update();
     TellInputMethod(Qt::ImCursorRectangle | Qt::ImSurroundingText | Qt::ImCursorPosition | Qt::ImAnchorPosition);
 }
@@ -153,7 +207,7 @@ double CTextEditPane::PixelsPerUnit() const
         return std::abs(unit.cy) / 1000;
     }
     const CRectD f = m_pPart->GetTextFrame();
-    return f.Width() > 0 ? width() / f.Width() : 1;
+    return f.Width() > 0 ? FrameInParent().width() / f.Width() : 1;
 }
 
 QFont CTextEditPane::CompositionQFont() const
@@ -187,6 +241,16 @@ int CTextEditPane::PreeditExtent(int position) const
 
 QRect CTextEditPane::PreeditRect() const
 {
+    if (m_pPreview) {
+        QRect all;
+        for (int i = 0; i < int(m_preedit.size()); ++i)
+            all |= PreviewCell(i);
+        if (!all.isEmpty())
+            return all;
+        const QRect at = PreviewCaret(0);
+        return IsVertical() ? QRect(at.left(), at.top(), at.width(), 0) : QRect(at.left(), at.top(), 0, at.height());
+    }
+    const IntRect caretRect = Caret();
     // A line of the composition's own font from the caret's corner where
     // the line starts: its right side on the caret's in vertical writing,
     // its top on the caret's in horizontal writing (the caret of an empty
@@ -194,20 +258,196 @@ QRect CTextEditPane::PreeditRect() const
     const int thickness = QFontMetrics(CompositionQFont()).height();
     const int length = PreeditExtent(int(m_preedit.size()));
     if (IsVertical())
-        return {std::max(0, m_caret.right - thickness), m_caret.top, thickness, length};
-    return {m_caret.left, m_caret.top, length, thickness};
+        return {std::max(0, caretRect.right - thickness), caretRect.top, thickness, length};
+    return {caretRect.left, caretRect.top, length, thickness};
 }
 
 QRect CTextEditPane::InputCursorRect() const
 {
-    const int at = PreeditExtent(m_preeditCursor >= 0 ? m_preeditCursor : int(m_preedit.size()));
-    const QRect shown = PreeditRect();
+    const int cursor = std::clamp(m_preeditCursor, 0, int(m_preedit.size()));
     // Horizontal: the cursor's height, so the candidates open below the
     // line. Vertical: a point at the column's side (where the composition
     // window of a vertical face stands), so they open beside the column.
+    if (m_pPreview && !m_preedit.isEmpty()) {
+        const QRect at = PreviewCaret(cursor);
+        if (IsVertical())
+            return {at.right() + 1, at.top(), 1, 1};
+        return {at.left(), at.top(), 1, at.height()};
+    }
+    if (m_preedit.isEmpty()) {
+        const IntRect c = Caret();
+        if (IsVertical())
+            return {c.right, c.top, 1, 1};
+        return {c.left, c.top, 1, std::max(1, c.Height())};
+    }
+    const int at = PreeditExtent(cursor);
+    const QRect shown = PreeditRect();
+    const IntRect caretRect = Caret();
     if (IsVertical())
-        return {shown.right() + 1, m_caret.top + at, 1, 1};
-    return {m_caret.left + at, shown.top(), 1, shown.height()};
+        return {shown.right() + 1, caretRect.top + at, 1, 1};
+    return {caretRect.left + at, shown.top(), 1, shown.height()};
+}
+
+int CTextEditPane::CharsBeforeByte(int byte) const
+{
+    const TEXTBUFF *b = m_pPart ? m_pPart->Buff() : nullptr;
+    if (!b)
+        return 0;
+    const int end = std::clamp<int>(byte, 0, b->nBytes);
+    int chars = 0;
+    for (int i = 0; i < end; i += b->CharLen(i, b->nBytes))
+        ++chars;
+    return chars;
+}
+
+int CTextEditPane::ByteOfChars(int chars) const
+{
+    const TEXTBUFF *b = m_pPart ? m_pPart->Buff() : nullptr;
+    if (!b)
+        return 0;
+    int i = 0;
+    for (; chars > 0 && i < b->nBytes; --chars)
+        i += b->CharLen(i, b->nBytes);
+    return std::min<int>(i, b->nBytes);
+}
+
+void CTextEditPane::RebuildPreview()
+{
+    m_pPreview.reset();
+    m_previewBytes.clear();
+    if (m_preedit.isEmpty() || !m_pPart || !m_pPart->Buff())
+        return;
+    // The characters the commit will type: what code page 932 cannot hold
+    // and control characters are left out of the picture (the commit tells
+    // the user about the first, the part ignores the second).
+    std::string bytes;
+    std::vector<int> at(size_t(m_preedit.size()) + 1, 0);
+    const int room = TEXT_MAX_BYTES - m_pPart->Buff()->nBytes;
+    for (const auto &[start, n] : CharacterCells(m_preedit)) {
+        for (int k = 0; k < n; ++k)
+            at[size_t(start + k)] = int(bytes.size());
+        const std::optional<std::string> ch = codepage::fromUnicode(m_preedit.mid(start, n));
+        if (!ch || ch->empty() || (ch->size() == 1 && !codepage::isPrintableSingle(uint8_t((*ch)[0]))))
+            continue;
+        if (int(bytes.size() + ch->size()) > room)
+            break;
+        bytes += *ch;
+    }
+    at.back() = int(bytes.size());
+    // Positions after a character that did not fit stand at the end.
+    for (size_t i = 1; i < at.size(); ++i)
+        at[i] = std::max(at[i], at[i - 1]);
+
+    auto preview = std::make_unique<CLbTextParts>(*m_pPart);
+    preview->UnpackEditBuffer();
+    if (!preview->Buff())
+        return;
+    preview->m_pMetrics = m_pPart->m_pMetrics;
+    preview->m_insertStyle = m_pPart->m_insertStyle;
+    preview->m_nCurStyle = m_pPart->m_nCurStyle;
+    preview->m_dGrowFloor = m_pPart->m_dGrowFloor;
+    preview->m_growRoom = m_pPart->m_growRoom;
+    preview->m_nCaretLine = m_pPart->m_nCaretLine;
+    preview->m_nCaretCol = m_pPart->m_nCaretCol;
+    preview->m_bSelection = m_pPart->HasSelectedText();
+    preview->m_nAnchorLine = m_pPart->m_nAnchorLine;
+    preview->m_nAnchorCol = m_pPart->m_nAnchorCol;
+    preview->m_nActiveLine = m_pPart->m_nActiveLine;
+    preview->m_nActiveCol = m_pPart->m_nActiveCol;
+    preview->m_bEditing = true;
+    // The commit types over the selection.
+    preview->DeleteSelection(nullptr);
+    preview->m_bSelection = false;
+    const int start = preview->ByteOfLineCol(preview->m_nCaretLine, preview->m_nCaretCol);
+    if (!bytes.empty() &&
+        preview->InsertText(nullptr, reinterpret_cast<const uint8_t *>(bytes.data()), int(bytes.size())) != TEXT_OK)
+        return; // shown over the text at the caret instead
+    m_previewAt = start;
+    m_previewBytes = std::move(at);
+    m_pPreview = std::move(preview);
+}
+
+QRectF CTextEditPane::PreviewFrameInParent() const
+{
+    if (!m_pPreview || !m_pPart)
+        return FrameInParent();
+    CRectD r = m_pPreview->GetTextFrame();
+    if (m_pHost) {
+        m_pHost->LPtoDPRect(r);
+        return QRectF(QPointF(std::min(r.left, r.right), std::min(r.top, r.bottom)),
+                      QPointF(std::max(r.left, r.right), std::max(r.top, r.bottom)));
+    }
+    // Without a view: the part's frame fills the place it was given.
+    const CRectD f = m_pPart->GetTextFrame();
+    const double s = PixelsPerUnit();
+    const QRect frame = FrameInParent();
+    return QRectF(frame.left() + (r.left - f.left) * s, frame.top() + (r.top - f.top) * s, r.Width() * s,
+                  r.Height() * s);
+}
+
+QPointF CTextEditPane::PreviewToPane(const CPointD &p) const
+{
+    if (m_pHost && m_pPart && m_pPreview) {
+        // Rounded as the part places its caret, from the corner of its own
+        // frame: the composition lines up with the caret and the text.
+        const CRectD pf = m_pPreview->GetTextFrame();
+        CPointD at{pf.left + p.x, pf.top + p.y};
+        m_pHost->LPtoDPPoint(at);
+        CRectD f = m_pPart->GetTextFrame();
+        m_pHost->LPtoDPRect(f);
+        const QPoint frame = FrameRect().topLeft();
+        return {double(RoundToInt(at.x) - RoundToInt(std::min(f.left, f.right)) + frame.x()),
+                double(RoundToInt(at.y) - RoundToInt(std::min(f.top, f.bottom)) + frame.y())};
+    }
+    const QRectF frame = PreviewFrameInParent().translated(-pos());
+    const double s = PixelsPerUnit();
+    return {frame.left() + p.x * s, frame.top() + p.y * s};
+}
+
+QRect CTextEditPane::PreviewCell(int position) const
+{
+    if (!m_pPreview || position < 0 || position >= int(m_preedit.size()))
+        return {};
+    const int first = m_previewBytes[size_t(position)];
+    if (m_previewBytes[size_t(position) + 1] == first)
+        return {};
+    const TEXTBUFF &b = *m_pPreview->Buff();
+    const int byte = m_previewAt + first;
+    if (byte >= b.nBytes)
+        return {};
+    int line = 0;
+    while (line + 1 < b.nLines && b.lines[size_t(line) + 1].first <= byte)
+        ++line;
+    const TEXTLINE &l = b.lines[size_t(line)];
+    const double along = l.offset + b.position[size_t(byte)];
+    const double end = along + b.advance[size_t(byte)];
+    CPointD a, z;
+    if (m_pPreview->IsVertical()) {
+        const double w = m_pPreview->GetTextFrame().Width();
+        a = {w - l.position - l.thickness, along};
+        z = {w - l.position, end};
+    } else {
+        a = {along, l.position};
+        z = {end, l.position + l.thickness};
+    }
+    return PixelRect(PreviewToPane(a), PreviewToPane(z));
+}
+
+QRect CTextEditPane::PreviewCaret(int position) const
+{
+    if (!m_pPreview)
+        return {};
+    position = std::clamp(position, 0, int(m_preedit.size()));
+    CLbTextParts &p = *m_pPreview;
+    int line = 0, col = 0;
+    p.LineColOfByte(m_previewAt + m_previewBytes[size_t(position)], line, col);
+    p.m_nCaretLine = uint16_t(line);
+    p.m_nCaretCol = uint16_t(col);
+    CPointD at;
+    CSizeD size;
+    p.CalcCaretPos(at, size);
+    const QPointF a = PreviewToPane(at), z = PreviewToPane({at.x + size.cx, at.y + size.cy});
+    return PixelRect(a, z);
 }
 
 void CTextEditPane::ToLayout(const QPointF &p, double &x, double &y) const
@@ -216,9 +456,11 @@ void CTextEditPane::ToLayout(const QPointF &p, double &x, double &y) const
     if (!m_pPart)
         return;
     const CRectD f = m_pPart->GetTextFrame();
-    const double sx = width() > 0 ? f.Width() / width() : 1, sy = height() > 0 ? f.Height() / height() : 1;
-    x = p.x() * sx;
-    y = p.y() * sy;
+    const QRect frame = FrameRect();
+    const double sx = frame.width() > 0 ? f.Width() / frame.width() : 1;
+    const double sy = frame.height() > 0 ? f.Height() / frame.height() : 1;
+    x = (p.x() - frame.left()) * sx;
+    y = (p.y() - frame.top()) * sy;
 }
 
 std::string CTextEditPane::HoldableBytes(const QString &text)
@@ -255,24 +497,99 @@ void CTextEditPane::paintEvent(QPaintEvent *)
 {
     QImage image(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
     image.fill(Qt::white);
-    if (m_pPart) {
+    // The text as it will stand while a composition is typed, else the
+    // part itself.
+    CLbTextParts *shown = m_pPreview ? m_pPreview.get() : m_pPart;
+    if (shown) {
         RasterDc dc(&image);
         // A screen, as the design view is: thin strokes of small text show
         // in grey rather than drop out.
         dc.SetSmoothText(true);
-        const CRectD f = m_pPart->GetTextFrame();
+        const CRectD f = shown->GetTextFrame();
+        const QRect place = m_pPreview ? PreviewFrameInParent().translated(-pos()).toAlignedRect() : FrameRect();
         dc.SetMapMode(MM_ANISOTROPIC);
         dc.SetWindowOrg(RoundToInt(f.left), RoundToInt(f.top));
         dc.SetWindowExt(std::max(1, RoundToInt(f.Width())), std::max(1, RoundToInt(f.Height())));
-        dc.SetViewportExt(std::max(1, width()), std::max(1, height()));
-        m_pPart->DrawDirect(&dc, m_pHost);
+        dc.SetViewportOrg(place.left(), place.top());
+        dc.SetViewportExt(std::max(1, place.width()), std::max(1, place.height()));
+        shown->DrawDirect(&dc, m_pHost);
     }
     QPainter p(this);
     p.drawImage(0, 0, image);
-    if (!m_preedit.isEmpty())
+    if (m_pPreview) {
+        PaintPreviewComposition(p);
+    } else if (!m_preedit.isEmpty()) {
         PaintPreedit(p);
-    else if (m_bCaret && hasFocus())
-        p.fillRect(QRect(m_caret.left, m_caret.top, m_caret.Width(), m_caret.Height()), Qt::black);
+    } else if (m_bCaret && hasFocus()) {
+        const IntRect c = Caret();
+        p.fillRect(QRect(c.left, c.top, c.Width(), c.Height()), Qt::black);
+    }
+}
+
+void CTextEditPane::DrawPreeditChar(QPainter &p, const QRect &cell, const QString &ch, const QColor &pen) const
+{
+    const QFont font = CompositionQFont();
+    const QFontMetrics metrics(font);
+    p.save();
+    p.setFont(font);
+    p.setPen(pen);
+    if (!IsVertical()) {
+        p.drawText(cell, Qt::AlignCenter, ch);
+    } else if (UprightInColumn(ch)) {
+        p.drawText(cell, Qt::AlignCenter, ch);
+    } else {
+        // On its side, turned clockwise, as a vertical face sets it.
+        p.translate(cell.center().x() + 0.5, cell.top());
+        p.rotate(90);
+        p.drawText(0, (metrics.ascent() - metrics.descent()) / 2, ch);
+    }
+    p.restore();
+}
+
+void CTextEditPane::PaintPreviewComposition(QPainter &p) const
+{
+    // The characters themselves are drawn with the text; over them go the
+    // input method's formats (the segment being converted highlighted) and
+    // its marks: underlines and the cursor.
+    const bool vertical = IsVertical();
+    bool anyFormat = false;
+    for (const QInputMethodEvent::Attribute &a : m_preeditFormats)
+        anyFormat |= a.type == QInputMethodEvent::TextFormat;
+    p.save();
+    for (const auto &[start, n] : CharacterCells(m_preedit)) {
+        const QRect cell = PreviewCell(start);
+        if (cell.isEmpty())
+            continue;
+        QTextCharFormat format;
+        if (!anyFormat)
+            format.setUnderlineStyle(QTextCharFormat::DotLine);
+        for (const QInputMethodEvent::Attribute &a : m_preeditFormats)
+            if (a.type == QInputMethodEvent::TextFormat && start >= a.start && start < a.start + a.length)
+                format.merge(a.value.value<QTextFormat>().toCharFormat());
+        const QColor pen = format.foreground().style() != Qt::NoBrush ? format.foreground().color() : QColor(Qt::black);
+        if (format.background().style() != Qt::NoBrush) {
+            p.fillRect(cell, format.background());
+            DrawPreeditChar(p, cell, m_preedit.mid(start, n), pen);
+        }
+        if (format.underlineStyle() != QTextCharFormat::NoUnderline || format.fontUnderline()) {
+            p.setPen(QPen(pen, 1,
+                          format.underlineStyle() == QTextCharFormat::SingleUnderline ? Qt::SolidLine : Qt::DotLine));
+            // Under the line in horizontal writing, beside it (where a
+            // turned face has its underline) in vertical.
+            if (vertical)
+                p.drawLine(cell.left() + 1, cell.top() + 1, cell.left() + 1, cell.bottom() - 1);
+            else
+                p.drawLine(cell.left() + 1, cell.bottom() - 1, cell.right() - 1, cell.bottom() - 1);
+        }
+    }
+    if (m_preeditCursorShown && hasFocus()) {
+        const QRect at = PreviewCaret(m_preeditCursor);
+        if (vertical)
+            p.fillRect(QRect(at.left(), at.top(), std::max(1, at.width()), 2), Qt::black);
+        else
+            p.fillRect(QRect(at.left(), at.top(), 2, std::max(1, at.height())), Qt::black);
+    }
+    p.restore();
 }
 
 void CTextEditPane::PaintPreedit(QPainter &p) const
@@ -333,8 +650,8 @@ void CTextEditPane::PaintPreedit(QPainter &p) const
         }
         along += extent;
     }
-    if (m_preeditCursor >= 0 && hasFocus()) {
-        const int at = PreeditExtent(m_preeditCursor);
+    if (m_preeditCursorShown && hasFocus()) {
+        const int at = PreeditExtent(std::clamp(m_preeditCursor, 0, int(m_preedit.size())));
         if (vertical)
             p.fillRect(QRect(area.left(), area.top() + at, area.width(), 2), Qt::black);
         else
@@ -421,29 +738,49 @@ void CTextEditPane::inputMethodEvent(QInputMethodEvent *event)
 {
     // The composition is shown until it is committed; the text itself only
     // changes by the commit.
-    const QRect before = PreeditRect();
     m_preedit = event->preeditString();
     m_preeditFormats.clear();
-    m_preeditCursor = -1;
+    // As a Qt line edit takes it: the cursor at the composition's end
+    // unless the input method places it (an attribute of length 0 places
+    // it hidden).
+    m_preeditCursor = int(m_preedit.size());
+    m_preeditCursorShown = true;
     for (const QInputMethodEvent::Attribute &a : event->attributes()) {
-        if (a.type == QInputMethodEvent::TextFormat)
+        if (a.type == QInputMethodEvent::TextFormat) {
             m_preeditFormats.append(a);
-        else if (a.type == QInputMethodEvent::Cursor)
-            m_preeditCursor = a.length > 0 ? std::clamp(a.start, 0, int(m_preedit.size())) : -1;
+        } else if (a.type == QInputMethodEvent::Cursor) {
+            m_preeditCursor = std::clamp(a.start, 0, int(m_preedit.size()));
+            m_preeditCursorShown = a.length != 0;
+        }
     }
-    if (m_pPart && !event->commitString().isEmpty()) {
+    const QString commit = event->commitString();
+    if (m_pPart && m_pPart->Buff() && (event->replacementLength() > 0 || event->replacementStart() != 0)) {
+        // The characters the input method replaces, counted from the caret
+        // (its reconversion, or the surrounding text it deletes).
         m_lastResult = 1;
-        const std::string bytes = HoldableBytes(event->commitString());
+        const int caret = CharsBeforeByte(m_pPart->ByteOfLineCol(m_pPart->m_nCaretLine, m_pPart->m_nCaretCol));
+        const int total = CharsBeforeByte(m_pPart->Buff()->nBytes);
+        const qint64 from = std::clamp<qint64>(qint64(caret) + event->replacementStart(), 0, total);
+        const qint64 to = std::clamp<qint64>(from + event->replacementLength(), from, total);
+        const std::string bytes = commit.isEmpty() ? std::string() : HoldableBytes(commit);
+        const int r = m_pPart->CommitImeReplacing(this, ByteOfChars(int(from)), ByteOfChars(int(to)), bytes);
+        if (r != 1 && r != 0)
+            m_lastResult = r;
+    } else if (m_pPart && !commit.isEmpty()) {
+        m_lastResult = 1;
+        const std::string bytes = HoldableBytes(commit);
         if (!bytes.empty()) {
             const int r = m_pPart->CommitImeText(this, bytes);
             if (r != 1 && r != 0)
                 m_lastResult = r;
         }
     }
-    // The caret is drawn only while nothing is composed: where it stood
-    // goes when a reading starts and comes back when it ends.
-    const QRect caret(m_caret.left, m_caret.top, m_caret.Width(), m_caret.Height());
-    update(before.united(PreeditRect()).united(caret).adjusted(-2, -2, 2, 2));
+    // The pane shows the text as it will stand, over the frame it will
+    // take; without a composition it goes back to the part's frame.
+    RebuildPreview();
+    if (m_pPart)
+        ReplacePane();
+    update();
     TellInputMethod(Qt::ImCursorRectangle | Qt::ImSurroundingText | Qt::ImCursorPosition | Qt::ImAnchorPosition);
     event->accept();
 }
@@ -506,6 +843,20 @@ void CTextEditPane::mousePressEvent(QMouseEvent *event)
         return;
     double x = 0, y = 0;
     ToLayout(event->position(), x, y);
+    if (m_pPreview) {
+        // A click ends the composition, as it does in a Qt field: the
+        // reading goes into the text first, which then stands as the
+        // preview showed it, so the point is taken in the preview.
+        const QRectF frame = PreviewFrameInParent().translated(-pos());
+        const double s = PixelsPerUnit();
+        if (s > 0) {
+            x = (event->position().x() - frame.left()) / s;
+            y = (event->position().y() - frame.top()) / s;
+        }
+        QGuiApplication::inputMethod()->commit();
+        if (!m_pPart)
+            return;
+    }
     m_pPart->OnLButtonDown(this, x, y);
 }
 

@@ -5,6 +5,7 @@
 // The design view's text pane does the same inside the view; this window
 // stands on its own for tests and for trying the editing out.
 
+#include "foundation/Geometry.h"
 #include "platform/Archive.h"
 #include "textparts/TextEditWindow.h"
 
@@ -14,6 +15,9 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+
+#include <memory>
+#include <vector>
 
 class CTextEditPane : public QWidget, public CObject, public CTextEditWindow
 {
@@ -33,7 +37,8 @@ public:
     void SetCompositionPoint(const IntPoint &point) override;
 
     CLbTextParts *Part() const { return m_pPart; }
-    const IntRect &Caret() const { return m_caret; }
+    // The caret in the pane's pixels.
+    IntRect Caret() const;
     bool CaretShown() const { return m_bCaret; }
     bool ImeOpen() const { return m_bImeOpen; }
     const std::string &CompositionFace() const { return m_compFace; }
@@ -48,11 +53,18 @@ public:
     // The font the composition is shown in: the part's face at the size of
     // the characters typed next, in the pane's pixels.
     QFont CompositionQFont() const;
-    // Where the composition is shown, and the input method's cursor in it
-    // (beside the caret: the candidates open below it in horizontal
-    // writing, to the side of the column in vertical), in the pane's pixels.
+    // Where the composition is shown (the cells of its characters as they
+    // stand in the text), and the input method's cursor in it (the
+    // candidates open below the line in horizontal writing, to the side of
+    // the column in vertical), in the pane's pixels.
     QRect PreeditRect() const;
     QRect InputCursorRect() const;
+    // Where the part's frame stands in the pane: all of it, unless the
+    // composition lengthens the text past it.
+    QRect FrameRect() const;
+    // The cell of the composition's character at a position of it, as it
+    // stands in the text, in the pane's pixels (empty for one left out).
+    QRect PreviewCell(int position) const;
 
     // The frame-relative layout point under a point of the window.
     void ToLayout(const QPointF &p, double &x, double &y) const;
@@ -88,6 +100,35 @@ private:
     // position in it.
     int PreeditExtent(int position) const;
 
+    // The text as it will stand once the composition is committed: a copy
+    // of the part with the composition typed at the caret in place of the
+    // selection. The pane covers its frame too, so nothing of the
+    // composition is hidden past the part's own frame.
+    void RebuildPreview();
+    // The preview's frame in the parent's pixels.
+    QRectF PreviewFrameInParent() const;
+    // A point relative to the preview's frame, in the pane's pixels.
+    QPointF PreviewToPane(const CPointD &p) const;
+    // The caret of the preview placed before a position of the
+    // composition, in the pane's pixels.
+    QRect PreviewCaret(int position) const;
+    void PaintPreviewComposition(QPainter &p) const;
+    // The character of a composition drawn over its cell (in the format's
+    // colours).
+    void DrawPreeditChar(QPainter &p, const QRect &cell, const QString &ch, const QColor &pen) const;
+    // The pane over the frame, and over the preview's frame while there is
+    // one.
+    void PlacePane();
+    // The same through MoveEditWindow, so that a window that shows what lay
+    // under the pane hears of the change.
+    void ReplacePane();
+    // The part's frame in the parent's pixels.
+    QRect FrameInParent() const;
+    // Characters of the text before a byte, and the byte of a number of
+    // characters (as the input method counts them).
+    int CharsBeforeByte(int byte) const;
+    int ByteOfChars(int chars) const;
+
     CLbTextParts *m_pPart = nullptr;
     CLbEventDefine *m_pHost = nullptr;
     IntRect m_caret;
@@ -99,5 +140,15 @@ private:
     int m_lastResult = 1;
     QString m_preedit;
     QList<QInputMethodEvent::Attribute> m_preeditFormats;
-    int m_preeditCursor = -1; // hidden when negative
+    // Where the input method's cursor stands in the composition, and
+    // whether it is shown.
+    int m_preeditCursor = 0;
+    bool m_preeditCursorShown = true;
+    // The part's frame in the parent's pixels, as the part placed the pane.
+    QRect m_frameRect;
+    std::unique_ptr<CLbTextParts> m_pPreview;
+    // For each position of the composition (and its end): its bytes before
+    // it in the preview, counted from where it starts.
+    std::vector<int> m_previewBytes;
+    int m_previewAt = 0;
 };

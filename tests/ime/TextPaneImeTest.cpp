@@ -26,6 +26,11 @@
 
 namespace {
 
+std::string Sjis(const char *utf8)
+{
+    return codepage::fromUtf8(utf8).value_or("");
+}
+
 // Pixels of the area that are not white.
 // Dark pixels of the area, leaving out those of the caret's rectangle: the
 // caret blinks, and a grab may catch it either way.
@@ -79,6 +84,17 @@ struct TextPaneIme : Scenario {
         ASSERT_EQ(Pane()->Preedit(), reading)
             << "the keys reached the text as: " << codepage::toUtf8(EditedPart()->GetText());
         EXPECT_EQ(EditedPart()->GetText(), "") << "the text changed before the commit";
+    }
+    // The same into a text that holds something already.
+    void ComposeInto(const QString &romaji, const QString &reading)
+    {
+        const std::string text = EditedPart()->GetText();
+        ASSERT_TRUE(TypeRomaji(env, romaji));
+        ASSERT_TRUE(WaitFor([&] { return !Pane() || Pane()->Preedit() == reading || EditedPart()->GetText() != text; }));
+        ASSERT_NE(Pane(), nullptr);
+        ASSERT_EQ(Pane()->Preedit(), reading)
+            << "the keys reached the text as: " << codepage::toUtf8(EditedPart()->GetText());
+        EXPECT_EQ(EditedPart()->GetText(), text) << "the text changed before the commit";
     }
 };
 
@@ -178,6 +194,73 @@ TEST_F(TextPaneIme, AReadingIsShownAtTheCaretConvertedAndCommitted)
 
         // The next frame in the other direction: this one ends with a click
         // on empty label space.
+        Click(-600, 500);
+        ASSERT_EQ(Pane(), nullptr);
+    }
+}
+
+// A reading typed in the middle of a line, then a long one at the line's
+// end, in either writing direction: on the screen the characters after the
+// caret still show beside the reading, and the long reading wraps as the
+// text will, its end inside the pane.
+TEST_F(TextPaneIme, AReadingShowsWholeOnTheScreen)
+{
+    for (const unsigned tool : {kHorizontalText, kVerticalText}) {
+        const bool vertical = tool == kVerticalText;
+        SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+        DrawFrame(tool);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(TypeRomaji(env, "aiueo"));
+        ASSERT_TRUE(PressKeys(env, {"Return"}));
+        ASSERT_TRUE(WaitFor([&] { return Pane() && EditedPart()->GetText() == Sjis("あいうえお"); }));
+        CVeskTextView *pane = Pane();
+        auto screen = [&] {
+            const QRect r(pane->mapToGlobal(QPoint(0, 0)), pane->size());
+            return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+        };
+        const QRect none;
+        // Between う and え; the text's ink without the caret's.
+        ASSERT_TRUE(PressKeys(env, {vertical ? "Up" : "Left", vertical ? "Up" : "Left"}));
+        ASSERT_TRUE(WaitFor([&] {
+            CLbTextParts *p = EditedPart();
+            return p->ByteOfLineCol(p->m_nCaretLine, p->m_nCaretCol) == 6;
+        }));
+        QApplication::processEvents();
+        const IntRect c = pane->Caret();
+        const int all =
+            Ink(pane->grab().toImage(), pane->rect(), QRect(c.left - 1, c.top - 1, c.Width() + 2, c.Height() + 2));
+        ASSERT_GT(all, 100) << "the typed text does not show";
+        ComposeInto("kakiku", QStringLiteral("かきく"));
+        if (HasFatalFailure())
+            return;
+        int beside = 0;
+        EXPECT_TRUE(WaitFor([&] {
+            const QImage shot = screen();
+            const QRect reading = pane->PreeditRect();
+            beside = Ink(shot, pane->rect(), reading);
+            return beside >= all * 9 / 10 && Ink(shot, reading, none) > all / 5;
+        }, 15000)) << "beside the reading the screen shows " << beside << " of " << all << " dark pixels of the text, "
+                   << Ink(screen(), pane->PreeditRect(), none) << " in the reading";
+        // Dropped again (Escape ends the reading), then a long one at the end.
+        ASSERT_TRUE(PressKeys(env, {"Escape"}));
+        ASSERT_TRUE(WaitFor([&] { return Pane() && Pane()->Preedit().isEmpty(); }));
+        EXPECT_EQ(EditedPart()->GetText(), Sjis("あいうえお"));
+        ASSERT_TRUE(PressKeys(env, {"End"}));
+        ComposeInto("kyouhatotemoiitenkidesuneashitamoharerudeshou",
+                    QStringLiteral("きょうはとてもいいてんきですねあしたもはれるでしょう"));
+        if (HasFatalFailure())
+            return;
+        const QRect last = pane->PreviewCell(int(pane->Preedit().size()) - 1);
+        EXPECT_TRUE(pane->rect().contains(last)) << "the reading's end lies off the pane";
+        const QRect first = pane->PreviewCell(0);
+        EXPECT_TRUE(vertical ? last.right() < first.left() : last.top() > first.bottom()) << "the reading does not wrap";
+        int end = 0;
+        EXPECT_TRUE(WaitFor([&] { return (end = Ink(screen(), last, none)) > 10; }, 15000))
+            << "the reading's last character does not show on the screen: " << end;
+        ASSERT_TRUE(PressKeys(env, {"Return"}));
+        ASSERT_TRUE(WaitFor([&] { return Pane() && Pane()->Preedit().isEmpty(); }));
+        EXPECT_EQ(EditedPart()->GetText(), Sjis("あいうえおきょうはとてもいいてんきですねあしたもはれるでしょう"));
         Click(-600, 500);
         ASSERT_EQ(Pane(), nullptr);
     }

@@ -890,7 +890,8 @@ struct CommandSweep : ProgramFixture {
         for (const auto &[name, tool] : {std::pair{"a drawing tool's drag", CVeskView::kRectangleCommand},
                                          std::pair{"a text frame's drag", kHorizontalTextTool}})
             states.push_back({name,
-                              [this, tool] {
+                              // A copy: clang 14 does not capture a structured binding.
+                              [this, tool = tool] {
                                   const CRectD label = view->CurrentLabelRect();
                                   Run(tool);
                                   Hold({label.left + 20, label.bottom - 60}, {label.left + 300, label.bottom - 10});

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -22,10 +23,10 @@ struct TextPaneFixture : ClipboardFixture {
     CLbTextParts *text = nullptr;
 
     // A text part in the middle of the label, open in the pane.
-    void OpenText(const std::string &cp932, CPointD at = {-200, -50})
+    void OpenText(const std::string &cp932, CPointD at = {-200, -50}, int direction = 1)
     {
         OpenUnitZoom();
-        auto part = TextPart(cp932);
+        auto part = TextPart(cp932, direction);
         part->Move(at.x, at.y);
         text = part.release();
         Page().AddPart(text);
@@ -44,6 +45,35 @@ struct TextPaneFixture : ClipboardFixture {
     {
         QKeyEvent e(QEvent::KeyPress, key, mods);
         QApplication::sendEvent(view->TextPane, &e);
+    }
+    // What the input method sends: a reading with its attributes, or a
+    // commit replacing characters around the caret.
+    void Reading(const char *utf8, const QList<QInputMethodEvent::Attribute> &attrs = {})
+    {
+        QInputMethodEvent e(QString::fromUtf8(utf8), attrs);
+        QApplication::sendEvent(view->TextPane, &e);
+    }
+    void CommitReplacing(const char *utf8, int start, int length)
+    {
+        QInputMethodEvent e;
+        e.setCommitString(QString::fromUtf8(utf8), start, length);
+        QApplication::sendEvent(view->TextPane, &e);
+    }
+    QVariant Ask(Qt::InputMethodQuery query)
+    {
+        QInputMethodQueryEvent e(query);
+        QApplication::sendEvent(view->TextPane, &e);
+        return e.value(query);
+    }
+    // Dark pixels of a grab of the pane, inside or outside an area.
+    static int Ink(const QImage &shot, const QRect &area, bool inside)
+    {
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (area.contains(x, y) == inside && qGray(shot.pixel(x, y)) < 128)
+                    ++n;
+        return n;
     }
     QString WriteFile(const char *name, const std::string &bytes)
     {
@@ -223,6 +253,111 @@ TEST_F(TextPaneFixture, ThePaneDrawsItsTextSmoothly)
         for (int x = 0; x < shot.width(); ++x)
             grey += qGray(shot.pixel(x, y)) > 40 && qGray(shot.pixel(x, y)) < 215 ? 1 : 0;
     EXPECT_GT(grey, 20);
+}
+
+// A commit that replaces characters around the caret, as input methods
+// send a reconversion or a deletion of the surrounding text: the text and
+// the caret a Qt line edit gives.
+TEST_F(TextPaneFixture, ACommitReplacesCharactersAroundTheCaret)
+{
+    struct Case {
+        int left; // Left presses from the end of "HELLO"
+        const char *commit;
+        int start, length;
+        const char *text;
+        int caret;
+    };
+    const Case cases[] = {
+        {0, "A", -1, 1, "HELLA", 5},  {0, "X", -2, 1, "HELXO", 4}, {0, "", -2, 1, "HELO", 4},
+        {0, "き", -9, 1, "きELLO", 1}, {0, "Z", -1, 0, "HELLZO", 5}, {3, "", 0, 2, "HEO", 2},
+        {3, "", -1, 3, "HO", 1},      {3, "日本", 1, 9, "HEL日本", 5},
+    };
+    OpenText("HELLO");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << " left, \"" << c.commit << "\" at " << c.start << "," << c.length);
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Commit("HELLO");
+        for (int i = 0; i < c.left; ++i)
+            Key(Qt::Key_Left);
+        CommitReplacing(c.commit, c.start, c.length);
+        EXPECT_EQ(Utf8(text->GetText()), c.text);
+        EXPECT_EQ(Ask(Qt::ImCursorPosition).toInt(), c.caret);
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// The input method's cursor, and with it the candidate list, stands where
+// its cursor attribute says (hidden or not), at the reading's end when it
+// gives none.
+TEST_F(TextPaneFixture, TheCandidatesFollowTheReadingsCursor)
+{
+    OpenText(Sjis("宛名"));
+    Key(Qt::Key_End);
+    using A = QInputMethodEvent::Attribute;
+    const struct {
+        QList<A> attrs;
+        int at; // characters of the reading before the cursor
+    } cases[] = {
+        {{}, 4},
+        {{A(QInputMethodEvent::Cursor, 0, 0)}, 0},
+        {{A(QInputMethodEvent::Cursor, 2, 1)}, 2},
+        {{A(QInputMethodEvent::Cursor, 1, 0)}, 1},
+        {{A(QInputMethodEvent::Cursor, 9, 1)}, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.at);
+        Reading("にほんご", c.attrs);
+        const QRect reading = view->TextPane->PreeditRect();
+        const QRect told = Ask(Qt::ImCursorRectangle).toRect();
+        EXPECT_NEAR(told.left(), reading.left() + reading.width() * c.at / 4, 2);
+        EXPECT_NEAR(told.bottom(), reading.bottom(), 2) << "the candidates open below the line";
+    }
+    EXPECT_EQ(Utf8(text->GetText()), "宛名");
+}
+
+// A reading stands in the text as it will once committed: typed mid-line
+// the characters after the caret move along and still show, in either
+// writing direction; typed at a line's end it wraps as the text will,
+// inside the pane, and ends there.
+TEST_F(TextPaneFixture, AReadingStandsInTheTextAsItWill)
+{
+    for (const int direction : {1, 0}) {
+        SCOPED_TRACE(direction == 0 ? "vertical" : "horizontal");
+        if (view) {
+            delete view;
+            delete doc;
+        }
+        OpenText(Sjis("東京都港区"), {-200, -50}, direction);
+        Key(Qt::Key_PageUp);
+        Key(direction == 0 ? Qt::Key_Down : Qt::Key_Right);
+        Key(direction == 0 ? Qt::Key_Down : Qt::Key_Right);
+        const int all = Ink(view->TextPane->grab().toImage(), QRect(), false);
+        Reading("にほんご");
+        const QRect reading = view->TextPane->PreeditRect();
+        const QImage composing = view->TextPane->grab().toImage();
+        // All five characters still show beside the reading.
+        EXPECT_GT(Ink(composing, reading, false), all * 9 / 10);
+        EXPECT_GT(Ink(composing, reading, true), all / 4) << "the reading shows";
+        EXPECT_EQ(Utf8(text->GetText()), "東京都港区");
+    }
+
+    delete view;
+    delete doc;
+    OpenText(Sjis("東京"));
+    Key(Qt::Key_End);
+    const QSize frame = view->TextPane->size();
+    const int line = view->TextPane->Caret().Height();
+    const char *const longReading = "きょうはとてもいいてんきですねあしたもはれるでしょう";
+    Reading(longReading);
+    const QRect reading = view->TextPane->PreeditRect();
+    EXPECT_TRUE(view->TextPane->rect().contains(reading)) << "the reading reaches past the pane";
+    EXPECT_GE(reading.height(), 2 * line) << "the reading wraps";
+    EXPECT_GT(view->TextPane->height(), frame.height()) << "the pane takes the lines the text will have";
+    EXPECT_EQ(Utf8(text->GetText()), "東京");
+    // Committed, the text takes the room the reading was shown in.
+    const QSize shown = view->TextPane->size();
+    Commit(longReading);
+    EXPECT_EQ(view->TextPane->size(), shown);
 }
 
 TEST(TextPaneMessages, EveryResultCodeHasItsMessage)
