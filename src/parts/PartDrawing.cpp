@@ -545,6 +545,7 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
     int dpiX = dc->GetDeviceCaps(LOGPIXELSX), dpiY = dc->GetDeviceCaps(LOGPIXELSY);
     const bool fixed = render.fixedScale > 0;
     const int deviceW = w, deviceH = h;
+    double renderScale = 0;
     if (fixed) {
         double k = render.fixedScale;
         auto sides = [&] {
@@ -557,6 +558,7 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
             sides();
         }
         dpiX = dpiY = std::max(1, int(std::lround(k * 254)));
+        renderScale = k;
     }
     IntSize size{w, h};
     // A blur so strong for the rendering's size that it clears the whole
@@ -627,6 +629,16 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
             fresh.PasteBand(bandImage, b.top - piece.top);
         }
 
+        // A soft blur needs no more pixels than its width asks for: the
+        // rendering is reduced by area (keeping thin lines' strength) first.
+        if (fixed && render.soften && render.softenScale > 0 && render.softenScale < renderScale) {
+            const double r = render.softenScale / renderScale;
+            CScreen reduced;
+            if (!fresh.ResampleTo(reduced, std::max(1, int(std::lround(pw * r))), std::max(1, int(std::lround(ph * r)))))
+                throw DcResourceError("no memory for an off-screen rendering");
+            fresh.SetImage(reduced.TakeImage());
+            fresh.SetMask(reduced.TakeMask());
+        }
         // The blurred edge.
         if (render.soften)
             render.soften(fresh);
@@ -642,15 +654,54 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
 
     // 12. Composite over what the device shows, inside its clip.
     if (fixed) {
-        CScreen shown;
-        if (!image->ResampleTo(shown, deviceW, deviceH))
-            throw DcResourceError("no memory for an off-screen rendering");
-        ComposeOffscreen(*dc, shown, device, factor);
+        ComposeResampled(*dc, *image, device, factor, deviceW, deviceH);
         return;
     }
     if (!whole)
         device = PieceDevice(device, piece, factor, w, h);
     ComposeOffscreen(*dc, *image, device, factor);
+}
+
+void ComposeResampled(Dc &dc, const CScreen &image, const IntRect &device, int factor, int w, int h)
+{
+    if (!dc.ReadBackImage()) {
+        // A device that keeps pictures (a PDF, a printer) takes the picture
+        // at its own resolution and enlarges it itself. Not below a third
+        // of the device's: a viewer enlarges more than that pixel by pixel.
+        DibLayout l;
+        if (!image.Image() || !GetDibLayout(image.Image()->Block(), l))
+            return;
+        const IntSize own{l.width, l.height};
+        const int pw = std::clamp(std::max(own.cx, (device.Width() + 2) / 3), 1, std::max(device.Width(), 1));
+        const int ph = std::clamp(std::max(own.cy, (device.Height() + 2) / 3), 1, std::max(device.Height(), 1));
+        CScreen placed;
+        const CScreen *src = &image;
+        if (pw != own.cx || ph != own.cy) {
+            if (!image.ResampleTo(placed, pw, ph))
+                throw DcResourceError("no memory for an off-screen rendering");
+            src = &placed;
+        }
+        const QImage argb = ToArgb(*src);
+        if (argb.isNull())
+            return;
+        const int saved = dc.SaveDC();
+        dc.SetMapMode(MM_TEXT);
+        dc.SetViewportOrg(0, 0);
+        dc.SetWindowOrg(0, 0);
+        dc.StretchDIBits(device.left, device.top, device.Width(), device.Height(), 0, 0, argb.width(), argb.height(),
+                         argb, SRCCOPY);
+        dc.RestoreDC(saved);
+        return;
+    }
+    // Enlarged only where the device shows it: a wide shadow on a band of
+    // a printed page is mostly elsewhere.
+    const IntRect piece = ShownPiece(dc, device, factor, w, h);
+    if (piece.IsRectEmpty())
+        return;
+    CScreen shown;
+    if (!image.ResampleTo(shown, w, h, piece))
+        throw DcResourceError("no memory for an off-screen rendering");
+    ComposeOffscreen(dc, shown, PieceDevice(device, piece, factor, w, h), factor);
 }
 
 void ComposeOffscreen(Dc &dc, const CScreen &image, const IntRect &device, int factor)
