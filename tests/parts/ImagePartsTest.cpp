@@ -573,3 +573,53 @@ TEST(ImagePartDrawing, ALineDrawingKeepsItsSoftShadow)
     ASSERT_GT(probed, 8);
     EXPECT_GT(dark, probed * 3 / 4) << dark << " of " << probed;
 }
+
+TEST(ImagePartDrawing, ASofterShadowReachesFartherAlikeOnScreenAndPaper)
+{
+    // A picture of 20 x 15 mm with a black shadow 10 % right and down, at
+    // steps of its softness slider: on the design view (96 dpi) and on a
+    // printer of 600 dpi the shadow reaches equally far beyond the picture,
+    // farther at each step, and is dark beside the picture.
+    ImageServicesScope services;
+    auto part = PartWith(CRectD(100, 100, 300, 250), SolidBits(20, 15, 0xFF0000));
+    const struct {
+        int dpi;
+        bool printing;
+    } devices[] = {{96, false}, {600, true}};
+    double before = 0;
+    for (int step : {1, 5, 10}) {
+        SCOPED_TRACE(step);
+        IMAGESHADOW s;
+        s.nOn = 1;
+        s.crColor = RGB(0, 0, 0);
+        s.nOffsetX = 10;
+        s.nOffsetY = 10;
+        s.nBlur = step;
+        part->SetShadow(s);
+        double reach[2] = {};
+        for (size_t d = 0; d < std::size(devices); ++d) {
+            const int dpi = devices[d].dpi, side = 700 * dpi / 254;
+            RasterDc dc(side, side, dpi, dpi);
+            dc.SetPrinting(devices[d].printing);
+            dc.FillRect({0, 0, side, side}, Brush::Solid(RGB(255, 255, 255)));
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(254, 254);
+            dc.SetViewportExt(dpi, dpi);
+            part->Draw(&dc, nullptr);
+            dc.End();
+            const QImage image = dc.Image().copy();
+            auto grey = [&](double x, double y) {
+                return qGray(image.pixel(int(x * dpi / 254), int(y * dpi / 254)));
+            };
+            // Beside the picture the shadow is dark; beyond its right side
+            // (at 320), across its middle, it fades out.
+            EXPECT_LT(grey(301, 200), 100);
+            for (double x = 300; x < 690; x += 0.5)
+                if (grey(x, 200) < 250)
+                    reach[d] = x - 320;
+        }
+        EXPECT_NEAR(reach[0], reach[1], 4);
+        EXPECT_GT(reach[1], before + 2);
+        before = reach[1];
+    }
+}
