@@ -654,7 +654,15 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
 
     // 12. Composite over what the device shows, inside its clip.
     if (fixed) {
-        ComposeResampled(*dc, *image, device, factor, deviceW, deviceH);
+        // A device that keeps pictures takes the rendering at a quarter of
+        // its resolution at least (viewers enlarge less than that smoothly),
+        // or where the picture is soft enough, at what it asks for.
+        int placeW = (fullW + 3) / 4, placeH = (fullH + 3) / 4;
+        if (render.placeScale > 0) {
+            placeW = std::min(placeW, std::max(1, int(std::lround(lw * render.placeScale))));
+            placeH = std::min(placeH, std::max(1, int(std::lround(lh * render.placeScale))));
+        }
+        ComposeResampled(*dc, *image, device, factor, deviceW, deviceH, {placeW, placeH});
         return;
     }
     if (!whole)
@@ -662,28 +670,52 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
     ComposeOffscreen(*dc, *image, device, factor);
 }
 
-void ComposeResampled(Dc &dc, const CScreen &image, const IntRect &device, int factor, int w, int h)
+void ComposeResampled(Dc &dc, const CScreen &image, const IntRect &device, int factor, int w, int h,
+                      IntSize placed)
 {
     if (!dc.ReadBackImage()) {
         // A device that keeps pictures (a PDF, a printer) takes the picture
-        // at its own resolution and enlarges it itself. Not below a third
-        // of the device's: a viewer enlarges more than that pixel by pixel.
+        // at its own resolution, or the least size given, and enlarges it
+        // itself.
         DibLayout l;
         if (!image.Image() || !GetDibLayout(image.Image()->Block(), l))
             return;
         const IntSize own{l.width, l.height};
-        const int pw = std::clamp(std::max(own.cx, (device.Width() + 2) / 3), 1, std::max(device.Width(), 1));
-        const int ph = std::clamp(std::max(own.cy, (device.Height() + 2) / 3), 1, std::max(device.Height(), 1));
-        CScreen placed;
+        const int pw = std::clamp(std::max(own.cx, placed.cx), 1, std::max(device.Width(), 1));
+        const int ph = std::clamp(std::max(own.cy, placed.cy), 1, std::max(device.Height(), 1));
+        CScreen resampled;
         const CScreen *src = &image;
         if (pw != own.cx || ph != own.cy) {
-            if (!image.ResampleTo(placed, pw, ph))
+            if (!image.ResampleTo(resampled, pw, ph))
                 throw DcResourceError("no memory for an off-screen rendering");
-            src = &placed;
+            src = &resampled;
         }
-        const QImage argb = ToArgb(*src);
+        QImage argb = ToArgb(*src);
         if (argb.isNull())
             return;
+        // The clear pixels take the picture's mean colour: a PDF keeps the
+        // colours apart from the mask, compressed by blocks, and a black
+        // ground under a soft edge would bleed into it.
+        double sum[3] = {0, 0, 0}, weight = 0;
+        for (int y = 0; y < argb.height(); ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+            for (int x = 0; x < argb.width(); ++x) {
+                const int a = qAlpha(row[x]);
+                sum[0] += a * qRed(row[x]);
+                sum[1] += a * qGreen(row[x]);
+                sum[2] += a * qBlue(row[x]);
+                weight += a;
+            }
+        }
+        if (weight > 0) {
+            const QRgb ground = qRgba(int(sum[0] / weight + 0.5), int(sum[1] / weight + 0.5), int(sum[2] / weight + 0.5), 0);
+            for (int y = 0; y < argb.height(); ++y) {
+                auto *row = reinterpret_cast<QRgb *>(argb.scanLine(y));
+                for (int x = 0; x < argb.width(); ++x)
+                    if (qAlpha(row[x]) == 0)
+                        row[x] = ground;
+            }
+        }
         const int saved = dc.SaveDC();
         dc.SetMapMode(MM_TEXT);
         dc.SetViewportOrg(0, 0);

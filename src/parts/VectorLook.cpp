@@ -400,6 +400,11 @@ void RenderShadow(Dc *dc, CLbParts *part, const ShadowRender &render, const std:
         constexpr double kPixelsPerDeviation = 3;
         effect.fixedScale = 1.0;
         effect.softenScale = std::min(1.0, kPixelsPerDeviation / deviation);
+        // Across a blur's edge a grey of full strength changes by at most
+        // 0.4 of its range a deviation: at 17 pixels a deviation no pixel
+        // differs from its neighbour by more than three levels of 255.
+        constexpr double kPlacedPerDeviation = 17;
+        effect.placeScale = kPlacedPerDeviation / deviation;
         const int units = std::max(effect.extent.ToCRect().Width(), 1);
         const int opacity = (25500 - std::clamp(render.transparency, 0, 99) * 255) / 100;
         effect.soften = [deviation, units, opacity](CScreen &image) {

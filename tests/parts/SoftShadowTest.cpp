@@ -265,9 +265,9 @@ TEST(SoftShadow, APdfHoldsASoftShadowAtTheBlursResolution)
 {
     // A 40 mm rectangle's shadow at step 1 and step 10 printed into a PDF
     // of 600 dpi: the shadow's picture is not one of device pixels (1,900
-    // and more a side at step 10) but of pixels suited to its blur, not below
-    // a third of the device's, and the softer shadow's picture is no larger
-    // than the sharper one's.
+    // and more a side at step 10) but of pixels suited to its blur, at most
+    // a quarter of the device's, and the softer shadow's picture is not much
+    // larger than the sharper one's.
     ServicesScope services;
     QTemporaryDir dir;
     auto imageWidths = [&](int step) {
@@ -296,8 +296,9 @@ TEST(SoftShadow, APdfHoldsASoftShadowAtTheBlursResolution)
     const std::vector<int> sharp = imageWidths(1), soft = imageWidths(10);
     ASSERT_EQ(sharp.size(), 1u);
     ASSERT_EQ(soft.size(), 1u);
-    // The shadow's area at step 10 is some 80 mm wide: 1,890 device pixels.
-    EXPECT_GE(soft[0], 600);
-    EXPECT_LE(soft[0], 800);
-    EXPECT_LE(soft[0], sharp[0] * 2);
+    // The shadow's area at step 10 is some 80 mm wide: 1,880 device pixels;
+    // its blur's deviation 4.8 mm.
+    EXPECT_GE(soft[0], 200);
+    EXPECT_LE(soft[0], 1880 / 4);
+    EXPECT_LE(soft[0], sharp[0] * 3 / 2);
 }
