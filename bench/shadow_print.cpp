@@ -7,7 +7,7 @@
 // time and the size of the PDF of each, and their ratios.
 //
 //   bench_shadow_print [--keep DIR] [--direct] [--rounds N] [STEP ...]
-//   (default steps: 1 10; --direct prints without bands, as the setting
+//   (default steps: 1 10; --direct sets Config\PrintDirect, as the setting
 //   "print directly" does; the first step given is the baseline)
 #include "document/VeskDoc.h"
 #include "parts/LbFigParts.h"
@@ -157,7 +157,7 @@ int main(int argc, char **argv)
             if (round == 0 || r.times.cpu < best[s].times.cpu)
                 best[s] = r;
         }
-    std::printf("%s print, best of %d\n", direct ? "direct" : "banded", rounds);
+    std::printf("Config\\PrintDirect %d, best of %d rounds\n", direct ? 1 : 0, rounds);
     for (size_t s = 0; s < steps.size(); ++s)
         std::printf("step %2d: cpu %.3f s, wall %.3f s, PDF %.2f MB; against step %d: cpu %.2f, PDF %.2f\n", steps[s],
                     best[s].times.cpu, best[s].times.wall, best[s].bytes / 1e6, steps.front(),
