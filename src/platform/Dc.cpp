@@ -1620,14 +1620,8 @@ bool Dc::StretchImage(int x, int y, int w, int h, int xs, int ys, int ws, int hs
     // (how off-screen renderings with a mask reach printers and PDF files);
     // elsewhere pictures are copied as they are.
     const bool keepAlpha = img.hasAlphaChannel() && (blend || !ReadBackImage());
-    // A device that keeps pictures (a PDF) stores the colours apart from
-    // the alpha: premultiplied, every clear pixel would turn black there,
-    // and a soft edge's colours would bleed towards black when the picture
-    // is compressed.
-    const QImage::Format alphaFormat =
-        ReadBackImage() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32;
     QImage pic = img.format() == QImage::Format_RGB32 ? img
-                 : keepAlpha                          ? img.convertToFormat(alphaFormat)
+                 : keepAlpha                          ? img.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                                                       : img.convertToFormat(QImage::Format_RGB32);
     // Device corners of the destination: top-left, top-right, bottom-left.
     QPointF d0, d1, d2;
