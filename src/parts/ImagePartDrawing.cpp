@@ -2,7 +2,6 @@
 // window, the plain drawing with adjustments, border and mosaic, the drop
 // shadow, and the off-screen rendering that gives the picture's own mask,
 // transparency, blur and the fade mask.
-#include "foundation/DibBits.h"
 #include "foundation/Screen.h"
 #include "foundation/Geometry.h"
 #include "image/DibAdjust.h"
@@ -12,7 +11,6 @@
 #include "parts/ImageStockParams.h"
 #include "parts/LbImageParts.h"
 #include "parts/PartGeometry.h"
-#include "parts/VectorLook.h"
 #include "platform/DcRaster.h"
 #include "platform/MulDiv.h"
 
@@ -368,37 +366,13 @@ void CLbImageParts::DrawShadow(Dc *dc, DRAWOPTIONS *options)
 
 // --- off-screen rendering ---
 
-double DropShadowReach(const CRectD &box, int blur)
-{
-    return 4 * SoftShadowDeviation(box, 4 * std::clamp(blur, 0, 10));
-}
-
-CRectD CLbImageParts::GetCacheExtent()
-{
-    CRectD extent = CLbRectParts::GetCacheExtent();
-    // A drop shadow's blur reaches beyond the picture.
-    if (m_bDropShadow) {
-        const double reach = DropShadowReach(PointsBox(), GetBlockEffect().nBlur);
-        InflateRectD(extent, reach, reach);
-    }
-    return extent;
-}
-
 void CLbImageParts::SoftenCacheMask(CScreen &screen, int s)
 {
-    if (!m_bDropShadow) {
+    // A line drawing's shadow would lose every stroke to the erosion.
+    if (m_bDropShadow)
+        screen.SoftenShadowMask(s, 50);
+    else
         CLbRectParts::SoftenCacheMask(screen, s);
-        return;
-    }
-    // A drop shadow softens as a figure's shadow does: a blur as wide in
-    // the layout at every resolution, wider and softer at every step of its
-    // slider (four passes a step), never fainter. An erosion would eat it
-    // away from its edges instead, and every stroke of a line drawing.
-    const double deviation = SoftShadowDeviation(PointsBox(), 4 * std::clamp(s, 0, 10));
-    DibLayout l;
-    const int units = std::max(GetCacheExtent().ToCRect().Width(), 1);
-    if (deviation > 0 && screen.Mask() && GetDibLayout(screen.Mask()->Block(), l))
-        screen.BlurShadowMask(deviation * l.width / units);
 }
 
 bool CLbImageParts::SoftenLeavesNothing(const IntSize &size, int s)

@@ -424,10 +424,9 @@ int CLbImageParts::GetOutlinePolygon(CPointD out[4], double margin)
         margin = std::max(margin, m_effect.BorderWidth() * 0.6);
     if (m_shadow.nOn) {
         const CRectD box = PointsBox();
-        // The offset, and the reach of the shadow's blur beyond the picture.
         margin = std::max(margin, std::max(std::fabs(m_shadow.nOffsetY * box.Height() / 100.0),
                                            std::fabs(m_shadow.nOffsetX * box.Width() / 100.0)) +
-                                      2 + DropShadowReach(box, m_shadow.nBlur));
+                                      2);
     }
     GetBoundPolygon(out, margin);
     return 4;

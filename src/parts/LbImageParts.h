@@ -18,9 +18,6 @@
 // whole degrees); rect becomes the turned picture's bounds. A new block, or
 // none when the picture cannot be made.
 MemBlock RotateFadeMaskDib(const MemBlock &bits, IntRect &rect, double angle);
-// How far (layout units) the blur of a drop shadow of that blur step (0 to
-// 10) reaches beyond a picture of that box.
-double DropShadowReach(const CRectD &box, int blur);
 // A window of 0 % (a damaged record) shows nothing of the picture.
 bool ImageWindowIsEmpty(const IMAGEEFFECT &effect);
 // The mask of one band of an off-screen rendering from the part's renders
@@ -68,7 +65,6 @@ public:
     void DrawCachedPrePass(Dc *dc, DRAWOPTIONS *options) override;
     bool RenderCacheBand(RasterDc &band, const IntRect &extent, int transparency, DRAWOPTIONS *options,
                          CScreen &out) override;
-    CRectD GetCacheExtent() override;
     void SoftenCacheMask(CScreen &screen, int s) override;
     bool SoftenLeavesNothing(const IntSize &size, int s) override;
 
