@@ -563,7 +563,7 @@ void CFDC::DrawRoundRect(double l, double t, double r, double b, double cw, doub
     }
     const double turn = NormalizeDegrees(angle);
     // The corners' points are finer than the logical grid.
-    const FineCurveScope scope(m_bFineCurve, true);
+    const FineCurveScope scope(m_bFineCurve, m_bSmoothCurves && !m_pDC->ReadBackImage());
     int n = 0;
     n = AddArcPoints(l + rx, t + ry, rx, ry, 90, 180, turn, cx, cy, n, buf.data(), kCap);
     n = AddArcPoints(l + rx, b - ry, rx, ry, 180, 270, turn, cx, cy, n, buf.data(), kCap);
@@ -890,7 +890,9 @@ int FlattenForDrawing(const Dc *dc, int count, const CPointD *points, std::vecto
 // caller then flattens coarsely).
 int FlattenFinely(const Dc *dc, int count, const CPointD *points, std::vector<CPointD> &flat)
 {
-    if (!dc || !points || count < 4)
+    // Pictures (the screen, off-screen renderings) keep the grid of the
+    // device context's polygons, which their pixel tests and masks follow.
+    if (!dc || !points || count < 4 || dc->ReadBackImage())
         return 0;
     const QTransform &t = dc->LogicalToDevice();
     const double scale = std::sqrt(std::abs(t.determinant()));
@@ -940,7 +942,7 @@ void CFDC::DrawPolyBezier(int count, const CPointD *points)
     if (DrawCutFoldBezier(points, count))
         m_nLineStyle = 0;
     std::vector<CPointD> flat;
-    int n = FlattenFinely(m_pDC, count, points, flat);
+    int n = m_bSmoothCurves ? FlattenFinely(m_pDC, count, points, flat) : 0;
     const bool fine = n >= 2;
     if (!fine)
         n = FlattenForDrawing(m_pDC, count, points, flat);
@@ -958,7 +960,7 @@ void CFDC::DrawClosedPolyBezier(int count, const CPointD *points, double angle)
     if (DrawCutFoldBezier(points, count))
         m_nLineStyle = 0;
     std::vector<CPointD> flat;
-    int n = FlattenFinely(m_pDC, count, points, flat);
+    int n = m_bSmoothCurves ? FlattenFinely(m_pDC, count, points, flat) : 0;
     const bool fine = n >= 2;
     if (!fine)
         n = FlattenForDrawing(m_pDC, count, points, flat);
