@@ -62,6 +62,21 @@ bool Finite(double a, double b, double c, double d)
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
 }
 
+// Logical points as a device path at full precision (not rounded to whole
+// logical units, as the device context's polygons are).
+QPainterPath DevicePathOf(const Dc &dc, const CPointD *pts, int n, bool closed)
+{
+    QPolygonF poly;
+    poly.reserve(std::max(n, 0));
+    for (int i = 0; i < n; ++i)
+        poly << dc.LPtoDPF(pts[i].x, pts[i].y);
+    QPainterPath path;
+    path.addPolygon(poly);
+    if (closed)
+        path.closeSubpath();
+    return path;
+}
+
 std::vector<IntPoint> RoundAll(const CPointD *pts, int n)
 {
     std::vector<IntPoint> out(std::max(n, 0));
@@ -121,6 +136,20 @@ private:
     Pen m_pen;
     Brush m_brush;
     int m_bk;
+};
+
+// Sets the fine-curve flag for the drawing of one curve.
+class FineCurveScope
+{
+public:
+    FineCurveScope(int &flag, bool on) : m_flag(flag), m_old(flag) { m_flag = on; }
+    ~FineCurveScope() { m_flag = m_old; }
+    FineCurveScope(const FineCurveScope &) = delete;
+    FineCurveScope &operator=(const FineCurveScope &) = delete;
+
+private:
+    int &m_flag;
+    int m_old;
 };
 
 } // namespace
@@ -191,6 +220,12 @@ bool CFDC::StrokePoints(const CPointD *points, int count, bool closed)
             DrawDashedSegment(points[count - 1].x, points[count - 1].y, points[0].x, points[0].y);
     };
     auto outline = [&] {
+        if (m_bFineCurve) {
+            if (closed)
+                dc->SelectBrush(Brush::Null());
+            dc->DrawDevicePath(DevicePathOf(*dc, points, count, closed), true, false);
+            return;
+        }
         std::vector<IntPoint> pts = RoundAll(points, count);
         if (closed) {
             dc->SelectBrush(Brush::Null());
@@ -527,6 +562,8 @@ void CFDC::DrawRoundRect(double l, double t, double r, double b, double cw, doub
         return;
     }
     const double turn = NormalizeDegrees(angle);
+    // The corners' points are finer than the logical grid.
+    const FineCurveScope scope(m_bFineCurve, m_bSmoothCurves && !m_pDC->ReadBackImage());
     int n = 0;
     n = AddArcPoints(l + rx, t + ry, rx, ry, 90, 180, turn, cx, cy, n, buf.data(), kCap);
     n = AddArcPoints(l + rx, b - ry, rx, ry, 180, 270, turn, cx, cy, n, buf.data(), kCap);
@@ -846,6 +883,56 @@ int FlattenForDrawing(const Dc *dc, int count, const CPointD *points, std::vecto
         return 0;
     }
 }
+// Flattens a poly-Bezier for drawing with facets that stray less than a
+// fifth of a device pixel from the curve, at full precision (a circle on a
+// printer of 600 dpi shows as a circle, not as a polygon of whole logical
+// units); the number of points, or 0 when it holds more than the cap (the
+// caller then flattens coarsely).
+int FlattenFinely(const Dc *dc, int count, const CPointD *points, std::vector<CPointD> &flat)
+{
+    // Pictures (the screen, off-screen renderings) keep the grid of the
+    // device context's polygons, which their pixel tests and masks follow.
+    if (!dc || !points || count < 4 || dc->ReadBackImage())
+        return 0;
+    const QTransform &t = dc->LogicalToDevice();
+    const double scale = std::sqrt(std::abs(t.determinant()));
+    if (!(scale > 0) || !std::isfinite(scale))
+        return 0;
+    const double tol = 0.2 / scale; // logical units
+    const int segments = (count - 1) / 3;
+    // A uniform cut into n steps strays at most 3/4 M / n^2 from the curve,
+    // M the larger second difference of the control points.
+    std::vector<int> steps(static_cast<size_t>(segments));
+    int64_t total = 1;
+    for (int s = 0; s < segments; ++s) {
+        const CPointD *p = points + 3 * s;
+        auto second = [](const CPointD &a, const CPointD &b, const CPointD &c) {
+            return std::hypot(a.x - 2 * b.x + c.x, a.y - 2 * b.y + c.y);
+        };
+        const double m = std::max(second(p[0], p[1], p[2]), second(p[1], p[2], p[3]));
+        if (!std::isfinite(m))
+            return 0;
+        const double n = std::ceil(std::sqrt(0.75 * m / tol));
+        steps[size_t(s)] = int(std::clamp(n, 1.0, double(kFlattenCap)));
+        total += steps[size_t(s)];
+        if (total > kFlattenCap)
+            return 0;
+    }
+    try {
+        flat.resize(size_t(total));
+    } catch (const std::bad_alloc &) {
+        return 0;
+    }
+    int at = 0;
+    flat[size_t(at++)] = points[0];
+    for (int s = 0; s < segments; ++s) {
+        const CPointD *p = points + 3 * s;
+        for (int j = 1; j <= steps[size_t(s)]; ++j)
+            flat[size_t(at++)] = j == steps[size_t(s)] ? p[3] : BezierPointAt(double(j) / steps[size_t(s)], p);
+    }
+    return at;
+}
+
 } // namespace
 
 void CFDC::DrawPolyBezier(int count, const CPointD *points)
@@ -855,7 +942,11 @@ void CFDC::DrawPolyBezier(int count, const CPointD *points)
     if (DrawCutFoldBezier(points, count))
         m_nLineStyle = 0;
     std::vector<CPointD> flat;
-    int n = FlattenForDrawing(m_pDC, count, points, flat);
+    int n = m_bSmoothCurves ? FlattenFinely(m_pDC, count, points, flat) : 0;
+    const bool fine = n >= 2;
+    if (!fine)
+        n = FlattenForDrawing(m_pDC, count, points, flat);
+    const FineCurveScope scope(m_bFineCurve, fine);
     if (n < 2)
         DrawPolyline(count, points);
     else
@@ -869,7 +960,11 @@ void CFDC::DrawClosedPolyBezier(int count, const CPointD *points, double angle)
     if (DrawCutFoldBezier(points, count))
         m_nLineStyle = 0;
     std::vector<CPointD> flat;
-    int n = FlattenForDrawing(m_pDC, count, points, flat);
+    int n = m_bSmoothCurves ? FlattenFinely(m_pDC, count, points, flat) : 0;
+    const bool fine = n >= 2;
+    if (!fine)
+        n = FlattenForDrawing(m_pDC, count, points, flat);
+    const FineCurveScope scope(m_bFineCurve, fine);
     if (n < 2)
         DrawPolygon(count, points, angle);
     else
@@ -975,8 +1070,11 @@ void CFDC::FillArea(const CPointD *points, const int *counts, int polygons, cons
     SelectGuard guard(dc);
     dc->SelectPen(Pen::Null());
     std::vector<IntPoint> pts = RoundAll(points, total);
+    const bool fine = m_bFineCurve && polygons == 1 && total >= 2;
     auto polygon = [&] {
-        if (polygons == 1)
+        if (fine)
+            dc->DrawDevicePath(DevicePathOf(*dc, points, total, true), false, true);
+        else if (polygons == 1)
             dc->Polygon(pts.data(), total);
         else
             dc->PolyPolygon(pts.data(), counts, polygons);

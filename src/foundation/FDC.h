@@ -50,6 +50,12 @@ public:
 
     // The device context's printing flag, as the drawing options want it.
     bool m_bPrinting = false;
+    // Set by the caller: round outlines go to a device that keeps them (a
+    // printer, a PDF) flattened finer than a device pixel, unrounded.
+    int m_bSmoothCurves = 0;
+    // Set while a curve flattened finer than the logical grid is drawn: its
+    // points go to the device unrounded.
+    int m_bFineCurve = 0;
 
     // --- Attributes (callers write them directly) ---------------------------
     int m_nLineStyle = 1;         // 0 none .. 5 dash-dot-dot, 6 cut, 7 fold

@@ -80,6 +80,9 @@ public:
     // picture mixed by opacity, so that what lies under clear bytes never
     // tints an edge. False when either block is missing or cannot be made.
     bool ResampleTo(CScreen &target, int width, int height) const;
+    // The same for the piece (within width x height) only: target holds the
+    // piece's pixels of the resampled picture.
+    bool ResampleTo(CScreen &target, int width, int height, const IntRect &piece) const;
 
     // --- masks (from two renders: a pixel whose blue byte is the same over
     // white and over black belongs to the part) ---
@@ -136,7 +139,12 @@ public:
     // shadow is densest it is as opaque as the shape was. A wider blur leaves
     // every shape's shadow softer and wider than a narrower one, never
     // fainter.
-    bool BlurShadowMask(double deviation);
+    // opacity (when above 0) is the one the shape was drawn with, where the
+    // mask holds less (reduced from a finer rendering).
+    bool BlurShadowMask(double deviation, int opacity = 0);
+    // A bell-shaped blur of the mask alone with the deviation given
+    // (pixels); the picture is left as it is (it covers the whole area).
+    bool BlurMask(double deviation);
     // Gaussian-like blur of the mask inside rect at level 0..10; wider on a
     // printer.
     bool MergeMaskRect(bool printing, int level, const IntRect &rect);

@@ -231,13 +231,21 @@ std::unique_ptr<CMemory> CScreen::BlendWithMaskZoomed(const CMemory *background,
 
 bool CScreen::ResampleTo(CScreen &target, int width, int height) const
 {
+    return ResampleTo(target, width, height, IntRect{0, 0, width, height});
+}
+
+bool CScreen::ResampleTo(CScreen &target, int width, int height, const IntRect &piece) const
+{
     DibLayout il, ml;
     if (width < 1 || height < 1 || !m_image || !m_mask || !GetDibLayout(m_image->Block(), il) ||
         !GetDibLayout(m_mask->Block(), ml) || il.bitCount != 24 || ml.bitCount != 8 || il.width != ml.width ||
         il.height != ml.height)
         return false;
+    if (piece.left < 0 || piece.top < 0 || piece.right > width || piece.bottom > height || piece.IsRectEmpty())
+        return false;
+    const int pw = piece.Width(), ph = piece.Height();
     CScreen out;
-    if (!out.CreateBlank({width, height}, true))
+    if (!out.CreateBlank({pw, ph}, true))
         return false;
     DibLayout ol, oml;
     if (!GetDibLayout(out.m_image->Block(), ol) || !GetDibLayout(out.m_mask->Block(), oml))
@@ -269,13 +277,20 @@ bool CScreen::ResampleTo(CScreen &target, int width, int height) const
         return out;
     };
     const auto xs = taps(width, il.width), ys = taps(height, il.height);
+    // Only the old rows the piece's new rows take.
+    int rowFrom = il.height, rowTo = 0;
+    for (int y = piece.top; y < piece.bottom; ++y)
+        for (const Tap &t : ys[size_t(y)]) {
+            rowFrom = std::min(rowFrom, t.from);
+            rowTo = std::max(rowTo, t.from + 1);
+        }
     // Across first, into opacity-weighted colours and opacity (4 a pixel).
     const uint8_t *img = m_image->GetData(), *msk = m_mask->GetData();
-    std::vector<float> across(size_t(width) * il.height * 4, 0.0f);
-    for (int y = 0; y < il.height; ++y) {
+    std::vector<float> across(size_t(pw) * std::max(rowTo - rowFrom, 0) * 4, 0.0f);
+    for (int y = rowFrom; y < rowTo; ++y) {
         const uint8_t *ir = il.row(img, y), *mr = ml.row(msk, y);
-        float *a = across.data() + size_t(y) * width * 4;
-        for (int x = 0; x < width; ++x, a += 4)
+        float *a = across.data() + size_t(y - rowFrom) * pw * 4;
+        for (int x = piece.left; x < piece.right; ++x, a += 4)
             for (const Tap &t : xs[size_t(x)]) {
                 const float m = t.weight * mr[t.from];
                 a[0] += m * ir[3 * t.from];
@@ -284,12 +299,12 @@ bool CScreen::ResampleTo(CScreen &target, int width, int height) const
                 a[3] += m;
             }
     }
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < ph; ++y) {
         uint8_t *o = ol.row(out.m_image->GetData(), y), *om = oml.row(out.m_mask->GetData(), y);
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < pw; ++x) {
             float v[4] = {0, 0, 0, 0};
-            for (const Tap &t : ys[size_t(y)]) {
-                const float *a = across.data() + (size_t(t.from) * width + x) * 4;
+            for (const Tap &t : ys[size_t(y + piece.top)]) {
+                const float *a = across.data() + (size_t(t.from - rowFrom) * pw + x) * 4;
                 for (int c = 0; c < 4; ++c)
                     v[c] += t.weight * a[c];
             }
@@ -673,7 +688,7 @@ void BellBlur(std::vector<double> &g, int w, int h, double deviation)
 
 } // namespace
 
-bool CScreen::BlurShadowMask(double deviation)
+bool CScreen::BlurShadowMask(double deviation, int opacity)
 {
     DibLayout m;
     if (!(deviation > 0) || !m_mask || !GetDibLayout(m_mask->Block(), m) || m.bitCount != 8)
@@ -690,6 +705,10 @@ bool CScreen::BlurShadowMask(double deviation)
         }
     if (top == 0)
         return true;
+    // A mask reduced from a finer rendering holds a thin line at a fraction
+    // of its opacity: the shadow is raised to the opacity it was drawn with.
+    if (opacity > 0)
+        top = std::min(opacity, 255);
     // The colour the shape was drawn in, by its opacity: the bytes the blur
     // spreads onto, which the shape left clear, take it.
     uint8_t shade[3];
@@ -714,6 +733,23 @@ bool CScreen::BlurShadowMask(double deviation)
             e[x] = uint8_t(value);
         }
     }
+    return true;
+}
+
+bool CScreen::BlurMask(double deviation)
+{
+    DibLayout m;
+    if (!(deviation > 0) || !m_mask || !GetDibLayout(m_mask->Block(), m) || m.bitCount != 8)
+        return false;
+    uint8_t *bits = m_mask->GetData() + m.bitsOffset;
+    std::vector<double> blurred(size_t(m.width) * m.height);
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x)
+            blurred[size_t(y) * m.width + x] = bits[size_t(y) * m.rowBytes + x];
+    BellBlur(blurred, m.width, m.height, deviation);
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x)
+            bits[size_t(y) * m.rowBytes + x] = uint8_t(std::clamp(int(blurred[size_t(y) * m.width + x] + 0.5), 0, 255));
     return true;
 }
 

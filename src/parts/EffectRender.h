@@ -28,6 +28,16 @@ struct EffectRender {
     // resampled to the device to be shown; 0 renders at the device's own
     // resolution.
     double fixedScale = 0;
+    // With a fixed scale: pixels a logical unit at which the softening runs
+    // (0: the rendering's own). The rendering is reduced to it by area, so
+    // that a wide blur works on few pixels whatever the device, and the
+    // result is enlarged smoothly where it is shown.
+    double softenScale = 0;
+    // With a fixed scale: pixels a logical unit that a device keeping
+    // pictures (a PDF) needs at least to show the softened rendering without
+    // visible steps, even where a viewer enlarges it pixel by pixel (0: a
+    // quarter of the device's resolution, which viewers enlarge smoothly).
+    double placeScale = 0;
     // Renders one band (the band's logical extent given) into out with its
     // mask; empty: the drawing is rendered over white and over black.
     std::function<bool(RasterDc &band, const IntRect &extent, CScreen &out)> renderBand;

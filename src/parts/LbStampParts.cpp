@@ -343,6 +343,9 @@ void CLbStampParts::DrawDirect(Dc *dc, DRAWOPTIONS *options)
         fill.nFillMode = inverted || !(m_record.Style() & StampRecord::STYLE_TRANSPARENT) ? 1 : 0;
         fill.crFace = inverted ? color : 0xFFFFFF;
         SetFdcDrawParams(&pen, &fill, nullptr, &fdc, nullptr, 0);
+        // A seal's ring is its look: printed as a circle, not as a polygon
+        // of whole logical units.
+        fdc.m_bSmoothCurves = 1;
         if (m_record.Square())
             fdc.DrawRoundRect(0, 0, w, h, 0.2 * w, 0.2 * h, b, w / 2, h / 2);
         else

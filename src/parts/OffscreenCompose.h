@@ -15,6 +15,12 @@ class RasterDc;
 // drawn: blended over the device's own pixels where they can be read back,
 // else drawn with the mask as alpha.
 void ComposeOffscreen(Dc &dc, const CScreen &image, const IntRect &device, int factor);
+// The same for a rendering of any size, enlarged smoothly to w x h (the
+// device rectangle at 1/factor) where the device shows it; a device that
+// keeps pictures (a PDF) takes it at its own size instead, or at the least
+// size placed.
+void ComposeResampled(Dc &dc, const CScreen &image, const IntRect &device, int factor, int w, int h,
+                      IntSize placed);
 
 // The pixels of a w x h rendering of the device rectangle (each covering
 // factor device pixels a side) worth rendering: a large rendering that

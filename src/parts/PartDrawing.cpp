@@ -545,6 +545,7 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
     int dpiX = dc->GetDeviceCaps(LOGPIXELSX), dpiY = dc->GetDeviceCaps(LOGPIXELSY);
     const bool fixed = render.fixedScale > 0;
     const int deviceW = w, deviceH = h;
+    double renderScale = 0;
     if (fixed) {
         double k = render.fixedScale;
         auto sides = [&] {
@@ -557,6 +558,7 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
             sides();
         }
         dpiX = dpiY = std::max(1, int(std::lround(k * 254)));
+        renderScale = k;
     }
     IntSize size{w, h};
     // A blur so strong for the rendering's size that it clears the whole
@@ -627,6 +629,16 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
             fresh.PasteBand(bandImage, b.top - piece.top);
         }
 
+        // A soft blur needs no more pixels than its width asks for: the
+        // rendering is reduced by area (keeping thin lines' strength) first.
+        if (fixed && render.soften && render.softenScale > 0 && render.softenScale < renderScale) {
+            const double r = render.softenScale / renderScale;
+            CScreen reduced;
+            if (!fresh.ResampleTo(reduced, std::max(1, int(std::lround(pw * r))), std::max(1, int(std::lround(ph * r)))))
+                throw DcResourceError("no memory for an off-screen rendering");
+            fresh.SetImage(reduced.TakeImage());
+            fresh.SetMask(reduced.TakeMask());
+        }
         // The blurred edge.
         if (render.soften)
             render.soften(fresh);
@@ -642,15 +654,86 @@ void RenderThroughScreen(Dc *dc, const EffectRender &render, const std::function
 
     // 12. Composite over what the device shows, inside its clip.
     if (fixed) {
-        CScreen shown;
-        if (!image->ResampleTo(shown, deviceW, deviceH))
-            throw DcResourceError("no memory for an off-screen rendering");
-        ComposeOffscreen(*dc, shown, device, factor);
+        // A device that keeps pictures takes the rendering at a quarter of
+        // its resolution at least (viewers enlarge less than that smoothly),
+        // or where the picture is soft enough, at what it asks for.
+        int placeW = (fullW + 3) / 4, placeH = (fullH + 3) / 4;
+        if (render.placeScale > 0) {
+            placeW = std::min(placeW, std::max(1, int(std::lround(lw * render.placeScale))));
+            placeH = std::min(placeH, std::max(1, int(std::lround(lh * render.placeScale))));
+        }
+        ComposeResampled(*dc, *image, device, factor, deviceW, deviceH, {placeW, placeH});
         return;
     }
     if (!whole)
         device = PieceDevice(device, piece, factor, w, h);
     ComposeOffscreen(*dc, *image, device, factor);
+}
+
+void ComposeResampled(Dc &dc, const CScreen &image, const IntRect &device, int factor, int w, int h,
+                      IntSize placed)
+{
+    if (!dc.ReadBackImage()) {
+        // A device that keeps pictures (a PDF, a printer) takes the picture
+        // at its own resolution, or the least size given, and enlarges it
+        // itself.
+        DibLayout l;
+        if (!image.Image() || !GetDibLayout(image.Image()->Block(), l))
+            return;
+        const IntSize own{l.width, l.height};
+        const int pw = std::clamp(std::max(own.cx, placed.cx), 1, std::max(device.Width(), 1));
+        const int ph = std::clamp(std::max(own.cy, placed.cy), 1, std::max(device.Height(), 1));
+        CScreen resampled;
+        const CScreen *src = &image;
+        if (pw != own.cx || ph != own.cy) {
+            if (!image.ResampleTo(resampled, pw, ph))
+                throw DcResourceError("no memory for an off-screen rendering");
+            src = &resampled;
+        }
+        QImage argb = ToArgb(*src);
+        if (argb.isNull())
+            return;
+        // The clear pixels take the picture's mean colour: a PDF keeps the
+        // colours apart from the mask, compressed by blocks, and a black
+        // ground under a soft edge would bleed into it.
+        double sum[3] = {0, 0, 0}, weight = 0;
+        for (int y = 0; y < argb.height(); ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+            for (int x = 0; x < argb.width(); ++x) {
+                const int a = qAlpha(row[x]);
+                sum[0] += a * qRed(row[x]);
+                sum[1] += a * qGreen(row[x]);
+                sum[2] += a * qBlue(row[x]);
+                weight += a;
+            }
+        }
+        if (weight > 0) {
+            const QRgb ground = qRgba(int(sum[0] / weight + 0.5), int(sum[1] / weight + 0.5), int(sum[2] / weight + 0.5), 0);
+            for (int y = 0; y < argb.height(); ++y) {
+                auto *row = reinterpret_cast<QRgb *>(argb.scanLine(y));
+                for (int x = 0; x < argb.width(); ++x)
+                    if (qAlpha(row[x]) == 0)
+                        row[x] = ground;
+            }
+        }
+        const int saved = dc.SaveDC();
+        dc.SetMapMode(MM_TEXT);
+        dc.SetViewportOrg(0, 0);
+        dc.SetWindowOrg(0, 0);
+        dc.StretchDIBits(device.left, device.top, device.Width(), device.Height(), 0, 0, argb.width(), argb.height(),
+                         argb, SRCCOPY);
+        dc.RestoreDC(saved);
+        return;
+    }
+    // Enlarged only where the device shows it: a wide shadow on a band of
+    // a printed page is mostly elsewhere.
+    const IntRect piece = ShownPiece(dc, device, factor, w, h);
+    if (piece.IsRectEmpty())
+        return;
+    CScreen shown;
+    if (!image.ResampleTo(shown, w, h, piece))
+        throw DcResourceError("no memory for an off-screen rendering");
+    ComposeOffscreen(dc, shown, PieceDevice(device, piece, factor, w, h), factor);
 }
 
 void ComposeOffscreen(Dc &dc, const CScreen &image, const IntRect &device, int factor)

@@ -389,15 +389,28 @@ void RenderShadow(Dc *dc, CLbParts *part, const ShadowRender &render, const std:
     effect.transparency = render.transparency;
     // The rendering is larger than the shadow's area, for the blur.
     if (const double deviation = SoftShadowDeviation(render.extent, render.blurPasses); deviation > 0) {
-        // Softened on a rendering of a tenth of a millimetre a pixel on every
-        // device (coarser for a large one), so that the screen, the preview
-        // and the print show the same shadow whatever their resolution.
+        // Drawn on a rendering made the same on every device (a tenth of a
+        // millimetre a pixel, coarser for a large one), so that the screen,
+        // the preview and the print show the same shadow whatever their
+        // resolution. A wide blur then runs on that rendering reduced by
+        // area to a few pixels a deviation, so that a softer shadow costs no
+        // more than a sharp one: raised to the opacity the shape was drawn
+        // with, a thin pen's shadow keeps its strength through the
+        // reduction.
+        constexpr double kPixelsPerDeviation = 3;
         effect.fixedScale = 1.0;
+        effect.softenScale = std::min(1.0, kPixelsPerDeviation / deviation);
+        // Across a blur's edge a grey of full strength changes by at most
+        // 0.4 of its range a deviation: at 17 pixels a deviation no pixel
+        // differs from its neighbour by more than three levels of 255.
+        constexpr double kPlacedPerDeviation = 17;
+        effect.placeScale = kPlacedPerDeviation / deviation;
         const int units = std::max(effect.extent.ToCRect().Width(), 1);
-        effect.soften = [deviation, units](CScreen &image) {
+        const int opacity = (25500 - std::clamp(render.transparency, 0, 99) * 255) / 100;
+        effect.soften = [deviation, units, opacity](CScreen &image) {
             DibLayout l;
             if (image.Mask() && GetDibLayout(image.Mask()->Block(), l))
-                image.BlurShadowMask(deviation * l.width / units);
+                image.BlurShadowMask(deviation * l.width / units, opacity);
         };
         effect.softenLeavesNothing = [](const IntSize &) { return false; };
     }

@@ -1165,6 +1165,18 @@ bool Dc::DevicePathOp(const QPainterPath &devicePath, bool stroke, bool fill, bo
     op.fillArea.setFillRule(m_s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     op.strokeLine = devicePath;
     op.rect = DeviceBounds(devicePath.boundingRect());
+    // A path of straight sides (a curve flattened at full precision) keeps
+    // its corners as device points, as a polygon's are kept; a glyph's
+    // curves have none.
+    const int n = devicePath.elementCount();
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element &e = devicePath.elementAt(i);
+        if (e.isCurveTo() || (e.isMoveTo() && i > 0)) {
+            op.points.clear();
+            break;
+        }
+        op.points.push_back({DcRound(e.x), DcRound(e.y)});
+    }
     return Emit(op, op.fillArea);
 }
 

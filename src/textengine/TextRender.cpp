@@ -418,6 +418,16 @@ bool CTextRenderer::RenderTextPass(Dc &dc, bool fill, bool shadow, const TEXTSTY
         }
     };
 
+    // The blurred shadows of a run of characters wait here, to be blurred
+    // together: one shadow for the run, without seams between characters.
+    std::vector<BlurredGlyph> blurred;
+    int blurredStyle = -1;
+    auto drawBlurred = [&] {
+        if (!blurred.empty())
+            DrawBlurredTextShadow(dc, blurred.data(), blurred.size(), styles[blurredStyle], geom);
+        blurred.clear();
+    };
+
     // Characters drawn as text in the selected font and colours wait here,
     // to go to the context together, until anything else is drawn or set.
     std::vector<Dc::TextPiece> pieces;
@@ -465,14 +475,13 @@ bool CTextRenderer::RenderTextPass(Dc &dc, bool fill, bool shadow, const TEXTSTY
             if (shadow && s.get<int32_t>(ts::ShadVignette) != 0 && s.get<int32_t>(ts::ShadFill) != 0) {
                 drawPieces();
                 if (!m_bBlurredShadowsDrawn) {
-                    const bool edge = s.get<uint16_t>(ts::Outline) != 0 && s.get<int32_t>(ts::ShadHutiWidth) == 1;
-                    RingPen rp = SetRingPen(s, true, dc);
-                    Pen op = Pen::Null();
-                    if (edge && s.get<uint16_t>(ts::Outline) == 1)
-                        CreateOutlinePen(s, dc, op, true);
-                    DrawBlurredCharShadow(dc, *font, c.code, s,
-                                          edge && s.get<uint16_t>(ts::Outline) == 2 ? &rp : nullptr, op, p.x,
-                                          p.y, geom);
+                    // Gathered, to be blurred as one with its neighbours of
+                    // the same shadow look.
+                    if (!blurred.empty() && !SameShadowLook(styles[blurredStyle], s))
+                        drawBlurred();
+                    if (blurred.empty())
+                        blurredStyle = c.style;
+                    blurred.push_back({*font, c.code, p.x, p.y, s.get<uint16_t>(ts::Outline) == 2});
                 }
             } else if (glyphPath || transparent) {
                 drawPieces();
@@ -496,8 +505,21 @@ bool CTextRenderer::RenderTextPass(Dc &dc, bool fill, bool shadow, const TEXTSTY
         if (!shadow && any && haveRef)
             DrawLineUnderlines(dc, line, &geom, ref);
     }
+    drawBlurred();
     dc.RestoreDC(saved);
     return true;
+}
+
+bool CTextRenderer::SameShadowLook(const TEXTSTYLE &a, const TEXTSTYLE &b)
+{
+    return a.get<int32_t>(ts::ShadFill) == b.get<int32_t>(ts::ShadFill) &&
+           a.get<int32_t>(ts::ShadHatch) == b.get<int32_t>(ts::ShadHatch) &&
+           a.get<uint32_t>(ts::ShadFColor) == b.get<uint32_t>(ts::ShadFColor) &&
+           a.get<uint32_t>(ts::ShadBColor) == b.get<uint32_t>(ts::ShadBColor) &&
+           a.get<int32_t>(ts::ShadVignette) == b.get<int32_t>(ts::ShadVignette) &&
+           a.get<int32_t>(ts::ShadHutiWidth) == b.get<int32_t>(ts::ShadHutiWidth) &&
+           a.get<uint16_t>(ts::Outline) == b.get<uint16_t>(ts::Outline) &&
+           a.get<uint16_t>(ts::OtlSWidth) == b.get<uint16_t>(ts::OtlSWidth) && SameRingStyle(a, b);
 }
 
 // ---- Outline rings ---------------------------------------------------------------------------------

@@ -110,6 +110,8 @@ public:
     RingPen SetRingPen(const TEXTSTYLE &style, bool shadow, Dc &dc) const;
     void DrawRingsFirst(Dc &dc, std::vector<TEXTSTYLE> &styles, const TEXTFRAMEGEOM &geom);
     static bool SameRingStyle(const TEXTSTYLE &candidate, const TEXTSTYLE &chosen);
+    // Whether characters of the two styles cast one blurred shadow together.
+    static bool SameShadowLook(const TEXTSTYLE &a, const TEXTSTYLE &b);
     void RenderTextCharByChar(Dc &dc, std::vector<TEXTSTYLE> &styles, const TEXTFRAMEGEOM &geom, bool reverse);
 
     // ---- Gradients ----------------------------------------------------------------
@@ -129,6 +131,21 @@ public:
     int GetMaxShadowBlur() const;
     bool DrawBlurredCharShadow(Dc &dc, const Font &font, uint32_t code, const TEXTSTYLE &style, const RingPen *ring,
                                const Pen &outline, double x, double y, const TEXTFRAMEGEOM &geom);
+    // A glyph of a blurred shadow at its shadow position; ring: the shadow
+    // takes the outline rings' width.
+    struct BlurredGlyph {
+        Font font;
+        uint32_t code = 0;
+        double x = 0, y = 0;
+        bool ring = false;
+    };
+    // One blurred shadow for a run of characters of one shadow look, so that
+    // neighbours' shadows run into each other as one.
+    bool DrawBlurredTextShadow(Dc &dc, const BlurredGlyph *glyphs, size_t count, const TEXTSTYLE &style,
+                               const TEXTFRAMEGEOM &geom);
+    // The deviation of a text shadow's blur in logical units (0.1 mm) for
+    // the style's blur and the part's.
+    static double ShadowDeviation(int blur, int partBlur);
     bool DrawBlurredGradientShadow(Dc &dc, int blur, const TEXTFRAMEGEOM &geom);
     // Every shadow of the text, blurred ones included, on a device context
     // mapped as for RenderText: what the render cache draws before the cached
@@ -167,7 +184,7 @@ private:
                           const TEXTFRAMEGEOM &geom, const CRectD &textBox);
     void PaintGradientInClip(Dc &dc, const TEXTGRAD &grad, const QPainterPath &clip, const CRectD &box,
                              const TEXTFRAMEGEOM &geom);
-    bool ShadowBitmap(Dc &dc, const CRectD &box, double margin, int transparency, int blurStrength,
+    bool ShadowBitmap(Dc &dc, const CRectD &box, double margin, double deviation, int transparency,
                       const std::function<bool(Dc &)> &drawShape, const std::function<void(Dc &)> &drawFill,
                       bool useCache);
     // Where a line starts: its first character's reference before placing.

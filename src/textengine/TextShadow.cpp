@@ -2,7 +2,10 @@
 // and over black, the pixels alike in both form its mask, the mask is
 // softened, and the shadow colour (or gradient) is blended through it onto
 // what the device already shows.
+#include "foundation/DibBits.h"
+#include "foundation/Geometry.h"
 #include "foundation/Screen.h"
+#include "parts/EffectRender.h"
 #include "parts/OffscreenCompose.h"
 #include "platform/DcRaster.h"
 #include "textengine/TextRender.h"
@@ -12,10 +15,6 @@
 #include <cmath>
 
 namespace {
-
-// Pixels of an off-screen shadow on the screen, and on any device.
-constexpr int64_t kScreenPixels = 1228800;
-constexpr int64_t kAnyBytes = 33554432;
 
 COLORREF ShadowStyleColor(const TEXTSTYLE &s, size_t off)
 {
@@ -60,25 +59,37 @@ int CTextRenderer::GetMaxShadowBlur() const
     return best;
 }
 
-// Renders a shadow off-screen over the logical box and composes it. Answers
-// false when nothing was drawn.
-bool CTextRenderer::ShadowBitmap(Dc &dc, const CRectD &boxD, double margin, int transparency, int blurLevel,
+double CTextRenderer::ShadowDeviation(int blur, int partBlur)
+{
+    // The softness of a text shadow is the layout's, in tenths of a
+    // millimetre, so that the screen at any zoom, the preview and the print
+    // show one shadow: a tenth of a millimetre more or less a level, as a
+    // printer of 600 dpi has always shown it.
+    static const double kPixelsAt600[] = {3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
+    return kPixelsAt600[BlurLevel(blur, partBlur)] * 254.0 / 600.0;
+}
+
+// Renders a shadow off-screen over the logical box (grown by the margin and
+// the blur's reach) and composes it. Answers false when nothing was drawn.
+bool CTextRenderer::ShadowBitmap(Dc &dc, const CRectD &boxD, double margin, double deviation, int transparency,
                                  const std::function<bool(Dc &)> &drawShape,
                                  const std::function<void(Dc &)> &drawFill, bool useCache)
 {
     CRectD grown = boxD;
-    InflateRectD(grown, margin, margin);
+    // The blur's tail beyond four deviations holds nothing that shows.
+    const double reach = margin + 4 * std::max(deviation, 0.0);
+    InflateRectD(grown, reach, reach);
     constexpr double kLimit = 1 << 26;
     if (!(std::fabs(grown.left) < kLimit && std::fabs(grown.right) < kLimit && std::fabs(grown.top) < kLimit &&
           std::fabs(grown.bottom) < kLimit))
         return false;
-    const IntRect logical{RoundToInt(grown.left), RoundToInt(grown.top), RoundToInt(grown.right),
-                          RoundToInt(grown.bottom)};
-    const int lw = logical.Width(), lh = logical.Height();
+    const IntRect logical = grown.ToCRect();
+    if (logical.Width() <= 1 || logical.Height() <= 1)
+        return false;
     IntRect device = logical;
     dc.LPtoDP(device);
     device.NormalizeRect();
-    if (lw <= 1 || lh <= 1 || device.Width() <= 1 || device.Height() <= 1)
+    if (device.Width() <= 1 || device.Height() <= 1)
         return false;
     // A shadow wholly off the drawing surface shows nothing: it is not made
     // (a huge character far off the page would cost a full-size blur).
@@ -86,78 +97,65 @@ bool CTextRenderer::ShadowBitmap(Dc &dc, const CRectD &boxD, double margin, int 
     if (device.right <= 0 || device.bottom <= 0 || device.left >= surface.cx || device.top >= surface.cy)
         return false;
 
-    int w = device.Width(), h = device.Height(), factor = 1;
-    if (!dc.IsPrinting()) {
-        while (int64_t(w) * h >= kScreenPixels + 1) {
-            w /= 2;
-            h /= 2;
-            factor *= 2;
-        }
-    }
-    while (int64_t(w) * h * 4 > kAnyBytes) {
-        w /= 2;
-        h /= 2;
-        factor *= 2;
-    }
-    if (w <= 0 || h <= 0)
-        return false;
-    const IntSize size{w, h};
-
-    CScreen fresh;
-    if (useCache && m_pShadowCache && m_pShadowCache->GetValidCache(size, fresh)) {
-        ComposeOffscreen(dc, fresh, device, factor);
-        return true;
-    }
-    // The blur reaches a few pixels only, so a shadow that reaches far
-    // beyond what the device shows (a huge character partly on the page,
-    // or zoomed in) renders only the shown piece and what lies within that
-    // reach of it: the shown pixels come out as they do from the whole. A
-    // piece is not kept, as the next paint may show another one.
-    const int reach = blurLevel > 0 ? CScreen::MaskBlurReach(dc.IsPrinting(), blurLevel) : 0;
-    const IntRect piece = RenderedPiece(dc, device, factor, w, h, reach);
-    const bool whole = piece == IntRect{0, 0, w, h};
-    const int pw = piece.Width(), ph = piece.Height();
-    if (!fresh.CreateBlank({pw, ph}, true))
-        throw DcResourceError("no memory for an off-screen shadow");
-    const int bytesPerPixel = (dc.GetDeviceCaps(BITSPIXEL) + 7) / 8;
-    const int dpiX = dc.GetDeviceCaps(LOGPIXELSX), dpiY = dc.GetDeviceCaps(LOGPIXELSY);
-    for (const PieceBand &b : PieceBands(piece, w, h, bytesPerPixel)) {
-        RasterDc band(pw, b.rows, dpiX, dpiY);
-        if (band.Image().isNull())
-            throw DcResourceError("no memory for a band of an off-screen shadow");
-        MapPieceBand(band, dc, piece, b, w, h, logical);
+    EffectRender effect;
+    effect.extent = grown;
+    effect.transparency = transparency;
+    // The shape over white and over black gives the mask; the fill gives
+    // the picture.
+    effect.renderBand = [&](RasterDc &band, const IntRect &extent, CScreen &out) {
         band.SetBkMode(TRANSPARENT);
-        CScreen overWhite, overBlack, fill;
+        CScreen overWhite, overBlack;
         for (COLORREF ground : {RGB(255, 255, 255), RGB(0, 0, 0)}) {
-            band.FillRect(logical, Brush::Solid(ground));
+            band.FillRect(extent, Brush::Solid(ground));
             const int saved = band.SaveDC();
-            const bool drawn = drawShape(band);
+            drawShape(band);
             band.RestoreDC(saved);
-            if (!drawn)
-                return false;
             band.End();
             if (!(ground ? overWhite : overBlack).CreateFromBitmap(24, band.Image()))
-                throw DcResourceError("no memory for a band of an off-screen shadow");
+                return false;
         }
         if (!overBlack.MakeAlphaMask(overWhite, overBlack, transparency))
-            throw DcResourceError("no memory for a band of an off-screen shadow");
-        band.FillRect(logical, Brush::Solid(RGB(255, 255, 255)));
+            return false;
+        band.FillRect(extent, Brush::Solid(RGB(255, 255, 255)));
         {
             const int saved = band.SaveDC();
             drawFill(band);
             band.RestoreDC(saved);
         }
         band.End();
-        if (!fill.CreateFromBitmap(24, band.Image()))
-            throw DcResourceError("no memory for a band of an off-screen shadow");
-        fill.SetMask(overBlack.TakeMask());
-        fresh.PasteBand(fill, b.top - piece.top);
+        if (!out.CreateFromBitmap(24, band.Image()))
+            return false;
+        out.SetMask(overBlack.TakeMask());
+        return true;
+    };
+    if (deviation > 0) {
+        // Rendered alike for every device, at a resolution suited to the
+        // blur (as the shadows of figures are), and blurred there.
+        constexpr double kPixelsPerDeviation = 3;
+        effect.fixedScale = 1.0;
+        effect.softenScale = std::min(1.0, kPixelsPerDeviation / deviation);
+        const int units = std::max(logical.Width(), 1);
+        effect.soften = [deviation, units](CScreen &image) {
+            DibLayout l;
+            if (image.Mask() && GetDibLayout(image.Mask()->Block(), l))
+                image.BlurMask(deviation * l.width / units);
+        };
+        effect.softenLeavesNothing = [](const IntSize &) { return false; };
     }
-    if (blurLevel > 0)
-        fresh.MergeMaskRect(dc.IsPrinting(), blurLevel, IntRect{0, 0, pw, ph});
-    if (whole && useCache && m_pShadowCache && (dc.IsPrinting() || !m_bAppPrinting))
-        m_pShadowCache->BuildCache(size, fresh);
-    ComposeOffscreen(dc, fresh, whole ? device : PieceDevice(device, piece, factor, w, h), factor);
+    CScreen cached;
+    if (useCache && m_pShadowCache) {
+        TextShadowCache *cache = m_pShadowCache;
+        effect.findCached = [cache, &cached](const IntSize &size) -> CScreen * {
+            return cache->GetValidCache(size, cached) ? &cached : nullptr;
+        };
+        const bool appPrinting = m_bAppPrinting;
+        effect.keep = [cache, appPrinting, &dc](CScreen &image, const IntSize &size) -> CScreen * {
+            if (dc.IsPrinting() || !appPrinting)
+                cache->BuildCache(size, image);
+            return nullptr;
+        };
+    }
+    RenderThroughScreen(&dc, effect, [](Dc *) {});
     return true;
 }
 
@@ -165,15 +163,32 @@ bool CTextRenderer::DrawBlurredCharShadow(Dc &dc, const Font &font, uint32_t cod
                                           const RingPen *ring, const Pen &outline, double x, double y,
                                           const TEXTFRAMEGEOM &geom)
 {
-    const QPainterPath glyph = GlyphDevicePath(dc, font, code, style, x, y, geom);
-    if (glyph.isEmpty())
-        return false;
+    (void)outline;
+    const BlurredGlyph glyph{font, code, x, y, ring != nullptr};
+    return DrawBlurredTextShadow(dc, &glyph, 1, style, geom);
+}
+
+bool CTextRenderer::DrawBlurredTextShadow(Dc &dc, const BlurredGlyph *glyphs, size_t count, const TEXTSTYLE &style,
+                                          const TEXTFRAMEGEOM &geom)
+{
     bool invertible = false;
     const QTransform toLogical = dc.LogicalToDevice().inverted(&invertible);
     if (!invertible)
         return false;
-    const QRectF r = toLogical.mapRect(glyph.boundingRect());
-    double margin = std::max(r.width(), r.height()) / 2;
+    // One shadow for the run: the glyphs' boxes together.
+    QRectF box;
+    std::vector<const BlurredGlyph *> shown;
+    for (size_t i = 0; i < count; ++i) {
+        const BlurredGlyph &g = glyphs[i];
+        const QPainterPath path = GlyphDevicePath(dc, g.font, g.code, style, g.x, g.y, geom);
+        if (path.isEmpty())
+            continue;
+        box |= toLogical.mapRect(path.boundingRect());
+        shown.push_back(&g);
+    }
+    if (shown.empty())
+        return false;
+    double margin = 0;
     if (style.get<int32_t>(ts::ShadHutiWidth) == 1) {
         const int kind = style.get<uint16_t>(ts::Outline);
         int w = 0;
@@ -186,9 +201,8 @@ bool CTextRenderer::DrawBlurredCharShadow(Dc &dc, const Font &font, uint32_t cod
         }
         margin += w / 2.0;
     }
-    const bool withRing = ring != nullptr;
+    const bool edge = style.get<uint16_t>(ts::Outline) != 0 && style.get<int32_t>(ts::ShadHutiWidth) == 1;
     auto shape = [&](Dc &band) {
-        band.SelectFont(font);
         Brush brush;
         if (CreateTextBrush(style, brush, true)) {
             band.SelectBrush(brush);
@@ -197,23 +211,30 @@ bool CTextRenderer::DrawBlurredCharShadow(Dc &dc, const Font &font, uint32_t cod
         } else {
             band.SelectBrush(Brush::Null());
         }
+        // The pens are made for the band: its pixels are not the device's.
+        Pen outline = Pen::Null();
+        if (edge && style.get<uint16_t>(ts::Outline) == 1)
+            CreateOutlinePen(style, band, outline, true);
         band.SelectPen(outline);
-        if (!DrawGlyphPath(band, font, code, style, nullptr, x, y, geom))
-            return false;
-        if (withRing) {
-            const RingPen pen = SetRingPen(style, true, band);
-            DrawGlyphPath(band, font, code, style, &pen, x, y, geom);
+        bool drawn = false;
+        for (const BlurredGlyph *g : shown) {
+            band.SelectFont(g->font);
+            drawn = DrawGlyphPath(band, g->font, g->code, style, nullptr, g->x, g->y, geom) || drawn;
+            if (g->ring && edge && style.get<uint16_t>(ts::Outline) == 2) {
+                const RingPen pen = SetRingPen(style, true, band);
+                DrawGlyphPath(band, g->font, g->code, style, &pen, g->x, g->y, geom);
+            }
         }
-        return true;
+        return drawn;
     };
     auto fill = [&](Dc &band) {
-        IntRect box;
-        band.GetClipBox(box);
-        FillShadowBrushRect(band, style, box);
+        IntRect r;
+        band.GetClipBox(r);
+        FillShadowBrushRect(band, style, r);
     };
-    const int level = BlurLevel(style.get<int32_t>(ts::ShadVignette), m_effect.nBlur);
-    return ShadowBitmap(dc, {r.left(), r.top(), r.right(), r.bottom()}, margin,
-                        std::clamp(int(m_effect.nTransparency), 0, 99), level, shape, fill, false);
+    return ShadowBitmap(dc, {box.left(), box.top(), box.right(), box.bottom()}, margin,
+                        ShadowDeviation(style.get<int32_t>(ts::ShadVignette), m_effect.nBlur),
+                        std::clamp(int(m_effect.nTransparency), 0, 99), shape, fill, false);
 }
 
 bool CTextRenderer::DrawBlurredGradientShadow(Dc &dc, int blur, const TEXTFRAMEGEOM &geom)
@@ -224,8 +245,8 @@ bool CTextRenderer::DrawBlurredGradientShadow(Dc &dc, int blur, const TEXTFRAMEG
         return false;
     auto shape = [&](Dc &band) { return FillTextGradient(band, true, nullptr, geom); };
     auto fill = [&](Dc &band) { PaintGradientBox(band, m_shadowGrad, box, geom); };
-    return ShadowBitmap(dc, box, std::min(bw, bh) / 2, std::clamp(int(m_effect.nTransparency), 0, 99),
-                        BlurLevel(blur, m_effect.nBlur), shape, fill, true);
+    return ShadowBitmap(dc, box, 0, ShadowDeviation(blur, m_effect.nBlur), std::clamp(int(m_effect.nTransparency), 0, 99),
+                        shape, fill, true);
 }
 
 void CTextRenderer::DrawBlurredShadowsOutsideCache(Dc &dc, const TEXTFRAMEGEOM &geom)

@@ -7,9 +7,13 @@
 #include "parts/LbFigParts.h"
 #include "parts/LbLineParts.h"
 #include "parts/LbPolyParts.h"
+#include "platform/DcDevice.h"
 #include "platform/DcRaster.h"
+#include "support/PdfTools.h"
 
 #include <QImage>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -255,4 +259,46 @@ TEST(SoftShadow, EachStepOfTheSliderIsSofterAndWiderAtTheColoursStrength)
             softBefore = soft;
         }
     }
+}
+
+TEST(SoftShadow, APdfHoldsASoftShadowAtTheBlursResolution)
+{
+    // A 40 mm rectangle's shadow at step 1 and step 10 printed into a PDF
+    // of 600 dpi: the shadow's picture is not one of device pixels (1,900
+    // and more a side at step 10) but of pixels suited to its blur, at most
+    // a quarter of the device's, and the softer shadow's picture is not much
+    // larger than the sharper one's.
+    ServicesScope services;
+    QTemporaryDir dir;
+    auto imageWidths = [&](int step) {
+        const QString file = dir.filePath(QStringLiteral("step%1.pdf").arg(step));
+        {
+            QPdfWriter pdf(file);
+            pdf.setResolution(600);
+            DeviceDc dc(&pdf);
+            dc.SetPrinting(true);
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(254, 254);
+            dc.SetViewportExt(600, 600);
+            auto part = Figure(true, 5, step);
+            part->Draw(&dc, nullptr);
+        }
+        // pdfimages -list: a line a picture, its width the fourth column.
+        std::vector<int> widths;
+        const QStringList lines = pdftools::Run("pdfimages", {"-list", file}).split(QLatin1Char('\n'));
+        for (const QString &line : lines) {
+            const QStringList f = line.simplified().split(QLatin1Char(' '));
+            if (f.size() > 4 && f[2] == QLatin1String("image"))
+                widths.push_back(f[3].toInt());
+        }
+        return widths;
+    };
+    const std::vector<int> sharp = imageWidths(1), soft = imageWidths(10);
+    ASSERT_EQ(sharp.size(), 1u);
+    ASSERT_EQ(soft.size(), 1u);
+    // The shadow's area at step 10 is some 80 mm wide: 1,880 device pixels;
+    // its blur's deviation 4.8 mm.
+    EXPECT_GE(soft[0], 200);
+    EXPECT_LE(soft[0], 1880 / 4);
+    EXPECT_LE(soft[0], sharp[0] * 3 / 2);
 }

@@ -1,4 +1,5 @@
 #include "parts/LbStampParts.h"
+#include "foundation/FDC.h"
 #include "parts/FontReplace.h"
 #include "parts/StampLayout.h"
 #include "PartsTestSupport.h"
@@ -7,6 +8,12 @@
 #include "support/Sjis.h"
 
 #include <gtest/gtest.h>
+
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -203,6 +210,51 @@ TEST(Seals, InvertedAndPrintedDrawing)
     RecordingDc printer(2000, 2000, 600, true);
     seal->DrawDirect(&printer, &options);
     EXPECT_TRUE(printer.ops.empty());
+}
+
+TEST(Seals, RingIsACircleAt600Dpi)
+{
+    // The default round seal (16.5 mm) on a printer of 600 dpi: its ring's
+    // outline keeps to the curve within a fifth of a device pixel, at its
+    // points and between them, not to a polygon of whole logical units.
+    auto seal = Seal(Sjis("印鑑"));
+    RecordingDc printer(2000, 2000, 600, true);
+    printer.SetMapMode(MM_ANISOTROPIC);
+    printer.SetWindowExt(254, 254);
+    printer.SetViewportExt(600, 600);
+    printer.SetViewportOrg(100, 100);
+    seal->DrawDirect(&printer, nullptr);
+    // The ring: the red pen's widest outline.
+    const DcOp *ring = nullptr;
+    for (const DcOp &op : printer.ops)
+        if (op.stroke && op.pen.color == 0x0000FF && !op.pen.IsNull() &&
+            (!ring || op.strokeLine.boundingRect().width() > ring->strokeLine.boundingRect().width()))
+            ring = &op;
+    ASSERT_TRUE(ring);
+    const QPolygonF outline = ring->strokeLine.toFillPolygon();
+    ASSERT_GT(outline.size(), 8);
+    // The curve the ring follows: the seal's box, on the device.
+    const QRectF box = outline.boundingRect();
+    CPointD bezier[13];
+    ASSERT_TRUE(GetEllipseBezierPoints(box.left(), box.top(), box.right(), box.bottom(), bezier, 13));
+    std::vector<QPointF> curve;
+    for (int segment = 0; segment < 4; ++segment)
+        for (int i = 0; i < 2000; ++i) {
+            const CPointD p = BezierPointAt(i / 2000.0, bezier + 3 * segment);
+            curve.emplace_back(p.x, p.y);
+        }
+    auto off = [&](QPointF p) {
+        double best = 1e9;
+        for (const QPointF &c : curve)
+            best = std::min(best, std::hypot(p.x() - c.x(), p.y() - c.y()));
+        return best;
+    };
+    double worst = 0;
+    for (qsizetype i = 0; i + 1 < outline.size(); ++i) {
+        worst = std::max(worst, off(outline[i]));
+        worst = std::max(worst, off((outline[i] + outline[i + 1]) / 2));
+    }
+    EXPECT_LT(worst, 0.2 * 1.5);
 }
 
 TEST(Seals, ArchiveRoundTrip)

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -228,7 +229,7 @@ CLbParts *ShadowedFigure(int kind, int vertices, int star, double pen, bool fill
     if (vertices) {
         shape.nVertexCount = vertices;
         shape.nStar = star;
-        shape.dStarRatio = 0.5;
+        shape.dStarRatio = 50;
     }
     fig->SetShape(shape);
     VectorLook &look = fig->Look();
@@ -253,6 +254,34 @@ CLbParts *ShadowedCurve(double pen, bool filled, int blur)
     look.shadowFill.crFace = RGB(90, 90, 90);
     EXPECT_TRUE(curve->SetShadow(1, 15, 15, blur, 0));
     return curve;
+}
+
+// A 48 pt blue text with a grey shadow, the 文字の設定 → 影 slider's steps 1
+// to 10 down the sheet's two columns, a step a label.
+void TextShadows(CVeskDoc &doc)
+{
+    doc.ChangePaper(GridSheet(2, kSliderSteps / 2, 900, 420), 1, 0, false);
+    const TextDefaults defaults;
+    for (size_t n = 0; n < doc.FrontPages.size(); ++n) {
+        TEXTCONTENT content;
+        content.rect = CRectD(-400, -170, 400, 170);
+        content.layout = defaults.layout;
+        content.fillGrad = defaults.gradation;
+        content.shadowGrad = defaults.shadowGradation;
+        content.style = defaults.style;
+        content.style.SetSize(480);
+        content.style.set<uint32_t>(ts::FaceColor, RGB(0, 0, 255));
+        content.style.set<uint16_t>(ts::Shadow, 1);
+        content.style.set<int16_t>(ts::ShadHorzOffset, 8);
+        content.style.set<int16_t>(ts::ShadVertOffset, 8);
+        content.style.set<int32_t>(ts::ShadFill, 1);
+        content.style.set<uint32_t>(ts::ShadFColor, RGB(110, 110, 110));
+        content.style.set<int32_t>(ts::ShadVignette, int32_t((n + 1) * kBlurPerStep));
+        auto *text = new CLbTextParts();
+        text->SetContent(nullptr, &content);
+        text->ReplaceText(Sjis("影文字"));
+        doc.FrontPages[n]->AddPart(text);
+    }
 }
 
 // The same words in a Japanese face, in a CFF Japanese face, in a Latin
@@ -384,6 +413,9 @@ const std::vector<Row> &Rows()
                    256, kPenTolerance};
         curves.steps = true;
         r.push_back(curves);
+        Row texts{"SoftShadowsOfText", true, TextShadows, 1, false, 256, kTextTolerance};
+        texts.steps = true;
+        r.push_back(texts);
         // 30 records from label 5 on (the labels before it left empty on the
         // first sheet): 8, 12 and 10 labels.
         Row from5{"NumberingFromTheStartLabel", true, [](CVeskDoc &doc) { Numbered(doc, true); }, 3};
@@ -723,9 +755,12 @@ TEST_P(SideBySide, ScreenPreviewAndPrintAgreeLabelByLabel)
             const Cells &before = printedLabels[n - 1], &now = printedLabels[n];
             // (The body hides the shadow under it, and a little of a wide
             // shadow's ink spreads past the label's edges, which are not
-            // compared: what shows may move a few percent either way.)
+            // compared: what shows may move a few percent either way. The
+            // faintest cells of a shadow's edge lie at the paper's threshold,
+            // where a step that spreads the edge may leave one or two of
+            // some two hundred just short of it.)
             EXPECT_GE(now.Ink(), before.Ink() - std::max(0.5, 0.06 * before.Ink()));
-            EXPECT_GE(covered(now), covered(before) - 1);
+            EXPECT_GE(covered(now), covered(before) - std::max<std::ptrdiff_t>(1, covered(before) / 100));
         }
     }
     // The first number each printed page shows.

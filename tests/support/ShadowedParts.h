@@ -53,7 +53,7 @@ inline std::unique_ptr<CLbFigParts> Figure(int kind, const CRectD &box, const Lo
     if (star) {
         shape.nVertexCount = 5;
         shape.nStar = 1;
-        shape.dStarRatio = 0.45;
+        shape.dStarRatio = 45;
     }
     fig->SetShape(shape);
     Dress(fig->Look(), look);

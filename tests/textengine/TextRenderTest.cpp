@@ -365,6 +365,96 @@ TEST_F(TextRenderTest, BlurredShadowsOnScreenAndAt600Dpi)
     EXPECT_TRUE(Near(print.Image().pixel(int((shadowRight + 60) * 600.0 / 254), cy), kWhite, 5));
 }
 
+namespace {
+
+// A device mapped in 0.1 mm at the resolution given, white, the frame's
+// corner 20 mm in.
+std::unique_ptr<RasterDc> PageDc(int dpi, bool printing)
+{
+    const int side = 1200 * dpi / 254;
+    auto dc = std::make_unique<RasterDc>(side, side, dpi, dpi);
+    dc->SetPrinting(printing);
+    dc->FillRect({0, 0, side, side}, Brush::Solid(kWhite));
+    dc->SetMapMode(MM_ANISOTROPIC);
+    dc->SetWindowExt(254, 254);
+    dc->SetViewportExt(dpi, dpi);
+    dc->SetViewportOrg(200 * dpi / 254, 200 * dpi / 254);
+    return dc;
+}
+
+// The grey of the picture at a point of the frame (0.1 mm).
+int GreyAt(const QImage &image, int dpi, double x, double y)
+{
+    const int px = int((x + 200) * dpi / 254), py = int((y + 200) * dpi / 254);
+    if (px < 0 || py < 0 || px >= image.width() || py >= image.height())
+        return 255;
+    return qGray(image.pixel(px, py));
+}
+
+} // namespace
+
+TEST_F(TextRenderTest, BlurredShadowIsTheLayoutsOnTheScreenAndOnPaper)
+{
+    // Two black squares of 48 pt, their grey shadow 10 % right and down, at
+    // steps of the ぼかし slider: on the design view at 100 % (96 dpi) and on
+    // printers of 300 and 600 dpi the shadow reaches equally far beyond the
+    // squares in millimetres, reaches farther at each step, and where the
+    // two characters' shadows meet it is one shadow, no darker than beside
+    // a single square.
+    const struct {
+        int dpi;
+        bool printing;
+    } devices[] = {{96, false}, {300, true}, {600, true}};
+    double before = 0;
+    for (int step : {1, 5, 10}) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        TEXTSTYLE s = Square(RGB(0, 0, 0));
+        s.SetSize(480);
+        s.set<uint16_t>(ts::Shadow, 1);
+        s.set<int16_t>(ts::ShadHorzOffset, 10);
+        s.set<int16_t>(ts::ShadVertOffset, 10);
+        s.set<int32_t>(ts::ShadFill, 1);
+        s.set<uint32_t>(ts::ShadFColor, RGB(128, 128, 128));
+        s.set<int32_t>(ts::ShadVignette, 4 * step);
+        e.SetTextFrame({0, 0, 600, 300});
+        Text({{kSquare + kSquare, s}});
+        double reach[3] = {};
+        for (size_t d = 0; d < std::size(devices); ++d) {
+            SCOPED_TRACE(devices[d].dpi);
+            auto dc = PageDc(devices[d].dpi, devices[d].printing);
+            CTextRenderer r(e, &fonts);
+            r.RenderText(*dc, Geom());
+            dc->End();
+            const QImage image = dc->Image().copy();
+            const int dpi = devices[d].dpi;
+            // The squares' extent on the middle row and down the first
+            // square's middle column, then the shadow's reach below them.
+            double left = 1e9, right = -1e9, bottom = -1e9;
+            for (double x = 0; x < 600; x += 0.5)
+                if (GreyAt(image, dpi, x, Mid()) < 20)
+                    left = std::min(left, x), right = std::max(right, x);
+            ASSERT_LT(left, right);
+            const double column = left + 40;
+            for (double y = 0; y < 300; y += 0.5)
+                if (GreyAt(image, dpi, column, y) < 20)
+                    bottom = std::max(bottom, y);
+            for (double y = bottom; y < 500; y += 0.25)
+                if (GreyAt(image, dpi, column + 20, y) < 250)
+                    reach[d] = y - bottom;
+            // Where the squares meet, the shadow below them is no darker
+            // than below the middle of one square.
+            const double below = bottom + reach[d] / 2;
+            const double middle = (left + right) / 2;
+            EXPECT_GE(GreyAt(image, dpi, middle, below) + 6, GreyAt(image, dpi, left + (middle - left) / 2, below));
+        }
+        // Within a pixel of the screen (2.6 units).
+        EXPECT_NEAR(reach[0], reach[2], 4);
+        EXPECT_NEAR(reach[1], reach[2], 3);
+        EXPECT_GT(reach[2], before + 2);
+        before = reach[2];
+    }
+}
+
 TEST_F(TextRenderTest, HugeShadowAtPrinterResolutionRendersInBands)
 {
     // A 1,000-point character at 600 dpi: its shadow needs tens of
