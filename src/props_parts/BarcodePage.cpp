@@ -1,5 +1,6 @@
 #include "props_parts/BarcodePage.h"
 #include "foundation/widgets/NumberSpinBox.h"
+#include "foundation/widgets/FoldingField.h"
 #include "props_parts/Utf8Caption.h"
 
 #include "codeparts/BarcodeCheckSub.h"
