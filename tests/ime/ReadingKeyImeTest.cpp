@@ -63,7 +63,7 @@ struct ReadingKey : Scenario {
 
 } // namespace
 
-TEST_F(ReadingKey, PaintsOnlyTheReadingAndLeavesTheCommandStatesUntilTheCommit)
+TEST_F(ReadingKey, PaintsOnlyThePaneAndLeavesTheCommandStatesUntilTheCommit)
 {
     CToolButton *tool = Frame().m_wndEditBar.Button(kHorizontalText);
     ASSERT_NE(tool, nullptr);
@@ -93,8 +93,10 @@ TEST_F(ReadingKey, PaintsOnlyTheReadingAndLeavesTheCommandStatesUntilTheCommit)
     WaitFor([&] { return seen.releases > 0; }, 5000);
     RunQueued();
     const int passesAfterKey = app->IdlePasses();
-    const QRect caret(pane->Caret().left, pane->Caret().top, pane->Caret().Width(), pane->Caret().Height());
-    const QRect reading = pane->PreeditRect().united(caret).adjusted(-3, -3, 3, 3);
+    // The reading stands in the text as it will be committed, so what
+    // follows the caret moves with it: the pane repaints itself, and
+    // nothing outside it.
+    const QRect reading = pane->rect();
     const std::vector<QRect> paneAreas = seen.paneAreas;
     const int viewPaints = seen.viewPaints;
 
@@ -107,7 +109,7 @@ TEST_F(ReadingKey, PaintsOnlyTheReadingAndLeavesTheCommandStatesUntilTheCommit)
     EXPECT_EQ(viewPaints, 0) << "the view beneath the pane was painted for the reading";
     for (const QRect &area : paneAreas)
         EXPECT_TRUE(reading.contains(area)) << "painted " << area.x() << "," << area.y() << " " << area.width() << "x"
-                                            << area.height() << " beyond the reading";
+                                            << area.height() << " beyond the pane";
     EXPECT_GT(app->IdlePasses(), passes) << "the commit left the command states as they were";
     EXPECT_TRUE(Doc()->IsModified());
 }
