@@ -486,4 +486,6 @@ void DocDefaultAttributes::StartNewText(CLbTextParts &text) const
     text.m_layout = TextLayout();
     std::memcpy(text.m_fillGrad.data(), textGradation.data(), text.m_fillGrad.size());
     std::memcpy(text.m_shadowGrad.data(), textShadowGradation.data(), text.m_shadowGrad.size());
+    text.m_frameFig.Look().fill = textBackFill;
+    text.m_dMarginX = text.m_dMarginY = textBoxMargin;
 }

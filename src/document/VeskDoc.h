@@ -60,6 +60,10 @@ struct DocDefaultAttributes {
     SHAPEPARAM shape;
     TEXTGRADATION textShadowGradation;
     FILLPARAM textBackFill;
+    // The margin between a new text and its box, in 0.1 mm: kept with the
+    // document only (the main frame's defaults have none), as the text
+    // settings leave it.
+    double textBoxMargin = 0.0;
     int32_t figureClosed = 0;
     int32_t figureShapeKind = 4;
     FILLPARAM shadowFill;
@@ -74,7 +78,8 @@ struct DocDefaultAttributes {
     }
     // The layout record the text values above make.
     TEXTLAYOUT TextLayout() const;
-    // A new text frame starts from these: its style, layout and gradations.
+    // A new text frame starts from these: its style, layout, gradations and
+    // the fill and margin of its box.
     void StartNewText(CLbTextParts &text) const;
 };
 

@@ -171,6 +171,11 @@ bool LoadSheet(CVeskView &view, CFontSheet &sheet)
     TextAttrContext c = ContextOf(view, sheet);
     if (GatherTextAttributesOfSelection(c, gathered) == 0) {
         InitTextAttributeSetAll(sheet.m_attrSet);
+        // The box of new text: shown as the defaults left it.
+        if (const CVeskDoc *doc = view.GetDocument()) {
+            sheet.m_boxFill = doc->DefaultAttributes.textBackFill;
+            sheet.m_nBoxMargin = int(std::lround(doc->DefaultAttributes.textBoxMargin));
+        }
         // The defaults' Latin face follows the Japanese one only when it is
         // the same face; a face of its own is shown as itself.
         const TEXTSTYLE &style = sheet.m_records.style;
@@ -260,6 +265,10 @@ void EditTextSettings(CVeskView &view, PaletteColors &palette)
         if (sheet.m_attrSet.Has(19))
             records.style.SetEngFace(records.style.JpnFace());
         StoreDefaultRecords(view, records);
+        if (CVeskDoc *doc = view.GetDocument(); doc && sheet.m_paintPage.m_bInitialized) {
+            doc->DefaultAttributes.textBackFill = sheet.m_boxFill;
+            doc->DefaultAttributes.textBoxMargin = sheet.m_nBoxMargin;
+        }
     }
     if (result != 1 && applied > 0) {
         // Called off after Apply: the label goes back to before the first.

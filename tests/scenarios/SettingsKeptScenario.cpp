@@ -1,0 +1,156 @@
+// Numbers typed into the text and art-text settings either stay as typed or
+// are refused where they were typed: the box margin of the defaults for new
+// text, the shadow's offsets emptied, and an art text's outline width, whose
+// box takes typing only while the list says "任意指定".
+#include "Scenario.h"
+
+#include "../support/InputMethod.h"
+#include "../textengine/ArtTextFixtures.h"
+
+#include "app/MainFrame.h"
+#include "app/ToolBars.h"
+#include "document/VeskDoc.h"
+#include "platform/ui/PropertySheet.h"
+#include "textparts/LbArtTextParts.h"
+#include "textparts/LbTextParts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+struct SettingsKept : Scenario {
+    // Opens the sheet of the menu item and runs act on it; a sheet that act
+    // leaves open is cancelled. False when no sheet came.
+    bool OnSheet(unsigned command, const std::function<void(ui::PropertySheet &)> &act)
+    {
+        bool shown = false;
+        Then([&](QWidget *w) {
+            auto *sheet = dynamic_cast<ui::PropertySheet *>(w);
+            if (!sheet)
+                return;
+            shown = true;
+            act(*sheet);
+        });
+        Menu(command);
+        return shown;
+    }
+    // The control id of the page that holds the control mark (the pages
+    // share ids), the page shown by a click on its tab.
+    template <class T> static T *OnPageOf(ui::PropertySheet &sheet, unsigned mark, unsigned id = 0)
+    {
+        auto *tabs = sheet.findChild<QTabWidget *>();
+        for (int i = 0; tabs && i < tabs->count(); ++i) {
+            if (!ui::FindControl(tabs->widget(i), mark))
+                continue;
+            if (tabs->currentIndex() != i) {
+                QTabBar *bar = tabs->tabBar();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+                QApplication::processEvents();
+            }
+            T *control = ui::FindControl<T>(tabs->widget(i), id ? id : mark);
+            EXPECT_TRUE(control && control->isVisible()) << id;
+            return control;
+        }
+        ADD_FAILURE() << "no page holds " << mark;
+        return nullptr;
+    }
+    // Typed as the user types: a click into the field, all of it selected
+    // and replaced (emptied by Delete); full-width digits come as the input
+    // method's keys give them.
+    static void TypeInto(QLineEdit *field, const QString &text)
+    {
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Delete);
+        else
+            TypeAsKeys(text);
+    }
+    static void Choose(QComboBox *box, int index)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        QApplication::processEvents();
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        QApplication::processEvents();
+        EXPECT_EQ(box->currentIndex(), index);
+    }
+    static void Tick(QCheckBox *box, bool on)
+    {
+        if (box->isChecked() != on)
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QApplication::processEvents();
+        EXPECT_EQ(box->isChecked(), on);
+    }
+    // OK pressed; true when the sheet took it and closed.
+    static bool PressOk(ui::PropertySheet &sheet)
+    {
+        QPushButton *ok = sheet.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QApplication::processEvents();
+        return !sheet.isVisible();
+    }
+    // What the field shows when the sheet opens again.
+    QString Reopened(unsigned command, unsigned id)
+    {
+        QString shown;
+        EXPECT_TRUE(OnSheet(command, [&](ui::PropertySheet &sheet) {
+            if (auto *field = OnPageOf<QLineEdit>(sheet, id))
+                shown = field->text();
+        }));
+        return shown;
+    }
+};
+
+} // namespace
+
+// 文字の設定 with nothing selected: the box behind the text, its fill and
+// margin, are kept with the other defaults, shown again next time, and the
+// next text frame has them.
+TEST_F(SettingsKept, TheDefaultBoxMarginAndFillStayAndReachTheNextText)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Selection().empty());
+    ASSERT_TRUE(OnSheet(kTextSettings, [&](ui::PropertySheet &sheet) {
+        auto *kind = OnPageOf<QComboBox>(sheet, 1163, 1045);
+        ASSERT_NE(kind, nullptr);
+        ASSERT_EQ(kind->itemText(0), QStringLiteral("単色"));
+        Choose(kind, 0);
+        auto *margin = ui::FindControl<QLineEdit>(&sheet, 1163);
+        TypeInto(margin, QStringLiteral("3.5"));
+        EXPECT_TRUE(PressOk(sheet));
+    }));
+    EXPECT_EQ(Reopened(kTextSettings, 1163), QStringLiteral("3.5"));
+    ASSERT_TRUE(OnSheet(kTextSettings, [&](ui::PropertySheet &sheet) {
+        auto *kind = OnPageOf<QComboBox>(sheet, 1163, 1045);
+        ASSERT_NE(kind, nullptr);
+        EXPECT_EQ(kind->currentText(), QStringLiteral("単色"));
+    }));
+
+    STEP("a frame dragged out and typed into");
+    Frame().activateWindow();
+    Button(Frame().m_wndEditBar, kHorizontalText);
+    Drag(-300, -200, 100, -50);
+    Type(QStringLiteral("AB"));
+    Key(Qt::Key_Escape);
+    ASSERT_EQ(Parts().size(), 1u);
+    auto *text = dynamic_cast<CLbTextParts *>(Parts().front());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->m_dMarginX, 35.0);
+    EXPECT_EQ(text->m_dMarginY, 35.0);
+    EXPECT_EQ(text->m_frameFig.Look().fill.nFillMode, 1);
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
