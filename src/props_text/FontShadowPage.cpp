@@ -145,6 +145,8 @@ bool CFontShadowPage::OnInitDialog()
     if (m_nBlur >= 0)
         m_blur->setValue(m_nBlur / 4);
     m_loading = false;
+    m_bHorzOpenedEmpty = m_strHorz.trimmed().isEmpty();
+    m_bVertOpenedEmpty = m_strVert.trimmed().isEmpty();
     InitFill();
     EnableControls();
     PutControls();
@@ -293,13 +295,15 @@ int CFontShadowPage::CollectShadow(TEXTSTYLE &s, TEXTATTRSET &set, TEXTGRAD &gra
     if (m_nShadow != 0) {
         const struct {
             const QString &text;
+            bool mayStayEmpty;
             QLineEdit *edit;
             const char *message;
-        } checks[] = {{m_strHorz, m_h, "水平は－５０～５０の間で指定してください"},
-                      {m_strVert, m_v, "垂直は－５０～５０の間で指定してください"}};
+        } checks[] = {{m_strHorz, m_bHorzOpenedEmpty, m_h, "水平は－５０～５０の間で指定してください"},
+                      {m_strVert, m_bVertOpenedEmpty, m_v, "垂直は－５０～５０の間で指定してください"}};
         for (const auto &c : checks) {
             int v = 0;
-            if (!c.text.trimmed().isEmpty() && (!Whole(c.text, v) || v < -kMaxOffset || v > kMaxOffset)) {
+            const bool empty = c.text.trimmed().isEmpty();
+            if (empty ? !c.mayStayEmpty : !Whole(c.text, v) || v < -kMaxOffset || v > kMaxOffset) {
                 messageBox(QString::fromUtf8(c.message), MB_OK, this);
                 c.edit->setFocus();
                 return 0;

@@ -61,4 +61,8 @@ private:
     QSlider *m_hSlider, *m_vSlider, *m_blur;
     QSpinBox *m_hSpin, *m_vSpin;
     bool m_loading = false;
+    // An offset that opened empty is one the edited parts disagree on: left
+    // empty, it stays as each part has it. One that opened with a number
+    // must be given one.
+    bool m_bHorzOpenedEmpty = false, m_bVertOpenedEmpty = false;
 };

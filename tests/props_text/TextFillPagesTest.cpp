@@ -317,6 +317,36 @@ TEST_F(ShadowPage, BlurFitAndAnEmptyOffset)
         EXPECT_TRUE(set.Has(id)) << id;
 }
 
+// An offset the edited parts disagree on opens empty and, left so, is
+// neither refused nor collected; one that opened with a number and was
+// emptied is refused where it was emptied.
+TEST_F(ShadowPage, AnEmptyOffsetIsLeftAsItIsOnlyWhenItOpenedEmpty)
+{
+    TEXTSTYLE s = DefaultTextStyle();
+    s.set<uint16_t>(ts::Shadow, 1);
+    s.set<int32_t>(ts::ShadFill, 1);
+    TEXTATTRSET loaded;
+    InitTextAttributeSetAll(loaded);
+    loaded.Unmark(42);
+    page.Load(s, DefaultTextGrad(), &loaded);
+    page.show();
+    page.OnInitDialog();
+    ASSERT_TRUE(page.OffsetEdit(true)->text().isEmpty());
+    TEXTATTRSET set;
+    InitTextAttributeSetNone(set);
+    TEXTGRAD g = DefaultTextGrad();
+    ASSERT_EQ(page.CollectShadow(s, set, g), 1);
+    EXPECT_FALSE(set.Has(42));
+    EXPECT_TRUE(set.Has(43));
+    EXPECT_TRUE(messages.shown.empty());
+
+    page.OffsetEdit(false)->setText(QString());
+    InitTextAttributeSetNone(set);
+    EXPECT_EQ(page.CollectShadow(s, set, g), 0);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown.back().text, QStringLiteral("垂直は－５０～５０の間で指定してください"));
+}
+
 namespace {
 
 struct PaintPage : ::testing::Test {

@@ -154,3 +154,40 @@ TEST_F(SettingsKept, TheDefaultBoxMarginAndFillStayAndReachTheNextText)
     EXPECT_EQ(text->m_frameFig.Look().fill.nFillMode, 1);
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
+
+// The shadow on and an offset emptied: OK is refused with the offset's
+// message and the focus in the emptied field, and the offset stays.
+TEST_F(SettingsKept, AnEmptiedShadowOffsetIsRefusedAndTheOffsetStays)
+{
+    ASSERT_TRUE(Start());
+    const struct {
+        unsigned id;
+        const char *message;
+    } cases[] = {{1431, "水平は－５０～５０の間で指定してください"}, {1432, "垂直は－５０～５０の間で指定してください"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_TRUE(OnSheet(kTextSettings, [&](ui::PropertySheet &sheet) {
+            auto *on = OnPageOf<QCheckBox>(sheet, 1430);
+            ASSERT_NE(on, nullptr);
+            Tick(on, true);
+            TypeInto(ui::FindControl<QLineEdit>(&sheet, c.id), QStringLiteral("-7"));
+            EXPECT_TRUE(PressOk(sheet));
+        }));
+        ASSERT_TRUE(OnSheet(kTextSettings, [&](ui::PropertySheet &sheet) {
+            auto *field = OnPageOf<QLineEdit>(sheet, c.id);
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(field->text(), QStringLiteral("-7"));
+            TypeInto(field, QString());
+            const size_t before = messages.shown.size();
+            EXPECT_FALSE(PressOk(sheet));
+            ASSERT_EQ(messages.shown.size(), before + 1);
+            EXPECT_EQ(messages.shown.back().text, QString::fromUtf8(c.message));
+            EXPECT_EQ(QApplication::focusWidget(), field);
+        }));
+        EXPECT_EQ(Reopened(kTextSettings, c.id), QStringLiteral("-7"));
+    }
+    const TEXTSTYLE &style = Doc()->DefaultAttributes.textStyle;
+    EXPECT_EQ(style.get<int16_t>(ts::ShadHorzOffset), -7);
+    EXPECT_EQ(style.get<int16_t>(ts::ShadVertOffset), -7);
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
