@@ -169,8 +169,11 @@ void CArtDecoPage::ArrangeFillControls()
 
 void CArtDecoPage::EnableOutlineControls()
 {
+    // The width box is the "任意指定" choice's: under a width of the list
+    // (also a block opened without outline and a width above 5, which the
+    // list shows as 極細) what it held would be dropped on leaving.
     const bool on = m_param.OutlineOn();
-    const bool custom = on && m_param.get<uint16_t>(art::OutlineWidth) > 5;
+    const bool custom = on && m_width->currentIndex() == kCustomWidth;
     m_width->setEnabled(on);
     m_outlineColour->setEnabled(on);
     m_widthEdit->setEnabled(custom);
@@ -212,8 +215,10 @@ void CArtDecoPage::WidthChosen(int index)
 {
     m_width->setCurrentIndex(index);
     const int width = m_param.get<uint16_t>(art::OutlineWidth);
-    if (index < 0 || index == width)
+    if (index < 0 || index == width) {
+        EnableOutlineControls();
         return;
+    }
     if (index == kCustomWidth) {
         const QSignalBlocker block(m_widthEdit);
         m_widthEdit->setText(QString::number(width));

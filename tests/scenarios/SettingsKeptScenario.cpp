@@ -191,3 +191,49 @@ TEST_F(SettingsKept, AnEmptiedShadowOffsetIsRefusedAndTheOffsetStays)
     EXPECT_EQ(style.get<int16_t>(ts::ShadVertOffset), -7);
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
+
+// The outline width of an art text: its box takes typing only while the
+// list says "任意指定", and what is typed there is the width after OK.
+TEST_F(SettingsKept, AnArtTextsOutlineWidthIsTypedOnlyUnderTheCustomChoice)
+{
+    ASSERT_TRUE(Start());
+    ARTTEXTPARAM p = MeasuredArtParam("ART", 1, 0, 400);
+    p.set<uint16_t>(art::OutlineOn, 0);
+    p.set<uint16_t>(art::OutlineWidth, 12);
+    auto *art = new CLbArtTextParts;
+    art->CreateFromParam(p, 254.0, CPointD(-200, -100));
+    Page().AddPart(art);
+    Page().Select(art, 0);
+    ASSERT_TRUE(OnSheet(kProperties, [&](ui::PropertySheet &sheet) {
+        auto *outline = OnPageOf<QCheckBox>(sheet, 1317);
+        ASSERT_NE(outline, nullptr);
+        auto *list = ui::FindControl<QComboBox>(&sheet, 1312);
+        auto *width = ui::FindControl<QLineEdit>(&sheet, 1313);
+        {
+            STEP("an art text without outline, its width 12, given one");
+            Tick(outline, true);
+            EXPECT_EQ(list->currentText(), QStringLiteral("極細"));
+            EXPECT_FALSE(width->isEnabled()) << "the box is open to typing under 極細";
+        }
+        {
+            STEP("任意指定, 3 typed, then 3ﾎﾟｲﾝﾄ chosen");
+            Choose(list, 6);
+            ASSERT_TRUE(width->isEnabled());
+            TypeInto(width, QStringLiteral("3"));
+            Choose(list, 3);
+            EXPECT_FALSE(width->isEnabled()) << "the box is open to typing under 3ﾎﾟｲﾝﾄ";
+        }
+        {
+            STEP("任意指定 again and ２０ typed, as the input method gives it");
+            Choose(list, 6);
+            ASSERT_TRUE(width->isEnabled());
+            TypeInto(width, QStringLiteral("２０"));
+            EXPECT_TRUE(PressOk(sheet));
+        }
+    }));
+    auto *now = dynamic_cast<CLbArtTextParts *>(Parts().front());
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(now->m_param.OutlineOn());
+    EXPECT_EQ(now->m_param.get<uint16_t>(art::OutlineWidth), 20);
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
