@@ -668,12 +668,28 @@ struct NumberFieldSweep : CommandSweep {
         }
     }
 
+    // The steps with only the last choice made in each box of a dialog:
+    // the way back to a field a user takes to look at it. Going through the
+    // other choices again would set what they set (a list of widths writes
+    // its own into the field) over what was stored.
+    static std::vector<Step> LastChoices(const std::vector<Step> &steps)
+    {
+        std::vector<Step> out;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            bool chosenAgain = false;
+            for (size_t j = i + 1; steps[i].kind == Step::Choose && j < steps.size() && steps[j].kind != Step::Open; ++j)
+                chosenAgain = chosenAgain || (steps[j].kind == Step::Choose && steps[j].index == steps[i].index);
+            if (!chosenAgain)
+                out.push_back(steps[i]);
+        }
+        return out;
+    }
     // What the field shows when its dialog opens again.
     std::optional<QString> ReadBack(const std::vector<State> &states, const Field &f)
     {
         std::optional<QString> shown;
         WithDialog(states[f.state], f.command, [&](QWidget *dialog) {
-            Reach(dialog, f.steps, 0, [&](QWidget *inner) {
+            Reach(dialog, LastChoices(f.steps), 0, [&](QWidget *inner) {
                 const QList<QWidget *> fields = NumberFields(inner);
                 if (f.index < fields.size())
                     shown = Shown(fields[f.index]);
@@ -698,12 +714,6 @@ struct NumberFieldSweep : CommandSweep {
     // Faults the sweep finds that are not mended yet, each with what is
     // known; any other fails it.
     static inline const std::map<QString, const char *> kKnownFaults = {
-        {QStringLiteral("CFontPaintPage/QLineEdit#id1163"),
-         "the margin of the default text settings: a number taken, the old one shown again"},
-        {QStringLiteral("CFontShadowPage/QLineEdit#id1431"), "the shadow turned on and emptied: 3 stored"},
-        {QStringLiteral("CFontShadowPage/QLineEdit#id1432"), "the shadow turned on and emptied: 3 stored"},
-        {QStringLiteral("CArtDecoPage/QLineEdit#id1313"),
-         "the outline width typed while a preset width is chosen: the preset kept without a word"},
     };
     // Number fields the sweep does not reach yet, each with the reason; the
     // sweep fails on any other.
