@@ -6,6 +6,8 @@
 #include "support/InputMethod.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -103,4 +105,29 @@ TEST(NumberReading, SpinBoxesTakeFullWidthNumbersAndTellAnEmptiedField)
     QLineEdit field;
     SetNumberHints(&field, true);
     EXPECT_EQ(field.inputMethodQuery(Qt::ImHints).toInt() & Qt::ImhFormattedNumbersOnly, int(Qt::ImhFormattedNumbersOnly));
+}
+
+// An editable box of sizes: its line answers the input method with the box's
+// hints, so the box must carry the number hints given to the line, or the
+// input method gives kana where the user types a size.
+TEST(NumberReading, AnEditableBoxTellsTheInputMethodItTakesNumbers)
+{
+    for (const bool decimals : {false, true}) {
+        SCOPED_TRACE(decimals);
+        QComboBox box;
+        box.setEditable(true);
+        box.addItems({QStringLiteral("8"), QStringLiteral("10")});
+        SetNumberHints(box.lineEdit(), decimals);
+        box.show();
+        QApplication::setActiveWindow(&box);
+        QTest::mouseClick(box.lineEdit(), Qt::LeftButton, {}, QPoint(4, box.lineEdit()->height() / 2));
+        QApplication::processEvents();
+        QObject *focus = QGuiApplication::focusObject();
+        ASSERT_NE(focus, nullptr);
+        QInputMethodQueryEvent query(Qt::ImHints);
+        QCoreApplication::sendEvent(focus, &query);
+        const int hints = query.value(Qt::ImHints).toInt();
+        EXPECT_TRUE(hints & Qt::ImhPreferLatin);
+        EXPECT_TRUE(hints & (decimals ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly));
+    }
 }
