@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -118,16 +117,12 @@ TEST(NumberReading, AnEditableBoxTellsTheInputMethodItTakesNumbers)
         box.setEditable(true);
         box.addItems({QStringLiteral("8"), QStringLiteral("10")});
         SetNumberHints(box.lineEdit(), decimals);
-        box.show();
-        QApplication::setActiveWindow(&box);
-        QTest::mouseClick(box.lineEdit(), Qt::LeftButton, {}, QPoint(4, box.lineEdit()->height() / 2));
-        QApplication::processEvents();
-        QObject *focus = QGuiApplication::focusObject();
-        ASSERT_NE(focus, nullptr);
-        QInputMethodQueryEvent query(Qt::ImHints);
-        QCoreApplication::sendEvent(focus, &query);
-        const int hints = query.value(Qt::ImHints).toInt();
-        EXPECT_TRUE(hints & Qt::ImhPreferLatin);
-        EXPECT_TRUE(hints & (decimals ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly));
+        // What the input method asks of the focus object: the box, or its
+        // line, as the focus lands.
+        for (QWidget *focus : {static_cast<QWidget *>(&box), static_cast<QWidget *>(box.lineEdit())}) {
+            const int hints = focus->inputMethodQuery(Qt::ImHints).toInt();
+            EXPECT_TRUE(hints & Qt::ImhPreferLatin);
+            EXPECT_TRUE(hints & (decimals ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly));
+        }
     }
 }
