@@ -6,6 +6,7 @@
 #include "support/InputMethod.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -103,4 +104,25 @@ TEST(NumberReading, SpinBoxesTakeFullWidthNumbersAndTellAnEmptiedField)
     QLineEdit field;
     SetNumberHints(&field, true);
     EXPECT_EQ(field.inputMethodQuery(Qt::ImHints).toInt() & Qt::ImhFormattedNumbersOnly, int(Qt::ImhFormattedNumbersOnly));
+}
+
+// An editable box of sizes: its line answers the input method with the box's
+// hints, so the box must carry the number hints given to the line, or the
+// input method gives kana where the user types a size.
+TEST(NumberReading, AnEditableBoxTellsTheInputMethodItTakesNumbers)
+{
+    for (const bool decimals : {false, true}) {
+        SCOPED_TRACE(decimals);
+        QComboBox box;
+        box.setEditable(true);
+        box.addItems({QStringLiteral("8"), QStringLiteral("10")});
+        SetNumberHints(box.lineEdit(), decimals);
+        // What the input method asks of the focus object: the box, or its
+        // line, as the focus lands.
+        for (QWidget *focus : {static_cast<QWidget *>(&box), static_cast<QWidget *>(box.lineEdit())}) {
+            const int hints = focus->inputMethodQuery(Qt::ImHints).toInt();
+            EXPECT_TRUE(hints & Qt::ImhPreferLatin);
+            EXPECT_TRUE(hints & (decimals ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly));
+        }
+    }
 }

@@ -15,8 +15,11 @@
 #include "CommandSweep.h"
 
 #include "image/ImageEffect.h"
+#include "codeparts/LbFrameParts.h"
+#include "parts/LbBackGround.h"
 #include "parts/LbImageParts.h"
 #include "props_image/ImageAdjustRules.h"
+#include "props_parts/HyouControls.h"
 
 #include <QAbstractItemView>
 #include <QColorDialog>
@@ -345,6 +348,34 @@ struct NumberFieldSweep : CommandSweep {
                                         return st.name != "nothing selected" && st.name.rfind("one ", 0) != 0;
                                     }),
                      states.end());
+        // The states are entered again to read back what a dialog took,
+        // without the layout reset: each leaves what is there as it is.
+        // A table in rule editing opens its cells' dialog; with one of its
+        // inner rules clicked, that rule's dialog (the table made two rows
+        // and columns, as its sheet makes it).
+        auto ruleEditing = [this](bool twoByTwo) -> CLbHyouParts * {
+            auto *table = dynamic_cast<CLbHyouParts *>(Table());
+            if (!table)
+                return nullptr;
+            if (twoByTwo && table->VRules().size() < 3)
+                table->ApplyHeader(hyou::DefaultRecord());
+            view->CurPage->Select(table, 0);
+            doc->UpdateAllViews(nullptr, 3, nullptr);
+            if (!table->IsInInnerEdit(&view->Host) && !Run(kTableRulesCommand))
+                return nullptr;
+            return table->IsInInnerEdit(&view->Host) ? table : nullptr;
+        };
+        states.push_back({"a table in rule editing", [=] { return ruleEditing(false) != nullptr; }, {}});
+        states.push_back({"a table in rule editing, an inner rule clicked", [=, this] {
+                              CLbHyouParts *table = ruleEditing(true);
+                              if (!table || table->VRules().size() < 3)
+                                  return false;
+                              const HYOURULE &rule = table->VRules()[1];
+                              Click({(rule.w1.x + rule.w2.x) / 2, (rule.w1.y + rule.w2.y) / 2});
+                              Idle();
+                              return table->SelectedRule() != nullptr;
+                          },
+                          {}});
         // The data window with a record, its row's height and its cells
         // there to be set.
         states.push_back({"the data window in front, with a record", [this] {
@@ -359,6 +390,47 @@ struct NumberFieldSweep : CommandSweep {
         states.push_back({"a layout on one standard sheet", [this] {
                               doc->Sheet.groupName = sheetnames::kTeikeiGroup;
                               doc->Sheet.layoutKind = 0;
+                              return true;
+                          },
+                          {}});
+        // A merge frame bound to an address's postal code shows the boxes
+        // the code is printed in, and a page to lay them out.
+        states.push_back({"one merge frame of a postal code selected", [this] {
+                              CLbFrameParts *frame = nullptr;
+                              for (CLbParts *p : view->CurPage->GetParts())
+                                  if (auto *f = dynamic_cast<CLbFrameParts *>(p); f && !frame)
+                                      frame = f;
+                              if (!frame || frame->m_nColumn < 0 || frame->m_nColumn >= merge::kColumns)
+                                  return false;
+                              doc->AddressData = 1;
+                              doc->ColumnTitles[size_t(frame->m_nColumn)] = sweep::Cp932("郵便番号");
+                              if (doc->Records.empty()) {
+                                  auto record = std::make_shared<MERGERECORD>();
+                                  record->SetCell(size_t(frame->m_nColumn), "1000001");
+                                  doc->Records.push_back(record);
+                              }
+                              view->CurPage->Select(frame, 0);
+                              doc->UpdateAllViews(nullptr);
+                              // The label as the user sees it, the frame
+                              // showing the record's code.
+                              view->repaint();
+                              Idle();
+                              return frame->m_nDataMode == 1;
+                          },
+                          {}});
+        // A picture as the label's background: its adjustments crop and
+        // turn it.
+        states.push_back({"a picture as the label's background", [this] {
+                              if (view->CurPage->GetBackground())
+                                  return true;
+                              auto *background = new CLbBackGround;
+                              if (!background->LoadImageFile(tmp.filePath("picture.png"))) {
+                                  delete background;
+                                  return false;
+                              }
+                              view->CurPage->SetBackground(background);
+                              doc->UpdateAllViews(nullptr);
+                              Idle();
                               return true;
                           },
                           {}});
@@ -533,8 +605,32 @@ struct NumberFieldSweep : CommandSweep {
             for (auto m = builds.globalMatch(text); m.hasNext();)
                 classes.insert(m.next().captured(1).toStdString());
         }
+        // A file that builds no class of its own makes its fields for the
+        // classes of the files that include its header (the table's line
+        // groups, in its sheet and in its rule and cell dialogs): each of
+        // those must hold one reached.
+        for (auto &[name, classes] : files) {
+            if (!classes.empty())
+                continue;
+            helpers.insert(name);
+            const QString include =
+                QStringLiteral("#include \"%1\"").arg(QString(name).replace(QStringLiteral(".cpp"), QStringLiteral(".h")));
+            QDirIterator users(root, {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+            while (users.hasNext()) {
+                const QString header = users.next();
+                QFile file(header), source(QString(header).replace(QStringLiteral(".h"), QStringLiteral(".cpp")));
+                if (header.endsWith(QString(name).replace(QStringLiteral(".cpp"), QStringLiteral(".h"))) ||
+                    !file.open(QIODevice::ReadOnly) || !QString::fromUtf8(file.readAll()).contains(include) ||
+                    !source.open(QIODevice::ReadOnly))
+                    continue;
+                const QString text = QString::fromUtf8(source.readAll());
+                for (auto m = builds.globalMatch(text); m.hasNext();)
+                    classes.insert(m.next().captured(1).toStdString());
+            }
+        }
         return files;
     }
+    static inline std::set<QString> helpers;
     // The fields of a dialog and of those its buttons open, each page in
     // turn: first as the dialog opens, then with each setting of the page
     // turned on and each choice of its boxes made, and then through each
@@ -647,7 +743,8 @@ struct NumberFieldSweep : CommandSweep {
         // A state that opens more of a dialog the first opens too.
         static constexpr unsigned kPrintOptionsCommand = 32809;
         const std::map<std::string, std::set<unsigned>> again = {
-            {"a layout on one standard sheet", {kPrintOptionsCommand}}};
+            {"a layout on one standard sheet", {kPrintOptionsCommand}},
+            {"a picture as the label's background", {CVeskView::kBackgroundCommand}}};
         std::set<unsigned> offeredAtFirst;
         for (size_t si = 0; si < states.size(); ++si) {
             Reset();
@@ -714,6 +811,11 @@ struct NumberFieldSweep : CommandSweep {
     // Faults the sweep finds that are not mended yet, each with what is
     // known; any other fails it.
     static inline const std::map<QString, const char *> kKnownFaults = {
+        {QStringLiteral("CDibKirinuki/QLineEdit#id1106"),
+         "the crop angle of a background's picture: a number taken, the old angle shown when the sheets open again"},
+        {QStringLiteral("CStampPage/QComboBox#id1153/QLineEdit#"),
+         "not a fault: a size larger than the seal's frame holds is lowered to the largest that fits when the seal "
+         "is laid out again"},
     };
     // Number fields the sweep does not reach yet, each with the reason; the
     // sweep fails on any other.
@@ -722,22 +824,22 @@ struct NumberFieldSweep : CommandSweep {
         {QStringLiteral("image/ScannerSettingsDlg.cpp"), "the scanner's settings: the sweep starts no scanner"},
         {QStringLiteral("wizard/WizPages.cpp"), "the wizards' pages, reached through 次へ: not swept yet"},
         {QStringLiteral("image/SaveImageDialog.cpp"), "opened by a file dialog's answer: not swept yet"},
-        {QStringLiteral("props_image/BackRotate.cpp"), "the background's turning: not swept yet"},
-        {QStringLiteral("props_image/DibKirinuki.cpp"), "the picture's cut-out shape: not swept yet"},
-        {QStringLiteral("props_parts/FrameZip.cpp"), "a merge frame's postal code layout: not swept yet"},
-        {QStringLiteral("props_parts/HyouControls.cpp"), "a table's rules being edited: not swept yet"},
-        {QStringLiteral("props_parts/StampSheet.cpp"), "the seal's sheet: not swept yet"},
-        {QStringLiteral("props_text/ArtTextPage.cpp"), "the art text's size box: not swept yet"},
+        {QStringLiteral("props_image/BackRotate.cpp"),
+         "the background's position correction: X and Y open only to a point clicked on the picture; typed by the "
+         "image adjustment tests"},
         {QStringLiteral("sheets/dialogs/LabelSetDlg.cpp"),
          "a disc sheet picked in the paper dialog: typed by the paper dialogs' tests, not swept yet"},
         {QStringLiteral("sheets/dialogs/UserSheetSubline.cpp"), "its fields need guide lines on: not swept yet"},
-        {QStringLiteral("view/BlockEffectDlg.cpp"), "the block edit's dialog: not swept yet"},
+        {QStringLiteral("view/BlockEffectDlg.cpp"),
+         "the block effect window: modeless, without OK, its number applied as it is typed; typed by its own test"},
     };
     // Fields of dialogs the sweep reaches that need more than turning one
     // setting on, each with the reason.
     static inline const std::map<QString, const char *> kFieldsNotReached = {
         {QStringLiteral("CFontStylePage/QGroupBox#/QLineEdit#id1613"),
          "the condensed rate: needs a size mode and the width mode both chosen"},
+        {QStringLiteral("CBackRotate/QGroupBox#id2260/QLineEdit#id2257"), "needs a point clicked on the picture"},
+        {QStringLiteral("CBackRotate/QGroupBox#id2260/QLineEdit#id2258"), "needs a point clicked on the picture"},
         {QStringLiteral("CUserSheetEdit/QLineEdit#id1353"), "the gaps: need two columns typed first"},
         {QStringLiteral("CUserSheetEdit/QLineEdit#id1356"), "the gaps: need two rows typed first"},
         {QStringLiteral("CUserSheetEdit/QLineEdit#id1475"), "the label's size: needs a kind chosen first"},
@@ -770,8 +872,11 @@ struct NumberFieldSweep : CommandSweep {
             const auto files = FilesWithNumberFields();
             for (const auto &[file, classes] : files)
                 if (!kNotReached.count(file) &&
-                    std::none_of(classes.begin(), classes.end(),
-                                 [this](const std::string &c) { return reachedClasses.count(c) > 0; }))
+                    (helpers.count(file) ? !std::all_of(classes.begin(), classes.end(), [this](const std::string &c) {
+                        return reachedClasses.count(c) > 0;
+                    }) : std::none_of(classes.begin(), classes.end(), [this](const std::string &c) {
+                        return reachedClasses.count(c) > 0;
+                    })))
                     untyped << file;
             std::cout << files.size() << " source files make number fields\n";
             EXPECT_TRUE(untyped.isEmpty()) << "number fields of these files are never typed into:\n"
@@ -820,7 +925,10 @@ struct NumberFieldSweep : CommandSweep {
                         acceptOnTheWay = !refused;
                         told = messages.shown.size() > shownBefore;
                         QWidget *now = QApplication::focusWidget();
-                        focused = refused && (now == field || field->isAncestorOf(now));
+                        // An editable box with the focus gives its keys
+                        // to its line.
+                        auto *box = qobject_cast<QComboBox *>(now);
+                        focused = refused && (now == field || field->isAncestorOf(now) || (box && box->lineEdit() == field));
                         // An accepted dialog is hidden, its answer given:
                         // dismissing it again would turn the answer into
                         // キャンセル.

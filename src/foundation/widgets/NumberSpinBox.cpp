@@ -1,5 +1,6 @@
 #include "foundation/widgets/NumberSpinBox.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QWidget>
@@ -101,8 +102,14 @@ std::optional<int> WholeNumberIn(const QString &text, int lo, int hi)
 
 void SetNumberHints(QWidget *field, bool decimalsOrNegatives)
 {
-    field->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText |
-                               (decimalsOrNegatives ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly));
+    const Qt::InputMethodHints hints = Qt::ImhPreferLatin | Qt::ImhNoPredictiveText |
+                                       (decimalsOrNegatives ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly);
+    field->setInputMethodHints(hints);
+    // The line edit of an editable combo box answers the input method with
+    // the box's hints, whatever was set on the line edit itself: the box
+    // must carry them, or the size boxes take typing as text.
+    if (auto *box = qobject_cast<QComboBox *>(field->parentWidget()); box && box->lineEdit() == field)
+        box->setInputMethodHints(hints);
 }
 
 void UseCNumbers(QAbstractSpinBox *box)
