@@ -12,6 +12,7 @@
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
 #include "platform/Codepage.h"
+#include "platform/Messages.h"
 #include "platform/Strings.h"
 #include "platform/ui/CmdTarget.h"
 #include "view/VeskTextView.h"
@@ -202,7 +203,13 @@ void CMainFrame::OnFontSizeSelected()
     const double points = typed.value_or(0.0);
     const double tenths = std::trunc(points * 10.0);
     if (!typed || tenths < 10 || tenths > 9990) {
+        // Said, not dropped in silence: the box shows the size in force
+        // again, its text selected to be typed over.
+        messageBox(QStringLiteral("文字サイズは %1 ～%2 の間で指定してください。").arg(1).arg(999), MB_OK, this);
         RefreshFormatBars();
+        box->setFocus();
+        if (QLineEdit *field = box->lineEdit())
+            field->selectAll();
         return;
     }
     if (TextPaneActive()) {

@@ -93,6 +93,9 @@ bool CSaveImageDialog::OnFileNameOK()
     const QString message = QStringLiteral("サイズは整数で%1～%2を入力してください。").arg(kMinSize).arg(kMaxSize);
     if (value < kMinSize || value > kMaxSize || QString::number(value) != text) {
         messageBox(message, MB_OK, this);
+        // Back to the size, ready to be typed over.
+        m_pSizeEdit->setFocus();
+        m_pSizeEdit->selectAll();
         return true;
     }
     m_nSize = value;

@@ -30,6 +30,21 @@ QString UnitSuffix(int unit)
     }
 }
 
+// The decimals a field of a fixed-point option shows: those of its step
+// where the device keeps to one (a device that steps by whole millimetres
+// would take 80.5 as 81), else two.
+int Decimals(const scanner::Option &o)
+{
+    if (o.constraint != scanner::Constraint::Range || !(o.quant > 0))
+        return 2;
+    for (int d = 0; d < 2; ++d) {
+        const double scaled = o.quant * std::pow(10.0, d);
+        if (std::abs(scaled - std::round(scaled)) < 1e-6)
+            return d;
+    }
+    return 2;
+}
+
 QString NumberText(double v, bool fixed)
 {
     return fixed ? QString::number(v, 'f', 2) : QString::number(std::lround(v));
@@ -120,7 +135,7 @@ void CScannerSettingsDlg::Rebuild()
             field = combo;
         } else if (o.type == scanner::OptionType::Int || fixed) {
             auto *spin = new NumberDoubleSpinBox(m_pForm);
-            spin->setDecimals(fixed ? 2 : 0);
+            spin->setDecimals(fixed ? Decimals(o) : 0);
             if (o.constraint == scanner::Constraint::Range) {
                 spin->setRange(o.min, o.max);
                 spin->setSingleStep(o.quant > 0 ? o.quant : 1);

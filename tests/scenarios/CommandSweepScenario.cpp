@@ -13,6 +13,7 @@
 // states with something typed or held: the file is read back, and holds
 // what was typed (every question is answered はい).
 #include "CommandSweep.h"
+#include "NumberTyping.h"
 
 #include "image/ImageEffect.h"
 #include "codeparts/LbFrameParts.h"
@@ -871,7 +872,7 @@ struct NumberFieldSweep : CommandSweep {
             QStringList untyped;
             const auto files = FilesWithNumberFields();
             for (const auto &[file, classes] : files)
-                if (!kNotReached.count(file) &&
+                if (!kNotReached.count(file) && !numtyping::kTypedElsewhere.contains(file) &&
                     (helpers.count(file) ? !std::all_of(classes.begin(), classes.end(), [this](const std::string &c) {
                         return reachedClasses.count(c) > 0;
                     }) : std::none_of(classes.begin(), classes.end(), [this](const std::string &c) {
@@ -883,15 +884,12 @@ struct NumberFieldSweep : CommandSweep {
                                            << untyped.join(QLatin1Char('\n')).toStdString();
         }
         const std::vector<State> states = SelectionStates();
-        const QString inputs[] = {QStringLiteral("２０"),   QStringLiteral("８０。５"), QStringLiteral("６。７"),
-                                  QStringLiteral("－５"),   QStringLiteral("ー５"),     QStringLiteral("１２ａ"),
-                                  QStringLiteral("２．３．４"), QString(),              QStringLiteral("９９９９９９９")};
         QStringList report;
         for (size_t fi = size_t(shard); fi < fields.size(); fi += size_t(shards)) {
             const Field &f = fields[fi];
             SCOPED_TRACE(f.where().toStdString());
-            for (const QString &input : inputs) {
-                SCOPED_TRACE(input.isEmpty() ? std::string("(emptied)") : input.toStdString());
+            for (const QString &input : numtyping::kInputs) {
+                SCOPED_TRACE(numtyping::Shown(input).toStdString());
                 QString typed, before;
                 bool refused = false, told = false, focused = false, reached = false;
                 acceptOnTheWay = false;
@@ -952,37 +950,16 @@ struct NumberFieldSweep : CommandSweep {
                 const std::optional<QString> back = ReadBack(states, f);
                 if (!back)
                     continue;
-                const std::optional<double> number = ReadNumber(typed);
-                QString fault;
                 if (!refused && KeepsNothing(f))
                     continue;
-                if (refused) {
-                    if (!told)
-                        fault = QStringLiteral("refused without a message");
-                    else if (!focused)
-                        fault = QStringLiteral("refused, the focus elsewhere");
-                    else if (*back != before)
-                        fault = QStringLiteral("refused, but changed to \"%1\"").arg(*back);
-                } else if (!number) {
-                    // An emptied field may mean "leave it as it is" on the
-                    // pages shared by several parts; anything else is no
-                    // number.
-                    if (*back != before)
-                        fault = QStringLiteral("\"%1\" taken as \"%2\"").arg(typed, *back);
-                    else if (!typed.trimmed().isEmpty())
-                        fault = QStringLiteral("\"%1\" passed without a word").arg(typed);
-                } else if (ReadNumber(*back) != number && *back != before) {
-                    fault = QStringLiteral("%1 taken as \"%2\"").arg(*number).arg(*back);
-                } else if (ReadNumber(*back) != number) {
-                    fault = QStringLiteral("%1 taken without a word, nothing changed").arg(*number);
-                }
+                const QString fault = numtyping::Fault({typed, before, *back, refused, told, focused});
                 if (!fault.isEmpty() && kKnownFaults.count(f.name)) {
                     std::cout << "known: " << f.where().toStdString() << ": " << kKnownFaults.at(f.name) << "\n";
                     continue;
                 }
                 if (!fault.isEmpty())
                     report << QStringLiteral("%1: typed \"%2\" (shown \"%3\"): %4")
-                                  .arg(f.where(), input.isEmpty() ? QStringLiteral("(emptied)") : input, typed, fault);
+                                  .arg(f.where(), numtyping::Shown(input), typed, fault);
             }
         }
         EXPECT_TRUE(report.isEmpty()) << report.size() << " faults:\n" << report.join(QLatin1Char('\n')).toStdString();

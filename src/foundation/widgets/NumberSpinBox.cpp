@@ -159,6 +159,14 @@ NumberDoubleSpinBox::NumberDoubleSpinBox(QWidget *parent) : QDoubleSpinBox(paren
 QValidator::State NumberDoubleSpinBox::validate(QString &input, int &pos) const
 {
     input = FoldNumberText(input);
+    // A minus the range cannot take is no key of the field, as in Qt's box
+    // of whole numbers: Qt's box of decimals keeps a lone "-" and, when the
+    // field is left, puts the old number back without a word.
+    QStringView number(input);
+    if (!prefix().isEmpty() && number.startsWith(prefix()))
+        number = number.mid(prefix().size());
+    if (minimum() >= 0 && number.trimmed().startsWith(QLatin1Char('-')))
+        return QValidator::Invalid;
     return QDoubleSpinBox::validate(input, pos);
 }
 

@@ -1,0 +1,74 @@
+#pragma once
+// What is typed into a number field, and how what came of it is judged:
+// the number shown is the number the program keeps, or the field is refused
+// with a message, the focus back on it and nothing changed. The number-field
+// sweep of the commands' dialogs and the tests of the fields beyond them
+// (the wizards, the format bar, the picture's save dialog, the scanner's
+// settings) share it.
+
+#include "foundation/widgets/NumberSpinBox.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace numtyping {
+
+// As the input method gives them: full-width digits, the ideographic point,
+// both minus signs of the hiragana mode; then what is no number, an emptied
+// field and a number too long for any field. ６。７ is a fraction within the
+// range of every whole-number field.
+inline const QString kInputs[] = {QStringLiteral("２０"),   QStringLiteral("８０。５"), QStringLiteral("６。７"),
+                                  QStringLiteral("－５"),   QStringLiteral("ー５"),     QStringLiteral("１２ａ"),
+                                  QStringLiteral("２．３．４"), QString(),              QStringLiteral("９９９９９９９")};
+
+inline QString Shown(const QString &input) { return input.isEmpty() ? QStringLiteral("(emptied)") : input; }
+
+// One input typed and the field left.
+struct Outcome {
+    QString typed;         // what the field showed when it was left
+    QString before;        // what the program kept before
+    QString back;          // what it keeps after
+    bool refused = false;  // the way out was refused (the dialog or page stayed)
+    bool told = false;     // a message came
+    bool focused = false;  // the focus came back to the field
+};
+
+// The fault, or an empty string.
+inline QString Fault(const Outcome &o)
+{
+    const std::optional<double> number = ReadNumber(o.typed);
+    if (o.refused) {
+        if (!o.told)
+            return QStringLiteral("refused without a message");
+        if (!o.focused)
+            return QStringLiteral("refused, the focus elsewhere");
+        if (o.back != o.before)
+            return QStringLiteral("refused, but changed to \"%1\"").arg(o.back);
+        return {};
+    }
+    if (!number) {
+        // An emptied field may mean "leave it as it is" on the pages shared
+        // by several parts; anything else is no number.
+        if (o.back != o.before)
+            return QStringLiteral("\"%1\" taken as \"%2\"").arg(o.typed, o.back);
+        if (!o.typed.trimmed().isEmpty())
+            return QStringLiteral("\"%1\" passed without a word").arg(o.typed);
+        return {};
+    }
+    if (ReadNumber(o.back) != number && o.back != o.before)
+        return QStringLiteral("%1 taken as \"%2\"").arg(*number).arg(o.back);
+    if (ReadNumber(o.back) != number)
+        return QStringLiteral("%1 taken without a word, nothing changed").arg(*number);
+    return {};
+}
+
+// The sources whose number fields are typed into by the tests of the
+// fields beyond the commands' dialogs (NumberFieldsBeyondDialogsScenario.cpp),
+// not by the sweep.
+inline const QStringList kTypedElsewhere = {QStringLiteral("wizard/WizPages.cpp"), QStringLiteral("app/ToolBars.cpp"),
+                                            QStringLiteral("image/SaveImageDialog.cpp"),
+                                            QStringLiteral("image/ScannerSettingsDlg.cpp")};
+
+} // namespace numtyping
