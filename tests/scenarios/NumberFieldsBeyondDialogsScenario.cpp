@@ -33,6 +33,11 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <cxxabi.h>
+#include <cstdlib>
+#include <map>
+#include <typeinfo>
+
 namespace {
 
 using numtyping::Outcome;
@@ -67,8 +72,9 @@ struct NumberFieldsBeyondDialogs : Scenario {
         return now && (now == field || field->isAncestorOf(now) || now == field->focusProxy());
     }
     // A click into the field, all it holds selected, the input typed as the
-    // input method gives it (or the field emptied); what it shows then.
-    static std::optional<QString> TypeInto(QWidget *field, const QString &input)
+    // input method gives it (or the field emptied); what it shows then. The
+    // input method, asked what the field takes, hears numbers.
+    std::optional<QString> TypeInto(QWidget *field, const QString &input)
     {
         QWidget *at = field;
         if (auto *combo = qobject_cast<QComboBox *>(field); combo && combo->lineEdit())
@@ -77,6 +83,9 @@ struct NumberFieldsBeyondDialogs : Scenario {
         QApplication::processEvents();
         if (!HasFocus(field))
             return std::nullopt;
+        const int hints = QApplication::focusWidget()->inputMethodQuery(Qt::ImHints).toInt();
+        if (!(hints & (Qt::ImhDigitsOnly | Qt::ImhFormattedNumbersOnly)))
+            report << QStringLiteral("%1: the input method is not told it takes numbers").arg(field->objectName());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         if (input.isEmpty())
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
@@ -94,6 +103,7 @@ struct NumberFieldsBeyondDialogs : Scenario {
     void ExpectNoFaults(size_t typedAtLeast)
     {
         EXPECT_GE(judged, typedAtLeast);
+        report.removeDuplicates();
         EXPECT_TRUE(report.isEmpty()) << report.size() << " faults:\n" << report.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(QLatin1Char(',')).toStdString();
     }
@@ -202,6 +212,52 @@ struct NumberFieldsBeyondDialogs : Scenario {
         }
     }
 };
+
+// The number fields of the wizards' pages, found from the widgets (a spin
+// box, or a field that tells the input method it takes numbers), each by
+// its page and id: every one is typed into here or by the wizard's own
+// tests, and a field that none types into fails.
+TEST_F(NumberFieldsBeyondDialogs, EveryNumberFieldOfTheWizardsIsTypedInto)
+{
+    static const std::map<QString, const char *> typedBy = {
+        {QStringLiteral("CWizCalendar/id1645"), "TheCalendarWizardsYearAndMonth"},
+        {QStringLiteral("CWizCalendar/id1647"), "TheCalendarWizardsYearAndMonth"},
+        {QStringLiteral("CWizFontText/id1153"), "TheCutLetterWizardsSize"},
+        {QStringLiteral("CWizCutSeal/id1863"), "WizardRun.ACutSealCountNeverCostsASeal"},
+        {QStringLiteral("CWizCutSeal/id1865"), "WizardRun.ACutSealCountNeverCostsASeal"},
+    };
+    ASSERT_TRUE(Start());
+    QStringList found;
+    RunWizard(wiz::kCalendar, [&](CWizSheet &sheet) {
+        for (QWidget *w : sheet.findChildren<QWidget *>()) {
+            QWidget *field = nullptr;
+            if (auto *spin = qobject_cast<QAbstractSpinBox *>(w))
+                field = spin;
+            else if (auto *edit = qobject_cast<QLineEdit *>(w);
+                     edit && !qobject_cast<QAbstractSpinBox *>(edit->parentWidget()) &&
+                     (edit->inputMethodHints() & (Qt::ImhDigitsOnly | Qt::ImhFormattedNumbersOnly)))
+                field = qobject_cast<QComboBox *>(edit->parentWidget()) ? edit->parentWidget() : edit;
+            if (!field)
+                continue;
+            QWidget *page = field;
+            while (page && !dynamic_cast<CWizPage *>(page))
+                page = page->parentWidget();
+            ASSERT_NE(page, nullptr) << field->objectName().toStdString();
+            int status = 0;
+            char *name = abi::__cxa_demangle(typeid(*page).name(), nullptr, nullptr, &status);
+            found << QString::fromLatin1(name ? name : typeid(*page).name()) + QLatin1Char('/') + field->objectName();
+            std::free(name);
+        }
+    });
+    found.removeDuplicates();
+    QStringList untyped;
+    for (const QString &field : found)
+        if (!typedBy.count(field))
+            untyped << field;
+    EXPECT_TRUE(untyped.isEmpty()) << "number fields of the wizards no test types into:\n"
+                                   << untyped.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(size_t(found.size()), typedBy.size()) << found.join(QLatin1Char(' ')).toStdString();
+}
 
 // The calendar wizard's year and month, each input typed and the page
 // left by 次へ: the design's texts are those of the month shown, or the
@@ -341,8 +397,8 @@ TEST_F(NumberFieldsBeyondDialogs, TheSavedPicturesSize)
             auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             auto *size = ui::FindControl<QLineEdit>(dialog, 1829);
             ASSERT_TRUE(name && size);
-            // The whole path pasted in: typed key by key, Qt's dialog picks
-            // the folders it passes in its list.
+            // The name given whole, as pasted: the field under test is the
+            // size.
             name->setText(path);
             const std::optional<QString> typed = TypeInto(size, input);
             ASSERT_TRUE(typed) << "the size takes no focus";

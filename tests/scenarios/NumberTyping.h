@@ -27,12 +27,12 @@ inline QString Shown(const QString &input) { return input.isEmpty() ? QStringLit
 
 // One input typed and the field left.
 struct Outcome {
-    QString typed;         // what the field showed when it was left
-    QString before;        // what the program kept before
-    QString back;          // what it keeps after
-    bool refused = false;  // the way out was refused (the dialog or page stayed)
-    bool told = false;     // a message came
-    bool focused = false;  // the focus came back to the field
+    QString typed;        // what the field showed when it was left
+    QString before;       // what the program kept before
+    QString back;         // what it keeps after
+    bool refused = false; // the way out was refused (the dialog or page stayed)
+    bool told = false;    // a message came
+    bool focused = false; // the focus came back to the field
 };
 
 // The fault, or an empty string.
