@@ -821,10 +821,6 @@ struct NumberFieldSweep : CommandSweep {
     // Number fields the sweep does not reach yet, each with the reason; the
     // sweep fails on any other.
     static inline const std::map<QString, const char *> kNotReached = {
-        {QStringLiteral("app/ToolBars.cpp"), "the format bar's size box, typed by the command sweep's states"},
-        {QStringLiteral("image/ScannerSettingsDlg.cpp"), "the scanner's settings: the sweep starts no scanner"},
-        {QStringLiteral("wizard/WizPages.cpp"), "the wizards' pages, reached through 次へ: not swept yet"},
-        {QStringLiteral("image/SaveImageDialog.cpp"), "opened by a file dialog's answer: not swept yet"},
         {QStringLiteral("props_image/BackRotate.cpp"),
          "the background's position correction: X and Y open only to a point clicked on the picture; typed by the "
          "image adjustment tests"},
