@@ -20,6 +20,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -59,28 +60,42 @@ void LatinFollowsJapanese(TEXTSTYLE &style)
     style.set<uint16_t>(ts::DecoEng, uint16_t((style.DecoEng() & ~3) | bits));
 }
 
-// Enter in the size box's field: the frame takes the typed size. The key is
-// kept from the box, which would otherwise also report a matching item.
-class EnterKeyFilter : public QObject
+// The size box's field as the user leaves it: Return, Enter or Tab after
+// typing hands the typed size to the frame (the keys kept from the box, which
+// would otherwise also report a matching item); a click elsewhere after
+// typing leaves the size as it is, and the box shows it again rather than a
+// size nothing took.
+class SizeBoxKeys : public QObject
 {
 public:
-    EnterKeyFilter(QObject *parent, std::function<void()> onEnter) : QObject(parent), m_onEnter(std::move(onEnter)) {}
+    SizeBoxKeys(QComboBox *box, std::function<void()> onEnter, std::function<void()> onLeave)
+        : QObject(box), m_box(box), m_onEnter(std::move(onEnter)), m_onLeave(std::move(onLeave))
+    {
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        const QLineEdit *field = m_box->lineEdit();
+        const bool typed = field && field->isModified();
         if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool tab = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || (tab && typed)) {
                 m_onEnter();
                 return true;
             }
+        } else if (event->type() == QEvent::FocusOut && typed &&
+                   static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) {
+            m_onLeave();
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<void()> m_onEnter;
+    QComboBox *m_box;
+    std::function<void()> m_onEnter, m_onLeave;
 };
 
 // The keys go back to where the user works once a typed size is taken.
@@ -105,7 +120,8 @@ void CMainFrame::RegisterFormatBarCommands()
         QObject::connect(font.m_size, &QComboBox::activated, this, [this](int) { OnFontSizeSelected(); });
         // Keys reach the box, which hands them to its field without asking
         // the field's filters: the box itself must be watched.
-        font.m_size->installEventFilter(new EnterKeyFilter(font.m_size, [this] { OnFontSizeSelected(); }));
+        font.m_size->installEventFilter(new SizeBoxKeys(
+            font.m_size, [this] { OnFontSizeSelected(); }, [this] { RefreshFormatBars(); }));
         font.m_size->onDropDown = [this] { OnFontSizeDropDown(); };
     }
     if (figure.m_lineStyle) {
@@ -485,14 +501,19 @@ void CMainFrame::CheckTextBarButton(bool on, unsigned id)
     case 32865:
     case 32868:
     case 32869:
-    case 32871: m_wndTextAlignBar.SetButtonCheck(id, on); break;
+    case 32871:
+        m_wndTextAlignBar.SetButtonCheck(id, on);
+        break;
     case 32876:
     case 32877:
     case 32878:
     case 32879:
     case 33007:
-    case 33008: m_wndFontBar.SetButtonCheck(id, on); break;
-    default: break;
+    case 33008:
+        m_wndFontBar.SetButtonCheck(id, on);
+        break;
+    default:
+        break;
     }
 }
 

@@ -33,6 +33,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <cmath>
 #include <cxxabi.h>
 #include <cstdlib>
 #include <map>
@@ -182,34 +183,37 @@ struct NumberFieldsBeyondDialogs : Scenario {
         return a.size;
     }
     static QString Points(int tenths) { return QString::number(tenths / 10.0); }
-    // Each input typed into the size box and taken by Return; part is the
-    // text whose size the box sets, back the widget the keys go back to.
+    // Each input typed into the size box and taken by Return, then by Tab as
+    // a user moving on; part is the text whose size the box sets, back the
+    // widget the keys go back to.
     void TypeIntoSizeBox(const QString &name, const std::function<CLbParts *()> &part, QWidget *back)
     {
         QComboBox *box = Frame().m_wndFontBar.m_size;
-        for (const QString &input : numtyping::kInputs) {
-            SCOPED_TRACE(numtyping::Shown(input).toStdString());
-            app->OnIdle(0);
-            ASSERT_TRUE(box->isEnabled());
-            Outcome o;
-            o.before = Points(SizeOf(part()));
-            const std::optional<QString> typed = TypeInto(box, input);
-            ASSERT_TRUE(typed) << "the size box takes no focus";
-            o.typed = *typed;
-            const size_t shown = messages.shown.size();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            QApplication::processEvents();
-            // A size taken hands the keys back; one refused keeps them.
-            o.refused = !HasFocus(back);
-            o.told = messages.shown.size() > shown;
-            o.focused = o.refused && HasFocus(box);
-            o.back = Points(SizeOf(part()));
-            Judge(name, input, o);
-            ++judged;
-            if (o.refused)
-                back->setFocus();
-            QApplication::processEvents();
-        }
+        for (const Qt::Key leave : {Qt::Key_Return, Qt::Key_Tab})
+            for (const QString &input : numtyping::kInputs) {
+                SCOPED_TRACE(numtyping::Shown(input).toStdString());
+                SCOPED_TRACE(leave == Qt::Key_Tab ? "Tab" : "Return");
+                app->OnIdle(0);
+                ASSERT_TRUE(box->isEnabled());
+                Outcome o;
+                o.before = Points(SizeOf(part()));
+                const std::optional<QString> typed = TypeInto(box, input);
+                ASSERT_TRUE(typed) << "the size box takes no focus";
+                o.typed = *typed;
+                const size_t shown = messages.shown.size();
+                QTest::keyClick(QApplication::focusWidget(), leave);
+                QApplication::processEvents();
+                // A size taken hands the keys back; one refused keeps them.
+                o.refused = !HasFocus(back);
+                o.told = messages.shown.size() > shown;
+                o.focused = o.refused && HasFocus(box);
+                o.back = Points(SizeOf(part()));
+                Judge(name, input, o);
+                ++judged;
+                if (o.refused)
+                    back->setFocus();
+                QApplication::processEvents();
+            }
     }
 };
 
@@ -333,8 +337,9 @@ TEST_F(NumberFieldsBeyondDialogs, TheCutLetterWizardsSize)
 }
 
 // The format bar's size box with a text selected in the layout, and while
-// a text is typed (its characters selected): Return takes the size shown,
-// or refuses it with a message and the keys kept in the box.
+// a text is typed (its characters selected): Return or Tab takes the size
+// shown, or refuses it with a message and the keys kept in the box; a click
+// on the layout takes nothing, and the box shows the size in force again.
 TEST_F(NumberFieldsBeyondDialogs, TheFormatBarsSizeBox)
 {
     ASSERT_TRUE(Start());
@@ -351,8 +356,8 @@ TEST_F(NumberFieldsBeyondDialogs, TheFormatBarsSizeBox)
         CVeskTextView *pane = View()->TextPane;
         QTest::keyClick(pane, Qt::Key_A, Qt::ControlModifier);
         QApplication::processEvents();
-        TypeIntoSizeBox(QStringLiteral("size box, typing"), [&] { return View()->CurPage->m_pInPlaceEditPart; },
-                        pane);
+        TypeIntoSizeBox(
+            QStringLiteral("size box, typing"), [&] { return View()->CurPage->m_pInPlaceEditPart; }, pane);
     }
     {
         STEP("with the text selected");
@@ -363,9 +368,23 @@ TEST_F(NumberFieldsBeyondDialogs, TheFormatBarsSizeBox)
         const CRectD box = Box(text);
         Click((box.left + box.right) / 2, (box.top + box.bottom) / 2);
         ASSERT_EQ(Selection().size(), 1u);
-        TypeIntoSizeBox(QStringLiteral("size box, a text selected"), [&] { return text; }, View());
+        TypeIntoSizeBox(
+            QStringLiteral("size box, a text selected"), [&] { return text; }, View());
+
+        STEP("typed, then a click on the layout");
+        QComboBox *sizeBox = Frame().m_wndFontBar.m_size;
+        const int before = SizeOf(text);
+        ASSERT_TRUE(TypeInto(sizeBox, QStringLiteral("４２")));
+        // A press of the mouse as the window system gives it, which moves
+        // the focus.
+        const CPointD on = View()->LPtoDPExact({(box.left + box.right) / 2, (box.top + box.bottom) / 2});
+        QTest::mouseClick(View(), Qt::LeftButton, {}, QPoint(int(std::lround(on.x)), int(std::lround(on.y))));
+        QApplication::processEvents();
+        EXPECT_FALSE(HasFocus(sizeBox));
+        EXPECT_EQ(SizeOf(text), before);
+        EXPECT_EQ(ReadNumber(sizeBox->currentText()), before / 10.0) << "the box shows a size nothing took";
     }
-    ExpectNoFaults(2 * std::size(numtyping::kInputs));
+    ExpectNoFaults(2 * 2 * std::size(numtyping::kInputs));
 }
 
 // イメージで保存: a name given in its file dialog, the size typed, 保存
