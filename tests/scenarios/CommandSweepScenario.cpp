@@ -99,11 +99,12 @@ struct NumberFieldSweep : CommandSweep {
     // check box or radio button turned on, a choice made in a box, the first
     // row of a list picked, a button pressed (a maker's sheets listed), or a
     // button clicked that opens a dialog of its own (the steps after it are
-    // taken there).
+    // taken there), or a number typed into another field first (two
+    // columns before the gap between them).
     struct Step {
-        enum Kind { Tab, Check, Choose, Pick, Press, Open } kind;
-        int index;     // the tab; the button or box among the dialog's own
-        int value = 0; // the choice
+        enum Kind { Tab, Check, Choose, Pick, Press, Open, Type } kind;
+        int index;     // the tab; the button, box or field among the dialog's own
+        int value = 0; // the choice; the number typed
     };
     struct Field {
         size_t state;
@@ -287,6 +288,19 @@ struct NumberFieldSweep : CommandSweep {
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
             break;
         }
+        case Step::Type: {
+            const QList<QWidget *> fields = NumberFields(dialog);
+            if (step.index >= fields.size() || !Usable(fields[step.index]))
+                return;
+            QWidget *field = fields[step.index];
+            QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+            QApplication::processEvents();
+            if (QWidget *focus = QApplication::focusWidget(); focus && (focus == field || field->isAncestorOf(focus))) {
+                QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(focus, QString::number(step.value));
+            }
+            break;
+        }
         case Step::Press: {
             const QList<QAbstractButton *> buttons = Own<QAbstractButton>(dialog);
             if (step.index < buttons.size() && Usable(buttons[step.index]))
@@ -323,8 +337,13 @@ struct NumberFieldSweep : CommandSweep {
                 // A dialog on the way gives what was typed in the one it
                 // opened to its caller by its own OK.
                 if (Reach(sub, steps, i + 1, then) && acceptOnTheWay && sub->isVisible())
-                    if (QAbstractButton *ok = OkOf(sub))
+                    if (QAbstractButton *ok = OkOf(sub)) {
+                        // What that OK opens in turn (the sheet chosen to
+                        // start a user sheet from, in its editor) is left
+                        // by キャンセル.
+                        pendingSub = [](QWidget *next) { Dismiss(next); };
                         ok->click();
+                    }
                 QApplication::processEvents();
                 if (sub->isVisible())
                     Dismiss(sub);
@@ -654,6 +673,32 @@ struct NumberFieldSweep : CommandSweep {
             }
             auto onPage = [&](QWidget *w) { return !tabs || TabOf(dialog, w) == t; };
             Note(dialog, path, si, id, here);
+            // The buttons that open a dialog as the page opens, and for
+            // each that only a setting shows or enables, that setting.
+            std::set<int> openable;
+            std::map<int, Step> shownBy;
+            {
+                const QList<QAbstractButton *> buttons = Own<QAbstractButton>(dialog);
+                for (int b = 0; b < buttons.size(); ++b)
+                    if (MayOpen(buttons[b]))
+                        openable.insert(b);
+            }
+            auto note = [&] {
+                Note(dialog, path, si, id, here);
+                if (here.empty() || (here.back().kind != Step::Check && here.back().kind != Step::Choose))
+                    return;
+                const QList<QAbstractButton *> buttons = Own<QAbstractButton>(dialog);
+                for (int b = 0; b < buttons.size(); ++b)
+                    if (!openable.count(b) && MayOpen(buttons[b]) && onPage(buttons[b]))
+                        shownBy.emplace(b, here.back());
+            };
+            // A field of the page that nothing tried so far made usable.
+            auto greyed = [&] {
+                for (QWidget *f : NumberFields(dialog))
+                    if (onPage(f) && !reachedFields.count(FieldOf(dialog, f)))
+                        return true;
+                return false;
+            };
             // Settings in turn, as long as one turns on another; a list
             // without a row picked gets its first.
             std::set<std::pair<int, int>> tried;
@@ -668,7 +713,7 @@ struct NumberFieldSweep : CommandSweep {
                             continue;
                         here.push_back({Step::Check, b});
                         Take(dialog, here.back());
-                        Note(dialog, path, si, id, here);
+                        note();
                         more = true;
                     }
                     const QList<QComboBox *> boxes = Own<QComboBox>(dialog);
@@ -681,7 +726,7 @@ struct NumberFieldSweep : CommandSweep {
                         for (int v = 0; v < box->count(); ++v) {
                             here.push_back({Step::Choose, c, v});
                             Take(dialog, here.back());
-                            Note(dialog, path, si, id, here);
+                            note();
                         }
                         more = true;
                     }
@@ -693,7 +738,7 @@ struct NumberFieldSweep : CommandSweep {
                             continue;
                         here.push_back({Step::Pick, l});
                         Take(dialog, here.back());
-                        Note(dialog, path, si, id, here);
+                        note();
                         more = true;
                     }
                     if (!more)
@@ -701,13 +746,80 @@ struct NumberFieldSweep : CommandSweep {
                 }
             };
             turnOn();
-            if (depth >= 2)
+            // A field still greyed after each setting alone: each setting
+            // again with each other setting after it (a size mode and a
+            // width, the size mode taken again where a setting between undid
+            // it; a paper size from a list too long for the settings above);
+            // then, still greyed, with a number typed into each other field
+            // between (a fixed grid and two columns). A number typed where
+            // no field needs it would stand in the way of the page's OK.
+            auto together = [&] {
+                std::vector<Step> settings;
+                const QList<QAbstractButton *> checks = Own<QAbstractButton>(dialog);
+                for (int b = 0; b < checks.size(); ++b)
+                    if (checks[b]->isCheckable() && onPage(checks[b]))
+                        settings.push_back({Step::Check, b});
+                const QList<QComboBox *> boxes = Own<QComboBox>(dialog);
+                for (int c = 0; c < boxes.size(); ++c)
+                    if (!boxes[c]->isEditable() && boxes[c]->count() <= 16 && onPage(boxes[c]))
+                        for (int v = 0; v < boxes[c]->count(); ++v)
+                            settings.push_back({Step::Choose, c, v});
+                // Whether taking the setting would change anything now.
+                auto changes = [&](const Step &s) {
+                    if (s.kind == Step::Check) {
+                        QAbstractButton *b = Own<QAbstractButton>(dialog).value(s.index);
+                        return b && Usable(b) && !b->isChecked();
+                    }
+                    QComboBox *box = Own<QComboBox>(dialog).value(s.index);
+                    return box && Usable(box) && box->currentIndex() != s.value;
+                };
+                auto take = [&](const Step &s) {
+                    here.push_back(s);
+                    Take(dialog, s);
+                    note();
+                };
+                for (const bool typing : {false, true}) {
+                    for (const Step &first : settings) {
+                        if (!greyed())
+                            return;
+                        if (!changes(first))
+                            continue;
+                        take(first);
+                        const QList<QWidget *> fields = NumberFields(dialog);
+                        for (int f = 0; typing && f < fields.size() && greyed(); ++f)
+                            if (Usable(fields[f]) && onPage(fields[f]))
+                                take({Step::Type, f, 2});
+                        for (const Step &second : settings) {
+                            if (!greyed())
+                                return;
+                            if (second.kind == first.kind && second.index == first.index)
+                                continue;
+                            // The first again where another setting undid it.
+                            if (!changes(second) && changes(first))
+                                take(first);
+                            if (changes(second))
+                                take(second);
+                        }
+                    }
+                }
+            };
+            if (greyed())
+                together();
+            // Two deep, and a further step where a field is greyed still
+            // (a guide line added before its numbers).
+            if (depth >= 2 && !greyed())
                 continue;
             // A press may rebuild the dialog's widgets.
             QList<QPointer<QAbstractButton>> buttons;
             for (QAbstractButton *b : Own<QAbstractButton>(dialog))
                 buttons << b;
             for (int b = 0; b < buttons.size(); ++b) {
+                // A button a setting showed and a later one hid again (a
+                // disc sheet's diameters): that setting once more.
+                if (buttons[b] && !MayOpen(buttons[b]) && onPage(buttons[b]) && shownBy.count(b)) {
+                    here.push_back(shownBy.at(b));
+                    Take(dialog, here.back());
+                }
                 if (!buttons[b] || !MayOpen(buttons[b]) || !onPage(buttons[b]))
                     continue;
                 std::vector<Step> through = here;
@@ -715,7 +827,8 @@ struct NumberFieldSweep : CommandSweep {
                 bool opened = false;
                 pendingSub = [&](QWidget *sub) {
                     opened = true;
-                    Explore(sub, path + QStringLiteral(" › ") + sub->windowTitle(), si, id, through, depth + 1);
+                    if (depth < 2)
+                        Explore(sub, path + QStringLiteral(" › ") + sub->windowTitle(), si, id, through, depth + 1);
                     Dismiss(sub);
                 };
                 QTest::mouseClick(buttons[b], Qt::LeftButton, {}, buttons[b]->rect().center());
@@ -728,7 +841,7 @@ struct NumberFieldSweep : CommandSweep {
                 // diameters button): a step of the way.
                 if (!opened) {
                     here.push_back({Step::Press, b});
-                    Note(dialog, path, si, id, here);
+                    note();
                     turnOn();
                 }
             }
@@ -800,9 +913,14 @@ struct NumberFieldSweep : CommandSweep {
     // Fields whose number is no setting to be read back: a search's
     // criteria stay only when something is found; a line, polyline or curve
     // keeps no angle of its own (a turn typed turns its points, and the
-    // field shows 0 again).
+    // field shows 0 again); the guide lines of a user sheet being made
+    // belong to a sheet made anew each time; a disc's diameters go into the
+    // sheet the paper dialog hands on, and the dialog opened again lists
+    // the sheets as their files hold them.
     static bool KeepsNothing(const Field &f)
     {
+        if (f.dialog.contains(QStringLiteral("ﾕｰｻﾞｰｼｰﾄの作成 › ")) || f.name.startsWith(QStringLiteral("CLabelSetDlg/")))
+            return true;
         static const QStringList turnsPoints = {QStringLiteral("直線"), QStringLiteral("連続直線"),
                                                 QStringLiteral("自由線"), QStringLiteral("ﾍﾞｼﾞｪ曲線"),
                                                 QStringLiteral("図形部品")};
@@ -824,27 +942,14 @@ struct NumberFieldSweep : CommandSweep {
         {QStringLiteral("props_image/BackRotate.cpp"),
          "the background's position correction: X and Y open only to a point clicked on the picture; typed by the "
          "image adjustment tests"},
-        {QStringLiteral("sheets/dialogs/LabelSetDlg.cpp"),
-         "a disc sheet picked in the paper dialog: typed by the paper dialogs' tests, not swept yet"},
-        {QStringLiteral("sheets/dialogs/UserSheetSubline.cpp"), "its fields need guide lines on: not swept yet"},
         {QStringLiteral("view/BlockEffectDlg.cpp"),
          "the block effect window: modeless, without OK, its number applied as it is typed; typed by its own test"},
     };
-    // Fields of dialogs the sweep reaches that need more than turning one
-    // setting on, each with the reason.
+    // Fields of dialogs the sweep reaches that no setting, pair of settings,
+    // number typed first or button reaches, each with the reason.
     static inline const std::map<QString, const char *> kFieldsNotReached = {
-        {QStringLiteral("CFontStylePage/QGroupBox#/QLineEdit#id1613"),
-         "the condensed rate: needs a size mode and the width mode both chosen"},
         {QStringLiteral("CBackRotate/QGroupBox#id2260/QLineEdit#id2257"), "needs a point clicked on the picture"},
         {QStringLiteral("CBackRotate/QGroupBox#id2260/QLineEdit#id2258"), "needs a point clicked on the picture"},
-        {QStringLiteral("CUserSheetEdit/QLineEdit#id1353"), "the gaps: need two columns typed first"},
-        {QStringLiteral("CUserSheetEdit/QLineEdit#id1356"), "the gaps: need two rows typed first"},
-        {QStringLiteral("CUserSheetEdit/QLineEdit#id1475"), "the label's size: needs a kind chosen first"},
-        {QStringLiteral("CUserSheetEdit/QLineEdit#id1479"), "the label's size: needs a kind chosen first"},
-        {QStringLiteral("CUserSheetSubline/QLineEdit#id1363"), "needs guide lines on"},
-        {QStringLiteral("CUserSheetSubline/QLineEdit#id1368"), "needs guide lines on"},
-        {QStringLiteral("CUserSheetSubline/QLineEdit#id1482"), "needs guide lines on"},
-        {QStringLiteral("CUserSheetSubline/QLineEdit#id1484"), "needs guide lines on"},
     };
 
     // Types each input into each field of the shard (every shards-th from

@@ -526,6 +526,77 @@ TEST(UserSheetSubline, AddingCheckingAndEditingGuides)
     }
 }
 
+// OK takes a guide as its fields show it: a number a field did not take as
+// it was typed is refused with the guide's message and the field in front,
+// the guide left as it was; one that fits by the time OK is clicked is taken.
+TEST(UserSheetSubline, OKTakesTheNumbersShownOrRefusesThem)
+{
+    using F = CUserSheetSubline::Field;
+    const char *outside = "用紙からはみ出した補助線があります。( 1本目)";
+    const char *size = "サイズが不正な補助線があります。( 1本目)";
+    // The sheet's own guides: the area is the A4 paper, 210 x 297.
+    const FORMDATA_DECO added{0, 0, 0, 105, 148.5, 0};
+    struct Case {
+        std::vector<std::pair<F, const char *>> typed;
+        const char *message; // nullptr: taken
+        F focus;
+        FORMDATA_DECO guide;
+    } cases[] = {
+        {{{F::X, "-5"}}, outside, F::X, added},
+        {{{F::Y, "9999999"}}, outside, F::Y, added},
+        {{{F::Width, "-5"}}, size, F::Width, added},
+        {{{F::Height, "300"}}, outside, F::Height, added},
+        // A place refused while the guide was wide, fitting once it is narrower.
+        {{{F::X, "150"}, {F::Width, "50"}}, nullptr, F::X, {0, 150, 0, 200, 148.5, 0}},
+    };
+    MessageRecorder rec;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.front().second);
+        CUserSheetEdit editor;
+        editor.m_bNew = 1;
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        bool shown = false;
+        SheetDialog::ModalResponder responder([&](SheetDialog &d) {
+            auto &dlg = dynamic_cast<CUserSheetSubline &>(d);
+            shown = true;
+            QApplication::setActiveWindow(&dlg);
+            QTest::mouseClick(child<QPushButton>(dlg, 1002), Qt::LeftButton);
+            ASSERT_EQ(dlg.m_guides.size(), 1u);
+            ASSERT_EQ(dlg.m_guides[0], added);
+            for (const auto &[field, text] : c.typed) {
+                QTest::mouseClick(dlg.Edit(field), Qt::LeftButton);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+            }
+            // The numbers that fitted as they were typed are the guide's.
+            const FORMDATA_DECO before = dlg.m_guides[0];
+            rec.shown.clear();
+            QTest::mouseClick(child<QPushButton>(dlg, 1), Qt::LeftButton);
+            if (!c.message) {
+                EXPECT_TRUE(rec.shown.empty()) << rec.lastText().toStdString();
+                return;
+            }
+            EXPECT_EQ(rec.lastText(), QString::fromUtf8(c.message));
+            ASSERT_TRUE(dlg.isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), dlg.Edit(c.focus));
+            EXPECT_EQ(dlg.m_guides[0], before);
+            // Put right, the same OK takes it.
+            QTest::mouseClick(dlg.Edit(c.focus), Qt::LeftButton);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+            rec.shown.clear();
+            QTest::mouseClick(child<QPushButton>(dlg, 1), Qt::LeftButton);
+            EXPECT_TRUE(rec.shown.empty()) << rec.lastText().toStdString();
+        });
+        QTest::mouseClick(child<QPushButton>(editor, 1574), Qt::LeftButton);
+        ASSERT_TRUE(shown);
+        ASSERT_EQ(editor.m_edit.front.decos.size(), 1u);
+        if (!c.message)
+            EXPECT_EQ(editor.m_edit.front.decos[0], c.guide);
+    }
+}
+
 TEST(UserSheet, ReferenceChooserKeepsThePaperListCacheInTheCacheFolder)
 {
     // The program folder may be read-only: the lists the 参照作成 chooser

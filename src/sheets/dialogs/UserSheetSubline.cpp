@@ -307,26 +307,81 @@ void CUserSheetSubline::OnSpinGuideField(Field field, int step)
     }
 }
 
+namespace {
+QString sizeMessage(int number)
+{
+    return QString::asprintf("サイズが不正な補助線があります。(%2d本目)", number);
+}
+QString outsideMessage(bool labelMode, int number)
+{
+    return QString::asprintf(labelMode ? "ラベルからはみ出した補助線があります。(%2d本目)"
+                                       : "用紙からはみ出した補助線があります。(%2d本目)",
+                             number);
+}
+} // namespace
+
+// OK takes the current guide as its fields show it. A number a field did not
+// take as it was typed (below 0, or reaching out of the area) would otherwise
+// be dropped without a word while the dialog closes: it is refused with the
+// guide's message and its field in front. A number taken is stored.
+bool CUserSheetSubline::TakeShownGuide()
+{
+    if (m_nCurrent < 0 || size_t(m_nCurrent) >= m_guides.size())
+        return true;
+    double *stored[4] = {&m_dX, &m_dY, &m_dWidth, &m_dHeight};
+    double shown[4];
+    for (int f = 0; f < 4; ++f) {
+        const std::optional<double> v = ReadNumber(m_edits[f]->text());
+        if (!v) {
+            messageBox(QStringLiteral("数値を入力してください。"), MB_OK | MB_ICONEXCLAMATION, this);
+            m_edits[f]->setFocus();
+            return false;
+        }
+        shown[f] = *v;
+    }
+    // Of the fields at fault, the one whose number was not taken.
+    auto refuse = [&](const QString &text, Field first, Field second) {
+        const Field at = shown[first] == *stored[first] && shown[second] != *stored[second] ? second : first;
+        messageBox(text, MB_OK | MB_ICONEXCLAMATION, this);
+        m_edits[at]->setFocus();
+        m_edits[at]->selectAll();
+        return false;
+    };
+    const int number = m_nCurrent + 1;
+    if (shown[Width] < 0)
+        return refuse(sizeMessage(number), Width, Width);
+    if (shown[Height] < 0)
+        return refuse(sizeMessage(number), Height, Height);
+    if (shown[X] < 0 || shown[X] + shown[Width] > m_dAreaWidth)
+        return refuse(outsideMessage(m_bLabelMode, number), X, Width);
+    if (shown[Y] < 0 || shown[Y] + shown[Height] > m_dAreaHeight)
+        return refuse(outsideMessage(m_bLabelMode, number), Y, Height);
+    for (int f = 0; f < 4; ++f)
+        *stored[f] = shown[f];
+    StoreGuide();
+    m_picture->update();
+    return true;
+}
+
 void CUserSheetSubline::OnOK()
 {
     if (m_guides.empty()) {
         EndDialog(1);
         return;
     }
+    if (!TakeShownGuide())
+        return;
     for (size_t i = 0; i < m_guides.size(); ++i) {
         const FORMDATA_DECO &g = m_guides[i];
         const double w = g.x2 - g.x1, h = g.y2 - g.y1;
         const int number = int(i) + 1;
         const bool badSize = g.kind == 2 ? (w == 0 && h == 0) : (w < 3 || h < 3);
         if (badSize) {
-            messageBox(QString::asprintf("サイズが不正な補助線があります。(%2d本目)", number), MB_OK | MB_ICONEXCLAMATION,
-                       this);
+            messageBox(sizeMessage(number), MB_OK | MB_ICONEXCLAMATION, this);
             return;
         }
         if (g.x1 < 0 || g.x2 > m_dAreaWidth || g.y1 < 0 || g.y2 > m_dAreaHeight) {
-            const char *text = m_bLabelMode ? "ラベルからはみ出した補助線があります。(%2d本目)"
-                                            : "用紙からはみ出した補助線があります。(%2d本目)";
-            messageBox(QString::asprintf(text, number), MB_OK | MB_ICONEXCLAMATION, this);
+            messageBox(outsideMessage(m_bLabelMode, number), MB_OK | MB_ICONEXCLAMATION, this);
             return;
         }
     }

@@ -54,6 +54,7 @@ public:
 
 private:
     bool UpdateData(bool save);
+    bool TakeShownGuide();
     void loadCurrent();
     // Logical millimetres of the area to the frame's pixels.
     QPointF toDevice(double x, double y) const;
