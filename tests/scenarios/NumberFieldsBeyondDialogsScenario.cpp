@@ -11,6 +11,7 @@
 #include "../support/InputMethod.h"
 #include "../support/SaneTestConfig.h"
 #include "../support/Sjis.h"
+#include "../support/WizardPaper.h"
 
 #include "app/ToolBars.h"
 #include "image/TwainAcquire.h"
@@ -120,19 +121,6 @@ struct NumberFieldsBeyondDialogs : Scenario {
         QApplication::processEvents();
     }
     static constexpr unsigned kNext = 12324, kBack = 12323;
-    static void ChoosePaper(CWizSheet &sheet, const char *maker, const char *model)
-    {
-        auto *form = static_cast<CWizForm *>(sheet.Page(wiz::kPagePaper));
-        form->SelectMaker(Sjis(maker));
-        for (int i = 0; i < form->m_models->count(); ++i)
-            if (form->m_models->item(i)->text().startsWith(QString::fromUtf8(model))) {
-                form->m_models->scrollToItem(form->m_models->item(i));
-                QTest::mouseClick(form->m_models->viewport(), Qt::LeftButton, {},
-                                  form->m_models->visualItemRect(form->m_models->item(i)).center());
-                return;
-            }
-        ADD_FAILURE() << "no line " << model;
-    }
     // The wizard of a kind run as the program runs it, its sheet driven by
     // drive, then closed.
     void RunWizard(int kind, const std::function<void(CWizSheet &)> &drive)
@@ -270,7 +258,7 @@ TEST_F(NumberFieldsBeyondDialogs, TheCalendarWizardsYearAndMonth)
 {
     ASSERT_TRUE(Start());
     RunWizard(wiz::kCalendar, [&](CWizSheet &sheet) {
-        ChoosePaper(sheet, "定形", "定形：A4");
+        ChooseWizardPaper(sheet, "定形", "定形：A4");
         for (int step = 0; step < 4 && sheet.CurrentPage()->Id() != wiz::kPageCalendar; ++step) {
             if (sheet.CurrentPage()->Id() == wiz::kPageDesign)
                 static_cast<CWizDesign *>(sheet.CurrentPage())->ClickThumbnail(0, false);
@@ -317,7 +305,7 @@ TEST_F(NumberFieldsBeyondDialogs, TheCutLetterWizardsSize)
 {
     ASSERT_TRUE(Start());
     RunWizard(wiz::kCutLetters, [&](CWizSheet &sheet) {
-        ChoosePaper(sheet, "定形", "定形：A4");
+        ChooseWizardPaper(sheet, "定形", "定形：A4");
         ClickButton(&sheet, kNext);
         ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageCutLetters) << messages.lastText().toStdString();
         auto *page = static_cast<CWizFontText *>(sheet.CurrentPage());

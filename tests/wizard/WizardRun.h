@@ -23,6 +23,7 @@
 #include "wizard/WizPages.h"
 #include "wizard/WizSheet.h"
 #include "support/PartBox.h"
+#include "support/WizardPaper.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -139,17 +140,7 @@ struct WizardRun : ::testing::Test {
     // The paper page on a maker's line.
     static void ChoosePaper(CWizSheet &sheet, const char *maker, const char *model)
     {
-        auto *form = PageOf<CWizForm>(sheet, wiz::kPagePaper);
-        form->SelectMaker(Sjis(maker));
-        for (int i = 0; i < form->m_models->count(); ++i)
-            if (form->m_models->item(i)->text().startsWith(QString::fromUtf8(model))) {
-                form->m_models->scrollToItem(form->m_models->item(i));
-                QTest::mouseClick(form->m_models->viewport(), Qt::LeftButton, {},
-                                  form->m_models->visualItemRect(form->m_models->item(i)).center());
-                EXPECT_EQ(form->m_models->currentRow(), i);
-                return;
-            }
-        ADD_FAILURE() << "no line " << model;
+        ChooseWizardPaper(sheet, maker, model);
     }
     // Runs the wizard of a kind through the application, which adopts the
     // document it builds; drive works the shown sheet.
