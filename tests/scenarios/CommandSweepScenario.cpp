@@ -813,9 +813,6 @@ struct NumberFieldSweep : CommandSweep {
     static inline const std::map<QString, const char *> kKnownFaults = {
         {QStringLiteral("CDibKirinuki/QLineEdit#id1106"),
          "the crop angle of a background's picture: a number taken, the old angle shown when the sheets open again"},
-        {QStringLiteral("CStampPage/QComboBox#id1153/QLineEdit#"),
-         "not a fault: a size larger than the seal's frame holds is lowered to the largest that fits when the seal "
-         "is laid out again"},
     };
     // Number fields the sweep does not reach yet, each with the reason; the
     // sweep fails on any other.
