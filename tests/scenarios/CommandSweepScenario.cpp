@@ -22,6 +22,7 @@
 #include "props_parts/HyouControls.h"
 
 #include <QAbstractItemView>
+#include <QButtonGroup>
 #include <QColorDialog>
 #include <QDirIterator>
 #include <QFile>
@@ -95,14 +96,14 @@ COMMAND_GROUP(3);
 // found that no way reaches fails the sweep.
 struct NumberFieldSweep : CommandSweep {
     // What the user does in a dialog before typing: a page's tab clicked, a
-    // check box or radio button turned on, a choice made in a box, the first
-    // row of a list picked, a button pressed (a maker's sheets listed), or a
-    // button clicked that opens a dialog of its own (the steps after it are
-    // taken there).
+    // check box turned on, a radio button chosen among those of its group, a
+    // choice made in a box, the first row of a list picked, a button pressed
+    // (a maker's sheets listed), or a button clicked that opens a dialog of
+    // its own (the steps after it are taken there).
     struct Step {
-        enum Kind { Tab, Check, Choose, Pick, Press, Open } kind;
+        enum Kind { Tab, Check, Radio, Choose, Pick, Press, Open } kind;
         int index;     // the tab; the button or box among the dialog's own
-        int value = 0; // the choice
+        int value = 0; // the choice; a radio button's group (its first button)
     };
     struct Field {
         size_t state;
@@ -245,6 +246,22 @@ struct NumberFieldSweep : CommandSweep {
         return !endsByText.match(b->text()).hasMatch();
     }
 
+    // The first of the buttons that only one of is on at a time with the
+    // button b (its radio group), or -1 for a button on its own.
+    static int GroupOf(const QList<QAbstractButton *> &buttons, int b)
+    {
+        const QAbstractButton *button = buttons[b];
+        const QButtonGroup *group = button->group();
+        for (int i = 0; i < buttons.size(); ++i) {
+            const QAbstractButton *other = buttons[i];
+            if (group ? group->exclusive() && other->group() == group
+                      : button->autoExclusive() && other->autoExclusive() && !other->group() &&
+                            other->parentWidget() == button->parentWidget())
+                return i;
+        }
+        return -1;
+    }
+
     // A step taken as the user takes it.
     void Take(QWidget *dialog, const Step &step)
     {
@@ -252,7 +269,8 @@ struct NumberFieldSweep : CommandSweep {
         case Step::Tab:
             ShowTab(dialog, step.index);
             break;
-        case Step::Check: {
+        case Step::Check:
+        case Step::Radio: {
             const QList<QAbstractButton *> buttons = Own<QAbstractButton>(dialog);
             if (step.index >= buttons.size())
                 return;
@@ -665,7 +683,8 @@ struct NumberFieldSweep : CommandSweep {
                         if (!button->isCheckable() || button->isChecked() || !Usable(button) || !onPage(button) ||
                             !tried.insert({0, b}).second)
                             continue;
-                        here.push_back({Step::Check, b});
+                        const int group = GroupOf(buttons, b);
+                        here.push_back({group < 0 ? Step::Check : Step::Radio, b, group});
                         Take(dialog, here.back());
                         Note(dialog, path, si, id, here);
                         more = true;
@@ -765,17 +784,21 @@ struct NumberFieldSweep : CommandSweep {
         }
     }
 
-    // The steps with only the last choice made in each box of a dialog:
-    // the way back to a field a user takes to look at it. Going through the
-    // other choices again would set what they set (a list of widths writes
-    // its own into the field) over what was stored.
+    // The steps with only the last choice made in each box and each group
+    // of radio buttons of a dialog: the way back to a field a user takes to
+    // look at it. Going through the other choices again would set what they
+    // set (a list of widths writes its own into the field, a picture's fit
+    // drops its crop and turn) over what was stored.
     static std::vector<Step> LastChoices(const std::vector<Step> &steps)
     {
         std::vector<Step> out;
         for (size_t i = 0; i < steps.size(); ++i) {
             bool chosenAgain = false;
-            for (size_t j = i + 1; steps[i].kind == Step::Choose && j < steps.size() && steps[j].kind != Step::Open; ++j)
-                chosenAgain = chosenAgain || (steps[j].kind == Step::Choose && steps[j].index == steps[i].index);
+            const bool choice = steps[i].kind == Step::Choose || steps[i].kind == Step::Radio;
+            for (size_t j = i + 1; choice && j < steps.size() && steps[j].kind != Step::Open; ++j)
+                chosenAgain = chosenAgain || (steps[j].kind == steps[i].kind &&
+                                              (steps[i].kind == Step::Choose ? steps[j].index == steps[i].index
+                                                                             : steps[j].value == steps[i].value));
             if (!chosenAgain)
                 out.push_back(steps[i]);
         }
@@ -811,8 +834,6 @@ struct NumberFieldSweep : CommandSweep {
     // Faults the sweep finds that are not mended yet, each with what is
     // known; any other fails it.
     static inline const std::map<QString, const char *> kKnownFaults = {
-        {QStringLiteral("CDibKirinuki/QLineEdit#id1106"),
-         "the crop angle of a background's picture: a number taken, the old angle shown when the sheets open again"},
     };
     // Number fields the sweep does not reach yet, each with the reason; the
     // sweep fails on any other.
@@ -958,7 +979,9 @@ struct NumberFieldSweep : CommandSweep {
                         fault = QStringLiteral("refused without a message");
                     else if (!focused)
                         fault = QStringLiteral("refused, the focus elsewhere");
-                    else if (*back != before)
+                    // The same number written anew ("0" shown again as
+                    // "0.0") is no change.
+                    else if (*back != before && !(ReadNumber(*back) && ReadNumber(*back) == ReadNumber(before)))
                         fault = QStringLiteral("refused, but changed to \"%1\"").arg(*back);
                 } else if (!number) {
                     // An emptied field may mean "leave it as it is" on the
