@@ -843,8 +843,8 @@ struct NumberFieldSweep : CommandSweep {
         {QStringLiteral("wizard/WizPages.cpp"), "the wizards' pages, reached through 次へ: not swept yet"},
         {QStringLiteral("image/SaveImageDialog.cpp"), "opened by a file dialog's answer: not swept yet"},
         {QStringLiteral("props_image/BackRotate.cpp"),
-         "the background's position correction: X and Y open only to a point clicked on the picture; typed by the "
-         "image adjustment tests"},
+         "the background's position correction: X and Y open only to a point clicked on the picture, and the place "
+         "typed moves the crop by whole percents; typed with these inputs by BackgroundPicture.PositionCorrection*"},
         {QStringLiteral("sheets/dialogs/LabelSetDlg.cpp"),
          "a disc sheet picked in the paper dialog: typed by the paper dialogs' tests, not swept yet"},
         {QStringLiteral("sheets/dialogs/UserSheetSubline.cpp"), "its fields need guide lines on: not swept yet"},
@@ -856,8 +856,10 @@ struct NumberFieldSweep : CommandSweep {
     static inline const std::map<QString, const char *> kFieldsNotReached = {
         {QStringLiteral("CFontStylePage/QGroupBox#/QLineEdit#id1613"),
          "the condensed rate: needs a size mode and the width mode both chosen"},
-        {QStringLiteral("CBackRotate/QGroupBox#id2260/QLineEdit#id2257"), "needs a point clicked on the picture"},
-        {QStringLiteral("CBackRotate/QGroupBox#id2260/QLineEdit#id2258"), "needs a point clicked on the picture"},
+        {QStringLiteral("CBackRotate/QGroupBox#id2260/QLineEdit#id2257"),
+         "needs a point clicked on the picture: typed by BackgroundPicture.PositionCorrection*"},
+        {QStringLiteral("CBackRotate/QGroupBox#id2260/QLineEdit#id2258"),
+         "needs a point clicked on the picture: typed by BackgroundPicture.PositionCorrection*"},
         {QStringLiteral("CUserSheetEdit/QLineEdit#id1353"), "the gaps: need two columns typed first"},
         {QStringLiteral("CUserSheetEdit/QLineEdit#id1356"), "the gaps: need two rows typed first"},
         {QStringLiteral("CUserSheetEdit/QLineEdit#id1475"), "the label's size: needs a kind chosen first"},
