@@ -133,6 +133,7 @@ bool CStampPage::OnInitDialog()
     for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         m_comboSize->addItem(QString::asprintf("%u", unsigned(s)));
     const int size = m_record.FontSize();
+    m_nOpenedSize = size;
     const QString text = size % 10 == 0 ? QString::asprintf("%d", size / 10) : QString::asprintf("%.1f", size / 10.0);
     const int item = m_comboSize->findText(text);
     if (item >= 0)
@@ -257,11 +258,27 @@ bool CStampPage::CheckAndStore()
             return false;
         }
         const int tenths = Tenths(text);
-        if (tenths < StampRecord::kMinFontSize || tenths > StampRecord::kMaxFontSize) {
-            messageBox(QString::asprintf("フォントサイズは%d～%dの範囲で指定してください", 1, 999),
-                       MB_OK | MB_ICONEXCLAMATION, this);
+        auto refuse = [this](const QString &largest) {
+            messageBox(U("フォントサイズは1～%1の範囲で指定してください").arg(largest), MB_OK | MB_ICONEXCLAMATION,
+                       this);
             m_comboSize->setFocus();
+            m_comboSize->lineEdit()->selectAll();
             return false;
+        };
+        if (tenths < StampRecord::kMinFontSize || tenths > StampRecord::kMaxFontSize)
+            return refuse(QStringLiteral("999"));
+        // The seal is laid out in the frame it has: a size larger than the
+        // frame holds would be lowered to the largest that fits when the
+        // seal is laid out again. A size the user typed is refused instead;
+        // the size the seal came with is left to that fitting (a longer
+        // name gets smaller characters).
+        if (tenths != m_nOpenedSize) {
+            OnChecks();
+            const int fits = CalcStampFontSize(nullptr, m_record, m_dWidth, m_dHeight);
+            const int largest = std::max(fits, int(StampRecord::kMinFontSize));
+            if (fits > 0 && tenths > largest)
+                return refuse(largest % 10 == 0 ? QString::number(largest / 10)
+                                                : QString::asprintf("%.1f", largest / 10.0));
         }
         m_record.SetFontSize(tenths);
     }

@@ -61,6 +61,8 @@ private:
     // The size text: the chosen list item, else the typed text.
     QString SizeText() const;
     bool m_bInitialized = false;
+    // The record's size when the page opened (0.1 point).
+    int m_nOpenedSize = 0;
 };
 
 // The sheet the seal insert command opens (no Apply button).

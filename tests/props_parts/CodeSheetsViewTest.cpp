@@ -16,6 +16,7 @@
 #include "parts/StampLayout.h"
 #include "platform/Codepage.h"
 #include "platform/DcRaster.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/PropertySheet.h"
 #include "props_parts/BarcodePage.h"
 #include "props_parts/BarcodeQRpage.h"
@@ -26,7 +27,10 @@
 #include "view/PositionPage.h"
 #include "view/ViewServices.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -458,6 +462,57 @@ TEST_F(CodeSheets, ASealWithALongerNameGetsTheLargestSizeThatFitsItsFrame)
     EXPECT_EQ(seal->Record().FontSize(), CalcStampFontSize(nullptr, seal->Record(), 150, 150));
     EXPECT_NEAR(Box(seal).Width(), box.Width(), 1);
     EXPECT_NEAR(Box(seal).Height(), box.Height(), 1);
+}
+
+// A size typed larger than the seal's frame holds is refused with the range
+// the frame takes, not lowered to it when the seal is laid out again.
+TEST_F(CodeSheets, ASealRefusesATypedSizeLargerThanItsFrameHolds)
+{
+    auto *seal = Add(new CLbStampParts);
+    seal->Record() = StampRecord::Default();
+    seal->AddPoint({0, 0});
+    PrepareStampLayout(nullptr, *seal, CPointD(150, 150), true);
+    const int fits = CalcStampFontSize(nullptr, seal->Record(), 150, 150);
+    ASSERT_GT(fits, 20);
+    ASSERT_LT(fits, 720);
+    const int opened = seal->Record().FontSize();
+    const QString largest =
+        fits % 10 == 0 ? QString::number(fits / 10) : QString::asprintf("%.1f", fits / 10.0);
+    services.answer = [&](ui::PropertySheet &sheet) {
+        sheet.show();
+        QApplication::setActiveWindow(&sheet);
+        auto *page = dynamic_cast<CStampPage *>(sheet.GetPage(0));
+        QLineEdit *line = page->m_comboSize->lineEdit();
+        QAbstractButton *ok = sheet.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        const struct {
+            const char *typed;
+            bool refused;
+        } cases[] = {{"72", true}, {"80.5", true}, {"6.5", false}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.typed);
+            QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(4, line->height() / 2));
+            // The box takes the focus for its line.
+            EXPECT_EQ(QApplication::focusWidget(), page->m_comboSize);
+            if (QApplication::focusWidget() != page->m_comboSize)
+                break;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.typed));
+            messages.shown.clear();
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+            if (!c.refused)
+                break;
+            EXPECT_TRUE(sheet.isVisible());
+            EXPECT_EQ(messages.lastText(), QStringLiteral("フォントサイズは1～%1の範囲で指定してください").arg(largest));
+            EXPECT_EQ(QApplication::focusWidget(), page->m_comboSize);
+            EXPECT_EQ(line->selectedText(), line->text());
+            EXPECT_EQ(seal->Record().FontSize(), opened) << "the seal changed";
+        }
+        const bool closed = !sheet.isVisible();
+        sheet.hide();
+        return closed ? 1 : 2;
+    };
+    view->ShowPartProperties(seal);
+    EXPECT_EQ(seal->Record().FontSize(), 65);
 }
 
 TEST_F(CodeSheets, ANumberingPartWithALargerSizeIsMeasuredAgain)

@@ -74,13 +74,13 @@ TEST(StampSheet, SizeTextsAndRefusals)
     page.m_comboSize->setEditText("");
     EXPECT_FALSE(page.CheckAndStore());
     EXPECT_EQ(messages.lastText(), QStringLiteral("フォントサイズを指定してください"));
-    page.m_comboSize->setEditText("24.5");
+    page.m_comboSize->setEditText("12.5");
     page.m_editName->setPlainText("");
     EXPECT_FALSE(page.CheckAndStore());
     EXPECT_EQ(messages.lastText(), QStringLiteral("文字列を入力してください"));
     page.m_editName->setPlainText(QStringLiteral("山田"));
     EXPECT_TRUE(page.CheckAndStore());
-    EXPECT_EQ(page.m_record.FontSize(), 245);
+    EXPECT_EQ(page.m_record.FontSize(), 125);
     EXPECT_EQ(page.m_record.Text(), Sjis("山田"));
 }
 

@@ -23,6 +23,7 @@
 #include "props_parts/HyouControls.h"
 
 #include <QAbstractItemView>
+#include <QButtonGroup>
 #include <QColorDialog>
 #include <QDirIterator>
 #include <QFile>
@@ -96,15 +97,15 @@ COMMAND_GROUP(3);
 // found that no way reaches fails the sweep.
 struct NumberFieldSweep : CommandSweep {
     // What the user does in a dialog before typing: a page's tab clicked, a
-    // check box or radio button turned on, a choice made in a box, the first
-    // row of a list picked, a button pressed (a maker's sheets listed), or a
-    // button clicked that opens a dialog of its own (the steps after it are
-    // taken there), or a number typed into another field first (two
-    // columns before the gap between them).
+    // check box turned on, a radio button chosen among those of its group, a
+    // choice made in a box, the first row of a list picked, a button pressed
+    // (a maker's sheets listed), a button clicked that opens a dialog of its
+    // own (the steps after it are taken there), or a number typed into
+    // another field first (two columns before the gap between them).
     struct Step {
-        enum Kind { Tab, Check, Choose, Pick, Press, Open, Type } kind;
+        enum Kind { Tab, Check, Radio, Choose, Pick, Press, Open, Type } kind;
         int index;     // the tab; the button, box or field among the dialog's own
-        int value = 0; // the choice; the number typed
+        int value = 0; // the choice; a radio button's group (its first button); the number typed
     };
     struct Field {
         size_t state;
@@ -247,6 +248,22 @@ struct NumberFieldSweep : CommandSweep {
         return !endsByText.match(b->text()).hasMatch();
     }
 
+    // The first of the buttons that only one of is on at a time with the
+    // button b (its radio group), or -1 for a button on its own.
+    static int GroupOf(const QList<QAbstractButton *> &buttons, int b)
+    {
+        const QAbstractButton *button = buttons[b];
+        const QButtonGroup *group = button->group();
+        for (int i = 0; i < buttons.size(); ++i) {
+            const QAbstractButton *other = buttons[i];
+            if (group ? group->exclusive() && other->group() == group
+                      : button->autoExclusive() && other->autoExclusive() && !other->group() &&
+                            other->parentWidget() == button->parentWidget())
+                return i;
+        }
+        return -1;
+    }
+
     // A step taken as the user takes it.
     void Take(QWidget *dialog, const Step &step)
     {
@@ -254,7 +271,8 @@ struct NumberFieldSweep : CommandSweep {
         case Step::Tab:
             ShowTab(dialog, step.index);
             break;
-        case Step::Check: {
+        case Step::Check:
+        case Step::Radio: {
             const QList<QAbstractButton *> buttons = Own<QAbstractButton>(dialog);
             if (step.index >= buttons.size())
                 return;
@@ -685,7 +703,8 @@ struct NumberFieldSweep : CommandSweep {
             }
             auto note = [&] {
                 Note(dialog, path, si, id, here);
-                if (here.empty() || (here.back().kind != Step::Check && here.back().kind != Step::Choose))
+                if (here.empty() || (here.back().kind != Step::Check && here.back().kind != Step::Radio &&
+                                     here.back().kind != Step::Choose))
                     return;
                 const QList<QAbstractButton *> buttons = Own<QAbstractButton>(dialog);
                 for (int b = 0; b < buttons.size(); ++b)
@@ -711,7 +730,8 @@ struct NumberFieldSweep : CommandSweep {
                         if (!button->isCheckable() || button->isChecked() || !Usable(button) || !onPage(button) ||
                             !tried.insert({0, b}).second)
                             continue;
-                        here.push_back({Step::Check, b});
+                        const int group = GroupOf(buttons, b);
+                        here.push_back({group < 0 ? Step::Check : Step::Radio, b, group});
                         Take(dialog, here.back());
                         note();
                         more = true;
@@ -757,8 +777,10 @@ struct NumberFieldSweep : CommandSweep {
                 std::vector<Step> settings;
                 const QList<QAbstractButton *> checks = Own<QAbstractButton>(dialog);
                 for (int b = 0; b < checks.size(); ++b)
-                    if (checks[b]->isCheckable() && onPage(checks[b]))
-                        settings.push_back({Step::Check, b});
+                    if (checks[b]->isCheckable() && onPage(checks[b])) {
+                        const int group = GroupOf(checks, b);
+                        settings.push_back({group < 0 ? Step::Check : Step::Radio, b, group});
+                    }
                 const QList<QComboBox *> boxes = Own<QComboBox>(dialog);
                 for (int c = 0; c < boxes.size(); ++c)
                     if (!boxes[c]->isEditable() && boxes[c]->count() <= 16 && onPage(boxes[c]))
@@ -766,7 +788,7 @@ struct NumberFieldSweep : CommandSweep {
                             settings.push_back({Step::Choose, c, v});
                 // Whether taking the setting would change anything now.
                 auto changes = [&](const Step &s) {
-                    if (s.kind == Step::Check) {
+                    if (s.kind != Step::Choose) {
                         QAbstractButton *b = Own<QAbstractButton>(dialog).value(s.index);
                         return b && Usable(b) && !b->isChecked();
                     }
@@ -879,17 +901,21 @@ struct NumberFieldSweep : CommandSweep {
         }
     }
 
-    // The steps with only the last choice made in each box of a dialog:
-    // the way back to a field a user takes to look at it. Going through the
-    // other choices again would set what they set (a list of widths writes
-    // its own into the field) over what was stored.
+    // The steps with only the last choice made in each box and each group
+    // of radio buttons of a dialog: the way back to a field a user takes to
+    // look at it. Going through the other choices again would set what they
+    // set (a list of widths writes its own into the field, a picture's fit
+    // drops its crop and turn) over what was stored.
     static std::vector<Step> LastChoices(const std::vector<Step> &steps)
     {
         std::vector<Step> out;
         for (size_t i = 0; i < steps.size(); ++i) {
             bool chosenAgain = false;
-            for (size_t j = i + 1; steps[i].kind == Step::Choose && j < steps.size() && steps[j].kind != Step::Open; ++j)
-                chosenAgain = chosenAgain || (steps[j].kind == Step::Choose && steps[j].index == steps[i].index);
+            const bool choice = steps[i].kind == Step::Choose || steps[i].kind == Step::Radio;
+            for (size_t j = i + 1; choice && j < steps.size() && steps[j].kind != Step::Open; ++j)
+                chosenAgain = chosenAgain || (steps[j].kind == steps[i].kind &&
+                                              (steps[i].kind == Step::Choose ? steps[j].index == steps[i].index
+                                                                             : steps[j].value == steps[i].value));
             if (!chosenAgain)
                 out.push_back(steps[i]);
         }
@@ -930,26 +956,23 @@ struct NumberFieldSweep : CommandSweep {
     // Faults the sweep finds that are not mended yet, each with what is
     // known; any other fails it.
     static inline const std::map<QString, const char *> kKnownFaults = {
-        {QStringLiteral("CDibKirinuki/QLineEdit#id1106"),
-         "the crop angle of a background's picture: a number taken, the old angle shown when the sheets open again"},
-        {QStringLiteral("CStampPage/QComboBox#id1153/QLineEdit#"),
-         "not a fault: a size larger than the seal's frame holds is lowered to the largest that fits when the seal "
-         "is laid out again"},
     };
     // Number fields the sweep does not reach yet, each with the reason; the
     // sweep fails on any other.
     static inline const std::map<QString, const char *> kNotReached = {
         {QStringLiteral("props_image/BackRotate.cpp"),
-         "the background's position correction: X and Y open only to a point clicked on the picture; typed by the "
-         "image adjustment tests"},
+         "the background's position correction: X and Y open only to a point clicked on the picture, and the place "
+         "typed moves the crop by whole percents; typed with these inputs by BackgroundPicture.PositionCorrection*"},
         {QStringLiteral("view/BlockEffectDlg.cpp"),
          "the block effect window: modeless, without OK, its number applied as it is typed; typed by its own test"},
     };
     // Fields of dialogs the sweep reaches that no setting, pair of settings,
     // number typed first or button reaches, each with the reason.
     static inline const std::map<QString, const char *> kFieldsNotReached = {
-        {QStringLiteral("CBackRotate/QGroupBox#id2260/QLineEdit#id2257"), "needs a point clicked on the picture"},
-        {QStringLiteral("CBackRotate/QGroupBox#id2260/QLineEdit#id2258"), "needs a point clicked on the picture"},
+        {QStringLiteral("CBackRotate/QGroupBox#id2260/QLineEdit#id2257"),
+         "needs a point clicked on the picture: typed by BackgroundPicture.PositionCorrection*"},
+        {QStringLiteral("CBackRotate/QGroupBox#id2260/QLineEdit#id2258"),
+         "needs a point clicked on the picture: typed by BackgroundPicture.PositionCorrection*"},
     };
 
     // Types each input into each field of the shard (every shards-th from

@@ -44,7 +44,9 @@ inline QString Fault(const Outcome &o)
             return QStringLiteral("refused without a message");
         if (!o.focused)
             return QStringLiteral("refused, the focus elsewhere");
-        if (o.back != o.before)
+        // The same number written anew ("0" shown again as "0.0") is no
+        // change.
+        if (o.back != o.before && !(ReadNumber(o.back) && ReadNumber(o.back) == ReadNumber(o.before)))
             return QStringLiteral("refused, but changed to \"%1\"").arg(o.back);
         return {};
     }
