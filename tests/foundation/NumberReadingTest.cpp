@@ -109,7 +109,7 @@ TEST(NumberReading, SpinBoxesTakeFullWidthNumbersAndTellAnEmptiedField)
 // An editable box of sizes: its line answers the input method with the box's
 // hints, so the box must carry the number hints given to the line, or the
 // input method gives kana where the user types a size.
-TEST(NumberReading, AnEditableBoxTellsTheInputMethodItTakesNumbers)
+TEST(NumberReading, AnEditableBoxTellsTheInputMethodItTakesNumbersAndCompletesNone)
 {
     for (const bool decimals : {false, true}) {
         SCOPED_TRACE(decimals);
@@ -124,5 +124,13 @@ TEST(NumberReading, AnEditableBoxTellsTheInputMethodItTakesNumbers)
             EXPECT_TRUE(hints & Qt::ImhPreferLatin);
             EXPECT_TRUE(hints & (decimals ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly));
         }
+        // Nor does it complete a number from its list: "1" typed stays 1,
+        // not the 10 the list begins with it.
+        box.show();
+        QApplication::setActiveWindow(&box);
+        box.setFocus();
+        box.clearEditText();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
+        EXPECT_EQ(box.currentText(), QStringLiteral("1"));
     }
 }

@@ -108,8 +108,12 @@ void SetNumberHints(QWidget *field, bool decimalsOrNegatives)
     // The line edit of an editable combo box answers the input method with
     // the box's hints, whatever was set on the line edit itself: the box
     // must carry them, or the size boxes take typing as text.
-    if (auto *box = qobject_cast<QComboBox *>(field->parentWidget()); box && box->lineEdit() == field)
+    // Nor may the box complete a number from its list: "2" typed must not
+    // stand as "20".
+    if (auto *box = qobject_cast<QComboBox *>(field->parentWidget()); box && box->lineEdit() == field) {
         box->setInputMethodHints(hints);
+        box->setCompleter(nullptr);
+    }
 }
 
 void UseCNumbers(QAbstractSpinBox *box)
