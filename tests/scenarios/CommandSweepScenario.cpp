@@ -301,9 +301,16 @@ struct NumberFieldSweep : CommandSweep {
             if (step.index >= lists.size() || !Usable(lists[step.index]))
                 return;
             QAbstractItemView *list = lists[step.index];
-            const QModelIndex first = list->model() ? list->model()->index(0, 0, list->rootIndex()) : QModelIndex();
-            if (first.isValid())
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+            const QModelIndex line =
+                list->model() ? list->model()->index(step.value, 0, list->rootIndex()) : QModelIndex();
+            if (line.isValid()) {
+                list->scrollTo(line);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(line).center());
+            }
+            // A line may clear what the dialog needs (another barcode kind,
+            // its code): filled in again, as the user does.
+            QApplication::processEvents();
+            FillRequired(dialog);
             break;
         }
         case Step::Type: {
@@ -695,11 +702,23 @@ struct NumberFieldSweep : CommandSweep {
             // each that only a setting shows or enables, that setting.
             std::set<int> openable;
             std::map<int, Step> shownBy;
+            // The radio buttons and choices the page opened with: a button
+            // there as it opened that a later one hid (a background's picture
+            // adjustments, hidden by a gradient) comes back with them.
+            std::vector<Step> opening;
             {
                 const QList<QAbstractButton *> buttons = Own<QAbstractButton>(dialog);
-                for (int b = 0; b < buttons.size(); ++b)
+                for (int b = 0; b < buttons.size(); ++b) {
                     if (MayOpen(buttons[b]))
                         openable.insert(b);
+                    if (const int group = GroupOf(buttons, b);
+                        group >= 0 && buttons[b]->isChecked() && Usable(buttons[b]) && onPage(buttons[b]))
+                        opening.push_back({Step::Radio, b, group});
+                }
+                const QList<QComboBox *> boxes = Own<QComboBox>(dialog);
+                for (int c = 0; c < boxes.size(); ++c)
+                    if (!boxes[c]->isEditable() && Usable(boxes[c]) && onPage(boxes[c]))
+                        opening.push_back({Step::Choose, c, boxes[c]->currentIndex()});
             }
             auto note = [&] {
                 Note(dialog, path, si, id, here);
@@ -827,6 +846,22 @@ struct NumberFieldSweep : CommandSweep {
             };
             if (greyed())
                 together();
+            // Still greyed or hidden: each line of a short list in turn (a
+            // barcode's kind shows its ratio).
+            if (greyed()) {
+                const QList<QAbstractItemView *> lists = Own<QAbstractItemView>(dialog);
+                for (int l = 0; l < lists.size() && greyed(); ++l) {
+                    QAbstractItemView *list = lists[l];
+                    if (!Usable(list) || !onPage(list) || !list->model())
+                        continue;
+                    const int lines = list->model()->rowCount(list->rootIndex());
+                    for (int r = 0; lines <= 16 && r < lines && greyed(); ++r) {
+                        here.push_back({Step::Pick, l, r});
+                        Take(dialog, here.back());
+                        note();
+                    }
+                }
+            }
             // Two deep, and a further step where a field is greyed still
             // (a guide line added before its numbers).
             if (depth >= 2 && !greyed())
@@ -842,6 +877,11 @@ struct NumberFieldSweep : CommandSweep {
                     here.push_back(shownBy.at(b));
                     Take(dialog, here.back());
                 }
+                if (buttons[b] && !MayOpen(buttons[b]) && onPage(buttons[b]) && openable.count(b))
+                    for (const Step &setting : opening) {
+                        here.push_back(setting);
+                        Take(dialog, setting);
+                    }
                 if (!buttons[b] || !MayOpen(buttons[b]) || !onPage(buttons[b]))
                     continue;
                 std::vector<Step> through = here;
@@ -901,7 +941,7 @@ struct NumberFieldSweep : CommandSweep {
         }
     }
 
-    // The steps with only the last choice made in each box and each group
+    // The steps with only the last choice made in each box, list and group
     // of radio buttons of a dialog: the way back to a field a user takes to
     // look at it. Going through the other choices again would set what they
     // set (a list of widths writes its own into the field, a picture's fit
@@ -911,11 +951,12 @@ struct NumberFieldSweep : CommandSweep {
         std::vector<Step> out;
         for (size_t i = 0; i < steps.size(); ++i) {
             bool chosenAgain = false;
-            const bool choice = steps[i].kind == Step::Choose || steps[i].kind == Step::Radio;
+            const bool choice =
+                steps[i].kind == Step::Choose || steps[i].kind == Step::Radio || steps[i].kind == Step::Pick;
             for (size_t j = i + 1; choice && j < steps.size() && steps[j].kind != Step::Open; ++j)
                 chosenAgain = chosenAgain || (steps[j].kind == steps[i].kind &&
-                                              (steps[i].kind == Step::Choose ? steps[j].index == steps[i].index
-                                                                             : steps[j].value == steps[i].value));
+                                              (steps[i].kind != Step::Radio ? steps[j].index == steps[i].index
+                                                                            : steps[j].value == steps[i].value));
             if (!chosenAgain)
                 out.push_back(steps[i]);
         }
@@ -1014,7 +1055,7 @@ struct NumberFieldSweep : CommandSweep {
             SCOPED_TRACE(f.where().toStdString());
             for (const QString &input : numtyping::kInputs) {
                 SCOPED_TRACE(numtyping::Shown(input).toStdString());
-                QString typed, before;
+                QString typed, before, said;
                 bool refused = false, told = false, focused = false, reached = false;
                 acceptOnTheWay = false;
                 WithDialog(states[f.state], f.command, [&](QWidget *dialog) {
@@ -1046,6 +1087,8 @@ struct NumberFieldSweep : CommandSweep {
                         refused = still && still->isVisible();
                         acceptOnTheWay = !refused;
                         told = messages.shown.size() > shownBefore;
+                        if (told)
+                            said = messages.lastText();
                         QWidget *now = QApplication::focusWidget();
                         // An editable box with the focus gives its keys
                         // to its line.
@@ -1082,8 +1125,9 @@ struct NumberFieldSweep : CommandSweep {
                     continue;
                 }
                 if (!fault.isEmpty())
-                    report << QStringLiteral("%1: typed \"%2\" (shown \"%3\"): %4")
-                                  .arg(f.where(), numtyping::Shown(input), typed, fault);
+                    report << QStringLiteral("%1: typed \"%2\" (shown \"%3\"): %4%5")
+                                  .arg(f.where(), numtyping::Shown(input), typed, fault,
+                                       said.isEmpty() ? QString() : QStringLiteral(" (said \"%1\")").arg(said));
             }
         }
         EXPECT_TRUE(report.isEmpty()) << report.size() << " faults:\n" << report.join(QLatin1Char('\n')).toStdString();

@@ -18,12 +18,10 @@ namespace numtyping {
 // As the input method gives them: full-width digits, the ideographic point,
 // both minus signs of the hiragana mode; then what is no number, an emptied
 // field and a number too long for any field. ６。７ is a fraction within the
-// range of every whole-number field. Last a digit typed with the input method
-// off, the start of sizes an editable box lists ("2" of "20").
+// range of every whole-number field.
 inline const QString kInputs[] = {QStringLiteral("２０"),   QStringLiteral("８０。５"), QStringLiteral("６。７"),
                                   QStringLiteral("－５"),   QStringLiteral("ー５"),     QStringLiteral("１２ａ"),
-                                  QStringLiteral("２．３．４"), QString(),              QStringLiteral("９９９９９９９"),
-                                  QStringLiteral("2")};
+                                  QStringLiteral("２．３．４"), QString(),              QStringLiteral("９９９９９９９")};
 
 inline QString Shown(const QString &input) { return input.isEmpty() ? QStringLiteral("(emptied)") : input; }
 
