@@ -1556,7 +1556,7 @@ TEST_F(PrintingScenario, DiscDiametersSetInThePaperDialogStayWithTheLayout)
                                   dlg->m_list->visualItemRect(dlg->m_list->item(row)).center());
     };
     // The outer diameter and the hole of the disc on both sides of the
-    // sheet (its back is the mirror of its front).
+    // sheet (its back is the mirror of its front), about the sheet's centre.
     auto expectDisc = [&](double outer, double hole) {
         const FORMDATA &sheet = Doc()->Sheet;
         ASSERT_EQ(sheet.front.fixed.size(), 1u);
@@ -1565,6 +1565,10 @@ TEST_F(PrintingScenario, DiscDiametersSetInThePaperDialogStayWithTheLayout)
             EXPECT_NEAR(disc->labelWidth, outer, 0.01);
             EXPECT_NEAR(disc->labelHeight, outer, 0.01);
             EXPECT_NEAR(disc->cdCaliber, hole, 0.01);
+            ASSERT_EQ(disc->columns.size(), 1u);
+            ASSERT_EQ(disc->rows.size(), 1u);
+            EXPECT_NEAR(disc->columns[0] + outer / 2, sheet.width / 2, 0.01);
+            EXPECT_NEAR(disc->rows[0] + outer / 2, sheet.height / 2, 0.01);
         }
     };
     auto shown = [](CSelectForm *dlg, unsigned id) {
@@ -1583,7 +1587,7 @@ TEST_F(PrintingScenario, DiscDiametersSetInThePaperDialogStayWithTheLayout)
         ASSERT_NE(Doc(), nullptr);
         ASSERT_EQ(codepage::toUtf8(Doc()->Sheet.productName), disc.toStdString());
     }
-    ASSERT_NEAR(Doc()->Sheet.GetCdCaliber(), 170, 0.01);
+    ASSERT_NO_FATAL_FAILURE(expectDisc(1160, 170));
     {
         STEP("the paper dialog from its menu item: 内径・外径の設定 to 20 and 118 mm, then OK");
         QString before[2];
@@ -1683,6 +1687,7 @@ TEST_F(PrintingScenario, DiscDiametersSetInThePaperDialogStayWithTheLayout)
         ASSERT_GE(bestRow, 0);
         EXPECT_NEAR(dark.back() - dark.front(), 1180, 4); // the outline, 118 mm across
         const double middle = (dark.back() + dark.front()) / 2.0;
+        EXPECT_NEAR(middle, (page.width() - 1) / 2.0, 3); // centred on the 120 mm sheet, as before
         std::vector<int> inner;
         for (int x : dark)
             if (std::abs(x - middle) < 400)

@@ -202,10 +202,24 @@ double tenthsPerUnit(const FORMDATA &fd)
     }
 }
 
-// A disc's outer diameter and hole, in the record's unit. A back side that
-// is the front's mirror is made again, so that it has them too.
+// A disc's outer diameter and hole, in the record's unit. The disc keeps
+// its centre: it is the centre of the disc in the tray, and the printed hole
+// has to stay on the real one. A back side that is the front's mirror is
+// made again, so that it has them too.
 void setDiscDiameters(FORMDATA &fd, double outer, double hole)
 {
+    CPointD before(outer, outer);
+    fd.GetFirstLabelSize(before);
+    const double dx = (before.x - outer) / 2, dy = (before.y - outer) / 2;
+    if (fd.layoutKind == 1 && !fd.front.fixed.empty()) {
+        for (double &x : fd.front.fixed.front().columns)
+            x += dx;
+        for (double &y : fd.front.fixed.front().rows)
+            y += dy;
+    } else if (fd.layoutKind == 2 && !fd.front.free.empty()) {
+        fd.front.free.front().x += dx;
+        fd.front.free.front().y += dy;
+    }
     fd.SetFirstLabelSize(outer, outer);
     fd.SetCdCaliber(hole);
     if (fd.backDefined == 0)
