@@ -21,12 +21,14 @@
 #include "parts/LbImageParts.h"
 #include "props_image/ImageAdjustRules.h"
 #include "props_parts/HyouControls.h"
+#include "sheets/UserSheetFile.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QColorDialog>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cxxabi.h>
 #include <cstdlib>
@@ -461,6 +463,34 @@ struct NumberFieldSweep : CommandSweep {
                               view->repaint();
                               Idle();
                               return frame->m_nDataMode == 1;
+                          },
+                          {}});
+        // A sheet of the user's own in the user's list: the user-sheet
+        // editor opened on it by 修正 takes the numbers typed (a sheet made
+        // anew is refused without its name) and shows them when it opens
+        // again. The list is written once; what the editor saved stays.
+        states.push_back({"a user sheet in the user's list", [this] {
+                              const QString list = QDir(app->m_folders.appData).filePath(QStringLiteral("USER.VLI"));
+                              if (QFileInfo::exists(list))
+                                  return true;
+                              auto sheet = std::make_unique<FORMDATA>();
+                              sheet->groupName = sheet->companyName = sheetnames::kUserSheetGroup;
+                              sheet->productName = "Mine";
+                              sheet->unit = 0;
+                              sheet->paperKind = 0; // ﾌﾘｰ: its width and height typed
+                              sheet->width = 210;
+                              sheet->height = 297;
+                              sheet->layoutKind = 1;
+                              FORMDATA_FIXED grid;
+                              grid.labelWidth = 90;
+                              grid.labelHeight = 130;
+                              grid.columns = {10, 105};
+                              grid.rows = {10, 145};
+                              sheet->front.fixed.push_back(grid);
+                              sheet->BuildBackSide();
+                              SheetPtrList sheets;
+                              sheets.push_back(std::move(sheet));
+                              return WriteUserSheetFile(list.toStdString(), sheets);
                           },
                           {}});
         // A picture as the label's background: its adjustments crop and
@@ -917,9 +947,10 @@ struct NumberFieldSweep : CommandSweep {
         // opens its dialog. A state other than the first offers only the
         // commands the selection enables.
         // A state that opens more of a dialog the first opens too.
-        static constexpr unsigned kPrintOptionsCommand = 32809;
+        static constexpr unsigned kPrintOptionsCommand = 32809, kUserSheetsCommand = 32864;
         const std::map<std::string, std::set<unsigned>> again = {
             {"a layout on one standard sheet", {kPrintOptionsCommand}},
+            {"a user sheet in the user's list", {kUserSheetsCommand}},
             {"a picture as the label's background", {CVeskView::kBackgroundCommand}}};
         std::set<unsigned> offeredAtFirst;
         for (size_t si = 0; si < states.size(); ++si) {
@@ -981,12 +1012,13 @@ struct NumberFieldSweep : CommandSweep {
     // criteria stay only when something is found; a line, polyline or curve
     // keeps no angle of its own (a turn typed turns its points, and the
     // field shows 0 again); the guide lines of a user sheet being made
-    // belong to a sheet made anew each time; a disc's diameters go into the
-    // sheet the paper dialog hands on, and the dialog opened again lists
-    // the sheets as their files hold them.
+    // belong to a sheet made anew each time; so do a disc's diameters set
+    // in the sheet chosen to start a user sheet from. (The diameters set in
+    // the paper dialog stay with the layout and are read back.)
     static bool KeepsNothing(const Field &f)
     {
-        if (f.dialog.contains(QStringLiteral("ﾕｰｻﾞｰｼｰﾄの作成 › ")) || f.name.startsWith(QStringLiteral("CLabelSetDlg/")))
+        if (f.dialog.contains(QStringLiteral("ﾕｰｻﾞｰｼｰﾄの作成 › ")) ||
+            (f.name.startsWith(QStringLiteral("CLabelSetDlg/")) && f.dialog.contains(QStringLiteral("用紙の選択 › "))))
             return true;
         static const QStringList turnsPoints = {QStringLiteral("直線"), QStringLiteral("連続直線"),
                                                 QStringLiteral("自由線"), QStringLiteral("ﾍﾞｼﾞｪ曲線"),

@@ -36,6 +36,7 @@
 #include "textparts/LbArtTextParts.h"
 #include "sheets/dialogs/AskPaperChangeDlg.h"
 #include "sheets/dialogs/FormFind.h"
+#include "sheets/dialogs/LabelSetDlg.h"
 #include "sheets/dialogs/SelectForm.h"
 #include "view/ViewServices.h"
 
@@ -1536,4 +1537,162 @@ TEST_F(PrintingScenario, CodesScaledOntoSmallLabelsStillPrintAndRead)
     EXPECT_NE(std::find(read.begin(), read.end(), "QR-Code:" + url), read.end()) << seen;
     EXPECT_NE(std::find(read.begin(), read.end(), "EAN-13:4901234567894"), read.end()) << seen;
     EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+}
+
+// The diameters set for a disc through the paper dialog belong to the
+// layout: the paper dialog opened again shows them, OK there keeps them, and
+// the disc drawn on the page has them; the list's own diameters come back
+// only with another sheet.
+TEST_F(PrintingScenario, DiscDiametersSetInThePaperDialogStayWithTheLayout)
+{
+    ASSERT_TRUE(Start());
+    const QString disc = QStringLiteral("12cm 内径17mm");
+    // Picks the disc sheet among CD直接印刷 by a click on its line.
+    auto pickDisc = [&](CSelectForm *dlg) {
+        ClickButton(dlg, 1674); // CD直接印刷
+        for (int row = 0; row < dlg->m_list->count(); ++row)
+            if (dlg->m_list->item(row)->text().startsWith(disc))
+                QTest::mouseClick(dlg->m_list->viewport(), Qt::LeftButton, {},
+                                  dlg->m_list->visualItemRect(dlg->m_list->item(row)).center());
+    };
+    // The outer diameter and the hole of the disc on both sides of the
+    // sheet (its back is the mirror of its front), about the sheet's centre.
+    auto expectDisc = [&](double outer, double hole) {
+        const FORMDATA &sheet = Doc()->Sheet;
+        ASSERT_EQ(sheet.front.fixed.size(), 1u);
+        ASSERT_EQ(sheet.back.fixed.size(), 1u);
+        for (const FORMDATA_FIXED *disc : {&sheet.front.fixed[0], &sheet.back.fixed[0]}) {
+            EXPECT_NEAR(disc->labelWidth, outer, 0.01);
+            EXPECT_NEAR(disc->labelHeight, outer, 0.01);
+            EXPECT_NEAR(disc->cdCaliber, hole, 0.01);
+            ASSERT_EQ(disc->columns.size(), 1u);
+            ASSERT_EQ(disc->rows.size(), 1u);
+            EXPECT_NEAR(disc->columns[0] + outer / 2, sheet.width / 2, 0.01);
+            EXPECT_NEAR(disc->rows[0] + outer / 2, sheet.height / 2, 0.01);
+        }
+    };
+    auto shown = [](CSelectForm *dlg, unsigned id) {
+        auto *label = ui::FindControl<QLabel>(dlg, id);
+        return label && label->isVisibleTo(dlg) ? label->text() : QStringLiteral("(hidden)");
+    };
+    {
+        STEP("a new layout on the 12 cm disc");
+        Then([&](QWidget *w) {
+            auto *dlg = dynamic_cast<CSelectForm *>(w);
+            ASSERT_NE(dlg, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            pickDisc(dlg);
+            ClickButton(dlg, IDOK);
+        });
+        ASSERT_TRUE(Command(ui::ID_FILE_NEW));
+        ASSERT_NE(Doc(), nullptr);
+        ASSERT_EQ(codepage::toUtf8(Doc()->Sheet.productName), disc.toStdString());
+    }
+    ASSERT_NO_FATAL_FAILURE(expectDisc(1160, 170));
+    {
+        STEP("the paper dialog from its menu item: 内径・外径の設定 to 20 and 118 mm, then OK");
+        QString before[2];
+        WhenModal([&](QWidget *w) {
+            auto *dlg = dynamic_cast<CSelectForm *>(w);
+            ASSERT_NE(dlg, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            before[0] = shown(dlg, 1816);
+            before[1] = shown(dlg, 1817);
+            // Pressed once this answer has returned, so that the diameter
+            // dialog it opens is answered in turn.
+            QTimer::singleShot(0, dlg, [dlg] {
+                ui::FindControl<QAbstractButton>(dlg, 1374)->click();
+                ui::FindControl<QAbstractButton>(dlg, IDOK)->click();
+            });
+        });
+        Then([&](QWidget *w) {
+            ASSERT_NE(dynamic_cast<CLabelSetDlg *>(w), nullptr) << w->windowTitle().toStdString();
+            QApplication::setActiveWindow(w); // as the desktop hands it the keys
+            for (auto [id, text] : {std::pair{1052u, "20"}, std::pair{1245u, "118"}}) {
+                auto *edit = ui::FindControl<QLineEdit>(w, id);
+                QTest::mouseClick(edit, Qt::LeftButton);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+                ASSERT_EQ(edit->text(), QString::fromLatin1(text)) << id;
+            }
+            ClickButton(w, IDOK);
+        });
+        messages.answers.push_back(IDYES); // the paper is changed
+        Menu(CVeskPrintApp::ID_PAPER_SETUP);
+        EXPECT_EQ(before[0], QStringLiteral(" 17.0 mm"));
+        EXPECT_EQ(before[1], QStringLiteral("116.0 mm"));
+        expectDisc(1180, 200);
+        EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+    }
+    {
+        STEP("the paper dialog again: it shows the layout's diameters, another disc its own, and OK keeps them");
+        QString again[2], other, otherListed, back;
+        bool sameSheet = false;
+        Then([&](QWidget *w) {
+            auto *dlg = dynamic_cast<CSelectForm *>(w);
+            ASSERT_NE(dlg, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            const FORMDATA *fd = dlg->GetSelectedSheet();
+            sameSheet = fd && fd->productName == Doc()->Sheet.productName;
+            again[0] = shown(dlg, 1816);
+            again[1] = shown(dlg, 1817);
+            // Another disc of the list, then this one again.
+            for (int row = 0; row < dlg->m_list->count() && other.isEmpty(); ++row)
+                if (!dlg->m_list->item(row)->text().startsWith(disc)) {
+                    QTest::mouseClick(dlg->m_list->viewport(), Qt::LeftButton, {},
+                                      dlg->m_list->visualItemRect(dlg->m_list->item(row)).center());
+                    if (const FORMDATA *o = dlg->GetSelectedSheet(); o && o->GetCdCaliber() > 0) {
+                        other = shown(dlg, 1816);
+                        otherListed = QString::asprintf("%5.1f mm", o->GetCdCaliber());
+                    }
+                }
+            pickDisc(dlg);
+            back = shown(dlg, 1816);
+            ClickButton(dlg, IDOK);
+        });
+        messages.answers.push_back(IDYES);
+        Menu(CVeskPrintApp::ID_PAPER_SETUP);
+        EXPECT_TRUE(sameSheet);
+        EXPECT_EQ(again[0], QStringLiteral(" 20.0 mm"));
+        EXPECT_EQ(again[1], QStringLiteral("118.0 mm"));
+        ASSERT_FALSE(other.isEmpty()) << "no other disc listed";
+        EXPECT_EQ(other, otherListed);
+        EXPECT_EQ(back, QStringLiteral(" 20.0 mm"));
+        expectDisc(1180, 200);
+        EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+    }
+    {
+        STEP("the disc on the page has the layout's diameters");
+        app->fileDialogHook = nullptr;
+        Then([&](QWidget *w) {
+            ASSERT_NE(dynamic_cast<CPrint *>(w), nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            ClickBox(ui::FindControl<QAbstractButton>(w, 1627)); // 用紙枠の印刷: 実線
+            ClickButton(w, IDOK);
+        });
+        Then(AcceptProposedName());
+        ASSERT_NO_FATAL_FAILURE(PressCtrlP(app->MainFrame()));
+        const QString pdf = QDir(savedIn).filePath(proposed);
+        // At 254 dpi a pixel is 0.1 mm: the outline's and the hole's dark
+        // pixels along the disc's middle row.
+        pdftools::Run("pdftoppm", {"-png", "-r", "254", "-f", "1", "-l", "1", "-singlefile", pdf, tmp.filePath("disc")});
+        const QImage page(tmp.filePath("disc.png"));
+        ASSERT_FALSE(page.isNull());
+        int bestRow = -1;
+        std::vector<int> dark;
+        for (int y = 0; y < page.height(); y += 2) {
+            std::vector<int> row;
+            for (int x = 0; x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 128)
+                    row.push_back(x);
+            if (row.size() >= 4 && (bestRow < 0 || row.back() - row.front() > dark.back() - dark.front()))
+                bestRow = y, dark = row;
+        }
+        ASSERT_GE(bestRow, 0);
+        EXPECT_NEAR(dark.back() - dark.front(), 1180, 4); // the outline, 118 mm across
+        const double middle = (dark.back() + dark.front()) / 2.0;
+        EXPECT_NEAR(middle, (page.width() - 1) / 2.0, 3); // centred on the 120 mm sheet, as before
+        std::vector<int> inner;
+        for (int x : dark)
+            if (std::abs(x - middle) < 400)
+                inner.push_back(x);
+        ASSERT_GE(inner.size(), 2u);
+        EXPECT_NEAR(inner.back() - inner.front(), 200, 4); // the 20 mm hole
+    }
 }

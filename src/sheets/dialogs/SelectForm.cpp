@@ -186,6 +186,46 @@ QLabel *layoutPicture(QWidget *parent, bool perLabel)
     return label;
 }
 
+// Tenths of a millimetre in one unit of a record's lengths; 0 for a unit
+// the program does not know.
+double tenthsPerUnit(const FORMDATA &fd)
+{
+    switch (fd.unit) {
+    case 0:
+        return 10.0;
+    case 1:
+        return 254.0;
+    case 2:
+        return 1.0;
+    default:
+        return 0.0;
+    }
+}
+
+// A disc's outer diameter and hole, in the record's unit. The disc keeps
+// its centre: it is the centre of the disc in the tray, and the printed hole
+// has to stay on the real one. A back side that is the front's mirror is
+// made again, so that it has them too.
+void setDiscDiameters(FORMDATA &fd, double outer, double hole)
+{
+    CPointD before(outer, outer);
+    fd.GetFirstLabelSize(before);
+    const double dx = (before.x - outer) / 2, dy = (before.y - outer) / 2;
+    if (fd.layoutKind == 1 && !fd.front.fixed.empty()) {
+        for (double &x : fd.front.fixed.front().columns)
+            x += dx;
+        for (double &y : fd.front.fixed.front().rows)
+            y += dy;
+    } else if (fd.layoutKind == 2 && !fd.front.free.empty()) {
+        fd.front.free.front().x += dx;
+        fd.front.free.front().y += dy;
+    }
+    fd.SetFirstLabelSize(outer, outer);
+    fd.SetCdCaliber(hole);
+    if (fd.backDefined == 0)
+        fd.BuildBackSide();
+}
+
 } // namespace
 
 CSelectForm::CSelectForm(QWidget *parent) : SheetDialog(parent)
@@ -356,6 +396,7 @@ void CSelectForm::OnInitDialog()
     setWindowTitle(m_bSelectionMode ? QStringLiteral("用紙の選択") : QStringLiteral("用紙の設定"));
     m_store.results.clear();
     m_nSize = std::clamp(m_nSize, 0, 3);
+    CarryDocumentDiameters();
     FillSheetListOfMaker();
     // Only the button whose filter text is the maker text is checked.
     m_makers->setExclusive(false);
@@ -381,6 +422,32 @@ void CSelectForm::OnInitDialog()
     // sheet starts from), the button would only cancel.
     findChild<QWidget *>(QStringLiteral("id1140"))->setEnabled(bool(m_openFileCommand));
     m_picture->update();
+}
+
+void CSelectForm::CarryDocumentDiameters()
+{
+    // The lists are read afresh for every showing, so a disc whose
+    // diameters the user set would come back with the list's own ones: shown
+    // here, and put back into the layout by OK. The layout's diameters stand
+    // in for them on its own sheet until the user sets others.
+    if (!m_bHasDocument || m_current.sheetUse != sheetnames::kCdSheetUse)
+        return;
+    const double from = tenthsPerUnit(m_current);
+    if (from <= 0)
+        return;
+    CPointD size(0, 0);
+    m_current.GetFirstLabelSize(size);
+    const double caliber = m_current.GetCdCaliber();
+    if (!(size.x > 0) || !(caliber > 0))
+        return;
+    for (auto &rec : m_store.sheets) {
+        const double to = tenthsPerUnit(*rec);
+        if (to <= 0 || rec->sheetUse != m_current.sheetUse || rec->groupName != m_current.groupName ||
+            rec->companyName != m_current.companyName || rec->productName != m_current.productName ||
+            !(rec->GetCdCaliber() > 0))
+            continue;
+        setDiscDiameters(*rec, size.x * from / to, caliber * from / to);
+    }
 }
 
 void CSelectForm::FillSheetList()
@@ -639,8 +706,7 @@ void CSelectForm::OnDiameters()
     dlg.m_nOuter = int(size.x * 10);
     if (dlg.DoModal() != 1)
         return;
-    fd->SetFirstLabelSize(dlg.m_nOuter / 10.0, dlg.m_nOuter / 10.0);
-    fd->SetCdCaliber(dlg.m_nInner / 10.0);
+    setDiscDiameters(*fd, dlg.m_nOuter / 10.0, dlg.m_nInner / 10.0);
     UpdateSheetControls();
     m_picture->update();
 }

@@ -61,6 +61,8 @@ public:
 
     // The filter text of a maker or kind button.
     static const std::string &MakerFilterText(int index);
+    // The open layout's disc diameters into the list records of its sheet.
+    void CarryDocumentDiameters();
     void FillSheetList();
     // Fills the list for the maker or kind just chosen: when none of its
     // sheets has the size chosen, every size is shown rather than an empty
