@@ -592,8 +592,9 @@ TEST(UserSheetSubline, OKTakesTheNumbersShownOrRefusesThem)
         QTest::mouseClick(child<QPushButton>(editor, 1574), Qt::LeftButton);
         ASSERT_TRUE(shown);
         ASSERT_EQ(editor.m_edit.front.decos.size(), 1u);
-        if (!c.message)
+        if (!c.message) {
             EXPECT_EQ(editor.m_edit.front.decos[0], c.guide);
+        }
     }
 }
 
