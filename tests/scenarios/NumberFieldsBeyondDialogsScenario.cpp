@@ -95,6 +95,16 @@ struct NumberFieldsBeyondDialogs : Scenario {
             TypeAsKeys(input);
         return Shown(field);
     }
+    // The input typed into the field, with what the program kept before it;
+    // false when the field takes no focus.
+    bool TypeNoting(Outcome &o, QWidget *field, const QString &input, const QString &before)
+    {
+        o.before = before;
+        const std::optional<QString> typed = TypeInto(field, input);
+        if (typed)
+            o.typed = *typed;
+        return typed.has_value();
+    }
     void Judge(const QString &where, const QString &input, const Outcome &o)
     {
         const QString fault = numtyping::Fault(o);
@@ -146,10 +156,7 @@ struct NumberFieldsBeyondDialogs : Scenario {
             ASSERT_EQ(sheet.CurrentPage()->Id(), page);
             QApplication::setActiveWindow(&sheet);
             Outcome o;
-            o.before = kept();
-            const std::optional<QString> typed = TypeInto(field, input);
-            ASSERT_TRUE(typed) << "the field takes no focus";
-            o.typed = *typed;
+            ASSERT_TRUE(TypeNoting(o, field, input, kept())) << "the field takes no focus";
             const size_t shown = messages.shown.size();
             ClickButton(&sheet, kNext);
             o.refused = sheet.CurrentPage()->Id() == page;
@@ -184,10 +191,7 @@ struct NumberFieldsBeyondDialogs : Scenario {
                 app->OnIdle(0);
                 ASSERT_TRUE(box->isEnabled());
                 Outcome o;
-                o.before = Points(SizeOf(part()));
-                const std::optional<QString> typed = TypeInto(box, input);
-                ASSERT_TRUE(typed) << "the size box takes no focus";
-                o.typed = *typed;
+                ASSERT_TRUE(TypeNoting(o, box, input, Points(SizeOf(part())))) << "the size box takes no focus";
                 const size_t shown = messages.shown.size();
                 QTest::keyClick(QApplication::focusWidget(), leave);
                 QApplication::processEvents();
@@ -470,10 +474,7 @@ TEST_F(NumberFieldsBeyondDialogs, TheScannersSettings)
                 auto *field = dialog->findChild<QAbstractSpinBox *>(name);
                 ASSERT_NE(field, nullptr);
                 Outcome o;
-                o.before = kept();
-                const std::optional<QString> typed = TypeInto(field, input);
-                ASSERT_TRUE(typed) << "the field takes no focus";
-                o.typed = *typed;
+                ASSERT_TRUE(TypeNoting(o, field, input, kept())) << "the field takes no focus";
                 const size_t shown = messages.shown.size();
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 QApplication::processEvents();
