@@ -21,6 +21,7 @@
 #include "parts/LbImageParts.h"
 #include "props_image/ImageAdjustRules.h"
 #include "props_parts/HyouControls.h"
+#include "support/StoppedClock.h"
 #include "sheets/UserSheetFile.h"
 
 #include <QAbstractItemView>
@@ -1054,6 +1055,9 @@ struct NumberFieldSweep : CommandSweep {
     void TypeIntoFields(int shard, int shards)
     {
         ASSERT_NE(kit, nullptr);
+        // A new date's fields show the clock's time: stopped, a refusal
+        // reads back the minute it showed, however long the run.
+        const StoppedClock clock(2026, 12, 17, 10, 30);
         FindFields();
         ASSERT_GT(fields.size(), 60u);
         std::cout << fields.size() << " number fields typed into (" << reachedFields.size() << " of "
