@@ -339,10 +339,10 @@ TEST_F(NumberFieldsBeyondDialogs, TheFormatBarsSizeBox)
     QApplication::processEvents();
     Click(-300, -150);
     ASSERT_NE(View()->TextPane, nullptr);
-    QInputMethodEvent commit;
-    commit.setCommitString(QStringLiteral("あいう"));
-    QApplication::sendEvent(View()->TextPane, &commit);
+    // A few letters typed: the text whose size the box sets.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
     QApplication::processEvents();
+    ASSERT_NE(View()->CurPage->m_pInPlaceEditPart, nullptr);
     {
         STEP("while the text is typed");
         CVeskTextView *pane = View()->TextPane;
