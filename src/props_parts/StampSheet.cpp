@@ -1,4 +1,5 @@
 #include "props_parts/StampSheet.h"
+#include "foundation/NumberText.h"
 #include "foundation/widgets/NumberSpinBox.h"
 #include "props_parts/Utf8Caption.h"
 
@@ -28,6 +29,12 @@
 #include <cmath>
 
 namespace {
+
+// A size in tenths of a point as the box lists it: "12", "13.7".
+QString TenthsText(int tenths)
+{
+    return tenths % 10 == 0 ? QString::number(tenths / 10) : QString::fromStdString(FixedText(tenths / 10.0, 1));
+}
 
 // A typed size in tenths; -1, which every range refuses, for a NaN, an
 // infinity or a number past an int.
@@ -134,7 +141,7 @@ bool CStampPage::OnInitDialog()
         m_comboSize->addItem(QString::asprintf("%u", unsigned(s)));
     const int size = m_record.FontSize();
     m_nOpenedSize = size;
-    const QString text = size % 10 == 0 ? QString::asprintf("%d", size / 10) : QString::asprintf("%.1f", size / 10.0);
+    const QString text = TenthsText(size);
     const int item = m_comboSize->findText(text);
     if (item >= 0)
         m_comboSize->setCurrentIndex(item);
@@ -277,8 +284,7 @@ bool CStampPage::CheckAndStore()
             const int fits = CalcStampFontSize(nullptr, m_record, m_dWidth, m_dHeight);
             const int largest = std::max(fits, int(StampRecord::kMinFontSize));
             if (fits > 0 && tenths > largest)
-                return refuse(largest % 10 == 0 ? QString::number(largest / 10)
-                                                : QString::asprintf("%.1f", largest / 10.0));
+                return refuse(TenthsText(largest));
         }
         m_record.SetFontSize(tenths);
     }

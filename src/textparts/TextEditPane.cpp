@@ -552,20 +552,12 @@ void CTextEditPane::PaintPreviewComposition(QPainter &p) const
     // input method's formats (the segment being converted highlighted) and
     // its marks: underlines and the cursor.
     const bool vertical = IsVertical();
-    bool anyFormat = false;
-    for (const QInputMethodEvent::Attribute &a : m_preeditFormats)
-        anyFormat |= a.type == QInputMethodEvent::TextFormat;
     p.save();
     for (const auto &[start, n] : CharacterCells(m_preedit)) {
         const QRect cell = PreviewCell(start);
         if (cell.isEmpty())
             continue;
-        QTextCharFormat format;
-        if (!anyFormat)
-            format.setUnderlineStyle(QTextCharFormat::DotLine);
-        for (const QInputMethodEvent::Attribute &a : m_preeditFormats)
-            if (a.type == QInputMethodEvent::TextFormat && start >= a.start && start < a.start + a.length)
-                format.merge(a.value.value<QTextFormat>().toCharFormat());
+        const QTextCharFormat format = PreeditFormatAt(start);
         const QColor pen = format.foreground().style() != Qt::NoBrush ? format.foreground().color() : QColor(Qt::black);
         if (format.background().style() != Qt::NoBrush) {
             p.fillRect(cell, format.background());
@@ -592,6 +584,22 @@ void CTextEditPane::PaintPreviewComposition(QPainter &p) const
     p.restore();
 }
 
+QTextCharFormat CTextEditPane::PreeditFormatAt(int position) const
+{
+    // The formats the input method gives its segments (underline, the
+    // highlighted segment of a conversion); none given: all underlined.
+    QTextCharFormat format;
+    const bool anyFormat =
+        std::any_of(m_preeditFormats.begin(), m_preeditFormats.end(),
+                    [](const QInputMethodEvent::Attribute &a) { return a.type == QInputMethodEvent::TextFormat; });
+    if (!anyFormat)
+        format.setUnderlineStyle(QTextCharFormat::DotLine);
+    for (const QInputMethodEvent::Attribute &a : m_preeditFormats)
+        if (a.type == QInputMethodEvent::TextFormat && position >= a.start && position < a.start + a.length)
+            format.merge(a.value.value<QTextFormat>().toCharFormat());
+    return format;
+}
+
 void CTextEditPane::PaintPreedit(QPainter &p) const
 {
     // The composition stands over the text at the caret, as the
@@ -604,20 +612,10 @@ void CTextEditPane::PaintPreedit(QPainter &p) const
     p.fillRect(area, Qt::white);
     p.setFont(font);
     const std::vector<std::pair<int, int>> cells = CharacterCells(m_preedit);
-    // The formats the input method gives its segments (underline, the
-    // highlighted segment of a conversion); none given: all underlined.
-    bool anyFormat = false;
-    for (const QInputMethodEvent::Attribute &a : m_preeditFormats)
-        anyFormat |= a.type == QInputMethodEvent::TextFormat;
     int along = 0;
     for (const auto &[start, n] : cells) {
         const QString ch = m_preedit.mid(start, n);
-        QTextCharFormat format;
-        if (!anyFormat)
-            format.setUnderlineStyle(QTextCharFormat::DotLine);
-        for (const QInputMethodEvent::Attribute &a : m_preeditFormats)
-            if (a.type == QInputMethodEvent::TextFormat && start >= a.start && start < a.start + a.length)
-                format.merge(a.value.value<QTextFormat>().toCharFormat());
+        const QTextCharFormat format = PreeditFormatAt(start);
         const bool upright = vertical && UprightInColumn(ch);
         const int extent = upright ? font.pixelSize() : metrics.horizontalAdvance(ch);
         const QRect cell = vertical ? QRect(area.left(), area.top() + along, area.width(), extent)

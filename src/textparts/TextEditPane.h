@@ -14,6 +14,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QTextCharFormat>
 #include <QWidget>
 
 #include <memory>
@@ -96,6 +97,9 @@ private:
     // Pixels of the pane per layout unit of the part.
     double PixelsPerUnit() const;
     void PaintPreedit(QPainter &p) const;
+    // The format of the composition's character at a position, as the
+    // input method gives its segments.
+    QTextCharFormat PreeditFormatAt(int position) const;
     // Width (horizontal) or height (vertical) of the composition up to a
     // position in it.
     int PreeditExtent(int position) const;
