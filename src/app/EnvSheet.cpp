@@ -85,6 +85,7 @@ public:
     {
         lineEdit()->hide();
         setFixedWidth(18);
+        ArrowsOnly(this);
     }
 };
 
@@ -508,15 +509,11 @@ bool CEnvEtcPage::UpdateData(bool save)
     }
     // The edit takes 0 although the spin stops at 1: no undo at all.
     const int undo = ReadInteger(m_undo->text()).value_or(-1);
-    if (undo < 0 || undo > 16) {
-        messageBox(QStringLiteral("0 から 16 までの整数を入力してください。"), MB_OK | MB_ICONEXCLAMATION, this);
-        m_undo->setFocus();
-        m_undo->selectAll();
-        return false;
-    }
+    if (undo < 0 || undo > 16)
+        return RefuseNumberField(m_undo, WholeRangeMessage(0, 16), this);
     if (!codepage::fromUnicode(m_folder->text())) {
         messageBox(QStringLiteral("ﾃﾞﾌｫﾙﾄのﾌｫﾙﾀﾞの名前に、使用できない文字があります。"), MB_OK | MB_ICONEXCLAMATION, this);
-        m_folder->setFocus();
+        FocusFieldAtFault(m_folder);
         return false;
     }
     m_s.undo = undo;

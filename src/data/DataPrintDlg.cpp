@@ -190,6 +190,19 @@ void CDataPrintDlg::OnShowList()
 
 void CDataPrintDlg::OnOK()
 {
+    // A number the boxes cannot read (a fraction, a comma, an emptied box)
+    // is refused, never printed as the number the box showed before.
+    if (m_radios[size_t(kRange)]->isChecked())
+        for (NumberSpinBox *s : {m_spinFirst, m_spinLast})
+            if (!s->TypedValue()) {
+                RefuseNumberField(s, WholeRangeMessage(s->minimum(), s->maximum()), this);
+                return;
+            }
+    if (!m_spinCopies->TypedValue()) {
+        RefuseNumberField(m_spinCopies,
+                          QStringLiteral("印刷枚数は %1 から %2 の間で指定してください。").arg(1).arg(m_nCopiesLimit), this);
+        return;
+    }
     DoDataExchange(true);
     std::vector<int> indices;
     if (!CollectRecords(nullptr, &indices)) {

@@ -3,6 +3,7 @@
 // (all, a range of record numbers, or the checked ones) and how many copies;
 // "印刷一覧" shows the chosen records' first five columns in "印刷一覧".
 
+#include "foundation/widgets/NumberSpinBox.h"
 #include "platform/ui/Dialog.h"
 
 #include <array>
@@ -16,7 +17,6 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 
 class CDataPrintDlg : public ui::Dialog
 {
@@ -44,9 +44,9 @@ public:
 
     QLabel *m_textPrinter;                  // 1554
     std::array<QRadioButton *, 3> m_radios; // 719, 720, 721
-    QSpinBox *m_spinFirst;                  // 1532 (723)
-    QSpinBox *m_spinLast;                   // 724 (725)
-    QSpinBox *m_spinCopies;                 // 1121 (1515)
+    NumberSpinBox *m_spinFirst;             // 1532 (723)
+    NumberSpinBox *m_spinLast;              // 724 (725)
+    NumberSpinBox *m_spinCopies;            // 1121 (1515)
     QPushButton *m_buttonList;              // 1194
     QPushButton *m_buttonSetup;             // 1375
 

@@ -94,8 +94,7 @@ bool CSaveImageDialog::OnFileNameOK()
     if (value < kMinSize || value > kMaxSize || QString::number(value) != text) {
         messageBox(message, MB_OK, this);
         // Back to the size, ready to be typed over.
-        m_pSizeEdit->setFocus();
-        m_pSizeEdit->selectAll();
+        FocusFieldAtFault(m_pSizeEdit);
         return true;
     }
     m_nSize = value;

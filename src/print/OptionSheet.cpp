@@ -492,7 +492,9 @@ void COptionNumframe::OnMergeToggled()
 bool COptionNumframe::OnKillActive()
 {
     Read();
-    // The spin box keeps the sheets within 1 to 999.
+    // The sheets per record count only for group printing of merged data.
+    if (m_bContinuousMerge && m_nOrder == 1 && !m_sheets->TypedValue())
+        return RefuseNumberField(m_sheets, WholeRangeMessage(1, 999), this);
     return true;
 }
 
@@ -722,8 +724,7 @@ bool COptionPrint::OnKillActive()
         return true;
     auto refuse = [this](const QString &text, QLineEdit *edit) {
         messageBox(text, MB_OK | MB_ICONEXCLAMATION, this);
-        edit->setFocus();
-        edit->selectAll();
+        FocusFieldAtFault(edit);
         return false;
     };
     const std::optional<int> rows = WholeNumberIn(m_strRows, 1, kMaxTiles);
@@ -971,12 +972,10 @@ COptionHeader::COptionHeader(QWidget *parent) : ui::PropertyPage(QStringLiteral(
         dist->setMaximumWidth(60);
         g->addWidget(dist, 0, 3);
         // The up-down control only steps the edit; the edit's text is the
-        // value. It takes no focus: a number typed into its sliver would
-        // reach the edit through the spin's own reading (a point dropped,
-        // 6.7 made 67).
+        // value.
         spin = named(new NumberSpinBox(box), spinId);
         spin->setMaximumWidth(18);
-        spin->setFocusPolicy(Qt::NoFocus);
+        ArrowsOnly(spin);
         g->addWidget(spin, 0, 4);
         g->addWidget(new QLabel(QStringLiteral("mm"), box), 0, 5);
         g->addWidget(new QLabel(QString::fromUtf8(textLabel), box), 1, 0);
@@ -1101,19 +1100,19 @@ bool COptionHeader::OnKillActive()
     };
     if (m_nHeaderPos > 0 && !within(m_headerDist)) {
         messageBox(QString::asprintf("用紙の上端からの位置は %d～%dmm の間で指定して下さい", 0, high), MB_OK, this);
-        m_headerDist->setFocus();
+        FocusFieldAtFault(m_headerDist);
         return false;
     }
     if (m_nFooterPos > 0 && !within(m_footerDist)) {
         messageBox(QString::asprintf("用紙の下端からの位置は %d～%dmm の間で指定して下さい", 0, high), MB_OK, this);
-        m_footerDist->setFocus();
+        FocusFieldAtFault(m_footerDist);
         return false;
     }
     const std::optional<double> size = ReadNumber(m_strSize);
     const double tenths = size ? std::trunc(*size * 10) : 0;
     if (tenths < 10 || tenths > 9990) {
         messageBox(QString::asprintf("文字サイズは %d ～%d の間で指定してください。", 1, 999), MB_OK, this);
-        m_size->setFocus();
+        FocusFieldAtFault(m_size);
         return false;
     }
     if (m_face->currentIndex() >= 0)

@@ -4,6 +4,7 @@
 // footer, and (from the menu) the paper frame. The runner copies the values
 // in before the sheet opens and back only when it is confirmed.
 
+#include "foundation/widgets/NumberSpinBox.h"
 #include "document/SheetDraw.h"
 #include "platform/ui/PropertySheet.h"
 
@@ -98,7 +99,7 @@ public:
 private:
     QAbstractButton *m_numbering, *m_countUnprinted, *m_continue, *m_merge, *m_noPostal;
     QAbstractButton *m_records[2], *m_order[2];
-    QSpinBox *m_sheets;
+    NumberSpinBox *m_sheets;
 };
 
 // "分割印刷": one label sheet enlarged over several printer pages.

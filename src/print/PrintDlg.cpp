@@ -239,8 +239,7 @@ bool CPrint::ReadControls()
     const std::optional<int> copies = WholeNumberIn(m_copies->text(), 1, 999);
     if (!copies) {
         messageBox(QStringLiteral("1 から 999 までの整数を入力してください。"), MB_OK | MB_ICONEXCLAMATION, this);
-        m_copies->setFocus();
-        m_copies->selectAll();
+        FocusFieldAtFault(m_copies);
         return false;
     }
     m_nCopies = *copies;

@@ -280,8 +280,7 @@ bool CBackGroundFramePage::OnKillActive()
     if (tenths < kMinWidth || tenths > kMaxWidth) {
         messageBox(QStringLiteral("枠線の太さは 0.1 ～ 30.0 mmまでの間で指定して下さい"), MB_OK, this);
         // Back to the width, its text selected to be typed over.
-        m_edit->setFocus();
-        m_edit->selectAll();
+        FocusFieldAtFault(m_edit);
         return false;
     }
     return true;

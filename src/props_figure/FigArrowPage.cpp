@@ -175,15 +175,14 @@ bool CFigArrowPage::Check()
     if (m_nPos == 0)
         return true;
     auto refuse = [this](const char *text, QLineEdit *focus) {
-        messageBox(QString::fromUtf8(text), MB_OK | MB_ICONEXCLAMATION, this);
+        messageBox(NumberRefusalMessage(focus->text(), QString::fromUtf8(text)), MB_OK | MB_ICONEXCLAMATION, this);
         BringToFront(this);
-        focus->setFocus();
-        focus->selectAll();
+        FocusFieldAtFault(focus);
         return false;
     };
-    if ((m_nAngleMode == 4 || m_nAngleMode == -1) && !m_strAngle.isEmpty() && !WholeIn(m_strAngle, 1, 80))
+    if ((m_nAngleMode == 4 || m_nAngleMode == -1) && !(m_strAngle.isEmpty() && LeftEmptyAsGiven(m_angle)) && !WholeIn(m_strAngle, 1, 80))
         return refuse("角度は 1 ～ 80°の範囲で指定してください。", m_angle);
-    if ((m_nLengthMode == 3 || m_nLengthMode == -1) && !m_strLength.isEmpty() && !WholeIn(m_strLength, 0, 80))
+    if ((m_nLengthMode == 3 || m_nLengthMode == -1) && !(m_strLength.isEmpty() && LeftEmptyAsGiven(m_length)) && !WholeIn(m_strLength, 0, 80))
         return refuse("長さは 0～80ﾎﾟｲﾝﾄ の範囲で指定してください。", m_length);
     return true;
 }

@@ -356,8 +356,7 @@ bool CFigLinePage::Check()
     if (m_nRingMode == 0 && m_nSelRing >= 0 && !RingWidth(m_ringWidth->text())) {
         messageBox(QStringLiteral("フチ取りの太さは 0～20mm の範囲で指定してください。"), MB_OK | MB_ICONEXCLAMATION, this);
         BringToFront(this);
-        m_ringWidth->setFocus();
-        m_ringWidth->selectAll();
+        FocusFieldAtFault(m_ringWidth);
         return false;
     }
     const bool noWidth = m_nLineType == 0 || m_nLineType == 6 || m_nLineType == 7;
@@ -365,8 +364,7 @@ bool CFigLinePage::Check()
         return true;
     messageBox(QStringLiteral("線の太さは 0～50ﾎﾟｲﾝﾄ の範囲で指定してください。"), MB_OK | MB_ICONEXCLAMATION, this);
     BringToFront(this);
-    m_lineWidth->setFocus();
-    m_lineWidth->selectAll();
+    FocusFieldAtFault(m_lineWidth);
     return false;
 }
 

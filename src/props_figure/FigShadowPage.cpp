@@ -139,8 +139,7 @@ bool CFigShadowPage::OnKillActive()
             continue;
         messageBox(QStringLiteral("水平、垂直は %1～%2 % の範囲で指定してください。").arg(kMinShadowOffset).arg(kMaxShadowOffset),
                    MB_OK | MB_ICONEXCLAMATION, this);
-        edit->setFocus();
-        edit->selectAll();
+        FocusFieldAtFault(edit);
         return false;
     }
     return true;

@@ -197,22 +197,21 @@ bool CFigShapePage::Check()
     if (IsInitialized())
         TakeControls();
     auto refuse = [this](const char *text, QLineEdit *focus) {
-        messageBox(QString::fromUtf8(text), MB_OK | MB_ICONEXCLAMATION, this);
+        messageBox(NumberRefusalMessage(focus->text(), QString::fromUtf8(text)), MB_OK | MB_ICONEXCLAMATION, this);
         BringToFront(this);
-        focus->setFocus();
-        focus->selectAll();
+        FocusFieldAtFault(focus);
         return false;
     };
     if (RoundGroup()) {
-        if (!m_strRoundX.isEmpty() && !WholeIn(m_strRoundX, 0, 100))
+        if (!(m_strRoundX.isEmpty() && LeftEmptyAsGiven(m_roundX)) && !WholeIn(m_strRoundX, 0, 100))
             return refuse("角丸長方形の比率は 0～100% の範囲で指定してください。", m_roundX);
-        if (!m_strRoundY.isEmpty() && !WholeIn(m_strRoundY, 0, 100))
+        if (!(m_strRoundY.isEmpty() && LeftEmptyAsGiven(m_roundY)) && !WholeIn(m_strRoundY, 0, 100))
             return refuse("角丸長方形の比率は 0～100% の範囲で指定してください。", m_roundY);
     }
     if (PolygonGroup()) {
-        if (!m_strCount.isEmpty() && !WholeIn(m_strCount, 3, 60))
+        if (!(m_strCount.isEmpty() && LeftEmptyAsGiven(m_count)) && !WholeIn(m_strCount, 3, 60))
             return refuse("正多角形の角数は 3～60 の範囲で指定してください。", m_count);
-        if (m_nForm != 0 && !m_strRatio.isEmpty() && !WholeIn(m_strRatio, 0, 100))
+        if (m_nForm != 0 && !(m_strRatio.isEmpty() && LeftEmptyAsGiven(m_ratio)) && !WholeIn(m_strRatio, 0, 100))
             return refuse("正多角形の比率は 0～100% の範囲で指定してください。", m_ratio);
     }
     return true;

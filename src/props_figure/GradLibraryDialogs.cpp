@@ -1,4 +1,5 @@
 #include "props_figure/GradLibraryDialogs.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
@@ -98,13 +99,13 @@ void CRegistGradDialog::OnOK()
     const QString text = m_name->currentText();
     if (text.isEmpty()) {
         messageBox(QStringLiteral("データ名を入力してください。"), MB_OK, this);
-        m_name->setFocus();
+        FocusFieldAtFault(m_name);
         return;
     }
     const std::optional<std::string> name = codepage::fromUnicode(text);
     if (!name) {
         messageBox(QStringLiteral("データ名に使えない文字が含まれています。"), MB_OK, this);
-        m_name->setFocus();
+        FocusFieldAtFault(m_name);
         return;
     }
     // The list as it was, should the file not take the new entry.

@@ -85,13 +85,11 @@ void CPolyDlg::OnOK()
     const std::optional<int> count = WholeNumberIn(m_count->text(), 3, 60);
     const std::optional<int> ratio = WholeNumberIn(m_ratio->text(), 0, 100);
     if (!count) {
-        messageBox(QStringLiteral("角数は３～６０の間で指定してください。"), MB_OK | MB_ICONEXCLAMATION, this);
-        m_count->setFocus();
+        RefuseNumberField(m_count, QStringLiteral("角数は３～６０の間で指定してください。"), this);
         return;
     }
     if (!ratio) {
-        messageBox(QStringLiteral("比率は０～１００の間で指定してください。"), MB_OK | MB_ICONEXCLAMATION, this);
-        m_ratio->setFocus();
+        RefuseNumberField(m_ratio, QStringLiteral("比率は０～１００の間で指定してください。"), this);
         return;
     }
     m_nVertexCount = *count;

@@ -5,6 +5,8 @@
 #include "image/DibAdjust.h"
 #include "platform/DcRaster.h"
 #include "platform/MulDiv.h"
+#include "foundation/NumberText.h"
+#include "foundation/widgets/NumberSpinBox.h"
 #include "props_figure/FigurePageTools.h"
 #include "props_image/CropGeometry.h"
 #include "props_image/DibPreview.h"
@@ -23,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 
 using namespace figpage;
 
@@ -245,16 +248,28 @@ void CBackRotate::OnOK()
         // to level, and the turn stays 0.
         imageadjust::LevelingAngle(m_start, m_end, m_dAngle);
     } else if (m_nMode == 1 && m_state == 1) {
-        const int x = int(ToNumber(m_x->text()) * 10), y = int(ToNumber(m_y->text()) * 10);
-        if (!HasNumber(m_x->text()) || x < m_rangeX.x() || x > m_rangeX.x() + m_rangeX.width()) {
-            m_x->selectAll();
-            m_x->setFocus();
-            return;
-        }
-        if (!HasNumber(m_y->text()) || y < m_rangeY.x() || y > m_rangeY.x() + m_rangeY.width()) {
-            m_y->selectAll();
-            m_y->setFocus();
-            return;
+        // The whole text is the position: "12a" is no 12, and a position
+        // off the paper is told, not only selected.
+        int x = 0, y = 0;
+        const struct {
+            QLineEdit *edit;
+            const char *axis;
+            QRect range;
+            int &value;
+        } axes[] = {{m_x, "X", m_rangeX, x}, {m_y, "Y", m_rangeY, y}};
+        for (const auto &a : axes) {
+            const int lo = a.range.x(), hi = a.range.x() + a.range.width();
+            const std::optional<double> typed = ReadNumber(a.edit->text());
+            const double tenths = typed ? std::trunc(*typed * 10) : 0;
+            if (!typed || tenths < lo || tenths > hi) {
+                RefuseNumberField(a.edit,
+                                  QStringLiteral("%1は %2～%3mm の間で指定してください。")
+                                      .arg(QLatin1String(a.axis), QString::fromStdString(FixedText(lo / 10.0, 1)),
+                                           QString::fromStdString(FixedText(hi / 10.0, 1))),
+                                  this);
+                return;
+            }
+            a.value = int(tenths);
         }
         const QPoint pos = PaperPosition(m_start);
         const QRect b = m_geo.GetOutlineBounds(), c = m_geo.CropWindow(), i = m_geo.ImageRect();

@@ -1,4 +1,5 @@
 #include "props_image/DibPage.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "image/DIB.h"
 #include "platform/Messages.h"
@@ -17,8 +18,7 @@ bool CDibPage::Refuse(const QString &message, QLineEdit *culprit)
     figpage::BringToFront(this);
     messageBox(message, MB_OK | MB_ICONEXCLAMATION, this);
     if (culprit) {
-        culprit->setFocus();
-        culprit->selectAll();
+        FocusFieldAtFault(culprit);
     }
     return false;
 }

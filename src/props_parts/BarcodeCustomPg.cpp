@@ -117,8 +117,7 @@ bool CBarcodeCustomPg::OnKillActive()
 {
     auto refuse = [this](const QString &text, QLineEdit *edit) {
         messageBox(text, MB_OK | MB_ICONEXCLAMATION, this);
-        edit->selectAll();
-        edit->setFocus();
+        FocusFieldAtFault(edit);
         return false;
     };
     if (!Digits(m_editZip3->text(), 3))

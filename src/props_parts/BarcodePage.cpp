@@ -566,7 +566,7 @@ bool CBarcodePage::Refuse(const QString &text, QWidget *focus)
     else if (auto *combo = qobject_cast<QComboBox *>(focus); combo && combo->lineEdit())
         combo->lineEdit()->selectAll();
     if (focus)
-        focus->setFocus();
+        FocusFieldAtFault(focus);
     return false;
 }
 

@@ -477,10 +477,9 @@ bool CBarcodeQRpage::TakeTexts()
     for (int f = 0; f < F::kFieldCount; ++f) {
         const QString t = f == F::kTextBody ? m_editText->toPlainText() : EditOfField(f)->text();
         const std::optional<std::string> bytes = codepage::fromUnicode(t);
-        if (!bytes) {
-            messageBox(U("入力された文字の中に使用できない文字が含まれています。"), MB_OK | MB_ICONEXCLAMATION, this);
-            return false;
-        }
+        if (!bytes)
+            return RefuseField(f == F::kTextBody ? static_cast<QWidget *>(m_editText) : EditOfField(f),
+                               U("入力された文字の中に使用できない文字が含まれています。"), this);
         texts[size_t(f)] = *bytes;
     }
     // The text edit gives bare line feeds; the symbol carries the line
@@ -499,10 +498,8 @@ bool CBarcodeQRpage::TakeTexts()
 
 bool CBarcodeQRpage::CheckContent()
 {
-    auto refuse = [this](const char *text) {
-        messageBox(U(text), MB_OK | MB_ICONEXCLAMATION, this);
-        return false;
-    };
+    // Every refusal puts the user on the field it speaks of.
+    auto refuse = [this](const char *text, QWidget *field) { return RefuseField(field, U(text), this); };
     const int kind = m_data.m_nKind;
     const int mode = m_data.m_nMode;
     const auto &s = m_data.m_str;
@@ -520,36 +517,38 @@ bool CBarcodeQRpage::CheckContent()
                 if (!RowRequired(kind, mode, r) || columns[size_t(r)] >= 0)
                     continue;
                 if (kind == CQRCodeData::kAddressBook)
-                    return refuse("名前、フリガナ、TEL1は必須です。");
+                    return refuse("名前、フリガナ、TEL1は必須です。", m_comboRow[size_t(r)]);
                 if (kind == CQRCodeData::kBookmark)
-                    return refuse("URLは必須です。");
+                    return refuse("URLは必須です。", m_comboRow[size_t(r)]);
                 if (kind == CQRCodeData::kText)
-                    return refuse("テキストは必須です。");
+                    return refuse("テキストは必須です。", m_comboRow[size_t(r)]);
             }
         }
         if (!any)
-            return refuse("データを選択して下さい。");
+            return refuse("データを選択して下さい。", m_comboRow[0]);
         m_nColumns = columns;
     } else {
         const bool docomo = mode == 0;
         switch (kind) {
         case CQRCodeData::kAddressBook:
-            if (docomo && (s[F::kName].empty() || s[F::kReading].empty() || s[F::kTel1].empty()))
-                return refuse("名前、フリガナ、TEL1は必ず入力して下さい。");
+            if (docomo)
+                for (int f : {F::kName, F::kReading, F::kTel1})
+                    if (s[size_t(f)].empty())
+                        return refuse("名前、フリガナ、TEL1は必ず入力して下さい。", EditOfField(f));
             if (!docomo && std::all_of(s.begin(), s.begin() + F::kMemo + 1, [](auto &x) { return x.empty(); }))
-                return refuse("データを入力して下さい。");
+                return refuse("データを入力して下さい。", EditOfField(F::kName));
             break;
         case CQRCodeData::kMail:
             if (s[F::kMailTo].empty() && s[F::kSubject].empty() && s[F::kBody].empty())
-                return refuse("データを入力して下さい。");
+                return refuse("データを入力して下さい。", m_editMailTo);
             break;
         case CQRCodeData::kBookmark:
             if (s[F::kUrl].empty())
-                return refuse(docomo ? "URLは必ず入力して下さい。" : "データを入力して下さい。");
+                return refuse(docomo ? "URLは必ず入力して下さい。" : "データを入力して下さい。", m_editUrl);
             break;
         default:
             if (s[F::kTextBody].empty())
-                return refuse("データを入力して下さい。");
+                return refuse("データを入力して下さい。", m_editText);
             break;
         }
     }
@@ -568,17 +567,17 @@ bool CBarcodeQRpage::CheckContent()
                 if (v.empty())
                     continue;
                 if (!OnlyOf(v, "0123456789-#*()"))
-                    return refuse(t.chars);
+                    return refuse(t.chars, EditOfField(t.field));
                 if (v.size() < 3 || v.size() > 36)
-                    return refuse(t.length);
+                    return refuse(t.length, EditOfField(t.field));
             }
             if (Trim(s[F::kName]).size() > 24)
-                return refuse("名前の文字数が多すぎます。");
+                return refuse("名前の文字数が多すぎます。", EditOfField(F::kName));
             const std::string reading = Trim(s[F::kReading]);
             if (reading.size() > 24)
-                return refuse("ふりがなの文字数が多すぎます。");
+                return refuse("ふりがなの文字数が多すぎます。", EditOfField(F::kReading));
             if (HasDoubleByte(reading))
-                return refuse("ふりがなには全角文字は使用できません。");
+                return refuse("ふりがなには全角文字は使用できません。", EditOfField(F::kReading));
             const struct {
                 int field;
                 const char *chars, *length;
@@ -589,35 +588,34 @@ bool CBarcodeQRpage::CheckContent()
                 if (v.empty())
                     continue;
                 if (!MailAddressOk(v))
-                    return refuse(m.chars);
+                    return refuse(m.chars, EditOfField(m.field));
                 if (v.size() > 60)
-                    return refuse(m.length);
+                    return refuse(m.length, EditOfField(m.field));
             }
         } else if (kind == CQRCodeData::kMail) {
             const std::string to = Trim(s[F::kMailTo]);
             if (!to.empty() && !MailAddressOk(to))
-                return refuse("メールアドレスに不正な文字があります。");
+                return refuse("メールアドレスに不正な文字があります。", m_editMailTo);
             if (to.size() > 60)
-                return refuse("メールアドレスの文字数が多すぎます。");
+                return refuse("メールアドレスの文字数が多すぎます。", m_editMailTo);
             if (Trim(s[F::kSubject]).size() > 100)
-                return refuse("件名の文字数が多すぎます。");
+                return refuse("件名の文字数が多すぎます。", m_editSubject);
             if (Trim(s[F::kBody]).size() > 10000)
-                return refuse("本文が長すぎます。");
+                return refuse("本文が長すぎます。", m_editBody);
         } else if (kind == CQRCodeData::kBookmark) {
             const std::string url = Trim(s[F::kUrl]);
             if (!std::all_of(url.begin(), url.end(), [](char c) {
                     return static_cast<unsigned char>(c) >= 33 && static_cast<unsigned char>(c) <= 126;
                 }))
-                return refuse("URLに不正な文字があります。");
+                return refuse("URLに不正な文字があります。", m_editUrl);
         }
     }
     const int cell = Hundredths(ReadNumber(m_editCell->text()).value_or(0.0));
-    if (cell < Hundredths(kMinCell) || cell > Hundredths(kMaxCell)) {
-        messageBox(QString::fromUtf8("セルサイズは%1から%2の間で指定して下さい")
-                       .arg(QString::asprintf("%.2f", kMinCell), QString::asprintf("%.2f", kMaxCell)),
-                   MB_OK | MB_ICONEXCLAMATION, this);
-        return false;
-    }
+    if (cell < Hundredths(kMinCell) || cell > Hundredths(kMaxCell))
+        return RefuseNumberField(m_editCell,
+                                 QString::fromUtf8("セルサイズは%1から%2の間で指定して下さい")
+                                     .arg(QString::asprintf("%.2f", kMinCell), QString::asprintf("%.2f", kMaxCell)),
+                                 this);
     return true;
 }
 

@@ -327,7 +327,7 @@ bool CDatePage::CheckAndStore(bool withMessages)
         if (withMessages) {
             messageBox(message, MB_OK, this);
             if (focus)
-                focus->setFocus();
+                FocusFieldAtFault(focus);
         }
         return false;
     };

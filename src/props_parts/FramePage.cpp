@@ -266,11 +266,7 @@ bool CFramePage::OnKillActive()
                 f.text = QString::number(*v);
                 continue;
             }
-            messageBox(QString::fromUtf8(f.message), MB_OK | MB_ICONEXCLAMATION, this);
-            f.field->setFocus();
-            if (auto *edit = qobject_cast<QLineEdit *>(f.field))
-                edit->selectAll();
-            return false;
+            return RefuseNumberField(f.field, QString::fromUtf8(f.message), this);
         }
         m_nMaxSize = fieldInteger(m_strMaxSize);
     }

@@ -145,8 +145,7 @@ bool CFrameZip::OnKillActive()
         if (v < kRanges[i].lo || v > kRanges[i].hi) {
             messageBox(QString::asprintf(kRanges[i].message, kRanges[i].lo, kRanges[i].hi), MB_OK | MB_ICONEXCLAMATION,
                        this);
-            m_edit[size_t(i)]->selectAll();
-            m_edit[size_t(i)]->setFocus();
+            FocusFieldAtFault(m_edit[size_t(i)]);
             return false;
         }
         m_values[size_t(i)] = v;

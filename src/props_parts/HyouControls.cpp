@@ -199,7 +199,7 @@ bool CheckWidths(std::initializer_list<const LineGroup *> groups, QWidget *paren
         if (!g->WidthAcceptable()) {
             messageBox(QString::fromUtf8("線の幅は%1～%2の範囲で指定して下さい。").arg(0).arg(kMaxWidth), MB_OK,
                        parent);
-            g->width->setFocus();
+            FocusFieldAtFault(g->width);
             return false;
         }
     return true;

@@ -63,12 +63,12 @@ void CInputYearDlg::OnOK()
                        .arg(CCalender::kFirstYear)
                        .arg(CCalender::kLastYear),
                    MB_OK, this);
-        m_editYear->setFocus();
+        FocusFieldAtFault(m_editYear);
         return;
     }
     if (month < 1 || month > 12) {
         messageBox(QStringLiteral("月は 1 ～ 12 までの間で指定して下さい。"), MB_OK, this);
-        m_editMonth->setFocus();
+        FocusFieldAtFault(m_editMonth);
         return;
     }
     EndDialog(1);

@@ -191,10 +191,9 @@ bool CNumberingPage::Refuse(const QString &text, QWidget *focus)
 {
     messageBox(text, MB_OK | MB_ICONEXCLAMATION, this);
     if (auto *e = qobject_cast<QLineEdit *>(focus)) {
-        e->selectAll();
-        e->setFocus();
+        FocusFieldAtFault(e);
     } else if (focus) {
-        focus->setFocus();
+        FocusFieldAtFault(focus);
     }
     return false;
 }

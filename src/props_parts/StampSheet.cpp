@@ -239,7 +239,7 @@ bool CStampPage::CheckAndStore()
     QString name = m_editName->toPlainText();
     if (name.isEmpty()) {
         messageBox(U("文字列を入力してください"), MB_OK | MB_ICONEXCLAMATION, this);
-        m_editName->setFocus();
+        FocusFieldAtFault(m_editName);
         return false;
     }
     name.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
@@ -247,13 +247,13 @@ bool CStampPage::CheckAndStore()
     if (!bytes || bytes->size() > size_t(kMaxName)) {
         messageBox(U(bytes ? "文字列が長すぎます。" : "入力された文字の中に使用できない文字が含まれています。"),
                    MB_OK | MB_ICONEXCLAMATION, this);
-        m_editName->setFocus();
+        FocusFieldAtFault(m_editName);
         return false;
     }
     m_record.SetText(*bytes);
     if (m_comboFace->currentIndex() < 0) {
         messageBox(U("フォントを指定してください"), MB_OK | MB_ICONEXCLAMATION, this);
-        m_comboFace->setFocus();
+        FocusFieldAtFault(m_comboFace);
         return false;
     }
     m_record.SetFaceName(m_comboFace->GetItemFaceName(m_comboFace->currentIndex()));
@@ -261,15 +261,14 @@ bool CStampPage::CheckAndStore()
         const QString text = SizeText();
         if (text.trimmed().isEmpty()) {
             messageBox(U("フォントサイズを指定してください"), MB_OK | MB_ICONEXCLAMATION, this);
-            m_comboSize->setFocus();
+            FocusFieldAtFault(m_comboSize);
             return false;
         }
         const int tenths = Tenths(text);
         auto refuse = [this](const QString &largest) {
             messageBox(U("フォントサイズは1～%1の範囲で指定してください").arg(largest), MB_OK | MB_ICONEXCLAMATION,
                        this);
-            m_comboSize->setFocus();
-            m_comboSize->lineEdit()->selectAll();
+            FocusFieldAtFault(m_comboSize);
             return false;
         };
         if (tenths < StampRecord::kMinFontSize || tenths > StampRecord::kMaxFontSize)

@@ -102,6 +102,7 @@ CArt3DPage::CArt3DPage(CArtTextSheet &sheet) : ui::PropertyPage(QStringLiteral("
         spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
         spin->setMaximumWidth(20);
         spin->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; }"));
+        ArrowsOnly(spin);
         connect(spin, &QSpinBox::valueChanged, this, [this, e](int v) {
             if (!m_loading)
                 e->setText(QString::number(v));
@@ -299,7 +300,7 @@ bool CArt3DPage::OnKillActive()
         } else {
             continue;
         }
-        c.edit->setFocus();
+        FocusFieldAtFault(c.edit);
         return false;
     }
     // What passed the checks is what the sheet keeps, also when the last

@@ -245,7 +245,7 @@ bool CArtDecoPage::OnKillActive()
     const QString text = FoldNumberText(m_widthEdit->text()).trimmed();
     if (text.isEmpty()) {
         messageBox(IDS_ENTER_WIDTH, MB_OK, this);
-        m_widthEdit->setFocus();
+        FocusFieldAtFault(m_widthEdit);
         return false;
     }
     const std::optional<int> typed = ReadInteger(text);
@@ -254,7 +254,7 @@ bool CArtDecoPage::OnKillActive()
     const int index = m_width->currentIndex();
     if (index == kCustomWidth && (!ok || custom < 0 || custom > kMaxWidth)) {
         messageBox(IDS_WIDTH_RANGE, MB_OK, this);
-        m_widthEdit->setFocus();
+        FocusFieldAtFault(m_widthEdit);
         return false;
     }
     const int width = index == kCustomWidth ? custom : std::max(index, 0);

@@ -625,7 +625,7 @@ int CFontOutlinePage::CollectOutline(TEXTATTRSET &set, TEXTSTYLE &s, int &stacki
         if (!ReadNumber(m_strWidth, x) || x < 1 || x > 50) {
             messageBox(QStringLiteral("太さは %1 ～ %2 の間で指定してください").arg(1).arg(50),
                        MB_OK | MB_ICONEXCLAMATION, this);
-            m_width->setFocus();
+            FocusFieldAtFault(m_width);
             return 0;
         }
     }

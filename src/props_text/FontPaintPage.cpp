@@ -65,6 +65,7 @@ CFontPaintPage::CFontPaintPage(PaletteColors *palette, QString gradientFolder)
     m_marginSpin->setRange(-1, kMaxMargin + 1); // the steps arrive; the page clamps them
     m_marginSpin->setGeometry(x + 58, 140, 18, 24);
     m_marginSpin->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; }"));
+    ArrowsOnly(m_marginSpin);
     auto *mm = new QLabel(QStringLiteral("mm"), this);
     ui::SetControlId(mm, 1757);
     mm->setGeometry(x + 80, 144, 30, 16);
@@ -150,8 +151,7 @@ bool CFontPaintPage::MarginLeft()
     messageBox(QStringLiteral("余白は 0～20 mm の範囲で指定してください。"), MB_OK, this);
     // The box shows the margin the sheet keeps.
     ShowMargin(m_nMargin, true);
-    m_margin->setFocus();
-    m_margin->selectAll();
+    FocusFieldAtFault(m_margin);
     return false;
 }
 

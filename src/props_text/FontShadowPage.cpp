@@ -66,6 +66,7 @@ CFontShadowPage::CFontShadowPage(PaletteColors *palette, QString gradientFolder)
         spin->setRange(-kMaxOffset, kMaxOffset);
         spin->setGeometry(x + 152, y + 18, 18, 24);
         spin->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; }"));
+        ArrowsOnly(spin);
         auto *unit = new QLabel(QStringLiteral("%"), this);
         unit->setGeometry(x + 172, y + 22, 14, 16);
     };
@@ -305,7 +306,7 @@ int CFontShadowPage::CollectShadow(TEXTSTYLE &s, TEXTATTRSET &set, TEXTGRAD &gra
             const bool empty = c.text.trimmed().isEmpty();
             if (empty ? !c.mayStayEmpty : !Whole(c.text, v) || v < -kMaxOffset || v > kMaxOffset) {
                 messageBox(QString::fromUtf8(c.message), MB_OK, this);
-                c.edit->setFocus();
+                FocusFieldAtFault(c.edit);
                 return 0;
             }
         }

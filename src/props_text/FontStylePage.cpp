@@ -648,16 +648,16 @@ int CFontStylePage::WriteAttributes(TEXTSTYLE &style, TEXTLAYOUT &layout, TEXTAT
     TakeControls();
 
     auto refuse = [this](const QString &message, QWidget *focus) {
-        messageBox(message, MB_OK | MB_ICONEXCLAMATION, this);
-        if (focus)
-            focus->setFocus();
+        RefuseNumberField(focus, message, this);
         return 0;
     };
     const bool condensedAsked = m_nWidthMode == 1 || (m_nWidthMode == -1 && m_nCondensedSeen);
     const bool flattenedAsked = m_nWidthMode == 2 || (m_nWidthMode == -1 && m_nFlattenedSeen);
-    if (condensedAsked && m_nSizeMode == 0 && !m_strTyoutai.isEmpty() && !WholeIn(m_strTyoutai, 10, 100))
+    if (condensedAsked && m_nSizeMode == 0 && !(m_strTyoutai.isEmpty() && LeftEmptyAsGiven(m_editTyoutai)) &&
+        !WholeIn(m_strTyoutai, 10, 100))
         return refuse(QStringLiteral("長体は１０～１００の間で指定してください。"), m_editTyoutai);
-    if (flattenedAsked && m_nSizeMode == 0 && !m_strHeitai.isEmpty() && !WholeIn(m_strHeitai, 10, 100))
+    if (flattenedAsked && m_nSizeMode == 0 && !(m_strHeitai.isEmpty() && LeftEmptyAsGiven(m_editHeitai)) &&
+        !WholeIn(m_strHeitai, 10, 100))
         return refuse(QStringLiteral("平体は１０～１００の間で指定してください。"), m_editHeitai);
 
     double points = 0;

@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSlider>
 #include <QSpinBox>
 
@@ -51,6 +52,23 @@ CBlockEffectDlg::CBlockEffectDlg(QWidget *parent, CLbPage *page, CLbEventDefine 
     connect(m_transparency, &QSlider::valueChanged, this, [this] { OnSlider(true); });
     connect(m_blur, &QSlider::valueChanged, this, [this] { OnSlider(false); });
     connect(m_edit, &QSpinBox::valueChanged, this, [this] { OnEditChanged(); });
+    // Every change applies at once, so a fraction or a comma is refused as
+    // it is typed rather than cut to its whole part. Told once the key has
+    // been handled: a message box inside the edit's own key handling would
+    // leave it half done.
+    connect(m_edit->TextEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (text.trimmed().isEmpty() || m_edit->TypedValue() || m_bRefusing)
+            return;
+        m_bRefusing = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_bRefusing = false;
+                if (isVisible() && !m_edit->TypedValue() && !m_edit->text().trimmed().isEmpty())
+                    RefuseNumberField(m_edit, WholeRangeMessage(0, 99), this);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 bool CBlockEffectDlg::IsEligible(CLbParts *part)

@@ -5,6 +5,7 @@
 // the kinds drawn through the off-screen cache take them; others, and parts
 // drawn as blank style (cut and fold lines), are left alone.
 
+#include "foundation/widgets/NumberSpinBox.h"
 #include "platform/ui/Dialog.h"
 
 #include <functional>
@@ -14,7 +15,6 @@ class CLbParts;
 class CLbEventDefine;
 class QLineEdit;
 class QSlider;
-class QSpinBox;
 
 class CBlockEffectDlg : public ui::ModelessDialog
 {
@@ -48,11 +48,13 @@ public:
     int m_nBlur = 0;
     QSlider *m_transparency = nullptr;
     QSlider *m_blur = nullptr;
-    QSpinBox *m_edit = nullptr;
+    NumberSpinBox *m_edit = nullptr;
 
 protected:
     void closeEvent(class QCloseEvent *event) override;
 
 private:
     bool m_bUpdating = false;
+    // A refusal of the typed text waits for the key that made it.
+    bool m_bRefusing = false;
 };

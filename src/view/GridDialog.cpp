@@ -1,5 +1,6 @@
 // The grid settings dialog.
 #include "view/GridDialog.h"
+#include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/widgets/ColorButton.h"
 #include "foundation/widgets/SpinEdit.h"
@@ -51,8 +52,7 @@ void CGridDialog::OnOK()
     const int pitch = sheetdlg::fieldInteger(m_pitch->text());
     if (pitch < 1 || pitch > 100) {
         messageBox(IDS_PITCH_RANGE, MB_OK, this);
-        m_pitch->setFocus();
-        m_pitch->selectAll();
+        FocusFieldAtFault(m_pitch);
         return;
     }
     m_nType = m_type->currentIndex();

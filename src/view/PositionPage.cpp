@@ -316,8 +316,7 @@ bool CPositionPage::CheckAngle()
     const std::optional<double> angle = ReadNumber(m_strAngle);
     if (m_strAngle != m_openedAngle && (!angle || std::trunc(*angle) < 0 || std::trunc(*angle) > 360)) {
         messageBox(QStringLiteral("角度は 0～360°の範囲で指定してください。"), MB_OK | MB_ICONEXCLAMATION, this);
-        m_editAngle->setFocus();
-        m_editAngle->selectAll();
+        FocusFieldAtFault(m_editAngle);
         return false;
     }
     if (m_nWizardMode != 0 && m_listWizard->currentIndex() >= 0)
@@ -352,8 +351,7 @@ bool CPositionPage::CheckBlock()
         if (const std::optional<double> v = ReadNumber(b.text); v && *v >= b.lo && *v <= b.hi)
             continue;
         messageBox(QString::fromUtf8(b.message), MB_OK | MB_ICONEXCLAMATION, this);
-        b.edit->setFocus();
-        b.edit->selectAll();
+        FocusFieldAtFault(b.edit);
         return false;
     }
     return true;

@@ -90,7 +90,7 @@ bool FieldBytes(QLineEdit *field, std::string &out)
     if (!bytes) {
         messageBox(QStringLiteral("入力された文字の中に使用できない文字が含まれています。"), MB_OK | MB_ICONEXCLAMATION,
                    field->window());
-        field->setFocus();
+        FocusFieldAtFault(field);
         return false;
     }
     out = *bytes;
@@ -1104,14 +1104,17 @@ int CWizCalendar::OnNext()
 {
     const int year = m_year->TypedValue().value_or(-1), month = m_month->TypedValue().value_or(m_bTwelveMonth ? m_month->value() : -1);
     if (year < wiz::kFirstYear || year > wiz::kLastYear) {
-        messageBox(QStringLiteral("年数は%1～%2の範囲内で指定してください。").arg(wiz::kFirstYear).arg(wiz::kLastYear),
+        messageBox(NumberRefusalMessage(m_year->cleanText(), QStringLiteral("年数は%1～%2の範囲内で指定してください。")
+                                                                 .arg(wiz::kFirstYear)
+                                                                 .arg(wiz::kLastYear)),
                    MB_OK, &m_sheet);
-        m_year->setFocus();
+        FocusFieldAtFault(m_year);
         return -1;
     }
     if (!m_bTwelveMonth && (month < 1 || month > 12)) {
-        messageBox(QStringLiteral("月数は1～12の範囲内で指定してください。"), MB_OK, &m_sheet);
-        m_month->setFocus();
+        messageBox(NumberRefusalMessage(m_month->cleanText(), QStringLiteral("月数は1～12の範囲内で指定してください。")),
+                   MB_OK, &m_sheet);
+        FocusFieldAtFault(m_month);
         return -1;
     }
     m_sheet.MapCalendarAnswers(year, month, m_bTwelveMonth);
@@ -1527,13 +1530,15 @@ int CWizFontText::OnNext()
     switch (wiz::CheckCutLetters(text, FoldNumberText(m_size->currentText()))) {
     case wiz::CutLetterCheck::Empty:
         messageBox(QStringLiteral("文字を入力して下さい。"), MB_OK, &m_sheet);
+        FocusFieldAtFault(m_text);
         return -1;
     case wiz::CutLetterCheck::TooLong:
         messageBox(QStringLiteral("文字は半角%1文字以内で入力して下さい。").arg(wiz::kCutLetterMaxBytes), MB_OK, &m_sheet);
+        FocusFieldAtFault(m_text);
         return -1;
     case wiz::CutLetterCheck::BadSize:
         messageBox(QStringLiteral("文字サイズは %1 ～%2 の間で指定してください。").arg(1).arg(999), MB_OK, &m_sheet);
-        m_size->setFocus();
+        FocusFieldAtFault(m_size);
         return -1;
     case wiz::CutLetterCheck::Ok:
         break;

@@ -3,6 +3,7 @@
 // 、. Every number field reads its text through one reading, which takes
 // the whole field as one number or refuses it.
 #include "foundation/widgets/NumberSpinBox.h"
+#include "platform/Messages.h"
 #include "support/InputMethod.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 
 TEST(NumberReading, TheWholeFieldIsOneNumberOrNone)
@@ -104,6 +107,83 @@ TEST(NumberReading, SpinBoxesTakeFullWidthNumbersAndTellAnEmptiedField)
     QLineEdit field;
     SetNumberHints(&field, true);
     EXPECT_EQ(field.inputMethodQuery(Qt::ImHints).toInt() & Qt::ImhFormattedNumbersOnly, int(Qt::ImhFormattedNumbersOnly));
+}
+
+// A whole-number box keeps a fraction, a comma or an emptied text as typed,
+// through Return and through the focus leaving, and gives no number for it:
+// the page refuses it instead of taking 15 for 1.5, 25 for 2,5 or the
+// previous number for nothing.
+TEST(NumberReading, AWholeNumberBoxKeepsWhatItCannotTakeForThePageToRefuse)
+{
+    QWidget window;
+    auto *whole = new NumberSpinBox(&window);
+    auto *next = new QLineEdit(&window);
+    whole->setRange(1, 999);
+    next->move(0, 40);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const struct {
+        QString typed, shown;
+        std::optional<int> value;
+    } cases[] = {{QStringLiteral("1.5"), QStringLiteral("1.5"), std::nullopt},
+                 {QStringLiteral("１。５"), QStringLiteral("1.5"), std::nullopt},
+                 {QStringLiteral("2,5"), QStringLiteral("2,5"), std::nullopt},
+                 {QStringLiteral("２、５"), QStringLiteral("2,5"), std::nullopt},
+                 {QString(), QString(), std::nullopt},
+                 {QStringLiteral("１２"), QStringLiteral("12"), 12}};
+    for (const auto &c : cases)
+        for (const Qt::Key leave : {Qt::Key_Return, Qt::Key_Tab}) {
+            SCOPED_TRACE(c.typed.toStdString());
+            SCOPED_TRACE(leave == Qt::Key_Tab ? "Tab" : "Return");
+            whole->setValue(7);
+            whole->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+            TypeAsKeys(c.typed);
+            QTest::keyClick(QApplication::focusWidget(), leave);
+            if (leave == Qt::Key_Tab) {
+                EXPECT_EQ(QApplication::focusWidget(), next);
+            }
+            EXPECT_EQ(whole->cleanText(), c.shown);
+            EXPECT_EQ(whole->TypedValue(), c.value);
+            if (c.value) {
+                EXPECT_EQ(whole->value(), *c.value);
+            }
+        }
+}
+
+// A refusal puts the user back on the field at fault with all its text
+// selected, so the next key replaces the refused number; a text that reads
+// as no number at all is told so rather than given the range.
+TEST(NumberReading, ARefusalSelectsTheFieldAtFaultAndSaysWhatIsWrong)
+{
+    MessageRecorder messages;
+    QWidget window;
+    auto *field = new QLineEdit(&window);
+    auto *other = new QLineEdit(&window);
+    other->move(0, 40);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const QString range = QStringLiteral("比率は０～１００の間で指定してください。");
+    const struct {
+        QString text, said;
+    } cases[] = {{QStringLiteral("150"), range},
+                 {QStringLiteral("6.7"), range},
+                 {QString(), range},
+                 {QStringLiteral("150,5"), QStringLiteral("数値を入力してください。")},
+                 {QStringLiteral("１２ａ"), QStringLiteral("数値を入力してください。")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        field->setText(c.text);
+        field->setCursorPosition(c.text.size());
+        other->setFocus();
+        EXPECT_FALSE(RefuseNumberField(field, range, &window));
+        ASSERT_FALSE(messages.shown.empty());
+        EXPECT_EQ(messages.shown.back().text, c.said);
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
+        EXPECT_EQ(field->text(), QStringLiteral("5"));
+    }
 }
 
 // An editable box of sizes: its line answers the input method with the box's

@@ -5,6 +5,7 @@
 #include "support/InputMethod.h"
 
 #include "foundation/widgets/ColorButton.h"
+#include "foundation/widgets/NumberSpinBox.h"
 #include "foundation/widgets/PaletteColors.h"
 #include "foundation/widgets/PaletteDialog.h"
 #include "parts/LbPolyParts.h"
@@ -377,6 +378,16 @@ TEST_F(FigureSheet, WholeNumberFieldsRefuseAFraction)
          0, 1022, "３０。５", "角度は 1 ～ 80°の範囲で指定してください。"},
         {"arrow length", [](ui::PropertySheet &s) -> QWidget * { return Page<CFigArrowPage>(s); },
          {{1027, 1}, {1024, 3}}, 0, 1025, "１０。５", "長さは 0～80ﾎﾟｲﾝﾄ の範囲で指定してください。"},
+        // A field that opened with the part's number and was emptied: no
+        // number is no leave to keep the old one.
+        {"vertex count emptied", [](ui::PropertySheet &s) -> QWidget * { return Page<CFigShapePage>(s); }, {}, 0, 1358,
+         "", "正多角形の角数は 3～60 の範囲で指定してください。"},
+        {"star ratio emptied", [](ui::PropertySheet &s) -> QWidget * { return Page<CFigShapePage>(s); }, {}, 1530, 1531,
+         "", "正多角形の比率は 0～100% の範囲で指定してください。"},
+        {"roundness emptied", [](ui::PropertySheet &s) -> QWidget * { return Page<CFigShapePage>(s); }, {}, 0, 1395,
+         "", "角丸長方形の比率は 0～100% の範囲で指定してください。"},
+        {"arrow angle emptied", [](ui::PropertySheet &s) -> QWidget * { return Page<CFigArrowPage>(s); },
+         {{1027, 3}, {1021, 4}}, 0, 1022, "", "角度は 1 ～ 80°の範囲で指定してください。"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -398,7 +409,10 @@ TEST_F(FigureSheet, WholeNumberFieldsRefuseAFraction)
             QTest::mouseClick(edit, Qt::LeftButton);
             EXPECT_EQ(QApplication::focusWidget(), edit);
             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-            TypeAsKeys(QString::fromUtf8(c.typed));
+            if (*c.typed)
+                TypeAsKeys(QString::fromUtf8(c.typed));
+            else
+                QTest::keyClick(edit, Qt::Key_Delete);
             EXPECT_EQ(edit->text(), QString::fromUtf8(c.typed));
             QTest::mouseClick(sheet.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
             EXPECT_EQ(messages.lastText(), QString::fromUtf8(c.message));
@@ -594,10 +608,12 @@ TEST(PolygonDialog, RefusesCountsAndRatiosOutOfRange)
         {"2", "38", "角数は３～６０の間で指定してください。"},
         {"61", "38", "角数は３～６０の間で指定してください。"},
         {"6", "101", "比率は０～１００の間で指定してください。"},
-        {"nan", "38", "角数は３～６０の間で指定してください。"},
-        {"1e300", "38", "角数は３～６０の間で指定してください。"},
-        {"6", "nan", "比率は０～１００の間で指定してください。"},
-        {"6", "-inf", "比率は０～１００の間で指定してください。"},
+        // What reads as no number is told so, not given the range.
+        {"nan", "38", "数値を入力してください。"},
+        {"1e300", "38", "数値を入力してください。"},
+        {"6", "nan", "数値を入力してください。"},
+        {"6", "-inf", "数値を入力してください。"},
+        {"6", "３８、５", "数値を入力してください。"},
         // A fraction is no count and no ratio: never cut to a hexagon.
         {"６。７", "38", "角数は３～６０の間で指定してください。"},
         {"6", "３８。５", "比率は０～１００の間で指定してください。"},
@@ -622,8 +638,10 @@ TEST(PolygonDialog, RefusesCountsAndRatiosOutOfRange)
             EXPECT_EQ(messages.lastText(), QString::fromUtf8(c.message));
             EXPECT_EQ(dlg.result(), 0) << "stays open";
             EXPECT_TRUE(dlg.isVisible());
-            EXPECT_EQ(QApplication::focusWidget(),
-                      ui::FindControl<QLineEdit>(&dlg, messages.lastText().startsWith(u'角') ? 1358 : 1531));
+            // The field at fault: the count is checked first.
+            auto *at = ui::FindControl<QLineEdit>(&dlg, WholeNumberIn(QString::fromUtf8(c.count), 3, 60) ? 1531 : 1358);
+            EXPECT_EQ(QApplication::focusWidget(), at);
+            EXPECT_EQ(at->selectedText(), at->text()) << "the next key would add to the refused text";
         } else {
             EXPECT_TRUE(messages.shown.empty());
             EXPECT_EQ(dlg.m_nVertexCount, 6);

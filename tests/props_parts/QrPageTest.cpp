@@ -12,6 +12,7 @@
 #include "sheets/dialogs/DialogSupport.h"
 #include "support/Zbar.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -261,6 +262,8 @@ TEST_F(QrPageTest, SizeLineFollowsThePresetsAndTheVersion)
 TEST_F(QrPageTest, CellSizeKeepsItsRange)
 {
     Open();
+    page.show();
+    QApplication::setActiveWindow(&page);
     ChooseSize(3);
     const QString before = page.m_staticSize->text();
     page.m_editCell->setText("0.30");
@@ -271,6 +274,12 @@ TEST_F(QrPageTest, CellSizeKeepsItsRange)
     ui::FindControl<QLineEdit>(&page, 2069)->setText("0312345678");
     EXPECT_FALSE(page.OnKillActive());
     EXPECT_EQ(messages.lastText(), QStringLiteral("セルサイズは0.35から1.00の間で指定して下さい"));
+    EXPECT_EQ(QApplication::focusWidget(), page.m_editCell);
+    EXPECT_EQ(page.m_editCell->selectedText(), page.m_editCell->text());
+    // A comma is no decimal point here: told as no number.
+    page.m_editCell->setText("0,5");
+    EXPECT_FALSE(page.OnKillActive());
+    EXPECT_EQ(messages.lastText(), QStringLiteral("数値を入力してください。"));
 
     page.m_editCell->setText("0.36");
     page.StepCellSize(-1);
@@ -302,22 +311,23 @@ TEST_F(QrPageTest, ContentChecks)
     struct Case {
         std::map<unsigned, const char *> typed;
         const char *message; // null: accepted
+        unsigned at = 0;     // the field the refusal puts the user on
     } cases[] = {
         {{{2069, "03-1234-5678"}}, nullptr},
-        {{{2069, "03 1234"}}, "電話番号1に使用出来る文字は0～9と-*#()の記号のみです。"},
-        {{{2069, "12"}}, "電話番号1は3桁～36桁で指定して下さい。"},
-        {{{2070, "x12"}}, "電話番号2に使用出来る文字は0～9と-*#()の記号のみです。"},
+        {{{2069, "03 1234"}}, "電話番号1に使用出来る文字は0～9と-*#()の記号のみです。", 2069},
+        {{{2069, "12"}}, "電話番号1は3桁～36桁で指定して下さい。", 2069},
+        {{{2070, "x12"}}, "電話番号2に使用出来る文字は0～9と-*#()の記号のみです。", 2070},
         // What the input method gives is taken in the stored form; kanji
         // have none.
         {{{1815, "ヤマダ"}}, nullptr},
-        {{{1815, "山田"}}, "ふりがなには全角文字は使用できません。"},
+        {{{1815, "山田"}}, "ふりがなには全角文字は使用できません。", 1815},
         {{{1815, "ﾔﾏﾀﾞ"}}, nullptr},
         {{{2069, "０３ー１２３４ー５６７８"}}, nullptr},
-        {{{1814, "ABCDEFGHIJKLMNOPQRSTUVWXY"}}, "名前の文字数が多すぎます。"},
-        {{{2068, "a(b)@example.jp"}}, "メールアドレス1に不正な文字があります。"},
-        {{{2072, kMail61}}, "メールアドレス２の文字数が多すぎます。"},
+        {{{1814, "ABCDEFGHIJKLMNOPQRSTUVWXY"}}, "名前の文字数が多すぎます。", 1814},
+        {{{2068, "a(b)@example.jp"}}, "メールアドレス1に不正な文字があります。", 2068},
+        {{{2072, kMail61}}, "メールアドレス２の文字数が多すぎます。", 2072},
         {{{2068, "taro@example.jp"}}, nullptr},
-        {{{1814, ""}}, "名前、フリガナ、TEL1は必ず入力して下さい。"},
+        {{{1814, ""}}, "名前、フリガナ、TEL1は必ず入力して下さい。", 1814},
     };
     for (const Case &c : cases) {
         CBarcodeQRpage p;
@@ -326,6 +336,8 @@ TEST_F(QrPageTest, ContentChecks)
         p.m_pParam = &s;
         p.m_pData = &d;
         ASSERT_TRUE(p.OnInitDialog());
+        p.show();
+        QApplication::setActiveWindow(&p);
         ui::FindControl<QLineEdit>(&p, 1814)->setText("Yamada");
         ui::FindControl<QLineEdit>(&p, 1815)->setText("yamada");
         ui::FindControl<QLineEdit>(&p, 2069)->setText("0312345678");
@@ -335,6 +347,11 @@ TEST_F(QrPageTest, ContentChecks)
         messages.shown.clear();
         EXPECT_EQ(p.OnKillActive(), c.message == nullptr);
         EXPECT_EQ(messages.lastText(), c.message ? QString::fromUtf8(c.message) : QString());
+        if (c.at) {
+            auto *at = ui::FindControl<QLineEdit>(&p, c.at);
+            EXPECT_EQ(QApplication::focusWidget(), at) << "the focus is not on the field at fault";
+            EXPECT_EQ(at->selectedText(), at->text());
+        }
         // The caller's records change only when the page is left.
         EXPECT_EQ(d.m_str[F::kName].empty(), c.message != nullptr);
         if (!c.message) {

@@ -142,11 +142,20 @@ TEST_F(BackgroundPicture, PositionCorrectionMovesThePointToThePlaceTypedOrRefuse
                     const QPoint lo = dlg->PaperPosition(area.topLeft()), hi = dlg->PaperPosition(area.bottomRight());
                     const double typed = number.value_or(0) * 10;
                     inRange = number && typed >= (x ? lo.x() : lo.y()) && typed <= (x ? hi.x() : hi.y());
+                    const size_t told = messages.shown.size();
+                    const bool noNumber = !number && !field->text().trimmed().isEmpty();
                     ClickOk(dlg);
                     stayed = dlg->isVisible();
                     if (stayed) {
-                        // Refused as the dialog refuses: no message, the
-                        // field focused with its text selected.
+                        // Refused with a word of what is wrong, the field
+                        // focused with its text selected.
+                        ASSERT_EQ(messages.shown.size(), told + 1) << "refused without a message";
+                        // What is no number is told so, not given the range.
+                        EXPECT_EQ(messages.shown.back().text,
+                                  noNumber ? QStringLiteral("数値を入力してください。") : messages.shown.back().text);
+                        EXPECT_EQ(messages.shown.back().text.startsWith(x ? QStringLiteral("Xは ") : QStringLiteral("Yは ")),
+                                  !noNumber)
+                            << messages.shown.back().text.toStdString();
                         EXPECT_EQ(QApplication::focusWidget(), field);
                         EXPECT_EQ(field->selectedText(), field->text());
                     }

@@ -1037,6 +1037,9 @@ struct NumberFieldSweep : CommandSweep {
     // Faults the sweep finds that are not mended yet, each with what is
     // known; any other fails it.
     static inline const std::map<QString, const char *> kKnownFaults = {
+        {QStringLiteral("CBarcodeQRpage/QGroupBox#/QLineEdit#id2042"),
+         "a new QR code is refused for its empty content before its cell size, the focus on the content; the cell "
+         "size's refusal is typed by QrPageTest"},
     };
     // Number fields the sweep does not reach yet, each with the reason; the
     // sweep fails on any other.
@@ -1046,6 +1049,13 @@ struct NumberFieldSweep : CommandSweep {
          "typed moves the crop by whole percents; typed with these inputs by BackgroundPicture.PositionCorrection*"},
         {QStringLiteral("view/BlockEffectDlg.cpp"),
          "the block effect window: modeless, without OK, its number applied as it is typed; typed by its own test"},
+    };
+    // Dialogs whose refusals are not yet judged on the selection they leave,
+    // each with the reason.
+    static inline const std::map<QString, const char *> kSelectionNotJudged = {
+        {QStringLiteral("CUserSheetEdit"), "the user sheet editor's refusals are reworked with its typing"},
+        {QStringLiteral("CUserSheetSubline"), "the user sheet editor's refusals are reworked with its typing"},
+        {QStringLiteral("CFormFind"), "the paper search's refusals are reworked with the paper dialogs' typing"},
     };
     // Fields of dialogs the sweep reaches that no setting, pair of settings,
     // number typed first or button reaches, each with the reason.
@@ -1099,7 +1109,7 @@ struct NumberFieldSweep : CommandSweep {
             for (const QString &input : numtyping::kInputs) {
                 SCOPED_TRACE(numtyping::Shown(input).toStdString());
                 QString typed, before, said;
-                bool refused = false, told = false, focused = false, reached = false;
+                bool refused = false, told = false, focused = false, selected = true, reached = false;
                 acceptOnTheWay = false;
                 WithDialog(states[f.state], f.command, [&](QWidget *dialog) {
                     FillRequired(dialog);
@@ -1137,6 +1147,8 @@ struct NumberFieldSweep : CommandSweep {
                         // to its line.
                         auto *box = qobject_cast<QComboBox *>(now);
                         focused = refused && (now == field || field->isAncestorOf(now) || (box && box->lineEdit() == field));
+                        selected = numtyping::AllSelected(field) ||
+                                   kSelectionNotJudged.count(f.name.section(QLatin1Char('/'), 0, 0));
                         // An accepted dialog is hidden, its answer given:
                         // dismissing it again would turn the answer into
                         // キャンセル.
@@ -1162,7 +1174,7 @@ struct NumberFieldSweep : CommandSweep {
                     continue;
                 if (!refused && KeepsNothing(f))
                     continue;
-                const QString fault = numtyping::Fault({typed, before, *back, refused, told, focused});
+                const QString fault = numtyping::Fault({typed, before, *back, refused, told, focused, input, selected});
                 if (!fault.isEmpty() && kKnownFaults.count(f.name)) {
                     std::cout << "known: " << f.where().toStdString() << ": " << kKnownFaults.at(f.name) << "\n";
                     continue;

@@ -100,6 +100,7 @@ struct NumberFieldsBeyondDialogs : Scenario {
     bool TypeNoting(Outcome &o, QWidget *field, const QString &input, const QString &before)
     {
         o.before = before;
+        o.input = input;
         const std::optional<QString> typed = TypeInto(field, input);
         if (typed)
             o.typed = *typed;
@@ -162,6 +163,7 @@ struct NumberFieldsBeyondDialogs : Scenario {
             o.refused = sheet.CurrentPage()->Id() == page;
             o.told = messages.shown.size() > shown;
             o.focused = o.refused && HasFocus(field);
+            o.selected = numtyping::AllSelected(field);
             o.back = kept();
             Judge(name, input, o);
             ++judged;
@@ -199,6 +201,7 @@ struct NumberFieldsBeyondDialogs : Scenario {
                 o.refused = !HasFocus(back);
                 o.told = messages.shown.size() > shown;
                 o.focused = o.refused && HasFocus(box);
+                o.selected = numtyping::AllSelected(box);
                 o.back = Points(SizeOf(part()));
                 Judge(name, input, o);
                 ++judged;
@@ -415,6 +418,7 @@ TEST_F(NumberFieldsBeyondDialogs, TheSavedPicturesSize)
             ASSERT_TRUE(typed) << "the size takes no focus";
             reached = true;
             o.typed = *typed;
+            o.input = input;
             QAbstractButton *save = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save);
             ASSERT_NE(save, nullptr);
             const size_t shown = messages.shown.size();
@@ -423,6 +427,7 @@ TEST_F(NumberFieldsBeyondDialogs, TheSavedPicturesSize)
             o.refused = dialog->isVisible();
             o.told = messages.shown.size() > shown;
             o.focused = o.refused && HasFocus(size);
+            o.selected = numtyping::AllSelected(size);
             if (o.refused)
                 dialog->reject();
         });

@@ -8,6 +8,9 @@
 
 #include "foundation/widgets/NumberSpinBox.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QString>
 #include <QStringList>
 
@@ -33,17 +36,37 @@ struct Outcome {
     bool refused = false; // the way out was refused (the dialog or page stayed)
     bool told = false;    // a message came
     bool focused = false; // the focus came back to the field
+    QString input = {};   // what was typed
+    bool selected = true; // a refused field's text is selected, so the next key replaces it
 };
+
+// The field's whole text is selected (an empty text is).
+inline bool AllSelected(QWidget *field)
+{
+    QLineEdit *edit = qobject_cast<QLineEdit *>(field);
+    if (auto *box = qobject_cast<QComboBox *>(field))
+        edit = box->lineEdit();
+    else if (qobject_cast<QAbstractSpinBox *>(field))
+        edit = field->findChild<QLineEdit *>();
+    return !edit || edit->text().isEmpty() || edit->selectedText() == edit->text();
+}
 
 // The fault, or an empty string.
 inline QString Fault(const Outcome &o)
 {
+    // A point or comma the field dropped as it was typed: 1.5 shown as 15.
+    const QString folded = FoldNumberText(o.input).trimmed(), shown = FoldNumberText(o.typed).trimmed();
+    for (const QChar separator : {QLatin1Char('.'), QLatin1Char(',')})
+        if (folded.contains(separator) && QString(folded).remove(separator) == shown)
+            return QStringLiteral("its %1 dropped as it was typed").arg(separator);
     const std::optional<double> number = ReadNumber(o.typed);
     if (o.refused) {
         if (!o.told)
             return QStringLiteral("refused without a message");
         if (!o.focused)
             return QStringLiteral("refused, the focus elsewhere");
+        if (!o.selected)
+            return QStringLiteral("refused, its text not selected: the next key adds to it");
         // The same number written anew ("0" shown again as "0.0") is no
         // change.
         if (o.back != o.before && !(ReadNumber(o.back) && ReadNumber(o.back) == ReadNumber(o.before)))

@@ -14,6 +14,7 @@
 #include "textparts/LbArtTextParts.h"
 #include "textparts/LbTextParts.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -235,5 +236,40 @@ TEST_F(SettingsKept, AnArtTextsOutlineWidthIsTypedOnlyUnderTheCustomChoice)
     ASSERT_NE(now, nullptr);
     EXPECT_TRUE(now->m_param.OutlineOn());
     EXPECT_EQ(now->m_param.get<uint16_t>(art::OutlineWidth), 20);
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// The up-down arrows beside a field only step it: Tab from the field goes
+// past them, so what is typed next never lands in their hidden reading.
+TEST_F(SettingsKept, TabFromAFieldGoesPastTheArrowsBesideIt)
+{
+    constexpr unsigned kEnvironmentSettings = 32861;
+    ASSERT_TRUE(Start());
+    const struct {
+        unsigned command, field, arrows;
+    } cases[] = {{kTextSettings, 1431, 1517},
+                 {kTextSettings, 1432, 1518},
+                 {kTextSettings, 1163, 1158},
+                 {kEnvironmentSettings, 1108, 1504}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        ASSERT_TRUE(OnSheet(c.command, [&](ui::PropertySheet &sheet) {
+            if (c.field == 1431 || c.field == 1432)
+                Tick(OnPageOf<QCheckBox>(sheet, 1430), true);
+            auto *field = OnPageOf<QLineEdit>(sheet, c.field);
+            auto *arrows = ui::FindControl<QAbstractSpinBox>(&sheet, c.arrows);
+            ASSERT_TRUE(field && arrows);
+            TypeInto(field, QStringLiteral("2"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *now = QApplication::focusWidget();
+            EXPECT_TRUE(now != arrows && !arrows->isAncestorOf(now)) << "Tab went into the arrows";
+            // The field as it was left (a margin is shown with its tenths)
+            // and its arrows keep what they had.
+            const QString left = field->text(), stepped = arrows->text();
+            TypeAsKeys(QStringLiteral("6.7"));
+            EXPECT_EQ(arrows->text(), stepped);
+            EXPECT_EQ(field->text(), left);
+        }));
+    }
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }

@@ -1,8 +1,15 @@
 #include "foundation/widgets/NumberSpinBox.h"
 
+#include "platform/Messages.h"
+#include "platform/Strings.h"
+
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <charconv>
@@ -100,6 +107,82 @@ std::optional<int> WholeNumberIn(const QString &text, int lo, int hi)
     return v;
 }
 
+namespace {
+// The class library's message for a text that reads as no number.
+constexpr uint32_t kNotNumberMessage = 61713;
+} // namespace
+
+QString NotNumberMessage()
+{
+    return strings::text(kNotNumberMessage);
+}
+
+QString WholeRangeMessage(int lo, int hi)
+{
+    return QStringLiteral("%1 から %2 までの整数を入力してください。").arg(lo).arg(hi);
+}
+
+QString NumberRefusalMessage(const QString &text, const QString &rangeMessage)
+{
+    // A decimal reading takes every number a field takes (a fraction read
+    // here is one the range message speaks of: it asks for a whole number).
+    if (!text.trimmed().isEmpty() && !ReadNumber(text))
+        return NotNumberMessage();
+    return rangeMessage;
+}
+
+void FocusFieldAtFault(QWidget *field)
+{
+    if (!field)
+        return;
+    field->setFocus(Qt::OtherFocusReason);
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        edit->selectAll();
+    else if (auto *spin = qobject_cast<QAbstractSpinBox *>(field))
+        spin->selectAll();
+    else if (auto *box = qobject_cast<QComboBox *>(field); box && box->lineEdit())
+        box->lineEdit()->selectAll();
+    else if (auto *text = qobject_cast<QTextEdit *>(field))
+        text->selectAll();
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(field))
+        plain->selectAll();
+}
+
+bool RefuseField(QWidget *field, const QString &message, QWidget *parent)
+{
+    messageBox(message, MB_OK | MB_ICONEXCLAMATION, parent);
+    FocusFieldAtFault(field);
+    return false;
+}
+
+bool RefuseNumberField(QWidget *field, const QString &rangeMessage, QWidget *parent)
+{
+    QString text;
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        text = edit->text();
+    else if (auto *spin = qobject_cast<QSpinBox *>(field))
+        text = spin->cleanText();
+    else if (auto *decimals = qobject_cast<QDoubleSpinBox *>(field))
+        text = decimals->cleanText();
+    else if (auto *box = qobject_cast<QComboBox *>(field))
+        text = box->currentText();
+    return RefuseField(field, NumberRefusalMessage(text, rangeMessage), parent);
+}
+
+bool LeftEmptyAsGiven(const QLineEdit *field)
+{
+    // setText clears the modified flag and every key, paste or input-method
+    // commit sets it: an empty field not modified since is as it was put.
+    return field && field->text().trimmed().isEmpty() && !field->isModified();
+}
+
+void ArrowsOnly(QAbstractSpinBox *spin)
+{
+    spin->setFocusPolicy(Qt::NoFocus);
+    if (QLineEdit *edit = spin->findChild<QLineEdit *>())
+        edit->setFocusPolicy(Qt::NoFocus);
+}
+
 void SetNumberHints(QWidget *field, bool decimalsOrNegatives)
 {
     const Qt::InputMethodHints hints = Qt::ImhPreferLatin | Qt::ImhNoPredictiveText |
@@ -128,16 +211,13 @@ NumberSpinBox::NumberSpinBox(QWidget *parent) : QSpinBox(parent)
     UseCNumbers(this);
     // Qt's own hints say digits (and the sign for a range below zero).
     setInputMethodHints(inputMethodHints() | Qt::ImhPreferLatin);
-    connect(lineEdit(), &QLineEdit::textEdited, this,
-            [this](const QString &text) { m_emptied = cleanText().trimmed().isEmpty() || text.trimmed().isEmpty(); });
-    connect(this, &QSpinBox::valueChanged, this, [this] { m_emptied = false; });
 }
 
 std::optional<int> NumberSpinBox::TypedValue() const
 {
-    if (m_emptied)
-        return std::nullopt;
-    return value();
+    if (!specialValueText().isEmpty() && text() == specialValueText())
+        return minimum();
+    return WholeNumberIn(cleanText(), minimum(), maximum());
 }
 
 QValidator::State NumberSpinBox::validate(QString &input, int &pos) const
@@ -146,7 +226,59 @@ QValidator::State NumberSpinBox::validate(QString &input, int &pos) const
     // the field shows the number it will give. Every fold keeps the length,
     // so the caret stays where it was.
     input = FoldNumberText(input);
+    // Qt's box drops a typed point (1.5 became 15) and reads a comma as a
+    // thousands separator (2,5 became 25). A number with either stays as
+    // typed, to be refused whole by the page.
+    QStringView number(input);
+    if (!prefix().isEmpty() && number.startsWith(prefix()))
+        number = number.mid(prefix().size());
+    if (!suffix().isEmpty() && number.endsWith(suffix()))
+        number.chop(suffix().size());
+    number = number.trimmed();
+    bool separator = false, other = false;
+    for (qsizetype i = 0; i < number.size(); ++i) {
+        const QChar c = number[i];
+        if (c == QLatin1Char('.') || c == QLatin1Char(','))
+            separator = true;
+        else if (!(c.unicode() >= '0' && c.unicode() <= '9') && !(i == 0 && (c == QLatin1Char('-') || c == QLatin1Char('+'))))
+            other = true;
+    }
+    if (separator && !other)
+        return QValidator::Intermediate;
     return QSpinBox::validate(input, pos);
+}
+
+void NumberSpinBox::fixup(QString &input) const
+{
+    // Qt's fixup drops the commas as thousands separators, and the box then
+    // takes 2,5 as 25 when it is left.
+    if (!input.contains(QLatin1Char(',')))
+        QSpinBox::fixup(input);
+}
+
+void NumberSpinBox::focusOutEvent(QFocusEvent *event)
+{
+    // Qt puts the previous value back into a field it cannot read; the
+    // user would see a number the page then takes without a word. What was
+    // typed stays, and the page refuses it.
+    const QString shown = lineEdit()->text();
+    const bool refused = !TypedValue();
+    QSpinBox::focusOutEvent(event);
+    if (refused && lineEdit()->text() != shown) {
+        const QSignalBlocker block(lineEdit());
+        lineEdit()->setText(shown);
+    }
+}
+
+void NumberSpinBox::keyPressEvent(QKeyEvent *event)
+{
+    // Enter goes to the dialog's default button, whose check refuses the
+    // text; Qt's own handling would first put the previous value back.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !TypedValue()) {
+        event->ignore();
+        return;
+    }
+    QSpinBox::keyPressEvent(event);
 }
 
 int NumberSpinBox::valueFromText(const QString &text) const

@@ -13,6 +13,9 @@
 #include <optional>
 
 class QAbstractSpinBox;
+class QFocusEvent;
+class QKeyEvent;
+class QLineEdit;
 class QWidget;
 
 // text with the full-width digits, signs, points and comma, the
@@ -39,6 +42,38 @@ std::optional<int> ReadInteger(const QString &text);
 // (empty, a lone sign) and for a number out of range.
 std::optional<int> WholeNumberIn(const QString &text, int lo, int hi);
 
+// The message for a field whose text is no number at all ("150,5", "12a"),
+// where a range message would send the user looking for the wrong fault.
+QString NotNumberMessage();
+// The message of a whole-number field without one of its own.
+QString WholeRangeMessage(int lo, int hi);
+// What to tell the user of a refused number: NotNumberMessage() when the
+// text is there but reads as no number, else rangeMessage (an empty field,
+// a fraction in a whole-number field, a number out of range).
+QString NumberRefusalMessage(const QString &text, const QString &rangeMessage);
+
+// Puts the focus on the field a refusal is about with its text selected, so
+// the next key typed replaces what was refused instead of adding to it.
+// Line edits, spin boxes, editable combo boxes and text edits.
+void FocusFieldAtFault(QWidget *field);
+// Tells the user message (an exclamation box over parent) and puts the
+// focus on the field at fault as above. Always false, for `return
+// RefuseField(...)` in a check.
+bool RefuseField(QWidget *field, const QString &message, QWidget *parent);
+// RefuseField with NumberRefusalMessage of the field's text.
+bool RefuseNumberField(QWidget *field, const QString &rangeMessage, QWidget *parent);
+
+// True when the field is empty as the page put it there (the parts it edits
+// differ, so there is no one number to show): such a field is passed over.
+// A field the user emptied is not: it is refused like any other text that
+// is no number, or a number the user took away would silently stay.
+bool LeftEmptyAsGiven(const QLineEdit *field);
+
+// Up-down arrows beside a field whose own text is the value: the spin box
+// takes no focus, so Tab passes it and no typing reaches its hidden reading
+// (a point dropped, 6.7 made 6 or 67). Its arrows still step the field.
+void ArrowsOnly(QAbstractSpinBox *spin);
+
 // Tells the input method that the field takes numbers (Latin, digits, and
 // where decimals or negatives are taken the point and sign).
 void SetNumberHints(QWidget *field, bool decimalsOrNegatives);
@@ -54,17 +89,21 @@ class NumberSpinBox : public QSpinBox
 public:
     explicit NumberSpinBox(QWidget *parent = nullptr);
 
-    // The value, or nothing when the user emptied the field and typed no
-    // number since: Qt shows the previous value again when the field loses
-    // the focus, and the page must refuse rather than take it silently.
+    // The whole number the field shows, within its range; nothing for an
+    // emptied field, a fraction ("1.5" is not 15 nor 1), a comma ("2,5" is
+    // not 25) or a number out of range. Such a text stays in the field as
+    // typed, where Qt would show the previous value again and the page
+    // would take that without a word: the page refuses it instead.
     std::optional<int> TypedValue() const;
+    // The edit the user types into, for a dialog that follows the typing.
+    QLineEdit *TextEdit() const { return lineEdit(); }
 
 protected:
     QValidator::State validate(QString &input, int &pos) const override;
     int valueFromText(const QString &text) const override;
-
-private:
-    bool m_emptied = false;
+    void fixup(QString &input) const override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // The same for a field of decimals.
