@@ -50,7 +50,7 @@ void CGridDialog::OnOK()
 {
     const int pitch = sheetdlg::fieldInteger(m_pitch->text());
     if (pitch < 1 || pitch > 100) {
-        messageBox(IDS_PITCH_RANGE, MB_OK, this);
+        messageBox(IDS_PITCH_RANGE, MB_OK | MB_ICONEXCLAMATION, this);
         m_pitch->setFocus();
         m_pitch->selectAll();
         return;

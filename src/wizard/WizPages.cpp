@@ -535,7 +535,7 @@ CWizLabel::CWizLabel(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageLabel, QStrin
 int CWizLabel::OnNext()
 {
     if (m_nSelected < 0) {
-        messageBox(QStringLiteral("ﾗﾍﾞﾙの位置を指定してください。"), MB_OK, &m_sheet);
+        messageBox(QStringLiteral("ﾗﾍﾞﾙの位置を指定してください。"), MB_OK | MB_ICONEXCLAMATION, &m_sheet);
         return -1;
     }
     CWizSheet &s = m_sheet;
@@ -784,7 +784,7 @@ bool CWizDesign::eventFilter(QObject *watched, QEvent *event)
 void CWizDesign::TogglePreview()
 {
     if (!m_nPreviewMode && m_nSelected < 0) {
-        messageBox(kChooseDesign, MB_OK, &m_sheet);
+        messageBox(kChooseDesign, MB_OK | MB_ICONEXCLAMATION, &m_sheet);
         return;
     }
     m_nPreviewMode = !m_nPreviewMode;
@@ -799,7 +799,7 @@ void CWizDesign::TogglePreview()
 int CWizDesign::OnNext()
 {
     if (m_nSelected < 0) {
-        messageBox(kChooseDesign, MB_OK, &m_sheet);
+        messageBox(kChooseDesign, MB_OK | MB_ICONEXCLAMATION, &m_sheet);
         return -1;
     }
     const wiz::AfterDesign next =
@@ -1618,7 +1618,7 @@ CWizFontText::CWizFontText(CWizSheet &sheet)
     m_previousText = m_text->text();
     connect(m_text, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (Cp(text).size() > wiz::kCutLetterMaxBytes) {
-            messageBox(QStringLiteral("文字は半角%1文字以内で入力して下さい。").arg(wiz::kCutLetterMaxBytes), MB_OK,
+            messageBox(QStringLiteral("文字は半角%1文字以内で入力して下さい。").arg(wiz::kCutLetterMaxBytes), MB_OK | MB_ICONEXCLAMATION,
                        &m_sheet);
             m_text->setText(m_previousText);
         } else {
@@ -1653,13 +1653,13 @@ int CWizFontText::OnNext()
     const QString western = m_western->currentIndex() <= 0 ? face : m_western->currentText();
     switch (wiz::CheckCutLetters(text, FoldNumberText(m_size->currentText()))) {
     case wiz::CutLetterCheck::Empty:
-        messageBox(QStringLiteral("文字を入力して下さい。"), MB_OK, &m_sheet);
+        messageBox(QStringLiteral("文字を入力して下さい。"), MB_OK | MB_ICONEXCLAMATION, &m_sheet);
         return -1;
     case wiz::CutLetterCheck::TooLong:
-        messageBox(QStringLiteral("文字は半角%1文字以内で入力して下さい。").arg(wiz::kCutLetterMaxBytes), MB_OK, &m_sheet);
+        messageBox(QStringLiteral("文字は半角%1文字以内で入力して下さい。").arg(wiz::kCutLetterMaxBytes), MB_OK | MB_ICONEXCLAMATION, &m_sheet);
         return -1;
     case wiz::CutLetterCheck::BadSize:
-        messageBox(QStringLiteral("文字サイズは %1 ～%2 の間で指定してください。").arg(1).arg(999), MB_OK, &m_sheet);
+        messageBox(QStringLiteral("文字サイズは %1 ～%2 の間で指定してください。").arg(1).arg(999), MB_OK | MB_ICONEXCLAMATION, &m_sheet);
         m_size->setFocus();
         return -1;
     case wiz::CutLetterCheck::Ok:
