@@ -278,7 +278,8 @@ bool CBackGroundFramePage::OnKillActive()
     }
     const int tenths = FrameWidthTenths(m_edit->text()).value_or(0);
     if (tenths < kMinWidth || tenths > kMaxWidth) {
-        messageBox(QStringLiteral("枠線の太さは 0.1 ～ 30.0 mmまでの間で指定して下さい"), MB_OK | MB_ICONEXCLAMATION, this);
+        messageBox(QStringLiteral("枠線の太さは 0.1 ～ 30.0 mmまでの間で指定して下さい"), MB_OK | MB_ICONEXCLAMATION,
+                   this);
         // Back to the width, its text selected to be typed over.
         m_edit->setFocus();
         m_edit->selectAll();

@@ -112,8 +112,8 @@ void CRegistGradDialog::OnOK()
     if (m_pGrad && !m_lib.SetEntry(*name, m_pGrad, false)) {
         if (m_lib.Find(*name) < 0) {
             // Stops no editor makes: refused rather than stored.
-            messageBox(QStringLiteral("グラデーションの色の数または位置が正しくないため、登録できません。"), MB_OK | MB_ICONEXCLAMATION,
-                       this);
+            messageBox(QStringLiteral("グラデーションの色の数または位置が正しくないため、登録できません。"),
+                       MB_OK | MB_ICONEXCLAMATION, this);
             return;
         }
         if (messageBox(QStringLiteral("既に同じ名前で登録されたデータがあります。上書きしてよろしいですか？"),

@@ -295,7 +295,8 @@ bool CArt3DPage::OnKillActive()
         if (text.isEmpty()) {
             messageBox(c.enter, MB_OK | MB_ICONEXCLAMATION, this);
         } else if (!pagevalues::ReadNumber(text, v) || v < c.lo || v > c.hi) {
-            messageBox(pagevalues::RangeText(strings::text(c.range), int(c.lo), int(c.hi)), MB_OK | MB_ICONEXCLAMATION, this);
+            messageBox(pagevalues::RangeText(strings::text(c.range), int(c.lo), int(c.hi)), MB_OK | MB_ICONEXCLAMATION,
+                       this);
         } else {
             continue;
         }

@@ -170,7 +170,8 @@ bool CArtTextPage::OnKillActive()
     }
     int tenths = 0;
     if (!pagevalues::ReadTenths(text, tenths) || tenths < kMinSize || tenths > kMaxSize) {
-        messageBox(pagevalues::RangeText(strings::text(IDS_SIZE_RANGE), kMinSize / 10, kMaxSize / 10), MB_OK | MB_ICONEXCLAMATION, this);
+        messageBox(pagevalues::RangeText(strings::text(IDS_SIZE_RANGE), kMinSize / 10, kMaxSize / 10),
+                   MB_OK | MB_ICONEXCLAMATION, this);
         m_size->setFocus();
         return false;
     }

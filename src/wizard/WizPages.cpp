@@ -230,7 +230,6 @@ static bool DropWhatNoLongerApplies(CWizSheet &s, bool paperChanged, bool settle
     return true;
 }
 
-
 CWizForm::CWizForm(CWizSheet &sheet) : CWizPage(sheet, wiz::kPagePaper, QStringLiteral("用紙の設定"))
 {
     auto *grid = new QGridLayout(this);
@@ -1618,8 +1617,8 @@ CWizFontText::CWizFontText(CWizSheet &sheet)
     m_previousText = m_text->text();
     connect(m_text, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (Cp(text).size() > wiz::kCutLetterMaxBytes) {
-            messageBox(QStringLiteral("文字は半角%1文字以内で入力して下さい。").arg(wiz::kCutLetterMaxBytes), MB_OK | MB_ICONEXCLAMATION,
-                       &m_sheet);
+            messageBox(QStringLiteral("文字は半角%1文字以内で入力して下さい。").arg(wiz::kCutLetterMaxBytes),
+                       MB_OK | MB_ICONEXCLAMATION, &m_sheet);
             m_text->setText(m_previousText);
         } else {
             m_previousText = text;
@@ -1656,10 +1655,12 @@ int CWizFontText::OnNext()
         messageBox(QStringLiteral("文字を入力して下さい。"), MB_OK | MB_ICONEXCLAMATION, &m_sheet);
         return -1;
     case wiz::CutLetterCheck::TooLong:
-        messageBox(QStringLiteral("文字は半角%1文字以内で入力して下さい。").arg(wiz::kCutLetterMaxBytes), MB_OK | MB_ICONEXCLAMATION, &m_sheet);
+        messageBox(QStringLiteral("文字は半角%1文字以内で入力して下さい。").arg(wiz::kCutLetterMaxBytes),
+                   MB_OK | MB_ICONEXCLAMATION, &m_sheet);
         return -1;
     case wiz::CutLetterCheck::BadSize:
-        messageBox(QStringLiteral("文字サイズは %1 ～%2 の間で指定してください。").arg(1).arg(999), MB_OK | MB_ICONEXCLAMATION, &m_sheet);
+        messageBox(QStringLiteral("文字サイズは %1 ～%2 の間で指定してください。").arg(1).arg(999),
+                   MB_OK | MB_ICONEXCLAMATION, &m_sheet);
         m_size->setFocus();
         return -1;
     case wiz::CutLetterCheck::Ok:

@@ -97,7 +97,8 @@ struct WizardBack : WizardRun {
             auto *label = PageOf<CWizLabel>(sheet, wiz::kPageLabel);
             label->m_preview->repaint();
             const QPoint centre = label->m_preview->rect().center();
-            QTest::mouseClick(label->m_preview, Qt::LeftButton, {}, centre + QPoint(20, label->m_preview->height() / 3));
+            QTest::mouseClick(label->m_preview, Qt::LeftButton, {},
+                              centre + QPoint(20, label->m_preview->height() / 3));
             ASSERT_GT(label->m_nSelected, 0);
             break;
         }
@@ -153,7 +154,8 @@ struct WizardBack : WizardRun {
             QTest::mouseMove(illust->m_preview, from + QPoint(15, 10));
             QTest::mouseRelease(illust->m_preview, Qt::LeftButton, {}, from + QPoint(15, 10));
             // A click on the bar under its handle: one page smaller.
-            QTest::mouseClick(illust->m_size, Qt::LeftButton, {}, QPoint(illust->m_size->width() / 2, illust->m_size->height() - 20));
+            QTest::mouseClick(illust->m_size, Qt::LeftButton, {},
+                              QPoint(illust->m_size->width() / 2, illust->m_size->height() - 20));
             illust->runBackgroundDialog = [](CBackGroundDialog &dlg) {
                 dlg.OnInitDialog();
                 dlg.show();
@@ -196,13 +198,22 @@ TEST_F(WizardBack, EveryPageKeepsWhatWasDoneOnItThroughBackAndNext)
         {wiz::kCutLetters, "定形", "定形：A4", false, {wiz::kPageCutLetters}},
         {wiz::kCdLabel, "直接印刷", "12cm 内径46mm", false, {wiz::kPageDesign, wiz::kPageText, wiz::kPageIllust}},
         {wiz::kPop, "定形", "定形：A4", false, {wiz::kPageDesign, wiz::kPageText, wiz::kPageIllust}},
-        {wiz::kNameLabel, "エーワン", "28171", true,
+        {wiz::kNameLabel,
+         "エーワン",
+         "28171",
+         true,
          {wiz::kPageLabel, wiz::kPageDesign, wiz::kPageText, wiz::kPageIllust}},
         {wiz::kCalendar, "定形", "定形：A4", false, {wiz::kPageDesign, wiz::kPageCalendar, wiz::kPageIllust}},
         {wiz::kBusinessCard, "エーワン", "51002", false, {wiz::kPageDesign, wiz::kPageSender, wiz::kPageIllust}},
-        {wiz::kPostcard, "定形", "官製はがき", false,
+        {wiz::kPostcard,
+         "定形",
+         "官製はがき",
+         false,
          {wiz::kPageDesign, wiz::kPageSender, wiz::kPageDataFile, wiz::kPageAddressee}},
-        {wiz::kAddressLabel, "エーワン", "28171", true,
+        {wiz::kAddressLabel,
+         "エーワン",
+         "28171",
+         true,
          {wiz::kPageLabel, wiz::kPageDesign, wiz::kPageDataFile, wiz::kPageAddressee}},
     };
     for (const Case &c : cases) {
