@@ -221,7 +221,8 @@ void CMainFrame::OnFontSizeSelected()
     if (!typed || tenths < 10 || tenths > 9990) {
         // Said, not dropped in silence: the box shows the size in force
         // again, its text selected to be typed over.
-        messageBox(QStringLiteral("文字サイズは %1 ～%2 の間で指定してください。").arg(1).arg(999), MB_OK, this);
+        messageBox(QStringLiteral("文字サイズは %1 ～%2 の間で指定してください。").arg(1).arg(999),
+                   MB_OK | MB_ICONEXCLAMATION, this);
         RefreshFormatBars();
         box->setFocus();
         if (QLineEdit *field = box->lineEdit())

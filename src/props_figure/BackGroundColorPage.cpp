@@ -278,7 +278,7 @@ bool CBackGroundColorPage::OnKillActive()
     m_bg->SetNotPrinted(m_noPrint->isChecked());
     if ((m_nKind == 3 || m_nKind == 4) && !m_bg->GetImageItem()) {
         messageBox(m_nKind == 3 ? QStringLiteral("イラストを指定して下さい") : QStringLiteral("PDFを指定して下さい"),
-                   MB_OK, this);
+                   MB_OK | MB_ICONEXCLAMATION, this);
         return false;
     }
     return true;

@@ -342,7 +342,7 @@ void CBackGroundDialog::OnOK()
     if (bg.m_fill.Kind() != BG_IMAGE) {
         bg.ReleaseImages(true);
     } else if (!bg.GetImageItem()) {
-        messageBox(QStringLiteral("背景用イメージを指定してください。"), MB_OK, this);
+        messageBox(QStringLiteral("背景用イメージを指定してください。"), MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
     bg.SetNotPrinted(m_noPrint->isChecked());

@@ -273,12 +273,13 @@ void CBackGroundFramePage::StepWidth(int delta)
 bool CBackGroundFramePage::OnKillActive()
 {
     if (m_on->isChecked() && m_nKind == 3 && !m_bg->GetFrameImageItem()) {
-        messageBox(QStringLiteral("イラストを指定して下さい"), MB_OK, this);
+        messageBox(QStringLiteral("イラストを指定して下さい"), MB_OK | MB_ICONEXCLAMATION, this);
         return false;
     }
     const int tenths = FrameWidthTenths(m_edit->text()).value_or(0);
     if (tenths < kMinWidth || tenths > kMaxWidth) {
-        messageBox(QStringLiteral("枠線の太さは 0.1 ～ 30.0 mmまでの間で指定して下さい"), MB_OK, this);
+        messageBox(QStringLiteral("枠線の太さは 0.1 ～ 30.0 mmまでの間で指定して下さい"), MB_OK | MB_ICONEXCLAMATION,
+                   this);
         // Back to the width, its text selected to be typed over.
         FocusFieldAtFault(m_edit);
         return false;

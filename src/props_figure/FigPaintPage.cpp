@@ -240,7 +240,8 @@ bool CFigPaintPage::GradientComplete() const
 void CFigPaintPage::RegisterGradient()
 {
     if (!GradientComplete()) {
-        messageBox(QStringLiteral("確定していないデータがあるため、登録できませんでした。"), MB_OK, this);
+        messageBox(QStringLiteral("確定していないデータがあるため、登録できませんでした。"), MB_OK | MB_ICONEXCLAMATION,
+                   this);
         return;
     }
     GRADPARAM g = BuildGradient();

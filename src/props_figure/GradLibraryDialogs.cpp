@@ -98,13 +98,13 @@ void CRegistGradDialog::OnOK()
 {
     const QString text = m_name->currentText();
     if (text.isEmpty()) {
-        messageBox(QStringLiteral("データ名を入力してください。"), MB_OK, this);
+        messageBox(QStringLiteral("データ名を入力してください。"), MB_OK | MB_ICONEXCLAMATION, this);
         FocusFieldAtFault(m_name);
         return;
     }
     const std::optional<std::string> name = codepage::fromUnicode(text);
     if (!name) {
-        messageBox(QStringLiteral("データ名に使えない文字が含まれています。"), MB_OK, this);
+        messageBox(QStringLiteral("データ名に使えない文字が含まれています。"), MB_OK | MB_ICONEXCLAMATION, this);
         FocusFieldAtFault(m_name);
         return;
     }
@@ -113,8 +113,8 @@ void CRegistGradDialog::OnOK()
     if (m_pGrad && !m_lib.SetEntry(*name, m_pGrad, false)) {
         if (m_lib.Find(*name) < 0) {
             // Stops no editor makes: refused rather than stored.
-            messageBox(QStringLiteral("グラデーションの色の数または位置が正しくないため、登録できません。"), MB_OK,
-                       this);
+            messageBox(QStringLiteral("グラデーションの色の数または位置が正しくないため、登録できません。"),
+                       MB_OK | MB_ICONEXCLAMATION, this);
             return;
         }
         if (messageBox(QStringLiteral("既に同じ名前で登録されたデータがあります。上書きしてよろしいですか？"),

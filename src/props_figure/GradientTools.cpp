@@ -215,7 +215,8 @@ void CGradientTools::Detail()
 void CGradientTools::Register()
 {
     if (isGradientKind && !isGradientKind()) {
-        messageBox(QStringLiteral("確定していないデータがあるため、登録できませんでした。"), MB_OK, m_page);
+        messageBox(QStringLiteral("確定していないデータがあるため、登録できませんでした。"), MB_OK | MB_ICONEXCLAMATION,
+                   m_page);
         return;
     }
     GRADPARAM g = m_grad;

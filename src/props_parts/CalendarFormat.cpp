@@ -211,7 +211,7 @@ bool CCalendarFormat::OnKillActive()
     const int year = sheetdlg::fieldInteger(m_strYear);
     const int month = sheetdlg::fieldInteger(m_strMonth);
     if (year < kFirstYear || year > kLastYear || month < 1 || month > 12) {
-        messageBox(QStringLiteral("年は2001～2037,月は1～12で指定してください。"), MB_OK, this);
+        messageBox(QStringLiteral("年は2001～2037,月は1～12で指定してください。"), MB_OK | MB_ICONEXCLAMATION, this);
         // The user is put on the field at fault, the year first.
         FocusFieldAtFault(year < kFirstYear || year > kLastYear ? m_editYear : m_editMonth);
         return false;

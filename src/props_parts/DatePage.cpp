@@ -325,7 +325,7 @@ bool CDatePage::CheckAndStore(bool withMessages)
         Exchange(true);
     auto fail = [&](const QString &message, QWidget *focus) {
         if (withMessages) {
-            messageBox(message, MB_OK, this);
+            messageBox(message, MB_OK | MB_ICONEXCLAMATION, this);
             if (focus)
                 FocusFieldAtFault(focus);
         }

@@ -145,18 +145,18 @@ void CHolidayDialog::OnAdd()
     const int month = LeadingInt(m_editMonth->text());
     const int day = LeadingInt(m_editDay->text());
     if (month < 1 || month > 12) {
-        messageBox(QStringLiteral("月の指定は１～１２です。"), MB_OK, this);
+        messageBox(QStringLiteral("月の指定は１～１２です。"), MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
     if (day < 1 || day > 31) {
-        messageBox(QStringLiteral("日の指定は１～３１です。"), MB_OK, this);
+        messageBox(QStringLiteral("日の指定は１～３１です。"), MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
     // The profile keeps code page 932 text: a comment it cannot hold is
     // refused rather than stored mangled.
     QString comment = m_editComment->text().left(kMaxComment);
     if (!codepage::canEncode(comment)) {
-        messageBox(QStringLiteral("コメントに使えない文字が含まれています。"), MB_OK, this);
+        messageBox(QStringLiteral("コメントに使えない文字が含まれています。"), MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
     // At most 40 bytes of the stored text, never half a character.

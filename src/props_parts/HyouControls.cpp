@@ -197,8 +197,8 @@ bool CheckWidths(std::initializer_list<const LineGroup *> groups, QWidget *paren
 {
     for (const LineGroup *g : groups)
         if (!g->WidthAcceptable()) {
-            messageBox(QString::fromUtf8("線の幅は%1～%2の範囲で指定して下さい。").arg(0).arg(kMaxWidth), MB_OK,
-                       parent);
+            messageBox(QString::fromUtf8("線の幅は%1～%2の範囲で指定して下さい。").arg(0).arg(kMaxWidth),
+                       MB_OK | MB_ICONEXCLAMATION, parent);
             FocusFieldAtFault(g->width);
             return false;
         }

@@ -80,7 +80,7 @@ bool CHyouInfoPage::OnKillActive()
                        .arg(kMaxRowsCols)
                        .arg(1)
                        .arg(kMaxRowsCols),
-                   MB_OK, this);
+                   MB_OK | MB_ICONEXCLAMATION, this);
         QLineEdit *culprit = rowsRight ? m_editCols : m_editRows;
         culprit->setFocus();
         culprit->selectAll();

@@ -62,12 +62,12 @@ void CInputYearDlg::OnOK()
         messageBox(QString::fromUtf8("年は %1 ～ %2 までの間で指定して下さい。")
                        .arg(CCalender::kFirstYear)
                        .arg(CCalender::kLastYear),
-                   MB_OK, this);
+                   MB_OK | MB_ICONEXCLAMATION, this);
         FocusFieldAtFault(m_editYear);
         return;
     }
     if (month < 1 || month > 12) {
-        messageBox(QStringLiteral("月は 1 ～ 12 までの間で指定して下さい。"), MB_OK, this);
+        messageBox(QStringLiteral("月は 1 ～ 12 までの間で指定して下さい。"), MB_OK | MB_ICONEXCLAMATION, this);
         FocusFieldAtFault(m_editMonth);
         return;
     }

@@ -294,9 +294,10 @@ bool CArt3DPage::OnKillActive()
         const QString text = c.edit->text().trimmed();
         double v = 0;
         if (text.isEmpty()) {
-            messageBox(c.enter, MB_OK, this);
+            messageBox(c.enter, MB_OK | MB_ICONEXCLAMATION, this);
         } else if (!pagevalues::ReadNumber(text, v) || v < c.lo || v > c.hi) {
-            messageBox(pagevalues::RangeText(strings::text(c.range), int(c.lo), int(c.hi)), MB_OK, this);
+            messageBox(pagevalues::RangeText(strings::text(c.range), int(c.lo), int(c.hi)), MB_OK | MB_ICONEXCLAMATION,
+                       this);
         } else {
             continue;
         }

@@ -244,7 +244,7 @@ bool CArtDecoPage::OnKillActive()
 {
     const QString text = FoldNumberText(m_widthEdit->text()).trimmed();
     if (text.isEmpty()) {
-        messageBox(IDS_ENTER_WIDTH, MB_OK, this);
+        messageBox(IDS_ENTER_WIDTH, MB_OK | MB_ICONEXCLAMATION, this);
         FocusFieldAtFault(m_widthEdit);
         return false;
     }
@@ -253,7 +253,7 @@ bool CArtDecoPage::OnKillActive()
     const int custom = typed.value_or(-1);
     const int index = m_width->currentIndex();
     if (index == kCustomWidth && (!ok || custom < 0 || custom > kMaxWidth)) {
-        messageBox(IDS_WIDTH_RANGE, MB_OK, this);
+        messageBox(IDS_WIDTH_RANGE, MB_OK | MB_ICONEXCLAMATION, this);
         FocusFieldAtFault(m_widthEdit);
         return false;
     }

@@ -164,13 +164,14 @@ bool CArtTextPage::OnKillActive()
 {
     const QString text = m_size->currentText().trimmed();
     if (text.isEmpty()) {
-        messageBox(IDS_ENTER_SIZE, MB_OK, this);
+        messageBox(IDS_ENTER_SIZE, MB_OK | MB_ICONEXCLAMATION, this);
         FocusFieldAtFault(m_size);
         return false;
     }
     int tenths = 0;
     if (!pagevalues::ReadTenths(text, tenths) || tenths < kMinSize || tenths > kMaxSize) {
-        messageBox(pagevalues::RangeText(strings::text(IDS_SIZE_RANGE), kMinSize / 10, kMaxSize / 10), MB_OK, this);
+        messageBox(pagevalues::RangeText(strings::text(IDS_SIZE_RANGE), kMinSize / 10, kMaxSize / 10),
+                   MB_OK | MB_ICONEXCLAMATION, this);
         FocusFieldAtFault(m_size);
         return false;
     }

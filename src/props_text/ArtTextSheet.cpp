@@ -229,7 +229,7 @@ bool CArtTextSheet::DrawPreview(Dc &dc, const CRectD &box)
 bool CArtTextSheet::OnPagesApplied()
 {
     if (!EnoughCharacters()) {
-        messageBox(IDS_TOO_FEW_CHARS, MB_OK, this);
+        messageBox(IDS_TOO_FEW_CHARS, MB_OK | MB_ICONEXCLAMATION, this);
         SetActivePage(0);
         return false;
     }

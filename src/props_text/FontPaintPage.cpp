@@ -148,7 +148,7 @@ bool CFontPaintPage::MarginLeft()
         ShowMargin(v, true);
         return true;
     }
-    messageBox(QStringLiteral("余白は 0～20 mm の範囲で指定してください。"), MB_OK, this);
+    messageBox(QStringLiteral("余白は 0～20 mm の範囲で指定してください。"), MB_OK | MB_ICONEXCLAMATION, this);
     // The box shows the margin the sheet keeps.
     ShowMargin(m_nMargin, true);
     FocusFieldAtFault(m_margin);

@@ -305,7 +305,7 @@ int CFontShadowPage::CollectShadow(TEXTSTYLE &s, TEXTATTRSET &set, TEXTGRAD &gra
             int v = 0;
             const bool empty = c.text.trimmed().isEmpty();
             if (empty ? !c.mayStayEmpty : !Whole(c.text, v) || v < -kMaxOffset || v > kMaxOffset) {
-                messageBox(QString::fromUtf8(c.message), MB_OK, this);
+                messageBox(QString::fromUtf8(c.message), MB_OK | MB_ICONEXCLAMATION, this);
                 FocusFieldAtFault(c.edit);
                 return 0;
             }

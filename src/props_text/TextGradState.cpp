@@ -189,11 +189,11 @@ bool TextGradState::Collect(std::vector<int> &ids, GRADPARAM &out, bool withOn, 
         on = shown ? 1 : 0;
     if (shown) {
         if (OutOfRange(angle, 0, 360)) {
-            messageBox(IDS_ANGLE_RANGE, MB_OK, parent);
+            messageBox(IDS_ANGLE_RANGE, MB_OK | MB_ICONEXCLAMATION, parent);
             return false;
         }
         if (OutOfRange(startX, 0, 100) || OutOfRange(startY, 0, 100)) {
-            messageBox(IDS_START_RANGE, MB_OK, parent);
+            messageBox(IDS_START_RANGE, MB_OK | MB_ICONEXCLAMATION, parent);
             return false;
         }
     }

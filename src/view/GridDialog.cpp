@@ -51,7 +51,7 @@ void CGridDialog::OnOK()
 {
     const int pitch = sheetdlg::fieldInteger(m_pitch->text());
     if (pitch < 1 || pitch > 100) {
-        messageBox(IDS_PITCH_RANGE, MB_OK, this);
+        messageBox(IDS_PITCH_RANGE, MB_OK | MB_ICONEXCLAMATION, this);
         FocusFieldAtFault(m_pitch);
         return;
     }

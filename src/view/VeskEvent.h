@@ -154,7 +154,11 @@ public:
     // parts it gathered before its undo copy ended the typing. It stays on
     // the label, left out of every undo copy, until the outermost command
     // has returned, and goes then unless it has text by then.
-    bool EndInPlaceEditing(CLbPage *page, bool commitSnapshot, bool select = true);
+    //
+    // A snug text frame counts as empty only when it is left unwritten
+    // with Escape (dropBlankFrame): left any other way it is the user's
+    // frame, kept as drawn.
+    bool EndInPlaceEditing(CLbPage *page, bool commitSnapshot, bool select = true, bool dropBlankFrame = false);
     void EnterCommand() { ++m_nCommandDepth; }
     void LeaveCommand();
     bool InCommand() const { return m_nCommandDepth > 0; }
@@ -208,6 +212,7 @@ private:
     struct EndedEmptyText {
         CLbPage *page;
         CLbParts *part;
+        bool blankFrame = false; // a snug frame left blank with Escape: it goes too
     };
     std::vector<EndedEmptyText> m_endedEmpty;
     std::vector<CLbParts *> EndedEmptyOn(const CLbPage &page) const;

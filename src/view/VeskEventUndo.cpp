@@ -152,6 +152,17 @@ void CVeskEvent::PutBack(std::list<UndoStep> &from, std::list<UndoStep> &to)
     }
 }
 
+namespace {
+
+// A snug text frame nothing was typed in.
+bool IsBlankFrame(CLbParts *part)
+{
+    auto *text = dynamic_cast<CLbTextParts *>(part);
+    return text && text->m_bSnug && text->GetText().empty();
+}
+
+} // namespace
+
 // --- the histories ---
 
 void CVeskEvent::EndEditingBeforeSnapshot()
@@ -219,7 +230,7 @@ void CVeskEvent::RemoveEndedEmptyTexts()
         const auto &parts = e.page->GetParts();
         if (std::find(parts.begin(), parts.end(), e.part) == parts.end())
             continue;
-        if (e.page->m_pInPlaceEditPart == e.part || !e.part->IsEmpty())
+        if (e.page->m_pInPlaceEditPart == e.part || !(e.part->IsEmpty() || (e.blankFrame && IsBlankFrame(e.part))))
             continue;
         e.part->Invalidate(this, 1);
         AppServices::Get().RemovePart(e.part, false);
@@ -410,7 +421,7 @@ bool CVeskEvent::BeginPartEditing(CLbPage *page, CLbParts *part)
     return false;
 }
 
-bool CVeskEvent::EndInPlaceEditing(CLbPage *page, bool commitSnapshot, bool select)
+bool CVeskEvent::EndInPlaceEditing(CLbPage *page, bool commitSnapshot, bool select, bool dropBlankFrame)
 {
     CLbParts *part = page ? page->m_pInPlaceEditPart : nullptr;
     if (!part)
@@ -426,9 +437,10 @@ bool CVeskEvent::EndInPlaceEditing(CLbPage *page, bool commitSnapshot, bool sele
     if (commitSnapshot)
         CommitPendingSnapshot(part);
     part->Invalidate(this, 1);
-    if (part->IsEmpty()) {
+    const bool blankFrame = dropBlankFrame && IsBlankFrame(part);
+    if (part->IsEmpty() || blankFrame) {
         if (InCommand() || m_bEndingForSnapshot) {
-            m_endedEmpty.push_back({page, part});
+            m_endedEmpty.push_back({page, part, blankFrame});
         } else {
             AppServices::Get().RemovePart(part, false);
             page->RemovePart(part, true);

@@ -547,7 +547,9 @@ void CVeskView::OnEscape()
         return;
     }
     if (CurPage && CurPage->m_pInPlaceEditPart) {
-        Host.EndInPlaceEditing(CurPage, true);
+        // Escape out of a snug frame before a word was typed in it takes
+        // the frame back, as an empty text goes however it is left.
+        Host.EndInPlaceEditing(CurPage, true, true, true);
         // The pane that had the keys is gone: the view takes them.
         Host.ActivateView();
         return;

@@ -199,6 +199,37 @@ void WizPreviewFrame::mouseDoubleClickEvent(QMouseEvent *e)
 
 // ----------------------------------------------------------------- paper
 
+// After a change on the paper or the label page: what the later pages
+// chose that no longer applies (the label clicked when the paper changed;
+// the design when the new list lacks it; the picture when the label's size
+// or turn changed) goes, the user asked first. False, with nothing dropped,
+// when the user keeps it. paperChanged: the paper changed under the label
+// clicked; settled: the current label and its design list are known.
+static bool DropWhatNoLongerApplies(CWizSheet &s, bool paperChanged, bool settled)
+{
+    auto *label = static_cast<CWizLabel *>(s.Page(wiz::kPageLabel));
+    auto *design = static_cast<CWizDesign *>(s.Page(wiz::kPageDesign));
+    const bool dropLabel = paperChanged && label->m_nSelected >= 0;
+    const bool dropDesign = settled && !design->StillListed();
+    const bool dropPicture = settled && s.IllustrationMisfits();
+    QStringList lost;
+    if (dropLabel)
+        lost << QStringLiteral("ﾗﾍﾞﾙの位置");
+    if (dropDesign)
+        lost << QStringLiteral("ﾃﾞｻﾞｲﾝ");
+    if (dropPicture)
+        lost << QStringLiteral("ｲﾒｰｼﾞ");
+    if (!s.ConfirmDiscard(lost))
+        return false;
+    if (dropLabel)
+        label->m_nSelected = -1;
+    if (dropDesign)
+        design->Reset();
+    if (dropPicture)
+        s.DeleteIllustration();
+    return true;
+}
+
 CWizForm::CWizForm(CWizSheet &sheet) : CWizPage(sheet, wiz::kPagePaper, QStringLiteral("用紙の設定"))
 {
     auto *grid = new QGridLayout(this);
@@ -379,6 +410,23 @@ int CWizForm::OnNext()
     m_nOrientation = m_orientGroup->checkedId();
     m_nLayout = m_layoutGroup->checkedId();
     CWizSheet &s = m_sheet;
+    const QString key = Q(m_maker) + QLatin1Char('\n') + Q(m_selectedText) + QLatin1Char('\n') +
+                        QString::number(m_nOrientation) + QString::number(m_nLayout);
+    const bool changed = !s.m_strPaperKey.isEmpty() && key != s.m_strPaperKey;
+    // What the later pages were made for, put back when the user keeps them.
+    const FORMDATA sheetDef = s.m_sheetDef;
+    const int portrait = s.m_bPortrait, same = s.m_bSameLayout, more = s.m_bMoreLabels;
+    const int current = s.m_nCurrentLabel, orientation = s.m_nOrientation;
+    std::vector<WizDesignGroup> groups = std::move(s.m_groups);
+    auto putBack = [&] {
+        s.m_sheetDef = sheetDef;
+        s.m_bPortrait = portrait;
+        s.m_bSameLayout = same;
+        s.m_bMoreLabels = more;
+        s.m_nCurrentLabel = current;
+        s.m_nOrientation = orientation;
+        s.m_groups = std::move(groups);
+    };
     s.m_sheetDef = *paper;
     s.m_sheetDef.ConvertToTenthMm();
     s.m_bPortrait = m_nOrientation == 0;
@@ -395,11 +443,16 @@ int CWizForm::OnNext()
     if (s.Kind() == wiz::kCutSeal || s.Kind() == wiz::kCutLetters) {
         s.m_nCurrentLabel = 0;
         if (s.Kind() == wiz::kCutSeal) {
-            s.OpenDesign(-1, 0);
+            // The seals already added stay, laid out anew on this paper.
+            if (s.DesignDoc())
+                s.ArrangeCutSeal();
+            else
+                s.OpenDesign(-1, 0);
             next = wiz::kPageCutSeal;
         } else {
             if (s.BuildDesignList(false) == 0) {
                 messageBox(kNoWizardData, MB_OK, &s);
+                putBack();
                 return -1;
             }
             s.OpenDesign(0, 0);
@@ -413,11 +466,19 @@ int CWizForm::OnNext()
                 s.KindName() == wiz::Cp932("はがき宛名") && m_selectedText.rfind(wiz::Cp932("年賀はがき"), 0) == 0;
             if (s.BuildDesignList(newYear) == 0) {
                 messageBox(kNoWizardData, MB_OK, &s);
+                putBack();
                 return -1;
             }
         }
+        // Without a label yet, the design and the picture wait for the
+        // label page to know whether they still apply.
+        if (!DropWhatNoLongerApplies(s, changed, !s.m_bMoreLabels)) {
+            putBack();
+            return -1;
+        }
         next = s.m_bMoreLabels ? wiz::kPageLabel : wiz::kPageDesign;
     }
+    s.m_strPaperKey = key;
     s.m_history.push_back(Id());
     return next;
 }
@@ -473,15 +534,30 @@ CWizLabel::CWizLabel(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageLabel, QStrin
 int CWizLabel::OnNext()
 {
     if (m_nSelected < 0) {
-        messageBox(QStringLiteral("ﾗﾍﾞﾙの位置を指定してください。"), MB_OK, &m_sheet);
+        messageBox(QStringLiteral("ﾗﾍﾞﾙの位置を指定してください。"), MB_OK | MB_ICONEXCLAMATION, &m_sheet);
         return -1;
     }
-    m_sheet.m_nCurrentLabel = m_nSelected;
-    if (m_sheet.BuildDesignList(false) == 0) {
-        messageBox(kNoWizardData, MB_OK, &m_sheet);
+    CWizSheet &s = m_sheet;
+    const int current = s.m_nCurrentLabel, orientation = s.m_nOrientation;
+    std::vector<WizDesignGroup> groups = std::move(s.m_groups);
+    auto putBack = [&] {
+        s.m_nCurrentLabel = current;
+        s.m_nOrientation = orientation;
+        s.m_groups = std::move(groups);
+    };
+    s.m_nCurrentLabel = m_nSelected;
+    if (s.BuildDesignList(false) == 0) {
+        messageBox(kNoWizardData, MB_OK, &s);
+        putBack();
         return -1;
     }
-    m_sheet.m_history.push_back(Id());
+    // The design and the picture chosen for another label stay where this
+    // label takes them as they are.
+    if (!DropWhatNoLongerApplies(s, false, true)) {
+        putBack();
+        return -1;
+    }
+    s.m_history.push_back(Id());
     return wiz::kPageDesign;
 }
 
@@ -497,8 +573,7 @@ int CWizLabel::OnBack()
         m_sheet.m_nCurrentLabel = -1;
         return wiz::kPagePaper;
     }
-    m_nSelected = -1;
-    m_sheet.m_nCurrentLabel = -1;
+    // The label clicked stays chosen for the way forward again.
     return m_sheet.PopHistory();
 }
 
@@ -541,6 +616,7 @@ CWizDesign::CWizDesign(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageDesign, QSt
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int) {
         m_nPreviewMode = 0;
         m_nSelected = -1;
+        RememberPick();
         m_nFirst = 0;
         FillThumbnails();
         UpdateControls(0);
@@ -553,12 +629,47 @@ int CWizDesign::Group() const
     return std::max(0, m_tabs->currentIndex());
 }
 
+void CWizDesign::RememberPick()
+{
+    const std::vector<WizDesignGroup> &groups = m_sheet.m_groups;
+    if (m_nSelected >= 0 && size_t(Group()) < groups.size() &&
+        size_t(m_nSelected) < groups[size_t(Group())].designs.size()) {
+        m_strPickedGroup = groups[size_t(Group())].name;
+        m_strPickedPath = groups[size_t(Group())].designs[size_t(m_nSelected)].path;
+    } else {
+        m_strPickedGroup.clear();
+        m_strPickedPath.clear();
+    }
+}
+
+bool CWizDesign::StillListed() const
+{
+    int g, d;
+    return m_strPickedPath.isEmpty() || m_sheet.FindDesign(m_strPickedGroup, m_strPickedPath, g, d);
+}
+
 void CWizDesign::OnSetActive()
 {
     m_sheet.ClearAnswers();
     m_sheet.CloseDesign();
-    const int tab = m_tabs->count() > 0 ? m_tabs->currentIndex() : 0;
-    const int position = m_tabs->count() > 0 ? m_scroll->value() : 0;
+    int tab = m_tabs->count() > 0 ? m_tabs->currentIndex() : 0;
+    int position = m_tabs->count() > 0 ? m_scroll->value() : 0;
+    // Back here after going on: the design picked before is picked again,
+    // on its tab and in sight, where the list has it.
+    int group, design;
+    if (!m_strPickedPath.isEmpty() && m_sheet.FindDesign(m_strPickedGroup, m_strPickedPath, group, design)) {
+        if (group != tab)
+            position = 0;
+        tab = group;
+        m_nSelected = design;
+        if (design < 2 * position || design >= 2 * position + 4)
+            position = design / 2;
+    } else {
+        m_nSelected = -1;
+        m_nPreviewMode = 0;
+        m_strPickedGroup.clear();
+        m_strPickedPath.clear();
+    }
     {
         const QSignalBlocker block(m_tabs);
         while (m_tabs->count() > 0)
@@ -581,6 +692,7 @@ void CWizDesign::FillThumbnails()
         m_nPreviewMode = 1;
         m_nSelected = 0;
         m_nFirst = 0;
+        RememberPick();
     }
     m_toggle->setVisible(!delivery);
     if (m_nPreviewMode && m_nSelected >= 0)
@@ -649,6 +761,7 @@ void CWizDesign::resizeEvent(QResizeEvent *event)
 void CWizDesign::ClickThumbnail(int k, bool twice)
 {
     m_nSelected = m_nFirst + k;
+    RememberPick();
     RefreshButtons();
     m_sheet.SetWizardButtons(CWizSheet::kBack | CWizSheet::kNext);
     if (twice)
@@ -670,7 +783,7 @@ bool CWizDesign::eventFilter(QObject *watched, QEvent *event)
 void CWizDesign::TogglePreview()
 {
     if (!m_nPreviewMode && m_nSelected < 0) {
-        messageBox(kChooseDesign, MB_OK, &m_sheet);
+        messageBox(kChooseDesign, MB_OK | MB_ICONEXCLAMATION, &m_sheet);
         return;
     }
     m_nPreviewMode = !m_nPreviewMode;
@@ -685,7 +798,7 @@ void CWizDesign::TogglePreview()
 int CWizDesign::OnNext()
 {
     if (m_nSelected < 0) {
-        messageBox(kChooseDesign, MB_OK, &m_sheet);
+        messageBox(kChooseDesign, MB_OK | MB_ICONEXCLAMATION, &m_sheet);
         return -1;
     }
     const wiz::AfterDesign next =
@@ -703,6 +816,7 @@ int CWizDesign::OnNext()
         }
     }
     m_sheet.OpenDesign(Group(), m_nSelected);
+    RememberPick();
     m_sheet.m_history.push_back(Id());
     return next.page;
 }
@@ -712,6 +826,8 @@ void CWizDesign::Reset()
     m_nPreviewMode = 0;
     m_nFirst = 0;
     m_nSelected = -1;
+    m_strPickedGroup.clear();
+    m_strPickedPath.clear();
     const QSignalBlocker block(m_tabs);
     while (m_tabs->count() > 0)
         m_tabs->removeTab(0);
@@ -720,7 +836,8 @@ void CWizDesign::Reset()
 
 int CWizDesign::OnBack()
 {
-    Reset();
+    // The design picked stays picked for the way forward again.
+    m_sheet.CloseDesign();
     return m_sheet.PopHistory();
 }
 
@@ -871,7 +988,10 @@ int CWizAddress::OnNext()
 
 int CWizAddress::OnBack()
 {
-    ResetRecords();
+    // What was typed stays for the way forward again; a field that holds
+    // what the document cannot keeps the page.
+    if (!Store())
+        return -1;
     return m_sheet.PopHistory();
 }
 
@@ -915,12 +1035,14 @@ int CWizDataFile::OnNext()
     m_sheet.m_bDataTitleRow = m_titleRow->isChecked() ? 1 : 0;
     int next = wiz::kPageFinish;
     if (choice == 0) {
-        QString path;
+        // Back here after going on, the file chosen before is offered again.
+        QString path = m_strDataPath;
         if (!AskOpenFile(m_sheet, QStringLiteral("ﾃﾞｰﾀ読み込み"),
                          QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ(*.CSV *.TXT *.XLS *.XLSX *.csv *.txt *.xls *.xlsx)"), path))
             return -1;
         if (!m_sheet.WriteMergeDataFile(&path, nullptr))
             return -1;
+        m_strDataPath = path;
     } else if (choice == 1) {
         auto *atena = static_cast<CWizAtena *>(m_sheet.Page(wiz::kPageAddressee));
         atena->m_nMode = m_sheet.Kind() == wiz::kPostcard ? 1 : m_sheet.Kind() == wiz::kDeliveryForm ? 2 : 0;
@@ -935,8 +1057,9 @@ int CWizDataFile::OnNext()
 
 int CWizDataFile::OnBack()
 {
-    m_sheet.m_nDataChoice = 0;
-    m_choice->button(0)->setChecked(true);
+    // The choice stays for the way forward again.
+    m_sheet.m_nDataChoice = m_choice->checkedId();
+    m_sheet.m_bDataTitleRow = m_titleRow->isChecked() ? 1 : 0;
     return m_sheet.PopHistory();
 }
 
@@ -1025,7 +1148,9 @@ int CWizAtena::OnNext()
 
 int CWizAtena::OnBack()
 {
-    ResetRecords();
+    // The addresses typed stay for the way forward again.
+    if (!Store())
+        return -1;
     return m_sheet.PopHistory();
 }
 
@@ -1045,7 +1170,9 @@ CWizText::CWizText(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageText, QStringLi
 void CWizText::OnSetActive()
 {
     CWizPage::OnSetActive();
-    if (m_edit->text().isEmpty())
+    // The design's own words until the user types: another design picked
+    // on the way back brings its own.
+    if (m_edit->text().isEmpty() || !m_edit->isModified())
         m_edit->setText(Q(m_sheet.GetTaggedText()));
 }
 
@@ -1061,7 +1188,7 @@ int CWizText::OnNext()
 
 int CWizText::OnBack()
 {
-    m_edit->clear();
+    // What was typed stays for the way forward again.
     return m_sheet.PopHistory();
 }
 
@@ -1124,9 +1251,7 @@ int CWizCalendar::OnNext()
 
 int CWizCalendar::OnBack()
 {
-    const QDate today = QDate::currentDate();
-    m_year->setValue(today.year());
-    m_month->setValue(today.month());
+    // The year and month stay for the way forward again.
     return m_sheet.PopHistory();
 }
 
@@ -1294,7 +1419,7 @@ int CWizIllust::OnNext()
 
 int CWizIllust::OnBack()
 {
-    m_sheet.DeleteIllustration();
+    // The picture, its size and place stay for the way forward again.
     return m_sheet.PopHistory();
 }
 
@@ -1461,7 +1586,8 @@ int CWizCutSeal::OnNext()
 
 int CWizCutSeal::OnBack()
 {
-    m_sheet.CloseDesign();
+    // The seals stay for the way forward again: the paper page lays them
+    // out on the paper it gives.
     return m_sheet.PopHistory();
 }
 
@@ -1494,8 +1620,8 @@ CWizFontText::CWizFontText(CWizSheet &sheet)
     m_previousText = m_text->text();
     connect(m_text, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (Cp(text).size() > wiz::kCutLetterMaxBytes) {
-            messageBox(QStringLiteral("文字は半角%1文字以内で入力して下さい。").arg(wiz::kCutLetterMaxBytes), MB_OK,
-                       &m_sheet);
+            messageBox(QStringLiteral("文字は半角%1文字以内で入力して下さい。").arg(wiz::kCutLetterMaxBytes),
+                       MB_OK | MB_ICONEXCLAMATION, &m_sheet);
             m_text->setText(m_previousText);
         } else {
             m_previousText = text;
@@ -1529,15 +1655,17 @@ int CWizFontText::OnNext()
     const QString western = m_western->currentIndex() <= 0 ? face : m_western->currentText();
     switch (wiz::CheckCutLetters(text, FoldNumberText(m_size->currentText()))) {
     case wiz::CutLetterCheck::Empty:
-        messageBox(QStringLiteral("文字を入力して下さい。"), MB_OK, &m_sheet);
+        messageBox(QStringLiteral("文字を入力して下さい。"), MB_OK | MB_ICONEXCLAMATION, &m_sheet);
         FocusFieldAtFault(m_text);
         return -1;
     case wiz::CutLetterCheck::TooLong:
-        messageBox(QStringLiteral("文字は半角%1文字以内で入力して下さい。").arg(wiz::kCutLetterMaxBytes), MB_OK, &m_sheet);
+        messageBox(QStringLiteral("文字は半角%1文字以内で入力して下さい。").arg(wiz::kCutLetterMaxBytes),
+                   MB_OK | MB_ICONEXCLAMATION, &m_sheet);
         FocusFieldAtFault(m_text);
         return -1;
     case wiz::CutLetterCheck::BadSize:
-        messageBox(QStringLiteral("文字サイズは %1 ～%2 の間で指定してください。").arg(1).arg(999), MB_OK, &m_sheet);
+        messageBox(QStringLiteral("文字サイズは %1 ～%2 の間で指定してください。").arg(1).arg(999),
+                   MB_OK | MB_ICONEXCLAMATION, &m_sheet);
         FocusFieldAtFault(m_size);
         return -1;
     case wiz::CutLetterCheck::Ok:

@@ -94,7 +94,14 @@ public:
     void ClickThumbnail(int k, bool twice);
     void TogglePreview();
     void Reset();
+    // The design the user picked is in the sheet's design list (true when
+    // none was picked).
+    bool StillListed() const;
     int m_nPreviewMode = 0, m_nFirst = 0, m_nSelected = -1;
+    // The picked design by its group's name and its file, which outlive a
+    // new design list.
+    std::string m_strPickedGroup;
+    QString m_strPickedPath;
     QTabBar *m_tabs;
     QPushButton *m_buttons[4];
     QScrollBar *m_scroll;
@@ -111,6 +118,7 @@ private:
     void UpdateControls(int position);
     void RefreshButtons();
     int Group() const;
+    void RememberPick();
 };
 
 // A page that edits a list of address records, one at a time, with a
@@ -166,6 +174,8 @@ public:
     int OnBack() override;
     QButtonGroup *m_choice;
     QCheckBox *m_titleRow;
+    // The data file chosen last.
+    QString m_strDataPath;
 };
 
 // Addressee (529): the addresses typed in, one record each.

@@ -462,15 +462,43 @@ bool CWizSheet::OpenDesign(int group, int design)
     if (!ok)
         return false;
     m_pDesignDoc = std::move(doc);
-    m_pBackground.reset();
-    if (auto *bg = dynamic_cast<CLbBackGround *>(DesignPage()->GetBackground()))
-        m_pBackground.reset(static_cast<CLbBackGround *>(bg->Clone()));
+    if (!m_bOwnBackground) {
+        m_pBackground.reset();
+        if (auto *bg = dynamic_cast<CLbBackGround *>(DesignPage()->GetBackground()))
+            m_pBackground.reset(static_cast<CLbBackGround *>(bg->Clone()));
+    }
     return true;
+}
+
+bool CWizSheet::FindDesign(const std::string &group, const QString &path, int &groupIndex, int &designIndex) const
+{
+    for (size_t g = 0; g < m_groups.size(); ++g) {
+        if (m_groups[g].name != group)
+            continue;
+        const auto &designs = m_groups[g].designs;
+        for (size_t d = 0; d < designs.size(); ++d)
+            if (designs[d].path == path) {
+                groupIndex = int(g);
+                designIndex = int(d);
+                return true;
+            }
+    }
+    return false;
+}
+
+bool CWizSheet::ConfirmDiscard(const QStringList &what)
+{
+    if (what.isEmpty())
+        return true;
+    return messageBox(QStringLiteral("この変更で、後のページで選んだ%1が取り消されます。よろしいですか？")
+                          .arg(what.join(QStringLiteral("、"))),
+                      MB_YESNO | MB_ICONQUESTION, this) == IDYES;
 }
 
 void CWizSheet::SetBackground(std::unique_ptr<CLbBackGround> background)
 {
     m_pBackground = std::move(background);
+    m_bOwnBackground = true;
 }
 
 int CWizSheet::LabelShapeKind() const
@@ -778,6 +806,8 @@ bool CWizSheet::BuildDocument()
         m_pBackground->SetRect(CRectD(-label.x / 2, -label.y / 2, -label.x / 2 + label.x, -label.y / 2 + label.y));
         target->SetBackground(m_pBackground.release());
     }
+    // The next label starts from its own design's background.
+    m_bOwnBackground = false;
     if (design) {
         const CPointD label = GetLabelSize();
         const CPointD size = m_pDesignDoc->GetLabelSize(design);
@@ -1135,7 +1165,17 @@ bool CWizSheet::LoadIllustration(const QString &path)
         part->Scale(nullptr, k, k, centre);
     }
     m_pIllust = std::move(part);
+    m_illustLabel = label;
+    m_bIllustTurned = turn;
     return true;
+}
+
+bool CWizSheet::IllustrationMisfits() const
+{
+    if (!m_pIllust)
+        return false;
+    const CPointD label = GetLabelSize();
+    return label.x != m_illustLabel.x || label.y != m_illustLabel.y || TurnsDesign() != m_bIllustTurned;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "wizard/WizRules.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <map>
@@ -103,6 +104,12 @@ public:
     // Opens a design (group -1: a new empty document) as the open design.
     bool OpenDesign(int group, int design);
     void CloseDesign();
+    // Where a design of a group stands in the design list; false when the
+    // list no longer has it.
+    bool FindDesign(const std::string &group, const QString &path, int &groupIndex, int &designIndex) const;
+    // Asks before a change drops what the user chose on later pages (what:
+    // its names); true when nothing would go or the user agreed.
+    bool ConfirmDiscard(const QStringList &what);
     CVeskDoc *DesignDoc() const { return m_pDesignDoc.get(); }
     CLbPage *DesignPage() const;
 
@@ -151,6 +158,9 @@ public:
     CRectD IllustrationRoom(double w, double h) const;
     void DeleteIllustration();
     CLbParts *Illustration() const { return m_pIllust.get(); }
+    // The picture was fitted to a label of another size or turn than the
+    // current one.
+    bool IllustrationMisfits() const;
     // The label's background: the design's own, or the one set on the
     // illustration page; the build hands it to the label.
     CLbBackGround *Background() const { return m_pBackground.get(); }
@@ -177,6 +187,9 @@ public:
     int m_bPortrait = 1;
     int m_bSameLayout = 1;
     int m_nCurrentLabel = -1;
+    // The paper (maker, line, orientation, layout) the later pages' choices
+    // were made for; empty before the first Next on the paper page.
+    QString m_strPaperKey;
     std::vector<WizDesignGroup> m_groups;
     double m_illustX = 0, m_illustY = 0;
     int m_nIllustStep = 0;
@@ -232,6 +245,13 @@ private:
     // count lowered for a moment must never cost the user the pictures.
     std::vector<std::unique_ptr<CLbParts>> m_cutSealSpares;
     std::unique_ptr<CLbBackGround> m_pBackground;
+    // The user set the background (or none) on the illustration page: a
+    // design opened again, or another design, keeps the user's choice.
+    bool m_bOwnBackground = false;
+    // The label the picture was fitted to: its size and whether the design
+    // turns on it.
+    CPointD m_illustLabel{0, 0};
+    bool m_bIllustTurned = false;
     CVeskDoc *m_pBuilt = nullptr;
     std::map<int, CWizPage *> m_pages;
     QStackedWidget *m_stack = nullptr;

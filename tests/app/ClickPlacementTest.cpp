@@ -89,6 +89,29 @@ TEST_F(ClickPlacement, ASnugFrameMadeByAClickIsSmallAndOnTheLabel)
     Key(Qt::Key_Escape);
 }
 
+// A snug frame left with Escape: one nothing was typed in is gone from the
+// label (and so from the file saved), as an empty text goes; one with words
+// stays.
+TEST_F(ClickPlacement, ASnugFrameLeftBlankWithEscapeIsGone)
+{
+    for (const char *typed : {"", "ab"}) {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(Frame().ExecuteCommand(kSnugFrame));
+        Idle();
+        const size_t before = Page().GetParts().size();
+        Click(-label.x / 2 + 40, -label.y / 2 + 60);
+        ASSERT_NE(view->TextPane, nullptr);
+        ASSERT_EQ(Page().GetParts().size(), before + 1);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
+        Idle();
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(view->TextPane, nullptr);
+        EXPECT_EQ(Page().GetParts().size(), before + (*typed ? 1 : 0));
+        // The tool goes back to selecting before the next case.
+        Key(Qt::Key_Escape);
+    }
+}
+
 // Typed into a snug frame placed by a click, the text runs along its line:
 // the frame grows with it, never shorter than it started, and a line longer
 // than the label has room for breaks at the label's edge. Typing done, the

@@ -419,9 +419,10 @@ TEST_F(WizardFixture, AnIllustrationFillsTheLabelOneWayAndDragsOnlySoFar)
     EXPECT_DOUBLE_EQ(sheet.m_illustX, label.x / 1.2);
     EXPECT_DOUBLE_EQ(sheet.m_illustY, -label.y / 1.2);
 
-    // Back deletes the picture.
+    // Back keeps the picture where it was dragged, for the way on again.
     sheet.PressBack();
-    EXPECT_EQ(sheet.Illustration(), nullptr);
+    EXPECT_NE(sheet.Illustration(), nullptr);
+    EXPECT_DOUBLE_EQ(sheet.m_illustX, label.x / 1.2);
 }
 
 TEST_F(WizardFixture, BackToThePaperAfterABuiltLabelAsksFirst)

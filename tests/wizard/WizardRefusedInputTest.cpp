@@ -233,3 +233,53 @@ TEST_F(WizardRun, AFilesImportNotesAreToldOnceOnTheDataFilePage)
     EXPECT_EQ(told(records), 1);
     EXPECT_EQ(told(cut), 1);
 }
+
+// Every answer the wizard's pages refuse is told in a box with the warning
+// icon the program's other refusals carry.
+TEST_F(WizardRun, TheWizardsRefusalsCarryTheWarningIcon)
+{
+    struct Case {
+        int kind;
+        const char *maker, *model;
+        bool perLabel;
+        std::function<void(CWizSheet &)> refuse;
+        QString told;
+    } cases[] = {
+        {wiz::kAddressLabel, "エーワン", "28171", true, [](CWizSheet &sheet) { Next(sheet); },
+         QStringLiteral("ﾗﾍﾞﾙの位置を指定してください。")},
+        {wiz::kNameLabel, "エーワン", "28171", false, [](CWizSheet &sheet) { Click(sheet.CurrentPage(), 1372); },
+         QStringLiteral("ﾃﾞｻﾞｲﾝを選択してください。")},
+        {wiz::kCutLetters, "定形", "定形：A4", false,
+         [](CWizSheet &sheet) {
+             QTest::mouseClick(PageOf<CWizFontText>(sheet, wiz::kPageCutLetters)->m_text, Qt::LeftButton);
+             Keys(Qt::CTRL | Qt::Key_A);
+             Keys(Qt::Key_Delete);
+             Next(sheet);
+         },
+         QStringLiteral("文字を入力して下さい。")},
+        {wiz::kCutLetters, "定形", "定形：A4", false,
+         [](CWizSheet &sheet) {
+             QComboBox *size = PageOf<CWizFontText>(sheet, wiz::kPageCutLetters)->m_size;
+             QTest::mouseClick(size->lineEdit(), Qt::LeftButton);
+             Keys(Qt::CTRL | Qt::Key_A);
+             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1000"));
+             Next(sheet);
+         },
+         QStringLiteral("文字サイズは 1 ～999 の間で指定してください。")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.told.toStdString());
+        Run(c.kind, [&](CWizSheet &sheet) {
+            ChoosePaper(sheet, c.maker, c.model);
+            if (c.perLabel)
+                Click(sheet.CurrentPage(), 1019);
+            Next(sheet);
+            const size_t before = messages.shown.size();
+            c.refuse(sheet);
+            ASSERT_EQ(messages.shown.size(), before + 1);
+            EXPECT_EQ(messages.lastText(), c.told);
+            EXPECT_EQ(messages.shown.back().type & MB_ICONMASK, MB_ICONEXCLAMATION);
+            Click(&sheet, 2);
+        });
+    }
+}
