@@ -7,6 +7,17 @@ install(TARGETS vesk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vesk)
 # The page of supported papers the build made from the paper list.
 install(FILES "${VESK_PAPER_PAGE}" DESTINATION ${CMAKE_INSTALL_DATADIR}/vesk)
-install(FILES resources/desktop/vesk.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES resources/desktop/vesk-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME vesk.xml)
 install(FILES resources/icons/vesk.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The menu entry names the installed program by its full path, and the
+# program goes in without its debug information (most of its size), which is
+# kept apart where debuggers look for it. Both are done when installing:
+# the prefix can be chosen then (cmake --install --prefix).
+install(CODE "
+  set(VESK_DESKTOP_SOURCE \"${CMAKE_SOURCE_DIR}/resources/desktop/vesk.desktop\")
+  set(VESK_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  set(VESK_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+  set(VESK_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
+  set(VESK_OBJCOPY \"${CMAKE_OBJCOPY}\")
+  set(VESK_READELF \"${CMAKE_READELF}\")")
+install(SCRIPT cmake/VeskInstallFinish.cmake)

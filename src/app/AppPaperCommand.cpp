@@ -4,12 +4,48 @@
 // no place for, since the change cannot be undone.
 #include "app/VeskPrintApp.h"
 
+#include "codeparts/LbBarcodeParts.h"
+#include "codeparts/LbCustomerBarParts.h"
+#include "codeparts/LbFrameQRcodeParts.h"
+#include "codeparts/LbQRcodeParts.h"
 #include "document/VeskDoc.h"
 #include "platform/Messages.h"
 #include "sheets/dialogs/AskPaperChangeDlg.h"
 #include "view/VeskView.h"
 
 #include <QDir>
+
+namespace {
+
+// The warning of a scaled paper change that left codes covering others.
+QString CoveringCodesText(const std::vector<CVeskDoc::CoveringCode> &covering)
+{
+    QString text = QStringLiteral("拡大縮小したデザインでは、次のコードが他のコードと重なり、読み取れなくなります。\n"
+                                  "コードの位置か大きさを直してください。\n");
+    constexpr size_t kListed = 10;
+    for (size_t i = 0; i < covering.size() && i < kListed; ++i) {
+        const CVeskDoc::CoveringCode &c = covering[i];
+        const CLbParts *part = c.part;
+        QString kind = QStringLiteral("流し込み枠");
+        if (dynamic_cast<const CLbQRcodeParts *>(part))
+            kind = QStringLiteral("QRコード");
+        else if (dynamic_cast<const CLbFrameQRcodeParts *>(part))
+            kind = QStringLiteral("流し込みQRコード枠");
+        else if (dynamic_cast<const CLbCustomerBarParts *>(part))
+            kind = QStringLiteral("カスタマバーコード");
+        else if (dynamic_cast<const CLbBarcodeParts *>(part))
+            kind = QStringLiteral("バーコード");
+        text += QStringLiteral("\n%1 %2枚目のラベル: %3")
+                    .arg(c.side ? QStringLiteral("表面") : QStringLiteral("裏面"))
+                    .arg(c.page + 1)
+                    .arg(kind);
+    }
+    if (covering.size() > kListed)
+        text += QStringLiteral("\nほか%1件").arg(covering.size() - kListed);
+    return text;
+}
+
+} // namespace
 
 void CVeskPrintApp::OnPaperSetup()
 {
@@ -35,10 +71,15 @@ void CVeskPrintApp::OnPaperSetup()
             return;
     }
     RememberPaperChoice(choice);
-    doc->ChangePaper(choice.chosen, choice.portrait, choice.sameLayout, scale);
+    const std::vector<CVeskDoc::CoveringCode> covering =
+        doc->ChangePaper(choice.chosen, choice.portrait, choice.sameLayout, scale);
     for (ui::View *v : doc->GetViews())
         if (auto *view = dynamic_cast<CVeskView *>(v))
             view->OnPaperChanged();
     SyncPrinterWithDocPaper(*doc);
     doc->UpdateAllViews(nullptr);
+    // Codes the scaled design has laid over each other read no more: the
+    // user hears which and on which labels, once the new paper shows.
+    if (!covering.empty())
+        messageBox(CoveringCodesText(covering), MB_OK | MB_ICONEXCLAMATION, DialogParent());
 }

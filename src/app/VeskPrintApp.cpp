@@ -63,26 +63,30 @@ bool IsWizardKind(int answer)
            answer == 32986;
 }
 
-bool CommandLineInfo::Parse(const QStringList &args, QString *error)
+bool CommandLineInfo::Parse(const QStringList &args, QString *error, QString *missing)
 {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
-        auto next = [&](QString &into) {
-            if (i + 1 >= args.size())
+        // An option's value, or the name of the one that is missing.
+        auto next = [&](QString &into, const char *name) {
+            if (i + 1 >= args.size()) {
+                if (missing)
+                    *missing = QLatin1String(name);
                 return false;
+            }
             into = args[++i];
             return true;
         };
         bool ok = true;
         if (a == QLatin1String("--print") || a == QLatin1String("/p")) {
             shellCommand = FilePrint;
-            ok = next(fileName);
+            ok = next(fileName, "FILE");
         } else if (a == QLatin1String("--print-to") || a == QLatin1String("/pt")) {
             shellCommand = FilePrintTo;
-            ok = next(fileName) && next(printerName);
+            ok = next(fileName, "FILE") && next(printerName, "PRINTER");
         } else if (a == QLatin1String("--wizard")) {
             QString kind;
-            ok = next(kind);
+            ok = next(kind, "KIND");
             shellCommand = Wizard;
             wizardKind = kind.toInt(&ok);
             if (!ok || !IsWizardKind(wizardKind)) {

@@ -59,8 +59,9 @@ struct CommandLineInfo {
     // "--wizard KIND": the wizard of that kind runs at start-up.
     int wizardKind = 0;
     // Reads the arguments after the program's name; false for an argument
-    // it does not know (error receives it).
-    bool Parse(const QStringList &args, QString *error = nullptr);
+    // it does not know (error receives it) or an option without its value
+    // (missing receives the value's name too: FILE, PRINTER or KIND).
+    bool Parse(const QStringList &args, QString *error = nullptr, QString *missing = nullptr);
 };
 
 // The folders of the user's files, each falling back to its parent when it

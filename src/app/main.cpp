@@ -22,6 +22,8 @@
 namespace {
 constexpr char kUsage[] =
     "usage: vesk [--no-splash] [FILE | --print FILE | --print-to FILE PRINTER | --wizard KIND]\n"
+    "       vesk --version | --help\n"
+    "PRINTER: a CUPS printer, or a file name ending in .pdf\n"
     "KIND: 32970 address labels, 32969 postcards, 32967 business cards, 32954 disc labels,\n"
     "      32963 name labels, 32960 POP, 32964 calendars, 115 cut letters,\n"
     "      32986 cut seals\n";
@@ -61,6 +63,40 @@ QStringList OwnArguments(int argc, char **argv)
     }
     return own;
 }
+// Reads the program's own arguments; what it cannot take is told on the
+// error output with the usage: an option without its value by the value's
+// name, anything else as an unknown argument.
+bool ParseOrTell(CommandLineInfo &info, const QStringList &args)
+{
+    QString bad, missing;
+    if (info.Parse(args, &bad, &missing))
+        return true;
+    if (!missing.isEmpty()) {
+        const QString option = bad.section(QLatin1Char(' '), 0, 0);
+        std::fprintf(stderr, "vesk: %s: %s is missing\n%s", option.toLocal8Bit().constData(),
+                     missing.toLocal8Bit().constData(), kUsage);
+    } else {
+        std::fprintf(stderr, "vesk: unknown argument: %s\n%s", bad.toLocal8Bit().constData(), kUsage);
+    }
+    return false;
+}
+
+// Whether Qt has a window system to start: a display, or a platform the
+// user chose (QT_QPA_PLATFORM, -platform).
+bool DisplayOrPlatformChosen(int argc, char **argv)
+{
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    for (int i = 1; i < argc; ++i) {
+        const char *a = argv[i];
+        while (*a == '-')
+            ++a;
+        if (a != argv[i] && std::strncmp(a, "platform", 8) == 0 && (a[8] == '\0' || a[8] == '='))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -83,10 +119,23 @@ int main(int argc, char **argv)
     }
     {
         CommandLineInfo early;
-        QString bad;
-        if (!early.Parse(OwnArguments(argc, argv), &bad)) {
-            std::fprintf(stderr, "vesk: unknown argument: %s\n%s", bad.toLocal8Bit().constData(), kUsage);
+        if (!ParseOrTell(early, OwnArguments(argc, argv)))
             return 2;
+        // Qt's window system aborts the program when there is no display
+        // (over ssh, from cron, in a container). The print verbs need none:
+        // they print as on a desktop through the offscreen platform, which
+        // must be chosen before the application exists. Anything else
+        // opens a window, and says so rather than aborting.
+        if (!DisplayOrPlatformChosen(argc, argv)) {
+            if (early.shellCommand == CommandLineInfo::FilePrint ||
+                early.shellCommand == CommandLineInfo::FilePrintTo) {
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            } else {
+                std::fputs("vesk: no display (DISPLAY and WAYLAND_DISPLAY are not set): the window cannot open;\n"
+                           "      --print and --print-to print without one\n",
+                           stderr);
+                return 1;
+            }
         }
     }
     // The Windows face names of documents draw with the installed Japanese
@@ -104,11 +153,8 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/vesk.svg")));
 
     CommandLineInfo cmdInfo;
-    QString bad;
-    if (!cmdInfo.Parse(QApplication::arguments().mid(1), &bad)) {
-        std::fprintf(stderr, "vesk: unknown argument: %s\n%s", bad.toLocal8Bit().constData(), kUsage);
+    if (!ParseOrTell(cmdInfo, QApplication::arguments().mid(1)))
         return 2;
-    }
     // Started once the application exists: the first thread to use Qt's
     // objects is taken for the main thread, and the list's thread reads and
     // writes its cache file with them. Ended before the application is.

@@ -4,6 +4,7 @@
 #include "codeparts/BarcodeCheckSub.h"
 #include "codeparts/FrameDrawing.h"
 #include "codeparts/RecordPicture.h"
+#include "codeparts/SymbolPartCommon.h"
 #include "foundation/StringHelpers.h"
 #include "image/DIB.h"
 #include "image/DibDraw.h"
@@ -817,6 +818,7 @@ void CLbFrameParts::DrawDirect(Dc *dc, DRAWOPTIONS *options)
     } angleBack{this};
 
     FetchValue(dc, host);
+    bool codeShown = true;
     switch (m_nKind) {
     case kText:
         if (m_nDataMode == 1)
@@ -828,14 +830,22 @@ void CLbFrameParts::DrawDirect(Dc *dc, DRAWOPTIONS *options)
         DrawImage(dc);
         break;
     case kCustomerBarcode:
-        DrawCustomerBarcodeValue(dc);
+        codeShown = DrawCustomerBarcodeValue(dc);
         break;
     default:
         if (IsBarcodeKind(m_nKind))
-            DrawBarcodeValue(dc);
+            codeShown = DrawBarcodeValue(dc);
         break;
     }
     DrawFrameOutline(dc, host);
+    // A value that should print as a code and cannot (too little room, not
+    // a code of its kind) prints as text: the layout shows it crossed out,
+    // as any code that cannot be drawn, over the frame's own marks.
+    if (!codeShown && !dc->IsPrinting() && !(host && host->m_bNoFrames)) {
+        CPointD c[4];
+        GetBoundPolygon(c, 0);
+        DrawCrossedPolygon(dc, c);
+    }
     m_wSavedFlips = m_wFlip;
 }
 
@@ -911,10 +921,10 @@ void CLbFrameParts::DrawImage(Dc *dc)
     DrawPlainText(dc, 0);
 }
 
-void CLbFrameParts::DrawBarcodeValue(Dc *dc)
+bool CLbFrameParts::DrawBarcodeValue(Dc *dc)
 {
     if (m_strValue.empty())
-        return;
+        return true;
     const int type = m_nKind - kFirstBarcode;
     std::string v = (type == barcode::kCode39 || type == barcode::kCode128) ? m_strValue : Trimmed(m_strValue);
     CBarcodeCheckSub check;
@@ -954,7 +964,7 @@ void CLbFrameParts::DrawBarcodeValue(Dc *dc)
     }
     if (!ok || v.empty()) {
         DrawPlainText(dc, 0);
-        return;
+        return false;
     }
     m_barcode.m_nType = type;
     m_barcode.m_strData = v;
@@ -965,17 +975,20 @@ void CLbFrameParts::DrawBarcodeValue(Dc *dc)
     m_barcode.FitToBox(dc, {TruncCoord(box.Width()), TruncCoord(box.Height())});
     if (m_barcode.m_bNotFit) {
         DrawPlainText(dc, 0);
-        return;
+        return false;
     }
     const BARCODEPARAM p = m_barcode.MakeParam();
     const barcode::Result r =
         barcode::DrawBarcode(dc, PrintsDirect(dc) ? 1 : 0, &p, TruncCoord(box.left), TruncCoord(box.top),
                              m_wFlip & FLIP_HORIZONTAL, m_wFlip & FLIP_VERTICAL, int(m_dSavedAngle * 10.0));
-    if (r != barcode::kOk)
+    if (r != barcode::kOk) {
         DrawPlainText(dc, 0);
+        return false;
+    }
+    return true;
 }
 
-void CLbFrameParts::DrawCustomerBarcodeValue(Dc *dc)
+bool CLbFrameParts::DrawCustomerBarcodeValue(Dc *dc)
 {
     const std::string v = Trimmed(m_strValue);
     CBarcodeCheckSub check;
@@ -984,28 +997,44 @@ void CLbFrameParts::DrawCustomerBarcodeValue(Dc *dc)
         ok = check.IsCustomerCode(v.c_str() + 7) != 0;
     m_customerBarcode.m_strData = v;
     const CRectD box = PointsBox();
+    const int w = TruncCoord(box.Width()), h = TruncCoord(box.Height());
+    IntSize symbol;
     if (ok) {
-        m_customerBarcode.FitCustomerToBox(dc, {TruncCoord(box.Width()), TruncCoord(box.Height())});
+        m_customerBarcode.FitCustomerToBox(dc, {w, h});
+        // The symbol's 2 mm margins are blank: a frame that holds the bars
+        // but not the margins (an address frame's line, a postcard's
+        // narrow strip) still gets the bars, its margins reaching past the
+        // frame.
+        if (m_customerBarcode.m_bNotFit) {
+            const int margins = 2 * barcode::MmToLayoutUnits(2);
+            m_customerBarcode.FitCustomerToBox(dc, {w + margins, h + margins});
+        }
         ok = !m_customerBarcode.m_bNotFit;
+        symbol = m_customerBarcode.CalcSymbolSize(dc);
     }
     if (!ok) {
-        DrawPlainText(dc, 0);
-        return;
+        if (!v.empty())
+            DrawPlainText(dc, 0);
+        return v.empty();
     }
-    CPointD origin(box.left, box.top);
+    // At the frame's corner where the whole symbol fits; centred along a
+    // side that holds only the bars, so that they stay inside the frame.
+    CPointD origin(box.left + std::min(0.0, (w - symbol.cx) / 2.0), box.top + std::min(0.0, (h - symbol.cy) / 2.0));
     if (m_dSavedAngle != 0) {
-        const IntSize natural = m_customerBarcode.CalcSymbolSize(dc);
-        CPointD c(box.left + natural.cx / 2.0, box.top + natural.cy / 2.0);
+        CPointD c(origin.x + symbol.cx / 2.0, origin.y + symbol.cy / 2.0);
         const CPointD centre = box.CenterPoint();
         RotatePoint(m_dSavedAngle * kPi / 180.0, centre.x, centre.y, c);
-        origin = {c.x - natural.cx / 2.0, c.y - natural.cy / 2.0};
+        origin = {c.x - symbol.cx / 2.0, c.y - symbol.cy / 2.0};
     }
     const BARCODEPARAM p = m_customerBarcode.MakeParam();
     const barcode::Result r =
         barcode::DrawBarcode(dc, PrintsDirect(dc) ? 1 : 0, &p, TruncCoord(origin.x), TruncCoord(origin.y),
                              m_wFlip & FLIP_HORIZONTAL, m_wFlip & FLIP_VERTICAL, int(m_dSavedAngle * 10.0));
-    if (r != barcode::kOk)
+    if (r != barcode::kOk) {
         DrawPlainText(dc, 0);
+        return false;
+    }
+    return true;
 }
 
 void CLbFrameParts::DrawFrameOutline(Dc *dc, CLbEventDefine *host)

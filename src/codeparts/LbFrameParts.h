@@ -263,8 +263,10 @@ private:
     // The editing outline with the column's name.
     void DrawFrameOutline(Dc *dc, CLbEventDefine *host);
     void DrawImage(Dc *dc);
-    void DrawBarcodeValue(Dc *dc);
-    void DrawCustomerBarcodeValue(Dc *dc);
+    // Draw the value as its code; false when a value could not be drawn so
+    // (it is shown as text then, and marked on screen by the caller).
+    bool DrawBarcodeValue(Dc *dc);
+    bool DrawCustomerBarcodeValue(Dc *dc);
     // The size check of postcode frames: false outside the limits.
     static bool PostcodeFrameFits(double w, double h);
     // True for a text frame of address data whose column is the postcode.

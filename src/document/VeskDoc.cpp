@@ -453,18 +453,22 @@ void CVeskDoc::FitBackgroundsToLabels(int side)
         }
 }
 
-void CVeskDoc::ScalePageParts(CLbPage *page, double sx, double sy)
+std::vector<CLbParts *> CVeskDoc::ScalePageParts(CLbPage *page, double sx, double sy)
 {
     if (!page)
-        return;
+        return {};
     const CPointD label = GetLabelSize(page);
-    for (CLbParts *part : page->GetParts()) {
-        const int lock = part->GetLockWord();
+    const std::vector<CLbParts *> parts(page->GetParts().begin(), page->GetParts().end());
+    std::vector<int> locks;
+    for (CLbParts *part : parts) {
+        locks.push_back(part->GetLockWord());
         part->SetLocked(0);
-        ScaleKeepingCodesDrawable(*part, sx, sy, label);
-        part->SetLocked(lock);
     }
+    std::vector<CLbParts *> covering = ScalePartsKeepingCodesReadable(parts, sx, sy, label);
+    for (size_t i = 0; i < parts.size(); ++i)
+        parts[i]->SetLocked(locks[i]);
     SetModifiedFlag();
+    return covering;
 }
 
 TEXTLAYOUT DocDefaultAttributes::TextLayout() const

@@ -310,14 +310,24 @@ public:
                                             const std::vector<int> *marks);
     void FitBackgroundsToLabels(int side = -1);
     // Scales every part of the page about the label's centre, locked ones
-    // too; a barcode or QR code never gets smaller than it still prints.
-    void ScalePageParts(CLbPage *page, double sx, double sy);
+    // too; a barcode or QR code never gets smaller than it still prints, and
+    // moves clear of the other codes it comes to cover. Returns the codes
+    // that still cover another one.
+    std::vector<CLbParts *> ScalePageParts(CLbPage *page, double sx, double sy);
+    // A code that a scaled paper change left covering another code: the
+    // side (1 front, 0 back) and the label's page index.
+    struct CoveringCode {
+        int side = 1;
+        size_t page = 0;
+        const CLbParts *part = nullptr;
+    };
     // Puts the chosen sheet in place of the current one, with its orientation
     // and same-layout flag, builds the pages of both sides anew and carries
     // the designs over label by label (a grid turned between portrait and
     // landscape by its turned positions), each scaled to its new label size
     // when scale is set. Designs without a label on the new sheet are dropped.
-    void ChangePaper(const FORMDATA &chosen, int portrait, int sameLayout, bool scale);
+    // Returns the codes the scaling left covering another code.
+    std::vector<CoveringCode> ChangePaper(const FORMDATA &chosen, int portrait, int sameLayout, bool scale);
     // How many labels of both sides holding parts or a background ChangePaper
     // would drop for want of a label on the new sheet.
     int LabelsLostByPaperChange(const FORMDATA &chosen, int portrait, int sameLayout) const;

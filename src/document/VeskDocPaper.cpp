@@ -22,8 +22,10 @@ std::vector<int> BlockStarts(const std::vector<BlockGrid> &grids)
 
 } // namespace
 
-void CVeskDoc::ChangePaper(const FORMDATA &chosen, int portrait, int sameLayout, bool scale)
+std::vector<CVeskDoc::CoveringCode> CVeskDoc::ChangePaper(const FORMDATA &chosen, int portrait, int sameLayout,
+                                                          bool scale)
 {
+    std::vector<CoveringCode> covering;
     // A grid turned between portrait and landscape: label (c, r) of the old
     // sheet is label (r, c) of the new one.
     const bool transpose = Sheet.layoutKind == 1 && chosen.layoutKind == 1 && SameLayout == 0 && sameLayout == 0 &&
@@ -57,7 +59,8 @@ void CVeskDoc::ChangePaper(const FORMDATA &chosen, int portrait, int sameLayout,
         CopyLabelPage(page, source[from].get());
         if (scale && oldSize[side].x > 0 && oldSize[side].y > 0) {
             const CPointD size = GetLabelSize(page);
-            ScalePageParts(page, size.x / oldSize[side].x, size.y / oldSize[side].y);
+            for (const CLbParts *part : ScalePageParts(page, size.x / oldSize[side].x, size.y / oldSize[side].y))
+                covering.push_back({side, to, part});
         }
     };
     for (int side = 1; side >= 0; --side) {
@@ -97,6 +100,7 @@ void CVeskDoc::ChangePaper(const FORMDATA &chosen, int portrait, int sameLayout,
     LabelSelection = 0;
     ActiveSide = 1;
     SetModifiedFlag();
+    return covering;
 }
 
 int CVeskDoc::LabelsLostByPaperChange(const FORMDATA &chosen, int portrait, int sameLayout) const

@@ -31,6 +31,7 @@ struct PrintVerbTest : ::testing::Test {
     QString document;
     QString dataFolder;          // the program's data folder when not the checkout's
     bool exitAtIdle = false;     // the windowed program ends at its first idle pass
+    bool noDisplay = false;      // started as over ssh or from cron: no display, no platform chosen
 
     void SetUp() override
     {
@@ -64,6 +65,9 @@ struct PrintVerbTest : ::testing::Test {
         if (!display.isEmpty()) {
             UseDisplay(env, display);
         }
+        if (noDisplay)
+            for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+                env.remove(name);
         p.setProcessEnvironment(env);
         p.start(QCoreApplication::applicationDirPath() + "/vesk", QStringList{"--no-splash"} + args);
         const bool ended = p.waitForFinished(timeoutMs);
@@ -112,22 +116,26 @@ TEST_F(PrintVerbTest, AWizardThatCannotBeUsedIsRefusedOnTheCommandLine)
 
 // Asked for its usage from a terminal without a desktop (no display, no
 // platform chosen): the program prints it and ends as having done what was
-// asked, whichever way the question is spelt. An argument it does not know
-// gets the usage too, on the error output, and ends with 2 before the window
-// system starts (which would abort the program without a display); Qt's own
+// asked, whichever way the question is spelt. An argument it does not know,
+// or an option without its value, gets the usage too, on the error output
+// after a line that names it, and ends with 2 before the window system
+// starts (which would abort the program without a display); Qt's own
 // options are no such argument.
 TEST_F(PrintVerbTest, TheUsageIsToldWithoutADisplay)
 {
     struct Case {
         QStringList args;
         int code;
-        const char *unknown; // the argument named on the error output
+        const char *told; // the first line on the error output
     } cases[] = {
         {{"--help"}, 0, nullptr},
         {{"-h"}, 0, nullptr},
-        {{"--bogus"}, 2, "--bogus"},
-        {{"-style", "fusion", "--wizard", "99"}, 2, "--wizard 99"},
-        {{"--style=fusion", "a.VPF", "b.VPF"}, 2, "b.VPF"},
+        {{"--bogus"}, 2, "vesk: unknown argument: --bogus"},
+        {{"-style", "fusion", "--wizard", "99"}, 2, "vesk: unknown argument: --wizard 99"},
+        {{"--style=fusion", "a.VPF", "b.VPF"}, 2, "vesk: unknown argument: b.VPF"},
+        {{"--print-to", "a.VPF"}, 2, "vesk: --print-to: PRINTER is missing"},
+        {{"--print"}, 2, "vesk: --print: FILE is missing"},
+        {{"--wizard"}, 2, "vesk: --wizard: KIND is missing"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -144,13 +152,13 @@ TEST_F(PrintVerbTest, TheUsageIsToldWithoutADisplay)
         const QString errors = QString::fromLocal8Bit(p.readAllStandardError());
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << errors.toStdString();
         EXPECT_EQ(p.exitCode(), c.code) << errors.toStdString();
-        const QString &usage = c.unknown ? errors : out;
+        const QString &usage = c.told ? errors : out;
         EXPECT_TRUE(usage.contains("usage: vesk")) << usage.toStdString();
+        EXPECT_TRUE(usage.contains("vesk --version")) << usage.toStdString();
         EXPECT_TRUE(usage.contains("32970 address labels")) << usage.toStdString();
-        if (c.unknown) {
+        if (c.told) {
             EXPECT_TRUE(out.isEmpty()) << out.toStdString();
-            EXPECT_TRUE(errors.startsWith(QStringLiteral("vesk: unknown argument: %1\n").arg(c.unknown)))
-                << errors.toStdString();
+            EXPECT_TRUE(errors.startsWith(QString::fromLatin1(c.told) + '\n')) << errors.toStdString();
         } else {
             EXPECT_TRUE(out.startsWith("usage: vesk")) << out.toStdString();
             EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
@@ -203,6 +211,39 @@ TEST_F(PrintVerbTest, NothingIsWrittenIntoTheDataFolder)
         EXPECT_EQ(RunVesk({"--print-to", document, dir.filePath("out.pdf")}), 0);
     }
     EXPECT_EQ(FolderState(dataFolder), before);
+}
+
+// Over ssh, from cron or in a container there is no display: the print
+// verbs print as on a desktop, and a start that needs a window says so
+// instead of aborting in the window system.
+TEST_F(PrintVerbTest, TheVerbsPrintWithoutADisplay)
+{
+    CVeskDoc doc;
+    doc.m_bAutoDelete = false;
+    sample::MakeTwelveLabels(doc, 2);
+    doc.HeaderPosition = 1;
+    doc.HeaderText = "HEADLESSMARK";
+    ASSERT_TRUE(doc.SaveFile(document, DOCMODE_DOCUMENT));
+    noDisplay = true;
+
+    const QString out = dir.filePath("out.pdf");
+    QString errors;
+    ASSERT_EQ(RunVesk({"--print-to", document, out}, {}, &errors), 0) << errors.toStdString();
+    EXPECT_EQ(pdftools::Pages(out), 1);
+    EXPECT_TRUE(pdftools::Run("pdftotext", {out, "-"}).contains("HEADLESSMARK"));
+
+    PrivateCupsd cupsd;
+    ASSERT_TRUE(cupsd.Start("vesk_headless", VESK_FIXTURES "/print/pdffile.ppd"));
+    ASSERT_EQ(RunVesk({"--print", document}, cupsd.Socket(), &errors), 0) << errors.toStdString();
+    const QByteArray spooled = cupsd.WaitForOutput();
+    ASSERT_TRUE(pdftools::Save(dir.filePath("spooled.pdf"), spooled));
+    EXPECT_TRUE(pdftools::Run("pdftotext", {dir.filePath("spooled.pdf"), "-"}).contains("HEADLESSMARK"));
+
+    for (const QStringList &args : {QStringList{}, QStringList{document}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        EXPECT_EQ(RunVesk(args, {}, &errors, {}, 60000), 1);
+        EXPECT_TRUE(errors.startsWith("vesk: no display")) << errors.toStdString();
+    }
 }
 
 TEST_F(PrintVerbTest, PrintToDefaultPrinter)

@@ -9,6 +9,7 @@
 #include "platform/Archive.h"
 #include "platform/barcode/BarcodeEncode.h"
 #include "support/Zbar.h"
+#include "support/Zint.h"
 
 #include <QDir>
 #include <QFile>
@@ -359,6 +360,60 @@ TEST(FramePart, EveryBarcodeKindDrawsItsSymbol)
             f->DrawDirect(dc.get(), &host);
             dc->End();
             EXPECT_EQ(ZbarDecode(dc->Image(), {"-Supce.enable=1"}), std::vector<std::string>{c.decoded});
+        }
+    }
+}
+
+// A customer barcode frame draws the bars wherever they fit, inside the
+// frame, its blank 2 mm margins reaching past a frame too low for them (the
+// bars are 2.9 to 4.1 mm tall, the whole symbol 6.8 to 8 mm). Where not even
+// the bars fit the cell prints as text, and the layout crosses the frame
+// out, as any code that cannot be drawn.
+TEST(FramePart, CustomerBarcodeFramesDrawTheBarsWhereverTheyFit)
+{
+    const std::string data = "2630023-3-3-5";
+    const barcode::CustomerBars zint = ZintCustomer(data);
+    const std::vector<int> expected(zint.begin(), zint.end());
+    struct Case {
+        double w, h; // the frame, layout units
+        bool bars;
+    } cases[] = {
+        {900, 100, true}, // the whole symbol
+        {900, 50, true},  // the bars at 10 pt, not the margins
+        {700, 32, true},  // the bars at 8 pt only
+        {900, 25, false}, // lower than the bars at 8 pt
+        {600, 80, false}, // narrower than them
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.w)) + " x " + std::to_string(int(c.h)));
+        FrameTestHost host;
+        host.m_nBlockFrameView = 0; // no editing outline over the bars
+        host.types[6] = CLbFrameParts::kCustomerBarcode;
+        host.data[0][6] = data;
+        auto f = Frame(6, {100, 100, 100 + c.w, 100 + c.h});
+        const QRect frame(QPoint(Px(100), Px(100)), QPoint(Px(100 + c.w), Px(100 + c.h)));
+        int dark[2] = {};
+        for (bool printing : {true, false}) {
+            SCOPED_TRACE(printing ? "printed" : "on screen");
+            auto dc = Sheet(1200, 400, printing);
+            f->DrawDirect(dc.get(), &host);
+            dc->End();
+            const QImage image = dc->Image();
+            dark[printing] = DarkPixels(image);
+            if (c.bars) {
+                EXPECT_EQ(CustomerBarsInImage(image, frame.adjusted(-2, -2, 2, 2)), expected);
+                EXPECT_TRUE(frame.adjusted(-2, -2, 2, 2).contains(DarkBounds(image)));
+            } else {
+                EXPECT_TRUE(CustomerBarsInImage(image, image.rect()).empty());
+            }
+        }
+        if (c.bars) {
+            EXPECT_EQ(dark[0], dark[1]);
+        } else {
+            EXPECT_GT(dark[1], 0); // the cell as text
+            // On screen the frame crossed out over the text: its outline
+            // and diagonals, more than its width twice over.
+            EXPECT_GT(dark[0], dark[1] + 2 * frame.width());
         }
     }
 }

@@ -3,9 +3,11 @@
 #include "document/VeskDoc.h"
 #include "parts/LbPage.h"
 #include "parts/LbRectParts.h"
+#include "../support/SampleLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -265,6 +267,66 @@ TEST(VeskDoc, ScalePagePartsScalesLockedPartsAndKeepsTheirLock)
     EXPECT_EQ(Box(part), (CRectD{-50, -100, 50, 100}));
     EXPECT_EQ(part->GetLockWord(), 1);
     EXPECT_TRUE(doc.IsModified());
+}
+
+// A barcode above a QR code on a single A4 label, scaled onto small labels:
+// both codes keep a size that prints, larger than the rest of the design,
+// and where the barcode would come to cover the QR code one of them moves
+// clear, by 2 mm, inside the label. A label with no room for both keeps
+// them as the scaling put them and names both codes.
+TEST(VeskDoc, ScaledPaperChangeKeepsCodesClearOfEachOther)
+{
+    struct Case {
+        const char *name;
+        double w, h; // the new labels
+        size_t covering;
+    } cases[] = {
+        {"beside each other", 902, 423, 0},
+        {"above each other", 420, 900, 0},
+        {"no room", 300, 250, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CVeskDoc doc;
+        doc.Sheet.width = 2100;
+        doc.Sheet.height = 2970;
+        doc.Sheet.layoutKind = 1;
+        doc.Sheet.front.fixed = {Grid(1, 1, 2100, 2970, 0, 0)};
+        doc.Sheet.back = doc.Sheet.front;
+        doc.BuildPages(true);
+        CLbParts *bar = sample::Jan13({-400, -500});
+        CLbParts *qr = sample::QrCode("https://example.jp/vesk/labels", {-125, -150}, 250);
+        doc.FrontPages[0]->AddPart(bar);
+        doc.FrontPages[0]->AddPart(qr);
+        ASSERT_LE(Box(bar).bottom, Box(qr).top);
+
+        FORMDATA chosen;
+        chosen.width = 2100;
+        chosen.height = 2970;
+        chosen.layoutKind = 1;
+        chosen.front.fixed = {Grid(1, 1, c.w, c.h, 100, 100)};
+        const std::vector<CVeskDoc::CoveringCode> covering = doc.ChangePaper(chosen, 1, 0, true);
+        ASSERT_EQ(doc.FrontPages[0]->GetParts().size(), 2u);
+        bar = doc.FrontPages[0]->GetParts().front();
+        qr = doc.FrontPages[0]->GetParts().back();
+        const CRectD b = Box(bar), q = Box(qr);
+        ASSERT_EQ(covering.size(), c.covering);
+        if (c.covering) {
+            for (const CVeskDoc::CoveringCode &code : covering) {
+                EXPECT_EQ(code.side, 1);
+                EXPECT_EQ(code.page, 0u);
+            }
+            EXPECT_EQ(covering[0].part, bar);
+            EXPECT_EQ(covering[1].part, qr);
+            continue;
+        }
+        const double gap = std::max({q.left - b.right, b.left - q.right, q.top - b.bottom, b.top - q.bottom});
+        EXPECT_GE(gap, 19.5) << b.left << "," << b.top << " " << b.right << "," << b.bottom << " / " << q.left << ","
+                             << q.top << " " << q.right << "," << q.bottom;
+        for (const CRectD &r : {b, q})
+            EXPECT_TRUE(r.left >= -c.w / 2 - 0.5 && r.right <= c.w / 2 + 0.5 && r.top >= -c.h / 2 - 0.5 &&
+                        r.bottom <= c.h / 2 + 0.5);
+    }
 }
 
 TEST(VeskDoc, ChangePaperCarriesEachDesignToItsLabel)

@@ -66,6 +66,9 @@ const QString kPaperQuestion = QStringLiteral("プリンタの用紙設定が合
 
 void ClickButton(QWidget *dialog, unsigned id);
 
+// The text of the QR codes of the paper change tests.
+constexpr char kCodesUrl[] = "https://example.jp/vesk/labels";
+
 struct PrintingScenario : Scenario {
     // Started on a scheduler of the test's own; no address: none answers.
     bool StartOn(const QString &cupsServer)
@@ -140,6 +143,62 @@ struct PrintingScenario : Scenario {
             if (auto *d = dynamic_cast<CDataView *>(v))
                 return d;
         return nullptr;
+    }
+
+    // The paper command onto the label sheet of the product number, found
+    // through the paper dialog's search, the design scaled to the new labels.
+    void ChangePaperScaledTo(const QString &product)
+    {
+        bool found = false, scaleOffered = false;
+        WhenModal([&found, product](QWidget *w) {
+            auto *dlg = dynamic_cast<CSelectForm *>(w);
+            ASSERT_NE(dlg, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            // Pressed once this answer has returned, so that the search dialog
+            // it opens is answered in turn.
+            QTimer::singleShot(0, dlg, [&found, dlg, product] {
+                ui::FindControl<QAbstractButton>(dlg, 1144)->click(); // 検索
+                for (int i = 0; i < dlg->m_list->count(); ++i)
+                    if (dlg->m_list->item(i)->text().startsWith(product + ' ')) {
+                        dlg->m_list->setCurrentRow(i);
+                        found = true;
+                    }
+                ui::FindControl<QAbstractButton>(dlg, IDOK)->click();
+            });
+        });
+        WhenModal([product](QWidget *w) {
+            auto *find = dynamic_cast<CFormFind *>(w);
+            ASSERT_NE(find, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            find->m_modelCombo->setEditText(product);
+            ui::FindControl<QAbstractButton>(find, IDOK)->click(); // 検索
+        });
+        Then([&](QWidget *w) {
+            auto *ask = dynamic_cast<CAskPaperChangeDlg *>(w);
+            ASSERT_NE(ask, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            scaleOffered = ui::FindControl<QAbstractButton>(ask, 1875)->isChecked(); // 拡大縮小する
+            ClickButton(ask, IDOK);                                                // はい
+        });
+        Menu(CVeskPrintApp::ID_PAPER_SETUP);
+        ASSERT_TRUE(found);
+        EXPECT_TRUE(scaleOffered);
+        ASSERT_EQ(Doc()->Sheet.productName, product.toStdString());
+        EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+    }
+
+    // The layout printed into a PDF file: its first label's corner of the
+    // page, fine enough for the bars, holds the QR code of kCodesUrl and the
+    // JAN-13 code of sample::Jan13.
+    void ExpectBothCodesRead()
+    {
+        const QString pdf = PrintToPdf();
+        ASSERT_GE(pdftools::Pages(pdf), 1) << pdftools::Info(pdf).toStdString();
+        pdftools::Run("pdftoppm", {"-png", "-r", "600", "-f", "1", "-l", "1", "-x", "0", "-y", "0", "-W", "2600",
+                                   "-H", "1700", "-singlefile", pdf, tmp.filePath("codes")});
+        const std::vector<std::string> read = ZbarDecodeFile(tmp.filePath("codes.png"));
+        std::string seen;
+        for (const std::string &symbol : read)
+            seen += symbol + "; ";
+        EXPECT_NE(std::find(read.begin(), read.end(), "QR-Code:" + std::string(kCodesUrl)), read.end()) << seen;
+        EXPECT_NE(std::find(read.begin(), read.end(), "EAN-13:4901234567894"), read.end()) << seen;
     }
 
     // Ctrl+P, OK in the print dialog and the name the save dialog proposes:
@@ -1460,62 +1519,10 @@ TEST_F(PrintingScenario, CodesScaledOntoSmallLabelsStillPrintAndRead)
     ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
     Menu(CVeskPrintApp::ID_FILE_NEW_A4);
     ASSERT_NE(Doc(), nullptr);
-    const std::string url = "https://example.jp/vesk/labels";
-    auto *qr = new CLbQRcodeParts;
-    qr->m_data.m_nMode = CQRCodeData::kModeGeneral;
-    qr->m_data.m_nKind = CQRCodeData::kText;
-    qr->m_data.m_str[CQRCodeData::kTextBody] = url;
-    qr->AddPoint({-700, -1200});
-    qr->SetSize(nullptr, 250, 250, {-700, -1200});
-    auto *bar = new CLbBarcodeParts;
-    bar->m_nType = 1; // JAN-13
-    bar->m_strData = "490123456789";
-    bar->m_strBarHeight = "2.54";
-    bar->m_strNarrow = "0.33";
-    bar->m_strRatio = "1.0";
-    bar->AddPoint({200, 900});
-    const IntSize natural = bar->CalcSymbolSize(nullptr);
-    bar->m_nBoxWidth = natural.cx;
-    bar->m_nBoxHeight = natural.cy;
-    bar->FitToContent(nullptr, nullptr);
-    Page().AddPart(qr);
-    Page().AddPart(bar);
+    Page().AddPart(sample::QrCode(kCodesUrl, {-700, -1200}, 250));
+    Page().AddPart(sample::Jan13({200, 900}));
+    ASSERT_NO_FATAL_FAILURE(ChangePaperScaledTo("28171"));
 
-    bool found = false, scaleOffered = false;
-    WhenModal([&](QWidget *w) {
-        auto *dlg = dynamic_cast<CSelectForm *>(w);
-        ASSERT_NE(dlg, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
-        // Pressed once this answer has returned, so that the search dialog
-        // it opens is answered in turn.
-        QTimer::singleShot(0, dlg, [&found, dlg] {
-            ui::FindControl<QAbstractButton>(dlg, 1144)->click(); // 検索
-            for (int i = 0; i < dlg->m_list->count(); ++i)
-                if (dlg->m_list->item(i)->text().startsWith(QStringLiteral("28171 "))) {
-                    dlg->m_list->setCurrentRow(i);
-                    found = true;
-                }
-            ui::FindControl<QAbstractButton>(dlg, IDOK)->click();
-        });
-    });
-    WhenModal([](QWidget *w) {
-        auto *find = dynamic_cast<CFormFind *>(w);
-        ASSERT_NE(find, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
-        find->m_modelCombo->setEditText(QStringLiteral("28171"));
-        ui::FindControl<QAbstractButton>(find, IDOK)->click(); // 検索
-    });
-    Then([&](QWidget *w) {
-        auto *ask = dynamic_cast<CAskPaperChangeDlg *>(w);
-        ASSERT_NE(ask, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
-        scaleOffered = ui::FindControl<QAbstractButton>(ask, 1875)->isChecked(); // 拡大縮小する
-        ClickButton(ask, IDOK); // はい
-    });
-    Menu(CVeskPrintApp::ID_PAPER_SETUP);
-    ASSERT_TRUE(found);
-    EXPECT_TRUE(scaleOffered);
-    ASSERT_EQ(Doc()->Sheet.productName, "28171");
-    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
-
-    Shot("codes-scaled-onto-small-labels");
     const CPointD label = Doc()->GetLabelSize(&Page());
     ASSERT_EQ(Page().GetParts().size(), 2u);
     for (CLbParts *part : Page().GetParts()) {
@@ -1524,18 +1531,31 @@ TEST_F(PrintingScenario, CodesScaledOntoSmallLabelsStillPrintAndRead)
                     box.bottom <= label.y / 2)
             << box.left << "," << box.top << " " << box.right << "," << box.bottom;
     }
+    ExpectBothCodesRead();
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+}
 
-    const QString pdf = PrintToPdf();
-    ASSERT_GE(pdftools::Pages(pdf), 1) << pdftools::Info(pdf).toStdString();
-    // The first label's corner of the page, fine enough for the bars.
-    pdftools::Run("pdftoppm", {"-png", "-r", "600", "-f", "1", "-l", "1", "-x", "0", "-y", "0", "-W", "2600", "-H",
-                               "1700", "-singlefile", pdf, tmp.filePath("codes")});
-    const std::vector<std::string> read = ZbarDecodeFile(tmp.filePath("codes.png"));
-    std::string seen;
-    for (const std::string &symbol : read)
-        seen += symbol + "; ";
-    EXPECT_NE(std::find(read.begin(), read.end(), "QR-Code:" + url), read.end()) << seen;
-    EXPECT_NE(std::find(read.begin(), read.end(), "EAN-13:4901234567894"), read.end()) << seen;
+// A barcode above a QR code: scaled onto 28171's labels, both codes stay
+// large enough to print, and the barcode, where the scaled design laid it
+// over the QR code, moves aside within the label: both still read.
+TEST_F(PrintingScenario, ScaledCodesMoveClearOfEachOther)
+{
+    ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
+    Menu(CVeskPrintApp::ID_FILE_NEW_A4);
+    ASSERT_NE(Doc(), nullptr);
+    Page().AddPart(sample::Jan13({-400, -500}));
+    Page().AddPart(sample::QrCode(kCodesUrl, {-125, -150}, 250));
+    ASSERT_NO_FATAL_FAILURE(ChangePaperScaledTo("28171"));
+
+    const CPointD label = Doc()->GetLabelSize(&Page());
+    ASSERT_EQ(Page().GetParts().size(), 2u);
+    const CRectD bar = Box(Page().GetParts().front()), qr = Box(Page().GetParts().back());
+    EXPECT_TRUE(bar.right <= qr.left || qr.right <= bar.left || bar.bottom <= qr.top || qr.bottom <= bar.top);
+    for (const CRectD &box : {bar, qr})
+        EXPECT_TRUE(box.left >= -label.x / 2 && box.right <= label.x / 2 && box.top >= -label.y / 2 &&
+                    box.bottom <= label.y / 2)
+            << box.left << "," << box.top << " " << box.right << "," << box.bottom;
+    ExpectBothCodesRead();
     EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
 }
 

@@ -4,7 +4,10 @@
 // label with its own page of figures and lines, some of them turned and
 // some see-through (drawn through their render caches).
 
+#include "codeparts/LbBarcodeParts.h"
 #include "codeparts/LbNumberingParts.h"
+#include "codeparts/LbQRcodeParts.h"
+#include "codeparts/QRCodeData.h"
 #include "document/VeskDoc.h"
 #include "parts/LbFigParts.h"
 #include "parts/LbLineParts.h"
@@ -35,6 +38,36 @@ inline FORMDATA TwelveLabelSheet()
     fd.front.fixed.push_back(block);
     fd.back = fd.front;
     return fd;
+}
+
+// A QR code of the text, side x side, its top-left corner at the point.
+inline CLbQRcodeParts *QrCode(const std::string &text, CPointD at, double side)
+{
+    auto *qr = new CLbQRcodeParts;
+    qr->m_data.m_nMode = CQRCodeData::kModeGeneral;
+    qr->m_data.m_nKind = CQRCodeData::kText;
+    qr->m_data.m_str[CQRCodeData::kTextBody] = text;
+    qr->AddPoint(at);
+    qr->SetSize(nullptr, side, side, at);
+    return qr;
+}
+
+// The JAN-13 code 490123456789 at the page's defaults and its natural size,
+// its top-left corner at the point.
+inline CLbBarcodeParts *Jan13(CPointD at)
+{
+    auto *bar = new CLbBarcodeParts;
+    bar->m_nType = 1; // JAN-13
+    bar->m_strData = "490123456789";
+    bar->m_strBarHeight = "2.54";
+    bar->m_strNarrow = "0.33";
+    bar->m_strRatio = "1.0";
+    bar->AddPoint(at);
+    const IntSize natural = bar->CalcSymbolSize(nullptr);
+    bar->m_nBoxWidth = natural.cx;
+    bar->m_nBoxHeight = natural.cy;
+    bar->FitToContent(nullptr, nullptr);
+    return bar;
 }
 
 inline CLbFigParts *Figure(int kind, double l, double t, double r, double b, COLORREF face)

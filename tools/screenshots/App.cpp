@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -64,10 +65,16 @@ void ShootApp(screenshots::Shooter &shoot)
     file->hide();
     shoot.SaveImage(QStringLiteral("app-main-menu"), shot);
 
+    // The splash window closes itself after a while, however far the shot
+    // has come on a busy machine: its timer is stopped, and it closes when
+    // the shot is taken.
     SetSplashEnabled(true);
     CSplashWnd::ShowSplashScreen(nullptr, {});
-    if (CSplashWnd *splash = CSplashWnd::Instance())
+    if (CSplashWnd *splash = CSplashWnd::Instance()) {
+        for (QTimer *timer : splash->findChildren<QTimer *>())
+            timer->stop();
         shoot.Save(QStringLiteral("app-splash"), splash);
+    }
     CSplashWnd::HideSplashScreen();
     SetSplashEnabled(false);
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -49,10 +50,18 @@ Registrar::Registrar(const char *group, ShootFn fn)
 
 bool Shooter::Save(const QString &name, QWidget *widget)
 {
+    // A window may close and delete itself while it settles (on a timer of
+    // its own): then there is nothing to grab, and the shot fails.
+    const QPointer<QWidget> held(widget);
     widget->show();
     widget->raise();
     Settle();
-    const QImage image = widget->grab().toImage();
+    if (!held) {
+        std::fprintf(stderr, "screenshots: %s closed itself before its picture was taken\n", qPrintable(name));
+        ++m_failures;
+        return false;
+    }
+    const QImage image = held->grab().toImage();
     return SaveImage(name, image);
 }
 
