@@ -220,22 +220,7 @@ CLbFrameParts::CLbFrameParts(const CLbFrameParts &o)
     m_nRole = o.m_nRole;
     m_shapeBeforePostcode = o.m_shapeBeforePostcode;
 
-    const CLbBarcodeParts &b = o.m_barcode;
-    m_barcode.m_nBoxWidth = b.m_nBoxWidth;
-    m_barcode.m_nBoxHeight = b.m_nBoxHeight;
-    m_barcode.m_strData = b.m_strData;
-    m_barcode.m_strBarHeight = b.m_strBarHeight;
-    m_barcode.m_strNarrow = b.m_strNarrow;
-    m_barcode.m_bCheckDigit = b.m_bCheckDigit;
-    m_barcode.m_bMargins = b.m_bMargins;
-    m_barcode.m_bTextLine = b.m_bTextLine;
-    m_barcode.m_strRatio = b.m_strRatio;
-    m_barcode.m_nFontSize = b.m_nFontSize;
-    m_barcode.m_szFace = b.m_szFace;
-    m_barcode.m_bNotFit = b.m_bNotFit;
-    m_barcode.m_bBearer = b.m_bBearer;
-    m_barcode.m_nSpecialCount = b.m_nSpecialCount;
-    m_barcode.m_nSpecial = b.m_nSpecial;
+    CopyBarcodeSettings(m_barcode, o.m_barcode);
 
     const CLbCustomerBarParts &c = o.m_customerBarcode;
     m_customerBarcode.m_nBoxWidth = c.m_nBoxWidth;
@@ -248,6 +233,56 @@ CLbFrameParts::CLbFrameParts(const CLbFrameParts &o)
 }
 
 CLbFrameParts::~CLbFrameParts() = default;
+
+void CLbFrameParts::CopyBarcodeSettings(CLbBarcodeParts &to, const CLbBarcodeParts &b)
+{
+    to.m_nBoxWidth = b.m_nBoxWidth;
+    to.m_nBoxHeight = b.m_nBoxHeight;
+    to.m_nType = b.m_nType;
+    to.m_strData = b.m_strData;
+    to.m_strBarHeight = b.m_strBarHeight;
+    to.m_strNarrow = b.m_strNarrow;
+    to.m_bCheckDigit = b.m_bCheckDigit;
+    to.m_bMargins = b.m_bMargins;
+    to.m_bTextLine = b.m_bTextLine;
+    to.m_strRatio = b.m_strRatio;
+    to.m_nFontSize = b.m_nFontSize;
+    to.m_szFace = b.m_szFace;
+    to.m_bNotFit = b.m_bNotFit;
+    to.m_bBearer = b.m_bBearer;
+    to.m_nSpecialCount = b.m_nSpecialCount;
+    to.m_nSpecial = b.m_nSpecial;
+}
+
+FrameShownValue CLbFrameParts::ShownValue() const
+{
+    FrameShownValue shown;
+    shown.kind = m_nKind;
+    shown.dataMode = m_nDataMode;
+    shown.value = m_strValue;
+    shown.natural = m_rcNatural;
+    shown.imageIsMetafile = m_bImageIsMetafile;
+    shown.barcodeSpecialCursor = m_nBarcodeSpecialCursor;
+    auto barcode = std::make_shared<CLbBarcodeParts>();
+    CopyBarcodeSettings(*barcode, m_barcode);
+    shown.barcode = std::move(barcode);
+    return shown;
+}
+
+void CLbFrameParts::PutShownValue(const FrameShownValue &shown)
+{
+    if (shown.barcode)
+        CopyBarcodeSettings(m_barcode, *shown.barcode);
+    m_nBarcodeSpecialCursor = shown.barcodeSpecialCursor;
+    SetValue(shown.value, shown.kind, 1, 0);
+    m_pPrintImage.reset();
+    m_nKind = shown.kind;
+    m_nDataMode = shown.dataMode;
+    m_strValue = shown.value;
+    m_rcNatural = shown.natural;
+    m_bImageIsMetafile = shown.imageIsMetafile;
+    FreeRenderCache();
+}
 
 CLbParts *CLbFrameParts::Clone(int)
 {

@@ -76,6 +76,21 @@ struct FrameLayout {
     bool operator==(const FrameLayout &) const = default;
 };
 
+// What showing a record's value left in a merge frame and its file keeps:
+// the kind, value and data mode, the natural size and the barcode settings
+// a barcode value fills in. A data change taken back takes this back too,
+// or the frame would be saved with the settings of a value it no longer
+// shows.
+struct FrameShownValue {
+    int32_t kind = 0;
+    int32_t dataMode = 0;
+    std::string value;
+    CRectD natural;
+    int32_t imageIsMetafile = 0;
+    int32_t barcodeSpecialCursor = 0;
+    std::shared_ptr<const CLbBarcodeParts> barcode;
+};
+
 class CLbFrameParts : public CLbRectParts, public SymbolCacheContent
 {
     VESK_DECLARE_SERIAL(CLbFrameParts)
@@ -153,6 +168,9 @@ public:
     // value names). Nothing changes when the value (ignoring letter case) and
     // the kind are those shown and force is 0, except for a printed picture.
     void SetValue(const std::string &value, int kind, int force, int forPrint);
+    FrameShownValue ShownValue() const;
+    // Puts a value as ShownValue gave it back, its picture loaded again.
+    void PutShownValue(const FrameShownValue &shown);
     // After the column was chosen: takes the value and its natural size.
     void UpdateFromRecord(Dc *dc, CLbEventDefine *host);
     // The first step of every drawing: takes the record's value.
@@ -255,6 +273,8 @@ private:
     // Postcode box measures within the limits the refit keeps.
     void ClampPostcodeBoxes();
     void SerializeBarcode(Archive &ar);
+    // The barcode settings the frame keeps, from one embedded barcode to another.
+    static void CopyBarcodeSettings(CLbBarcodeParts &to, const CLbBarcodeParts &from);
     // Asks the host for the column's cell: the value (empty without one),
     // the column type (-1 when the host gave none) and the data mode.
     std::string AskValue(Dc *dc, CLbEventDefine *host, int &type, int &mode);

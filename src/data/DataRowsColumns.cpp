@@ -106,29 +106,38 @@ FrameColumns CDataView::FramesNow()
     if (CVeskDoc *doc = GetDocument())
         ForEachPage(*doc, [&frames](CLbPage &page) {
             ForEachMergeFrame(page.GetParts(), [&frames](CLbParts *frame, const std::vector<int32_t *> &columns) {
-                std::vector<int32_t> values;
+                FrameState state;
+                state.part = frame->Identity();
                 for (const int32_t *c : columns)
-                    values.push_back(*c);
-                frames.emplace_back(frame, std::move(values));
+                    state.columns.push_back(*c);
+                if (auto *merge = dynamic_cast<CLbFrameParts *>(frame))
+                    state.shown = std::make_shared<const FrameShownValue>(merge->ShownValue());
+                frames.push_back(std::move(state));
             });
         });
     return frames;
 }
 
-void CDataView::PutFramesBack(const FrameColumns &frames, const std::function<int32_t(int32_t)> &to)
+void CDataView::PutFramesBack(const FrameColumns &frames, const std::function<int32_t(int32_t)> *to)
 {
     CVeskDoc *doc = GetDocument();
     if (!doc)
         return;
-    std::unordered_map<const void *, const std::vector<int32_t> *> byFrame;
-    for (const auto &[frame, columns] : frames)
-        byFrame.emplace(frame, &columns);
+    std::unordered_map<uint64_t, const FrameState *> byFrame;
+    for (const FrameState &state : frames)
+        byFrame.emplace(state.part, &state);
     ForEachPage(*doc, [&](CLbPage &page) {
         ForEachMergeFrame(page.GetParts(), [&](CLbParts *frame, const std::vector<int32_t *> &columns) {
-            const auto at = byFrame.find(frame);
-            const bool known = at != byFrame.end() && at->second->size() == columns.size();
-            for (size_t i = 0; i < columns.size(); ++i)
-                *columns[i] = known ? (*at->second)[i] : to(*columns[i]);
+            const auto at = byFrame.find(frame->Identity());
+            const FrameState *known = at != byFrame.end() ? at->second : nullptr;
+            if (to) {
+                const bool same = known && known->columns.size() == columns.size();
+                for (size_t i = 0; i < columns.size(); ++i)
+                    *columns[i] = same ? known->columns[i] : (*to)(*columns[i]);
+            }
+            if (known && known->shown)
+                if (auto *merge = dynamic_cast<CLbFrameParts *>(frame))
+                    merge->PutShownValue(*known->shown);
         });
     });
 }

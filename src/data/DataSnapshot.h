@@ -24,12 +24,21 @@ struct CVeskDocData;
 // of one stands in the other, and so where a merge frame's column goes.
 using ColumnIds = std::array<uint32_t, merge::kColumns>;
 
-// The merge columns of every merge frame of the layout, each frame by its
-// address (only ever compared, never followed). A column inserted or
-// deleted moves frames in ways the column names cannot take back (a frame
-// on a deleted column lands on the next one): an undo puts each frame that
-// is still there back on the columns it had.
-using FrameColumns = std::vector<std::pair<const void *, std::vector<int32_t>>>;
+struct FrameShownValue;
+
+// A merge frame of the layout as a data change leaves it: the frame by its
+// identity (never its address: the layout's undo rebuilds its parts as new
+// objects), its merge columns and, for a merge frame that shows a value,
+// what showing it left in the frame. A column inserted or deleted moves
+// frames in ways the column names cannot take back (a frame on a deleted
+// column lands on the next one): an undo puts each frame that is still
+// there back on the columns it had.
+struct FrameState {
+    uint64_t part = 0;
+    std::vector<int32_t> columns;
+    std::shared_ptr<const FrameShownValue> shown;
+};
+using FrameColumns = std::vector<FrameState>;
 
 struct TableSnapshot {
     std::array<uint32_t, merge::kColumns> types{};

@@ -1343,10 +1343,14 @@ void CDataView::Restore(size_t index)
             const auto at = std::find(ids.begin(), ids.end(), m_columnIds[b]);
             to[b] = at == ids.end() ? int32_t(b) : int32_t(at - ids.begin());
         }
-        PutFramesBack(m_undo.At(index).frames,
-                      [&to](int32_t b) { return b >= 0 && b < merge::kColumns ? to[size_t(b)] : b; });
+        const std::function<int32_t(int32_t)> move = [&to](int32_t b) {
+            return b >= 0 && b < merge::kColumns ? to[size_t(b)] : b;
+        };
+        PutFramesBack(m_undo.At(index).frames, &move);
         ForgetLayoutSteps();
         m_columnIds = ids;
+    } else {
+        PutFramesBack(m_undo.At(index).frames, nullptr);
     }
     m_undo.Restore(index, *doc);
     doc->SetModifiedFlag(true);

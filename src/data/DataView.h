@@ -298,7 +298,10 @@ private:
     // The columns of every merge frame now, and the same put back: a frame
     // listed gets its columns, any other (drawn since) column to(b).
     FrameColumns FramesNow();
-    void PutFramesBack(const FrameColumns &frames, const std::function<int32_t(int32_t)> &to);
+    // Every merge frame the snapshot knows takes back what showing its value
+    // left in it, and, with to, the columns it had; to moves the columns of
+    // a frame the snapshot does not know.
+    void PutFramesBack(const FrameColumns &frames, const std::function<int32_t(int32_t)> *to);
     // The layout's undo steps hold the frames' old column numbers: after the
     // columns moved they would put frames back on the wrong column.
     void ForgetLayoutSteps();

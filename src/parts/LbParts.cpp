@@ -8,6 +8,7 @@
 #include "platform/DcRegion.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -22,16 +23,38 @@ bool Finite(double a, double b)
 }
 } // namespace
 
-CLbParts::CLbParts() = default;
+namespace {
+uint64_t NewIdentity()
+{
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+} // namespace
+
+CLbParts::CLbParts() : m_nIdentity(NewIdentity()) {}
 
 CLbParts::CLbParts(const CLbParts &other)
     : CObject(), m_bLock(other.m_bLock), m_bNotPrint(other.m_bNotPrint), m_wFlags(other.m_wFlags),
-      m_pPage(other.m_pPage), m_blockEffect(other.m_blockEffect)
+      m_pPage(other.m_pPage), m_blockEffect(other.m_blockEffect), m_nIdentity(NewIdentity())
 {
     ResizePoints(other.m_nPoints, other.m_pPoints.get());
 }
 
 CLbParts::~CLbParts() = default;
+
+void CLbParts::TakeIdentityOf(const CLbParts &original)
+{
+    m_nIdentity = original.m_nIdentity;
+    auto *group = dynamic_cast<CLbGroupParts *>(this);
+    auto *from = dynamic_cast<const CLbGroupParts *>(&original);
+    if (!group || !from)
+        return;
+    const auto &children = group->GetChildren();
+    const auto &originals = from->GetChildren();
+    auto child = children.begin();
+    for (auto o = originals.begin(); child != children.end() && o != originals.end(); ++child, ++o)
+        (*child)->TakeIdentityOf(**o);
+}
 
 void CLbParts::ResizePoints(uint32_t n, const CPointD *from)
 {

@@ -198,6 +198,15 @@ public:
 
     // --- non-virtual members ---
     CLbPage *GetOwnerPage();
+    // The part's identity for the whole run. A new part, a duplicate and a
+    // part read from a file get a new one; a copy that stands for the same
+    // part at another time (an undo step's) takes the original's with
+    // TakeIdentityOf, so that whatever remembers a part across commands
+    // finds it again after an undo rebuilt it as a new object.
+    uint64_t Identity() const { return m_nIdentity; }
+    // This part and, in a group, each child in turn take the identity of the
+    // part it is a copy of.
+    void TakeIdentityOf(const CLbParts &original);
     uint32_t GetPointCount() const { return m_nPoints; }
     const CPointD *PointArray() const { return m_pPoints.get(); }
 
@@ -248,6 +257,9 @@ protected:
     int m_nScratch = 0;
     BLOCKEFFECT m_blockEffect;
     CDrawImage m_drawImage;
+
+private:
+    uint64_t m_nIdentity;
 };
 
 // A list of parts in the class library's object-list form: the count, then

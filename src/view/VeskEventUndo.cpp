@@ -54,6 +54,9 @@ void CVeskEvent::CopyLabel(CLbPage &destination, const CLbPage &source, int ligh
         CLbParts *copy = (*it)->Clone(light);
         if (!copy)
             continue;
+        // A step's copy is the same part at another time, not a duplicate:
+        // the data window's steps find it again by its identity.
+        copy->TakeIdentityOf(**it);
         if (!destination.AddPart(copy)) {
             delete copy;
             continue;
