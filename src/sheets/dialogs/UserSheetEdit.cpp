@@ -1,5 +1,6 @@
 #include "sheets/dialogs/UserSheetEdit.h"
 #include "foundation/widgets/NumberSpinBox.h"
+#include "foundation/widgets/ShownNumber.h"
 
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
@@ -50,9 +51,11 @@ constexpr FieldIds kFieldIds[CUserSheetEdit::FieldCount] = {
     {1353, 1354, "左右間隔(&R)", "mm"},    {1356, 1357, "上下間隔(&I)", "mm"},
 };
 
+// A length as the edits show it: the decimals it has, as far as the list
+// file keeps them, so that a sheet of 40.25 mm reads "40.25".
 QString len(double v)
 {
-    return fmt("%.1f", v);
+    return DecimalsText(v, 1, 3);
 }
 
 double defaultLabelSize(int kind)
@@ -72,6 +75,28 @@ int tenths(double v)
 }
 
 } // namespace
+
+CUserSheetEdit::Grid CUserSheetEdit::GridOf(const FORMDATA_FIXED &block)
+{
+    // The positions in the order they lie on the paper: a maker's list may
+    // give its rows from the bottom up.
+    std::vector<double> columns = block.columns, rows = block.rows;
+    std::sort(columns.begin(), columns.end());
+    std::sort(rows.begin(), rows.end());
+    Grid g;
+    g.columns = int(columns.size());
+    g.rows = int(rows.size());
+    g.left = columns.empty() ? 0 : columns.front();
+    g.top = rows.empty() ? 0 : rows.front();
+    g.hgap = g.columns >= 2 ? (columns.back() - columns.front()) / (g.columns - 1) - block.labelWidth : 0;
+    g.vgap = g.rows >= 2 ? (rows.back() - rows.front()) / (g.rows - 1) - block.labelHeight : 0;
+    g.hgap = std::max(0.0, g.hgap);
+    g.vgap = std::max(0.0, g.vgap);
+    // An empty grid still has one cell to edit.
+    g.columns = std::max(1, g.columns);
+    g.rows = std::max(1, g.rows);
+    return g;
+}
 
 CUserSheetEdit::CUserSheetEdit(QWidget *parent) : SheetDialog(parent)
 {
@@ -265,8 +290,21 @@ void CUserSheetEdit::StoreLabelValues(bool clearGuides)
             m_edit.front.fixed.emplace_back();
         FORMDATA_FIXED &block = m_edit.front.fixed.front();
         applyLabelKind(block);
+        // A grid whose size, counts, margins and gaps are still those its
+        // positions were read as keeps its positions as they are: rebuilt,
+        // an uneven grid would come out even and one listed bottom-up
+        // would be turned over.
+        const Grid was = GridOf(block);
+        const bool same = was.columns == m_nColumns && was.rows == m_nRows && was.left == m_dLeft &&
+                          was.top == m_dTop && was.hgap == m_dHGap && was.vgap == m_dVGap &&
+                          block.labelWidth == m_dLabelWidth && block.labelHeight == m_dLabelHeight &&
+                          !block.columns.empty() && !block.rows.empty();
         block.labelWidth = m_dLabelWidth;
         block.labelHeight = m_dLabelHeight;
+        if (clearGuides)
+            block.decos.clear();
+        if (same)
+            return;
         block.columns.clear();
         block.rows.clear();
         double x = m_dLeft;
@@ -275,8 +313,6 @@ void CUserSheetEdit::StoreLabelValues(bool clearGuides)
         double y = m_dTop;
         for (int i = 0; i < m_nRows; ++i, y += m_dLabelHeight + m_dVGap)
             block.rows.push_back(y);
-        if (clearGuides)
-            block.decos.clear();
     } else if (m_nLayout == 2 && m_nCurrent >= 0 && size_t(m_nCurrent) < m_edit.front.free.size()) {
         FORMDATA_FREE &label = m_edit.front.free[size_t(m_nCurrent)];
         applyLabelKind(label);
@@ -443,17 +479,13 @@ void CUserSheetEdit::OnInitDialog()
         m_bOtherShape = !KindNamesShape(block.shape);
         m_dLabelWidth = block.labelWidth;
         m_dLabelHeight = block.labelHeight;
-        m_nColumns = int(block.columns.size());
-        m_nRows = int(block.rows.size());
-        m_dLeft = block.columns.empty() ? 0 : block.columns.front();
-        m_dTop = block.rows.empty() ? 0 : block.rows.front();
-        m_dHGap = m_nColumns >= 2 ? (block.columns.back() - block.columns.front()) / (m_nColumns - 1) - m_dLabelWidth : 0;
-        m_dVGap = m_nRows >= 2 ? (block.rows.back() - block.rows.front()) / (m_nRows - 1) - m_dLabelHeight : 0;
-        m_dHGap = std::max(0.0, m_dHGap);
-        m_dVGap = std::max(0.0, m_dVGap);
-        // An empty grid still has one cell to edit.
-        m_nColumns = std::max(1, m_nColumns);
-        m_nRows = std::max(1, m_nRows);
+        const Grid g = GridOf(block);
+        m_nColumns = g.columns;
+        m_nRows = g.rows;
+        m_dLeft = g.left;
+        m_dTop = g.top;
+        m_dHGap = g.hgap;
+        m_dVGap = g.vgap;
         FormatValues(false, false, false, false);
     }
     if (!m_bNew && m_nLayout == 2) {
@@ -806,16 +838,28 @@ bool CUserSheetEdit::ValidateFields()
         m_edit.productName = m_strProduct;
     m_edit.layoutKind = m_nLayout;
 
-    // A number field: empty, out of range, or taken.
+    // A number field: empty, out of range, or taken. A refused field gets
+    // the focus with its text selected, to be typed over. A field still
+    // showing the text it was filled with keeps the value it was filled
+    // from, however many decimals that has.
     // The counts are whole numbers; the rest are millimetres.
-    auto number = [&](const QString &text, double lo, double hi, const char *empty, const char *bad,
-                      double &out) {
+    auto number = [&](Field field, double lo, double hi, const char *empty, const char *bad, double &out) {
+        QLineEdit *edit = m_fieldEdits[field];
+        auto refuse = [&](const char *text) {
+            fail(text);
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
+            return false;
+        };
+        const QString text = edit->text();
         if (FoldNumberText(text).trimmed().isEmpty())
-            return fail(empty);
-        const bool whole = hi == 16 || hi == 32;
-        const std::optional<double> v = ReadNumber(text, {.decimals = !whole});
+            return refuse(empty);
+        const bool whole = field == Columns || field == Rows;
+        const std::optional<double> v =
+            whole ? ReadNumber(text, {.decimals = false})
+                  : KeptOrTyped(text, len(out), out, [](const QString &t) { return ReadNumber(t); });
         if (!v || *v < lo || *v > hi)
-            return fail(bad);
+            return refuse(bad);
         out = *v;
         return true;
     };
@@ -825,36 +869,33 @@ bool CUserSheetEdit::ValidateFields()
             m_edit.height = kPaperSizes[m_nPaperSize].height;
         }
     } else {
-        double w = 0, h = 0;
-        if (!number(m_strPaperWidth, kPaperWidthMin, kPaperWidthMax, "用紙の幅を入力してください。",
-                    "用紙の幅が不正です。", w) ||
-            !number(m_strPaperHeight, kPaperHeightMin, kPaperHeightMax, "用紙の高さを入力してください。",
+        double w = m_edit.width, h = m_edit.height;
+        if (!number(PaperWidth, kPaperWidthMin, kPaperWidthMax, "用紙の幅を入力してください。", "用紙の幅が不正です。",
+                    w) ||
+            !number(PaperHeight, kPaperHeightMin, kPaperHeightMax, "用紙の高さを入力してください。",
                     "用紙の高さが不正です。", h))
             return false;
         m_edit.width = w;
         m_edit.height = h;
     }
     if (m_nLayout == 1) {
-        double columns = 0, rows = 0;
-        if (!number(m_strColumns, 1, 16, "ラベルの横方向の面数を入力してください。",
-                    "ラベルの横方向の面数が不正です。", columns) ||
-            !number(m_strRows, 1, 32, "ラベルの縦方向の面数を入力してください。",
-                    "ラベルの縦方向の面数が不正です。", rows) ||
-            !number(m_strHGap, 0, kHGapMax, "ラベルの左右間隔を入力してください。", "ラベルの左右間隔が不正です。",
-                    m_dHGap) ||
-            !number(m_strVGap, 0, kVGapMax, "ラベルの上下間隔を入力してください。", "ラベルの上下間隔が不正です。",
-                    m_dVGap))
+        double columns = m_nColumns, rows = m_nRows;
+        if (!number(Columns, 1, 16, "ラベルの横方向の面数を入力してください。", "ラベルの横方向の面数が不正です。",
+                    columns) ||
+            !number(Rows, 1, 32, "ラベルの縦方向の面数を入力してください。", "ラベルの縦方向の面数が不正です。", rows) ||
+            !number(HGap, 0, kHGapMax, "ラベルの左右間隔を入力してください。", "ラベルの左右間隔が不正です。", m_dHGap) ||
+            !number(VGap, 0, kVGapMax, "ラベルの上下間隔を入力してください。", "ラベルの上下間隔が不正です。", m_dVGap))
             return false;
         m_nColumns = int(columns);
         m_nRows = int(rows);
     }
     if (m_nLayout == 1 || m_nLayout == 2) {
-        if (!number(m_strLabelWidth, kLabelMin, 1030, "ラベルの幅を入力してください。", "ラベルの幅が不正です。",
+        if (!number(LabelWidth, kLabelMin, 1030, "ラベルの幅を入力してください。", "ラベルの幅が不正です。",
                     m_dLabelWidth) ||
-            !number(m_strLabelHeight, kLabelMin, 1456, "ラベルの高さを入力してください。",
-                    "ラベルの高さが不正です。", m_dLabelHeight) ||
-            !number(m_strLeft, 0, 1027, "ラベルの左余白を入力してください。", "ラベルの左余白が不正です。", m_dLeft) ||
-            !number(m_strTop, 0, 1453, "ラベルの上余白を入力してください。", "ラベルの上余白が不正です。", m_dTop))
+            !number(LabelHeight, kLabelMin, 1456, "ラベルの高さを入力してください。", "ラベルの高さが不正です。",
+                    m_dLabelHeight) ||
+            !number(Left, 0, 1027, "ラベルの左余白を入力してください。", "ラベルの左余白が不正です。", m_dLeft) ||
+            !number(Top, 0, 1453, "ラベルの上余白を入力してください。", "ラベルの上余白が不正です。", m_dTop))
             return false;
     }
     return true;
@@ -878,8 +919,11 @@ bool CUserSheetEdit::CheckLabelPlacement()
     auto ask = [this](uint32_t id) { return messageBox(id, MB_YESNO | MB_ICONQUESTION, this) == IDYES; };
     if (m_nLayout == 1 && !m_edit.front.fixed.empty()) {
         const FORMDATA_FIXED &block = m_edit.front.fixed.front();
-        const auto &cols = block.columns;
-        const auto &rows = block.rows;
+        // Neighbours and the last cell as they lie on the paper, whatever
+        // order the positions are listed in.
+        std::vector<double> cols = block.columns, rows = block.rows;
+        std::sort(cols.begin(), cols.end());
+        std::sort(rows.begin(), rows.end());
         if (cols.size() >= 2 && cols[0] + block.labelWidth > cols[1] && !ask(42101))
             return false;
         if (rows.size() >= 2 && rows[0] + block.labelHeight > rows[1] && !ask(42101))

@@ -5,7 +5,7 @@
 // own copy and hands it back on OK. In the free layout the labels are moved
 // and resized with the mouse in the picture (UserSheetEditDrag.cpp).
 //
-// Lengths are millimetres here, shown with one decimal.
+// Lengths are millimetres here, shown with the decimals they have.
 
 #include "platform/DcTypes.h"
 #include "sheets/FormData.h"
@@ -70,6 +70,13 @@ public:
     void UpdateControls();
     void ResetLayout(int kind);
     void ConvertFixedToFree();
+    // What the editor shows for a grid: counts, the first column and row
+    // on the paper, and the gaps of an even grid over its span.
+    struct Grid {
+        int columns = 1, rows = 1;
+        double left = 0, top = 0, hgap = 0, vgap = 0;
+    };
+    static Grid GridOf(const FORMDATA_FIXED &block);
     bool ValidateFields();
     // False, with a message, when more free labels would pass what the
     // sheet list keeps of one sheet.
