@@ -16,7 +16,10 @@
 #include "parts/LbStampParts.h"
 #include "platform/Codepage.h"
 #include "props_text/ArtTextSheet.h"
+#include "app/VeskPrintApp.h"
 #include "sheets/SheetList.h"
+#include "sheets/dialogs/LabelSetDlg.h"
+#include "sheets/dialogs/SelectForm.h"
 #include "sheets/UserSheetFile.h"
 #include "sheets/dialogs/UserSheet.h"
 #include "sheets/dialogs/UserSheetEdit.h"
@@ -409,4 +412,53 @@ TEST_F(EditorsIme, CodeAndReadingFieldsTakeWhatTheInputMethodGives)
         PlaceOnLabel();
         EXPECT_EQ(row.stored(), Cp932(row.expected));
     }
+}
+
+// A number field that reads its number as it is typed, its old value
+// selected and typed over in hiragana: the reading the input method
+// composes is never taken from under it, every digit reaches the field and
+// OK takes the number. The diameters of a disc, through 用紙の設定 ›
+// CD直接印刷 › 内径・外径の設定.
+TEST_F(EditorsIme, ANumberTypedOverTheSelectedValueKeepsEveryDigit)
+{
+    const QString disc = QStringLiteral("12cm 内径17mm");
+    QString composed, committed;
+    WhenShown<CSelectForm>([&](CSelectForm &paper) {
+        Press(paper, Button(&paper, 1674), false); // CD直接印刷
+        WaitFor([&] { return !paper.m_list->findItems(disc, Qt::MatchStartsWith).isEmpty(); });
+        for (int row = 0; row < paper.m_list->count(); ++row)
+            if (paper.m_list->item(row)->text().startsWith(disc)) {
+                paper.m_list->scrollToItem(paper.m_list->item(row));
+                ClickAt(paper.m_list->viewport(), paper.m_list->visualItemRect(paper.m_list->item(row)).center());
+                break;
+            }
+        WaitFor([&] { return Button(&paper, 1374) && Button(&paper, 1374)->isEnabled(); });
+        WhenShown<CLabelSetDlg>([&](CLabelSetDlg &diameters) {
+            auto *outer = diameters.findChild<QLineEdit *>(QStringLiteral("id1245"));
+            ASSERT_NE(outer, nullptr);
+            EXPECT_TRUE(ClickAt(outer));
+            EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == outer; }));
+            EXPECT_TRUE(PressKeys(Env(), {"ctrl+a"}));
+            EXPECT_TRUE(WaitFor([&] { return outer->hasSelectedText(); }));
+            seen.field = outer;
+            seen.readings.clear();
+            EXPECT_TRUE(EnsureHiragana());
+            EXPECT_TRUE(TypeRomaji(Env(), QStringLiteral("120")));
+            WaitFor([&] { return !seen.readings.isEmpty() && seen.readings.last() == QStringLiteral("１２０"); });
+            composed = seen.readings.join(',');
+            EXPECT_TRUE(PressKeys(Env(), {"Return"}));
+            WaitFor([&] { return !outer->text().isEmpty(); });
+            committed = outer->text();
+            Press(diameters, Button(&diameters, 1), true);
+            WhenShown<CSelectForm>([&](CSelectForm &again) { Press(again, Button(&again, 1), true); });
+        });
+        Press(paper, Button(&paper, 1374), false); // 内径・外径の設定
+    });
+    messages.answers.push_back(IDYES); // the paper is changed
+    Menu(CVeskPrintApp::ID_PAPER_SETUP);
+    EXPECT_TRUE(composed.endsWith(QStringLiteral("１２０"))) << composed.toStdString();
+    EXPECT_EQ(committed, QStringLiteral("１２０"));
+    ASSERT_EQ(Doc()->Sheet.front.fixed.size(), 1u);
+    EXPECT_NEAR(Doc()->Sheet.front.fixed[0].labelWidth, 1200, 0.01); // tenths, as the list gives the disc
+    EXPECT_TRUE(messages.shown.size() <= 1u) << messages.lastText().toStdString();
 }

@@ -228,15 +228,15 @@ TEST(LabelSetDlg, ANumberTooLargeForADiameterIsRefusedWithTheRange)
     EXPECT_TRUE(rec.shown.empty()); // nothing said while typing
     dlg.OnKillFocusDiameter();
     EXPECT_EQ(rec.lastText(), QStringLiteral("70.0 から 120.0 までの数値を入力してください。"));
-    // The last diameter the typing made; OK refuses it as out of range.
-    EXPECT_EQ(outer->text(), QStringLiteral("99999999.0"));
+    // What was typed stays to be mended.
+    EXPECT_EQ(outer->text(), QStringLiteral("99999999999"));
     outer->selectAll();
     QTest::keyClicks(outer, QStringLiteral("120"));
 
     // Straight to OK with Enter: refused there too, and the dialog stays.
     QLineEdit *inner = child<QLineEdit>(dlg, 1052);
     inner->selectAll();
-    QTest::keyClicks(inner, QStringLiteral("-1e300"));
+    QTest::keyClicks(inner, QStringLiteral("-99999999999"));
     rec.shown.clear();
     dlg.OnOK();
     EXPECT_EQ(rec.lastText(), QStringLiteral("15.0 から 50.0 までの数値を入力してください。"));
@@ -291,14 +291,15 @@ TEST(LabelSetDlg, ADiameterOutOfItsRangeIsRefusedAtOK)
     }
 }
 
-// Diameters as the input method gives them; a text that is no number, or
-// none, is refused with the range and the diameter kept.
+// Diameters as the input method gives them, typed over the old one and
+// taken by OK. A text that is no number, or none, is refused as no number:
+// what was typed stays, selected, with the keys, and the diameter is kept.
 TEST(LabelSetDlg, DiametersTypedFullWidthAndTextsThatAreNoNumber)
 {
     const struct {
         const char *typed;
         int outer; // tenths; 0: refused
-    } cases[] = {{"１１８。５", 1185}, {"８０", 800}, {"２０ａ", 0}, {"", 0}, {"１００．５．１", 0}};
+    } cases[] = {{"１１８。５", 1185}, {"８０", 800}, {"２０ａ", 0}, {"", 0}, {"１００．５．１", 0}, {"41,5", 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         MessageRecorder rec;
@@ -306,20 +307,25 @@ TEST(LabelSetDlg, DiametersTypedFullWidthAndTextsThatAreNoNumber)
         dlg.m_nInner = 430;
         dlg.m_nOuter = 1160;
         dlg.show();
+        QApplication::setActiveWindow(&dlg);
         QLineEdit *outer = child<QLineEdit>(dlg, 1245);
-        outer->selectAll();
-        outer->del();
-        outer->insert(QString::fromUtf8(c.typed));
-        dlg.OnOK();
+        QTest::mouseClick(outer, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), outer);
+        QTest::keyClick(outer, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(outer, Qt::Key_Delete);
+        TypeAsKeys(QString::fromUtf8(c.typed));
+        EXPECT_EQ(outer->text(), QString::fromUtf8(c.typed)); // never rewritten under the typing
+        QTest::mouseClick(child<QPushButton>(dlg, 1), Qt::LeftButton);
         if (c.outer) {
             EXPECT_TRUE(rec.shown.empty()) << rec.lastText().toStdString();
             EXPECT_EQ(dlg.Result(), 1);
             EXPECT_EQ(dlg.m_nOuter, c.outer);
         } else {
-            EXPECT_EQ(rec.lastText(), QStringLiteral("70.0 から 120.0 までの数値を入力してください。"));
+            EXPECT_EQ(rec.lastText(), QStringLiteral("数値を入力してください。"));
             EXPECT_EQ(dlg.Result(), 0);
-            EXPECT_EQ(dlg.m_nOuter, 1160);
-            EXPECT_EQ(outer->text(), QStringLiteral("116.0"));
+            EXPECT_EQ(outer->text(), QString::fromUtf8(c.typed));
+            EXPECT_EQ(QApplication::focusWidget(), outer);
+            EXPECT_EQ(outer->selectedText(), outer->text());
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/Messages.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -153,17 +154,17 @@ void CLabelSetDlg::OnOK()
     EndDialog(1);
 }
 
-bool CLabelSetDlg::refuseHugeDiameter(bool outer)
+bool CLabelSetDlg::refuseNoDiameter(bool outer)
 {
     QLineEdit *edit = outer ? m_outerEdit : m_innerEdit;
     const int lo = outer ? kOuterMin : kInnerMin, hi = outer ? kOuterMax : kInnerMax;
     if (typedTenths(edit->text()))
         return true;
-    // The diameter keeps its last value, and the edit shows it again.
-    (outer ? m_strOuter : m_strInner) = diameterText(outer ? m_nOuter : m_nInner);
-    UpdateData(false);
-    messageBox(rangeMessage(lo, hi), MB_OK | MB_ICONEXCLAMATION, this);
-    edit->setFocus();
+    // What was typed stays, selected, to be typed over: a number too large
+    // to be a diameter is told the range, anything else that it is none.
+    messageBox(ReadNumber(edit->text()) ? rangeMessage(lo, hi) : QStringLiteral("数値を入力してください。"),
+               MB_OK | MB_ICONEXCLAMATION, this);
+    edit->setFocus(Qt::OtherFocusReason);
     edit->selectAll();
     return false;
 }
@@ -200,10 +201,12 @@ void CLabelSetDlg::OnChangeDiameter()
         return;
     readTexts();
     m_nPreset = 2;
-    // A value outside the range shows at the slider's end.
+    // A value outside the range shows at the slider's end. The texts are
+    // not written back while they are typed: that would end a reading the
+    // input method is composing and put back what the typing replaced.
     m_pInnerSlider->setValue(m_nInner);
     m_pOuterSlider->setValue(m_nOuter);
-    UpdateData(false);
+    m_presets[m_nPreset]->setChecked(true);
 }
 
 void CLabelSetDlg::OnKillFocusDiameter()
@@ -214,7 +217,7 @@ void CLabelSetDlg::OnKillFocusDiameter()
 bool CLabelSetDlg::takeTexts()
 {
     readTexts();
-    return refuseHugeDiameter(false) && refuseHugeDiameter(true);
+    return refuseNoDiameter(false) && refuseNoDiameter(true);
 }
 
 bool CLabelSetDlg::refuseOutOfRange(bool outer)
@@ -264,7 +267,12 @@ void CLabelSetDlg::OnSpin(bool outer, int step)
 
 bool CLabelSetDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && (watched == m_innerEdit || watched == m_outerEdit))
-        OnKillFocusDiameter();
+    // Only a move to another control leaves the edit: a message box or
+    // another window taking the keys does not.
+    if (event->type() == QEvent::FocusOut && (watched == m_innerEdit || watched == m_outerEdit)) {
+        const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+            OnKillFocusDiameter();
+    }
     return SheetDialog::eventFilter(watched, event);
 }

@@ -47,9 +47,9 @@ private:
     // True when the diameter lies in its range; else the range message, and
     // the focus on the edit with the typing selected.
     bool refuseOutOfRange(bool outer);
-    // True when the edit's number can be a diameter at all; else the range
-    // message, and the edit shows the diameter's value again.
-    bool refuseHugeDiameter(bool outer);
+    // True when the edit's number can be a diameter at all; else a message,
+    // and the focus on the edit with what was typed selected.
+    bool refuseNoDiameter(bool outer);
     QLineEdit *m_innerEdit, *m_outerEdit;
     QRadioButton *m_presets[3];
 };
