@@ -386,6 +386,26 @@ struct NumberFieldSweep : CommandSweep {
         return true;
     }
 
+    QString UserList() const { return QDir(app->m_folders.appData).filePath(QStringLiteral("USER.VLI")); }
+    // The user's list of one sheet of free paper size (its width and height
+    // typed) holding the grid.
+    bool WriteUserGrid(const char *name, double width, double height, const FORMDATA_FIXED &grid)
+    {
+        auto sheet = std::make_unique<FORMDATA>();
+        sheet->groupName = sheet->companyName = sheetnames::kUserSheetGroup;
+        sheet->productName = name;
+        sheet->unit = 0;
+        sheet->paperKind = 0;
+        sheet->width = width;
+        sheet->height = height;
+        sheet->layoutKind = 1;
+        sheet->front.fixed.push_back(grid);
+        sheet->BuildBackSide();
+        SheetPtrList sheets;
+        sheets.push_back(std::move(sheet));
+        return WriteUserSheetFile(UserList().toStdString(), sheets);
+    }
+
     // The states the dialogs are opened from: nothing selected, each kind
     // of part selected alone, and the data window in front.
     std::vector<State> SelectionStates()
@@ -471,27 +491,14 @@ struct NumberFieldSweep : CommandSweep {
         // anew is refused without its name) and shows them when it opens
         // again. The list is written once; what the editor saved stays.
         states.push_back({"a user sheet in the user's list", [this] {
-                              const QString list = QDir(app->m_folders.appData).filePath(QStringLiteral("USER.VLI"));
-                              if (QFileInfo::exists(list))
+                              if (QFileInfo::exists(UserList()))
                                   return true;
-                              auto sheet = std::make_unique<FORMDATA>();
-                              sheet->groupName = sheet->companyName = sheetnames::kUserSheetGroup;
-                              sheet->productName = "Mine";
-                              sheet->unit = 0;
-                              sheet->paperKind = 0; // ﾌﾘｰ: its width and height typed
-                              sheet->width = 210;
-                              sheet->height = 297;
-                              sheet->layoutKind = 1;
                               FORMDATA_FIXED grid;
                               grid.labelWidth = 90;
                               grid.labelHeight = 130;
                               grid.columns = {10, 105};
                               grid.rows = {10, 145};
-                              sheet->front.fixed.push_back(grid);
-                              sheet->BuildBackSide();
-                              SheetPtrList sheets;
-                              sheets.push_back(std::move(sheet));
-                              return WriteUserSheetFile(list.toStdString(), sheets);
+                              return WriteUserGrid("Mine", 210, 297, grid);
                           },
                           {}});
         // A picture as the label's background: its adjustments crop and
@@ -1181,6 +1188,134 @@ TEST_F(NumberFieldSweep1, EveryNumberFieldReadsTheNumberTypedOrRefusesIt) { Type
 TEST_F(NumberFieldSweep2, EveryNumberFieldReadsTheNumberTypedOrRefusesIt) { TypeIntoFields(1, 4); }
 TEST_F(NumberFieldSweep3, EveryNumberFieldReadsTheNumberTypedOrRefusesIt) { TypeIntoFields(2, 4); }
 TEST_F(NumberFieldSweep4, EveryNumberFieldReadsTheNumberTypedOrRefusesIt) { TypeIntoFields(3, 4); }
+
+// Every dialog and page the field sweep types into, opened on a layout
+// whose parts lie and measure finer than the fields show them and on a user
+// sheet of such sizes, and left by its OK (and the OKs of the dialogs on
+// the way) with nothing typed: the layout as saved and USER.VLI are byte
+// for byte as they were. A rounded text read back would
+// move or size what nobody touched.
+struct UntouchedOkSweep : NumberFieldSweep {
+    // The layout as its file holds it, and USER.VLI.
+    QByteArray Kept()
+    {
+        QByteArray kept;
+        const QString saved = tmp.filePath(QStringLiteral("untouched.vpf"));
+        QFile::remove(saved);
+        if (doc && doc->SaveFile(saved, DOCMODE_DOCUMENT)) {
+            QFile file(saved);
+            if (file.open(QIODevice::ReadOnly))
+                kept += file.readAll();
+        }
+        QFile list(UserList());
+        if (list.open(QIODevice::ReadOnly))
+            kept += "\n--- USER.VLI\n" + list.readAll();
+        return kept;
+    }
+    // Every part of the label moved and sized by fractions of the tenth of
+    // a millimetre the fields show, and the user's sheet in quarters and
+    // eighths of a millimetre.
+    bool MakeFine()
+    {
+        for (CLbParts *part : view->CurPage->GetParts()) {
+            part->Move(0.37, 0.29);
+            part->Scale(&view->Host, 1.0013, 1.0017, CPointD{0, 0});
+        }
+        FORMDATA_FIXED grid;
+        grid.labelWidth = 90.25;
+        grid.labelHeight = 130.125;
+        grid.columns = {10.125, 105.5};
+        grid.rows = {145.375, 10.75}; // bottom-up, as some makers list them
+        doc->UpdateAllViews(nullptr, 3, nullptr);
+        return WriteUserGrid("Fine", 210.25, 296.875, grid);
+    }
+    // A dialog that makes something new refuses its OK until the text it
+    // needs is typed: no number of it was read back.
+    static inline const QStringList kNeedsText = {
+        QStringLiteral("用紙名（型番）を入力してください。"), QStringLiteral("用紙情報を検索できる条件が見つかりません。"),
+        QStringLiteral("名前、フリガナ、TEL1は必ず入力して下さい。"), QStringLiteral("コードを入力して下さい"),
+        QStringLiteral("前の郵便番号は3桁の数字を入力してください"), QStringLiteral("文字数が足りません。")};
+    // Dialogs whose untouched OK still changes what is kept, each with what
+    // is known; any other fails the sweep.
+    static inline const std::map<QString, const char *> kKnownChanges = {
+        {QStringLiteral("ﾊﾞｰｺｰﾄﾞ (command 32870)"), "the barcode's sheet rewrites the part"},
+        {QStringLiteral("ｱｰﾄﾃｷｽﾄ (command 32870)"), "the art text's sheet rewrites the part"},
+        {QStringLiteral("印鑑 (command 32870)"), "the seal's sheet rewrites the part"},
+        {QStringLiteral("流し込み [文字] (command 32870)"), "a postal-code frame's sheet lays its boxes out anew"},
+        {QStringLiteral("ﾅﾝﾊﾞﾘﾝｸﾞ (command 32870)"), "the numbering page refuses a character size of a fraction it shows"},
+        {QStringLiteral("背景の詳細設定 (command 32821)"), "the background's sheet rewrites the background"},
+        {QStringLiteral("背景の詳細設定 › イメージ調整 (command 32821)"), "the picture adjustments rewrite the background"},
+    };
+};
+
+TEST_F(UntouchedOkSweep, AnOkWithNothingTypedKeepsEverythingAsItWas)
+{
+    ASSERT_NE(kit, nullptr);
+    const StoppedClock clock(2026, 12, 17, 10, 30);
+    FindFields();
+    std::vector<State> states = SelectionStates();
+    for (State &state : states)
+        state.enter = [this, enter = state.enter] { return enter() && MakeFine(); };
+    // Each dialog once: reached through its tabs and the buttons that open
+    // it, no setting changed on the way.
+    std::set<QString> walked;
+    QStringList report;
+    for (const Field &f : fields) {
+        std::vector<Step> way;
+        QString key = QStringLiteral("%1/%2/%3").arg(f.state).arg(f.command).arg(f.dialog);
+        for (const Step &step : f.steps)
+            if (step.kind == Step::Open || step.kind == Step::Tab) {
+                way.push_back(step);
+                key += QStringLiteral("/%1:%2").arg(int(step.kind)).arg(step.index);
+            }
+        if (!walked.insert(key).second)
+            continue;
+        SCOPED_TRACE(f.where().toStdString());
+        QByteArray before;
+        bool reached = false, refused = false;
+        QString said;
+        acceptOnTheWay = true;
+        WithDialog(states[f.state], f.command, [&](QWidget *dialog) {
+            before = Kept();
+            const size_t shownBefore = messages.shown.size();
+            Reach(dialog, way, 0, [&](QWidget *inner) {
+                reached = true;
+                const QPointer<QWidget> still = inner;
+                if (QAbstractButton *ok = OkOf(inner))
+                    ok->click();
+                QApplication::processEvents();
+                refused = still && still->isVisible();
+            });
+            if (!refused && dialog->isVisible())
+                if (QAbstractButton *ok = OkOf(dialog))
+                    ok->click();
+            QApplication::processEvents();
+            if (messages.shown.size() > shownBefore)
+                said = messages.lastText();
+            if (dialog->isVisible())
+                Dismiss(dialog);
+        });
+        acceptOnTheWay = false;
+        if (!reached)
+            continue;
+        const QByteArray after = Kept();
+        std::cout << "untouched OK: " << f.dialog.toStdString() << " (command " << f.command << ", "
+                  << states[f.state].name << ")" << (before == after ? "" : " CHANGED") << "\n";
+        if (refused && kNeedsText.contains(said))
+            continue;
+        const QString dialog = QStringLiteral("%1 (command %2)").arg(f.dialog).arg(f.command);
+        if ((refused || before != after) && kKnownChanges.count(dialog)) {
+            std::cout << "known: " << dialog.toStdString() << ": " << kKnownChanges.at(dialog) << "\n";
+            continue;
+        }
+        if (refused)
+            report << QStringLiteral("%1: refused an untouched OK (said \"%2\")").arg(f.where(), said);
+        else if (before != after)
+            report << QStringLiteral("%1: an untouched OK changed what is kept").arg(f.where());
+    }
+    std::cout << walked.size() << " dialogs left by an untouched OK\n";
+    EXPECT_TRUE(report.isEmpty()) << report.size() << " faults:\n" << report.join(QLatin1Char('\n')).toStdString();
+}
 
 TEST_F(ExitSweep, EveryWayOutFromEveryEditorKeepsWhatWasTyped)
 {
