@@ -172,6 +172,9 @@ void WizPreviewFrame::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     DeviceDc dc(&painter);
+    // A whole label in a few hundred pixels: its text is small on screen,
+    // and drawn without grey levels its thin strokes fall apart into dots.
+    dc.SetSmoothText(true);
     const IntRect all{2, 2, width() - 2, height() - 2};
     dc.FillRect(all, Brush::Solid(0xFFFFFF));
     const IntRect inner{5, 5, width() - 5, height() - 5};

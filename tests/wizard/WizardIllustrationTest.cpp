@@ -688,3 +688,30 @@ TEST_F(WizardRun, TheCutLetterTextGuardKeepsEachPagesOwnText)
     EXPECT_EQ(two->m_text->text(), QStringLiteral("切り文字"));
     EXPECT_TRUE(messages.lastText().contains(QStringLiteral("以内で入力して下さい"))) << messages.lastText().toStdString();
 }
+
+// The calendar's finish page shows the whole A4 sheet in a few hundred
+// pixels: its days and weekdays are drawn in grey levels, as the screen's
+// small text is, not as black specks of strokes that fell apart.
+TEST_F(WizardRun, TheCalendarsPreviewDrawsItsSmallTextInGreyLevels)
+{
+    Run(wiz::kCalendar, [&](CWizSheet &sheet) {
+        ChoosePaper(sheet, "定形", "定形：A4");
+        Next(sheet);
+        QTest::mouseClick(PageOf<CWizDesign>(sheet, wiz::kPageDesign)->m_buttons[0], Qt::LeftButton);
+        for (int step = 0; step < 3 && sheet.CurrentPage()->Id() != wiz::kPageFinish; ++step)
+            Next(sheet);
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageFinish);
+        QApplication::processEvents();
+        const QImage shot = PageOf<CWizFin>(sheet, wiz::kPageFinish)->m_preview->grab().toImage();
+        int dark = 0, grey = 0;
+        for (int y = 6; y < shot.height() - 6; ++y)
+            for (int x = 6; x < shot.width() - 6; ++x) {
+                const int g = qGray(shot.pixel(x, y));
+                dark += g < 60;
+                grey += g >= 60 && g < 230;
+            }
+        ASSERT_GT(dark, 0);
+        EXPECT_GT(grey, dark) << "the text's edges in grey levels";
+        Click(&sheet, 2);
+    });
+}
