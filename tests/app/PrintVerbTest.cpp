@@ -44,6 +44,22 @@ struct PrintVerbTest : ::testing::Test {
     }
     void TearDown() override { Profile::setApp(nullptr); }
 
+    // The twelve labels of the sample with n parts each and a header and a
+    // footer line (none when empty), saved as the document.
+    void SaveWithHeader(int parts, const std::string &header, const std::string &footer = {})
+    {
+        CVeskDoc doc;
+        doc.m_bAutoDelete = false;
+        sample::MakeTwelveLabels(doc, parts);
+        doc.HeaderPosition = 1;
+        doc.HeaderText = header;
+        if (!footer.empty()) {
+            doc.FooterPosition = 3;
+            doc.FooterText = footer;
+        }
+        ASSERT_TRUE(doc.SaveFile(document, DOCMODE_DOCUMENT));
+    }
+
     // The program's exit code, -1 when it did not end in time or crashed.
     // On a display (an X server's), message boxes could really show.
     int RunVesk(const QStringList &args, const QString &cupsServer = QString(), QString *errors = nullptr,
@@ -218,12 +234,7 @@ TEST_F(PrintVerbTest, NothingIsWrittenIntoTheDataFolder)
 // instead of aborting in the window system.
 TEST_F(PrintVerbTest, TheVerbsPrintWithoutADisplay)
 {
-    CVeskDoc doc;
-    doc.m_bAutoDelete = false;
-    sample::MakeTwelveLabels(doc, 2);
-    doc.HeaderPosition = 1;
-    doc.HeaderText = "HEADLESSMARK";
-    ASSERT_TRUE(doc.SaveFile(document, DOCMODE_DOCUMENT));
+    ASSERT_NO_FATAL_FAILURE(SaveWithHeader(2, "HEADLESSMARK"));
     noDisplay = true;
 
     const QString out = dir.filePath("out.pdf");
@@ -287,14 +298,7 @@ TEST_F(PrintVerbTest, HeaderAndFooterKeepToThePrintableArea)
     // The queue's A4 prints from 10 points on the left to 35 points short
     // of the right edge; a PDF file prints on the whole page, where the
     // lines keep 5 mm (14.2 points) from its sides.
-    CVeskDoc doc;
-    doc.m_bAutoDelete = false;
-    sample::MakeTwelveLabels(doc, 0);
-    doc.HeaderPosition = 1;
-    doc.HeaderText = "HEADERMARK";
-    doc.FooterPosition = 3;
-    doc.FooterText = "FOOTERMARK";
-    ASSERT_TRUE(doc.SaveFile(document, DOCMODE_DOCUMENT));
+    ASSERT_NO_FATAL_FAILURE(SaveWithHeader(0, "HEADERMARK", "FOOTERMARK"));
 
     PrivateCupsd cupsd;
     ASSERT_TRUE(cupsd.Start("vesk_margins", VESK_FIXTURES "/print/margins.ppd"));

@@ -37,6 +37,16 @@ FORMDATA_FIXED Grid(int columns, int rows, double w, double h, double x0, double
     return b;
 }
 
+// An A4 sheet of one block on both sides.
+void UseA4Sheet(CVeskDoc &doc, const FORMDATA_FIXED &block)
+{
+    doc.Sheet.width = 2100;
+    doc.Sheet.height = 2970;
+    doc.Sheet.layoutKind = 1;
+    doc.Sheet.front.fixed = {block};
+    doc.Sheet.back = doc.Sheet.front;
+}
+
 // Two blocks: 3 x 2 labels of 60 x 40 mm, then 2 x 2 of 80 x 50 mm.
 void MakeTwoBlockSheet(CVeskDoc &doc, int sameLayout)
 {
@@ -288,11 +298,7 @@ TEST(VeskDoc, ScaledPaperChangeKeepsCodesClearOfEachOther)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CVeskDoc doc;
-        doc.Sheet.width = 2100;
-        doc.Sheet.height = 2970;
-        doc.Sheet.layoutKind = 1;
-        doc.Sheet.front.fixed = {Grid(1, 1, 2100, 2970, 0, 0)};
-        doc.Sheet.back = doc.Sheet.front;
+        UseA4Sheet(doc, Grid(1, 1, 2100, 2970, 0, 0));
         doc.BuildPages(true);
         CLbParts *bar = sample::Jan13({-400, -500});
         CLbParts *qr = sample::QrCode("https://example.jp/vesk/labels", {-125, -150}, 250);
@@ -363,11 +369,7 @@ TEST(VeskDoc, ChangePaperCarriesEachDesignToItsLabel)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CVeskDoc doc;
-        doc.Sheet.width = 2100;
-        doc.Sheet.height = 2970;
-        doc.Sheet.layoutKind = 1;
-        doc.Sheet.front.fixed = {Grid(c.oldColumns, c.oldRows, 900, 500, 100, 100)};
-        doc.Sheet.back = doc.Sheet.front;
+        UseA4Sheet(doc, Grid(c.oldColumns, c.oldRows, 900, 500, 100, 100));
         doc.Portrait = c.oldPortrait;
         doc.SameLayout = 0;
         doc.BuildPages(true);

@@ -198,6 +198,14 @@ void Draw(Dc &dc, int)
     gallery::Caption(dc, 1080, 1900, "horizontal address, digits kept");
     Frame(frames, SampleHost::kAddress1, 1080, 1940, 960, 110)->DrawDirect(&dc, &host);
     Frame(frames, SampleHost::kAddress2, 1080, 2060, 960, 110)->DrawDirect(&dc, &host);
+    gallery::Caption(dc, 1080, 2200, "customer barcode: 5 mm frame, bars only; 2.5 mm on screen, crossed out");
+    Frame(frames, SampleHost::kCustomer, 1080, 2240, 900, 50)->DrawDirect(&dc, &host);
+    {
+        SampleHost screen = host;
+        screen.m_bNoFrames = 0;
+        screen.m_nBlockFrameView = 0;
+        Frame(frames, SampleHost::kCustomer, 1080, 2330, 900, 25)->DrawDirect(&dc, &screen);
+    }
 }
 
 const gallery::Registrar reg{
