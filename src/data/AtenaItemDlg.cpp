@@ -245,6 +245,8 @@ void CAtenaItemDlg::OnOK()
         messageBox(QStringLiteral("宛名項目が設定されていません。"), MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
+    if (beforeChange)
+        beforeChange();
     for (size_t p = 0; p < m_titles.size(); ++p) {
         m_titles[p] = Stripped(m_titles[p]);
         if (m_columns[p] >= 0 && m_columns[p] < merge::kColumns)

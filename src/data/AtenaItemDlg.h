@@ -10,6 +10,7 @@
 
 #include "platform/ui/Dialog.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ public:
     // The texts the column list showed for the paired columns.
     std::vector<std::string> m_columnTexts;
     std::vector<int> m_items;
+    // Called by OK just before the titles change: the caller's undo step
+    // then holds the table as it was before, and a cancelled dialog leaves
+    // none behind.
+    std::function<void()> beforeChange;
 
     QListWidget *m_listItems;
     QListWidget *m_listColumns;

@@ -101,13 +101,19 @@ void CDataView::OnSwitchDataKind()
         if (messageBox(QStringLiteral("汎用ﾃﾞｰﾀから宛名ﾃﾞｰﾀに変更します。\nよろしいですか？"), MB_YESNO | MB_ICONQUESTION,
                        this) != IDYES)
             return;
-        PushUndo();
-        doc->AddressData = 1;
         CAtenaItemDlg items(*doc, this);
         PrefillAddressItems(items, *doc);
-        // The data are address data now, whatever the dialog's answer.
-        if (items.m_titles.empty())
-            RunDialog(items);
+        if (items.m_titles.empty()) {
+            // Cancelled, the assignment leaves the data as they were: no
+            // switch and no step to undo. Confirmed, one step takes back
+            // both the titles it gave and the switch.
+            items.beforeChange = [this] { PushUndo(); };
+            if (RunDialog(items) != IDOK)
+                return;
+        } else {
+            PushUndo();
+        }
+        doc->AddressData = 1;
     }
     RefreshTitle(*doc);
     UpdateViews(*doc);

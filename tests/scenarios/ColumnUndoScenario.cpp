@@ -3,7 +3,8 @@
 // the same town all along. The layout's own steps, which knew the frame on
 // its old column, go with the change; an edit of the layout leaves the data
 // window's steps alone; and the switch between address and generic data is
-// a change of the document, taken back by one undo. A frame the layout's undo rebuilt is still found by
+// a change of the document, taken back by one undo, that a cancelled item
+// dialog does not make. A frame the layout's undo rebuilt is still found by
 // the data window's undo, a column type taken back leaves the saved file as
 // it was, and a sweep takes every column command through the layout's
 // changes and both windows' histories.
@@ -11,10 +12,12 @@
 
 #include "../support/PdfTools.h"
 #include "../support/SampleLayout.h"
+#include "../support/Sjis.h"
 
 #include "app/MainFrame.h"
 #include "app/ToolBars.h"
 #include "codeparts/LbFrameParts.h"
+#include "data/AtenaItemDlg.h"
 #include "data/DataView.h"
 #include "document/PartsArchive.h"
 #include "platform/print/Printers.h"
@@ -22,6 +25,7 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
@@ -391,24 +395,52 @@ TEST_F(ColumnUndo, AnEditOfTheLayoutLeavesTheDataWindowsStepsAndTheKindSwitchIsO
         EXPECT_EQ(Parts().size(), 2u) << "the layout is as it was";
     }
     {
-        STEP("generic data switched to address data: the document is changed, and Ctrl+Z switches back");
+        STEP("宛名ﾃﾞｰﾀに切り替え, はい, and the item dialog cancelled: nothing changed, the cell's redo still there");
         Doc()->SetModifiedFlag(false);
         ASSERT_EQ(Doc()->AddressData, 0);
+        ASSERT_TRUE(data->CanRedo());
         messages.answers = {IDYES};
-        // No column is titled as an address item: the assignment dialog
-        // comes, and its answer does not undo the switch.
+        // No column is titled as an address item: the assignment dialog comes.
+        bool asked = false;
+        WhenModal([&asked](QWidget *w) {
+            asked = dynamic_cast<CAtenaItemDlg *>(w) != nullptr;
+            Press(w, IDCANCEL);
+        });
+        Menu(kSwitchKind);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(Doc()->AddressData, 0);
+        EXPECT_FALSE(Doc()->IsModified());
+        ToData(); // back from the dialog
+        EXPECT_TRUE(data->CanRedo());
+        Keys(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(CellA(), "Abe");
+        EXPECT_EQ(Doc()->AddressData, 0);
+    }
+    {
+        STEP("switched again, 名前 paired with column A, OK: address data; one Ctrl+Z takes back the title and the switch");
+        messages.answers = {IDYES};
         WhenModal([](QWidget *w) {
-            if (auto *d = qobject_cast<QDialog *>(w))
-                d->reject();
+            auto *dlg = dynamic_cast<CAtenaItemDlg *>(w);
+            ASSERT_NE(dlg, nullptr);
+            for (QListWidget *list : {dlg->m_listItems, dlg->m_listColumns}) {
+                const QRect line = list->visualItemRect(list->item(0));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
+            }
+            Press(w, 1660);
+            Press(w, IDOK);
         });
         Menu(kSwitchKind);
         EXPECT_EQ(Doc()->AddressData, 1);
+        EXPECT_EQ(Doc()->ColumnTitles[0], Sjis("名前"));
         EXPECT_TRUE(Doc()->IsModified());
-        ToData(); // back from the dialog
+        ToData();
         Keys(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(Doc()->AddressData, 0);
+        EXPECT_EQ(Doc()->ColumnTitles[0], "");
+        EXPECT_EQ(CellA(), "Abe");
         Keys(Qt::Key_Y, Qt::ControlModifier);
         EXPECT_EQ(Doc()->AddressData, 1);
+        EXPECT_EQ(Doc()->ColumnTitles[0], Sjis("名前"));
     }
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
