@@ -489,7 +489,7 @@ TEST_F(CardTest, SwitchingTheDataKindAsksAndKeepsTheRecords)
     EXPECT_FALSE(state(32955).m_enabled);
 
     // Back to address data: with titled columns no assignment dialog; with
-    // none it shows, and its Cancel does not undo the switch.
+    // none it shows, and its Cancel leaves the data as they were.
     int dialogs = 0;
     answer = [&](ui::Dialog &) {
         ++dialogs;
@@ -504,7 +504,7 @@ TEST_F(CardTest, SwitchingTheDataKindAsksAndKeepsTheRecords)
         doc.ColumnTitles[size_t(c)].clear();
     messages.answers = {IDYES};
     view->OnCmdMsg(32951, nullptr);
-    EXPECT_EQ(doc.AddressData, 1);
+    EXPECT_EQ(doc.AddressData, 0);
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(doc.Records.size(), 2u);
 }
