@@ -4,6 +4,7 @@
 #include "codeparts/BarcodeCheckSub.h"
 #include "codeparts/FrameDrawing.h"
 #include "codeparts/RecordPicture.h"
+#include "foundation/FieldFold.h"
 #include "foundation/StringHelpers.h"
 #include "image/DIB.h"
 #include "image/DibDraw.h"
@@ -916,7 +917,11 @@ void CLbFrameParts::DrawBarcodeValue(Dc *dc)
     if (m_strValue.empty())
         return;
     const int type = m_nKind - kFirstBarcode;
-    std::string v = (type == barcode::kCode39 || type == barcode::kCode128) ? m_strValue : Trimmed(m_strValue);
+    // A cell typed with the input method on holds the code in full width
+    // ("４９０１２３４５６７８９"); the symbol encodes the code it stands
+    // for, and the cell keeps what was typed.
+    const std::string code = FoldFieldText(m_strValue, FieldAlphabet::Ascii);
+    std::string v = (type == barcode::kCode39 || type == barcode::kCode128) ? code : Trimmed(code);
     CBarcodeCheckSub check;
     bool ok = false;
     const size_t n = v.size();
@@ -977,7 +982,7 @@ void CLbFrameParts::DrawBarcodeValue(Dc *dc)
 
 void CLbFrameParts::DrawCustomerBarcodeValue(Dc *dc)
 {
-    const std::string v = Trimmed(m_strValue);
+    const std::string v = Trimmed(FoldFieldText(m_strValue, FieldAlphabet::Ascii));
     CBarcodeCheckSub check;
     bool ok = v.size() >= 7 && std::all_of(v.begin(), v.begin() + 7, [](char c) { return c >= '0' && c <= '9'; });
     if (ok && v.size() > 7)

@@ -3,6 +3,7 @@
 #include "platform/barcode/BarcodeDraw.h"
 #include "platform/barcode/BarcodeEncode.h"
 #include "support/Zbar.h"
+#include "support/Zint.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -182,33 +183,6 @@ TEST(BarcodeDraw, DirectPrintSnapsElementWidthsToWholePixels)
         EXPECT_NEAR(m.wide * 600 / 25.4, c.expectWide, 1e-3) << c.type;
     }
 }
-
-namespace {
-
-// zint's bars of the customer barcode, from the three rows of its dump
-// (ascender, tracker, descender), one bar at every other column.
-CustomerBars ZintCustomer(const std::string &data)
-{
-    QProcess p;
-    p.start("zint", {"--barcode=JAPANPOST", "--dump", "-d", QString::fromStdString(data)});
-    p.waitForFinished(30000);
-    const QList<QByteArray> rows = p.readAllStandardOutput().trimmed().split('\n');
-    CustomerBars bars{};
-    if (rows.size() != 3)
-        return bars;
-    auto bit = [&](int row, int col) {
-        const QByteArray hex = rows[row].simplified().replace(" ", "");
-        const int nibble = QByteArray(1, hex[col / 4]).toInt(nullptr, 16);
-        return (nibble >> (3 - col % 4)) & 1;
-    };
-    for (int i = 0; i < 67; ++i) {
-        const int up = bit(0, 2 * i), down = bit(2, 2 * i);
-        bars[size_t(i)] = up && down ? 1 : up ? 2 : down ? 3 : 4;
-    }
-    return bars;
-}
-
-} // namespace
 
 TEST(CustomerBarcode, BarsMatchZint)
 {
