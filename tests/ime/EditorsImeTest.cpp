@@ -410,3 +410,81 @@ TEST_F(EditorsIme, CodeAndReadingFieldsTakeWhatTheInputMethodGives)
         EXPECT_EQ(row.stored(), Cp932(row.expected));
     }
 }
+
+// A field with a maximum length takes what the input method commits whole,
+// as typing key by key would have it: a postcode typed as one reading in
+// its first box goes on into the next box (the hyphen is the move), and
+// what no box has room for is refused whole with the field's message, the
+// field keeping what it had.
+TEST_F(EditorsIme, ACommitPastItsBoxGoesOnOrIsRefusedWhole)
+{
+    auto text = [](QWidget &dialog, const char *field) {
+        auto *edit = dialog.findChild<QLineEdit *>(QString::fromLatin1(field));
+        return edit ? edit->text() : QStringLiteral("(no field)");
+    };
+    // The romaji typed into the field and what the input method shows
+    // committed with Return; true once the field took it or a message came.
+    auto commit = [&](QWidget &dialog, const char *field, const char *romaji, const char *reading) {
+        if (!TypeReading(dialog, field, romaji, QString::fromUtf8(reading)))
+            return false;
+        const size_t said = messages.shown.size();
+        const QString before = text(dialog, field);
+        EXPECT_TRUE(PressKeys(Env(), {"Return"}));
+        return WaitFor([&] { return text(dialog, field) != before || messages.shown.size() > said; }, 10000);
+    };
+    struct Row {
+        const char *dialog;
+        std::function<void()> open;
+        std::function<void(QWidget &)> type;
+    };
+    const QWidget *address = nullptr;
+    const Row rows[] = {
+        {"the customer barcode's boxes", [&] { Menu(CVeskView::kCustomerBarcodeCommand); },
+         [&](QWidget &d) {
+             address = d.findChild<QWidget *>(QStringLiteral("id1105"));
+             ASSERT_TRUE(commit(d, "id1118", "1000001", "１０００００１"));
+             EXPECT_TRUE(WaitFor([&] { return text(d, "id1119") == QStringLiteral("0001"); }, 10000));
+             EXPECT_EQ(text(d, "id1118"), QStringLiteral("100"));
+             EXPECT_EQ(text(d, "id1119"), QStringLiteral("0001"));
+             EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == address; }, 5000))
+                 << "the caret did not move on past the full boxes";
+             EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+             ASSERT_TRUE(commit(d, "id1105", "12345678901234", "１２３４５６７８９０１２３４"));
+             EXPECT_TRUE(WaitFor([&] { return !messages.shown.empty(); }, 10000));
+             EXPECT_EQ(messages.lastText(), QStringLiteral("住所表示番号は13桁まで入力可能です"));
+             EXPECT_EQ(text(d, "id1105"), QString());
+         }},
+        {"the barcode's code", [&] { Menu(CVeskView::kBarcodeCommand); },
+         [&](QWidget &d) {
+             ASSERT_TRUE(commit(d, "id1107", "123456789012345678901234567890123",
+                                "１２３４５６７８９０１２３４５６７８９０１２３４５６７８９０１２３"));
+             EXPECT_TRUE(WaitFor([&] { return !messages.shown.empty(); }, 10000));
+             EXPECT_EQ(messages.lastText(), QStringLiteral("JAN-13は12桁入力して下さい"));
+             EXPECT_EQ(text(d, "id1107"), QString());
+         }},
+        {"the date's hour", [&] { Menu(CVeskView::kDateCommand); },
+         [&](QWidget &d) {
+             const QString before = text(d, "id1283");
+             ASSERT_TRUE(commit(d, "id1283", "123", "１２３"));
+             EXPECT_TRUE(WaitFor([&] { return !messages.shown.empty(); }, 10000));
+             EXPECT_EQ(messages.lastText(), QStringLiteral("時は 0 ～ 23 までの間で指定して下さい。"));
+             EXPECT_EQ(text(d, "id1283"), before);
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.dialog);
+        app->CloseAllDocuments(true);
+        ASSERT_TRUE(ShowLayout());
+        ASSERT_TRUE(WaitFor([this] { return Frame().isActiveWindow(); }));
+        messages.shown.clear();
+        bool ran = false;
+        WhenShown<QDialog>([&](QDialog &dialog) {
+            ran = true;
+            row.type(dialog);
+            dialog.reject();
+        });
+        row.open();
+        EXPECT_TRUE(ran);
+    }
+}
+

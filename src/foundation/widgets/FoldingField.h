@@ -24,6 +24,7 @@ public:
 
     State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
+    QString Fold(const QString &text) const { return FoldFieldText(text, m_alphabet); }
 
 private:
     FieldAlphabet m_alphabet;
@@ -33,3 +34,16 @@ private:
 // Gives edit a FoldingValidator of its own.
 void FoldAsTyped(QLineEdit *edit, FieldAlphabet alphabet, std::function<bool(QChar)> allowed = {});
 
+// QLineEdit cuts what the input method commits to its maximum length before
+// its validator folds it: a whole reading ("１０００００１") typed into a
+// three-digit box lost its tail without a word. A field given this takes a
+// commit whole, folded first: what is beyond its room goes on into next, as
+// typing moves on there (a separator where the field ends is that move, not
+// a character, and what next held gives way to it); where no field of the
+// row has room for it, the commit is refused whole and refusal() is said.
+struct WholeCommit {
+    QLineEdit *next = nullptr;
+    QChar separator;
+    std::function<QString()> refusal;
+};
+void TakeCommitsWhole(QLineEdit *edit, WholeCommit overflow);
