@@ -10,8 +10,10 @@
 #include "data/DataView.h"
 #include "data/RowColumnDialogs.h"
 #include "data/TextFind.h"
+#include "document/HeaderFooter.h"
 #include "codeparts/LbBarcodeParts.h"
 #include "codeparts/LbCustomerBarParts.h"
+#include "codeparts/LbNumberingParts.h"
 #include "codeparts/LbQRcodeParts.h"
 #include "parts/LbStampParts.h"
 #include "platform/Codepage.h"
@@ -28,6 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <memory>
@@ -488,3 +491,93 @@ TEST_F(EditorsIme, ACommitPastItsBoxGoesOnOrIsRefusedWhole)
     }
 }
 
+// Placeholders typed with the input method on come full width: the
+// numbering format "0###" as "０＃＃＃" and the header's page number "%n"
+// as "％ｎ". Each is typed as keys into its field, committed with Return and
+// its dialog confirmed; the field keeps what was typed, and it works as the
+// placeholder.
+TEST_F(EditorsIme, PlaceholdersTypedInFullWidthAreThePlaceholders)
+{
+    // The field clicked, emptied with BackSpace and the keys typed in
+    // hiragana; true once the reading shown was committed with Return.
+    auto typeKeys = [this](QWidget &dialog, const char *field, const QStringList &keys, QString reading,
+                           const QStringList &convert = {}, const QString &converted = {}) {
+        auto *edit = dialog.findChild<QLineEdit *>(QString::fromLatin1(field));
+        if (!edit) {
+            ADD_FAILURE() << "no field " << field;
+            return false;
+        }
+        EXPECT_TRUE(ClickAt(edit));
+        if (!WaitFor([&] { return QApplication::focusWidget() == edit; })) {
+            ADD_FAILURE() << "the click gave " << field << " no keys";
+            return false;
+        }
+        EXPECT_TRUE(EnsureHiragana());
+        QStringList erase;
+        for (qsizetype i = 0; i < edit->text().size(); ++i)
+            erase << "BackSpace";
+        if (!erase.isEmpty()) {
+            EXPECT_TRUE(PressKeys(Env(), erase));
+        }
+        EXPECT_TRUE(WaitFor([&] { return edit->text().isEmpty(); }, 10000));
+        seen.field = edit;
+        seen.readings.clear();
+        EXPECT_TRUE(PressKeys(Env(), keys));
+        if (!WaitFor([&] { return !seen.readings.isEmpty() && seen.readings.last() == reading; })) {
+            ADD_FAILURE() << field << " showed: " << seen.readings.join(',').toStdString();
+            return false;
+        }
+        if (!convert.isEmpty()) {
+            EXPECT_TRUE(PressKeys(Env(), convert));
+            reading = converted;
+            if (!WaitFor([&] { return seen.readings.last() == reading; })) {
+                ADD_FAILURE() << field << " showed: " << seen.readings.join(',').toStdString();
+                return false;
+            }
+        }
+        EXPECT_TRUE(PressKeys(Env(), {"Return"}));
+        const bool committed = WaitFor([&] { return !edit->text().isEmpty(); }, 10000);
+        EXPECT_TRUE(committed) << field << " took nothing";
+        return committed;
+    };
+
+    // The numbering sheet's format: OK places a numbering part that shows
+    // its start value 1 as 001.
+    bool typed = false;
+    WhenShown<QDialog>([&](QDialog &sheet) {
+        typed = typeKeys(sheet, "id1124", {"0", "numbersign", "numbersign", "numbersign"}, QStringLiteral("０＃＃＃"));
+        Press(sheet, OkOf(&sheet), true);
+    });
+    Menu(CVeskView::kNumberingCommand);
+    ASSERT_TRUE(typed);
+    PlaceOnLabel();
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    auto *numbering = Only<CLbNumberingParts>();
+    ASSERT_NE(numbering, nullptr);
+    EXPECT_EQ(numbering->m_strFormat, Cp932("０＃＃＃"));
+    numbering->FormatNumber(numbering->m_strStart);
+    EXPECT_EQ(numbering->m_strDisplay, "001");
+
+    // The header of the print options: its text stands for the page number
+    // on each printed sheet.
+    typed = false;
+    constexpr unsigned kPrintOptions = 32809;
+    WhenShown<QDialog>([&](QDialog &sheet) {
+        auto *tabs = sheet.findChild<QTabWidget *>();
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QStringLiteral("ﾍｯﾀﾞ/ﾌｯﾀ"))
+                tabs->setCurrentIndex(i);
+        auto *position = sheet.findChild<QComboBox *>(QStringLiteral("id1190"));
+        ASSERT_NE(position, nullptr);
+        position->setCurrentIndex(2); // centred
+        // Anthy shows the n still waiting for its vowel; F9 makes the
+        // reading full-width letters.
+        typed = typeKeys(sheet, "id1191", {"percent", "n"}, QStringLiteral("％n"), {"F9"}, QStringLiteral("％ｎ"));
+        Press(sheet, OkOf(&sheet), true);
+    });
+    Menu(kPrintOptions);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(Doc()->HeaderText, Cp932("％ｎ"));
+    EXPECT_EQ(CHeaderFooter::ExpandText(Doc()->HeaderText, 2, 5), "3");
+}
