@@ -4,9 +4,11 @@
 #include "codeparts/LbFrameParts.h"
 
 #include "codeparts/RecordPicture.h"
+#include "foundation/FieldFold.h"
 #include "image/DIB.h"
 #include "image/PictureFiles.h"
 #include "image/WMF.h"
+#include "platform/Codepage.h"
 #include "platform/Dc.h"
 #include "platform/barcode/BarcodeEncode.h"
 
@@ -37,6 +39,23 @@ const char kMinchoFace[] = "\x82\x6c\x82\x72\x20\x96\xbe\x92\xa9";
 long RoundHalfAway(double v)
 {
     return std::lround(v);
+}
+
+// The longest head of a code cell whose code, as the symbol takes it
+// (full-width characters folded), has at most limit bytes: a code typed
+// with the input method on takes two bytes a character in the cell.
+std::string HeadOfCode(const std::string &value, size_t limit)
+{
+    size_t at = 0, bytes = 0;
+    while (at < value.size()) {
+        const size_t n = std::min(codepage::charLength(value, at), value.size() - at);
+        const size_t folded = FoldFieldText(value.substr(at, n), FieldAlphabet::Ascii).size();
+        if (bytes + folded > limit)
+            break;
+        bytes += folded;
+        at += n;
+    }
+    return value.substr(0, at);
 }
 
 } // namespace
@@ -202,10 +221,10 @@ void CLbFrameParts::FetchValue(Dc *dc, CLbEventDefine *host)
 {
     int type = -1, mode = m_nDataMode;
     std::string value = AskValue(dc, host, type, mode);
-    if (type >= kFirstBarcode && type <= kLastBarcode && value.size() > 32)
-        value.resize(32);
-    else if (type == kCustomerBarcode && value.size() > 20)
-        value.resize(20);
+    if (type >= kFirstBarcode && type <= kLastBarcode)
+        value = HeadOfCode(value, 32);
+    else if (type == kCustomerBarcode)
+        value = HeadOfCode(value, 20);
     const bool printing = dc && dc->IsPrinting();
     if (value == m_strValue && type == m_nKind && !printing && mode == m_nDataMode)
         return;

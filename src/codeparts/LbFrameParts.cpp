@@ -5,6 +5,7 @@
 #include "codeparts/FrameDrawing.h"
 #include "codeparts/RecordPicture.h"
 #include "codeparts/SymbolPartCommon.h"
+#include "foundation/FieldFold.h"
 #include "foundation/StringHelpers.h"
 #include "image/DIB.h"
 #include "image/DibDraw.h"
@@ -961,7 +962,11 @@ bool CLbFrameParts::DrawBarcodeValue(Dc *dc)
     if (m_strValue.empty())
         return true;
     const int type = m_nKind - kFirstBarcode;
-    std::string v = (type == barcode::kCode39 || type == barcode::kCode128) ? m_strValue : Trimmed(m_strValue);
+    // A cell typed with the input method on holds the code in full width
+    // ("４９０１２３４５６７８９"); the symbol encodes the code it stands
+    // for, and the cell keeps what was typed.
+    const std::string code = FoldFieldText(m_strValue, FieldAlphabet::Ascii);
+    std::string v = (type == barcode::kCode39 || type == barcode::kCode128) ? code : Trimmed(code);
     CBarcodeCheckSub check;
     bool ok = false;
     const size_t n = v.size();
@@ -1025,7 +1030,7 @@ bool CLbFrameParts::DrawBarcodeValue(Dc *dc)
 
 bool CLbFrameParts::DrawCustomerBarcodeValue(Dc *dc)
 {
-    const std::string v = Trimmed(m_strValue);
+    const std::string v = Trimmed(FoldFieldText(m_strValue, FieldAlphabet::Ascii));
     CBarcodeCheckSub check;
     bool ok = v.size() >= 7 && std::all_of(v.begin(), v.begin() + 7, [](char c) { return c >= '0' && c <= '9'; });
     if (ok && v.size() > 7)

@@ -79,8 +79,13 @@ CQRCodeData CLbFrameQRcodeParts::MergedData(Dc *dc, CLbEventDefine *host) const
             continue;
         const int32_t request[3] = {0, column, dc && dc->IsPrinting() ? 1 : 0};
         int type = 0, mode = 0;
-        if (const std::string *value = host->GetFieldValue(request, type, mode))
-            target = *value;
+        if (const std::string *value = host->GetFieldValue(request, type, mode)) {
+            // A cell typed with the input method on holds a phone number or
+            // an address in full width and a reading in hiragana: the code
+            // holds them as the page keeps them typed by hand.
+            const std::optional<FieldAlphabet> alphabet = QRFieldAlphabet(field);
+            target = alphabet ? FoldFieldText(*value, *alphabet) : *value;
+        }
     }
     return data;
 }

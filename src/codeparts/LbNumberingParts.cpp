@@ -165,6 +165,31 @@ std::string CLbNumberingParts::NumberingValueText(const std::string &start, cons
     return Printf("%*.*f", 1, d, LeadingNumber(start) + LeadingNumber(step) * double(n));
 }
 
+std::string CLbNumberingParts::FormatPattern(const std::string &format)
+{
+    static const std::string wideHash = "\x81\x94", wideZero = "\x82\x4f", wideComma = "\x81\x43";
+    std::vector<std::string> chars;
+    for (size_t at = 0; at < format.size();) {
+        const size_t n = codepage::charLength(format, at);
+        chars.push_back(format.substr(at, n));
+        at += n;
+        if (chars.back() == wideHash)
+            chars.back() = "#";
+    }
+    const auto first = std::find(chars.begin(), chars.end(), "#");
+    if (first != chars.end()) {
+        if (first != chars.begin() && *(first - 1) == wideZero)
+            *(first - 1) = "0";
+        for (auto c = first; c != chars.end() && (*c == "#" || *c == "," || *c == wideComma); ++c)
+            if (*c == wideComma)
+                *c = ",";
+    }
+    std::string out;
+    for (const std::string &c : chars)
+        out += c;
+    return out;
+}
+
 int CLbNumberingParts::FormatNumber(const std::string &value)
 {
     m_strDisplay.clear();
@@ -172,22 +197,23 @@ int CLbNumberingParts::FormatNumber(const std::string &value)
     int n = 0, g = 0;
     bool zero = false;
     std::vector<int> marks;
-    const size_t first = m_strFormat.find('#');
+    const std::string format = FormatPattern(m_strFormat);
+    const size_t first = format.find('#');
     if (first == std::string::npos) {
         m_strFormat.clear();
     } else {
         if (first > 0) {
-            if (m_strFormat[first - 1] == '0') {
+            if (format[first - 1] == '0') {
                 zero = true;
-                prefix = m_strFormat.substr(0, first - 1);
+                prefix = format.substr(0, first - 1);
             } else {
-                prefix = m_strFormat.substr(0, first);
+                prefix = format.substr(0, first);
             }
         }
         size_t i = first;
         bool comma = false;
-        for (; i < m_strFormat.size(); ++i) {
-            const char c = m_strFormat[i];
+        for (; i < format.size(); ++i) {
+            const char c = format[i];
             if (c == '#') {
                 ++n;
                 comma = false;
@@ -199,7 +225,7 @@ int CLbNumberingParts::FormatNumber(const std::string &value)
                 break;
             }
         }
-        suffix = m_strFormat.substr(i);
+        suffix = format.substr(i);
     }
     const int d = std::max(Decimals(m_strStart), Decimals(m_strStep));
     const size_t dot = value.find('.');

@@ -65,6 +65,10 @@ public:
     // Formats a value by the pattern into the display text; answers the
     // width in characters the pattern asks for.
     int FormatNumber(const std::string &value);
+    // The format as its pattern reads it: the input method gives "＃" for
+    // the number's place, and "０" and "，" for the zero before it and the
+    // group marks among them; those are the pattern's own characters.
+    static std::string FormatPattern(const std::string &format);
     IntSize PrepareInsert(Dc *dc);
     void FitBoxToText(Dc *dc);
     void UpdateExtent(Dc *dc, bool updateHeight);

@@ -158,6 +158,20 @@ void CQRCodeData::Serialize(Archive &ar)
         ar >> s;
 }
 
+std::optional<FieldAlphabet> QRFieldAlphabet(int field)
+{
+    switch (field) {
+    case CQRCodeData::kReading: return FieldAlphabet::HalfWidthKana;
+    case CQRCodeData::kTel1:
+    case CQRCodeData::kTel2:
+    case CQRCodeData::kMail1:
+    case CQRCodeData::kMail2:
+    case CQRCodeData::kMailTo:
+    case CQRCodeData::kUrl: return FieldAlphabet::Ascii;
+    default: return std::nullopt;
+    }
+}
+
 std::string BuildQRCodeText(CQRCodeData data)
 {
     switch (data.m_nKind) {

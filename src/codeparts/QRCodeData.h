@@ -4,8 +4,11 @@
 // formats ("DoCoMo", "SoftBank/au") or the general-purpose one. Strings are
 // code page 932 bytes.
 
+#include "foundation/FieldFold.h"
+
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class Archive;
@@ -41,6 +44,11 @@ public:
     void Serialize(Archive &ar);
     bool operator==(const CQRCodeData &) const = default;
 };
+
+// The alphabet a field is kept in, where it has a narrower one than what
+// the input method gives: the reading in half-width katakana, the numbers
+// and addresses in ASCII.
+std::optional<FieldAlphabet> QRFieldAlphabet(int field);
 
 // The text to encode for the record's kind and mode; empty when there is
 // nothing to encode.

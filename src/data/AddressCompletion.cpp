@@ -4,8 +4,7 @@
 #include "data/ZipSearch.h"
 #include "foundation/AddressText.h"
 #include "foundation/StringHelpers.h"
-#include "foundation/widgets/FoldingField.h"
-#include "platform/Codepage.h"
+#include "foundation/FieldFold.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/postal/ZipQuery.h"
@@ -124,8 +123,7 @@ bool CompleteAddressFromDictionary(ZIPQUERY &q, Profile &profile, std::string &z
     // A code typed with the input method on comes in full-width digits, with
     // the long-vowel mark for its hyphen: the dictionary is asked for the
     // code they stand for.
-    const std::string key =
-        codepage::fromUnicode(FoldFieldText(codepage::toUnicode(zip), FieldAlphabet::Ascii)).value_or(zip);
+    const std::string key = FoldFieldText(zip, FieldAlphabet::Ascii);
     std::string z = key, a = address;
     if (LookupAddressDirect(q, profile, z, a)) {
         if (!a.empty() && address.find(a) == std::string::npos)

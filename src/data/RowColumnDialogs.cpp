@@ -1,5 +1,6 @@
 #include "data/RowColumnDialogs.h"
 #include "data/DataEdit.h"
+#include "foundation/widgets/FoldingField.h"
 #include "foundation/widgets/NumberSpinBox.h"
 
 #include "platform/Codepage.h"
@@ -179,6 +180,10 @@ CAutoNumDlg::CAutoNumDlg(QWidget *parent) : ui::Dialog(parent)
     m_editStep = ui::WithControlId(new QLineEdit, 1124);
     m_editStart->setMaxLength(16);
     m_editStep->setMaxLength(16);
+    // A number committed whole by the input method is taken whole or
+    // refused with why, never cut to another number.
+    TakeCommitsWhole(m_editStart, {nullptr, {}, [] { return QStringLiteral("開始は１６桁まで入力可能です"); }});
+    TakeCommitsWhole(m_editStep, {nullptr, {}, [] { return QStringLiteral("ステップは１６桁まで入力可能です"); }});
     SetNumberHints(m_editStart, true);
     SetNumberHints(m_editStep, true);
     auto *layout = new QVBoxLayout(this);

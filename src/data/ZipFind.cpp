@@ -102,6 +102,12 @@ CZipFind::CZipFind(ZIPQUERY &query, Profile &profile, QWidget *parent)
     m_editTel->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_editTel->setMaxLength(20);
     m_editHojin->setMaxLength(98);
+    // A postcode committed whole in the first box goes on into the second;
+    // what no box has room for is refused whole rather than cut.
+    TakeCommitsWhole(m_editZip1, {m_editZip2, QLatin1Char('-'), {}});
+    TakeCommitsWhole(m_editZip2, {nullptr, {}, [] { return QString::asprintf("郵便番号は%d桁まで入力可能です", 15); }});
+    TakeCommitsWhole(m_editTel, {nullptr, {}, [] { return QString::asprintf("電話番号は%d桁まで入力可能です", 20); }});
+    TakeCommitsWhole(m_editHojin, {nullptr, {}, [] { return QString::asprintf("法人名は%d文字まで入力可能です", 98); }});
 
     m_listPref = makeList(649);
     m_listCity = makeList(650);

@@ -53,15 +53,28 @@ std::vector<Piece> SplitByFace(const QString &text, const Font &font, std::optio
 
 std::string CHeaderFooter::ExpandText(const std::string &text, int pageIndex, int pageCount)
 {
+    // With the input method on the placeholders come full width ("％ｎ"),
+    // either half of them: those are the placeholders too.
+    static const std::string wide[] = {"\x81\x93", "\x82\x8e", "\x82\x81"}; // ％ ｎ ａ
+    auto at = [&text](size_t i, char ascii, const std::string &full) -> size_t {
+        if (i < text.size() && text[i] == ascii)
+            return 1;
+        return text.compare(i, full.size(), full) == 0 ? full.size() : 0;
+    };
     std::string out;
     out.reserve(text.size() + 8);
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == 'a')) {
-            out += std::to_string(text[i + 1] == 'n' ? pageIndex + 1 : pageCount);
-            ++i;
-            continue;
+    for (size_t i = 0; i < text.size();) {
+        if (const size_t percent = at(i, '%', wide[0])) {
+            const size_t n = at(i + percent, 'n', wide[1]), a = n ? 0 : at(i + percent, 'a', wide[2]);
+            if (n || a) {
+                out += std::to_string(n ? pageIndex + 1 : pageCount);
+                i += percent + n + a;
+                continue;
+            }
         }
-        out += text[i];
+        const size_t len = codepage::charLength(text, i);
+        out.append(text, i, len);
+        i += len;
     }
     return out;
 }

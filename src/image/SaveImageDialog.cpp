@@ -1,4 +1,5 @@
 #include "image/SaveImageDialog.h"
+#include "foundation/widgets/FoldingField.h"
 #include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/widgets/SpinEdit.h"
@@ -42,6 +43,9 @@ CSaveImageDialog::CSaveImageDialog(QWidget *parent) : QFileDialog(parent)
     ui::SetControlId(m_pSizeEdit, 1829);
     SetNumberHints(m_pSizeEdit, false);
     m_pSizeEdit->setMaxLength(4);
+    // A size committed whole by the input method that outgrows the box is
+    // out of range: refused whole rather than cut to another size.
+    TakeCommitsWhole(m_pSizeEdit, {nullptr, {}, SizeRange});
     m_pSizeEdit->setFixedWidth(m_pSizeEdit->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
     label->setBuddy(m_pSizeEdit);
     m_pSpin = new SpinArrows(this);
@@ -83,6 +87,11 @@ void CSaveImageDialog::UpdateData(bool saveAndValidate)
     }
 }
 
+QString CSaveImageDialog::SizeRange()
+{
+    return QStringLiteral("サイズは整数で%1～%2を入力してください。").arg(kMinSize).arg(kMaxSize);
+}
+
 bool CSaveImageDialog::OnFileNameOK()
 {
     UpdateData(true);
@@ -90,9 +99,8 @@ bool CSaveImageDialog::OnFileNameOK()
     // them: no sign, no leading zero.
     const QString text = FoldNumberText(m_strSize).trimmed();
     const int value = ReadInteger(text).value_or(0);
-    const QString message = QStringLiteral("サイズは整数で%1～%2を入力してください。").arg(kMinSize).arg(kMaxSize);
     if (value < kMinSize || value > kMaxSize || QString::number(value) != text) {
-        messageBox(message, MB_OK, this);
+        messageBox(SizeRange(), MB_OK, this);
         // Back to the size, ready to be typed over.
         FocusFieldAtFault(m_pSizeEdit);
         return true;

@@ -18,6 +18,8 @@ public:
 
     static constexpr int kMinSize = 32;
     static constexpr int kMaxSize = 2048;
+    // What the dialog says of a size it cannot take.
+    static QString SizeRange();
 
     QString m_strRange = QStringLiteral("32～2048");
     QString m_strSize = QStringLiteral("512");

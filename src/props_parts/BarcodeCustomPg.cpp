@@ -44,6 +44,11 @@ CBarcodeCustomPg::CBarcodeCustomPg(QWidget *parent) : ui::PropertyPage(U("設定
     // Digits, capitals and the hyphen typed full width are the code's own.
     for (QLineEdit *e : {m_editZip3, m_editZip4, m_editAddress})
         FoldAsTyped(e, FieldAlphabet::Ascii);
+    // A whole code committed at once goes on from box to box as typed key
+    // by key: "100-0001" in the first box fills both postcode boxes.
+    TakeCommitsWhole(m_editZip3, {m_editZip4, QLatin1Char('-'), {}});
+    TakeCommitsWhole(m_editZip4, {m_editAddress, QLatin1Char('-'), {}});
+    TakeCommitsWhole(m_editAddress, {nullptr, {}, [] { return QString::asprintf("住所表示番号は%d桁まで入力可能です", 13); }});
     m_editZip3->setFixedWidth(48);
     m_editZip4->setFixedWidth(60);
     m_editSize->setFixedWidth(56);

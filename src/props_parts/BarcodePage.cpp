@@ -174,6 +174,9 @@ CBarcodePage::CBarcodePage(bool numberingMode, QWidget *parent)
     m_editCode->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
     // Digits, capitals and signs typed full width are the symbol's own.
     FoldAsTyped(m_editCode, FieldAlphabet::Ascii);
+    // A code committed whole that outgrows the box is refused whole, with
+    // the kind's own word on its length.
+    TakeCommitsWhole(m_editCode, {nullptr, {}, [this] { return LengthMessage(m_nKind); }});
     codeLabel->setBuddy(m_editCode);
     grid->addWidget(codeLabel, 8, 0);
     grid->addWidget(m_editCode, 8, 1, 1, 2);
@@ -505,6 +508,20 @@ bool CBarcodePage::OnSetActive()
     return true;
 }
 
+QString CBarcodePage::LengthMessage(int kind)
+{
+    switch (kind) {
+    case kJan13: return QString::asprintf("JAN-13は%d桁入力して下さい", 12);
+    case kJan8: return QString::asprintf("JAN-8は%d桁入力して下さい", 7);
+    case kCode39: return QString::asprintf("CODE 39は%d桁まで入力可能です", kMaxCode);
+    case kCode128: return QString::asprintf("CODE 128は%d桁まで入力可能です", kMaxCode);
+    case kUpcA: return QString::asprintf("UPC-Aは%d桁入力して下さい", 11);
+    case kUpcE: return QString::asprintf("UPC-Eは%d桁入力して下さい", 6);
+    case kNw7: return QString::asprintf("NW-7は%d桁まで入力可能です", kMaxCode);
+    default: return QString::asprintf("ITFは%d桁まで入力可能です", kMaxCode);
+    }
+}
+
 QString CBarcodePage::CheckCode(int kind, const std::string &code, int specialCount, bool mergeMode)
 {
     CBarcodeCheckSub check;
@@ -514,20 +531,20 @@ QString CBarcodePage::CheckCode(int kind, const std::string &code, int specialCo
     case kJan8: {
         const int digits = kind == kJan13 ? 12 : 7;
         if (n != digits && !(mergeMode && n >= digits))
-            return QString::asprintf(kind == kJan13 ? "JAN-13は%d桁入力して下さい" : "JAN-8は%d桁入力して下さい", digits);
+            return LengthMessage(kind);
         if (!check.IsNumeric(code.substr(0, size_t(digits))))
             return U("JANコードの入力は数字のみです");
         return {};
     }
     case kCode39:
         if (n > kMaxCode)
-            return QString::asprintf("CODE 39は%d桁まで入力可能です", kMaxCode);
+            return LengthMessage(kind);
         if (!check.IsCode39(code))
             return U("入力されたコードはCODE 39のコードではありません");
         return {};
     case kCode128:
         if (n > kMaxCode)
-            return QString::asprintf("CODE 128は%d桁まで入力可能です", kMaxCode);
+            return LengthMessage(kind);
         if (!check.IsCode128(code, specialCount))
             return U("入力されたコードはCODE 128のコードではありません");
         return {};
@@ -535,14 +552,14 @@ QString CBarcodePage::CheckCode(int kind, const std::string &code, int specialCo
     case kUpcE: {
         const int digits = kind == kUpcA ? 11 : 6;
         if (n != digits)
-            return QString::asprintf(kind == kUpcA ? "UPC-Aは%d桁入力して下さい" : "UPC-Eは%d桁入力して下さい", digits);
+            return LengthMessage(kind);
         if (!check.IsNumeric(code))
             return U("UPCコードの入力は数字のみです");
         return {};
     }
     case kNw7: {
         if (n > kMaxCode)
-            return QString::asprintf("NW-7は%d桁まで入力可能です", kMaxCode);
+            return LengthMessage(kind);
         const char *ends = "ABCDabcd";
         if (n < 2 || !std::strchr(ends, code.front()) || !std::strchr(ends, code.back()))
             return U("最初と最後のコードが、「ABCD」のいずれかではありません");

@@ -84,6 +84,8 @@ public:
 
     // The message a code gets for a kind, empty when it passes.
     static QString CheckCode(int kind, const std::string &code, int specialCount, bool mergeMode);
+    // What the kind says of a code of the wrong length.
+    static QString LengthMessage(int kind);
     // The special-code list rows (" %2d %s" or " %s").
     static QStringList SpecialRows();
     static bool IsFixedRatioKind(int kind) { return kind == kJan8 || kind == kJan13 || kind == kUpcA || kind == kUpcE; }

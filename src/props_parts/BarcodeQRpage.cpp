@@ -196,9 +196,9 @@ CBarcodeQRpage::CBarcodeQRpage(QWidget *parent) : ui::PropertyPage(U("設定"), 
     // The reading is kept in half-width katakana and the numbers and
     // addresses in ASCII: what the input method gives for them is folded as
     // it comes, and only what has no such form is refused on leaving.
-    FoldAsTyped(EditOfField(F::kReading), FieldAlphabet::HalfWidthKana);
-    for (int f : {F::kTel1, F::kTel2, F::kMail1, F::kMail2, F::kMailTo, F::kUrl})
-        FoldAsTyped(EditOfField(f), FieldAlphabet::Ascii);
+    for (int f = 0; f < F::kFieldCount; ++f)
+        if (const std::optional<FieldAlphabet> alphabet = QRFieldAlphabet(f))
+            FoldAsTyped(EditOfField(f), *alphabet);
     m_editText = new QPlainTextEdit(this);
     ui::SetControlId(m_editText, 1125);
     content->addWidget(m_editText, 0, 1, kRows, 1);

@@ -1,4 +1,5 @@
 #include "props_parts/DatePage.h"
+#include "foundation/widgets/FoldingField.h"
 #include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/widgets/StateBitmapButton.h"
@@ -76,6 +77,12 @@ constexpr int kOffsetSpinIds[5] = {1005, 1006, 1845, 2149, 2150};
 constexpr int kOffsetUnitIds[5] = {2144, 2140, 2141, 2143, 2034};
 constexpr int kOffsetMax[5] = {20, 99, 999, 999, 59};
 constexpr int kOffsetLength[5] = {2, 2, 3, 3, 2};
+constexpr const char *kOffsetRange[5] = {
+    "加算年数は 0 ～ 20 までの間で指定して下さい。", "加算月数は 0 ～ 99 までの間で指定して下さい。",
+    "加算日数は 0 ～ 999 までの間で指定して下さい。", "時は 0 ～ 999 までの間で指定して下さい。",
+    "分は 0 ～ 59 までの間で指定して下さい。"};
+constexpr const char *kHourRange = "時は 0 ～ 23 までの間で指定して下さい。";
+constexpr const char *kMinuteRange = "分は 0 ～ 59 までの間で指定して下さい。";
 constexpr const char *kOffsetUnits[5] = {"年後", "ヶ月後", "日後", "時間", "分後"};
 constexpr DATEPARAM::Field kOffsetFields[5] = {DATEPARAM::AddYears, DATEPARAM::AddMonths, DATEPARAM::AddDays,
                                                DATEPARAM::AddHours, DATEPARAM::AddMinutes};
@@ -139,6 +146,10 @@ CDatePage::CDatePage(const DATEPARAM &record, DatePreviewSink &sheet, QWidget *p
         e->setMaxLength(2);
         e->setFixedWidth(32);
     }
+    // A number committed whole by the input method that outgrows its box is
+    // out of range: refused whole rather than cut to another number.
+    TakeCommitsWhole(m_editHour, {nullptr, {}, [] { return QString::fromUtf8(kHourRange); }});
+    TakeCommitsWhole(m_editMinute, {nullptr, {}, [] { return QString::fromUtf8(kMinuteRange); }});
     timeRow->addWidget(m_editHour);
     timeRow->addWidget(m_spins[0]);
     timeRow->addWidget(new QLabel(QStringLiteral("時"), this));
@@ -170,6 +181,7 @@ CDatePage::CDatePage(const DATEPARAM &record, DatePreviewSink &sheet, QWidget *p
         m_editOffset[i] = new QLineEdit(offsets);
         ui::SetControlId(m_editOffset[i], unsigned(kOffsetIds[i]));
         m_editOffset[i]->setMaxLength(kOffsetLength[i]);
+        TakeCommitsWhole(m_editOffset[i], {nullptr, {}, [i] { return QString::fromUtf8(kOffsetRange[i]); }});
         SetNumberHints(m_editOffset[i], true);
         m_editOffset[i]->setFixedWidth(40);
         m_spins[2 + i]->setParent(offsets);
@@ -347,14 +359,10 @@ bool CDatePage::CheckAndStore(bool withMessages)
     if (day < 1 || day > days)
         return fail(QString::fromUtf8("日は 1 ～ %1 までの間で指定して下さい。").arg(days), nullptr);
     if (unsigned(hour) > 23)
-        return fail(QStringLiteral("時は 0 ～ 23 までの間で指定して下さい。"), m_editHour);
+        return fail(QString::fromUtf8(kHourRange), m_editHour);
     if (unsigned(minute) > 59)
-        return fail(QStringLiteral("分は 0 ～ 59 までの間で指定して下さい。"), m_editMinute);
+        return fail(QString::fromUtf8(kMinuteRange), m_editMinute);
     const QString texts[5] = {m_strAddYears, m_strAddMonths, m_strAddDays, m_strAddHours, m_strAddMinutes};
-    static const char *messages[5] = {
-        "加算年数は 0 ～ 20 までの間で指定して下さい。", "加算月数は 0 ～ 99 までの間で指定して下さい。",
-        "加算日数は 0 ～ 999 までの間で指定して下さい。", "時は 0 ～ 999 までの間で指定して下さい。",
-        "分は 0 ～ 59 までの間で指定して下さい。"};
     int offsets[5] = {};
     for (int i = 0; i < 5; ++i) {
         if (KindOfOffset(i) != m_nOffsetKind)
@@ -363,7 +371,7 @@ bool CDatePage::CheckAndStore(bool withMessages)
         // offset of 0 but a field to put right.
         const std::optional<int> typed = ReadInteger(texts[i]);
         if (!typed || unsigned(*typed) > unsigned(kOffsetMax[i]))
-            return fail(QString::fromUtf8(messages[i]), m_editOffset[i]);
+            return fail(QString::fromUtf8(kOffsetRange[i]), m_editOffset[i]);
         offsets[i] = *typed;
     }
     m_record.Set(DATEPARAM::Format, m_nFormat);

@@ -1,4 +1,5 @@
 #include "props_parts/HolidayDialog.h"
+#include "foundation/widgets/FoldingField.h"
 #include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/HolidayTable.h"
@@ -93,6 +94,10 @@ CHolidayDialog::CHolidayDialog(Profile &profile, HolidayTable &table, QWidget *p
     m_editComment = new QLineEdit(group);
     ui::SetControlId(m_editComment, 1846);
     m_editComment->setMaxLength(kMaxComment);
+    // A conversion committed whole is taken whole or refused with why,
+    // never cut unseen.
+    TakeCommitsWhole(m_editComment,
+                     {nullptr, {}, [] { return QString::asprintf("コメントは%d文字まで入力可能です", kMaxComment); }});
     commentRow->addWidget(m_editComment, 1);
     g->addLayout(commentRow);
     right->addWidget(group);

@@ -1,4 +1,5 @@
 #include "props_parts/InputYearDlg.h"
+#include "foundation/widgets/FoldingField.h"
 #include "foundation/widgets/NumberSpinBox.h"
 
 #include "platform/Messages.h"
@@ -11,6 +12,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+QString YearRange()
+{
+    return QString::fromUtf8("年は %1 ～ %2 までの間で指定して下さい。").arg(CCalender::kFirstYear).arg(CCalender::kLastYear);
+}
+
+QString MonthRange()
+{
+    return QStringLiteral("月は 1 ～ 12 までの間で指定して下さい。");
+}
+
+} // namespace
 
 CInputYearDlg::CInputYearDlg(QWidget *parent) : ui::Dialog(parent)
 {
@@ -26,6 +41,10 @@ CInputYearDlg::CInputYearDlg(QWidget *parent) : ui::Dialog(parent)
     SetNumberHints(m_editMonth, false);
     m_editYear->setMaxLength(4);
     m_editMonth->setMaxLength(2);
+    // A number committed whole by the input method that outgrows its box is
+    // out of range: refused whole rather than cut to some other number.
+    TakeCommitsWhole(m_editYear, {nullptr, {}, YearRange});
+    TakeCommitsWhole(m_editMonth, {nullptr, {}, MonthRange});
     m_editYear->setFixedWidth(60);
     m_editMonth->setFixedWidth(40);
     grid->addWidget(m_editYear, 0, 0);
@@ -59,15 +78,12 @@ void CInputYearDlg::OnOK()
     const int year = sheetdlg::fieldInteger(m_strYear);
     const int month = sheetdlg::fieldInteger(m_strMonth);
     if (year < CCalender::kFirstYear || year > CCalender::kLastYear) {
-        messageBox(QString::fromUtf8("年は %1 ～ %2 までの間で指定して下さい。")
-                       .arg(CCalender::kFirstYear)
-                       .arg(CCalender::kLastYear),
-                   MB_OK | MB_ICONEXCLAMATION, this);
+        messageBox(YearRange(), MB_OK | MB_ICONEXCLAMATION, this);
         FocusFieldAtFault(m_editYear);
         return;
     }
     if (month < 1 || month > 12) {
-        messageBox(QStringLiteral("月は 1 ～ 12 までの間で指定して下さい。"), MB_OK | MB_ICONEXCLAMATION, this);
+        messageBox(MonthRange(), MB_OK | MB_ICONEXCLAMATION, this);
         FocusFieldAtFault(m_editMonth);
         return;
     }

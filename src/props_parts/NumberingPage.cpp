@@ -202,11 +202,12 @@ bool CNumberingPage::OnKillActive()
 {
     if (!TakeControls())
         return false;
-    const size_t hash = m_strFormat.find('#');
+    const std::string pattern = CLbNumberingParts::FormatPattern(m_strFormat);
+    const size_t hash = pattern.find('#');
     if (hash == std::string::npos)
         return Refuse(U("書式の指定が間違っています"), m_editFormat);
-    const size_t run = m_strFormat.find_first_not_of('#', hash);
-    if ((run == std::string::npos ? m_strFormat.size() : run) - hash > kMaxDigits)
+    const size_t run = pattern.find_first_not_of('#', hash);
+    if ((run == std::string::npos ? pattern.size() : run) - hash > kMaxDigits)
         return Refuse(U("書式の指定は１６桁までです"), m_editFormat);
     if (m_strStart.empty())
         return Refuse(U("初期値を入力して下さい"), m_editStart);
@@ -241,7 +242,7 @@ bool CNumberingPage::OnKillActive()
     const QString message =
         m_nSymbology == CBarcodePage::kCode128
             ? (m_strSample.size() > size_t(CBarcodePage::kMaxCode)
-                   ? QString::asprintf("CODE 128は%d桁まで入力可能です", CBarcodePage::kMaxCode)
+                   ? CBarcodePage::LengthMessage(CBarcodePage::kCode128)
                    : QString())
             : CBarcodePage::CheckCode(m_nSymbology, m_strSample, 0, false);
     if (!message.isEmpty()) {

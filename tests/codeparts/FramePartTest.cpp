@@ -324,7 +324,11 @@ TEST(FramePart, UpdateFromRecordSetsTheNaturalSize)
 // --- barcodes -----------------------------------------------------------------------
 
 // A frame of each barcode kind, new or read from a file with empty barcode
-// settings, draws the symbol of its cell (never the cell as text).
+// settings, draws the symbol of its cell (never the cell as text). A cell
+// typed with the input method on holds the code in full width, its hyphens
+// as the long-vowel mark or the full-width minus: it draws the symbol of the
+// code it stands for, also past the 32 bytes a code takes, and the cell
+// keeps what was typed.
 TEST(FramePart, EveryBarcodeKindDrawsItsSymbol)
 {
     struct Case {
@@ -340,6 +344,16 @@ TEST(FramePart, EveryBarcodeKindDrawsItsSymbol)
         {7, "042100", "UPC-E:00421001"},
         {8, "A123456B", "Codabar:A123456B"},
         {9, "1234567", "I2/5:12345670"},
+        {2, "４９０１２３４", "EAN-8:49012347"},
+        {3, "４９０１２３４５６７８９", "EAN-13:4901234567894"},
+        {3, "　４９０１２３４５６７８９４　", "EAN-13:4901234567894"},
+        {4, "ＶＥＳＫー３９", "CODE-39:VESK-39C"},
+        {5, "Ｖｅｓｋ　１２８", "CODE-128:Vesk 128"},
+        {5, "ｖｅｓｋ－ｌａｂｅｌ－２０２６－１２", "CODE-128:vesk-label-2026-12"},
+        {6, "０３６０００２９１４５", "EAN-13:0036000291452"},
+        {7, "０４２１００", "UPC-E:00421001"},
+        {8, "Ａ１２３４５６Ｂ", "Codabar:A123456B"},
+        {9, "１２３４５６７", "I2/5:12345670"},
     };
     for (const Case &c : cases) {
         for (bool stored : {false, true}) {
@@ -347,12 +361,12 @@ TEST(FramePart, EveryBarcodeKindDrawsItsSymbol)
             FrameTestHost host;
             host.m_bNoFrames = 1;
             host.types[6] = c.kind;
-            host.data[0][6] = c.cell;
+            host.data[0][6] = Sjis(c.cell);
             auto f = Frame(6, {0, 0, 500, 250});
             if (stored) {
                 // Saved while showing the cell, before any barcode setting.
                 f->m_nKind = c.kind;
-                f->m_strValue = c.cell;
+                f->m_strValue = Sjis(c.cell);
                 f = Load(Store(*f));
                 ASSERT_TRUE(f);
             }
@@ -360,6 +374,7 @@ TEST(FramePart, EveryBarcodeKindDrawsItsSymbol)
             f->DrawDirect(dc.get(), &host);
             dc->End();
             EXPECT_EQ(ZbarDecode(dc->Image(), {"-Supce.enable=1"}), std::vector<std::string>{c.decoded});
+            EXPECT_EQ(f->m_strValue, Sjis(c.cell));
         }
     }
 }
@@ -416,6 +431,32 @@ TEST(FramePart, CustomerBarcodeFramesDrawTheBarsWhereverTheyFit)
             EXPECT_GT(dark[0], dark[1] + 2 * frame.width());
         }
     }
+}
+
+// The customer barcode of a postcode and address number typed in full
+// width (24 bytes in the cell, past the 20 a code takes) has zint's bars for
+// the code it stands for, and draws as the same code typed in ASCII does.
+TEST(FramePart, FullWidthCustomerCodeCellsDrawTheCodeTheyStandFor)
+{
+    auto draw = [](const std::string &cell, std::string &data) {
+        FrameTestHost host;
+        host.m_bNoFrames = 1;
+        host.types[6] = 10;
+        host.data[0][6] = cell;
+        auto f = Frame(6, {0, 0, 1000, 120});
+        auto dc = Sheet(1100, 200);
+        f->DrawDirect(dc.get(), &host);
+        dc->End();
+        data = f->m_customerBarcode.m_strData;
+        return dc->Image();
+    };
+    std::string typed, ascii;
+    const QImage wide = draw(Sjis("１０００００１１ー２ー３"), typed);
+    EXPECT_EQ(wide, draw("10000011-2-3", ascii));
+    EXPECT_EQ(typed, "10000011-2-3");
+    barcode::CustomerBars bars{};
+    ASSERT_EQ(barcode::EncodeCustomer(typed, bars), barcode::kOk);
+    EXPECT_EQ(bars, ZintCustomer("10000011-2-3"));
 }
 
 // --- pictures named by records ---------------------------------------------------

@@ -2,6 +2,7 @@
 #include "codeparts/LbFrameQRcodeParts.h"
 #include "codeparts/LbQRcodeParts.h"
 #include "parts/PartsTestSupport.h"
+#include "platform/Codepage.h"
 #include "support/Zbar.h"
 
 #include <gtest/gtest.h>
@@ -246,4 +247,39 @@ TEST(FrameQRcodePart, DrawsEachRecordAndMarksEmptyOnesOnScreenOnly)
     EXPECT_EQ(q->m_nColumns, p.m_nColumns);
     EXPECT_EQ(q->m_qr.m_data, p.m_qr.m_data);
     EXPECT_EQ(bytes.right(28), QByteArray("\x02\0\0\0", 4) + QByteArray(24, '\xff'));
+}
+
+// Cells typed with the input method on: the phone number and the mail
+// address in full width and the reading in hiragana go into the code as the
+// QR page keeps them typed by hand (ASCII, half-width katakana); the name
+// and the memo keep what was typed. The drawn symbol reads as that text.
+TEST(FrameQRcodePart, FullWidthCellsGoInAsThePageKeepsThem)
+{
+    auto text = [](std::map<int, std::string> cells, std::string *decoded) {
+        RecordHost host;
+        host.cells = std::move(cells);
+        CLbFrameQRcodeParts p;
+        p.m_qr.m_data.m_nMode = CQRCodeData::kModeDocomo;
+        p.m_qr.m_data.m_nKind = CQRCodeData::kAddressBook;
+        p.m_nColumns = {0, 1, 2, -1, 3, -1, 4};
+        if (decoded) {
+            Frame(p, 20, 20, 340, 340);
+            auto paper = Sheet(400, 400, true);
+            p.DrawDirect(paper.get(), &host);
+            const std::vector<std::string> read = ZbarDecode(paper->Image());
+            *decoded = read.empty() ? std::string() : read.front();
+        }
+        return BuildQRCodeText(p.MergedData(nullptr, &host));
+    };
+    std::string decoded;
+    const std::string typed = text({{0, Sjis("ＹＡＭＡＤＡ　太郎")},
+                                    {1, Sjis("やまだ　たろう")},
+                                    {2, Sjis("０３ー１２３４ー５６７８")},
+                                    {3, Sjis("ｔａｒｏ＠ｅｘａｍｐｌｅ．ｊｐ")},
+                                    {4, Sjis("２階　受付")}},
+                                   &decoded);
+    const std::string kept = Sjis("MECARD:N:ＹＡＭＡＤＡ　太郎;SOUND:ﾔﾏﾀﾞ ﾀﾛｳ;TEL:03-1234-5678;"
+                                  "EMAIL:taro@example.jp;NOTE:２階　受付;;");
+    EXPECT_EQ(typed, kept);
+    EXPECT_EQ(decoded, "QR-Code:" + codepage::toUtf8(kept));
 }

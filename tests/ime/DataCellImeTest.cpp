@@ -1,12 +1,15 @@
 // Japanese typed into the data window's cells as a person types it: romaji
 // keys pressed on the display, turned into a reading by the real input
 // method (IBus with Anthy). A reading begun on the grid itself keeps every
-// letter, and a reading still being composed when the layout is saved or
-// its window closed is stored in its cell (the saved file read back).
+// letter, a reading still being composed when the layout is saved or its
+// window closed is stored in its cell (the saved file read back), and a
+// code typed in full width is the code for the label's barcode.
 #include "ImeFixture.h"
 
+#include "codeparts/LbFrameParts.h"
 #include "data/DataView.h"
 #include "platform/Codepage.h"
+#include "support/Zbar.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -161,4 +164,33 @@ TEST_F(DataCellIme, AfterASaveTheGridTakesTheNextCell)
         EXPECT_EQ(SavedColumnA(), columnA);
         EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
     }
+}
+
+// A code typed into a cell with the input method on comes in full width:
+// the cell keeps it as typed, and the JAN-13 frame over its column draws the
+// bars of the code it stands for, not the digits as text.
+TEST_F(DataCellIme, ACodeTypedInFullWidthDrawsItsBars)
+{
+    Doc()->ColumnTypes[0] = 3; // JAN-13
+    auto *frame = new CLbFrameParts;
+    frame->SetRectPoints({-250, -125}, {250, 125});
+    frame->m_nColumn = 0;
+    Page().AddPart(frame);
+
+    ClickCell(0, 0);
+    ASSERT_TRUE(EnsureHiragana());
+    ASSERT_TRUE(TypeRomaji(Env(), "490123456789"));
+    ASSERT_TRUE(WaitFor([this] { return Reading() == QStringLiteral("４９０１２３４５６７８９"); }))
+        << Reading().toStdString();
+    ASSERT_TRUE(PressKeys(Env(), {"Return"}));
+    ASSERT_TRUE(WaitFor([this] { return !BoxText().isEmpty(); }));
+    ASSERT_TRUE(PressKeys(Env(), {"Return"}));
+    ASSERT_TRUE(WaitFor([this] { return !data->IsEditing(); }));
+    ASSERT_EQ(Doc()->Records.size(), 1u);
+    EXPECT_EQ(Doc()->Records[0]->Cell(0), Cp932("４９０１２３４５６７８９"));
+
+    const std::vector<CLbParts *> parts{frame};
+    const QImage label =
+        CVeskView::PackedDibToImage(view->RenderToDib(&parts, 1000, 500, 500, 250, IntRect{-250, -125, 250, 125}));
+    EXPECT_EQ(ZbarDecode(label), std::vector<std::string>{"EAN-13:4901234567894"});
 }

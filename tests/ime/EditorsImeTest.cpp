@@ -10,8 +10,10 @@
 #include "data/DataView.h"
 #include "data/RowColumnDialogs.h"
 #include "data/TextFind.h"
+#include "document/HeaderFooter.h"
 #include "codeparts/LbBarcodeParts.h"
 #include "codeparts/LbCustomerBarParts.h"
+#include "codeparts/LbNumberingParts.h"
 #include "codeparts/LbQRcodeParts.h"
 #include "parts/LbStampParts.h"
 #include "platform/Codepage.h"
@@ -31,6 +33,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <memory>
@@ -461,4 +464,172 @@ TEST_F(EditorsIme, ANumberTypedOverTheSelectedValueKeepsEveryDigit)
     ASSERT_EQ(Doc()->Sheet.front.fixed.size(), 1u);
     EXPECT_NEAR(Doc()->Sheet.front.fixed[0].labelWidth, 1200, 0.01); // tenths, as the list gives the disc
     EXPECT_TRUE(messages.shown.size() <= 1u) << messages.lastText().toStdString();
+}
+
+// A field with a maximum length takes what the input method commits whole,
+// as typing key by key would have it: a postcode typed as one reading in
+// its first box goes on into the next box (the hyphen is the move), and
+// what no box has room for is refused whole with the field's message, the
+// field keeping what it had.
+TEST_F(EditorsIme, ACommitPastItsBoxGoesOnOrIsRefusedWhole)
+{
+    auto text = [](QWidget &dialog, const char *field) {
+        auto *edit = dialog.findChild<QLineEdit *>(QString::fromLatin1(field));
+        return edit ? edit->text() : QStringLiteral("(no field)");
+    };
+    // The romaji typed into the field and what the input method shows
+    // committed with Return; true once the field took it or a message came.
+    auto commit = [&](QWidget &dialog, const char *field, const char *romaji, const char *reading) {
+        if (!TypeReading(dialog, field, romaji, QString::fromUtf8(reading)))
+            return false;
+        const size_t said = messages.shown.size();
+        const QString before = text(dialog, field);
+        EXPECT_TRUE(PressKeys(Env(), {"Return"}));
+        return WaitFor([&] { return text(dialog, field) != before || messages.shown.size() > said; }, 10000);
+    };
+    struct Row {
+        const char *dialog;
+        std::function<void()> open;
+        std::function<void(QWidget &)> type;
+    };
+    const QWidget *address = nullptr;
+    const Row rows[] = {
+        {"the customer barcode's boxes", [&] { Menu(CVeskView::kCustomerBarcodeCommand); },
+         [&](QWidget &d) {
+             address = d.findChild<QWidget *>(QStringLiteral("id1105"));
+             ASSERT_TRUE(commit(d, "id1118", "1000001", "１０００００１"));
+             EXPECT_TRUE(WaitFor([&] { return text(d, "id1119") == QStringLiteral("0001"); }, 10000));
+             EXPECT_EQ(text(d, "id1118"), QStringLiteral("100"));
+             EXPECT_EQ(text(d, "id1119"), QStringLiteral("0001"));
+             EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == address; }, 5000))
+                 << "the caret did not move on past the full boxes";
+             EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+             ASSERT_TRUE(commit(d, "id1105", "12345678901234", "１２３４５６７８９０１２３４"));
+             EXPECT_TRUE(WaitFor([&] { return !messages.shown.empty(); }, 10000));
+             EXPECT_EQ(messages.lastText(), QStringLiteral("住所表示番号は13桁まで入力可能です"));
+             EXPECT_EQ(text(d, "id1105"), QString());
+         }},
+        {"the barcode's code", [&] { Menu(CVeskView::kBarcodeCommand); },
+         [&](QWidget &d) {
+             ASSERT_TRUE(commit(d, "id1107", "123456789012345678901234567890123",
+                                "１２３４５６７８９０１２３４５６７８９０１２３４５６７８９０１２３"));
+             EXPECT_TRUE(WaitFor([&] { return !messages.shown.empty(); }, 10000));
+             EXPECT_EQ(messages.lastText(), QStringLiteral("JAN-13は12桁入力して下さい"));
+             EXPECT_EQ(text(d, "id1107"), QString());
+         }},
+        {"the date's hour", [&] { Menu(CVeskView::kDateCommand); },
+         [&](QWidget &d) {
+             const QString before = text(d, "id1283");
+             ASSERT_TRUE(commit(d, "id1283", "123", "１２３"));
+             EXPECT_TRUE(WaitFor([&] { return !messages.shown.empty(); }, 10000));
+             EXPECT_EQ(messages.lastText(), QStringLiteral("時は 0 ～ 23 までの間で指定して下さい。"));
+             EXPECT_EQ(text(d, "id1283"), before);
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.dialog);
+        app->CloseAllDocuments(true);
+        ASSERT_TRUE(ShowLayout());
+        ASSERT_TRUE(WaitFor([this] { return Frame().isActiveWindow(); }));
+        messages.shown.clear();
+        bool ran = false;
+        WhenShown<QDialog>([&](QDialog &dialog) {
+            ran = true;
+            row.type(dialog);
+            dialog.reject();
+        });
+        row.open();
+        EXPECT_TRUE(ran);
+    }
+}
+
+// Placeholders typed with the input method on come full width: the
+// numbering format "0###" as "０＃＃＃" and the header's page number "%n"
+// as "％ｎ". Each is typed as keys into its field, committed with Return and
+// its dialog confirmed; the field keeps what was typed, and it works as the
+// placeholder.
+TEST_F(EditorsIme, PlaceholdersTypedInFullWidthAreThePlaceholders)
+{
+    // The field clicked, emptied with BackSpace and the keys typed in
+    // hiragana; true once the reading shown was committed with Return.
+    auto typeKeys = [this](QWidget &dialog, const char *field, const QStringList &keys, QString reading,
+                           const QStringList &convert = {}, const QString &converted = {}) {
+        auto *edit = dialog.findChild<QLineEdit *>(QString::fromLatin1(field));
+        if (!edit) {
+            ADD_FAILURE() << "no field " << field;
+            return false;
+        }
+        EXPECT_TRUE(ClickAt(edit));
+        if (!WaitFor([&] { return QApplication::focusWidget() == edit; })) {
+            ADD_FAILURE() << "the click gave " << field << " no keys";
+            return false;
+        }
+        EXPECT_TRUE(EnsureHiragana());
+        QStringList erase;
+        for (qsizetype i = 0; i < edit->text().size(); ++i)
+            erase << "BackSpace";
+        if (!erase.isEmpty()) {
+            EXPECT_TRUE(PressKeys(Env(), erase));
+        }
+        EXPECT_TRUE(WaitFor([&] { return edit->text().isEmpty(); }, 10000));
+        seen.field = edit;
+        seen.readings.clear();
+        EXPECT_TRUE(PressKeys(Env(), keys));
+        if (!WaitFor([&] { return !seen.readings.isEmpty() && seen.readings.last() == reading; })) {
+            ADD_FAILURE() << field << " showed: " << seen.readings.join(',').toStdString();
+            return false;
+        }
+        if (!convert.isEmpty()) {
+            EXPECT_TRUE(PressKeys(Env(), convert));
+            reading = converted;
+            if (!WaitFor([&] { return seen.readings.last() == reading; })) {
+                ADD_FAILURE() << field << " showed: " << seen.readings.join(',').toStdString();
+                return false;
+            }
+        }
+        EXPECT_TRUE(PressKeys(Env(), {"Return"}));
+        const bool committed = WaitFor([&] { return !edit->text().isEmpty(); }, 10000);
+        EXPECT_TRUE(committed) << field << " took nothing";
+        return committed;
+    };
+
+    // The numbering sheet's format: OK places a numbering part that shows
+    // its start value 1 as 001.
+    bool typed = false;
+    WhenShown<QDialog>([&](QDialog &sheet) {
+        typed = typeKeys(sheet, "id1124", {"0", "numbersign", "numbersign", "numbersign"}, QStringLiteral("０＃＃＃"));
+        Press(sheet, OkOf(&sheet), true);
+    });
+    Menu(CVeskView::kNumberingCommand);
+    ASSERT_TRUE(typed);
+    PlaceOnLabel();
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    auto *numbering = Only<CLbNumberingParts>();
+    ASSERT_NE(numbering, nullptr);
+    EXPECT_EQ(numbering->m_strFormat, Cp932("０＃＃＃"));
+    numbering->FormatNumber(numbering->m_strStart);
+    EXPECT_EQ(numbering->m_strDisplay, "001");
+
+    // The header of the print options: its text stands for the page number
+    // on each printed sheet.
+    typed = false;
+    constexpr unsigned kPrintOptions = 32809;
+    WhenShown<QDialog>([&](QDialog &sheet) {
+        auto *tabs = sheet.findChild<QTabWidget *>();
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QStringLiteral("ﾍｯﾀﾞ/ﾌｯﾀ"))
+                tabs->setCurrentIndex(i);
+        auto *position = sheet.findChild<QComboBox *>(QStringLiteral("id1190"));
+        ASSERT_NE(position, nullptr);
+        position->setCurrentIndex(2); // centred
+        // Anthy shows the n still waiting for its vowel; F9 makes the
+        // reading full-width letters.
+        typed = typeKeys(sheet, "id1191", {"percent", "n"}, QStringLiteral("％n"), {"F9"}, QStringLiteral("％ｎ"));
+        Press(sheet, OkOf(&sheet), true);
+    });
+    Menu(kPrintOptions);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(Doc()->HeaderText, Cp932("％ｎ"));
+    EXPECT_EQ(CHeaderFooter::ExpandText(Doc()->HeaderText, 2, 5), "3");
 }

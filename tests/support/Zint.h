@@ -5,8 +5,11 @@
 
 #include "platform/barcode/BarcodeEncode.h"
 
+#include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QProcess>
+#include <QString>
 
 #include <algorithm>
 #include <string>

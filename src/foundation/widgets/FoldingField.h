@@ -1,35 +1,17 @@
 #pragma once
 // Fields whose alphabet is narrower than what the input method gives for
-// them. With Japanese input on, digits, letters and signs come full width
-// ("１２３", "ｔａｒｏ＠ｅｘａｍｐｌｅ．ｊｐ"), the hyphen as the long-vowel
-// mark "ー", the point as "。", and a reading as hiragana or full-width
-// katakana. A field that stores ASCII or half-width katakana takes those
-// and converts them as they come, so that the user sees what is stored and
-// the field refuses only what no conversion makes valid.
+// them (foundation/FieldFold.h): a field that stores ASCII or half-width
+// katakana takes what the input method gives and converts it as it comes,
+// so that the user sees what is stored and the field refuses only what no
+// conversion makes valid.
 
-#include <QString>
+#include "foundation/FieldFold.h"
+
 #include <QValidator>
 
 #include <functional>
 
 class QLineEdit;
-
-enum class FieldAlphabet {
-    // Codes, postcodes, phone numbers, mail addresses and URLs: ASCII.
-    // Full-width letters, digits and signs, the ideographic space, "。" and
-    // "、", and the long-vowel mark and the dashes (the hyphen key) become
-    // their ASCII forms.
-    Ascii,
-    // A reading kept in half-width katakana: hiragana and full-width
-    // katakana become half-width katakana (a voiced sound its letter and
-    // its mark), and full-width letters, digits and signs their ASCII forms.
-    // Kanji have no reading form and stay as typed.
-    HalfWidthKana,
-};
-
-// text with every character that has a form of the alphabet replaced by
-// that form; everything else is kept.
-QString FoldFieldText(const QString &text, FieldAlphabet alphabet);
 
 // Folds what the field holds as it is typed, pasted, committed by the input
 // method or set. With allowed given, a change that leaves a character
@@ -42,6 +24,7 @@ public:
 
     State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
+    QString Fold(const QString &text) const { return FoldFieldText(text, m_alphabet); }
 
 private:
     FieldAlphabet m_alphabet;
@@ -50,3 +33,17 @@ private:
 
 // Gives edit a FoldingValidator of its own.
 void FoldAsTyped(QLineEdit *edit, FieldAlphabet alphabet, std::function<bool(QChar)> allowed = {});
+
+// QLineEdit cuts what the input method commits to its maximum length before
+// its validator folds it: a whole reading ("１０００００１") typed into a
+// three-digit box lost its tail without a word. A field given this takes a
+// commit whole, folded first: what is beyond its room goes on into next, as
+// typing moves on there (a separator where the field ends is that move, not
+// a character, and what next held gives way to it); where no field of the
+// row has room for it, the commit is refused whole and refusal() is said.
+struct WholeCommit {
+    QLineEdit *next = nullptr;
+    QChar separator;
+    std::function<QString()> refusal;
+};
+void TakeCommitsWhole(QLineEdit *edit, WholeCommit overflow);
