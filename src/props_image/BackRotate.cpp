@@ -1,4 +1,5 @@
 #include "props_image/BackRotate.h"
+#include "foundation/ClampedInt.h"
 
 #include "document/VeskDoc.h"
 #include "image/DIB.h"
@@ -245,7 +246,7 @@ void CBackRotate::OnOK()
         // to level, and the turn stays 0.
         imageadjust::LevelingAngle(m_start, m_end, m_dAngle);
     } else if (m_nMode == 1 && m_state == 1) {
-        const int x = int(ToNumber(m_x->text()) * 10), y = int(ToNumber(m_y->text()) * 10);
+        const int x = ClampedTrunc(ToNumber(m_x->text()) * 10), y = ClampedTrunc(ToNumber(m_y->text()) * 10);
         if (!HasNumber(m_x->text()) || x < m_rangeX.x() || x > m_rangeX.x() + m_rangeX.width()) {
             m_x->selectAll();
             m_x->setFocus();
