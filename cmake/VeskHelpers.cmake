@@ -13,8 +13,12 @@ if(VESK_FUZZ)
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=fuzzer-no-link,address,undefined)
 elseif(VESK_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # GCC's "undefined" leaves out float-cast-overflow (a double converted past
+  # an integer's range), which clang's includes: named here, so a typed
+  # number too large for its field stops the tests on either compiler.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # vesk_batch_sources(<target>): in the check build (VESK_LIGHT_TEST_CODE) the

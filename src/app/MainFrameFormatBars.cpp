@@ -3,6 +3,7 @@
 // document's defaults for new parts when nothing suitable is selected; the
 // bars show the common values of what is selected.
 #include "app/MainFrame.h"
+#include "foundation/ClampedInt.h"
 #include "foundation/widgets/NumberSpinBox.h"
 #include "app/VeskPrintApp.h"
 #include "document/VeskDoc.h"
@@ -399,7 +400,7 @@ void CMainFrame::RefreshFormatBars()
         if (size.empty())
             common.size.reset();
         else
-            common.size = int(std::trunc(LeadingNumber(size) * 10.0 + 0.5));
+            common.size = ClampedTrunc(LeadingNumber(size) * 10.0 + 0.5);
     }
     if (withOthers && (!gathered || common.color)) {
         COLORREF color = common.color.value_or(kMixed);

@@ -1,4 +1,5 @@
 #include "codeparts/LbQRcodeParts.h"
+#include "foundation/ClampedInt.h"
 #include "foundation/Geometry.h"
 
 #include "parts/PartGeometry.h"
@@ -23,7 +24,7 @@ double Tenths(double v)
 
 bool QuarterTurn(double angle)
 {
-    return int(angle) % 90 == 0;
+    return ClampedTrunc(angle) % 90 == 0;
 }
 
 } // namespace

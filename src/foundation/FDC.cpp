@@ -1,4 +1,5 @@
 #include "foundation/FDC.h"
+#include "foundation/ClampedInt.h"
 #include "foundation/Geometry.h"
 
 #include "foundation/RowBands.h"
@@ -36,13 +37,7 @@ constexpr double kMaxDashRuns = 200000;
 
 int Trunc(double v)
 {
-    if (!(v == v))
-        return 0;
-    if (v >= double(INT_MAX))
-        return INT_MAX;
-    if (v <= double(INT_MIN))
-        return INT_MIN;
-    return int(v);
+    return ClampedTrunc(v);
 }
 
 int64_t Trunc64(double v)

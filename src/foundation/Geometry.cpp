@@ -1,4 +1,5 @@
 #include "foundation/Geometry.h"
+#include "foundation/ClampedInt.h"
 
 #include "platform/Archive.h"
 
@@ -59,13 +60,7 @@ bool RectDDiffers(const CRectD &a, const CRectD &b)
 
 int TruncToInt(double v)
 {
-    if (std::isnan(v))
-        return 0;
-    if (v >= double(INT_MAX))
-        return INT_MAX;
-    if (v <= double(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(v);
+    return ClampedTrunc(v);
 }
 
 int RoundToInt(double v)

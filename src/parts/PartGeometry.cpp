@@ -1,4 +1,5 @@
 #include "parts/PartGeometry.h"
+#include "foundation/ClampedInt.h"
 
 #include "parts/LbParts.h"
 
@@ -6,13 +7,7 @@
 
 int TruncCoord(double v)
 {
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(v);
+    return ClampedTrunc(v);
 }
 
 IntPoint TruncPoint(const CPointD &p)

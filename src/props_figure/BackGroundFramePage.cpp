@@ -1,4 +1,5 @@
 #include "props_figure/BackGroundFramePage.h"
+#include "foundation/ClampedInt.h"
 #include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/widgets/AttributeComboBox.h"
@@ -41,7 +42,7 @@ std::optional<int> FrameWidthTenths(const QString &text)
         return std::nullopt;
     // Decimal fractions are not exact in binary: 2.3 × 10 is a hair below
     // 23, which must not truncate to 22.
-    return int(std::floor(mm * 10 + 1e-6));
+    return ClampedFloor(mm * 10 + 1e-6);
 }
 
 CBackGroundFramePage::CBackGroundFramePage(CLbBackGround *&bg, const BackgroundSheetContext &context)

@@ -1,4 +1,5 @@
 #include "props_image/BackRotate.h"
+#include "foundation/ClampedInt.h"
 
 #include "document/VeskDoc.h"
 #include "image/DIB.h"

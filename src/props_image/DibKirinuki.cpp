@@ -1,4 +1,5 @@
 #include "props_image/DibKirinuki.h"
+#include "foundation/ClampedInt.h"
 
 #include "document/VeskDoc.h"
 #include "image/DibAdjust.h"
@@ -161,7 +162,7 @@ void CDibKirinuki::FitChosen(int mode)
 
 void CDibKirinuki::SliderMoved(int degrees)
 {
-    if (m_pushing || degrees == int(std::trunc(Record().CropRotation())) % 360)
+    if (m_pushing || degrees == ClampedTrunc(Record().CropRotation()) % 360)
         return;
     Record().SetCropRotation(degrees);
     m_pushing = true;

@@ -1,4 +1,5 @@
 #include "props_parts/CodePartSheets.h"
+#include "foundation/ClampedInt.h"
 #include "foundation/widgets/NumberSpinBox.h"
 #include "props_parts/Utf8Caption.h"
 
@@ -76,7 +77,7 @@ void StoreBarcodePage(const CBarcodePage &page, CLbBarcodeParts &bar, bool withC
     bar.m_bMargins = page.m_bMargins;
     bar.m_bTextLine = page.m_bShowText;
     bar.m_strRatio = codepage::fromUnicodeLossy(page.m_strRatio.trimmed());
-    bar.m_nFontSize = int(std::trunc(ReadNumber(page.m_strFontSize).value_or(0.0) * 10));
+    bar.m_nFontSize = ClampedTrunc(ReadNumber(page.m_strFontSize).value_or(0.0) * 10);
     bar.SetFaceName(page.m_strFace);
     bar.m_bBearer = page.m_bBearer;
     if (page.m_nKind == CBarcodePage::kCode128) {

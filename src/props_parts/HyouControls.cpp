@@ -1,4 +1,5 @@
 #include "props_parts/HyouControls.h"
+#include "foundation/ClampedInt.h"
 #include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/widgets/AttributeComboBox.h"
@@ -100,8 +101,8 @@ void LineGroup::Load(const PENPARAM &pen, bool colourAlways)
     if (pen.dWidth == kMixedWidth) {
         width->clear();
     } else {
-        width->setText(QString::number(int(std::trunc(pen.dWidth))));
-        spin->setPos(std::clamp(int(std::trunc(pen.dWidth)), 0, kMaxWidth));
+        width->setText(QString::number(ClampedTrunc(pen.dWidth)));
+        spin->setPos(std::clamp(ClampedTrunc(pen.dWidth), 0, kMaxWidth));
     }
     if (colourAlways || pen.crColor != kMixedColor)
         color->SetColor(pen.crColor);
@@ -124,7 +125,7 @@ int LineGroup::TypedWidth() const
         return -1;
     if (*v >= double(std::numeric_limits<int>::max()))
         return std::numeric_limits<int>::max();
-    return int(*v);
+    return ClampedTrunc(*v);
 }
 
 bool LineGroup::WidthAcceptable() const

@@ -1,4 +1,5 @@
 #include "props_parts/MergeFrameSheets.h"
+#include "foundation/ClampedInt.h"
 #include "sheets/dialogs/DialogSupport.h"
 #include "props_parts/Utf8Caption.h"
 
@@ -94,12 +95,12 @@ public:
             m_page.m_strWesternFace = FaceOf(west);
             m_page.m_bWesternBold = west.lfWeight == 700;
             m_page.m_bWesternItalic = west.lfItalic != 0;
-            m_page.m_nMaxSize = std::abs(int(std::trunc(f.m_dMaxFontSize)) / 10);
-            m_page.m_strWidth = QString::asprintf("%d", int(std::trunc(f.m_dCharWidthValue)));
-            m_page.m_strSpacing = QString::asprintf("%d", int(std::trunc(f.m_dCharSpacingValue)));
+            m_page.m_nMaxSize = std::abs(ClampedTrunc(f.m_dMaxFontSize) / 10);
+            m_page.m_strWidth = QString::asprintf("%d", ClampedTrunc(f.m_dCharWidthValue));
+            m_page.m_strSpacing = QString::asprintf("%d", ClampedTrunc(f.m_dCharSpacingValue));
             if (f.m_dUnitsPerInch > 0)
                 m_page.m_strCurrentSize = QString::asprintf(
-                    "%d", int(std::trunc(f.m_screenLayout.fontHeight * 720 / f.m_dUnitsPerInch / 10)));
+                    "%d", ClampedTrunc(f.m_screenLayout.fontHeight * 720 / f.m_dUnitsPerInch / 10));
             m_page.m_nDirection = f.m_style.Vertical() ? 1 : 0;
             m_page.m_nAlign = f.m_style.Alignment();
             m_page.m_color = f.m_style.TextColour();

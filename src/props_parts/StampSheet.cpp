@@ -1,4 +1,5 @@
 #include "props_parts/StampSheet.h"
+#include "foundation/ClampedInt.h"
 #include "foundation/NumberText.h"
 #include "foundation/widgets/NumberSpinBox.h"
 #include "props_parts/Utf8Caption.h"
@@ -318,7 +319,7 @@ void CStampPage::PaintPreview(QPainter &p, const QRect &area)
     CLbStampParts seal;
     seal.Record() = m_record;
     if (m_bFontSizeEditable && m_dHeight > 0)
-        seal.Record().SetFontSize(int(std::lround(r.height() / m_dHeight * m_record.FontSize())));
+        seal.Record().SetFontSize(ClampedRound(r.height() / m_dHeight * m_record.FontSize()));
     // The raster device draws opaque pixels: the seal goes onto white paper
     // inside the frame, never onto a transparent sheet.
     const QRect paper = area.adjusted(1, 1, -1, -1);

@@ -1,4 +1,5 @@
 #include "props_text/Art3DPage.h"
+#include "foundation/ClampedInt.h"
 #include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/widgets/ColorButton.h"
@@ -167,11 +168,11 @@ bool CArt3DPage::OnSetActive()
     m_check->setChecked(m_param.Is3D());
     const double depth = m_param.get<double>(art::Depth);
     m_depth->setText(QString::asprintf("%.1f", depth));
-    m_depthSpin->setValue(int(depth));
+    m_depthSpin->setValue(ClampedTrunc(depth));
     m_side->SetColor(m_param.get<uint32_t>(art::SideColor));
     WriteAngles();
-    m_xSpin->setValue(int(m_param.get<double>(art::AngleX)));
-    m_ySpin->setValue(int(m_param.get<double>(art::AngleY)));
+    m_xSpin->setValue(ClampedTrunc(m_param.get<double>(art::AngleX)));
+    m_ySpin->setValue(ClampedTrunc(m_param.get<double>(art::AngleY)));
     m_loading = false;
     EnableControls();
     return true;

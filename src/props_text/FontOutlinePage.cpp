@@ -1,4 +1,5 @@
 #include "props_text/FontOutlinePage.h"
+#include "foundation/ClampedInt.h"
 #include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/widgets/ColorButton.h"
@@ -203,7 +204,7 @@ void CFontOutlinePage::Build()
         if (m_loading)
             return;
         double x = 0;
-        if (!ReadNumber(m_strWidth, x) || std::lround(x) != v)
+        if (!ReadNumber(m_strWidth, x) || ClampedRound(x) != v)
             TypeWidth(QString::number(v));
     });
     connect(m_color, &QPushButton::clicked, this, [this] {
@@ -294,7 +295,7 @@ void CFontOutlinePage::PutWidthText(const QString &text)
     m_width->setText(text);
     double x = 0;
     if (ReadNumber(text, x))
-        m_slider->setValue(std::clamp(int(std::lround(x)), 1, 50));
+        m_slider->setValue(std::clamp(ClampedRound(x), 1, 50));
     m_loading = false;
 }
 
@@ -346,7 +347,7 @@ void CFontOutlinePage::TakeWidthText()
     else if (m_nModeRadio == 0 && m_nSelected >= 0)
         take(m_record.rings[size_t(m_nSelected)].width, m_record.rings[size_t(m_nSelected)].color);
     m_loading = true;
-    m_slider->setValue(std::clamp(int(std::lround(x)), 1, 50));
+    m_slider->setValue(std::clamp(ClampedRound(x), 1, 50));
     m_loading = false;
 }
 
@@ -563,7 +564,7 @@ void CFontOutlinePage::StepWidth(int delta)
         return;
     double x = 0;
     ReadNumber(m_strWidth, x);
-    const int v = std::clamp(int(std::trunc(x)) + (delta > 0 ? 1 : -1), 1, 50);
+    const int v = std::clamp(std::clamp(ClampedTrunc(x), 0, 51) + (delta > 0 ? 1 : -1), 1, 50);
     TypeWidth(QString::number(v));
 }
 

@@ -1,6 +1,7 @@
 #include "props_text/FontStylePage.h"
 #include "foundation/widgets/NumberSpinBox.h"
 
+#include "foundation/ClampedInt.h"
 #include "foundation/widgets/FontComboBox.h"
 #include "platform/Codepage.h"
 #include "platform/Messages.h"
@@ -47,7 +48,7 @@ bool WholeIn(const QString &text, int lo, int hi)
 // Tenths of a point, cut towards zero.
 int Tenths(double points)
 {
-    return int(std::trunc(points * 10));
+    return ClampedTrunc(points * 10);
 }
 
 void SetBit(TEXTSTYLE &s, size_t off, uint16_t mask, bool on)

@@ -1,4 +1,5 @@
 #include "props_text/TextGradState.h"
+#include "foundation/ClampedInt.h"
 #include "foundation/widgets/NumberSpinBox.h"
 
 #include "platform/Messages.h"
@@ -122,11 +123,11 @@ void TextGradState::Take(const GRADPARAM &g)
     if (g.nShape >= 0)
         shape = g.nShape;
     if (g.dAngle >= 0)
-        angle = QString::number(int(std::trunc(g.dAngle)));
+        angle = QString::number(ClampedTrunc(g.dAngle));
     if (g.ptOffset.x >= 0)
-        startX = QString::number(int(std::trunc(g.ptOffset.x)));
+        startX = QString::number(ClampedTrunc(g.ptOffset.x));
     if (g.ptOffset.y >= 0)
-        startY = QString::number(int(std::trunc(g.ptOffset.y)));
+        startY = QString::number(ClampedTrunc(g.ptOffset.y));
     ex = {g.wFlags, g.wParam1, g.wParam2, g.wReserved1, g.wReserved2};
     if (g.nColorCount >= 2) {
         const int count = std::min(g.nColorCount, kGradMaxStops);
@@ -145,7 +146,7 @@ void TextGradState::Load(const TEXTGRAD &t, const TEXTATTRSET *set, const Ids &i
     auto known = [&](int i) { return !set || set->Has(i); };
     if (known(id.shape))
         shape = t.Shape();
-    auto whole = [](double v) { return std::isfinite(v) ? QString::number(int(std::trunc(v))) : QString(); };
+    auto whole = [](double v) { return std::isfinite(v) ? QString::number(ClampedTrunc(v)) : QString(); };
     if (known(id.angle))
         angle = whole(t.Angle());
     if (known(id.startX))

@@ -2,6 +2,7 @@
 // part (its properties), for the selected text parts or the defaults (the
 // text settings command), and for a new date part.
 #include "props_text/TextSheets.h"
+#include "foundation/ClampedInt.h"
 
 #include "document/VeskDoc.h"
 #include "parts/AppServices.h"
@@ -81,7 +82,7 @@ void LoadBox(CVeskView &view, CFontSheet &sheet)
 {
     if (CLbTextParts *text = FirstSelectedText(view)) {
         sheet.m_boxFill = text->m_frameFig.Look().fill;
-        sheet.m_nBoxMargin = int(std::lround(text->m_dMarginX));
+        sheet.m_nBoxMargin = ClampedRound(text->m_dMarginX);
     }
 }
 
@@ -174,7 +175,7 @@ bool LoadSheet(CVeskView &view, CFontSheet &sheet)
         // The box of new text: shown as the defaults left it.
         if (const CVeskDoc *doc = view.GetDocument()) {
             sheet.m_boxFill = doc->DefaultAttributes.textBackFill;
-            sheet.m_nBoxMargin = int(std::lround(doc->DefaultAttributes.textBoxMargin));
+            sheet.m_nBoxMargin = ClampedRound(doc->DefaultAttributes.textBoxMargin);
         }
         // The defaults' Latin face follows the Japanese one only when it is
         // the same face; a face of its own is shown as itself.

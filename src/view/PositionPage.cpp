@@ -1,4 +1,5 @@
 #include "view/PositionPage.h"
+#include "foundation/ClampedInt.h"
 
 #include "foundation/widgets/NumberSpinBox.h"
 #include "platform/Messages.h"
@@ -23,7 +24,7 @@ namespace {
 QString CompactTenths(double value)
 {
     // Tenths truncated toward zero; a whole number shows without decimals.
-    const long long c = static_cast<long long>(std::trunc(value * 10));
+    const long long c = ClampedTrunc<long long>(value * 10);
     if (c % 10 != 0)
         return QString::asprintf("%.1f", double(c) / 10);
     return QString::number(c / 10);

@@ -3,6 +3,7 @@
 // text being typed (its selected characters, or those typed next), not on
 // the label's selection.
 #include "view/VeskTextView.h"
+#include "foundation/ClampedInt.h"
 #include "view/ViewCommandIds.h"
 
 #include "parts/AppServices.h"
@@ -48,7 +49,7 @@ bool CVeskTextView::ApplyFontSize(double points)
 {
     if (!std::isfinite(points))
         return false;
-    return ApplyAttribute(CLbTextParts::KIND_SIZE, int(std::trunc(points * 10.0)));
+    return ApplyAttribute(CLbTextParts::KIND_SIZE, ClampedTrunc(points * 10.0));
 }
 
 bool CVeskTextView::ApplyTextColour(COLORREF color)

@@ -3,6 +3,7 @@
 // applied to the selection as one undo step, and the common face, size and
 // colour of the selected art text and merge frames that the font bar shows.
 #include "view/VeskView.h"
+#include "foundation/ClampedInt.h"
 
 #include "codeparts/LbFrameParts.h"
 #include "document/VeskDoc.h"
@@ -56,7 +57,7 @@ std::string SizeText(double points)
     const double tenths = std::round(points * 10.0);
     if (std::fmod(tenths, 10.0) != 0.0)
         return FixedText(points, 1);
-    return std::to_string(int(points));
+    return std::to_string(ClampedTrunc(points));
 }
 
 } // namespace
@@ -153,7 +154,7 @@ void CVeskView::SetFontSizeOfSelection(double points)
 {
     if (SheetView || !CurPage)
         return;
-    const int tenths = int(std::trunc(points * 10.0));
+    const int tenths = ClampedTrunc(points * 10.0);
     Host.PushUndo();
     for (CLbParts *p : CurPage->GetSelection())
         ApplyTextAttribute(p, 2, tenths);

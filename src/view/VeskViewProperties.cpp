@@ -234,8 +234,8 @@ void CVeskView::MovePartToText(const QString &x, const QString &y, const CRectD 
     const double top = double(std::lround(box.top));
     CVeskDoc *doc = GetDocument();
     const CPointD size = doc && CurPage ? doc->GetLabelSize(CurPage) : CPointD{};
-    const double tx = double(std::lround(CPositionPage::ToNumber(x) * 10)) + std::trunc(-0.5 * size.x);
-    const double ty = double(std::lround(CPositionPage::ToNumber(y) * 10)) + std::trunc(-0.5 * size.y);
+    const double tx = std::round(CPositionPage::ToNumber(x) * 10) + std::trunc(-0.5 * size.x);
+    const double ty = std::round(CPositionPage::ToNumber(y) * 10) + std::trunc(-0.5 * size.y);
     if (tx == left && ty == top)
         return;
     part->Move(tx - left, ty - top);

@@ -1,6 +1,7 @@
 // The wizard sheet: page flow, the design folder, the answers and the
 // building of the document. The pages are in WizPages.cpp.
 #include "wizard/WizSheet.h"
+#include "foundation/ClampedInt.h"
 #include "foundation/widgets/NumberSpinBox.h"
 
 #include "app/MainFrame.h"
@@ -1465,7 +1466,7 @@ void CWizSheet::BuildCutLetters(const std::string &text, const std::string &face
         return;
     const CRectD initial = m_cutLetterFrame;
     TextMetricsProvider *metrics = AppServices::Get().GetTextMetrics();
-    const int tenths = int(ReadNumber(size).value_or(0.0) * 10);
+    const int tenths = ClampedTrunc(ReadNumber(size).value_or(0.0) * 10);
     for (CLbParts *part : BackToFront(*page)) {
         auto *t = dynamic_cast<CLbTextParts *>(part);
         if (!t)

@@ -1,11 +1,16 @@
 // The "フチ取り" page: rings outside the characters, one ring on their edge,
 // and what reaches the previews and the parts.
 #include "platform/Messages.h"
+#include "platform/ui/Dialog.h"
 #include "props_text/FontOutlinePage.h"
 #include "textparts/TextAttrSet.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSlider>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -194,4 +199,25 @@ TEST_F(OutlinePage, TheTextViewHidesTheStackingOrder)
     page.show();
     EXPECT_FALSE(ui::FindControl<QWidget>(&page, 2134)->isVisible());
     EXPECT_TRUE(ui::FindControl<QWidget>(&page, 1318)->isVisible());
+}
+
+// A width typed past what an int holds is as far past 50 % as any other:
+// cut to an int, 4294967296 % put the slider at 1 %.
+TEST_F(OutlinePage, AWidthPastAnIntKeepsTheSliderAtFiftyPercent)
+{
+    Open(Rings({10}));
+    page.ChooseMode(1);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    auto *width = ui::FindControl<QLineEdit>(&page, 1128);
+    auto *slider = ui::FindControl<QSlider>(&page, 1540);
+    ASSERT_TRUE(width && slider);
+    QTest::mouseClick(width, Qt::LeftButton);
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_EQ(focus, width);
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focus, QStringLiteral("4294967296"));
+    EXPECT_EQ(slider->value(), 50);
+    page.StepWidth(1);
+    EXPECT_EQ(page.m_strWidth, "50");
 }
