@@ -832,11 +832,8 @@ bool CUserSheetEdit::ValidateFields()
     }
     if (!FitsLabelLimit(0))
         return false;
-    if (m_strProduct.empty()) {
-        fail("用紙名（型番）を入力してください。");
-        m_productEdit->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
+    if (m_strProduct.empty())
+        return fail("用紙名（型番）を入力してください。");
     if (m_edit.productName != m_strProduct)
         m_edit.productName = m_strProduct;
     m_edit.layoutKind = m_nLayout;
