@@ -169,7 +169,7 @@ set(VESK_SLOW_SUITES_scenarios LimitsOfTexts=600 LimitsOfFigures=600 LimitsOfCod
                                Group2/CommandsWithEditorsOrGestures=900
                                Group3/CommandsWithEditorsOrGestures=900
                                NumberFieldSweep1=900 NumberFieldSweep2=900 NumberFieldSweep3=900
-                               NumberFieldSweep4=900)
+                               NumberFieldSweep4=900 UntouchedOkSweep=900)
 set(VESK_SLOW_SUITES_app PrintVerbTest=300 SessionTest=600)
 set(VESK_SLOW_SUITES_view ViewFixture=300)
 set(VESK_SLOW_SUITES_document VeskDocFile=300)
