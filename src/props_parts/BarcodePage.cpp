@@ -242,7 +242,32 @@ bool CBarcodePage::OnInitDialog()
     EnableFontControls();
     m_bLoading = false;
     m_bInitialized = true;
+    m_opened = ShownNow();
     return true;
+}
+
+CBarcodePage::Shown CBarcodePage::ShownNow() const
+{
+    Shown s;
+    s.kind = m_listKind->currentRow();
+    s.height = m_editHeight->text();
+    s.width = m_editWidth->text();
+    s.ratio = m_comboRatio->currentText();
+    s.fontSize = m_comboSize->currentText();
+    s.code = m_editCode->text();
+    s.text = m_checkText->isChecked();
+    s.checkDigit = m_checkDigit->isChecked();
+    s.margins = m_checkMargins->isChecked();
+    s.bearer = m_checkBearer->isChecked();
+    s.face = m_comboFace->currentIndex();
+    s.specialCount = m_nSpecialCount;
+    s.special = m_nSpecial;
+    return s;
+}
+
+bool CBarcodePage::Untouched() const
+{
+    return !m_bInitialized || ShownNow() == m_opened;
 }
 
 void CBarcodePage::ApplyKindRules()

@@ -68,6 +68,10 @@ public:
     bool OnInitDialog() override;
     bool OnSetActive() override;
     bool OnKillActive() override;
+    // True while every control shows what it showed when the page opened:
+    // its values are then those of the part, or stand in for ones the part
+    // lacks, and an OK has nothing to give back.
+    bool Untouched() const;
 
     // Handlers, as the controls call them.
     void OnKindSelected(int kind);
@@ -102,6 +106,19 @@ public:
     QListWidget *m_listSpecial;
 
 private:
+    // What the controls show, with the code and special codes they stand for.
+    struct Shown {
+        int kind = -1;
+        QString height, width, ratio, fontSize, code;
+        bool text = false, checkDigit = false, margins = false, bearer = false;
+        int face = -1;
+        int specialCount = 0;
+        std::array<int, kMaxSpecial> special{};
+        bool operator==(const Shown &) const = default;
+    };
+    Shown ShownNow() const;
+    Shown m_opened;
+
     // The kind's rules: check digit and ratio (values), then the controls.
     void ApplyKindValues();
     void ApplyKindRules();

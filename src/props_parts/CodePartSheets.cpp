@@ -148,6 +148,11 @@ public:
     {
         auto &bar = static_cast<CLbBarcodeParts &>(part);
         TakeAngleFirst(m_position, part);
+        // Given back untouched, the sizes the page shows in place of ones
+        // the part lacks would resize it: an OK with nothing changed on the
+        // page leaves the part as it is.
+        if (m_page.Untouched())
+            return;
         StoreBarcodePage(m_page, bar, true);
         RefitBarcode(bar);
     }
@@ -425,19 +430,23 @@ public:
         auto &seal = static_cast<CLbStampParts &>(part);
         TakeAngleFirst(m_position, part);
         const CPointD before = seal.NaturalSize();
-        seal.Record() = m_page.m_record;
         // A typed size that differs from the one the page showed.
         std::optional<CPointD> size;
-        if (m_position.m_strWidth != CPositionPage::Format(m_oldW / 10) ||
-            m_position.m_strHeight != CPositionPage::Format(m_oldH / 10))
-            size = CPointD(CPositionPage::ToNumber(m_position.m_strWidth) * 10,
-                           CPositionPage::ToNumber(m_position.m_strHeight) * 10);
+        const double w = CPositionPage::KeptSide(m_position.m_strWidth, m_oldW);
+        const double h = CPositionPage::KeptSide(m_position.m_strHeight, m_oldH);
+        if (w != m_oldW || h != m_oldH)
+            size = CPointD(w, h);
+        // Nothing changed on the sheet: the seal keeps its characters and
+        // frame as they are, rather than have them measured and set anew.
+        if (!size && m_page.m_record.bytes == seal.Record().bytes)
+            return;
+        seal.Record() = m_page.m_record;
         // The characters must still fit the frame they were set in; a new
         // size then scales the seal as it is.
         const int fits = CalcStampFontSize(nullptr, seal.Record(), before.x, before.y);
         if (fits > 0 && fits < seal.Record().FontSize())
             seal.Record().SetFontSize(fits);
-        PrepareStampLayout(nullptr, seal, size ? size : std::optional<CPointD>(before), false);
+        PrepareStampLayout(nullptr, seal, size, false);
     }
     bool AppliesSize() const override { return false; }
 

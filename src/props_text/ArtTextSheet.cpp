@@ -256,6 +256,12 @@ public:
     {
         if (!m_sheet)
             return;
+        // Laid out afresh, the text would lose the shape a frame scaled by
+        // hand gave it and the frame would snap to the text's own extent:
+        // with nothing changed on the sheet the part stays as it is.
+        const uint16_t cut = m_sheet->m_textPage.m_bCut ? 1 : 0;
+        if (m_sheet->m_param == m_part.m_param && cut == m_part.m_wOutlineOnly)
+            return;
         m_part.m_param = m_sheet->m_param;
         m_part.m_wOutlineOnly = m_sheet->m_textPage.m_bCut ? 1 : 0;
         m_part.RecalcLayout();

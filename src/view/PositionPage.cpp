@@ -2,6 +2,7 @@
 #include "foundation/ClampedInt.h"
 
 #include "foundation/widgets/NumberSpinBox.h"
+#include "foundation/widgets/ShownNumber.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/ui/Dialog.h"
@@ -168,6 +169,12 @@ QString CPositionPage::Format(double value)
 double CPositionPage::ToNumber(const QString &text)
 {
     return ReadNumber(text).value_or(0.0);
+}
+
+double CPositionPage::KeptSide(const QString &text, double side)
+{
+    return *KeptOrTyped(text, Format(side / 10), side,
+                        [](const QString &t) { return std::optional(ToNumber(t) * 10); });
 }
 
 double CPositionPage::PartAngle(const QString &angleText)

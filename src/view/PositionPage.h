@@ -76,6 +76,10 @@ public:
     static QString Format(double value);
     // A text read as a decimal number (the leading number; 0 when none).
     static double ToNumber(const QString &text);
+    // A side (0.1 mm) for the width or height text: the side itself while
+    // the text is still the one the page shows for it, so a page nobody
+    // typed into never rounds a size to 0.1 mm.
+    static double KeptSide(const QString &text, double side);
     // A text's whole number (the leading integer; 0 when none).
     static int ToInteger(const QString &text);
     // The part's angle (degrees, 0 to 359.9) for the page's angle text: the

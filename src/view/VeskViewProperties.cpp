@@ -2,7 +2,6 @@
 // how its position page goes back into the part.
 #include "view/VeskView.h"
 #include "foundation/Geometry.h"
-#include "foundation/widgets/ShownNumber.h"
 
 #include "document/VeskDoc.h"
 #include "parts/LbBezierParts.h"
@@ -161,16 +160,10 @@ void CVeskView::ApplyPositionPage(const CPositionPage &page, CLbParts *part, boo
     const bool turnsPoints = TurnsItsPoints(part);
     const double angle = IsLine(part) ? 0.0 : part->GetAngle();
 
-    // Size: a side whose text is still the one the page shows for the part
-    // keeps its size, so an untouched page never rounds a size to 0.1 mm.
     const double oldW = box.right - box.left;
     const double oldH = box.bottom - box.top;
-    auto side = [](const QString &text, double old) {
-        return *KeptOrTyped(text, CPositionPage::Format(old / 10), old,
-                            [](const QString &t) { return std::optional(CPositionPage::ToNumber(t) * 10); });
-    };
-    const double newW = side(page.m_strWidth, oldW);
-    const double newH = side(page.m_strHeight, oldH);
+    const double newW = CPositionPage::KeptSide(page.m_strWidth, oldW);
+    const double newH = CPositionPage::KeptSide(page.m_strHeight, oldH);
     if (applySize && page.m_bSizeEditable && (newW != oldW || newH != oldH)) {
         const double dw = newW - oldW;
         const double dh = newH - oldH;

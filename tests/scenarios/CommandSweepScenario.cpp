@@ -1250,9 +1250,6 @@ struct UntouchedOkSweep : NumberFieldSweep {
     // Dialogs whose untouched OK still changes what is kept, each with what
     // is known; any other fails the sweep.
     static inline const std::map<QString, const char *> kKnownChanges = {
-        {QStringLiteral("ﾊﾞｰｺｰﾄﾞ (command 32870)"), "the barcode's sheet rewrites the part"},
-        {QStringLiteral("ｱｰﾄﾃｷｽﾄ (command 32870)"), "the art text's sheet rewrites the part"},
-        {QStringLiteral("印鑑 (command 32870)"), "the seal's sheet rewrites the part"},
         {QStringLiteral("流し込み [文字] (command 32870)"), "a postal-code frame's sheet lays its boxes out anew"},
         {QStringLiteral("ﾅﾝﾊﾞﾘﾝｸﾞ (command 32870)"), "the numbering page refuses a character size of a fraction it shows"},
         {QStringLiteral("背景の詳細設定 (command 32821)"), "the background's sheet rewrites the background"},
