@@ -1,11 +1,18 @@
 #include "data/CardBaseDlg.h"
 
+#include "data/DataView.h"
 #include "foundation/widgets/StateBitmapButton.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/Frames.h"
+#include "platform/ui/MenuResource.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -52,6 +59,21 @@ CCardBaseDlg::CCardBaseDlg(CDataView &view, QWidget *parent) : ui::Dialog(parent
     // Line, page, thumb and end moves all arrive as the new position,
     // already clamped to the range by the scroll bar.
     connect(m_scroll, &QScrollBar::valueChanged, this, [this](int position) { OnScrollTo(position); });
+    // The data window's save key saves from the card as it does from the
+    // grid, through the main window's command: the shown card is stored
+    // first, as before any command, and a card that cannot be stored stops
+    // the save with its message.
+    if (const ui::ChildFrame *frame = view.GetParentFrame())
+        for (const ui::Accelerator &acc : ui::LoadAccelerators(frame->GetMenuResource())) {
+            const QKeySequence keys = QKeySequence::fromString(acc.keys, QKeySequence::PortableText);
+            if (acc.id != ui::ID_FILE_SAVE || keys.isEmpty())
+                continue;
+            connect(new QShortcut(keys, this), &QShortcut::activated, this, [] {
+                if (ui::Application *app = ui::Application::Get())
+                    if (ui::MainFrame *main = app->GetMainWnd())
+                        main->ExecuteCommand(ui::ID_FILE_SAVE);
+            });
+        }
 }
 
 void CCardBaseDlg::MoveTo(int index)

@@ -1,5 +1,6 @@
 #include "data/DataView.h"
 #include "data/CardBaseDlg.h"
+#include "data/CellBox.h"
 #include "data/DataCommandIds.h"
 #include "data/RowColumnDialogs.h"
 
@@ -1101,7 +1102,7 @@ void CDataView::BeginCellEdit(const IntRect &cell)
     }
     if (m_bFirstChar)
         text.clear();
-    m_pEdit = new QPlainTextEdit(this);
+    m_pEdit = new CCellBox(this, QRect(cell.left, cell.top, cell.Width(), cell.Height()));
     m_pEdit->setObjectName(QStringLiteral("id%1").arg(kEditBoxId));
     m_pEdit->setFrameShape(QFrame::Box);
     m_pEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -1112,15 +1113,36 @@ void CDataView::BeginCellEdit(const IntRect &cell)
     QFont font(QString::fromUtf8("ＭＳ ゴシック"));
     font.setPixelSize(MulDiv(12, ScreenMetrics().dpiY, 72));
     m_pEdit->setFont(font);
-    m_pEdit->setGeometry(cell.left, cell.top, std::max(8, cell.Width()), std::max(8, cell.Height()));
     m_pEdit->setPlainText(codepage::toUnicode(text));
     m_pEdit->moveCursor(QTextCursor::End);
     m_pEdit->installEventFilter(this);
     m_pEdit->show();
+    m_pEdit->Fit();
     if (m_bReadingOnGrid)
         updateMicroFocus(); // the reading's place is the box's caret now
     else
         m_pEdit->setFocus();
+}
+
+QPlainTextEdit *CDataView::EditBox() const { return m_pEdit; }
+
+bool CDataView::event(QEvent *event)
+{
+    // Leaving the program's window ends the typing as a click elsewhere
+    // does, whatever took the window's place (a dialog, another program, a
+    // minimise): what was typed goes into the cell, the reading included,
+    // and typing after the return starts the cell anew. The input method
+    // commits a reading only into a window that still has the focus, which
+    // may be gone already: the reading the box shows is kept as it stands.
+    // A text the table cannot hold keeps its box, without a message to a
+    // window the user has left.
+    if (event->type() == QEvent::WindowDeactivate && m_pEdit && !m_bRefusing) {
+        if (m_pEdit->KeepShownReading())
+            m_bReadingOnGrid = false;
+        if (codepage::fromUnicode(m_pEdit->toPlainText()))
+            EndCellEdit(true);
+    }
+    return ui::View::event(event);
 }
 
 bool CDataView::eventFilter(QObject *watched, QEvent *event)
@@ -1223,7 +1245,7 @@ bool CDataView::EndCellEdit(bool store)
             return !m_pEdit;
         }
     }
-    QPlainTextEdit *box = m_pEdit;
+    CCellBox *box = m_pEdit;
     // Whether the box or the grid had the keys of their window (a dialog
     // the ending command opened may have the display's keys meanwhile).
     const QWidget *keys = window()->focusWidget();
@@ -1247,7 +1269,7 @@ bool CDataView::EndCellEdit(bool store)
             // row; a row grows to it and never shrinks here.
             const Metrics m = ScreenMetrics();
             QFontMetrics fm(box->font());
-            const int boxWidth = std::max(1, box->viewport()->width() - 2);
+            const int boxWidth = std::max(1, box->CellTextWidth() - 2);
             const QRect need = fm.boundingRect(QRect(0, 0, boxWidth, 100000), Qt::TextWordWrap, codepage::toUnicode(text));
             const int needed = MulDiv(std::max(need.height() + 2, GetTitleRowHeight(m)), 72, m.dpiY);
             if (row < int(doc->Records.size())) {

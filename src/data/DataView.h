@@ -27,6 +27,7 @@
 
 class CAtenaItemDlg;
 class CCardBaseDlg;
+class CCellBox;
 class CColumnTitle;
 class CLbParts;
 class CVeskDoc;
@@ -110,7 +111,7 @@ public:
     // open cell is stored (the box's own commands leave it open), and so is
     // the shown card of a card input that runs.
     bool SettleEditing(unsigned command = 0) override;
-    QPlainTextEdit *EditBox() const { return m_pEdit; }
+    QPlainTextEdit *EditBox() const;
     static bool IsEditStartKey(int virtualKey);
 
     // Undo history of table snapshots.
@@ -275,6 +276,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -344,7 +346,7 @@ private:
     int m_nTitleRowHeight = 0;
     int m_nTopRow = 0;
     int m_nLeftColumn = 0;
-    QPlainTextEdit *m_pEdit = nullptr;
+    CCellBox *m_pEdit = nullptr;
     bool m_bFirstChar = false;
     // A reading begun on the grid itself: the box shows it while the grid
     // keeps the focus, until the input method commits or drops it (moving

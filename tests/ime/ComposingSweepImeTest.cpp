@@ -169,12 +169,21 @@ struct ComposingSweep : sweep::ExitSweep {
             return false;
         // The grid's first key opens the cell's box, which shows the reading.
         QPointer<CDataView> grid = data;
-        return ComposeKawa(
-            [grid] {
-                const QPlainTextEdit *box = grid ? grid->EditBox() : nullptr;
-                return box ? box->textCursor().block().layout()->preeditAreaText() : QString();
-            },
-            [grid] { return grid && grid->EditBox() ? grid->EditBox()->toPlainText() : QString(); });
+        if (!ComposeKawa(
+                [grid] {
+                    const QPlainTextEdit *box = grid ? grid->EditBox() : nullptr;
+                    return box ? box->textCursor().block().layout()->preeditAreaText() : QString();
+                },
+                [grid] { return grid && grid->EditBox() ? grid->EditBox()->toPlainText() : QString(); }))
+            return false;
+        why = imetyping::BoxHidesTheTyping(grid ? grid->EditBox() : nullptr);
+        return why.empty();
+    }
+    // A dialog just closed leaves no window of the program active until
+    // the window manager gives the main window the keys back.
+    static void MainWindowBack()
+    {
+        WaitFor([] { return QApplication::activeWindow() && QApplication::activeWindow()->isVisible(); }, 5000);
     }
     // After a command: where the text pane still has the text and the
     // layout's window is in front, the keys are the pane's, and a second
@@ -183,6 +192,7 @@ struct ComposingSweep : sweep::ExitSweep {
     // composing). The text as it then stands is what must be kept.
     std::string TypeAgainInThePane(unsigned id, const std::string &kept)
     {
+        MainWindowBack();
         if (!view || app->ActiveLayoutDocument() != doc || !view->TextPane || QApplication::activeWindow() != &Frame() ||
             Frame().MdiClient()->activeSubWindow() != view->GetParentFrame())
             return kept;
@@ -225,6 +235,7 @@ struct ComposingSweep : sweep::ExitSweep {
     // has the keys, Down moves to the next cell and the reading opens it.
     std::string TypeAgainInACell(unsigned id, const std::string &kept)
     {
+        MainWindowBack();
         CDataView *data = nullptr;
         if (view && app->ActiveLayoutDocument() == doc)
             for (ui::View *v : doc->GetViews())
@@ -274,8 +285,12 @@ struct ComposingSweep : sweep::ExitSweep {
                           << reading().toStdString() << "\", the box \"" << boxText().toStdString() << "\"";
             return kept;
         }
+        EXPECT_EQ(imetyping::BoxHidesTheTyping(grid ? grid->EditBox() : nullptr), "")
+            << "after command " << id << ", the reading being composed";
         EXPECT_TRUE(PressKeys(Env(), {"Return"}));
         EXPECT_TRUE(WaitFor([&] { return reading().isEmpty() && boxText().contains(yama); }, 30000));
+        EXPECT_EQ(imetyping::BoxHidesTheTyping(grid ? grid->EditBox() : nullptr), "")
+            << "after command " << id << ", the reading committed";
         const QString stored = boxText();
         EXPECT_TRUE(PressKeys(Env(), {"Return"}));
         EXPECT_TRUE(WaitFor([&] { return grid && !grid->IsEditing(); }, 30000));

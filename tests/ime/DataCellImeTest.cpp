@@ -1,23 +1,36 @@
 // Japanese typed into the data window's cells as a person types it: romaji
 // keys pressed on the display, turned into a reading by the real input
 // method (IBus with Anthy). A reading begun on the grid itself keeps every
-// letter, a reading still being composed when the layout is saved or its
-// window closed is stored in its cell (the saved file read back), and a
-// code typed in full width is the code for the label's barcode.
+// letter, a reading still being composed when the layout is saved, its
+// window closed or left is stored in its cell (the saved file read back),
+// a code typed in full width is the code for the label's barcode, and the
+// cell's box keeps in sight what is being typed.
 #include "ImeFixture.h"
 
 #include "codeparts/LbFrameParts.h"
 #include "data/DataView.h"
 #include "platform/Codepage.h"
 #include "support/Zbar.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/Frames.h"
 
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+#include <string>
 
 namespace {
 
+using imetyping::BoxHidesTheTyping;
 using imetyping::Cp932;
 using imetyping::EnsureHiragana;
 
@@ -58,6 +71,28 @@ struct DataCellIme : ImeFixture {
         return box ? box->textCursor().block().layout()->preeditAreaText() : QString();
     }
     QString BoxText() const { return data->EditBox() ? data->EditBox()->toPlainText() : QString(); }
+    // Romaji typed into the grid or its box; true once the box shows the
+    // reading. Anthy shows a reading only when its loop is idle: the first
+    // key's is waited for before the others are typed.
+    bool Composes(const QString &romaji, const QString &reading)
+    {
+        return TypeRomaji(Env(), romaji.left(1)) && WaitFor([this] { return !Reading().isEmpty(); }) &&
+               TypeRomaji(Env(), romaji.mid(1)) && WaitFor([&] { return Reading() == reading; });
+    }
+    // Column A's right border dragged with the real mouse in the title row
+    // until the column is about `pixels` wide.
+    void NarrowColumnA(int pixels)
+    {
+        const IntRect title = data->GetCellRect(-1, 0);
+        const QPoint from = data->mapToGlobal(QPoint(title.right - 3, (title.top + title.bottom) / 2));
+        const QPoint to = from - QPoint(title.Width() - pixels, 0);
+        ASSERT_TRUE(RunXDoTool(Env(), {"mousemove", "--sync", QString::number(from.x()), QString::number(from.y()),
+                                       "mousedown", "1", "mousemove", "--sync", QString::number(to.x() + 5),
+                                       QString::number(to.y()), "mousemove", "--sync", QString::number(to.x()),
+                                       QString::number(to.y()), "mouseup", "1"}));
+        ASSERT_TRUE(WaitFor([&] { return data->MouseMode() == 0 && data->GetCellRect(0, 0).Width() < pixels + 8; }))
+            << "column A stayed " << data->GetCellRect(0, 0).Width() << " pixels wide";
+    }
     // Column A of the records of the saved file.
     std::vector<std::string> SavedColumnA() const
     {
@@ -193,4 +228,180 @@ TEST_F(DataCellIme, ACodeTypedInFullWidthDrawsItsBars)
     const QImage label =
         CVeskView::PackedDibToImage(view->RenderToDib(&parts, 1000, 500, 500, 250, IntRect{-250, -125, 250, 125}));
     EXPECT_EQ(ZbarDecode(label), std::vector<std::string>{"EAN-13:4901234567894"});
+}
+
+// In a narrow column the box grows to the right and down as the text does,
+// and shows the caret and the whole reading at every step: a reading longer
+// than the cell, its commit, and a short reading typed after a long one was
+// given up with Escape. With no room below it in a small window, it rises
+// instead. What the box showed is what is stored.
+TEST_F(DataCellIme, TheBoxKeepsWhatIsTypedInSight)
+{
+    ClickCell(0, 0);
+    NarrowColumnA(40);
+    const IntRect cell = data->GetCellRect(0, 0);
+    ASSERT_TRUE(WaitFor([this] { return QApplication::focusWidget() == data && data->CurrentRow() == 0; }));
+    ASSERT_TRUE(EnsureHiragana());
+    ASSERT_TRUE(Composes("yamadatarou", QStringLiteral("やまだたろう"))) << Reading().toStdString();
+    EXPECT_EQ(BoxHidesTheTyping(data->EditBox()), "");
+    EXPECT_GT(data->EditBox()->width(), cell.Width()) << "the box did not grow";
+    ASSERT_TRUE(PressKeys(Env(), {"Return"}));
+    ASSERT_TRUE(WaitFor([this] { return BoxText() == QStringLiteral("やまだたろう"); })) << BoxText().toStdString();
+    EXPECT_EQ(BoxHidesTheTyping(data->EditBox()), "");
+
+    ASSERT_TRUE(Composes("kawakamikawashimakawaguti", QStringLiteral("かわかみかわしまかわぐち")))
+        << Reading().toStdString();
+    EXPECT_EQ(BoxHidesTheTyping(data->EditBox()), "");
+    ASSERT_TRUE(PressKeys(Env(), {"Escape"}));
+    ASSERT_TRUE(WaitFor([this] { return Reading().isEmpty(); })) << Reading().toStdString();
+    ASSERT_TRUE(data->IsEditing());
+    ASSERT_TRUE(Composes("kawa", QStringLiteral("かわ"))) << Reading().toStdString();
+    EXPECT_EQ(BoxHidesTheTyping(data->EditBox()), "") << "after a reading given up";
+    ASSERT_TRUE(PressKeys(Env(), {"Return"}));
+    ASSERT_TRUE(WaitFor([this] { return BoxText() == QStringLiteral("やまだたろうかわ"); })) << BoxText().toStdString();
+    EXPECT_EQ(BoxHidesTheTyping(data->EditBox()), "");
+    ASSERT_TRUE(PressKeys(Env(), {"Return"}));
+    ASSERT_TRUE(WaitFor([this] { return !data->IsEditing(); }));
+    ASSERT_EQ(Doc()->Records.size(), 1u);
+    EXPECT_EQ(Doc()->Records[0]->Cell(0), Cp932("やまだたろうかわ"));
+    // The row shows the wrapped text in the column as it is.
+    EXPECT_GT(data->GetCellRect(0, 0).Height(), cell.Height());
+
+    // The data window made small, as its border dragged, its new row the
+    // last it shows: the box has no room below, and rises.
+    QWidget *frame = data->GetParentFrame();
+    const int spare = data->height() - data->GetCellRect(1, 0).bottom - 2;
+    frame->resize(300, frame->height() - spare);
+    ASSERT_TRUE(WaitFor([&] { return data->width() < 300 && data->height() < data->GetCellRect(1, 0).bottom + 6; }))
+        << data->height();
+    ClickCell(1, 0);
+    ASSERT_TRUE(Composes("sakurasakuramiyoshinoyamazakura", QStringLiteral("さくらさくらみよしのやまざくら")))
+        << Reading().toStdString();
+    EXPECT_EQ(BoxHidesTheTyping(data->EditBox()), "");
+    ASSERT_TRUE(PressKeys(Env(), {"Return"}));
+    ASSERT_TRUE(WaitFor([this] { return !BoxText().isEmpty(); }));
+    EXPECT_EQ(BoxHidesTheTyping(data->EditBox()), "");
+}
+
+namespace {
+
+constexpr unsigned kColumnWidthDialog = 33022;
+
+// Ways of leaving the program's window while a cell's reading is being
+// composed, and back: each ends with the main window in front again.
+struct Leaving {
+    const char *name;
+    std::function<void(DataCellIme &)> go;
+};
+
+void LeaveByAMenuDialog(DataCellIme &t)
+{
+    // 列の幅 of the data window's 表示 menu: the menu dropped down with the
+    // real mouse and the item chosen by its key. The dialog runs its own
+    // loop: a timer, not this function, finds it once it has the keys and
+    // leaves it with Escape.
+    QAction *item = MenuItem(t.Frame(), kColumnWidthDialog);
+    ASSERT_NE(item, nullptr);
+    QMenuBar *bar = t.Frame().menuBar();
+    QAction *top = nullptr;
+    for (QAction *a : bar->actions())
+        if (a->menu() && a->menu()->actions().contains(item))
+            top = a;
+    ASSERT_NE(top, nullptr);
+    QMenu *menu = top->menu();
+    bool left = false;
+    auto *poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &left] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isActiveWindow())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        left = PressKeys(DataCellIme::Env(), {"Escape"});
+    });
+    poll->start(20);
+    ASSERT_TRUE(DataCellIme::ClickAt(bar, bar->actionGeometry(top).center()));
+    // The key goes to the menu once the display shows it.
+    ASSERT_TRUE(WaitFor([&] { return menu->isVisible() && menu->windowHandle() && menu->windowHandle()->isExposed(); }))
+        << "the menu did not drop down";
+    ASSERT_TRUE(PressKeys(DataCellIme::Env(), {"w"}));
+    const bool answered = WaitFor([&] { return left && !QApplication::activeModalWidget(); });
+    if (!answered) {
+        poll->stop();
+        poll->deleteLater();
+    }
+    ASSERT_TRUE(answered) << "the dialog never came, or stayed";
+}
+
+void LeaveByAMinimise(DataCellIme &t)
+{
+    const QString window = QString::number(t.Frame().winId());
+    ASSERT_TRUE(RunXDoTool(DataCellIme::Env(), {"windowminimize", "--sync", window}));
+    ASSERT_TRUE(WaitFor([&] { return t.Frame().isMinimized() && !t.Frame().isActiveWindow(); }))
+        << "the window was not minimised";
+    ASSERT_TRUE(RunXDoTool(DataCellIme::Env(), {"windowactivate", "--sync", window}));
+}
+
+void LeaveForAnotherProgram(DataCellIme &t)
+{
+    const QString xmessage = QStandardPaths::findExecutable(QStringLiteral("xmessage"));
+    if (xmessage.isEmpty())
+        GTEST_SKIP() << "no xmessage on this machine";
+    QProcess other;
+    other.setProcessEnvironment(DataCellIme::Env());
+    other.start(xmessage, {QStringLiteral("-name"), QStringLiteral("vesk-cell-test"), QStringLiteral("another program")});
+    ASSERT_TRUE(other.waitForStarted());
+    QString found;
+    ASSERT_TRUE(WaitFor([&] {
+        return RunXDoTool(DataCellIme::Env(), {"search", "--onlyvisible", "--classname", "vesk-cell-test"}, &found) &&
+               !found.trimmed().isEmpty();
+    }));
+    const QString window = found.trimmed().section(QLatin1Char('\n'), 0, 0);
+    ASSERT_TRUE(RunXDoTool(DataCellIme::Env(), {"windowactivate", "--sync", window}));
+    ASSERT_TRUE(WaitFor([&] { return !t.Frame().isActiveWindow(); })) << "the other program never had the keys";
+    ASSERT_TRUE(RunXDoTool(DataCellIme::Env(), {"windowactivate", "--sync", QString::number(t.Frame().winId())}));
+    other.kill();
+    other.waitForFinished();
+}
+
+} // namespace
+
+// Leaving the window with a reading being composed in a cell ends the
+// typing every time, whatever the way: the cell holds the reading, and
+// back in the window the grid has the keys, so that the next reading opens
+// the cell anew and replaces what it holds, as typing on a filled cell
+// does. Each way is taken twice.
+TEST_F(DataCellIme, LeavingTheWindowStoresTheCellEveryTime)
+{
+    const Leaving ways[] = {
+        {"a dialog from the menus", LeaveByAMenuDialog},
+        {"a minimise", LeaveByAMinimise},
+        {"another program's window", LeaveForAnotherProgram},
+    };
+    ASSERT_TRUE(EnsureHiragana());
+    int row = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (const Leaving &way : ways) {
+            SCOPED_TRACE(std::string(way.name) + ", round " + std::to_string(round + 1));
+            ClickCell(row, 0);
+            ASSERT_TRUE(Composes("yama", QStringLiteral("やま"))) << Reading().toStdString();
+            way.go(*this);
+            if (HasFatalFailure() || IsSkipped())
+                return;
+            ASSERT_TRUE(WaitFor([this] { return Frame().isActiveWindow() && !Frame().isMinimized(); }))
+                << "the main window did not come back";
+            EXPECT_TRUE(WaitFor([this] { return !data->IsEditing(); })) << "the box stayed open";
+            ASSERT_GT(Doc()->Records.size(), size_t(row));
+            EXPECT_EQ(Doc()->Records[size_t(row)]->Cell(0), Cp932("やま"));
+            ASSERT_TRUE(WaitFor([this] { return QApplication::focusWidget() == data; }))
+                << "the keys went to "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+            ASSERT_TRUE(Composes("kawa", QStringLiteral("かわ"))) << Reading().toStdString();
+            EXPECT_EQ(BoxText(), QString()) << "the box went on with what it held";
+            ASSERT_TRUE(PressKeys(Env(), {"Return", "Return"}));
+            ASSERT_TRUE(WaitFor([this] { return !data->IsEditing(); }));
+            EXPECT_EQ(Doc()->Records[size_t(row)]->Cell(0), Cp932("かわ"));
+            ++row;
+        }
+    }
 }

@@ -98,6 +98,27 @@ struct CellKept : Scenario {
         return messages.shown.size() == before + 1 &&
                messages.lastText().contains(QStringLiteral("変更を保存しますか"));
     }
+    // The address card shown as a modal: in front, its name field clicked.
+    // Null when it is not the card or the click gave the field no keys (the
+    // card is then closed, so that its loop does not outlive the test).
+    static CAtenaInputDlg *CardWithTheNameKeyed(QWidget *w)
+    {
+        auto *card = dynamic_cast<CAtenaInputDlg *>(w);
+        if (!card) {
+            ADD_FAILURE() << "not the card: " << w->windowTitle().toStdString();
+            return nullptr;
+        }
+        // The card shows before it is the window in front; the click is the
+        // user's once it is.
+        QApplication::setActiveWindow(card);
+        QTest::mouseClick(card->m_edits[0], Qt::LeftButton);
+        if (QApplication::focusWidget() != card->m_edits[0]) {
+            ADD_FAILURE() << "the click did not give the card's field the keys";
+            card->reject();
+            return nullptr;
+        }
+        return card;
+    }
 };
 
 // One cell after another is typed and left open; each way of saving or
@@ -234,6 +255,39 @@ TEST_F(CellKept, TheLabelSwitchStoresTheCellOnItsOwnRecord)
     EXPECT_FALSE(data->IsEditing());
 }
 
+// Ctrl+S in the address card stores the card being typed and saves, as
+// Ctrl+S in the grid does, and the card stays on its record: typed further
+// and saved again, the same record changes.
+TEST_F(CellKept, CtrlSInTheAddressCardSavesTheCardBeingTyped)
+{
+    const QString file = tmp.filePath("docs/card.VPF");
+    Doc()->AddressData = 1;
+    Doc()->ColumnTitles[0] = codepage::fromUtf8("名前").value();
+    std::vector<std::vector<std::string>> savedEachTime;
+    bool stayed = true;
+    WhenModal([&](QWidget *w) {
+        CAtenaInputDlg *card = CardWithTheNameKeyed(w);
+        if (!card)
+            return;
+        fileAnswers = {file};
+        for (const QString &typed : {QStringLiteral("Yamada"), QStringLiteral("ko")}) {
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+            savedEachTime.push_back(QFile::exists(file) && !Doc()->IsModified() ? SavedColumnA(file)
+                                                                                  : std::vector<std::string>{});
+            stayed = stayed && card->isVisible() && QApplication::focusWidget() == card->m_edits[0];
+        }
+        QTest::mouseClick(card->m_btnClose, Qt::LeftButton);
+        if (card->isVisible())
+            card->reject();
+    });
+    Menu(kCardInput);
+    EXPECT_EQ(savedEachTime, (std::vector<std::vector<std::string>>{{"Yamada"}, {"Yamadako"}}));
+    EXPECT_TRUE(stayed) << "the card went, or its field lost the keys";
+    EXPECT_EQ(Column(*Doc(), 0), std::vector<std::string>{"Yamadako"});
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+}
+
 // The address card, typed into, when a kill comes: the program stays and
 // asks whether to discard it (いいえ, the default, keeps the card up with
 // its typing, the documents not asked about); the card's 閉じる then stores
@@ -245,17 +299,9 @@ TEST_F(CellKept, AQuitAsksAboutTheAddressCardBeingTypedAndKeepsIt)
     const QString discard = QStringLiteral("入力中の内容を破棄して終了しますか?");
     bool typed = false, kept = false;
     WhenModal([&](QWidget *w) {
-        auto *card = dynamic_cast<CAtenaInputDlg *>(w);
-        ASSERT_NE(card, nullptr) << w->windowTitle().toStdString();
-        // The card shows before it is the window in front; the click is the
-        // user's once it is.
-        QApplication::setActiveWindow(card);
-        QTest::mouseClick(card->m_edits[0], Qt::LeftButton);
-        if (QApplication::focusWidget() != card->m_edits[0]) {
-            ADD_FAILURE() << "the click did not give the card's field the keys";
-            card->reject(); // the card's loop must not outlive the test
+        CAtenaInputDlg *card = CardWithTheNameKeyed(w);
+        if (!card)
             return;
-        }
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Yamada"));
         typed = true;
         messages.answers = {IDNO};

@@ -524,7 +524,9 @@ struct CommandSweep : ProgramFixture {
     // What was typed is in the document typed into, whether or not its
     // window is still in front; a command that closed that document (a
     // new layout, an open) saved it first, as the question was answered
-    // (a cancel keeps it open), and the file holds it.
+    // (a cancel keeps it open), and the file holds it. A document open at
+    // the same address may be the new one that took the closed one's
+    // place: the saved files are looked at then too.
     bool TypingKept(const std::string &typed)
     {
         bool open = false;
@@ -533,7 +535,8 @@ struct CommandSweep : ProgramFixture {
                 open = open || d == doc;
         if (open) {
             EndTyping();
-            return Holds(*doc, typed);
+            if (Holds(*doc, typed))
+                return true;
         }
         QDirIterator saved(tmp.filePath("docs"), {"swept*"}, QDir::Files);
         while (saved.hasNext()) {
