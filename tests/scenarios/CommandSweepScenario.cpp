@@ -1254,7 +1254,6 @@ struct UntouchedOkSweep : NumberFieldSweep {
         {QStringLiteral("ｱｰﾄﾃｷｽﾄ (command 32870)"), "the art text's sheet rewrites the part"},
         {QStringLiteral("印鑑 (command 32870)"), "the seal's sheet rewrites the part"},
         {QStringLiteral("流し込み [文字] (command 32870)"), "a postal-code frame's sheet lays its boxes out anew"},
-        {QStringLiteral("ﾅﾝﾊﾞﾘﾝｸﾞ (command 32870)"), "the numbering page refuses a character size of a fraction it shows"},
         {QStringLiteral("背景の詳細設定 (command 32821)"), "the background's sheet rewrites the background"},
         {QStringLiteral("背景の詳細設定 › イメージ調整 (command 32821)"), "the picture adjustments rewrite the background"},
     };

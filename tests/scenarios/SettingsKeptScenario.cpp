@@ -5,6 +5,7 @@
 #include "Scenario.h"
 
 #include "../support/InputMethod.h"
+#include "../support/SampleLayout.h"
 #include "../textengine/ArtTextFixtures.h"
 
 #include "app/MainFrame.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -103,6 +105,16 @@ struct SettingsKept : Scenario {
         QTest::mouseClick(ok, Qt::LeftButton);
         QApplication::processEvents();
         return !sheet.isVisible();
+    }
+    // The layout as its file holds it.
+    QByteArray Saved()
+    {
+        const QString path = tmp.filePath(QStringLiteral("kept.vpf"));
+        QFile::remove(path);
+        if (!Doc()->SaveFile(path, DOCMODE_DOCUMENT))
+            return {};
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     // What the field shows when the sheet opens again.
     QString Reopened(unsigned command, unsigned id)
@@ -236,6 +248,55 @@ TEST_F(SettingsKept, AnArtTextsOutlineWidthIsTypedOnlyUnderTheCustomChoice)
     ASSERT_NE(now, nullptr);
     EXPECT_TRUE(now->m_param.OutlineOn());
     EXPECT_EQ(now->m_param.get<uint16_t>(art::OutlineWidth), 20);
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// A numbering part in a face this machine lacks, its size 0.1 point (the
+// smallest it keeps, below what may be typed: a part scaled down) or 10.5,
+// moved by fractions of the tenth of a millimetre: its sheet left by OK
+// with nothing typed refuses nothing and changes nothing; a size typed is
+// taken.
+TEST_F(SettingsKept, AnUntouchedNumberingSheetKeepsItsSizeAndFace)
+{
+    ASSERT_TRUE(Start());
+    const struct {
+        uint16_t size;
+        const char *shown;
+    } cases[] = {{1, "0.1"}, {105, "10.5"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        Page().Deselect(nullptr);
+        CLbNumberingParts *part = sample::Numbering(c.size);
+        part->m_font.SetFaceName("Vesk No Such Face");
+        part->Move(0.37, 0.29);
+        Page().AddPart(part);
+        Page().Select(part, 0);
+        const QByteArray before = Saved();
+        ASSERT_FALSE(before.isEmpty());
+        messages.shown.clear();
+        ASSERT_TRUE(OnSheet(kProperties, [&](ui::PropertySheet &sheet) {
+            EXPECT_EQ(OnPageOf<QComboBox>(sheet, 1077)->currentText(), QString::fromLatin1(c.shown));
+            EXPECT_TRUE(PressOk(sheet)) << messages.lastText().toStdString();
+        }));
+        EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+        EXPECT_EQ(Saved(), before) << "an untouched OK changed the layout";
+    }
+
+    STEP("14 typed as the size");
+    ASSERT_TRUE(OnSheet(kProperties, [&](ui::PropertySheet &sheet) {
+        // The sheet the last one closed into comes up in front.
+        sheet.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        QLineEdit *size = OnPageOf<QComboBox>(sheet, 1077)->lineEdit();
+        QTest::mouseClick(size, Qt::LeftButton, {}, QPoint(6, size->height() / 2));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        TypeAsKeys(QStringLiteral("14"));
+        EXPECT_TRUE(PressOk(sheet)) << messages.lastText().toStdString();
+    }));
+    auto *now = dynamic_cast<CLbNumberingParts *>(Page().GetSelection().front());
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->m_font.FontSize(), 140);
+    EXPECT_EQ(now->m_font.FaceName(), "Vesk No Such Face");
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
 
