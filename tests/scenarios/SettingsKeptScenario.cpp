@@ -10,7 +10,9 @@
 
 #include "app/MainFrame.h"
 #include "app/ToolBars.h"
+#include "codeparts/LbFrameParts.h"
 #include "document/VeskDoc.h"
+#include "platform/Codepage.h"
 #include "platform/ui/PropertySheet.h"
 #include "textparts/LbArtTextParts.h"
 #include "textparts/LbTextParts.h"
@@ -297,6 +299,67 @@ TEST_F(SettingsKept, AnUntouchedNumberingSheetKeepsItsSizeAndFace)
     ASSERT_NE(now, nullptr);
     EXPECT_EQ(now->m_font.FontSize(), 140);
     EXPECT_EQ(now->m_font.FaceName(), "Vesk No Such Face");
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// A merge frame on the postal code of an address list, made into its boxes
+// by a first OK, then moved a little past the label's left edge and scaled
+// by fractions (its boxes follow), its largest size 10.5 points as the font
+// bar gives it: its sheet left by OK with nothing typed leaves the frame
+// where and as it is; boxes typed anew lay it out anew.
+TEST_F(SettingsKept, AnUntouchedPostcodeFrameSheetLeavesTheFrameAsItIs)
+{
+    ASSERT_TRUE(Start());
+    CVeskDoc &doc = *Doc();
+    doc.AddressData = 1;
+    doc.ColumnTitles[0] = codepage::fromUtf8("郵便番号").value();
+    auto record = doc.NewDataRecord(true);
+    record->SetCell(0, "1000001");
+    doc.Records.push_back(record);
+    auto *frame = new CLbFrameParts;
+    frame->AddPoint({-300, -100});
+    frame->MoveHandle(nullptr, 4, 300, 100);
+    frame->m_nColumn = 0;
+    Page().AddPart(frame);
+    Page().Select(frame, 0);
+    doc.UpdateAllViews(nullptr);
+    View()->repaint();
+    app->OnIdle(0);
+    ASSERT_TRUE(OnSheet(kProperties, [&](ui::PropertySheet &sheet) { EXPECT_TRUE(PressOk(sheet)); }));
+    frame = dynamic_cast<CLbFrameParts *>(Page().GetSelection().front());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->m_nDataMode, 1);
+    const double labelLeft = -doc.GetLabelSize(View()->CurPage).x / 2;
+    frame->Move(labelLeft - Box(frame).left - 0.19, 0.29);
+    frame->Scale(&View()->Host, 1.0013, 1.0017, CPointD{0, 0});
+    frame->m_dMaxFontSize = 105;
+    const CRectD placed = Box(frame);
+    ASSERT_LT(placed.left, labelLeft);
+
+    const QByteArray before = Saved();
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_TRUE(OnSheet(kProperties, [&](ui::PropertySheet &sheet) {
+        EXPECT_EQ(OnPageOf<QComboBox>(sheet, 1585)->currentText(), QStringLiteral("10"));
+        EXPECT_TRUE(PressOk(sheet)) << messages.lastText().toStdString();
+    }));
+    EXPECT_EQ(Saved(), before) << "an untouched OK changed the layout";
+    frame = dynamic_cast<CLbFrameParts *>(Page().GetSelection().front());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(Box(frame).left, placed.left);
+    EXPECT_EQ(frame->m_dMaxFontSize, 105);
+
+    STEP("the boxes' height typed: the frame takes their new size");
+    ASSERT_TRUE(OnSheet(kProperties, [&](ui::PropertySheet &sheet) {
+        sheet.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        TypeInto(OnPageOf<QLineEdit>(sheet, 1735), QStringLiteral("100"));
+        EXPECT_TRUE(PressOk(sheet)) << messages.lastText().toStdString();
+    }));
+    frame = dynamic_cast<CLbFrameParts *>(Page().GetSelection().front());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->m_nPostcodeBoxes[5], 100);
+    EXPECT_NEAR(Box(frame).Height(), 110, 1e-9);
+    EXPECT_GE(Box(frame).left, labelLeft) << "the boxes laid out anew lie on the label";
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
 
