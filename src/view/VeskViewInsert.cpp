@@ -11,6 +11,7 @@
 #include "codeparts/LbFrameQRcodeParts.h"
 #include "codeparts/LbNumberingParts.h"
 #include "codeparts/LbQRcodeParts.h"
+#include "document/PartsArchive.h"
 #include "document/VeskDoc.h"
 #include "image/DIB.h"
 #include "parts/AppServices.h"
@@ -679,8 +680,14 @@ void CVeskView::OnInsertBackground()
     const int shape = label ? label->shape : 0;
     auto *old = dynamic_cast<CLbBackGround *>(CurPage->GetBackground());
     std::unique_ptr<CLbBackGround> working(old ? dynamic_cast<CLbBackGround *>(old->Clone(0)) : new CLbBackGround);
+    // What the background was as stored: a sheet left by OK with nothing
+    // changed leaves the label as it was, without a new background nobody
+    // set up, and with the old one where and as it lies.
+    auto stored = [](CLbBackGround &bg) { return PartsArchive::WriteClipboardBlock({&bg}); };
+    const QByteArray before = working ? stored(*working) : QByteArray();
     bool remove = false;
-    if (working && services().EditBackground(*this, *working, shape, remove)) {
+    if (working && services().EditBackground(*this, *working, shape, remove) &&
+        (remove || stored(*working) != before)) {
         Host.PushUndo();
         if (remove) {
             CurPage->SetBackground(nullptr);

@@ -1253,8 +1253,6 @@ struct UntouchedOkSweep : NumberFieldSweep {
         {QStringLiteral("ﾊﾞｰｺｰﾄﾞ (command 32870)"), "the barcode's sheet rewrites the part"},
         {QStringLiteral("ｱｰﾄﾃｷｽﾄ (command 32870)"), "the art text's sheet rewrites the part"},
         {QStringLiteral("印鑑 (command 32870)"), "the seal's sheet rewrites the part"},
-        {QStringLiteral("背景の詳細設定 (command 32821)"), "the background's sheet rewrites the background"},
-        {QStringLiteral("背景の詳細設定 › イメージ調整 (command 32821)"), "the picture adjustments rewrite the background"},
     };
 };
 

@@ -12,6 +12,7 @@
 #include "app/ToolBars.h"
 #include "codeparts/LbFrameParts.h"
 #include "document/VeskDoc.h"
+#include "parts/LbBackGround.h"
 #include "platform/Codepage.h"
 #include "platform/ui/PropertySheet.h"
 #include "textparts/LbArtTextParts.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -360,6 +362,42 @@ TEST_F(SettingsKept, AnUntouchedPostcodeFrameSheetLeavesTheFrameAsItIs)
     EXPECT_EQ(frame->m_nPostcodeBoxes[5], 100);
     EXPECT_NEAR(Box(frame).Height(), 110, 1e-9);
     EXPECT_GE(Box(frame).left, labelLeft) << "the boxes laid out anew lie on the label";
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// 背景 on a label left by OK with nothing changed: no background that
+// nobody set up is added, and one lying other than the label (kept from a
+// label of another size) stays as it lies; a kind chosen is taken.
+TEST_F(SettingsKept, AnUntouchedBackgroundSheetLeavesTheLabelAsItWas)
+{
+    constexpr unsigned kBackground = 32821;
+    ASSERT_TRUE(Start());
+    auto pressOk = [](ui::PropertySheet &sheet) { EXPECT_TRUE(PressOk(sheet)); };
+    const QByteArray bare = Saved();
+    ASSERT_TRUE(OnSheet(kBackground, pressOk));
+    EXPECT_EQ(Page().GetBackground(), nullptr);
+    EXPECT_EQ(Saved(), bare) << "an untouched OK changed the layout";
+
+    STEP("パターン chosen");
+    ASSERT_TRUE(OnSheet(kBackground, [&](ui::PropertySheet &sheet) {
+        sheet.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        auto *pattern = OnPageOf<QRadioButton>(sheet, 1887);
+        ASSERT_NE(pattern, nullptr);
+        QTest::mouseClick(pattern, Qt::LeftButton, {}, QPoint(8, pattern->height() / 2));
+        EXPECT_TRUE(PressOk(sheet));
+    }));
+    auto *background = dynamic_cast<CLbBackGround *>(Page().GetBackground());
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->m_fill.Kind(), 1);
+    const CPointD label = Doc()->GetLabelSize(View()->CurPage);
+    EXPECT_EQ(Box(background), CRectD(-label.x / 2, -label.y / 2, label.x / 2, label.y / 2));
+
+    STEP("a background lying other than the label, untouched");
+    background->SetRect(CRectD(-300.25, -200.5, 300.25, 200.5));
+    const QByteArray before = Saved();
+    ASSERT_TRUE(OnSheet(kBackground, pressOk));
+    EXPECT_EQ(Saved(), before) << "an untouched OK changed the layout";
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
 
