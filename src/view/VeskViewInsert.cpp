@@ -680,14 +680,16 @@ void CVeskView::OnInsertBackground()
     const int shape = label ? label->shape : 0;
     auto *old = dynamic_cast<CLbBackGround *>(CurPage->GetBackground());
     std::unique_ptr<CLbBackGround> working(old ? dynamic_cast<CLbBackGround *>(old->Clone(0)) : new CLbBackGround);
-    // What the background was as stored: a sheet left by OK with nothing
-    // changed leaves the label as it was, without a new background nobody
-    // set up, and with the old one where and as it lies.
-    auto stored = [](CLbBackGround &bg) { return PartsArchive::WriteClipboardBlock({&bg}); };
-    const QByteArray before = working ? stored(*working) : QByteArray();
+    // A sheet left by OK with nothing changed leaves the label as it was,
+    // without a new background nobody set up, and with the old one where
+    // and as it lies. The sheet works on the copy, so the old one (or an
+    // empty one) is what the copy is compared with, as stored.
+    auto changed = [old](CLbBackGround &bg) {
+        CLbBackGround empty;
+        return PartsArchive::WriteClipboardBlock({&bg}) != PartsArchive::WriteClipboardBlock({old ? old : &empty});
+    };
     bool remove = false;
-    if (working && services().EditBackground(*this, *working, shape, remove) &&
-        (remove || stored(*working) != before)) {
+    if (working && services().EditBackground(*this, *working, shape, remove) && (remove || changed(*working))) {
         Host.PushUndo();
         if (remove) {
             CurPage->SetBackground(nullptr);
