@@ -102,6 +102,13 @@ struct SettingsKept : Scenario {
         QApplication::processEvents();
         EXPECT_EQ(box->isChecked(), on);
     }
+    // A sheet opened after another one closed comes up in front, as it does
+    // on a desktop, to be clicked and typed into.
+    static void InFront(QWidget &sheet)
+    {
+        sheet.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    }
     // OK pressed; true when the sheet took it and closed.
     static bool PressOk(ui::PropertySheet &sheet)
     {
@@ -288,9 +295,7 @@ TEST_F(SettingsKept, AnUntouchedNumberingSheetKeepsItsSizeAndFace)
 
     STEP("14 typed as the size");
     ASSERT_TRUE(OnSheet(kProperties, [&](ui::PropertySheet &sheet) {
-        // The sheet the last one closed into comes up in front.
-        sheet.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        InFront(sheet);
         QLineEdit *size = OnPageOf<QComboBox>(sheet, 1077)->lineEdit();
         QTest::mouseClick(size, Qt::LeftButton, {}, QPoint(6, size->height() / 2));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
@@ -352,8 +357,7 @@ TEST_F(SettingsKept, AnUntouchedPostcodeFrameSheetLeavesTheFrameAsItIs)
 
     STEP("the boxes' height typed: the frame takes their new size");
     ASSERT_TRUE(OnSheet(kProperties, [&](ui::PropertySheet &sheet) {
-        sheet.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        InFront(sheet);
         TypeInto(OnPageOf<QLineEdit>(sheet, 1735), QStringLiteral("100"));
         EXPECT_TRUE(PressOk(sheet)) << messages.lastText().toStdString();
     }));
@@ -380,8 +384,7 @@ TEST_F(SettingsKept, AnUntouchedBackgroundSheetLeavesTheLabelAsItWas)
 
     STEP("パターン chosen");
     ASSERT_TRUE(OnSheet(kBackground, [&](ui::PropertySheet &sheet) {
-        sheet.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        InFront(sheet);
         auto *pattern = OnPageOf<QRadioButton>(sheet, 1887);
         ASSERT_NE(pattern, nullptr);
         QTest::mouseClick(pattern, Qt::LeftButton, {}, QPoint(8, pattern->height() / 2));
