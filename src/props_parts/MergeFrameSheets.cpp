@@ -1,5 +1,6 @@
 #include "props_parts/MergeFrameSheets.h"
 #include "foundation/ClampedInt.h"
+#include "foundation/widgets/ShownNumber.h"
 #include "sheets/dialogs/DialogSupport.h"
 #include "props_parts/Utf8Caption.h"
 
@@ -98,6 +99,9 @@ public:
             m_page.m_nMaxSize = std::abs(ClampedTrunc(f.m_dMaxFontSize) / 10);
             m_page.m_strWidth = QString::asprintf("%d", ClampedTrunc(f.m_dCharWidthValue));
             m_page.m_strSpacing = QString::asprintf("%d", ClampedTrunc(f.m_dCharSpacingValue));
+            m_shownMaxSize = QString::number(m_page.m_nMaxSize);
+            m_shownWidth = m_page.m_strWidth;
+            m_shownSpacing = m_page.m_strSpacing;
             if (f.m_dUnitsPerInch > 0)
                 m_page.m_strCurrentSize = QString::asprintf(
                     "%d", ClampedTrunc(f.m_screenLayout.fontHeight * 720 / f.m_dUnitsPerInch / 10));
@@ -159,9 +163,15 @@ public:
             SetFace(west, m_page.m_strWesternFace);
             f.m_style.SetJapaneseFont(jp);
             f.m_style.SetWesternFont(west);
-            f.m_dMaxFontSize = sheetdlg::fieldInteger(m_page.m_strMaxSize) * 10.0;
-            f.m_dCharWidthValue = sheetdlg::fieldInteger(m_page.m_strWidth);
-            f.m_dCharSpacingValue = sheetdlg::fieldInteger(m_page.m_strSpacing);
+            // The page shows whole numbers: a size of 10.5 points (the font
+            // bar gives such) stays while its "10" is untouched.
+            auto kept = [](const QString &text, const QString &shown, double value, double unit) {
+                return *KeptOrTyped(text, shown, value,
+                                    [unit](const QString &t) { return std::optional(sheetdlg::fieldInteger(t) * unit); });
+            };
+            f.m_dMaxFontSize = kept(m_page.m_strMaxSize, m_shownMaxSize, f.m_dMaxFontSize, 10.0);
+            f.m_dCharWidthValue = kept(m_page.m_strWidth, m_shownWidth, f.m_dCharWidthValue, 1.0);
+            f.m_dCharSpacingValue = kept(m_page.m_strSpacing, m_shownSpacing, f.m_dCharSpacingValue, 1.0);
             f.m_style.SetVertical(uint16_t(m_page.m_nDirection));
             f.m_style.SetAlignment(uint16_t(m_page.m_nAlign));
             f.m_style.SetTextColour(m_page.m_color);
@@ -193,18 +203,22 @@ public:
             f.FetchValue(nullptr, &m_view.Host);
         }
         // A postcode of an address list takes the size of its boxes; the
-        // text settings just chosen stay as they are.
+        // text settings just chosen stay as they are. A frame that has that
+        // size already stays where it is: laid out anew and put back onto
+        // the label, it moved though nothing was changed.
         if (m_text && f.m_nDataMode != 0 && PageRole(f) == CFramePage::kPostcode) {
             if (!wasPostcode)
                 f.m_shapeBeforePostcode = before;
-            const FRAMETEXTSTYLE style = f.m_style;
-            const double size = f.m_dMaxFontSize, width = f.m_dCharWidthValue, spacing = f.m_dCharSpacingValue;
-            f.FitToContent(nullptr, nullptr);
-            f.m_style = style;
-            f.m_dMaxFontSize = size;
-            f.m_dCharWidthValue = width;
-            f.m_dCharSpacingValue = spacing;
-            KeepOnLabel(f);
+            if (!FitsItsBoxes(f)) {
+                const FRAMETEXTSTYLE style = f.m_style;
+                const double size = f.m_dMaxFontSize, width = f.m_dCharWidthValue, spacing = f.m_dCharSpacingValue;
+                f.FitToContent(nullptr, nullptr);
+                f.m_style = style;
+                f.m_dMaxFontSize = size;
+                f.m_dCharWidthValue = width;
+                f.m_dCharSpacingValue = spacing;
+                KeepOnLabel(f);
+            }
         } else if (wasPostcode && f.m_shapeBeforePostcode) {
             // Bound back to an address line, a frame made into postcode
             // boxes takes back the shape it had.
@@ -227,6 +241,14 @@ public:
     bool AppliesSize() const override { return m_frame.m_nDataMode == 0; }
 
 private:
+    static bool FitsItsBoxes(const CLbFrameParts &f)
+    {
+        if (f.GetPointCount() < 2)
+            return false;
+        const CPointD *p = f.PointArray();
+        const CSizeD e = f.PostcodeBoxExtent();
+        return std::abs(p[1].x - p[0].x - e.cx) < 1e-6 && std::abs(p[1].y - p[0].y - e.cy) < 1e-6;
+    }
     static CRectD PartBox(CLbParts &part)
     {
         CPointD c[4];
@@ -264,6 +286,7 @@ private:
     const bool m_text;
     CPositionPage &m_position;
     const QString m_shownX, m_shownY; // the place the position page showed first
+    QString m_shownMaxSize, m_shownWidth, m_shownSpacing;
     CFramePage m_page;
     CFrameAttr m_attr;
     CFrameZip m_zip;

@@ -110,12 +110,19 @@ bool CNumberingPage::OnInitDialog()
     m_comboFace->view()->setMinimumWidth(280);
     m_comboFace->EnumerateFonts();
     m_comboFace->FillFontList(false);
-    m_comboFace->setCurrentIndex(std::max(0, m_comboFace->FindFaceName(m_font.FaceName())));
+    // A face this machine lacks stays on the list, so that an OK keeps the
+    // face the part has rather than the list's first.
+    const std::string face = m_font.FaceName();
+    if (!face.empty() && m_comboFace->FindFaceName(face) < 0)
+        m_comboFace->AddFontItemByCharset(2, nullptr, -1, face.c_str());
+    m_comboFace->setCurrentIndex(std::max(0, m_comboFace->FindFaceName(face)));
     FillFontSizeCombo(m_comboSize);
     const int at = m_comboSize->findText(m_strFontSize);
     if (at >= 0)
         m_comboSize->setCurrentIndex(at);
     m_comboSize->setEditText(m_strFontSize);
+    m_shownFontSize = m_strFontSize;
+    m_nShownFontSize = m_font.FontSize();
     m_comboSymbology->addItem(U(" 数  字"));
     for (const auto &k : CBarcodePage::kKindTable)
         m_comboSymbology->addItem(U(k.listText));
@@ -217,10 +224,14 @@ bool CNumberingPage::OnKillActive()
     // with the same number.
     if (QString m = CheckNumberText(m_strStep, true); !m.isEmpty())
         return Refuse(m, m_editStep);
-    const double size = ReadNumber(m_strFontSize).value_or(0.0);
-    if (!(size >= 1 && size <= 999))
-        return Refuse(QString::asprintf("文字サイズは %d ～%d の間で指定してください", 1, 999), m_comboSize);
-    m_font.set<uint16_t>(NUMFONTPARAM::Size, uint16_t(std::trunc(size * 10)));
+    if (m_strFontSize == m_shownFontSize) {
+        m_font.set<uint16_t>(NUMFONTPARAM::Size, m_nShownFontSize);
+    } else {
+        const double size = ReadNumber(m_strFontSize).value_or(0.0);
+        if (!(size >= 1 && size <= 999))
+            return Refuse(QString::asprintf("文字サイズは %d ～%d の間で指定してください", 1, 999), m_comboSize);
+        m_font.set<uint16_t>(NUMFONTPARAM::Size, uint16_t(std::trunc(size * 10)));
+    }
     const std::string face = m_comboFace->GetItemFaceName(m_comboFace->currentIndex());
     m_font.SetFaceName(face.empty() ? codepage::fromUtf8("ＭＳ 明朝").value_or("") : face);
     m_font.set<int32_t>(NUMFONTPARAM::Align, m_nAlign);

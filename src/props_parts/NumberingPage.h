@@ -57,6 +57,12 @@ public:
     CColorButton *m_buttonColor;
 
 private:
+    // The size as the page filled its field, and the size it stands for: a
+    // stored size below the range a user may type (a part scaled down to
+    // 0.1 point) is kept while its text is untouched, not refused.
+    QString m_shownFontSize;
+    uint16_t m_nShownFontSize = 0;
+
     void EnableStyle();
     bool TakeControls();
     bool Refuse(const QString &text, QWidget *focus);

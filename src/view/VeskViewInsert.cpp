@@ -11,6 +11,7 @@
 #include "codeparts/LbFrameQRcodeParts.h"
 #include "codeparts/LbNumberingParts.h"
 #include "codeparts/LbQRcodeParts.h"
+#include "document/PartsArchive.h"
 #include "document/VeskDoc.h"
 #include "image/DIB.h"
 #include "parts/AppServices.h"
@@ -679,8 +680,16 @@ void CVeskView::OnInsertBackground()
     const int shape = label ? label->shape : 0;
     auto *old = dynamic_cast<CLbBackGround *>(CurPage->GetBackground());
     std::unique_ptr<CLbBackGround> working(old ? dynamic_cast<CLbBackGround *>(old->Clone(0)) : new CLbBackGround);
+    // A sheet left by OK with nothing changed leaves the label as it was,
+    // without a new background nobody set up, and with the old one where
+    // and as it lies. The sheet works on the copy, so the old one (or an
+    // empty one) is what the copy is compared with, as stored.
+    auto changed = [old](CLbBackGround &bg) {
+        CLbBackGround empty;
+        return PartsArchive::WriteClipboardBlock({&bg}) != PartsArchive::WriteClipboardBlock({old ? old : &empty});
+    };
     bool remove = false;
-    if (working && services().EditBackground(*this, *working, shape, remove)) {
+    if (working && services().EditBackground(*this, *working, shape, remove) && (remove || changed(*working))) {
         Host.PushUndo();
         if (remove) {
             CurPage->SetBackground(nullptr);

@@ -108,6 +108,13 @@ struct KitSheets : InsertServices {
             cb->m_strData = "1000001";
         } else if (auto *seal = dynamic_cast<CLbStampParts *>(&part)) {
             seal->Record().SetText(Cp932("山田"));
+        } else if (auto *number = dynamic_cast<CLbNumberingParts *>(&part)) {
+            // What its sheet gives a new numbering taken as it opens.
+            number->m_strFormat = "#";
+            number->m_strStart = "1";
+            number->m_strStep = "1";
+            number->m_font.SetFaceName(Cp932("ＭＳ 明朝"));
+            number->m_font.set<uint16_t>(NUMFONTPARAM::Size, 120);
         } else if (auto *qr = dynamic_cast<CLbQRcodeParts *>(&part)) {
             qr->m_data.m_nKind = CQRCodeData::kText;
             qr->m_data.m_str[CQRCodeData::kTextBody] = "vesk";

@@ -1250,10 +1250,6 @@ struct UntouchedOkSweep : NumberFieldSweep {
     // Dialogs whose untouched OK still changes what is kept, each with what
     // is known; any other fails the sweep.
     static inline const std::map<QString, const char *> kKnownChanges = {
-        {QStringLiteral("流し込み [文字] (command 32870)"), "a postal-code frame's sheet lays its boxes out anew"},
-        {QStringLiteral("ﾅﾝﾊﾞﾘﾝｸﾞ (command 32870)"), "the numbering page refuses a character size of a fraction it shows"},
-        {QStringLiteral("背景の詳細設定 (command 32821)"), "the background's sheet rewrites the background"},
-        {QStringLiteral("背景の詳細設定 › イメージ調整 (command 32821)"), "the picture adjustments rewrite the background"},
     };
 };
 

@@ -5,11 +5,15 @@
 #include "Scenario.h"
 
 #include "../support/InputMethod.h"
+#include "../support/SampleLayout.h"
 #include "../textengine/ArtTextFixtures.h"
 
 #include "app/MainFrame.h"
 #include "app/ToolBars.h"
+#include "codeparts/LbFrameParts.h"
 #include "document/VeskDoc.h"
+#include "parts/LbBackGround.h"
+#include "platform/Codepage.h"
 #include "platform/ui/PropertySheet.h"
 #include "textparts/LbArtTextParts.h"
 #include "textparts/LbTextParts.h"
@@ -18,8 +22,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -96,6 +102,13 @@ struct SettingsKept : Scenario {
         QApplication::processEvents();
         EXPECT_EQ(box->isChecked(), on);
     }
+    // A sheet opened after another one closed comes up in front, as it does
+    // on a desktop, to be clicked and typed into.
+    static void InFront(QWidget &sheet)
+    {
+        sheet.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    }
     // OK pressed; true when the sheet took it and closed.
     static bool PressOk(ui::PropertySheet &sheet)
     {
@@ -103,6 +116,16 @@ struct SettingsKept : Scenario {
         QTest::mouseClick(ok, Qt::LeftButton);
         QApplication::processEvents();
         return !sheet.isVisible();
+    }
+    // The layout as its file holds it.
+    QByteArray Saved()
+    {
+        const QString path = tmp.filePath(QStringLiteral("kept.vpf"));
+        QFile::remove(path);
+        if (!Doc()->SaveFile(path, DOCMODE_DOCUMENT))
+            return {};
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     // What the field shows when the sheet opens again.
     QString Reopened(unsigned command, unsigned id)
@@ -236,6 +259,148 @@ TEST_F(SettingsKept, AnArtTextsOutlineWidthIsTypedOnlyUnderTheCustomChoice)
     ASSERT_NE(now, nullptr);
     EXPECT_TRUE(now->m_param.OutlineOn());
     EXPECT_EQ(now->m_param.get<uint16_t>(art::OutlineWidth), 20);
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// A numbering part in a face this machine lacks, its size 0.1 point (the
+// smallest it keeps, below what may be typed: a part scaled down) or 10.5,
+// moved by fractions of the tenth of a millimetre: its sheet left by OK
+// with nothing typed refuses nothing and changes nothing; a size typed is
+// taken.
+TEST_F(SettingsKept, AnUntouchedNumberingSheetKeepsItsSizeAndFace)
+{
+    ASSERT_TRUE(Start());
+    const struct {
+        uint16_t size;
+        const char *shown;
+    } cases[] = {{1, "0.1"}, {105, "10.5"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        Page().Deselect(nullptr);
+        CLbNumberingParts *part = sample::Numbering(c.size);
+        part->m_font.SetFaceName("Vesk No Such Face");
+        part->Move(0.37, 0.29);
+        Page().AddPart(part);
+        Page().Select(part, 0);
+        const QByteArray before = Saved();
+        ASSERT_FALSE(before.isEmpty());
+        messages.shown.clear();
+        ASSERT_TRUE(OnSheet(kProperties, [&](ui::PropertySheet &sheet) {
+            EXPECT_EQ(OnPageOf<QComboBox>(sheet, 1077)->currentText(), QString::fromLatin1(c.shown));
+            EXPECT_TRUE(PressOk(sheet)) << messages.lastText().toStdString();
+        }));
+        EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+        EXPECT_EQ(Saved(), before) << "an untouched OK changed the layout";
+    }
+
+    STEP("14 typed as the size");
+    ASSERT_TRUE(OnSheet(kProperties, [&](ui::PropertySheet &sheet) {
+        InFront(sheet);
+        QLineEdit *size = OnPageOf<QComboBox>(sheet, 1077)->lineEdit();
+        QTest::mouseClick(size, Qt::LeftButton, {}, QPoint(6, size->height() / 2));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        TypeAsKeys(QStringLiteral("14"));
+        EXPECT_TRUE(PressOk(sheet)) << messages.lastText().toStdString();
+    }));
+    auto *now = dynamic_cast<CLbNumberingParts *>(Page().GetSelection().front());
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->m_font.FontSize(), 140);
+    EXPECT_EQ(now->m_font.FaceName(), "Vesk No Such Face");
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// A merge frame on the postal code of an address list, made into its boxes
+// by a first OK, then moved a little past the label's left edge and scaled
+// by fractions (its boxes follow), its largest size 10.5 points as the font
+// bar gives it: its sheet left by OK with nothing typed leaves the frame
+// where and as it is; boxes typed anew lay it out anew.
+TEST_F(SettingsKept, AnUntouchedPostcodeFrameSheetLeavesTheFrameAsItIs)
+{
+    ASSERT_TRUE(Start());
+    CVeskDoc &doc = *Doc();
+    doc.AddressData = 1;
+    doc.ColumnTitles[0] = codepage::fromUtf8("郵便番号").value();
+    auto record = doc.NewDataRecord(true);
+    record->SetCell(0, "1000001");
+    doc.Records.push_back(record);
+    auto *frame = new CLbFrameParts;
+    frame->AddPoint({-300, -100});
+    frame->MoveHandle(nullptr, 4, 300, 100);
+    frame->m_nColumn = 0;
+    Page().AddPart(frame);
+    Page().Select(frame, 0);
+    doc.UpdateAllViews(nullptr);
+    View()->repaint();
+    app->OnIdle(0);
+    ASSERT_TRUE(OnSheet(kProperties, [&](ui::PropertySheet &sheet) { EXPECT_TRUE(PressOk(sheet)); }));
+    frame = dynamic_cast<CLbFrameParts *>(Page().GetSelection().front());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->m_nDataMode, 1);
+    const double labelLeft = -doc.GetLabelSize(View()->CurPage).x / 2;
+    frame->Move(labelLeft - Box(frame).left - 0.19, 0.29);
+    frame->Scale(&View()->Host, 1.0013, 1.0017, CPointD{0, 0});
+    frame->m_dMaxFontSize = 105;
+    const CRectD placed = Box(frame);
+    ASSERT_LT(placed.left, labelLeft);
+
+    const QByteArray before = Saved();
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_TRUE(OnSheet(kProperties, [&](ui::PropertySheet &sheet) {
+        EXPECT_EQ(OnPageOf<QComboBox>(sheet, 1585)->currentText(), QStringLiteral("10"));
+        EXPECT_TRUE(PressOk(sheet)) << messages.lastText().toStdString();
+    }));
+    EXPECT_EQ(Saved(), before) << "an untouched OK changed the layout";
+    frame = dynamic_cast<CLbFrameParts *>(Page().GetSelection().front());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(Box(frame).left, placed.left);
+    EXPECT_EQ(frame->m_dMaxFontSize, 105);
+
+    STEP("the boxes' height typed: the frame takes their new size");
+    ASSERT_TRUE(OnSheet(kProperties, [&](ui::PropertySheet &sheet) {
+        InFront(sheet);
+        TypeInto(OnPageOf<QLineEdit>(sheet, 1735), QStringLiteral("100"));
+        EXPECT_TRUE(PressOk(sheet)) << messages.lastText().toStdString();
+    }));
+    frame = dynamic_cast<CLbFrameParts *>(Page().GetSelection().front());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->m_nPostcodeBoxes[5], 100);
+    EXPECT_NEAR(Box(frame).Height(), 110, 1e-9);
+    EXPECT_GE(Box(frame).left, labelLeft) << "the boxes laid out anew lie on the label";
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// 背景 on a label left by OK with nothing changed: no background that
+// nobody set up is added, and one lying other than the label (kept from a
+// label of another size) stays as it lies; a kind chosen is taken.
+TEST_F(SettingsKept, AnUntouchedBackgroundSheetLeavesTheLabelAsItWas)
+{
+    constexpr unsigned kBackground = 32821;
+    ASSERT_TRUE(Start());
+    auto pressOk = [](ui::PropertySheet &sheet) { EXPECT_TRUE(PressOk(sheet)); };
+    const QByteArray bare = Saved();
+    ASSERT_TRUE(OnSheet(kBackground, pressOk));
+    EXPECT_EQ(Page().GetBackground(), nullptr);
+    EXPECT_EQ(Saved(), bare) << "an untouched OK changed the layout";
+
+    STEP("パターン chosen");
+    ASSERT_TRUE(OnSheet(kBackground, [&](ui::PropertySheet &sheet) {
+        InFront(sheet);
+        auto *pattern = OnPageOf<QRadioButton>(sheet, 1887);
+        ASSERT_NE(pattern, nullptr);
+        QTest::mouseClick(pattern, Qt::LeftButton, {}, QPoint(8, pattern->height() / 2));
+        EXPECT_TRUE(PressOk(sheet));
+    }));
+    auto *background = dynamic_cast<CLbBackGround *>(Page().GetBackground());
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->m_fill.Kind(), 1);
+    const CPointD label = Doc()->GetLabelSize(View()->CurPage);
+    EXPECT_EQ(Box(background), CRectD(-label.x / 2, -label.y / 2, label.x / 2, label.y / 2));
+
+    STEP("a background lying other than the label, untouched");
+    background->SetRect(CRectD(-300.25, -200.5, 300.25, 200.5));
+    const QByteArray before = Saved();
+    ASSERT_TRUE(OnSheet(kBackground, pressOk));
+    EXPECT_EQ(Saved(), before) << "an untouched OK changed the layout";
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
 
