@@ -27,6 +27,21 @@ struct Field {
     int size;       // 1/10 pt, the bare run's font size
 };
 
+// The four merge frames of a label in the merge printing benchmark:
+// postcode, address (two lines), name with its title, company.
+constexpr std::array<Field, 4> kMergeFields = {{
+    {40, 20, 400, 50, 90},
+    {40, 80, 780, 110, 100},
+    {40, 200, 780, 90, 140},
+    {40, 320, 780, 60, 90},
+}};
+
+// A font size in tenths of a point as pixels of a painter scaled to 0.1 mm.
+inline int PixelSize(int tenthsOfPoint)
+{
+    return int(tenthsOfPoint * 254.0 / 720.0 + 0.5);
+}
+
 // The bare Qt way of one label: the four texts with QPainter::drawText, on a
 // painter scaled to 0.1 mm, at label place i of its sheet.
 inline void DrawBareLabel(QPainter &p, int i, const std::array<std::string, 4> &texts,
@@ -36,7 +51,7 @@ inline void DrawBareLabel(QPainter &p, int i, const std::array<std::string, 4> &
     const int lx = kLeft + (slot % 2) * kLabelW, ly = kTop + (slot / 2) * kLabelH;
     for (size_t f = 0; f < fields.size(); ++f) {
         QFont font("IPAMincho");
-        font.setPixelSize(int(fields[f].size * 254.0 / 720.0 + 0.5)); // logical units
+        font.setPixelSize(PixelSize(fields[f].size)); // logical units
         p.setFont(font);
         p.drawText(QRectF(lx + fields[f].x, ly + fields[f].y, fields[f].w, fields[f].h), Qt::AlignLeft | Qt::AlignTop,
                    QString::fromUtf8(texts[f].c_str()));

@@ -32,17 +32,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -76,57 +70,24 @@ std::string SelfPath()
     return buf;
 }
 
-struct ProcessRun {
-    double seconds = 0;
-    double peakMb = 0; // the largest resident size the process reached
-};
-
 // Seconds from spawning the program to its end, and its peak size; aborts
 // when it fails.
-ProcessRun RunProcess(const std::vector<std::string> &args, const std::vector<std::string> &env)
+bench::ProcessRun RunProcess(const std::vector<std::string> &args, const std::vector<std::string> &env)
 {
-    std::vector<char *> argv, envp;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string &e : env)
-        envp.push_back(const_cast<char *>(e.c_str()));
-    envp.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+    bench::ProcessRun run;
+    if (!bench::RunProcess(args, env, -1, run))
         std::abort();
-    int status = 0;
-    struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s did not end cleanly (status %d)\n", argv[0], status);
-        std::abort();
-    }
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-            double(usage.ru_maxrss) / 1024.0};
+    return run;
 }
 
 // The environment of the run: this one's, offscreen, with private folders.
 std::vector<std::string> RunEnvironment(const QTemporaryDir &dir, const char *exitAtIdle)
 {
-    static const char *const replaced[] = {"QT_QPA_PLATFORM=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=",
-                                           "XDG_CACHE_HOME=", "VESK_DATA_DIR=", "VESK_EXIT_AT_IDLE="};
-    std::vector<std::string> env;
-    for (char **e = environ; *e; ++e) {
-        bool keep = true;
-        for (const char *r : replaced)
-            keep = keep && std::strncmp(*e, r, std::strlen(r)) != 0;
-        if (keep)
-            env.emplace_back(*e);
-    }
     const std::string root = dir.path().toStdString();
-    env.push_back("QT_QPA_PLATFORM=offscreen");
-    env.push_back("XDG_CONFIG_HOME=" + root + "/config");
-    env.push_back("XDG_DATA_HOME=" + root + "/share");
-    env.push_back("XDG_CACHE_HOME=" + root + "/cache");
-    env.push_back("VESK_DATA_DIR=" + bench::DataFolderWith("Vesk15.VLI"));
-    env.push_back(std::string("VESK_EXIT_AT_IDLE=") + exitAtIdle);
-    return env;
+    return bench::EnvironmentWith({"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + root + "/config",
+                                   "XDG_DATA_HOME=" + root + "/share", "XDG_CACHE_HOME=" + root + "/cache",
+                                   "VESK_DATA_DIR=" + bench::DataFolderWith("Vesk15.VLI"),
+                                   std::string("VESK_EXIT_AT_IDLE=") + exitAtIdle});
 }
 
 void RunStart(benchmark::State &state, const std::vector<std::string> &programArgs, bool withoutStartMenu = false,
@@ -142,22 +103,22 @@ void RunStart(benchmark::State &state, const std::vector<std::string> &programAr
     std::vector<std::string> args{VESK_PROGRAM};
     args.insert(args.end(), programArgs.begin(), programArgs.end());
     const std::vector<std::string> bare{SelfPath(), kBareWindowSwitch};
-    const ProcessRun cold = RunProcess(args, env);
+    const bench::ProcessRun cold = RunProcess(args, env);
     double app = 0, baseline = 0, peak = 0, barePeak = 0;
     for (auto _ : state) {
-        const ProcessRun run = RunProcess(args, env);
-        state.SetIterationTime(run.seconds);
-        app += run.seconds;
+        const bench::ProcessRun run = RunProcess(args, env);
+        state.SetIterationTime(run.wall);
+        app += run.wall;
         peak = std::max(peak, run.peakMb);
-        const ProcessRun bareRun = RunProcess(bare, env);
-        baseline += bareRun.seconds;
+        const bench::ProcessRun bareRun = RunProcess(bare, env);
+        baseline += bareRun.wall;
         barePeak = std::max(barePeak, bareRun.peakMb);
     }
     const double n = double(state.iterations());
-    state.counters["cold_ms"] = cold.seconds * 1000;
+    state.counters["cold_ms"] = cold.wall * 1000;
     state.counters["bare_ms"] = baseline * 1000 / n;
     state.counters["ratio_to_bare_window"] = baseline > 0 ? app / baseline : 0;
-    state.counters["cold_ratio_to_bare_window"] = baseline > 0 ? cold.seconds * n / baseline : 0;
+    state.counters["cold_ratio_to_bare_window"] = baseline > 0 ? cold.wall * n / baseline : 0;
     state.counters["peak_mb"] = peak;
     state.counters["cold_peak_mb"] = cold.peakMb;
     state.counters["bare_peak_mb"] = barePeak;

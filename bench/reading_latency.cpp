@@ -3,9 +3,13 @@
 // as a reading; the time from the key sent to the window holding the
 // reading flushed to the X server, in the design view's text pane of the
 // running program and, in the same run on the same display, in a bare
-// QLineEdit. Also the processor time the process spends per key (the idle
-// pass that follows included). Prints the medians of each side and their
-// ratio. Both editors hold a line of committed text before the readings.
+// QLineEdit. Each side is a process of its own (this program started again
+// for one side), so that the program's work per event falls on its side
+// only, pinned to the same core with the same heap settings; the sides run
+// in turn, twice each. Also the processor time the process spends per key
+// (the idle pass that follows included) and the peak memory of each side.
+// Prints the medians of each side and their ratio. Both editors hold a line
+// of committed text before the readings.
 //
 //   bench_reading_latency [rounds]      (default 8 rounds of 10 keys a side)
 //
@@ -49,6 +53,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -254,14 +259,7 @@ double Mean(const std::vector<double> &v)
     return v.empty() ? 0 : sum / double(v.size());
 }
 
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using bench::Median;
 
 // The running program's design view with a new layout and a horizontal
 // text frame drawn on it; the pane over the frame has the keys.
@@ -349,11 +347,124 @@ bool Focus(QWidget *editor)
     return WaitUntil([&] { return QApplication::focusWidget() == editor; });
 }
 
+// One side in this process, a program of its own: the running program's
+// text pane ("pane") or a bare QLineEdit ("bare"), on the display and input
+// method the run set up. Types the line of text, then a warm-up round,
+// untimed, and the rounds; writes its figures on the standard output.
+int RunSide(int argc, char **argv, const std::string &side, int rounds, bool hiraganaOn)
+{
+    QApplication qapp(argc, argv);
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    FakeKeyboard keys(qgetenv("DISPLAY"));
+    if (!keys.Ready()) {
+        std::fprintf(stderr, "no XTest\n");
+        return 1;
+    }
+    std::unique_ptr<Program> program;
+    std::unique_ptr<QWidget> bareWindow;
+    QWidget *editor = nullptr;
+    if (side == "pane") {
+        program = std::make_unique<Program>();
+        editor = program->Start();
+        if (!editor) {
+            std::fprintf(stderr, "the program's text pane did not come up\n");
+            return 1;
+        }
+    } else {
+        bareWindow = std::make_unique<QWidget>();
+        bareWindow->setWindowTitle("QLineEdit");
+        auto *lineEdit = new QLineEdit(bareWindow.get());
+        lineEdit->setGeometry(20, 20, 600, 40);
+        QFont font = lineEdit->font();
+        font.setPixelSize(24);
+        lineEdit->setFont(font);
+        bareWindow->resize(660, 80);
+        bareWindow->move(100, 100);
+        bareWindow->show();
+        editor = lineEdit;
+    }
+    ReadingWatch watch;
+    watch.editor = editor;
+    qApp->installEventFilter(&watch);
+    if (!Focus(editor)) {
+        std::fprintf(stderr, "the editor did not get the focus\n");
+        return 1;
+    }
+    // Hiragana on, once for the run: the mode is the daemon's.
+    if (hiraganaOn) {
+        if (!PressKeys(env, {"ctrl+j"})) {
+            std::fprintf(stderr, "could not turn hiragana on\n");
+            return 1;
+        }
+        Settle(watch);
+    }
+    // The editor holds a line of text before the readings, committed
+    // through the input method as typed.
+    if (!TypeRomaji(env, "kyouhaiitenkidesu") || !WaitUntil([&] { return !watch.reading.isEmpty(); }) ||
+        !PressKeys(env, {"Return"}) || !WaitUntil([&] { return watch.reading.isEmpty(); })) {
+        std::fprintf(stderr, "could not type the line of text\n");
+        return 1;
+    }
+    Settle(watch);
+    Figures all;
+    for (int r = 0; r <= rounds; ++r) {
+        Figures f;
+        if (!Focus(editor) || !Round(keys, watch, f)) {
+            std::fprintf(stderr, "a round failed\n");
+            return 1;
+        }
+        if (r == 0)
+            continue;
+        for (auto [to, from] : {std::pair{&all.latency, &f.latency}, std::pair{&all.cpu, &f.cpu},
+                                std::pair{&all.widgets, &f.widgets}, std::pair{&all.pixels, &f.pixels}})
+            to->insert(to->end(), from->begin(), from->end());
+    }
+    qApp->removeEventFilter(&watch);
+    std::string out;
+    for (const std::vector<double> *v : {&all.latency, &all.cpu, &all.widgets, &all.pixels}) {
+        for (double x : *v)
+            out += Fixed(x) + ' ';
+        out += '\n';
+    }
+    std::fputs(out.c_str(), stdout);
+    std::fflush(stdout);
+    program.reset();
+    return 0;
+}
+
+// Reads the four lines of figures a side wrote, adding them to the totals.
+bool ReadFigures(const std::string &text, Figures &to)
+{
+    size_t at = 0;
+    for (std::vector<double> *v : {&to.latency, &to.cpu, &to.widgets, &to.pixels}) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            return false;
+        const char *p = text.data() + at, *stop = text.data() + end;
+        while (p < stop) {
+            while (p < stop && *p == ' ')
+                ++p;
+            if (p == stop)
+                break;
+            double x = 0;
+            const auto r = std::from_chars(p, stop, x);
+            if (r.ec != std::errc())
+                return false;
+            v->push_back(x);
+            p = r.ptr;
+        }
+        at = end + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 8;
+    if (argc > 3 && std::strcmp(argv[1], "--side") == 0)
+        return RunSide(argc, argv, argv[2], std::max(1, std::atoi(argv[3])), argc > 4);
+    const int rounds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 8;
     PrivateDisplay x(QStringLiteral("1400x1000x24"));
     if (x.display.isEmpty()) {
         std::fprintf(stderr, "no X server (Xvfb)\n");
@@ -377,92 +488,51 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "no input method: %s\n", qPrintable(ime.Error()));
             return 1;
         }
-        ime.UseIn(env);
+        // What the sides inherit: the display, the input method, and the
+        // same heap settings and core for both.
         ime.UseInThisProcess();
         qputenv("DISPLAY", x.display.toLocal8Bit());
         qputenv("QT_QPA_PLATFORM", "xcb");
         qunsetenv("XAUTHORITY");
-        QApplication qapp(argc, argv);
-        FakeKeyboard keys(x.display.toLocal8Bit());
-        if (!keys.Ready()) {
-            std::fprintf(stderr, "no XTest\n");
-            return 1;
-        }
-        auto program = std::make_unique<Program>();
-        QWidget *pane = program->Start();
-        if (!pane) {
-            std::fprintf(stderr, "the program's text pane did not come up\n");
-            return 1;
-        }
-        QWidget bareWindow;
-        bareWindow.setWindowTitle("QLineEdit");
-        auto *lineEdit = new QLineEdit(&bareWindow);
-        lineEdit->setGeometry(20, 20, 600, 40);
-        QFont font = lineEdit->font();
-        font.setPixelSize(24);
-        lineEdit->setFont(font);
-        bareWindow.resize(660, 80);
-        bareWindow.move(100, 100);
-        bareWindow.show();
-
-        ReadingWatch watchPane, watchBare;
-        watchPane.editor = pane;
-        watchBare.editor = lineEdit;
-        qApp->installEventFilter(&watchPane);
-        qApp->installEventFilter(&watchBare);
-
-        // Hiragana on (the mode is the daemon's, for both editors).
-        if (!Focus(pane) || !PressKeys(env, {"ctrl+j"})) {
-            std::fprintf(stderr, "could not turn hiragana on\n");
-            return 1;
-        }
-        Settle(watchPane);
-        // Each editor holds a line of text before the readings, committed
-        // through the input method as typed.
-        for (QWidget *editor : {pane, static_cast<QWidget *>(lineEdit)}) {
-            ReadingWatch &watch = editor == pane ? watchPane : watchBare;
-            if (!Focus(editor) || !TypeRomaji(env, "kyouhaiitenkidesu") ||
-                !WaitUntil([&] { return !watch.reading.isEmpty(); }) || !PressKeys(env, {"Return"}) ||
-                !WaitUntil([&] { return watch.reading.isEmpty(); })) {
-                std::fprintf(stderr, "could not type the line of text\n");
-                return 1;
-            }
-            Settle(watch);
-        }
+        const std::vector<std::string> sideEnv = bench::EnvironmentWith({bench::kHeapTunables});
+        const int core = bench::LastAllowedCpu();
+        // Each side runs as a program of its own, so that the program's
+        // work per event (its filters, its idle pass) falls on its side
+        // only; the sides in turn, half the rounds at a time, so that a
+        // change in the machine's load falls on both.
+        const std::string half = std::to_string(rounds / 2);
         Figures ours, bare;
-        bool ok = true;
-        // A warm-up round each, untimed; then the sides in turn.
-        for (int r = 0; ok && r <= rounds; ++r) {
-            Figures o, b;
-            ok = Focus(pane) && Round(keys, watchPane, o) && Focus(lineEdit) && Round(keys, watchBare, b);
-            if (r == 0)
-                continue;
-            for (auto [to, from] : {std::pair{&ours, &o}, std::pair{&bare, &b}}) {
-                to->latency.insert(to->latency.end(), from->latency.begin(), from->latency.end());
-                to->cpu.insert(to->cpu.end(), from->cpu.begin(), from->cpu.end());
-                to->widgets.insert(to->widgets.end(), from->widgets.begin(), from->widgets.end());
-                to->pixels.insert(to->pixels.end(), from->pixels.begin(), from->pixels.end());
+        double oursPeak = 0, barePeak = 0;
+        bool ok = true, first = true;
+        for (int k = 0; ok && k < 2; ++k)
+            for (const char *side : {"pane", "bare"}) {
+                std::vector<std::string> args{"/proc/self/exe", "--side", side, half};
+                if (first)
+                    args.push_back("--hiragana-on");
+                first = false;
+                bench::ProcessRun run;
+                const bool pane = std::strcmp(side, "pane") == 0;
+                ok = ok && bench::RunProcess(args, sideEnv, core, run) && ReadFigures(run.out, pane ? ours : bare);
+                (pane ? oursPeak : barePeak) = std::max(pane ? oursPeak : barePeak, run.peakMb);
             }
-        }
         if (!ok) {
-            std::fprintf(stderr, "a round failed\n");
+            std::fprintf(stderr, "a side failed\n");
         } else {
             const double lo = Median(ours.latency), lb = Median(bare.latency);
             const double co = Median(ours.cpu), cb = Median(bare.cpu);
             const std::string line = std::to_string(ours.latency.size()) +
-                                     " keys a side, medians: key to reading drawn, text pane " + Fixed(lo) +
-                                     " ms, QLineEdit " + Fixed(lb) + " ms, ratio " + Fixed(lo / lb) +
-                                     "; processor per key, text pane " + Fixed(co) + " ms, QLineEdit " + Fixed(cb) +
-                                     " ms, ratio " + Fixed(co / cb) + "; painted per key (mean), text pane " +
-                                     Fixed(Mean(ours.widgets)) + " widgets, " + Fixed(Mean(ours.pixels)) +
-                                     " pixels, QLineEdit " + Fixed(Mean(bare.widgets)) + " widgets, " +
-                                     Fixed(Mean(bare.pixels)) + " pixels\n";
+                                     " keys a side, each side a process of its own on core " + std::to_string(core) +
+                                     ", medians: key to reading drawn, text pane " + Fixed(lo) + " ms, QLineEdit " +
+                                     Fixed(lb) + " ms, ratio " + Fixed(lo / lb) + "; processor per key, text pane " +
+                                     Fixed(co) + " ms, QLineEdit " + Fixed(cb) + " ms, ratio " + Fixed(co / cb) +
+                                     "; painted per key (mean), text pane " + Fixed(Mean(ours.widgets)) +
+                                     " widgets, " + Fixed(Mean(ours.pixels)) + " pixels, QLineEdit " +
+                                     Fixed(Mean(bare.widgets)) + " widgets, " + Fixed(Mean(bare.pixels)) +
+                                     " pixels; peak memory, text pane " + Fixed(oursPeak) + " MiB, QLineEdit " +
+                                     Fixed(barePeak) + " MiB\n";
             std::fputs(line.c_str(), stdout);
             result = 0;
         }
-        qApp->removeEventFilter(&watchPane);
-        qApp->removeEventFilter(&watchBare);
-        program.reset();
     }
     wm.terminate();
     if (!wm.waitForFinished(5000))

@@ -293,8 +293,7 @@ ui::Document *CVeskPrintApp::OpenDocumentFile(const QString &path)
         m_pLayoutTemplate->SetDefaultTitle(doc);
         doc->SetModifiedFlag(true);
         static_cast<CVeskDoc *>(doc)->SetTitleFromFileName();
-    } else if (m_cmdInfo.shellCommand != CommandLineInfo::FilePrint &&
-               m_cmdInfo.shellCommand != CommandLineInfo::FilePrintTo) {
+    } else if (!m_cmdInfo.IsPrintVerb()) {
         // Printed from the command line, the file is only read.
         static_cast<CVeskDoc *>(doc)->LockFile();
     }

@@ -111,7 +111,7 @@ bool CommandLineInfo::Parse(const QStringList &args, QString *error, QString *mi
         }
     }
     // Printing from the shell shows no splash window.
-    if (shellCommand == FilePrint || shellCommand == FilePrintTo)
+    if (IsPrintVerb())
         showSplash = false;
     return true;
 }
@@ -216,7 +216,8 @@ void CVeskPrintApp::DesignViewServices::OpenDataWindow(CVeskView &view)
 {
     CMainFrame *main = m_app.MainFrame();
     ui::ChildFrame *layout = view.GetParentFrame();
-    if (!main || !layout || !m_app.dataTemplate)
+    // The print verbs show no window: their layout is printed and closed.
+    if (!main || !layout || !m_app.dataTemplate || m_app.m_cmdInfo.IsPrintVerb())
         return;
     // The data window opens for the document of the active window.
     main->MdiClient()->setActiveSubWindow(layout);
@@ -298,8 +299,9 @@ bool CVeskPrintApp::CreateMainFrame()
             QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(QStringLiteral("vesk"));
 
     // Without the dictionary the address searches find nothing, which is no
-    // reason not to start.
-    if (!m_zipQuery.IsOpen() && !OpenZipDictionary(m_zipQuery, m_strExecFolder.toStdString()))
+    // reason not to start. The print verbs search no address.
+    if (!m_cmdInfo.IsPrintVerb() && !m_zipQuery.IsOpen() &&
+        !OpenZipDictionary(m_zipQuery, m_strExecFolder.toStdString()))
         messageBox(QStringLiteral("郵便番号辞書の初期化ができませんでした"), MB_OK);
 
     m_dTomboTop = ProfileDouble(profile, "top", "25.0");
@@ -383,8 +385,7 @@ bool CVeskPrintApp::InitInstance()
     // any window shows: a session ending just then must not end the program
     // on the spot. The print verbs have no window to ask from: there the
     // signals end the program as before.
-    if (m_cmdInfo.shellCommand != CommandLineInfo::FilePrint &&
-        m_cmdInfo.shellCommand != CommandLineInfo::FilePrintTo) {
+    if (!m_cmdInfo.IsPrintVerb()) {
         m_termination = std::make_unique<ui::TerminationRequests>([this] { OnQuitRequest(); });
         m_sessionConnection = QObject::connect(
             qApp, &QGuiApplication::commitDataRequest, qApp,

@@ -58,6 +58,8 @@ struct CommandLineInfo {
     bool showSplash = true;
     // "--wizard KIND": the wizard of that kind runs at start-up.
     int wizardKind = 0;
+    // The print verbs: print the file without a window and end.
+    bool IsPrintVerb() const { return shellCommand == FilePrint || shellCommand == FilePrintTo; }
     // Reads the arguments after the program's name; false for an argument
     // it does not know (error receives it) or an option without its value
     // (missing receives the value's name too: FILE, PRINTER or KIND).

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 constexpr char kUsage[] =
@@ -127,8 +128,7 @@ int main(int argc, char **argv)
         // must be chosen before the application exists. Anything else
         // opens a window, and says so rather than aborting.
         if (!DisplayOrPlatformChosen(argc, argv)) {
-            if (early.shellCommand == CommandLineInfo::FilePrint ||
-                early.shellCommand == CommandLineInfo::FilePrintTo) {
+            if (early.IsPrintVerb()) {
                 qputenv("QT_QPA_PLATFORM", "offscreen");
             } else {
                 std::fputs("vesk: no display (DISPLAY and WAYLAND_DISPLAY are not set): the window cannot open;\n"
@@ -158,7 +158,11 @@ int main(int argc, char **argv)
     // Started once the application exists: the first thread to use Qt's
     // objects is taken for the main thread, and the list's thread reads and
     // writes its cache file with them. Ended before the application is.
-    const fonts::FamiliesInBackground families;
+    // The print verbs show no font list: there the thread would only take
+    // its share of the processor from the print.
+    std::optional<fonts::FamiliesInBackground> families;
+    if (!cmdInfo.IsPrintVerb())
+        families.emplace();
     Profile profile(Profile::defaultPath(QStringLiteral("PELOR SYSTEMS"), strings::text(strings::kAppTitle)));
     Profile::setApp(&profile);
     int code = 0;

@@ -505,6 +505,11 @@ uint32_t Archive::readStringLength(bool &wide)
     fail(ArchiveException::BadCount, "a string length beyond 32 bits");
 }
 
+// Narrow strings up to this length are read in one piece whatever the
+// device: no larger than the blocks ReadBytes grows by on a device of
+// unknown size.
+constexpr uint64_t kDirectRead = 1 << 20;
+
 void Archive::ReadString(std::string &s, size_t maxBytes)
 {
     mustLoad();
@@ -517,6 +522,20 @@ void Archive::ReadString(std::string &s, size_t maxBytes)
     // Two 16-bit units give at least one byte in code page 932.
     if (wide && len / 2 > maxBytes)
         fail(ArchiveException::BadCount, "a string of " + std::to_string(len) + " characters is past the limit");
+    if (!wide && len <= kDirectRead) {
+        // Most cells of a record are empty, and the rest short: they go
+        // straight into the string, without a block of their own on the way.
+        if (len == 0) {
+            s.clear();
+            return;
+        }
+        if (qint64(len) > remaining())
+            fail(ArchiveException::EndOfFile, "a block of " + std::to_string(len) + " bytes runs past the end");
+        std::string direct(size_t(len), '\0');
+        loadRaw(direct.data(), size_t(len));
+        s = std::move(direct);
+        return;
+    }
     std::vector<uint8_t> raw = ReadBytes(size_t(bytes));
     if (!wide) {
         s.assign(reinterpret_cast<const char *>(raw.data()), raw.size());

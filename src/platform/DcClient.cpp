@@ -4,11 +4,15 @@
 
 void ScreenMirror::Resize(int width, int height)
 {
-    width = std::max(width, 1);
-    height = std::max(height, 1);
-    if (width == m_image.width() && height == m_image.height())
+    m_width = std::max(width, 1);
+    m_height = std::max(height, 1);
+}
+
+void ScreenMirror::Settle() const
+{
+    if (m_width == m_image.width() && m_height == m_image.height())
         return;
-    QImage next(width, height, QImage::Format_RGB32);
+    QImage next(m_width, m_height, QImage::Format_RGB32);
     next.fill(Qt::white);
     QPainter p(&next);
     p.drawImage(0, 0, m_image);

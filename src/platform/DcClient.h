@@ -18,10 +18,20 @@ public:
     explicit ScreenMirror(UpdateFn update = {}) : m_update(std::move(update)) {}
 
     // Resizing keeps the pixels that still fit; new pixels are white. No
-    // ClientDc may be drawing while the mirror is resized.
+    // ClientDc may be drawing while the mirror is resized. The picture takes
+    // its new size when it is next asked for: a view that is never shown (a
+    // print from the command line) never fills one.
     void Resize(int width, int height);
-    QImage &Image() { return m_image; }
-    const QImage &Image() const { return m_image; }
+    QImage &Image()
+    {
+        Settle();
+        return m_image;
+    }
+    const QImage &Image() const
+    {
+        Settle();
+        return m_image;
+    }
     void SetUpdate(UpdateFn update) { m_update = std::move(update); }
     void Changed(const IntRect &r)
     {
@@ -30,7 +40,10 @@ public:
     }
 
 private:
-    QImage m_image{1, 1, QImage::Format_RGB32};
+    void Settle() const;
+
+    mutable QImage m_image{1, 1, QImage::Format_RGB32};
+    int m_width = 1, m_height = 1; // the size asked for
     UpdateFn m_update;
 };
 

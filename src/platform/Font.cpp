@@ -760,6 +760,7 @@ bool Font::qtGlyphs(const QString &text, double x, double y, std::vector<QtGlyph
     std::lock_guard lock(Engine::instance().mutex());
     double along = 0;
     long long sum = 0;
+    out.reserve(size_t(text.size()));
     for (uint ch : text.toUcs4()) {
         const Data::Glyph g = m_d->glyph(char32_t(ch), fonts::isUprightInVertical(char32_t(ch)));
         if (g.shape && !g.shape->contourEnds.empty()) {

@@ -60,6 +60,23 @@ struct PrintVerbTest : ::testing::Test {
         ASSERT_TRUE(doc.SaveFile(document, DOCMODE_DOCUMENT));
     }
 
+    // The checkout's data folder copied as the program's, less the files
+    // named.
+    void CopyDataFolder(const QStringList &leftOut = {})
+    {
+        dataFolder = dir.filePath("share/vesk");
+        QDirIterator it(VESK_SOURCE_DIR "/data", QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString from = it.next();
+            const QString to = dataFolder + from.mid(int(strlen(VESK_SOURCE_DIR "/data")));
+            if (it.fileInfo().isDir())
+                ASSERT_TRUE(QDir().mkpath(to));
+            else if (!leftOut.contains(it.fileName()))
+                ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()) && QFile::copy(from, to)) << to.toStdString();
+        }
+    }
+
     // The program's exit code, -1 when it did not end in time or crashed.
     // On a display (an X server's), message boxes could really show.
     int RunVesk(const QStringList &args, const QString &cupsServer = QString(), QString *errors = nullptr,
@@ -207,17 +224,7 @@ TEST_F(PrintVerbTest, NothingIsWrittenIntoTheDataFolder)
 {
     // An installed program's data folder is read-only: the windowed start
     // and a print leave it as it was, and neither fails for it.
-    dataFolder = dir.filePath("share/vesk");
-    QDirIterator it(VESK_SOURCE_DIR "/data", QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString from = it.next();
-        const QString to = dataFolder + from.mid(int(strlen(VESK_SOURCE_DIR "/data")));
-        if (it.fileInfo().isDir())
-            ASSERT_TRUE(QDir().mkpath(to));
-        else
-            ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()) && QFile::copy(from, to)) << to.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(CopyDataFolder());
     const QStringList before = FolderState(dataFolder);
     {
         LockedFolder locked(dataFolder);
@@ -227,6 +234,19 @@ TEST_F(PrintVerbTest, NothingIsWrittenIntoTheDataFolder)
         EXPECT_EQ(RunVesk({"--print-to", document, dir.filePath("out.pdf")}), 0);
     }
     EXPECT_EQ(FolderState(dataFolder), before);
+}
+
+// A print searches no address: without the postcode dictionary it prints
+// as well, and says nothing of it.
+TEST_F(PrintVerbTest, APrintNeedsNoPostcodeDictionary)
+{
+    ASSERT_NO_FATAL_FAILURE(CopyDataFolder({"ZIPDIC.IDX"}));
+    ASSERT_FALSE(QFileInfo::exists(dataFolder + "/ZIPDIC.IDX"));
+    const QString out = dir.filePath("out.pdf");
+    QString errors;
+    ASSERT_EQ(RunVesk({"--print-to", document, out}, {}, &errors), 0) << errors.toStdString();
+    EXPECT_EQ(pdftools::Pages(out), 1);
+    EXPECT_FALSE(errors.contains(QString::fromUtf8("郵便番号辞書"))) << errors.toStdString();
 }
 
 // Over ssh, from cron or in a container there is no display: the print
