@@ -987,7 +987,9 @@ struct NumberFieldSweep : CommandSweep {
     // Finding the fields takes over a quarter of each part of the sweep,
     // and every part finds the same ones: under CTest one test finds them
     // and writes them to the file VESK_NUMBER_FIELDS names, for the parts
-    // after it to read. A part run by itself finds them itself.
+    // after it to read. A part run by itself finds them itself, and so does
+    // a part that finds the file older than the test program (written by an
+    // earlier build, its writer left out of this run).
     static QString FieldsFile() { return qEnvironmentVariable("VESK_NUMBER_FIELDS"); }
     bool SaveFields(const QString &path) const
     {
@@ -1022,7 +1024,8 @@ struct NumberFieldSweep : CommandSweep {
     bool LoadFields(const QString &path)
     {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (QFileInfo(path).lastModified() < QFileInfo(QCoreApplication::applicationFilePath()).lastModified() ||
+            !file.open(QIODevice::ReadOnly))
             return false;
         const QJsonObject all = QJsonDocument::fromJson(file.readAll()).object();
         if (all.isEmpty())
