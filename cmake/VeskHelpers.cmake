@@ -168,7 +168,7 @@ set(VESK_SLOW_SUITES_scenarios LimitsOfTexts=600 LimitsOfFigures=600 LimitsOfCod
                                Group1/CommandsWithEditorsOrGestures=900
                                Group2/CommandsWithEditorsOrGestures=900
                                Group3/CommandsWithEditorsOrGestures=900
-                               NumberFieldsFound=900
+                               NumberFieldsFound=1200
                                NumberFieldSweep1=900 NumberFieldSweep2=900 NumberFieldSweep3=900
                                NumberFieldSweep4=900 UntouchedOkSweep=900)
 set(VESK_SLOW_SUITES_app PrintVerbTest=300 SessionTest=600)
@@ -176,6 +176,9 @@ set(VESK_SLOW_SUITES_app PrintVerbTest=300 SessionTest=600)
 # <Suite>=setup:<fixture> writes it, <Suite>=<fixture> needs it (CTest runs
 # the writer first, also for a needing suite chosen alone). The number-field
 # sweep's parts read the fields found from the file VESK_NUMBER_FIELDS names.
+# Its finder (NumberFieldsFound, 2 to 5 minutes under the sanitizers) has the
+# highest limit, and so cost, of all: five long suites wait for it, and it
+# must not start late in the run.
 set(VESK_SUITE_FIXTURES_scenarios NumberFieldsFound=setup:number_fields
     NumberFieldSweep1=number_fields NumberFieldSweep2=number_fields NumberFieldSweep3=number_fields
     NumberFieldSweep4=number_fields UntouchedOkSweep=number_fields)
