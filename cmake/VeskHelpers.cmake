@@ -168,9 +168,21 @@ set(VESK_SLOW_SUITES_scenarios LimitsOfTexts=600 LimitsOfFigures=600 LimitsOfCod
                                Group1/CommandsWithEditorsOrGestures=900
                                Group2/CommandsWithEditorsOrGestures=900
                                Group3/CommandsWithEditorsOrGestures=900
+                               NumberFieldsFound=1200
                                NumberFieldSweep1=900 NumberFieldSweep2=900 NumberFieldSweep3=900
                                NumberFieldSweep4=900 UntouchedOkSweep=900)
 set(VESK_SLOW_SUITES_app PrintVerbTest=300 SessionTest=600)
+# Suites that share what a suite before them worked out once:
+# <Suite>=setup:<fixture> writes it, <Suite>=<fixture> needs it (CTest runs
+# the writer first, also for a needing suite chosen alone). The number-field
+# sweep's parts read the fields found from the file VESK_NUMBER_FIELDS names.
+# Its finder (NumberFieldsFound, 2 to 5 minutes under the sanitizers) has the
+# highest limit, and so cost, of all: five long suites wait for it, and it
+# must not start late in the run.
+set(VESK_SUITE_FIXTURES_scenarios NumberFieldsFound=setup:number_fields
+    NumberFieldSweep1=number_fields NumberFieldSweep2=number_fields NumberFieldSweep3=number_fields
+    NumberFieldSweep4=number_fields UntouchedOkSweep=number_fields)
+set(VESK_SUITE_ENVIRONMENT_scenarios "VESK_NUMBER_FIELDS=${CMAKE_BINARY_DIR}/test-cache/number-fields.json")
 set(VESK_SLOW_SUITES_view ViewFixture=300)
 set(VESK_SLOW_SUITES_document VeskDocFile=300)
 # The input-method tests type through a real IBus on a display of their own.
@@ -211,10 +223,11 @@ function(vesk_add_tests folder)
     VESK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VESK_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
   vesk_add_test_suites(${exe} ${folder}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${VESK_SUITE_ENVIRONMENT_${folder}}
     ENVIRONMENT_MODIFICATION "VESK_TEST_CACHE_HOME=set:${CMAKE_BINARY_DIR}/test-cache"
     TIMEOUT ${VESK_SUITE_TIMEOUT}
-    SLOW_SUITES ${VESK_SLOW_SUITES_${folder}})
+    SLOW_SUITES ${VESK_SLOW_SUITES_${folder}}
+    SUITE_FIXTURES ${VESK_SUITE_FIXTURES_${folder}})
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/VeskTestSuites.cmake)

@@ -34,6 +34,15 @@ foreach(line IN LISTS lines)
         set(cost " COST ${CMAKE_MATCH_1}")
       endif()
     endforeach()
+    set(fixtures "${VESK_SUITES_FIXTURES}")
+    set(setup "")
+    foreach(own IN LISTS VESK_SUITES_OWN_FIXTURES)
+      if(own MATCHES "^${suite}=setup:(.+)$")
+        set(setup " FIXTURES_SETUP [==[${CMAKE_MATCH_1}]==]")
+      elseif(own MATCHES "^${suite}=(.+)$")
+        list(APPEND fixtures "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
     string(APPEND script
       "add_test([==[${name}]==] [==[${VESK_SUITES_EXE}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES"
@@ -42,7 +51,7 @@ foreach(line IN LISTS lines)
       " WORKING_DIRECTORY [==[${VESK_SUITES_DIR}]==]"
       " ENVIRONMENT [==[${VESK_SUITES_ENVIRONMENT}]==]"
       " ENVIRONMENT_MODIFICATION [==[${VESK_SUITES_ENVIRONMENT_MODIFICATION}]==]"
-      " FIXTURES_REQUIRED [==[${VESK_SUITES_FIXTURES}]==]"
+      " FIXTURES_REQUIRED [==[${fixtures}]==]${setup}"
       # A suite none of whose tests ran (each one skipped itself) is shown as
       # skipped, not as passed. The test program says so by its exit code: a
       # suite whose only test failed also prints "0 tests passed".

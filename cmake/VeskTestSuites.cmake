@@ -1,6 +1,7 @@
 # vesk_add_test_suites(<exe> <label> ENVIRONMENT <list> ENVIRONMENT_MODIFICATION <list>
 #                      TIMEOUT <seconds> SLOW_SUITES <Suite>=<seconds>...
-#                      [NAME <prefix>] [EXCLUDE <Suite>...] [FIXTURES_REQUIRED <list>])
+#                      [NAME <prefix>] [EXCLUDE <Suite>...] [FIXTURES_REQUIRED <list>]
+#                      [SUITE_FIXTURES <Suite>=[setup:]<fixture>...])
 #   Registers one CTest test per GoogleTest suite of <exe>, named
 #   "<label>/<Suite>" (or "<prefix>/<Suite>") and labelled <label>, each
 #   stopped after TIMEOUT seconds (or its own figure in SLOW_SUITES), so that a
@@ -8,7 +9,8 @@
 #   suites are listed by the program itself when CTest starts (and again
 #   whenever the program is newer than the list), so a new test needs no edit
 #   here. A program registered a second time (another environment) takes a
-#   NAME of its own; the suites in EXCLUDE are left out of that run.
+#   NAME of its own; the suites in EXCLUDE are left out of that run. A suite
+#   in SUITE_FIXTURES sets up (setup:) or needs the CTest fixture named.
 #
 # A process per suite rather than per test: under the sanitizers every start of
 # a test program costs most of a second (loading and relocating the program,
@@ -19,7 +21,7 @@ set(VESK_LIST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/VeskListSuites.cmake")
 
 function(vesk_add_test_suites exe label)
   cmake_parse_arguments(ARG "" "TIMEOUT;NAME"
-                        "ENVIRONMENT;ENVIRONMENT_MODIFICATION;SLOW_SUITES;EXCLUDE;FIXTURES_REQUIRED" ${ARGN})
+                        "ENVIRONMENT;ENVIRONMENT_MODIFICATION;SLOW_SUITES;EXCLUDE;FIXTURES_REQUIRED;SUITE_FIXTURES" ${ARGN})
   if(NOT ARG_TIMEOUT)
     message(FATAL_ERROR "vesk_add_test_suites(${exe}): no TIMEOUT")
   endif()
@@ -48,6 +50,7 @@ set(VESK_SUITES_ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])
 set(VESK_SUITES_ENVIRONMENT_MODIFICATION [==[${ARG_ENVIRONMENT_MODIFICATION}]==])
 set(VESK_SUITES_TIMEOUT [==[${ARG_TIMEOUT}]==])
 set(VESK_SUITES_SLOW [==[${ARG_SLOW_SUITES}]==])
+set(VESK_SUITES_OWN_FIXTURES [==[${ARG_SUITE_FIXTURES}]==])
 if(NOT EXISTS \"\${VESK_SUITES_EXE}\")
   add_test([==[${ARG_NAME}/NOT_BUILT]==] [==[${exe}_NOT_BUILT]==])
 else()

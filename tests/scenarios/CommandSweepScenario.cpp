@@ -30,6 +30,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 
 #include <cxxabi.h>
 #include <cstdlib>
@@ -980,6 +984,80 @@ struct NumberFieldSweep : CommandSweep {
         }
     }
 
+    // Finding the fields takes over a quarter of each part of the sweep,
+    // and every part finds the same ones: under CTest one test finds them
+    // and writes them to the file VESK_NUMBER_FIELDS names, for the parts
+    // after it to read. A part run by itself finds them itself, and so does
+    // a part that finds the file older than the test program (written by an
+    // earlier build, its writer left out of this run).
+    static QString FieldsFile() { return qEnvironmentVariable("VESK_NUMBER_FIELDS"); }
+    bool SaveFields(const QString &path) const
+    {
+        QJsonArray list;
+        for (const Field &f : fields) {
+            QJsonArray steps;
+            for (const Step &step : f.steps)
+                steps.append(QJsonArray{int(step.kind), step.index, step.value});
+            list.append(QJsonObject{{QStringLiteral("state"), qint64(f.state)},
+                                    {QStringLiteral("command"), qint64(f.command)},
+                                    {QStringLiteral("dialog"), f.dialog},
+                                    {QStringLiteral("steps"), steps},
+                                    {QStringLiteral("index"), f.index},
+                                    {QStringLiteral("name"), f.name}});
+        }
+        QJsonObject where;
+        for (const auto &[field, path] : found)
+            where.insert(field, path);
+        QJsonArray reached, classes;
+        for (const QString &field : reachedFields)
+            reached.append(field);
+        for (const std::string &name : reachedClasses)
+            classes.append(QString::fromStdString(name));
+        const QJsonObject all{{QStringLiteral("fields"), list},
+                              {QStringLiteral("found"), where},
+                              {QStringLiteral("reached"), reached},
+                              {QStringLiteral("classes"), classes}};
+        QSaveFile file(path);
+        return file.open(QIODevice::WriteOnly) &&
+               file.write(QJsonDocument(all).toJson(QJsonDocument::Compact)) > 0 && file.flush() && file.commit();
+    }
+    bool LoadFields(const QString &path)
+    {
+        QFile file(path);
+        if (QFileInfo(path).lastModified() < QFileInfo(QCoreApplication::applicationFilePath()).lastModified() ||
+            !file.open(QIODevice::ReadOnly))
+            return false;
+        const QJsonObject all = QJsonDocument::fromJson(file.readAll()).object();
+        if (all.isEmpty())
+            return false;
+        for (const QJsonValue &value : all.value(QStringLiteral("fields")).toArray()) {
+            const QJsonObject f = value.toObject();
+            std::vector<Step> steps;
+            for (const QJsonValue &step : f.value(QStringLiteral("steps")).toArray()) {
+                const QJsonArray s = step.toArray();
+                steps.push_back({Step::Kind(s.at(0).toInt()), s.at(1).toInt(), s.at(2).toInt()});
+            }
+            fields.push_back({size_t(f.value(QStringLiteral("state")).toInteger()),
+                              unsigned(f.value(QStringLiteral("command")).toInteger()),
+                              f.value(QStringLiteral("dialog")).toString(), std::move(steps),
+                              f.value(QStringLiteral("index")).toInt(), f.value(QStringLiteral("name")).toString()});
+        }
+        const QJsonObject where = all.value(QStringLiteral("found")).toObject();
+        for (auto it = where.begin(); it != where.end(); ++it)
+            found.emplace(it.key(), it.value().toString());
+        for (const QJsonValue &field : all.value(QStringLiteral("reached")).toArray())
+            reachedFields.insert(field.toString());
+        for (const QJsonValue &name : all.value(QStringLiteral("classes")).toArray())
+            reachedClasses.insert(name.toString().toStdString());
+        return !fields.empty();
+    }
+    void FindOrReadFields()
+    {
+        const QString file = FieldsFile();
+        if (file.isEmpty() || !LoadFields(file))
+            FindFields();
+    }
+
     // The steps with only the last choice made in each box, list and group
     // of radio buttons of a dialog: the way back to a field a user takes to
     // look at it. Going through the other choices again would set what they
@@ -1075,7 +1153,7 @@ struct NumberFieldSweep : CommandSweep {
         // A new date's fields show the clock's time: stopped, a refusal
         // reads back the minute it showed, however long the run.
         const StoppedClock clock(2026, 12, 17, 10, 30);
-        FindFields();
+        FindOrReadFields();
         ASSERT_GT(fields.size(), 60u);
         std::cout << fields.size() << " number fields typed into (" << reachedFields.size() << " of "
                   << found.size() << " fields of pages and dialogs reached)\n";
@@ -1189,8 +1267,25 @@ struct NumberFieldSweep : CommandSweep {
     }
 };
 
+// The fields the parts below type into, found once for all of them.
+struct NumberFieldsFound : NumberFieldSweep {};
+
+TEST_F(NumberFieldsFound, ForThePartsOfTheSweep)
+{
+    const QString file = FieldsFile();
+    if (file.isEmpty())
+        GTEST_SKIP() << "each part of the sweep finds the fields itself when VESK_NUMBER_FIELDS names no file";
+    QFile::remove(file);
+    ASSERT_NE(kit, nullptr);
+    const StoppedClock clock(2026, 12, 17, 10, 30);
+    FindFields();
+    ASSERT_GT(fields.size(), 60u);
+    ASSERT_TRUE(SaveFields(file)) << file.toStdString();
+    std::cout << fields.size() << " number fields found\n";
+}
+
 // The sweep in four parts, each its own suite, so that none runs long: each
-// finds every field and types into every fourth of them.
+// types into every fourth of the fields.
 struct NumberFieldSweep1 : NumberFieldSweep {};
 struct NumberFieldSweep2 : NumberFieldSweep {};
 struct NumberFieldSweep3 : NumberFieldSweep {};
@@ -1257,7 +1352,7 @@ TEST_F(UntouchedOkSweep, AnOkWithNothingTypedKeepsEverythingAsItWas)
 {
     ASSERT_NE(kit, nullptr);
     const StoppedClock clock(2026, 12, 17, 10, 30);
-    FindFields();
+    FindOrReadFields();
     std::vector<State> states = SelectionStates();
     for (State &state : states)
         state.enter = [this, enter = state.enter] { return enter() && MakeFine(); };
