@@ -177,7 +177,7 @@ void CDataPrintDlg::OnShowList()
     DoDataExchange(true);
     std::vector<std::string> lines;
     if (!CollectRecords(&lines, nullptr)) {
-        messageBox(QStringLiteral("印刷データがありません"), MB_OK, this);
+        messageBox(QStringLiteral("印刷データがありません"), MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
     if (showList) {
@@ -206,11 +206,11 @@ void CDataPrintDlg::OnOK()
     DoDataExchange(true);
     std::vector<int> indices;
     if (!CollectRecords(nullptr, &indices)) {
-        messageBox(QStringLiteral("印刷データがありません"), MB_OK, this);
+        messageBox(QStringLiteral("印刷データがありません"), MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
     if (m_nCopies < 1 || m_nCopies > m_nCopiesLimit) {
-        messageBox(QStringLiteral("印刷枚数は %1 から %2 の間で指定してください。").arg(1).arg(m_nCopiesLimit), MB_OK, this);
+        messageBox(QStringLiteral("印刷枚数は %1 から %2 の間で指定してください。").arg(1).arg(m_nCopiesLimit), MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
     m_indices = std::move(indices);

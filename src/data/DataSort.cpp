@@ -171,7 +171,7 @@ void CDataSort::OnSelChange()
 void CDataSort::OnOK()
 {
     if (std::all_of(m_combos.begin(), m_combos.end(), [](QComboBox *c) { return c->currentIndex() <= 0; })) {
-        messageBox(QStringLiteral("検索条件を入れてください"), MB_OK, this);
+        messageBox(QStringLiteral("検索条件を入れてください"), MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
     for (size_t i = 0; i < 3; ++i)

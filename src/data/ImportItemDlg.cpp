@@ -364,7 +364,7 @@ void CImportItemDlg::OnOK()
         m_arrDataColumn.clear();
         m_arrFieldIndex.clear();
     } else if (m_listPairs->topLevelItemCount() == 0) {
-        messageBox(QStringLiteral("インポート項目が設定されていません。"), MB_OK, this);
+        messageBox(QStringLiteral("インポート項目が設定されていません。"), MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
     // Replacing: a column paired and released again in this dialog gets an

@@ -88,7 +88,7 @@ bool CTextFind::OnFind(bool up)
         profile.WriteProfileString("Config", "Find " + std::to_string(i),
                                    size_t(i) <= m_history.size() ? m_history[size_t(i - 1)] : std::string());
     if (bytes->empty()) {
-        messageBox(QStringLiteral("文字を入力してください"), MB_OK, this);
+        messageBox(QStringLiteral("文字を入力してください"), MB_OK | MB_ICONEXCLAMATION, this);
         return false;
     }
     const bool matchCase = m_checkCase->isChecked();

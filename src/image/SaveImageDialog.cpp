@@ -100,9 +100,8 @@ bool CSaveImageDialog::OnFileNameOK()
     const QString text = FoldNumberText(m_strSize).trimmed();
     const int value = ReadInteger(text).value_or(0);
     if (value < kMinSize || value > kMaxSize || QString::number(value) != text) {
-        messageBox(SizeRange(), MB_OK, this);
         // Back to the size, ready to be typed over.
-        FocusFieldAtFault(m_pSizeEdit);
+        RefuseField(m_pSizeEdit, SizeRange(), this);
         return true;
     }
     m_nSize = value;

@@ -1093,27 +1093,22 @@ bool COptionHeader::OnKillActive()
 {
     Read();
     const int high = DistanceLimit();
-    // A distance that is no number is refused as one out of range.
     const auto within = [high](const QLineEdit *edit) {
         const std::optional<double> v = ReadNumber(edit->text());
         return v && *v >= 0 && *v <= high;
     };
     if (m_nHeaderPos > 0 && !within(m_headerDist)) {
-        messageBox(QString::asprintf("用紙の上端からの位置は %d～%dmm の間で指定して下さい", 0, high), MB_OK, this);
-        FocusFieldAtFault(m_headerDist);
-        return false;
+        return RefuseNumberField(m_headerDist, QString::asprintf("用紙の上端からの位置は %d～%dmm の間で指定して下さい", 0, high),
+                                 this);
     }
     if (m_nFooterPos > 0 && !within(m_footerDist)) {
-        messageBox(QString::asprintf("用紙の下端からの位置は %d～%dmm の間で指定して下さい", 0, high), MB_OK, this);
-        FocusFieldAtFault(m_footerDist);
-        return false;
+        return RefuseNumberField(m_footerDist, QString::asprintf("用紙の下端からの位置は %d～%dmm の間で指定して下さい", 0, high),
+                                 this);
     }
     const std::optional<double> size = ReadNumber(m_strSize);
     const double tenths = size ? std::trunc(*size * 10) : 0;
     if (tenths < 10 || tenths > 9990) {
-        messageBox(QString::asprintf("文字サイズは %d ～%d の間で指定してください。", 1, 999), MB_OK, this);
-        FocusFieldAtFault(m_size);
-        return false;
+        return RefuseNumberField(m_size, QString::asprintf("文字サイズは %d ～%d の間で指定してください。", 1, 999), this);
     }
     if (m_face->currentIndex() >= 0)
         m_strFace = codepage::toUnicode(m_face->GetItemFaceName(m_face->currentIndex()));

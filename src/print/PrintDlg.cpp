@@ -503,7 +503,7 @@ bool CPrint::RunOkChecks()
     if (!ReadControls())
         return false;
     if (m_pDoc && m_pDoc->LabelSelection && m_pDoc->CountLabelsToPrint() <= 0) {
-        messageBox(QStringLiteral("印刷するラベルの指定がありません。"), MB_OK, this);
+        messageBox(QStringLiteral("印刷するラベルの指定がありません。"), MB_OK | MB_ICONEXCLAMATION, this);
         return false;
     }
     if (!BlockEffectsAgreed())

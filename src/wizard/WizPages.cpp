@@ -1234,17 +1234,13 @@ int CWizCalendar::OnNext()
 {
     const int year = m_year->TypedValue().value_or(-1), month = m_month->TypedValue().value_or(m_bTwelveMonth ? m_month->value() : -1);
     if (year < wiz::kFirstYear || year > wiz::kLastYear) {
-        messageBox(NumberRefusalMessage(m_year->cleanText(), QStringLiteral("年数は%1～%2の範囲内で指定してください。")
-                                                                 .arg(wiz::kFirstYear)
-                                                                 .arg(wiz::kLastYear)),
-                   MB_OK, &m_sheet);
-        FocusFieldAtFault(m_year);
+        RefuseNumberField(
+            m_year, QStringLiteral("年数は%1～%2の範囲内で指定してください。").arg(wiz::kFirstYear).arg(wiz::kLastYear),
+            &m_sheet);
         return -1;
     }
     if (!m_bTwelveMonth && (month < 1 || month > 12)) {
-        messageBox(NumberRefusalMessage(m_month->cleanText(), QStringLiteral("月数は1～12の範囲内で指定してください。")),
-                   MB_OK, &m_sheet);
-        FocusFieldAtFault(m_month);
+        RefuseNumberField(m_month, QStringLiteral("月数は1～12の範囲内で指定してください。"), &m_sheet);
         return -1;
     }
     m_sheet.MapCalendarAnswers(year, month, m_bTwelveMonth);

@@ -1187,7 +1187,7 @@ struct NumberFieldSweep : CommandSweep {
             for (const QString &input : numtyping::kInputs) {
                 SCOPED_TRACE(numtyping::Shown(input).toStdString());
                 QString typed, before, said;
-                bool refused = false, told = false, focused = false, selected = true, reached = false;
+                bool refused = false, told = false, focused = false, selected = true, warned = true, reached = false;
                 acceptOnTheWay = false;
                 WithDialog(states[f.state], f.command, [&](QWidget *dialog) {
                     FillRequired(dialog);
@@ -1218,6 +1218,7 @@ struct NumberFieldSweep : CommandSweep {
                         refused = still && still->isVisible();
                         acceptOnTheWay = !refused;
                         told = messages.shown.size() > shownBefore;
+                        warned = numtyping::EachWithIcon(messages, shownBefore);
                         if (told)
                             said = messages.lastText();
                         QWidget *now = QApplication::focusWidget();
@@ -1252,7 +1253,7 @@ struct NumberFieldSweep : CommandSweep {
                     continue;
                 if (!refused && KeepsNothing(f))
                     continue;
-                const QString fault = numtyping::Fault({typed, before, *back, refused, told, focused, input, selected});
+                const QString fault = numtyping::Fault({typed, before, *back, refused, told, focused, input, selected, warned});
                 if (!fault.isEmpty() && kKnownFaults.count(f.name)) {
                     std::cout << "known: " << f.where().toStdString() << ": " << kKnownFaults.at(f.name) << "\n";
                     continue;

@@ -162,6 +162,7 @@ struct NumberFieldsBeyondDialogs : Scenario {
             ClickButton(&sheet, kNext);
             o.refused = sheet.CurrentPage()->Id() == page;
             o.told = messages.shown.size() > shown;
+            o.warned = numtyping::EachWithIcon(messages, shown);
             o.focused = o.refused && HasFocus(field);
             o.selected = numtyping::AllSelected(field);
             o.back = kept();
@@ -200,6 +201,7 @@ struct NumberFieldsBeyondDialogs : Scenario {
                 // A size taken hands the keys back; one refused keeps them.
                 o.refused = !HasFocus(back);
                 o.told = messages.shown.size() > shown;
+                o.warned = numtyping::EachWithIcon(messages, shown);
                 o.focused = o.refused && HasFocus(box);
                 o.selected = numtyping::AllSelected(box);
                 o.back = Points(SizeOf(part()));
@@ -426,6 +428,7 @@ TEST_F(NumberFieldsBeyondDialogs, TheSavedPicturesSize)
             QApplication::processEvents();
             o.refused = dialog->isVisible();
             o.told = messages.shown.size() > shown;
+            o.warned = numtyping::EachWithIcon(messages, shown);
             o.focused = o.refused && HasFocus(size);
             o.selected = numtyping::AllSelected(size);
             if (o.refused)
@@ -484,6 +487,7 @@ TEST_F(NumberFieldsBeyondDialogs, TheScannersSettings)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 QApplication::processEvents();
                 o.told = messages.shown.size() > shown;
+                o.warned = numtyping::EachWithIcon(messages, shown);
                 o.back = kept();
                 Judge(QStringLiteral("スキャナーの設定, ") + name, input, o);
                 ++judged;

@@ -7,6 +7,7 @@
 // settings) share it.
 
 #include "foundation/widgets/NumberSpinBox.h"
+#include "platform/Messages.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -38,7 +39,18 @@ struct Outcome {
     bool focused = false; // the focus came back to the field
     QString input = {};   // what was typed
     bool selected = true; // a refused field's text is selected, so the next key replaces it
+    bool warned = true;   // every message of a refusal shows its icon
 };
+
+// Every box shown since the first'th carries an icon: a refusal is told
+// with the warning sign, not as a plain note.
+inline bool EachWithIcon(const MessageRecorder &messages, size_t first)
+{
+    for (size_t i = first; i < messages.shown.size(); ++i)
+        if (!(messages.shown[i].type & MB_ICONMASK))
+            return false;
+    return true;
+}
 
 // The field's whole text is selected (an empty text is).
 inline bool AllSelected(QWidget *field)
@@ -63,6 +75,8 @@ inline QString Fault(const Outcome &o)
     if (o.refused) {
         if (!o.told)
             return QStringLiteral("refused without a message");
+        if (!o.warned)
+            return QStringLiteral("refused with a message that has no icon");
         if (!o.focused)
             return QStringLiteral("refused, the focus elsewhere");
         if (!o.selected)
