@@ -1343,10 +1343,6 @@ struct UntouchedOkSweep : NumberFieldSweep {
         QStringLiteral("用紙名（型番）を入力してください。"), QStringLiteral("用紙情報を検索できる条件が見つかりません。"),
         QStringLiteral("名前、フリガナ、TEL1は必ず入力して下さい。"), QStringLiteral("コードを入力して下さい"),
         QStringLiteral("前の郵便番号は3桁の数字を入力してください"), QStringLiteral("文字数が足りません。")};
-    // Dialogs whose untouched OK still changes what is kept, each with what
-    // is known; any other fails the sweep.
-    static inline const std::map<QString, const char *> kKnownChanges = {
-    };
 };
 
 TEST_F(UntouchedOkSweep, AnOkWithNothingTypedKeepsEverythingAsItWas)
@@ -1404,11 +1400,6 @@ TEST_F(UntouchedOkSweep, AnOkWithNothingTypedKeepsEverythingAsItWas)
                   << states[f.state].name << ")" << (before == after ? "" : " CHANGED") << "\n";
         if (refused && kNeedsText.contains(said))
             continue;
-        const QString dialog = QStringLiteral("%1 (command %2)").arg(f.dialog).arg(f.command);
-        if ((refused || before != after) && kKnownChanges.count(dialog)) {
-            std::cout << "known: " << dialog.toStdString() << ": " << kKnownChanges.at(dialog) << "\n";
-            continue;
-        }
         if (refused)
             report << QStringLiteral("%1: refused an untouched OK (said \"%2\")").arg(f.where(), said);
         else if (before != after)
