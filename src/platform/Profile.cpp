@@ -216,6 +216,15 @@ std::vector<std::string> Profile::GetProfileEntries(const std::string &section) 
     return names;
 }
 
+std::vector<std::string> Profile::GetProfileSections() const
+{
+    std::vector<std::string> names;
+    for (const auto &[key, section] : m_sections)
+        if (!section.values.empty())
+            names.push_back(section.name);
+    return names;
+}
+
 bool Profile::sync()
 {
     if (!m_settings)

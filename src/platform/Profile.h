@@ -49,6 +49,8 @@ public:
     bool HasProfileValue(const std::string &section, const std::string &entry) const;
     // Names of the values of a section, as spelt in the file.
     std::vector<std::string> GetProfileEntries(const std::string &section) const;
+    // The names of the sections that hold a value, as first written.
+    std::vector<std::string> GetProfileSections() const;
 
     // Writes pending changes to the file; false when it cannot.
     bool sync();

@@ -1318,7 +1318,37 @@ struct UntouchedOkSweep : NumberFieldSweep {
         QFile list(UserList());
         if (list.open(QIODevice::ReadOnly))
             kept += "\n--- USER.VLI\n" + list.readAll();
+        // The settings, every value as stored.
+        kept += "\n--- settings\n";
+        for (const std::string &section : profile.GetProfileSections())
+            for (const std::string &entry : profile.GetProfileEntries(section)) {
+                std::vector<uint8_t> binary;
+                kept += QByteArray::fromStdString("[" + section + "] " + entry + " = ");
+                if (profile.GetProfileBinary(section, entry, binary))
+                    kept += QByteArray(reinterpret_cast<const char *>(binary.data()), qsizetype(binary.size())).toHex();
+                else
+                    kept += QByteArray::fromStdString(profile.GetProfileString(section, entry, {}));
+                kept += '\n';
+            }
         return kept;
+    }
+    // The settings lines one state has and the other lacks, for the report.
+    static QString SettingsChanged(const QByteArray &before, const QByteArray &after)
+    {
+        const auto lines = [](const QByteArray &kept) {
+            QList<QByteArray> lines = kept.mid(kept.indexOf("\n--- settings\n")).split('\n');
+            lines.removeAll(QByteArray());
+            return lines;
+        };
+        const QList<QByteArray> was = lines(before), is = lines(after);
+        QString changed;
+        for (const QByteArray &line : was)
+            if (!is.contains(line))
+                changed += QStringLiteral("\n  was ") + QString::fromLocal8Bit(line);
+        for (const QByteArray &line : is)
+            if (!was.contains(line))
+                changed += QStringLiteral("\n  now ") + QString::fromLocal8Bit(line);
+        return changed;
     }
     // Every part of the label moved and sized by fractions of the tenth of
     // a millimetre the fields show, and the user's sheet in quarters and
@@ -1353,57 +1383,64 @@ TEST_F(UntouchedOkSweep, AnOkWithNothingTypedKeepsEverythingAsItWas)
     std::vector<State> states = SelectionStates();
     for (State &state : states)
         state.enter = [this, enter = state.enter] { return enter() && MakeFine(); };
-    // Each dialog once: reached through its tabs and the buttons that open
-    // it, no setting changed on the way.
+    // Each dialog reached through its tabs and the buttons that open it, no
+    // setting changed on the way; twice over: a settings dialog stores what
+    // it shows at its first OK (values nobody had stored come in with the
+    // value they stood for), and from then on an untouched OK changes
+    // nothing, not even a setting.
     std::set<QString> walked;
     QStringList report;
-    for (const Field &f : fields) {
-        std::vector<Step> way;
-        QString key = QStringLiteral("%1/%2/%3").arg(f.state).arg(f.command).arg(f.dialog);
-        for (const Step &step : f.steps)
-            if (step.kind == Step::Open || step.kind == Step::Tab) {
-                way.push_back(step);
-                key += QStringLiteral("/%1:%2").arg(int(step.kind)).arg(step.index);
-            }
-        if (!walked.insert(key).second)
-            continue;
-        SCOPED_TRACE(f.where().toStdString());
-        QByteArray before;
-        bool reached = false, refused = false;
-        QString said;
-        acceptOnTheWay = true;
-        WithDialog(states[f.state], f.command, [&](QWidget *dialog) {
-            before = Kept();
-            const size_t shownBefore = messages.shown.size();
-            Reach(dialog, way, 0, [&](QWidget *inner) {
-                reached = true;
-                const QPointer<QWidget> still = inner;
-                if (QAbstractButton *ok = OkOf(inner))
-                    ok->click();
+    for (int pass = 0; pass < 2; ++pass) {
+        walked.clear();
+        for (const Field &f : fields) {
+            std::vector<Step> way;
+            QString key = QStringLiteral("%1/%2/%3").arg(f.state).arg(f.command).arg(f.dialog);
+            for (const Step &step : f.steps)
+                if (step.kind == Step::Open || step.kind == Step::Tab) {
+                    way.push_back(step);
+                    key += QStringLiteral("/%1:%2").arg(int(step.kind)).arg(step.index);
+                }
+            if (!walked.insert(key).second)
+                continue;
+            SCOPED_TRACE(f.where().toStdString());
+            QByteArray before;
+            bool reached = false, refused = false;
+            QString said;
+            acceptOnTheWay = true;
+            WithDialog(states[f.state], f.command, [&](QWidget *dialog) {
+                before = Kept();
+                const size_t shownBefore = messages.shown.size();
+                Reach(dialog, way, 0, [&](QWidget *inner) {
+                    reached = true;
+                    const QPointer<QWidget> still = inner;
+                    if (QAbstractButton *ok = OkOf(inner))
+                        ok->click();
+                    QApplication::processEvents();
+                    refused = still && still->isVisible();
+                });
+                if (!refused && dialog->isVisible())
+                    if (QAbstractButton *ok = OkOf(dialog))
+                        ok->click();
                 QApplication::processEvents();
-                refused = still && still->isVisible();
+                if (messages.shown.size() > shownBefore)
+                    said = messages.lastText();
+                if (dialog->isVisible())
+                    Dismiss(dialog);
             });
-            if (!refused && dialog->isVisible())
-                if (QAbstractButton *ok = OkOf(dialog))
-                    ok->click();
-            QApplication::processEvents();
-            if (messages.shown.size() > shownBefore)
-                said = messages.lastText();
-            if (dialog->isVisible())
-                Dismiss(dialog);
-        });
-        acceptOnTheWay = false;
-        if (!reached)
-            continue;
-        const QByteArray after = Kept();
-        std::cout << "untouched OK: " << f.dialog.toStdString() << " (command " << f.command << ", "
-                  << states[f.state].name << ")" << (before == after ? "" : " CHANGED") << "\n";
-        if (refused && kNeedsText.contains(said))
-            continue;
-        if (refused)
-            report << QStringLiteral("%1: refused an untouched OK (said \"%2\")").arg(f.where(), said);
-        else if (before != after)
-            report << QStringLiteral("%1: an untouched OK changed what is kept").arg(f.where());
+            acceptOnTheWay = false;
+            if (!reached || pass == 0)
+                continue;
+            const QByteArray after = Kept();
+            std::cout << "untouched OK: " << f.dialog.toStdString() << " (command " << f.command << ", "
+                      << states[f.state].name << ")" << (before == after ? "" : " CHANGED") << "\n";
+            if (refused && kNeedsText.contains(said))
+                continue;
+            if (refused)
+                report << QStringLiteral("%1: refused an untouched OK (said \"%2\")").arg(f.where(), said);
+            else if (before != after)
+                report << QStringLiteral("%1: an untouched OK changed what is kept%2")
+                              .arg(f.where(), SettingsChanged(before, after));
+        }
     }
     std::cout << walked.size() << " dialogs left by an untouched OK\n";
     EXPECT_TRUE(report.isEmpty()) << report.size() << " faults:\n" << report.join(QLatin1Char('\n')).toStdString();
