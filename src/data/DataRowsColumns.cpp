@@ -140,6 +140,20 @@ void CDataView::PutFramesBack(const FrameColumns &frames, const std::function<in
                     merge->PutShownValue(*known->shown);
         });
     });
+    // A frame deleted in the layout since comes back by the layout's undo
+    // as its copy holds it: the copy shows the value as the table now
+    // stands too, or a column type taken back here would come back with it
+    // (a text column's frame saved with the barcode's settings).
+    for (ui::View *view : doc->GetViews())
+        if (auto *design = dynamic_cast<CVeskView *>(view))
+            design->Host.ForEachKeptLabel([&byFrame](CLbPage &page) {
+                ForEachMergeFrame(page.GetParts(), [&byFrame](CLbParts *frame, const std::vector<int32_t *> &) {
+                    const auto at = byFrame.find(frame->Identity());
+                    if (at != byFrame.end() && at->second->shown)
+                        if (auto *merge = dynamic_cast<CLbFrameParts *>(frame))
+                            merge->PutShownValue(*at->second->shown);
+                });
+            });
 }
 
 void CDataView::ForgetLayoutSteps()

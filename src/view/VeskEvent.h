@@ -7,6 +7,7 @@
 
 #include "parts/LbEventDefine.h"
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -127,6 +128,10 @@ public:
     size_t UndoCount() const { return m_undo.size(); }
     size_t RedoCount() const { return m_redo.size(); }
     void ClearUndoHistory();
+    // Calls fn on every label copy the undo and redo histories keep: a
+    // change the data window makes to its merge frames reaches the frames
+    // those copies would bring back.
+    void ForEachKeptLabel(const std::function<void(CLbPage &)> &fn);
     // The newest copy replaces the label and is forgotten, with no redo
     // step: an edit called off after it had already been applied.
     void TakeBackLastStep();

@@ -311,6 +311,17 @@ void CVeskEvent::ClearUndoHistory()
     DiscardPendingSnapshot();
 }
 
+void CVeskEvent::ForEachKeptLabel(const std::function<void(CLbPage &)> &fn)
+{
+    for (std::list<UndoStep> *history : {&m_undo, &m_redo})
+        for (UndoStep &step : *history)
+            for (LabelCopy &entry : step)
+                if (entry.copy)
+                    fn(*entry.copy);
+    if (m_pPendingSnapshot)
+        fn(*m_pPendingSnapshot);
+}
+
 void CVeskEvent::TakePendingSnapshot(CLbParts *part)
 {
     if (!dynamic_cast<CLbTextParts *>(part) || !m_pView || !m_pView->CurPage)

@@ -328,7 +328,8 @@ TEST_F(ColumnUndo, FramesTheLayoutRebuiltGoBackToTheirOwnColumns)
 
 // Column B made a CODE128 column and the change taken back: the frame shows
 // the town again, and Ctrl+S writes the file it wrote before the change,
-// not the frame with the barcode settings the barcode filled in.
+// not the frame with the barcode settings the barcode filled in; so too
+// for a frame the layout deleted meanwhile and its undo brings back.
 TEST_F(ColumnUndo, ATypeChangeTakenBackSavesTheFileAsBefore)
 {
     // The column type and the frame's kind of CODE128.
@@ -370,6 +371,19 @@ TEST_F(ColumnUndo, ATypeChangeTakenBackSavesTheFileAsBefore)
         Keys(Qt::Key_Y, Qt::ControlModifier);
         EXPECT_EQ(Shown(), "Tokyo");
         EXPECT_EQ(frame->m_nKind, kCode128Kind);
+    }
+    {
+        STEP("the frames deleted in the layout, the type change taken back in the data window, the frames back by "
+             "the layout's Ctrl+Z: the file as it was");
+        ToLayout();
+        Keys(Qt::Key_A, Qt::ControlModifier);
+        Keys(Qt::Key_Delete);
+        ToData();
+        Keys(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(Doc()->ColumnTypes[1], 0u);
+        ToLayout();
+        Keys(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(saved() == before);
     }
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
