@@ -161,7 +161,7 @@ set(VESK_SUITE_TIMEOUT 300)
 set(VESK_SLOW_SUITES_platform BarcodeDraw=900 DriverExtTest=600)
 set(VESK_SLOW_SUITES_codeparts CodePartGallery=900)
 set(VESK_SLOW_SUITES_scenarios LimitsOfTexts=600 LimitsOfFigures=600 LimitsOfCodes=600
-                               PrintingScenario=300 ExitSweep=600
+                               PrintingScenario=300 ExitSweep=600 QuitPastDialogs=600
                                Group0/CommandsInEditingStates=900 Group1/CommandsInEditingStates=900
                                Group2/CommandsInEditingStates=900 Group3/CommandsInEditingStates=900
                                Group0/CommandsWithEditorsOrGestures=900
