@@ -71,16 +71,22 @@ std::string aliasFontconfigXml()
     for (const FaceAlias &a : faceAliases()) {
         // A strong binding, so that the alias wins over the generic fallbacks
         // the system configuration appends (a bare "sans-serif" would give a
-        // monospaced Latin face for "ＭＳ Ｐゴシック").
-        xml += "  <alias binding=\"strong\">\n    <family>";
+        // monospaced Latin face for "ＭＳ Ｐゴシック"). Only where the name is the
+        // one asked for, though: the system's own lists for the generic
+        // families ("sans-serif", "serif", "monospace", "system-ui") carry
+        // "MS Gothic", "MS Mincho" and "MS UI Gothic" among their fallbacks,
+        // and a strong Japanese face there outranks the Latin faces before
+        // it, so that every widget drew its Latin text ("mm", "pt", "%") with
+        // the narrow half-width glyphs of a fixed-pitch Japanese face.
+        xml += "  <match target=\"pattern\">\n    <test qual=\"first\" name=\"family\"><string>";
         xml += xmlEscape(a.windowsName);
-        xml += "</family>\n    <prefer>\n";
+        xml += "</string></test>\n    <edit name=\"family\" mode=\"prepend\" binding=\"strong\">\n";
         for (const char *t : a.targets) {
-            xml += "      <family>";
+            xml += "      <string>";
             xml += xmlEscape(t);
-            xml += "</family>\n";
+            xml += "</string>\n";
         }
-        xml += "    </prefer>\n  </alias>\n";
+        xml += "    </edit>\n  </match>\n";
     }
     xml += "</fontconfig>\n";
     return xml;

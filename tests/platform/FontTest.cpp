@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QFontInfo>
@@ -537,11 +538,58 @@ TEST(FontFamilies, TheTestsKeepTheFaceCacheOutOfTheUsersHome)
 TEST(FontAliases, QtAndFontconfigDrawTheSameFaces)
 {
     EXPECT_TRUE(fonts::installAliases());
-    EXPECT_NE(fonts::aliasFontconfigXml().find("<family>ＭＳ Ｐゴシック</family>"), std::string::npos);
+    EXPECT_NE(fonts::aliasFontconfigXml().find("<string>ＭＳ Ｐゴシック</string>"), std::string::npos);
     QFont font(QString::fromUtf8("ＭＳ Ｐゴシック"));
     EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("IPAPGothic"));
     QFont mincho(QString::fromUtf8("ＭＳ 明朝"));
     EXPECT_EQ(QFontInfo(mincho).family(), QStringLiteral("IPAMincho"));
+}
+
+namespace {
+
+// The family of the face fontconfig picks for a name under config (nullptr:
+// the current one, with the aliases once they are installed).
+std::string MatchedFamily(FcConfig *config, const QString &name)
+{
+    FcPattern *pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.toUtf8().constData()));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *found = FcFontMatch(config, pattern, &result);
+    FcPatternDestroy(pattern);
+    std::string family;
+    FcChar8 *value = nullptr;
+    if (found && FcPatternGetString(found, FC_FAMILY, 0, &value) == FcResultMatch)
+        family = reinterpret_cast<const char *>(value);
+    if (found)
+        FcPatternDestroy(found);
+    return family;
+}
+
+} // namespace
+
+// The system's lists for the generic families name "MS Gothic", "MS Mincho"
+// and "MS UI Gothic" among their fallbacks: the aliases may not reach in
+// there, or the widgets' Latin text ("mm" beside a number field) draws with
+// a fixed-pitch Japanese face's half-width glyphs.
+TEST(FontAliases, GenericFamiliesKeepTheSystemsFaces)
+{
+    ASSERT_TRUE(fonts::installAliases());
+    FcConfig *system = FcInitLoadConfigAndFonts();
+    ASSERT_NE(system, nullptr);
+    const QString widgets = QGuiApplication::font().family();
+    for (const QString &generic : {widgets, QStringLiteral("sans-serif"), QStringLiteral("serif"),
+                                   QStringLiteral("monospace"), QStringLiteral("system-ui")}) {
+        SCOPED_TRACE(generic.toStdString());
+        EXPECT_EQ(MatchedFamily(nullptr, generic), MatchedFamily(system, generic));
+    }
+    EXPECT_EQ(QFontInfo(QGuiApplication::font()).family().toStdString(), MatchedFamily(system, widgets));
+    // Asked for by name, the Windows faces still draw with the Japanese ones.
+    for (const char *name : {"MS Gothic", "MS UI Gothic", "ＭＳ Ｐゴシック"})
+        EXPECT_EQ(MatchedFamily(nullptr, QString::fromUtf8(name)),
+                  fonts::findAlias(name)->targets.front()) << name;
+    FcConfigDestroy(system);
 }
 
 TEST(FontNoto, CffOutlinesComeAsClosedCubicRecords)
