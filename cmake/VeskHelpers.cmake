@@ -156,13 +156,9 @@ endfunction()
 # among the last) when the other cores have little left to do, and its run
 # would be the tail of the whole test run. The other suites listed here
 # take 20 to 45 s under the sanitizers, several times the typical suite,
-# and keep the default limit. Among them are the input-method suites, which
-# spend half their time waiting for IBus and the display: started early, they
-# wait while the other suites work.
+# and keep the default limit.
 set(VESK_SUITE_TIMEOUT 300)
 set(VESK_SLOW_SUITES_platform BarcodeDraw=900 DriverExtTest=600)
-set(VESK_SLOW_SUITES_foundation Screen=300)
-set(VESK_SLOW_SUITES_parts SoftShadow=300)
 set(VESK_SLOW_SUITES_codeparts CodePartGallery=900)
 set(VESK_SLOW_SUITES_scenarios LimitsOfTexts=600 LimitsOfFigures=600 LimitsOfCodes=600
                                PrintingScenario=300 ExitSweep=600 QuitPastDialogs=600
@@ -174,9 +170,8 @@ set(VESK_SLOW_SUITES_scenarios LimitsOfTexts=600 LimitsOfFigures=600 LimitsOfCod
                                Group3/CommandsWithEditorsOrGestures=900
                                NumberFieldsFound=1200
                                NumberFieldSweep1=900 NumberFieldSweep2=900 NumberFieldSweep3=900
-                               NumberFieldSweep4=900 UntouchedOkSweep=900
-                               Rows/SideBySide=300 Scenario=300)
-set(VESK_SLOW_SUITES_app PrintVerbTest=300 SessionTest=600 TextPaneKeys=300 ProgramWindows=300)
+                               NumberFieldSweep4=900 UntouchedOkSweep=900)
+set(VESK_SLOW_SUITES_app PrintVerbTest=300 SessionTest=600)
 # Suites that share what a suite before them worked out once:
 # <Suite>=setup:<fixture> writes it, <Suite>=<fixture> needs it (CTest runs
 # the writer first, also for a needing suite chosen alone). The number-field
@@ -191,11 +186,7 @@ set(VESK_SUITE_ENVIRONMENT_scenarios "VESK_NUMBER_FIELDS=${CMAKE_BINARY_DIR}/tes
 set(VESK_SLOW_SUITES_view ViewFixture=300)
 set(VESK_SLOW_SUITES_document VeskDocFile=300)
 # The input-method tests type through a real IBus on a display of their own.
-set(VESK_SLOW_SUITES_ime TextPaneIme=600 DataCellIme=300 EditorsIme=300
-    TextPane0/ComposingCommands=300 TextPane1/ComposingCommands=300
-    TextPane2/ComposingCommands=300 TextPane3/ComposingCommands=300
-    Cell0/ComposingCommands=300 Cell1/ComposingCommands=300
-    Cell2/ComposingCommands=300 Cell3/ComposingCommands=300)
+set(VESK_SLOW_SUITES_ime TextPaneIme=600)
 
 # vesk_add_tests(<folder> [MAIN <file>]): one GoogleTest executable from
 # tests/<folder>/*.cpp, labelled with the folder's name; its main is
