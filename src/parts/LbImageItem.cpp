@@ -71,7 +71,8 @@ void CLbImageItem::Serialize(Archive &ar)
     }
 }
 
-bool LoadImageFileIntoItem(const QString &path, CLbImageItem *item, const PhotoCdChooser &chooser)
+bool LoadImageFileIntoItem(const QString &path, CLbImageItem *item, const PhotoCdChooser &chooser,
+                           int *photoCdResult)
 {
     if (!item || IsSpecialFile(path))
         return false;
@@ -83,7 +84,10 @@ bool LoadImageFileIntoItem(const QString &path, CLbImageItem *item, const PhotoC
         if (chooser && !chooser(&resolution, &format))
             return false;
         MemBlock bits;
-        if (CPCD().Load(bits, path, resolution, format) != IMG_OK || !LoadPackedDibIntoItem(bits, item))
+        const int rc = CPCD().Load(bits, path, resolution, format);
+        if (photoCdResult)
+            *photoCdResult = rc;
+        if (rc != IMG_OK || !LoadPackedDibIntoItem(bits, item))
             return false;
         item->m_nKind = PICTURE_SOURCE_PHOTO_CD;
         return true;

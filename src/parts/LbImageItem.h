@@ -74,8 +74,10 @@ inline void ReleaseItem(CLbImageItem *&item)
 using PhotoCdChooser = std::function<bool(int *resolution, int *format)>;
 
 // Loads a picture file into the item (the format from the file's content).
-// On failure the item holds no picture, kind 0.
-bool LoadImageFileIntoItem(const QString &path, CLbImageItem *item, const PhotoCdChooser &chooser = {});
+// On failure the item holds no picture, kind 0. For a Photo CD file that was
+// read, photoCdResult receives the image result code of the read.
+bool LoadImageFileIntoItem(const QString &path, CLbImageItem *item, const PhotoCdChooser &chooser = {},
+                           int *photoCdResult = nullptr);
 // The item takes a packed DIB (without mask) as a picture of kind 1; the
 // block is taken only on success.
 bool LoadPackedDibIntoItem(MemBlock &bits, CLbImageItem *item);

@@ -78,13 +78,13 @@ void CLbImageParts::ReleaseImages()
 
 // --- pictures ---
 
-bool CLbImageParts::LoadImageFile(const QString &path, const PhotoCdChooser &chooser)
+bool CLbImageParts::LoadImageFile(const QString &path, const PhotoCdChooser &chooser, int *photoCdResult)
 {
     // The new picture is read into an item of its own first, so a file that
     // cannot be read leaves the part with what it showed.
     auto *item = new CLbImageItem;
     item->m_useCount = 1;
-    return TakeNewItem(item, LoadImageFileIntoItem(path, item, chooser));
+    return TakeNewItem(item, LoadImageFileIntoItem(path, item, chooser, photoCdResult));
 }
 
 bool CLbImageParts::SetPackedDib(MemBlock &bits)

@@ -73,7 +73,7 @@ public:
     void FitToImageProportion(int mode, bool keepCorner);
 
     // Loads a picture file; on failure the part keeps what it held.
-    bool LoadImageFile(const QString &path, const PhotoCdChooser &chooser = {});
+    bool LoadImageFile(const QString &path, const PhotoCdChooser &chooser = {}, int *photoCdResult = nullptr);
     // Takes a packed DIB (no block: false, nothing changes); the block is
     // taken only on success.
     bool SetPackedDib(MemBlock &bits);

@@ -709,7 +709,7 @@ private:
     bool SetBackgroundFromFile(const QString &path);
     void DeselectAll();
     CLbParts *LoadPicturePart(const QString &path);
-    bool m_bPictureChoiceCancelled = false; // the last load's Photo CD choice was called off
+    bool m_bPictureChoiceCancelled = false; // the last load's Photo CD choice was called off, or its failure told
     void ApplyTopLeftTransparency(CLbParts *part);
     CSizeD PictureFitLimit(bool cropMarksRule);
     void AddPictureAtWindowCentre(CLbParts *part, const CSizeD &limit);

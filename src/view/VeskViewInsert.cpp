@@ -751,7 +751,8 @@ CLbParts *CVeskView::LoadPicturePart(const QString &path)
     auto *image = new CLbImageParts(CRectD(0, 0, 10, 10));
     // A Photo CD picture comes in the size and colours the user picks (or
     // those the settings keep, when they say not to ask).
-    auto choosePhotoCd = [this, &path](int *resolution, int *format) {
+    int chosenResolution = 0;
+    auto choosePhotoCd = [this, &path, &chosenResolution](int *resolution, int *format) {
         int size = Profile::app().GetProfileInt("Config", "PcdImageSize", 1);
         int colour = Profile::app().GetProfileInt("Config", "PcdColor", 0);
         if (Profile::app().GetProfileInt("Config", "PcdSelect", 0) == 0 &&
@@ -775,10 +776,26 @@ CLbParts *CVeskView::LoadPicturePart(const QString &path)
             m_bPictureChoiceCancelled = true;
             return false;
         }
+        chosenResolution = *resolution;
         return true;
     };
-    if (!image->LoadImageFile(path, choosePhotoCd)) {
+    int photoCdResult = IMG_OK;
+    if (!image->LoadImageFile(path, choosePhotoCd, &photoCdResult)) {
         delete image;
+        // The pack says it holds the finer layer, but its data are damaged
+        // or end too early: the smaller sizes may still read, so the user is
+        // told which size failed and why.
+        if (chosenResolution == photocd::PCD_4BASE &&
+            (photoCdResult == IMG_DAMAGED || photoCdResult == IMG_READ_ERROR)) {
+            const QSize plane = photocd::PlaneSize(chosenResolution);
+            messageBox(QStringLiteral("%1\nの %2 x %3 の画像は%4ため読み込めません。ほかの大きさで読み込んでください。")
+                           .arg(QDir::toNativeSeparators(path), QString::number(plane.height()),
+                                QString::number(plane.width()),
+                                photoCdResult == IMG_DAMAGED ? QStringLiteral("データが壊れている")
+                                                             : QStringLiteral("途中で切れている")),
+                       MB_OK | MB_ICONEXCLAMATION, this);
+            m_bPictureChoiceCancelled = true;
+        }
         return nullptr;
     }
     return image;

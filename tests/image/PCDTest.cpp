@@ -33,10 +33,10 @@ QString WritePack(const QTemporaryDir &dir, const QString &name, const QByteArra
 TEST(PhotoCdLoad, PackedDibOfTheSizeAndDepthAsked)
 {
     QTemporaryDir dir;
-    const QString path = WritePack(dir, "photo.PCD", testpcd::MakePack(Flat));
+    const QString path = WritePack(dir, "photo.PCD", testpcd::AddFourBaseLayer(testpcd::MakePack(Flat, 0, 1), {}));
     const struct {
         int resolution, format, width, height, bits;
-    } cases[] = {{1, 11, 192, 128, 24}, {2, 13, 384, 256, 8}, {3, 10, 768, 512, 8}};
+    } cases[] = {{1, 11, 192, 128, 24}, {2, 13, 384, 256, 8}, {3, 10, 768, 512, 8}, {4, 11, 1536, 1024, 24}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.resolution);
         MemBlock bits;
@@ -58,6 +58,13 @@ TEST(PhotoCdLoad, FailuresGiveTheirCodesAndNoBlock)
     const QString small = WritePack(dir, "small.pcd", pack);
     const QString cut = WritePack(dir, "cut.pcd", pack.left(pack.size() - 2048));
     const QString other = WritePack(dir, "other.pcd", QByteArray(8192, 'x'));
+    // Packs that say they hold 1536 x 1024 but whose layer is cut off, or
+    // whose code table has a code of 17 bits.
+    const QByteArray layered = testpcd::AddFourBaseLayer(testpcd::MakePack(Flat, 0, 1), {});
+    const QString layerCut = WritePack(dir, "layer-cut.pcd", layered.left(layered.size() - 100));
+    QByteArray badTable = layered;
+    badTable[int(photocd::kFourBaseLayerOffset) + 1] = char(16);
+    const QString layerDamaged = WritePack(dir, "layer-damaged.pcd", badTable);
     const struct {
         const char *name;
         QString path;
@@ -69,6 +76,8 @@ TEST(PhotoCdLoad, FailuresGiveTheirCodesAndNoBlock)
         {"not a pack", other, 2, IMG_BAD_FORMAT},
         {"no file", dir.filePath("none.pcd"), 2, IMG_READ_ERROR},
         {"size code out of range", small, 40, IMG_READ_ERROR},
+        {"finer layer cut", layerCut, 4, IMG_READ_ERROR},
+        {"finer layer damaged", layerDamaged, 4, IMG_DAMAGED},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

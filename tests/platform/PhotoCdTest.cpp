@@ -114,15 +114,136 @@ TEST(PhotoCd, LargestSizeOnlyWhenThePackHasIt)
     EXPECT_TRUE(out.isNull());
 
     PhotoCdImage large;
-    ASSERT_EQ(large.OpenData(testpcd::MakePack(Quadrants, 0, 1)), PCD_OK);
+    ASSERT_EQ(large.OpenData(testpcd::AddFourBaseLayer(testpcd::MakePack(Quadrants, 0, 1), {})), PCD_OK);
     ASSERT_EQ(large.Resolutions(mask), PCD_OK);
     EXPECT_EQ(mask, 0b11110u);
-    ASSERT_EQ(large.SetResolution(PCD_4BASE), PCD_OK);
-    ASSERT_EQ(large.SetFormat(PCD_FORMAT_RGB), PCD_OK);
-    ASSERT_EQ(large.Decode(out), PCD_OK);
-    EXPECT_EQ(out.size(), QSize(1536, 1024));
-    EXPECT_EQ(out.pixel(100, 100), Expected(PCD_BASE, 50, 50));
-    EXPECT_EQ(out.pixel(1400, 900), Expected(PCD_BASE, 700, 450));
+}
+
+namespace {
+
+// Luma differences a 768 x 512 picture cannot hold: a checkerboard of single
+// pixels over the red area, and differences that run past either end of the
+// luma range over the two grey ones.
+int FineDetail(int x, int y)
+{
+    if (x >= 100 && x < 400 && y >= 100 && y < 300)
+        return (x + y) % 2 ? 32 : -32;
+    if (x >= 100 && x < 200 && y >= 700 && y < 800)
+        return -64;
+    if (x >= 1000 && x < 1100 && y >= 700 && y < 800)
+        return 127;
+    return 0;
+}
+
+QImage DecodeFourBase(const QByteArray &pack, int format)
+{
+    QImage out;
+    EXPECT_EQ(DecodePack(pack, PCD_4BASE, format, out), PCD_OK);
+    return out;
+}
+
+} // namespace
+
+TEST(PhotoCd, FourBaseIsTheEnlargedBasePlusTheLayersDifferences)
+{
+    testpcd::Layer layer;
+    layer.delta = FineDetail;
+    const QByteArray pack = testpcd::AddFourBaseLayer(testpcd::MakePack(Quadrants, 0, 1), layer);
+    const QImage rgb = DecodeFourBase(pack, PCD_FORMAT_RGB);
+    ASSERT_EQ(rgb.size(), QSize(1536, 1024));
+    const struct {
+        QPoint at;
+        QRgb colour;
+    } probes[] = {
+        {{150, 150}, YccToRgb(120 - 32, 100, 200)},
+        {{151, 150}, YccToRgb(120 + 32, 100, 200)},
+        {{150, 750}, YccToRgb(0, 156, 137)},   // 40 - 64 held at 0
+        {{1050, 750}, YccToRgb(255, 156, 137)}, // 170 + 127 held at 255
+        {{1200, 100}, YccToRgb(90, 220, 110)},  // no difference
+        // Between two areas the enlargement takes the mean (rounded up) of
+        // the stored neighbours, chroma too (its planes enlarged likewise).
+        {{767, 100}, YccToRgb((120 + 90 + 1) / 2, (100 + 220 + 1) / 2, (200 + 110 + 1) / 2)},
+        {{100, 511}, YccToRgb((120 + 40 + 1) / 2, (100 + 156 + 1) / 2, (200 + 137 + 1) / 2)},
+    };
+    for (const auto &p : probes)
+        EXPECT_EQ(rgb.pixel(p.at), p.colour) << p.at.x() << "," << p.at.y();
+
+    // An enlargement of Base alone has none of that detail.
+    QImage base;
+    ASSERT_EQ(DecodePack(pack, PCD_BASE, PCD_FORMAT_RGB, base), PCD_OK);
+    const QImage enlarged = base.scaled(1536, 1024, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_EQ(enlarged.pixel(150, 150), enlarged.pixel(151, 150));
+    EXPECT_NE(rgb.pixel(150, 150), rgb.pixel(151, 150));
+
+    const QImage grey = DecodeFourBase(pack, PCD_FORMAT_GREY);
+    EXPECT_EQ(qGray(grey.pixel(151, 150)), YccToGrey(152));
+    EXPECT_EQ(qGray(grey.pixel(150, 750)), YccToGrey(0));
+
+    // Turned upright like the other sizes.
+    const QImage turned =
+        DecodeFourBase(testpcd::AddFourBaseLayer(testpcd::MakePack(Quadrants, 1, 1), layer), PCD_FORMAT_RGB);
+    ASSERT_EQ(turned.size(), QSize(1024, 1536));
+    EXPECT_EQ(turned.pixel(150, 1535 - 151), YccToRgb(152, 100, 200));
+}
+
+TEST(PhotoCd, AFourBaseLayerCutOrDamagedIsRefused)
+{
+    testpcd::Layer plain;
+    plain.delta = FineDetail;
+    const QByteArray base = testpcd::MakePack(Quadrants, 0, 1);
+    const QByteArray good = testpcd::AddFourBaseLayer(base, plain);
+    const int table = int(kFourBaseLayerOffset);
+
+    QByteArray tooLong = good;
+    tooLong[table + 1] = char(16); // the first code 17 bits long
+    QByteArray alike = good;
+    alike[table + 1 + 4 + 1] = 0; // the second code begins with the first
+    testpcd::Layer lacking = plain;
+    lacking.table.erase(lacking.table.begin() + 20); // the code of -32
+    testpcd::Layer twice = plain;
+    for (int y = 0; y < 1024; ++y)
+        twice.lines.push_back(y == 5 ? 4 : y);
+    testpcd::Layer missing = plain;
+    for (int y = 0; y < 1023; ++y)
+        missing.lines.push_back(y);
+    missing.endMark = true;
+    testpcd::Layer shuffled = plain;
+    for (int y = 1023; y >= 0; --y)
+        shuffled.lines.push_back(y);
+    shuffled.alignLines = false;
+    // A layer that stops after 100 lines in a pack that goes on with
+    // megabytes of nothing: read no further than a layer can take.
+    testpcd::Layer partial = plain;
+    for (int y = 0; y < 100; ++y)
+        partial.lines.push_back(y);
+    QByteArray padded = testpcd::AddFourBaseLayer(base, partial);
+    padded.append(QByteArray(4 << 20, '\0'));
+
+    const struct Case {
+        const char *name;
+        QByteArray data;
+        int decode;
+    } cases[] = {
+        {"no layer after Base", base, PCD_READ_ERROR},
+        {"table cut", good.left(table + 50), PCD_READ_ERROR},
+        {"lines cut", good.left(good.size() - 1000), PCD_READ_ERROR},
+        {"code longer than 16 bits", tooLong, PCD_DAMAGED_DATA},
+        {"codes that begin alike", alike, PCD_DAMAGED_DATA},
+        {"a code the table lacks", testpcd::AddFourBaseLayer(base, lacking), PCD_DAMAGED_DATA},
+        {"a line twice", testpcd::AddFourBaseLayer(base, twice), PCD_DAMAGED_DATA},
+        {"a line missing", testpcd::AddFourBaseLayer(base, missing), PCD_DAMAGED_DATA},
+        {"lines that never end", padded, PCD_DAMAGED_DATA},
+        {"lines in any order, off the byte", testpcd::AddFourBaseLayer(base, shuffled), PCD_OK},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage out;
+        EXPECT_EQ(DecodePack(c.data, PCD_4BASE, PCD_FORMAT_RGB, out), c.decode);
+        EXPECT_EQ(out.isNull(), c.decode != PCD_OK);
+        if (c.decode == PCD_OK) {
+            EXPECT_EQ(out.pixel(151, 150), YccToRgb(152, 100, 200));
+        }
+    }
 }
 
 TEST(PhotoCd, DamagedAndForeignFilesAreRefused)

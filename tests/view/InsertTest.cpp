@@ -522,31 +522,41 @@ TEST_F(InsertFixture, PicturesOfEveryKindTheProgramReadsBecomePictureParts)
 }
 
 // A Photo CD without the size the settings ask for is no broken file: the
-// user is told which size it lacks, and nothing is added.
-TEST_F(InsertFixture, APhotoCdSizeThePackLacksIsNamed)
+// user is told which size it lacks, and nothing is added. A pack whose
+// 1024 x 1536 layer is damaged or cut off names that size and the fault.
+TEST_F(InsertFixture, APhotoCdSizeThePackLacksOrCannotGiveIsNamed)
 {
     OpenUnitZoom();
     profile.WriteProfileInt("Config", "PcdImageSize", 3); // 1024 x 1536
     const auto grey = [](int, int, int) { return testpcd::Ycc{100, 156, 137}; };
+    const QByteArray layered = testpcd::AddFourBaseLayer(testpcd::MakePack(grey, 0, 1), {});
+    QByteArray damaged = layered;
+    damaged[int(photocd::kFourBaseLayerOffset) + 1] = char(16); // a code of 17 bits
     const struct {
         const char *name;
-        int largest;
-        bool inserted;
-    } cases[] = {{"base.pcd", 0, false}, {"fourbase.pcd", 1, true}};
+        QByteArray pack;
+        const char *says; // nullptr: inserted without a word
+    } cases[] = {
+        {"base.pcd", testpcd::MakePack(grey), "入っていません"},
+        {"fourbase.pcd", layered, nullptr},
+        {"damaged.pcd", damaged, "データが壊れている"},
+        {"cut.pcd", layered.left(layered.size() - 100), "途中で切れている"},
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         messages.shown.clear();
         const size_t before = Page().GetParts().size();
-        script.imageFile = Bytes(c.name, testpcd::MakePack(grey, 0, c.largest));
+        script.imageFile = Bytes(c.name, c.pack);
         Command(CVeskView::kImageFileCommand);
-        EXPECT_EQ(Page().GetParts().size(), before + (c.inserted ? 1 : 0));
-        if (c.inserted) {
+        EXPECT_EQ(Page().GetParts().size(), before + (c.says ? 0 : 1));
+        if (!c.says) {
             EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+            EXPECT_EQ(static_cast<CLbImageParts *>(Front())->GetImageDib()->GetWidth(), 1536);
             continue;
         }
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_TRUE(messages.lastText().contains(QStringLiteral("1024 x 1536"))) << messages.lastText().toStdString();
-        EXPECT_FALSE(messages.lastText().contains(QStringLiteral("壊れて")));
+        EXPECT_TRUE(messages.lastText().contains(QString::fromUtf8(c.says))) << messages.lastText().toStdString();
     }
 }
 

@@ -4,8 +4,16 @@
 // plainly (Base/16 192 x 128, Base/4 384 x 256, Base 768 x 512, luma per
 // pixel and the two chroma planes per 2 x 2 pixels) and, in most packs,
 // Huffman-coded refinements for the larger sizes. This reader decodes the
-// three base sizes exactly; 1536 x 1024 (4Base) is made from Base by
-// interpolation, as the refinement layers are not decoded.
+// three base sizes and 1536 x 1024 (4Base): Base enlarged by interpolation,
+// with the luma differences of the pack's 4Base layer added.
+//
+// The 4Base layer starts at sector 388 with its code table: a byte holding
+// the number of codes less one, then four bytes a code (its length in bits
+// less one, the code's bits from the top of a 16-bit big-endian word, the
+// difference it stands for as a signed byte). The coded lines follow, each
+// introduced by the 24 bits 0xFFFFFE and a 16-bit word (plane in the top two
+// bits, 0 for luma; line number in the next 13; one bit unused), then one
+// code a pixel, the bits read from the top of each byte.
 //
 // The calls follow the steps of a load (open, ask the sizes present, choose
 // size and colours, decode, close) and answer the numbers its callers map to
@@ -16,6 +24,7 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 class QIODevice;
@@ -30,6 +39,7 @@ constexpr int PCD_NO_RESOLUTION = 3001; // the pack lacks the size asked for
 constexpr int PCD_READ_ERROR = 3002;    // cannot open, or the data end too early
 constexpr int PCD_NO_MEMORY = 3003;
 constexpr int PCD_BAD_ARGUMENT = 3004; // a size or format code that does not exist
+constexpr int PCD_DAMAGED_DATA = 3005; // a finer layer's coded data make no sense
 
 // Size codes (the bit 1 << code in the mask of sizes present).
 constexpr int PCD_BASE16 = 1; // 192 x 128
@@ -48,6 +58,8 @@ constexpr qint64 kAttributesOffset = 0xE02; // rotation (bits 0-1), largest size
 constexpr qint64 kBase16Offset = 4 * kSectorSize;
 constexpr qint64 kBase4Offset = 23 * kSectorSize;
 constexpr qint64 kBaseOffset = 96 * kSectorSize;
+constexpr qint64 kFourBaseLayerOffset = 388 * kSectorSize; // code table, then coded lines
+constexpr uint32_t kLayerSync = 0xFFFFFE;                    // 24 bits before each coded line
 
 // Width and height (landscape, before the pack's rotation) of a size code;
 // 0 x 0 for others.
@@ -80,8 +92,11 @@ public:
     int Rotation() const { return m_rotation; }
 
 private:
+    struct Planes;
     int readHeader();
-    int readPlane(int resolution, QImage &rgb, QImage &grey);
+    int readPlane(int resolution, Planes &planes);
+    int readFourBase(Planes &planes);
+    int toImage(const Planes &planes, QImage &out) const;
 
     std::unique_ptr<QIODevice> m_device;
     qint64 m_size = 0;
