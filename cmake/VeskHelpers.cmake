@@ -143,7 +143,10 @@ endfunction()
 # sanitizers, in eight runs of their own: a quarter of the commands each,
 # in the editing states or with the editors and gestures), the number-field
 # sweep, in four suites that each find every number field and type into a
-# quarter of them (about 2 minutes each here, four at once), the exit sweep,
+# quarter of them (about 2 minutes each here, four at once), the sweep of
+# the data window's column and row commands through the layout's changes
+# and both windows' histories (30 to 50 s for each command here, four at
+# once; eight suites), the exit sweep,
 # which takes every way out of the program
 # from each of those states (under 15 s here, but each way out that ends
 # the program starts a layout anew), and the session tests, which start
@@ -170,7 +173,11 @@ set(VESK_SLOW_SUITES_scenarios LimitsOfTexts=600 LimitsOfFigures=600 LimitsOfCod
                                Group3/CommandsWithEditorsOrGestures=900
                                NumberFieldsFound=1200
                                NumberFieldSweep1=900 NumberFieldSweep2=900 NumberFieldSweep3=900
-                               NumberFieldSweep4=900 UntouchedOkSweep=900)
+                               NumberFieldSweep4=900 UntouchedOkSweep=900
+                               Insert/FrameColumnSweep=900 Delete/FrameColumnSweep=900
+                               Rename/FrameColumnSweep=900 TypeChange/FrameColumnSweep=900
+                               Paste/FrameColumnSweep=900 Import/FrameColumnSweep=900
+                               InsertRow/FrameColumnSweep=900 DeleteRow/FrameColumnSweep=900)
 set(VESK_SLOW_SUITES_app PrintVerbTest=300 SessionTest=600)
 # Suites that share what a suite before them worked out once:
 # <Suite>=setup:<fixture> writes it, <Suite>=<fixture> needs it (CTest runs

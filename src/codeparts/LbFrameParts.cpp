@@ -220,6 +220,7 @@ CLbFrameParts::CLbFrameParts(const CLbFrameParts &o)
     m_dPrintAlignOffset = o.m_dPrintAlignOffset;
     m_nRole = o.m_nRole;
     m_shapeBeforePostcode = o.m_shapeBeforePostcode;
+    m_columnMoves = o.m_columnMoves;
 
     CopyBarcodeSettings(m_barcode, o.m_barcode);
 

@@ -9,6 +9,7 @@
 
 #include "codeparts/LbBarcodeParts.h"
 #include "codeparts/LbCustomerBarParts.h"
+#include "codeparts/MergeColumnMove.h"
 #include "codeparts/SymbolPartCommon.h"
 #include "image/ImageEffect.h"
 #include "platform/Font.h"
@@ -224,6 +225,9 @@ public:
     // the size of the postcode boxes: bound to another column again, it
     // takes back its own shape. Kept with the frame's copies, not stored.
     std::optional<CRectD> m_shapeBeforePostcode;
+    // The columns a column command moved the frame off (kept with copies,
+    // not stored).
+    MergeColumnMoves m_columnMoves;
 
     // --- fields, in stored order ---
     int32_t m_nDataMode = 0;

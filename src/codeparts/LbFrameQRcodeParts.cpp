@@ -26,7 +26,8 @@ CLbFrameQRcodeParts::CLbFrameQRcodeParts()
 }
 
 CLbFrameQRcodeParts::CLbFrameQRcodeParts(const CLbFrameQRcodeParts &o)
-    : CLbRectParts(o), SymbolDrawStatus(), SymbolCacheContent(), m_nColumns(o.m_nColumns)
+    : CLbRectParts(o), SymbolDrawStatus(), SymbolCacheContent(), m_nColumns(o.m_nColumns),
+      m_columnMoves(o.m_columnMoves)
 {
     m_qr.m_param = o.m_qr.m_param;
     m_qr.m_data = o.m_qr.m_data;

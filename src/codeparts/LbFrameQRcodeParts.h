@@ -4,6 +4,7 @@
 // draws the text built from it through an embedded QR part.
 
 #include "codeparts/LbQRcodeParts.h"
+#include "codeparts/MergeColumnMove.h"
 
 #include <array>
 
@@ -35,4 +36,7 @@ public:
 
     CLbQRcodeParts m_qr;
     std::array<int32_t, kSlots> m_nColumns;
+    // The columns a column command moved the slots off (kept with copies,
+    // not stored).
+    MergeColumnMoves m_columnMoves;
 };

@@ -118,7 +118,7 @@ FrameColumns CDataView::FramesNow()
     return frames;
 }
 
-void CDataView::PutFramesBack(const FrameColumns &frames, const std::function<int32_t(int32_t)> *to)
+void CDataView::PutFramesBack(const FrameColumns &frames)
 {
     CVeskDoc *doc = GetDocument();
     if (!doc)
@@ -126,42 +126,104 @@ void CDataView::PutFramesBack(const FrameColumns &frames, const std::function<in
     std::unordered_map<uint64_t, const FrameState *> byFrame;
     for (const FrameState &state : frames)
         byFrame.emplace(state.part, &state);
-    ForEachPage(*doc, [&](CLbPage &page) {
-        ForEachMergeFrame(page.GetParts(), [&](CLbParts *frame, const std::vector<int32_t *> &columns) {
-            const auto at = byFrame.find(frame->Identity());
-            const FrameState *known = at != byFrame.end() ? at->second : nullptr;
-            if (to) {
-                const bool same = known && known->columns.size() == columns.size();
-                for (size_t i = 0; i < columns.size(); ++i)
-                    *columns[i] = same ? known->columns[i] : (*to)(*columns[i]);
-            }
-            if (known && known->shown)
-                if (auto *merge = dynamic_cast<CLbFrameParts *>(frame))
-                    merge->PutShownValue(*known->shown);
-        });
-    });
+    // A frame shows what it showed then only on the columns it had then: one
+    // the user bound to another column since keeps what that one shows.
+    auto putBack = [&byFrame](CLbParts *frame, const std::vector<int32_t *> &columns) {
+        const auto at = byFrame.find(frame->Identity());
+        if (at == byFrame.end() || !at->second->shown || at->second->columns.size() != columns.size())
+            return;
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (*columns[i] != at->second->columns[i])
+                return;
+        if (auto *merge = dynamic_cast<CLbFrameParts *>(frame))
+            merge->PutShownValue(*at->second->shown);
+    };
+    ForEachPage(*doc, [&](CLbPage &page) { ForEachMergeFrame(page.GetParts(), putBack); });
     // A frame deleted in the layout since comes back by the layout's undo
     // as its copy holds it: the copy shows the value as the table now
     // stands too, or a column type taken back here would come back with it
     // (a text column's frame saved with the barcode's settings).
     for (ui::View *view : doc->GetViews())
         if (auto *design = dynamic_cast<CVeskView *>(view))
-            design->Host.ForEachKeptLabel([&byFrame](CLbPage &page) {
-                ForEachMergeFrame(page.GetParts(), [&byFrame](CLbParts *frame, const std::vector<int32_t *> &) {
-                    const auto at = byFrame.find(frame->Identity());
-                    if (at != byFrame.end() && at->second->shown)
-                        if (auto *merge = dynamic_cast<CLbFrameParts *>(frame))
-                            merge->PutShownValue(*at->second->shown);
-                });
-            });
+            design->Host.ForEachKeptLabel([&](CLbPage &page) { ForEachMergeFrame(page.GetParts(), putBack); });
 }
 
-void CDataView::ForgetLayoutSteps()
+uint32_t CDataView::NewColumnName()
 {
-    if (CVeskDoc *doc = GetDocument())
-        for (ui::View *view : doc->GetViews())
-            if (auto *design = dynamic_cast<CVeskView *>(view))
-                design->Host.ClearUndoHistory();
+    static uint32_t next = 0;
+    return next++;
+}
+
+namespace {
+
+MergeColumnMoves *MovesOf(CLbParts *frame)
+{
+    if (auto *merge = dynamic_cast<CLbFrameParts *>(frame))
+        return &merge->m_columnMoves;
+    if (auto *qr = dynamic_cast<CLbFrameQRcodeParts *>(frame))
+        return &qr->m_columnMoves;
+    return nullptr;
+}
+
+// One frame's columns from the names from to the names to.
+void Rebind(const std::vector<int32_t *> &columns, MergeColumnMoves &moves, const ColumnIds &from,
+            const ColumnIds &to)
+{
+    auto named = [&to](uint32_t name) { return std::find(to.begin(), to.end(), name); };
+    MergeColumnMoves kept;
+    for (size_t slot = 0; slot < columns.size(); ++slot) {
+        int32_t &b = *columns[slot];
+        MergeColumnMoves mine;
+        for (const MergeColumnMove &m : moves)
+            if (m.slot == int32_t(slot))
+                mine.push_back(m);
+        // A slot that names no column has no column to follow.
+        if (b < 0 || b > kLastColumn)
+            continue;
+        uint32_t name = from[size_t(b)];
+        // Newest first: a frame still where a move left it goes back to the
+        // column it lost once that one is there again. A frame that stands
+        // elsewhere was bound there since: its moves no longer apply.
+        while (!mine.empty()) {
+            const MergeColumnMove &m = mine.back();
+            if (m.landed != name) {
+                mine.clear();
+                break;
+            }
+            if (named(m.lost) == to.end())
+                break;
+            name = m.lost;
+            mine.pop_back();
+        }
+        if (const auto at = named(name); at != to.end()) {
+            b = int32_t(at - to.begin());
+        } else {
+            // Its column went: the frame stays at its place and shows the
+            // column that took it.
+            mine.push_back({int32_t(slot), name, to[size_t(b)]});
+        }
+        kept.insert(kept.end(), mine.begin(), mine.end());
+    }
+    moves = std::move(kept);
+}
+
+} // namespace
+
+void CDataView::RebindFrames(const ColumnIds &from, const ColumnIds &to)
+{
+    CVeskDoc *doc = GetDocument();
+    if (!doc || from == to)
+        return;
+    auto rebind = [&from, &to](CLbParts *frame, const std::vector<int32_t *> &columns) {
+        if (MergeColumnMoves *moves = MovesOf(frame))
+            Rebind(columns, *moves, from, to);
+    };
+    ForEachPage(*doc, [&](CLbPage &page) { ForEachMergeFrame(page.GetParts(), rebind); });
+    // The layout's undo and redo put back frames as their copies hold them:
+    // the copies follow the columns as the frames on the labels do.
+    for (ui::View *view : doc->GetViews())
+        if (auto *design = dynamic_cast<CVeskView *>(view))
+            design->Host.ForEachKeptLabel([&](CLbPage &page) { ForEachMergeFrame(page.GetParts(), rebind); });
 }
 
 void CDataView::DecrementFrameColumns(const std::list<CLbParts *> &parts, int column)
@@ -285,9 +347,9 @@ void CDataView::OnInsertColumn()
     // One step of the data window's undo knows both the records and the
     // frames: the column names tell its undo where the frames go back to.
     PushUndo();
-    ForgetLayoutSteps();
+    const ColumnIds before = m_columnIds;
     std::move_backward(m_columnIds.begin() + c, m_columnIds.end() - 1, m_columnIds.end());
-    m_columnIds[size_t(c)] = m_nextColumnId++;
+    m_columnIds[size_t(c)] = NewColumnName();
     for (auto &rec : doc->Records) {
         std::vector<std::string> cells = rec->Cells();
         cells.resize(merge::kColumns);
@@ -300,7 +362,7 @@ void CDataView::OnInsertColumn()
     doc->ColumnTitles[size_t(c)].clear();
     std::move_backward(doc->ColumnTypes.begin() + c, doc->ColumnTypes.end() - 1, doc->ColumnTypes.end());
     doc->ColumnTypes[size_t(c)] = 0;
-    ForEachPage(*doc, [c](CLbPage &page) { IncrementFrameColumns(page.GetParts(), c); });
+    RebindFrames(before, m_columnIds);
     Changed(true);
 }
 
@@ -322,10 +384,7 @@ void CDataView::OnDeleteColumn()
         std::sort(columns.begin(), columns.end());
         columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
     }
-    // The frames move with the columns whether one column goes or several:
-    // the layout's steps, which hold the old numbers, go in both cases.
     PushUndo();
-    ForgetLayoutSteps();
     bool changed = false;
     doc->ColumnTitles.resize(merge::kColumns);
     for (auto it = columns.rbegin(); it != columns.rend(); ++it) {
@@ -350,10 +409,13 @@ void CDataView::OnDeleteColumn()
         titles.back().clear();
         std::move(types.begin() + c + 1, types.end(), types.begin() + c);
         types.back() = 0;
+        // One column at a time, from the last: a frame on a deleted column
+        // lands on the one that takes its place as each delete leaves it.
+        const ColumnIds names = m_columnIds;
         std::move(m_columnIds.begin() + c + 1, m_columnIds.end(), m_columnIds.begin() + c);
-        m_columnIds.back() = m_nextColumnId++;
+        m_columnIds.back() = NewColumnName();
         const auto before = FrameColumnsOf(*doc);
-        ForEachPage(*doc, [c](CLbPage &page) { DecrementFrameColumns(page.GetParts(), c); });
+        RebindFrames(names, m_columnIds);
         // A frame that moved changed the layout even where no cell did.
         changed = changed || FrameColumnsOf(*doc) != before;
     }

@@ -27,12 +27,13 @@ using ColumnIds = std::array<uint32_t, merge::kColumns>;
 struct FrameShownValue;
 
 // A merge frame of the layout as a data change leaves it: the frame by its
-// identity (never its address: the layout's undo rebuilds its parts as new
-// objects), its merge columns and, for a merge frame that shows a value,
-// what showing it left in the frame. A column inserted or deleted moves
-// frames in ways the column names cannot take back (a frame on a deleted
-// column lands on the next one): an undo puts each frame that is still
-// there back on the columns it had.
+// identity (never its address: the layout's undo and a new paper rebuild its
+// parts as new objects), its merge columns and, for a merge frame that shows
+// a value, what showing it left in the frame. An undo gives a frame that
+// still shows the same columns what it showed then. Where the frames' columns
+// go is not the snapshot's to say: they follow the column names, and what a
+// column command moved against the names the frame itself remembers
+// (MergeColumnMove).
 struct FrameState {
     uint64_t part = 0;
     std::vector<int32_t> columns;

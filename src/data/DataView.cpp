@@ -30,7 +30,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace {
 constexpr double kZooms[] = {25, 50, 75, 100, 150, 200, 300, 400};
@@ -77,7 +76,10 @@ CDataView::CDataView()
     // The grid and the cell's box take readings again after a dialog.
     inputmethod::retellWhenFocusSettles(this);
     setMouseTracking(true);
-    std::iota(m_columnIds.begin(), m_columnIds.end(), 0u);
+    // Names of their own: a frame may remember a column of a data window
+    // closed before.
+    for (uint32_t &name : m_columnIds)
+        name = NewColumnName();
     Profile &profile = Profile::app();
     for (int i = 0; i < kColours; ++i)
         m_colours[size_t(i)] = uint32_t(profile.GetProfileInt("DataWindow", kColourKeys[i].key, int(kColourKeys[i].value)));
@@ -1353,27 +1355,12 @@ void CDataView::Restore(size_t index)
         return;
     m_sel.Clear();
     const uint16_t before = doc->Extracting;
-    const ColumnIds &ids = m_undo.At(index).columnIds;
+    const ColumnIds ids = m_undo.At(index).columnIds;
     if (ids != m_columnIds) {
-        // Columns were inserted or deleted between the two states: every
-        // merge frame goes back to the columns it had in the state restored.
-        // A frame drawn since goes with its column, wherever that stands
-        // there; on a column that state does not have (one inserted since)
-        // it stays where it is.
-        std::array<int32_t, merge::kColumns> to{};
-        for (size_t b = 0; b < to.size(); ++b) {
-            const auto at = std::find(ids.begin(), ids.end(), m_columnIds[b]);
-            to[b] = at == ids.end() ? int32_t(b) : int32_t(at - ids.begin());
-        }
-        const std::function<int32_t(int32_t)> move = [&to](int32_t b) {
-            return b >= 0 && b < merge::kColumns ? to[size_t(b)] : b;
-        };
-        PutFramesBack(m_undo.At(index).frames, &move);
-        ForgetLayoutSteps();
+        RebindFrames(m_columnIds, ids);
         m_columnIds = ids;
-    } else {
-        PutFramesBack(m_undo.At(index).frames, nullptr);
     }
+    PutFramesBack(m_undo.At(index).frames);
     m_undo.Restore(index, *doc);
     doc->SetModifiedFlag(true);
     doc->UpdateAllViews(nullptr, 0, reinterpret_cast<void *>(intptr_t(-1)));

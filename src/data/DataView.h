@@ -297,16 +297,23 @@ private:
     void ScrollIntoView(int row, int column);
     void Restore(size_t index);
     void AfterRestore(uint16_t stateBefore);
-    // The columns of every merge frame now, and the same put back: a frame
-    // listed gets its columns, any other (drawn since) column to(b).
+    // Every merge frame now: its columns and what showing its value left
+    // in it.
     FrameColumns FramesNow();
-    // Every merge frame the snapshot knows takes back what showing its value
-    // left in it, and, with to, the columns it had; to moves the columns of
-    // a frame the snapshot does not know.
-    void PutFramesBack(const FrameColumns &frames, const std::function<int32_t(int32_t)> *to);
-    // The layout's undo steps hold the frames' old column numbers: after the
-    // columns moved they would put frames back on the wrong column.
-    void ForgetLayoutSteps();
+    // Every merge frame the snapshot knows and that shows the column it
+    // showed then takes back what showing its value left in it.
+    void PutFramesBack(const FrameColumns &frames);
+    // The columns named from now stand as those named to: every merge frame
+    // of both sides and of the layout's undo and redo steps goes with its
+    // column, and one whose column is not there lands on the column that
+    // takes its place and remembers the one it lost (MergeColumnMove). A
+    // frame still on such a column goes back to the one it lost when that
+    // one is there again. So the layout's steps stay right through any
+    // column change, and an undo here takes back only the moves its own
+    // command made.
+    void RebindFrames(const ColumnIds &from, const ColumnIds &to);
+    // A name for a new column, never given before in this run.
+    static uint32_t NewColumnName();
     void UpdateScrollBars();
     void ClampCurrentRow();
     int Zoomed(int v) const { return int(v * m_dZoomFactor); }
@@ -384,7 +391,6 @@ private:
     SnapshotHistory m_undo;
     // The names of the columns as they stand; a new column gets a new name.
     ColumnIds m_columnIds{};
-    uint32_t m_nextColumnId = merge::kColumns;
     int m_nUndoPos = -1;
     bool m_bUndone = false;
 

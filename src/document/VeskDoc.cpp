@@ -324,7 +324,7 @@ void CVeskDoc::EndExtraction()
     SetTitle(GetTitle());
 }
 
-void CVeskDoc::CopyLabelPage(CLbPage *target, const CLbPage *source)
+void CVeskDoc::CopyLabelPage(CLbPage *target, const CLbPage *source, bool moved)
 {
     if (!target || !source || target == source)
         return;
@@ -337,9 +337,12 @@ void CVeskDoc::CopyLabelPage(CLbPage *target, const CLbPage *source)
     // to another label.
     const auto &parts = source->GetParts();
     for (auto it = parts.rbegin(); it != parts.rend(); ++it)
-        if (CLbParts *copy = (*it)->IsTextWithoutCharacters() ? nullptr : (*it)->Clone())
+        if (CLbParts *copy = (*it)->IsTextWithoutCharacters() ? nullptr : (*it)->Clone()) {
+            if (moved)
+                copy->TakeIdentityOf(**it);
             if (!target->AddPart(copy))
                 delete copy;
+        }
     SetModifiedFlag();
 }
 

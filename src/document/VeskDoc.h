@@ -301,7 +301,12 @@ public:
     static constexpr unsigned kExportDataCommand = 32812; // "エクスポート(&E)..."
 
     // Page editing.
-    void CopyLabelPage(CLbPage *target, const CLbPage *source);
+    // Replaces the target's contents by copies of the source's. With
+    // moved, the source's design is moved rather than duplicated (the
+    // source goes away, as with a new paper): each copy is the same part
+    // (its identity), so what remembers a part (the data window's steps)
+    // still finds it.
+    void CopyLabelPage(CLbPage *target, const CLbPage *source, bool moved = false);
     // mode 0 every label, 1 the row, 2 the column, 3 labels of the same shape
     // and size, 4 the labels marked 1; returns how many pages were copied to.
     int CopyLabelToLabels(CLbPage *source, int mode, int column, int row, const std::vector<int> *marks);

@@ -56,7 +56,8 @@ std::vector<CVeskDoc::CoveringCode> CVeskDoc::ChangePaper(const FORMDATA &chosen
         if (from >= source.size() || to >= target.size())
             return;
         CLbPage *page = target[to].get();
-        CopyLabelPage(page, source[from].get());
+        // The old pages go: the designs move over as the same parts.
+        CopyLabelPage(page, source[from].get(), true);
         if (scale && oldSize[side].x > 0 && oldSize[side].y > 0) {
             const CPointD size = GetLabelSize(page);
             for (const CLbParts *part : ScalePageParts(page, size.x / oldSize[side].x, size.y / oldSize[side].y))

@@ -247,8 +247,8 @@ void CVeskEvent::RemoveEndedEmptyTexts()
 void CVeskEvent::MarkLabelEdited()
 {
     // The data window's history stays: its steps never touch a label but
-    // through the merge frames' columns, and a column change empties this
-    // history instead (its steps hold the old column numbers).
+    // through the merge frames' columns, and a column change moves the
+    // frames of this history's copies with their columns as well.
     SetModified();
 }
 

@@ -166,7 +166,9 @@ public:
     static QByteArray ClipboardMetafile(const QMimeData &data, bool &enhanced);
     // Pastes a clipboard block of parts; false, with the label untouched,
     // when the block is damaged, foreign or empty.
-    bool PasteParts(const QByteArray &block);
+    // moves: what the copy said of its merge frames' columns, when it came
+    // from this run (see CopySelection).
+    bool PasteParts(const QByteArray &block, const QByteArray &moves = {});
     void OnSelectAll();
     void OnSelectNone();
     // Parts files (VeskViewPartsFile.cpp). SaveParts writes the selection;

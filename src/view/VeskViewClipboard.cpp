@@ -5,11 +5,14 @@
 #include "view/VeskView.h"
 #include "view/ViewCommandIds.h"
 
+#include "codeparts/LbFrameParts.h"
+#include "codeparts/LbFrameQRcodeParts.h"
 #include "document/VeskDoc.h"
 #include "document/ViewFileDialog.h"
 #include "image/DIB.h"
 #include "image/PictureFiles.h"
 #include "parts/AppServices.h"
+#include "parts/LbGroupParts.h"
 #include "parts/LbImageParts.h"
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
@@ -23,6 +26,9 @@
 #include "view/VeskTextView.h"
 
 #include <QClipboard>
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QRandomGenerator>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
@@ -37,6 +43,90 @@ constexpr unsigned ID_ESCAPE = 32768;
 
 constexpr uint32_t IDS_CLIPBOARD_OPEN_FAILED = 42042;
 constexpr uint32_t IDS_CLIPBOARD_SET_FAILED = 42043;
+
+// Beside the parts: the columns their merge frames were moved off by column
+// commands (MergeColumnMove), so that a frame cut and pasted still goes
+// back to its column when the data window takes the command back. The
+// column names mean something only in this run: the record names the run
+// and the parts block it belongs to.
+const QString kFrameMovesType = QStringLiteral("application/x-vesk-frame-moves");
+constexpr quint32 kMaxFrameMoves = 1u << 16;
+
+quint64 RunToken()
+{
+    static const quint64 token = QRandomGenerator::global()->generate64();
+    return token;
+}
+
+template <typename Parts, typename F> void ForEachFrameMoves(const Parts &parts, F &&f)
+{
+    for (CLbParts *p : parts) {
+        if (auto *group = dynamic_cast<CLbGroupParts *>(p))
+            ForEachFrameMoves(group->GetChildren(), f);
+        else if (auto *frame = dynamic_cast<CLbFrameParts *>(p))
+            f(frame->m_columnMoves);
+        else if (auto *qr = dynamic_cast<CLbFrameQRcodeParts *>(p))
+            f(qr->m_columnMoves);
+    }
+}
+
+QByteArray FrameMovesOf(const std::vector<CLbParts *> &parts, const QByteArray &block)
+{
+    std::vector<const MergeColumnMoves *> all;
+    bool any = false;
+    ForEachFrameMoves(parts, [&](const MergeColumnMoves &moves) {
+        all.push_back(&moves);
+        any = any || !moves.empty();
+    });
+    if (!any)
+        return {};
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << RunToken() << QCryptographicHash::hash(block, QCryptographicHash::Sha1) << quint32(all.size());
+    for (const MergeColumnMoves *moves : all) {
+        out << quint32(moves->size());
+        for (const MergeColumnMove &m : *moves)
+            out << qint32(m.slot) << quint32(m.lost) << quint32(m.landed);
+    }
+    return bytes;
+}
+
+// Gives the frames read from block the moves the copy recorded, when the
+// record belongs to this run and this block.
+void PutFrameMoves(const std::list<CLbParts *> &parts, const QByteArray &block, const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    QDataStream in(bytes);
+    quint64 token = 0;
+    QByteArray hash;
+    quint32 frames = 0;
+    in >> token >> hash >> frames;
+    if (in.status() != QDataStream::Ok || token != RunToken() ||
+        hash != QCryptographicHash::hash(block, QCryptographicHash::Sha1) || frames > kMaxFrameMoves)
+        return;
+    std::vector<MergeColumnMoves> read(frames);
+    for (MergeColumnMoves &moves : read) {
+        quint32 n = 0;
+        in >> n;
+        if (in.status() != QDataStream::Ok || n > kMaxFrameMoves)
+            return;
+        for (quint32 i = 0; i < n; ++i) {
+            qint32 slot = 0;
+            quint32 lost = 0, landed = 0;
+            in >> slot >> lost >> landed;
+            moves.push_back({slot, lost, landed});
+        }
+        if (in.status() != QDataStream::Ok)
+            return;
+    }
+    std::vector<MergeColumnMoves *> targets;
+    ForEachFrameMoves(parts, [&targets](MergeColumnMoves &moves) { targets.push_back(&moves); });
+    if (targets.size() != read.size())
+        return;
+    for (size_t i = 0; i < targets.size(); ++i)
+        *targets[i] = std::move(read[i]);
+}
 
 QClipboard *Clipboard()
 {
@@ -224,7 +314,10 @@ bool CVeskView::CopySelection()
     // step: a copy that fails on the way leaves the clipboard as it was.
     auto data = std::make_unique<QMimeData>();
     try {
-        data->setData(PartsArchive::kMimeType, PartsArchive::WriteClipboardBlock(parts));
+        const QByteArray block = PartsArchive::WriteClipboardBlock(parts);
+        data->setData(PartsArchive::kMimeType, block);
+        if (const QByteArray moves = FrameMovesOf(parts, block); !moves.isEmpty())
+            data->setData(kFrameMovesType, moves);
         QImage picture;
         if (parts.size() == 1)
             if (auto *image = dynamic_cast<CLbImageParts *>(parts.front()); image && image->GetImageDib())
@@ -274,7 +367,7 @@ void CVeskView::OnEditCut()
         OnEditDelete();
 }
 
-bool CVeskView::PasteParts(const QByteArray &block)
+bool CVeskView::PasteParts(const QByteArray &block, const QByteArray &moves)
 {
     CVeskDoc *doc = GetDocument();
     if (!CurPage || !doc)
@@ -291,6 +384,7 @@ bool CVeskView::PasteParts(const QByteArray &block)
     }
     if (list.parts.empty())
         return false;
+    PutFrameMoves(list.parts, block, moves);
     // The block may come from another running copy, whose parts may name
     // faces this computer lacks.
     CVeskDoc::FixMissingFonts({list.parts.begin(), list.parts.end()});
@@ -330,7 +424,7 @@ void CVeskView::OnEditPaste()
     const QMimeData *data = clip ? clip->mimeData() : nullptr;
     if (!CurPage || !data || !data->hasFormat(PartsArchive::kMimeType))
         return;
-    PasteParts(data->data(PartsArchive::kMimeType));
+    PasteParts(data->data(PartsArchive::kMimeType), data->data(kFrameMovesType));
 }
 
 QByteArray CVeskView::ClipboardMetafile(const QMimeData &data, bool &enhanced)

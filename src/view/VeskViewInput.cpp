@@ -354,7 +354,7 @@ void CVeskView::SheetLabelDrop(int flags, const CPointD &p)
         Host.PushLabelsUndo({target});
     else
         Host.PushLabelsUndo({target, source});
-    doc->CopyLabelPage(target, source);
+    doc->CopyLabelPage(target, source, !copy);
     if (!copy)
         source->RemoveAll();
     doc->SetModifiedFlag(true);

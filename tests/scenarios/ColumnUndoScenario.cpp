@@ -20,25 +20,43 @@
 #include "data/AtenaItemDlg.h"
 #include "data/DataView.h"
 #include "document/PartsArchive.h"
+#include "app/VeskPrintApp.h"
+#include "parts/LbGroupParts.h"
 #include "platform/print/Printers.h"
 #include "print/PrintDlg.h"
+#include "props_parts/FramePage.h"
+#include "sheets/dialogs/AskPaperChangeDlg.h"
+#include "sheets/dialogs/FormFind.h"
+#include "sheets/dialogs/SelectForm.h"
 
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFile>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <tuple>
+
+// Printed texts in a failure's message as they read.
+static void PrintTo(const QStringList &lines, std::ostream *os)
+{
+    *os << '"' << lines.join(QStringLiteral(" / ")).toStdString() << '"';
+}
 
 namespace {
 
 constexpr unsigned kDataWindow = 32946, kInsertColumn = 32788, kDeleteColumn = 32792, kSwitchKind = 32951,
-                   kRectangle = 32884;
+                   kRectangle = 32884, kCopyAll = 32772, kGroup = 32833, kUngroup = 32846;
 
 struct ColumnUndo : Scenario {
     CDataView *data = nullptr;
@@ -99,6 +117,7 @@ struct ColumnUndo : Scenario {
     }
     void ToLayout()
     {
+        QApplication::setActiveWindow(&Frame()); // back from a dialog
         Frame().MdiClient()->setActiveSubWindow(View()->GetParentFrame());
         View()->setFocus();
         QApplication::processEvents();
@@ -131,6 +150,130 @@ struct ColumnUndo : Scenario {
         QApplication::processEvents();
     }
     std::string CellA() { return std::string(Doc()->Records.at(0)->Cell(0)); }
+    // A program of its own, with the records, the frame on B and the data
+    // window: nothing of the last document stays behind in its windows.
+    void Restart()
+    {
+        Scenario::TearDown();
+        ASSERT_TRUE(Start());
+        Fill();
+    }
+    // A frame 30 mm wide on column c, its top at top: it fits a label of
+    // either sheet the tests use.
+    CLbFrameParts *AddFrame(int column, double top)
+    {
+        auto *f = new CLbFrameParts;
+        f->AddPoint({-150, top});
+        f->MoveHandle(nullptr, 4, 150, top + 80);
+        f->m_nColumn = column;
+        Page().AddPart(f);
+        return f;
+    }
+    // The frames of the labels, the label's first before its second.
+    std::vector<CLbFrameParts *> FramesOnLabel()
+    {
+        std::vector<CLbFrameParts *> frames;
+        for (CLbParts *p : Parts())
+            if (auto *f = dynamic_cast<CLbFrameParts *>(p))
+                frames.push_back(f);
+        return frames;
+    }
+    // A click in the middle of a part of the label: it alone is selected.
+    void ClickPart(CLbParts *part)
+    {
+        ToLayout();
+        const CRectD box = Box(part);
+        Click((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+        QApplication::processEvents();
+    }
+    // In the layout ファイル → 用紙の設定, the sheet of the product number
+    // found by the dialog's search, OK, and はい with the design scaled to
+    // the new labels or its size kept; ownDesigns: ﾗﾍﾞﾙ単位, a page of
+    // its own for each label.
+    void ChangePaper(const QString &product, bool scale, bool ownDesigns = false)
+    {
+        ToLayout();
+        bool found = false, asked = false;
+        WhenModal([&found, product, ownDesigns](QWidget *w) {
+            auto *dlg = dynamic_cast<CSelectForm *>(w);
+            ASSERT_NE(dlg, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            // Pressed once this answer has returned, so that the search
+            // dialog it opens is answered in turn.
+            QTimer::singleShot(0, dlg, [&found, dlg, product, ownDesigns] {
+                ui::FindControl<QAbstractButton>(dlg, 1144)->click(); // 検索
+                for (int i = 0; i < dlg->m_list->count(); ++i)
+                    if (dlg->m_list->item(i)->text().startsWith(product + ' ')) {
+                        dlg->m_list->setCurrentRow(i);
+                        found = true;
+                    }
+                if (auto *own = ownDesigns ? ui::FindControl<QAbstractButton>(dlg, 1019) : nullptr) // ﾗﾍﾞﾙ単位
+                    QTest::mouseClick(own, Qt::LeftButton, {}, QPoint(8, own->height() / 2));
+                ui::FindControl<QAbstractButton>(dlg, IDOK)->click();
+            });
+        });
+        WhenModal([product](QWidget *w) {
+            auto *find = dynamic_cast<CFormFind *>(w);
+            ASSERT_NE(find, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            find->m_modelCombo->setEditText(product);
+            ui::FindControl<QAbstractButton>(find, IDOK)->click(); // 検索
+        });
+        // The paper dialog, busy with the sheet found, may come to the front
+        // again before it closes: the question is answered when it comes.
+        std::function<void(QWidget *)> answer;
+        answer = [this, &answer, &asked, scale](QWidget *w) {
+            if (dynamic_cast<CSelectForm *>(w)) {
+                WhenModal(answer);
+                return;
+            }
+            auto *ask = dynamic_cast<CAskPaperChangeDlg *>(w);
+            ASSERT_NE(ask, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            asked = true;
+            auto *choice = ui::FindControl<QAbstractButton>(ask, scale ? 1875 : 1874);
+            ASSERT_NE(choice, nullptr);
+            QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(8, choice->height() / 2));
+            Press(ask, IDOK); // はい
+        };
+        WhenModal(answer);
+        Menu(CVeskPrintApp::ID_PAPER_SETUP);
+        ASSERT_TRUE(found && asked);
+        ASSERT_EQ(Doc()->Sheet.productName, product.toStdString());
+        ASSERT_EQ(Doc()->SameLayout, ownDesigns ? 0 : 1);
+        QApplication::setActiveWindow(&Frame()); // back from the dialogs
+    }
+    // The part selected alone, its sheet by ﾌﾟﾛﾊﾟﾃｨ, the column of the given
+    // row clicked in 流し込みﾃﾞｰﾀ, OK.
+    void BindFrame(CLbParts *part, int row)
+    {
+        ClickPart(part);
+        ASSERT_EQ(Selection(), std::vector<CLbParts *>{part});
+        bool bound = false;
+        Then([&bound, row](QWidget *sheet) {
+            CFramePage *page = nullptr;
+            for (QWidget *w : sheet->findChildren<QWidget *>())
+                if (auto *p = dynamic_cast<CFramePage *>(w))
+                    page = p;
+            ASSERT_NE(page, nullptr) << "another dialog came: " << sheet->windowTitle().toStdString();
+            // Its tab clicked, as the page is reached.
+            auto *tabs = sheet->findChild<QTabWidget *>();
+            ASSERT_NE(tabs, nullptr);
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i) == page || tabs->widget(i)->isAncestorOf(page))
+                    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+            ASSERT_TRUE(page->isVisible());
+            QListWidget *list = page->m_listColumn;
+            ASSERT_GT(list->count(), row);
+            list->scrollToItem(list->item(row));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+            ASSERT_EQ(list->currentRow(), row);
+            auto *buttons = sheet->findChild<QDialogButtonBox *>();
+            ASSERT_TRUE(buttons && buttons->button(QDialogButtonBox::Ok));
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            bound = !sheet->isVisible();
+        });
+        Menu(kProperties);
+        ASSERT_TRUE(bound) << messages.lastText().toStdString();
+        QApplication::setActiveWindow(&Frame());
+    }
     void TearDown() override
     {
         Scenario::TearDown();
@@ -179,8 +322,8 @@ TEST_F(ColumnUndo, TheMergeFrameFollowsItsColumnThroughUndoAndRedo)
         EXPECT_EQ(frame->m_nColumn, 2);
         EXPECT_EQ(CellA(), "");
         EXPECT_EQ(Shown(), "Tokyo");
-        // Its steps held the frame on B, where it would now show a name.
-        EXPECT_FALSE(View()->Host.CanUndo());
+        // Its steps keep the frame on its column too.
+        EXPECT_TRUE(View()->Host.CanUndo());
     }
     {
         STEP("Ctrl+Z: the records and the frame go back together");
@@ -216,7 +359,7 @@ TEST_F(ColumnUndo, TheMergeFrameFollowsItsColumnThroughUndoAndRedo)
         EXPECT_EQ(CellA(), "Tokyo");
         EXPECT_EQ(frame->m_nColumn, 0);
         EXPECT_EQ(Shown(), "Tokyo");
-        EXPECT_FALSE(View()->Host.CanUndo()) << "a single column's delete leaves no layout step behind either";
+        EXPECT_TRUE(View()->Host.CanUndo()) << "the layout's steps stay";
         Keys(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(CellA(), "Sato");
         EXPECT_EQ(frame->m_nColumn, 1);
@@ -322,6 +465,179 @@ TEST_F(ColumnUndo, FramesTheLayoutRebuiltGoBackToTheirOwnColumns)
         ToData();
         Keys(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(Printed(), asWritten);
+    }
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// Column A deleted (both frames show the towns), then another paper chosen,
+// the design scaled or its size kept: every page is built anew with copies
+// of the parts. The data window's Ctrl+Z still puts the name frame back on
+// the names, and Ctrl+Y and Ctrl+Z go on doing so.
+TEST_F(ColumnUndo, APaperChangeKeepsEachFrameOnItsColumnThroughTheDataWindowsUndo)
+{
+    // Records 1 to 3 on the first three labels of the new sheet's first
+    // row: the names on one line, the towns below. The small type of the
+    // scaled labels comes out of the PDF spaced apart: the lines are
+    // compared without their spaces.
+    const std::string asWritten = "SatoItoKato / TokyoOsakaNagoya";
+    const std::string towns = "TokyoOsakaNagoya / TokyoOsakaNagoya";
+    auto printed = [this] {
+        QStringList lines = Printed();
+        for (QString &line : lines)
+            line.remove(QLatin1Char(' '));
+        return lines.join(QStringLiteral(" / ")).toStdString();
+    };
+    for (const bool scale : {true, false}) {
+        STEP(scale ? "scaled" : "size kept");
+        ASSERT_NO_FATAL_FAILURE(Restart());
+        Page().RemovePart(frame, true);
+        frame = nullptr;
+        AddFrame(0, -200);
+        AddFrame(1, -60);
+        {
+            STEP("A's title clicked, 編集 → 列削除, はい");
+            ToData();
+            SelectColumn(0);
+            messages.answers = {IDYES};
+            Menu(kDeleteColumn);
+            ASSERT_EQ(CellA(), "Tokyo");
+        }
+        {
+            STEP("ファイル → 用紙の設定, エーワン 28191, OK, はい");
+            ASSERT_NO_FATAL_FAILURE(ChangePaper(QStringLiteral("28191"), scale));
+            EXPECT_EQ(printed(), towns);
+        }
+        {
+            STEP("Ctrl+Z in the data window: each frame on its own column");
+            ToData();
+            Keys(Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(CellA(), "Sato");
+            EXPECT_EQ(printed(), asWritten);
+        }
+        {
+            STEP("Ctrl+Y, then Ctrl+Z");
+            ToData();
+            Keys(Qt::Key_Y, Qt::ControlModifier);
+            EXPECT_EQ(printed(), towns);
+            ToData();
+            Keys(Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(printed(), asWritten);
+        }
+        EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+    }
+}
+
+// Column A deleted, then the code frame bound to the colour column in its
+// own sheet: the data window's Ctrl+Z takes back the delete and nothing
+// else, so the frame stays on the colours; the layout's Ctrl+Z takes back
+// the binding, whose step the delete left in place, and the frame shows the
+// codes; each window's redo does its own again.
+TEST_F(ColumnUndo, AFrameBoundToAnotherColumnSinceKeepsItThroughTheDataWindowsUndo)
+{
+    const char *colours[] = {"Red", "Blue", "Green"};
+    for (size_t r = 0; r < 3; ++r)
+        Doc()->Records[r]->SetCell(3, colours[r]);
+    Page().RemovePart(frame, true);
+    AddFrame(0, -300);
+    AddFrame(1, -150);
+    CLbFrameParts *code = AddFrame(2, 0);
+    auto labels = [](const char *a, const char *b, const char *c) {
+        const QStringList rows[] = {{"Sato", "Tokyo", "A1", "Red"}, {"Ito", "Osaka", "A2", "Blue"},
+                                    {"Kato", "Nagoya", "A3", "Green"}};
+        const QString names[] = {"name", "town", "code", "colour"};
+        QStringList out;
+        for (const QStringList &row : rows)
+            for (const char *shown : {a, b, c})
+                out << row[int(std::find(std::begin(names), std::end(names), QString::fromLatin1(shown)) -
+                               std::begin(names))];
+        return out;
+    };
+    {
+        STEP("A's title clicked, 編集 → 列削除, はい: the name frame shows the towns");
+        ToData();
+        SelectColumn(0);
+        messages.answers = {IDYES};
+        Menu(kDeleteColumn);
+        EXPECT_EQ(Printed(), labels("town", "town", "code"));
+    }
+    {
+        STEP("the code frame's ﾌﾟﾛﾊﾟﾃｨ, 流し込みﾃﾞｰﾀ: the colour column (now C), OK");
+        ASSERT_NO_FATAL_FAILURE(BindFrame(code, 2));
+        EXPECT_EQ(Printed(), labels("town", "town", "colour"));
+    }
+    {
+        STEP("Ctrl+Z in the data window: the names back, the colours kept");
+        ToData();
+        Keys(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(CellA(), "Sato");
+        EXPECT_EQ(Printed(), labels("name", "town", "colour"));
+    }
+    {
+        STEP("Ctrl+Z in the layout: the binding taken back, the codes again");
+        ASSERT_TRUE(View()->Host.CanUndo());
+        ToLayout();
+        Keys(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Printed(), labels("name", "town", "code"));
+    }
+    {
+        STEP("Ctrl+Y in the layout, then in the data window");
+        ToLayout();
+        Keys(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(Printed(), labels("name", "town", "colour"));
+        ToData();
+        Keys(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(Printed(), labels("town", "town", "colour"));
+    }
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// A rectangle drawn and deleted in the layout, then a column inserted in
+// the data window: the layout's Ctrl+Z still brings the rectangle back,
+// and the frame its step rebuilds shows the town on its moved column; so
+// too once the data window took the insert back.
+TEST_F(ColumnUndo, AColumnCommandLeavesTheLayoutsHistory)
+{
+    const QStringList towns = {"Tokyo", "Osaka", "Nagoya"};
+    {
+        STEP("a rectangle drawn, then deleted");
+        ToLayout();
+        Button(Frame().m_wndEditBar, kRectangle);
+        Drag(-400, 200, -200, 300);
+        ASSERT_EQ(Parts().size(), 2u);
+        Keys(Qt::Key_Delete);
+        ASSERT_EQ(Parts().size(), 1u);
+    }
+    {
+        STEP("A's title clicked, 編集 → 列挿入: no question, nothing of the layout's history lost");
+        ToData();
+        SelectColumn(0);
+        const size_t said = messages.shown.size();
+        Menu(kInsertColumn);
+        EXPECT_EQ(messages.shown.size(), said);
+        EXPECT_TRUE(View()->Host.CanUndo());
+    }
+    {
+        STEP("Ctrl+Z in the layout: the rectangle back, the frame on the towns");
+        ToLayout();
+        Keys(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Parts().size(), 2u);
+        ASSERT_EQ(FramesOnLabel().size(), 1u);
+        EXPECT_EQ(FramesOnLabel()[0]->m_nColumn, 2);
+        EXPECT_EQ(Printed(), towns);
+    }
+    {
+        STEP("Ctrl+Z in the data window, then twice in the layout: the rectangle gone, the frame on B");
+        ToData();
+        Keys(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(CellA(), "Sato");
+        ToLayout();
+        Keys(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(Parts().size(), 1u);
+        Keys(Qt::Key_Z, Qt::ControlModifier);
+        Keys(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(Parts().size() == 1u && FramesOnLabel().size() == 1u);
+        EXPECT_EQ(FramesOnLabel().at(0)->m_nColumn, 1);
+        EXPECT_EQ(Printed(), towns);
     }
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
@@ -459,20 +775,26 @@ TEST_F(ColumnUndo, AnEditOfTheLayoutLeavesTheDataWindowsStepsAndTheKindSwitchIsO
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
 
-// Each column command of the data window, with a merge frame on the column
-// it touches (B) and on both its neighbours, followed by each of the
-// layout's own changes; then both windows' undo and redo to their ends and
-// back. What each state must equal:
-// - the data window's undo of the command: the table as before it, every
-//   frame that was there before as before it (its column and its stored
-//   form), a frame added since with its column's cells as it had them;
-// - its redo: the state it undid, exactly;
-// - any state on the way: a frame at a given place shows, for the same
-//   table, the same cells as the first time that table and place were seen.
-enum class ColumnCommand { Insert, Delete, Rename, TypeChange, Paste, Import };
+// Each command of the data window that changes the table's columns or rows,
+// with a merge frame on the column it touches (B) and on both its
+// neighbours, followed by each change the layout can make to those frames
+// (rebuilding them: a new paper, scaled or not, copies to every label, cut
+// and paste, a group; binding one to another column in its sheet; a label
+// switch; a save and the file opened again); then both windows' undo and
+// redo in several orders to their ends and back. A state is named by how
+// many of the data window's steps and of the layout's are in effect. What
+// each must equal:
+// - a state named before: what it was then (each window's undo takes back
+//   its own steps only, whatever the other did in between);
+// - the command taken back, the layout's change kept: the layout as the
+//   same change alone makes it from a new layout, and the table as before
+//   the command, the print too;
+// - the layout's steps taken back as far as they go: the state after the
+//   command (before it too, with the command taken back).
+enum class ColumnCommand { Insert, Delete, Rename, TypeChange, Paste, Import, InsertRow, DeleteRow };
 
 struct FrameColumnSweep : ColumnUndo, ::testing::WithParamInterface<ColumnCommand> {
-    static constexpr unsigned kColumnTitle = 32773, kTitleEdit = 1596;
+    static constexpr unsigned kColumnTitle = 32773, kTitleEdit = 1596, kInsertRow = 32789, kDeleteRow = 32793;
     static constexpr int kColumnsLooked = 5;
 
     struct FrameSeen {
@@ -480,9 +802,10 @@ struct FrameColumnSweep : ColumnUndo, ::testing::WithParamInterface<ColumnComman
         QByteArray stored;               // the frame as the file stores it
         bool operator==(const FrameSeen &) const = default;
     };
-    // Frames by their place on the label (left, top): the layout's undo
-    // rebuilds them, the place stays.
-    using Frames = std::map<std::pair<long, long>, FrameSeen>;
+    // Frames by their label and their place on it (left, top): the
+    // layout's undo rebuilds them, the place stays.
+    using Place = std::tuple<int, long, long>;
+    using Frames = std::map<Place, FrameSeen>;
     struct State {
         std::string table;
         Frames frames;
@@ -492,17 +815,17 @@ struct FrameColumnSweep : ColumnUndo, ::testing::WithParamInterface<ColumnComman
     {
         *os << state.table << " /";
         for (const auto &[place, seen] : state.frames) {
-            *os << " (" << place.first << "," << place.second << "):";
+            *os << " (" << std::get<0>(place) << ":" << std::get<1>(place) << "," << std::get<2>(place) << "):";
             for (const std::string &cell : seen.printed)
                 *os << cell << ";";
         }
     }
 
-    std::map<std::string, std::map<std::pair<long, long>, std::vector<std::string>>> known;
     int statesChecked = 0;
 
-    // A new layout with the three records, a frame on each of A, B and C
-    // one above the other, and the data window open.
+    // A new layout with the three records (a fourth column of colours), a
+    // frame on each of A, B and C one above the other, and the data window
+    // open.
     void Fresh()
     {
         // A program of its own for each case: nothing of the last case's
@@ -520,6 +843,18 @@ struct FrameColumnSweep : ColumnUndo, ::testing::WithParamInterface<ColumnComman
         c->m_nColumn = 2;
         Page().AddPart(c);
         Fill();
+        const char *colours[] = {"Red", "Blue", "Green"};
+        for (size_t r = 0; r < 3; ++r)
+            Doc()->Records[r]->SetCell(3, colours[r]);
+    }
+
+    static void FramesOf(const std::list<CLbParts *> &parts, std::vector<CLbFrameParts *> &out)
+    {
+        for (CLbParts *p : parts)
+            if (auto *group = dynamic_cast<CLbGroupParts *>(p))
+                FramesOf(group->GetChildren(), out);
+            else if (auto *f = dynamic_cast<CLbFrameParts *>(p))
+                out.push_back(f);
     }
 
     State Capture()
@@ -538,36 +873,36 @@ struct FrameColumnSweep : ColumnUndo, ::testing::WithParamInterface<ColumnComman
         for (const auto &r : doc.Records)
             for (int c = 0; c < kColumnsLooked; ++c)
                 state.table += (c ? "," : "\n") + std::string(r->Cell(size_t(c)));
-        for (CLbParts *part : Parts()) {
-            auto *f = dynamic_cast<CLbFrameParts *>(part);
-            if (!f)
-                continue;
-            const CRectD box = Box(f);
-            FrameSeen seen;
-            for (const auto &r : doc.Records)
-                seen.printed.push_back(f->m_nColumn >= 0 ? std::string(r->Cell(size_t(f->m_nColumn))) : "-");
-            seen.stored = PartsArchive::WriteClipboardBlock({f});
-            state.frames[{std::lround(box.left), std::lround(box.top)}] = std::move(seen);
+        for (size_t label = 0; label < doc.FrontPages.size(); ++label) {
+            std::vector<CLbFrameParts *> frames;
+            FramesOf(doc.FrontPages[label]->GetParts(), frames);
+            for (CLbFrameParts *f : frames) {
+                const CRectD box = Box(f);
+                FrameSeen seen;
+                for (const auto &r : doc.Records)
+                    seen.printed.push_back(f->m_nColumn >= 0 ? std::string(r->Cell(size_t(f->m_nColumn))) : "-");
+                seen.stored = PartsArchive::WriteClipboardBlock({f});
+                state.frames[{int(label), std::lround(box.left), std::lround(box.top)}] = std::move(seen);
+            }
         }
         return state;
     }
-    // A state on the way: each frame shows what its place showed before
-    // for this table.
-    void Check(const State &state, const char *what)
+    // The frame on B, found by its place (left, top) on the current label.
+    CLbFrameParts *FrameOnB()
     {
-        SCOPED_TRACE(what);
-        ++statesChecked;
-        auto &places = known[state.table];
-        for (const auto &[place, seen] : state.frames) {
-            const auto [at, added] = places.emplace(place, seen.printed);
-            EXPECT_EQ(seen.printed, at->second) << "frame at " << place.first << "," << place.second;
+        for (CLbFrameParts *f : FramesOnLabel()) {
+            const CRectD box = Box(f);
+            if (std::lround(box.left) == -300 && std::lround(box.top) == -100)
+                return f;
         }
+        return nullptr;
     }
-    void Learn(const State &state)
+    // Where the colour column (D) stands after the command.
+    int ColourColumn(bool afterCommand) const
     {
-        auto &places = known[state.table];
-        for (const auto &[place, seen] : state.frames)
-            places.emplace(place, seen.printed);
+        if (!afterCommand)
+            return 3;
+        return GetParam() == ColumnCommand::Insert ? 4 : GetParam() == ColumnCommand::Delete ? 2 : 3;
     }
 
     void DataKeys(int key)
@@ -627,54 +962,123 @@ struct FrameColumnSweep : ColumnUndo, ::testing::WithParamInterface<ColumnComman
             Menu(kImportData);
             break;
         }
+        case ColumnCommand::InsertRow: {
+            // Before the second record: the first label keeps a value to
+            // show (an empty one leaves the frame's fitted size as the last
+            // drawing, a print of the other records, left it).
+            const IntRect cell = data->GetCellRect(1, 1);
+            QTest::mouseClick(data, Qt::LeftButton, {}, QPoint(cell.left + 5, cell.top + 5));
+            Menu(kInsertRow);
+            break;
+        }
+        case ColumnCommand::DeleteRow: {
+            const IntRect cell = data->GetCellRect(0, 1);
+            QTest::mouseClick(data, Qt::LeftButton, {}, QPoint(cell.left + 5, cell.top + 5));
+            messages.answers = {IDYES};
+            Menu(kDeleteRow);
+            break;
+        }
         }
     }
 
     struct LayoutChange {
         const char *what;
-        bool keepsHistories; // false: the document was saved and opened again
-        std::function<void()> make;
+        // Its steps stay in the layout's history (no new paper, label or
+        // document clears it): taken back, they leave the layout as before.
+        bool undoable;
+        // It makes frames of its own from the old ones (copies, a new
+        // binding): what showing a barcode left in them is theirs, not the
+        // old frames' to take back.
+        bool makesFrames;
+        // afterCommand: made after the column command, not on a new layout.
+        std::function<void(bool afterCommand)> make;
     };
     std::vector<LayoutChange> LayoutChanges()
     {
         const QString file = tmp.filePath("docs/sweep.VPF");
+        auto showRecord = [this](int row) {
+            ToData();
+            const IntRect cell = data->GetCellRect(row, 0);
+            QTest::mouseClick(data, Qt::LeftButton, {}, QPoint(cell.left + 5, cell.top + 5));
+            ToLayout();
+            View()->grab();
+        };
         return {
-            {"nothing in the layout", true, [] {}},
-            {"Ctrl+A, Delete, Ctrl+Z in the layout", true,
-             [this] {
+            {"nothing in the layout", true, false, [](bool) {}},
+            {"Ctrl+A, Delete, Ctrl+Z in the layout", true, false,
+             [this](bool) {
                  LayoutKeys(Qt::Key_A);
                  LayoutKeys(Qt::Key_Delete, {});
                  LayoutKeys(Qt::Key_Z);
              }},
-            {"Ctrl+A, Delete, Ctrl+Z, Ctrl+Y, Ctrl+Z in the layout", true,
-             [this] {
+            {"Ctrl+A, Delete, Ctrl+Z, Ctrl+Y, Ctrl+Z in the layout", true, false,
+             [this](bool) {
                  LayoutKeys(Qt::Key_A);
                  LayoutKeys(Qt::Key_Delete, {});
                  LayoutKeys(Qt::Key_Z);
                  LayoutKeys(Qt::Key_Y);
                  LayoutKeys(Qt::Key_Z);
              }},
-            {"Ctrl+A, Delete in the layout", true,
-             [this] {
+            {"Ctrl+A, Delete in the layout", true, false,
+             [this](bool) {
                  LayoutKeys(Qt::Key_A);
                  LayoutKeys(Qt::Key_Delete, {});
              }},
-            {"Ctrl+A, Ctrl+C, Ctrl+V in the layout", true,
-             [this] {
+            {"Ctrl+A, Ctrl+C, Ctrl+V in the layout", true, true,
+             [this](bool) {
                  LayoutKeys(Qt::Key_A);
                  LayoutKeys(Qt::Key_C);
                  LayoutKeys(Qt::Key_V);
              }},
-            {"the third record's label shown and the first's again", true,
-             [this] {
-                 ToData();
-                 const IntRect cell = data->GetCellRect(2, 0);
-                 QTest::mouseClick(data, Qt::LeftButton, {}, QPoint(cell.left + 5, cell.top + 5));
-                 ToLayout();
-                 View()->grab();
+            {"Ctrl+A, Ctrl+X, Ctrl+V in the layout", true, true,
+             [this](bool) {
+                 LayoutKeys(Qt::Key_A);
+                 LayoutKeys(Qt::Key_X);
+                 LayoutKeys(Qt::Key_V);
              }},
-            {"Ctrl+S, 閉じる, and the file opened again", false,
-             [this, file] {
+            {"Ctrl+A, Ctrl+G in the layout", true, false,
+             [this](bool) {
+                 LayoutKeys(Qt::Key_A);
+                 LayoutKeys(Qt::Key_G);
+             }},
+            {"Ctrl+A, Ctrl+G, ｸﾞﾙｰﾌﾟ解除 in the layout", true, false,
+             [this](bool) {
+                 LayoutKeys(Qt::Key_A);
+                 LayoutKeys(Qt::Key_G);
+                 Menu(kUngroup);
+             }},
+            {"the frame on B bound to the colours in its sheet", true, true,
+             [this](bool afterCommand) {
+                 CLbFrameParts *b = FrameOnB();
+                 ASSERT_NE(b, nullptr);
+                 BindFrame(b, ColourColumn(afterCommand));
+             }},
+            {"the third record's label shown and the first's again", true, false,
+             [showRecord](bool) {
+                 showRecord(2);
+                 showRecord(0);
+             }},
+            {"用紙の設定: 28191, scaled", false, false,
+             [this](bool) { ChangePaper(QStringLiteral("28191"), true); }},
+            {"用紙の設定: 28191, size kept", false, false,
+             [this](bool) { ChangePaper(QStringLiteral("28191"), false); }},
+            {"用紙の設定: 28191, then in sheet view 全体ｺﾋﾟｰ", false, true,
+             [this](bool) {
+                 ChangePaper(QStringLiteral("28191"), true, true);
+                 ToLayout();
+                 Menu(kSheetView);
+                 Menu(kCopyAll);
+                 Menu(kSheetView);
+             }},
+            {"用紙の設定: 28191, then the third record's label shown and the first's again", false, false,
+             [this, showRecord](bool) {
+                 ChangePaper(QStringLiteral("28191"), true, true);
+                 showRecord(2);
+                 showRecord(0);
+             }},
+            {"Ctrl+S, 閉じる, and the file opened again", false, false,
+             [this, file](bool) {
+                 const State before = Capture();
                  QFile::remove(file);
                  fileAnswers = {file};
                  LayoutKeys(Qt::Key_S);
@@ -688,20 +1092,90 @@ struct FrameColumnSweep : ColumnUndo, ::testing::WithParamInterface<ColumnComman
                      ASSERT_TRUE(Command(kDataWindow));
                  }
                  FindDataWindow();
+                 EXPECT_EQ(Capture(), before) << "the file opened again";
              }},
         };
     }
 
-    // Presses key in a window while it has steps (a bounded number: a
-    // history that never ends is a fault too).
-    void ToTheEnd(const std::function<bool()> &can, const std::function<void()> &press, const char *what)
+    // Where the walk through both histories stands: how many of the data
+    // window's steps (the command: 1) and of the layout's (its change: 0)
+    // are in effect, and what each such state was when first seen.
+    struct Walk {
+        int data = 1, layout = 0;
+        std::map<std::pair<int, int>, State> seen;
+        State before, command, alone;
+        QStringList alonePrinted;
+        bool undoable = false, comparesStored = true, printed = false;
+    };
+
+    void Visit(Walk &walk, const std::string &what)
+    {
+        SCOPED_TRACE(what + " (data " + std::to_string(walk.data) + ", layout " + std::to_string(walk.layout) + ")");
+        const State now = Capture();
+        ++statesChecked;
+        const auto [at, first] = walk.seen.emplace(std::pair(walk.data, walk.layout), now);
+        if (!first) {
+            EXPECT_EQ(now, at->second) << "not the state this was before";
+        }
+        // The layout's history holds nothing before its change: its steps
+        // are all taken back.
+        const bool layoutAtStart = walk.undoable && !View()->Host.CanUndo();
+        if (walk.data == 0 && walk.layout == 0) {
+            // The command taken back: the layout as its change alone makes it.
+            EXPECT_EQ(now.table, walk.before.table);
+            ASSERT_EQ(now.frames.size(), walk.alone.frames.size()) << "frames not as the change alone leaves them";
+            for (const auto &[place, seen] : now.frames) {
+                const auto alone = walk.alone.frames.find(place);
+                ASSERT_NE(alone, walk.alone.frames.end()) << "no frame at this place when the change is made alone";
+                EXPECT_EQ(seen.printed, alone->second.printed)
+                    << "frame on label " << std::get<0>(place) << " at " << std::get<1>(place) << ","
+                    << std::get<2>(place);
+                // Frames on the labels not shown keep the value of the frame
+                // they were copied from until a drawing fetches their own:
+                // only the label shown stores what it shows.
+                if (walk.comparesStored && std::get<0>(place) == 0) {
+                    EXPECT_TRUE(seen.stored == alone->second.stored)
+                        << "frame on label " << std::get<0>(place) << " at " << std::get<1>(place) << ","
+                        << std::get<2>(place) << " stored otherwise";
+                }
+            }
+            if (!walk.printed) {
+                walk.printed = true;
+                EXPECT_EQ(Printed(), walk.alonePrinted) << "the print";
+            }
+        }
+        if (layoutAtStart && walk.data == 1) {
+            EXPECT_EQ(now, walk.command) << "the layout's change taken back";
+        }
+        if (layoutAtStart && walk.data == 0) {
+            EXPECT_EQ(now, walk.before) << "both taken back";
+        }
+    }
+    // One step of a window's undo (or redo), when it has one.
+    bool Step(Walk &walk, bool dataWindow, bool undo)
+    {
+        if (dataWindow) {
+            if (!(undo ? data->CanUndo() : data->CanRedo()))
+                return false;
+            DataKeys(undo ? Qt::Key_Z : Qt::Key_Y);
+            walk.data += undo ? -1 : 1;
+        } else {
+            if (!(undo ? View()->Host.CanUndo() : View()->Host.CanRedo()))
+                return false;
+            LayoutKeys(undo ? Qt::Key_Z : Qt::Key_Y);
+            walk.layout += undo ? -1 : 1;
+        }
+        Visit(walk, std::string(dataWindow ? "data window's " : "layout's ") + (undo ? "undo" : "redo"));
+        return true;
+    }
+    // The steps of a window to the end (a bounded number: a history that
+    // never ends is a fault too).
+    void ToTheEnd(Walk &walk, bool dataWindow, bool undo)
     {
         int n = 0;
-        for (; can() && n < 20; ++n) {
-            press();
-            Check(Capture(), what);
-        }
-        EXPECT_LT(n, 20) << what << " never came to an end";
+        while (n < 20 && Step(walk, dataWindow, undo))
+            ++n;
+        EXPECT_LT(n, 20) << "a history never came to an end";
     }
 };
 
@@ -709,47 +1183,45 @@ TEST_P(FrameColumnSweep, EveryFrameStaysOnItsColumnThroughBothWindowsUndo)
 {
     for (const LayoutChange &change : LayoutChanges()) {
         SCOPED_TRACE(change.what);
-        known.clear();
-        Fresh();
-        const State s0 = Capture();
-        ASSERT_EQ(s0.frames.size(), 3u);
-        RunCommand(GetParam());
-        const State s1 = Capture();
-        ASSERT_NE(s1.table, s0.table) << "the command did nothing";
-        change.make();
-        const State s2 = Capture();
-        Learn(s0);
-        Learn(s2);
-        DataKeys(Qt::Key_Z);
-        const State u1 = Capture();
-        if (!change.keepsHistories) {
-            EXPECT_EQ(u1, s2) << "an opened file has nothing to undo";
-        } else {
-            EXPECT_EQ(u1.table, s0.table);
-            EXPECT_EQ(u1.frames.size(), s2.frames.size());
-            for (const auto &[place, seen] : u1.frames) {
-                const auto before = s0.frames.find(place);
-                if (before == s0.frames.end())
-                    continue;
-                EXPECT_EQ(seen.printed, before->second.printed) << "frame at " << place.first << "," << place.second;
-                EXPECT_TRUE(seen.stored == before->second.stored)
-                    << "frame at " << place.first << "," << place.second << " stored otherwise";
-            }
-            Learn(u1);
-            DataKeys(Qt::Key_Y);
-            EXPECT_EQ(Capture(), s2) << "the data window's redo";
-            DataKeys(Qt::Key_Z);
-            EXPECT_EQ(Capture(), u1) << "the data window's undo again";
+        Walk walk;
+        walk.undoable = change.undoable;
+        walk.comparesStored = !(change.makesFrames && GetParam() == ColumnCommand::TypeChange);
+        {
+            SCOPED_TRACE("the change alone on a new layout");
+            ASSERT_NO_FATAL_FAILURE(Fresh());
+            ASSERT_NO_FATAL_FAILURE(change.make(false));
+            walk.alone = Capture();
+            walk.alonePrinted = Printed();
         }
-        statesChecked += 4;
-        ToTheEnd([this] { return data->CanUndo(); }, [this] { DataKeys(Qt::Key_Z); }, "data window's undo to its end");
-        ToTheEnd([this] { return data->CanRedo(); }, [this] { DataKeys(Qt::Key_Y); }, "data window's redo to its end");
-        ToTheEnd([this] { return View()->Host.CanUndo(); }, [this] { LayoutKeys(Qt::Key_Z); }, "layout's undo to its end");
-        ToTheEnd([this] { return data->CanUndo(); }, [this] { DataKeys(Qt::Key_Z); }, "data window's undo after it");
-        ToTheEnd([this] { return View()->Host.CanRedo(); }, [this] { LayoutKeys(Qt::Key_Y); }, "layout's redo to its end");
-        ToTheEnd([this] { return data->CanRedo(); }, [this] { DataKeys(Qt::Key_Y); }, "data window's redo after it");
-        ToTheEnd([this] { return View()->Host.CanUndo(); }, [this] { LayoutKeys(Qt::Key_Z); }, "layout's undo again");
-        ToTheEnd([this] { return data->CanUndo(); }, [this] { DataKeys(Qt::Key_Z); }, "data window's undo again");
+        ASSERT_NO_FATAL_FAILURE(Fresh());
+        walk.before = Capture();
+        ASSERT_EQ(walk.before.frames.size(), 3u);
+        ASSERT_NO_FATAL_FAILURE(RunCommand(GetParam()));
+        walk.command = Capture();
+        ASSERT_NE(walk.command.table, walk.before.table) << "the command did nothing";
+        ASSERT_NO_FATAL_FAILURE(change.make(true));
+        Visit(walk, "after the command and the change");
+        for (const bool dataFirst : {true, false}) {
+            // Each window to its end and back, the other's steps in
+            // between in either order.
+            ToTheEnd(walk, dataFirst, true);
+            ToTheEnd(walk, !dataFirst, true);
+            ToTheEnd(walk, dataFirst, false);
+            ToTheEnd(walk, !dataFirst, false);
+            ToTheEnd(walk, !dataFirst, true);
+            ToTheEnd(walk, dataFirst, true);
+            ToTheEnd(walk, !dataFirst, false);
+            ToTheEnd(walk, dataFirst, false);
+        }
+        // One step in each window in turn, to the start and back.
+        for (const bool undo : {true, false}) {
+            int n = 0;
+            for (bool moved = true; moved && n < 20; ++n) {
+                const bool data = Step(walk, true, undo);
+                moved = Step(walk, false, undo) || data;
+            }
+        }
+        EXPECT_TRUE(walk.seen.count({1, 0})) << "never back at the end";
     }
     std::cout << "[ sweep    ] " << statesChecked << " states compared\n";
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
@@ -761,5 +1233,7 @@ INSTANTIATE_TEST_SUITE_P(Rename, FrameColumnSweep, ::testing::Values(ColumnComma
 INSTANTIATE_TEST_SUITE_P(TypeChange, FrameColumnSweep, ::testing::Values(ColumnCommand::TypeChange));
 INSTANTIATE_TEST_SUITE_P(Paste, FrameColumnSweep, ::testing::Values(ColumnCommand::Paste));
 INSTANTIATE_TEST_SUITE_P(Import, FrameColumnSweep, ::testing::Values(ColumnCommand::Import));
+INSTANTIATE_TEST_SUITE_P(InsertRow, FrameColumnSweep, ::testing::Values(ColumnCommand::InsertRow));
+INSTANTIATE_TEST_SUITE_P(DeleteRow, FrameColumnSweep, ::testing::Values(ColumnCommand::DeleteRow));
 
 } // namespace
