@@ -34,6 +34,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <map>
+
 namespace {
 
 struct SettingsKept : Scenario {
@@ -525,6 +527,55 @@ TEST_F(SettingsKept, AnUntouchedBackgroundSheetLeavesTheLabelAsItWas)
     const QByteArray before = Saved();
     ASSERT_TRUE(OnSheet(kBackground, pressOk));
     EXPECT_EQ(Saved(), before) << "an untouched OK changed the layout";
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// 環境設定 left by OK stores only what was changed in it: values nobody set
+// stay unstored (their defaults are the program's to change), one tick
+// stores that one value, and a value the sheet shows otherwise than it was
+// stored (a paper choice at start without the start menu off) is stored as
+// shown.
+TEST_F(SettingsKept, TheEnvironmentSheetStoresOnlyWhatChanged)
+{
+    constexpr unsigned kEnvironmentSettings = 32861;
+    profile.WriteProfileInt("Config", "ToSheetInfo", 1);
+    ASSERT_TRUE(Start());
+    auto stored = [this] {
+        std::map<std::string, std::string> values;
+        for (const std::string &section : profile.GetProfileSections())
+            for (const std::string &entry : profile.GetProfileEntries(section))
+                values["[" + section + "] " + entry] = profile.GetProfileString(section, entry, {});
+        return values;
+    };
+    auto pressOk = [](ui::PropertySheet &sheet) {
+        for (unsigned mark : {1063u, 1384u, 1108u}) // every page seen
+            OnPageOf<QWidget>(sheet, mark);
+        EXPECT_TRUE(PressOk(sheet));
+    };
+    auto before = stored();
+    ASSERT_TRUE(OnSheet(kEnvironmentSettings, pressOk));
+    auto expected = before;
+    expected["[Config] ToSheetInfo"] = "0";
+    EXPECT_EQ(stored(), expected);
+
+    STEP("最前面に表示する ticked");
+    before = stored();
+    ASSERT_TRUE(OnSheet(kEnvironmentSettings, [&](ui::PropertySheet &sheet) {
+        InFront(sheet);
+        Tick(OnPageOf<QCheckBox>(sheet, 1063), true);
+        EXPECT_TRUE(PressOk(sheet));
+    }));
+    expected = before;
+    expected["[Config] GridFront"] = "1";
+    EXPECT_EQ(stored(), expected);
+
+    STEP("untouched again");
+    before = stored();
+    ASSERT_TRUE(OnSheet(kEnvironmentSettings, [&](ui::PropertySheet &sheet) {
+        InFront(sheet);
+        pressOk(sheet);
+    }));
+    EXPECT_EQ(stored(), before);
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
 
