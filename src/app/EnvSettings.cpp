@@ -3,6 +3,9 @@
 #include "platform/Codepage.h"
 #include "platform/Profile.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 // The integer values, each with its key and default; colours are stored
@@ -56,13 +59,24 @@ void EnvSettings::Load(const Profile &profile)
     defaultFolder = codepage::toUnicode(profile.GetProfileString("Config", "DefaultFolder"));
 }
 
-void EnvSettings::Save(Profile &profile) const
+void EnvSettings::Save(Profile &profile, const EnvSettings &read) const
 {
-    EnvSettings copy = *this;
+    // Only what differs from what was read is written: a value nobody
+    // chose stays unstored (its default may still change), and a value
+    // another copy of the program wrote since this one read it is kept.
+    EnvSettings copy = *this, was = read;
     copy.frameViewMode = frameViewMode ? 1 : 0;
-    ForEachInt(copy, [&](const char *key, int &v, int) { profile.WriteProfileInt("Config", key, v); });
-    profile.WriteProfileInt("Config", "PrintDirect", printBitmap ? 0 : 1);
+    std::vector<std::pair<const char *, int>> before;
+    ForEachInt(was, [&](const char *key, int &v, int) { before.emplace_back(key, v); });
+    size_t i = 0;
+    ForEachInt(copy, [&](const char *key, int &v, int) {
+        if (v != before[i++].second)
+            profile.WriteProfileInt("Config", key, v);
+    });
+    if ((printBitmap != 0) != (read.printBitmap != 0))
+        profile.WriteProfileInt("Config", "PrintDirect", printBitmap ? 0 : 1);
     // Settings hold code page 932; the sheet refuses a folder it cannot
     // spell, so this keeps what it can.
-    profile.WriteProfileString("Config", "DefaultFolder", codepage::fromUnicodeLossy(defaultFolder));
+    if (defaultFolder != read.defaultFolder)
+        profile.WriteProfileString("Config", "DefaultFolder", codepage::fromUnicodeLossy(defaultFolder));
 }

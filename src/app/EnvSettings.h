@@ -49,6 +49,7 @@ struct EnvSettings {
 
     // Every value from the profile, a missing key giving its default.
     void Load(const Profile &profile);
-    // Every value into the profile.
-    void Save(Profile &profile) const;
+    // Into the profile, every value that differs from read (what Load
+    // gave before the user changed anything).
+    void Save(Profile &profile, const EnvSettings &read) const;
 };

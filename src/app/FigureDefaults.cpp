@@ -1,16 +1,70 @@
 #include "app/FigureDefaults.h"
 
 #include "foundation/ProfileBinder.h"
+#include "parts/LbFigParts.h"
+#include "parts/VectorLook.h"
+#include "platform/Archive.h"
 #include "platform/Profile.h"
+
+namespace {
+
+void Bind(Profile &profile, FigureDefaults &d, bool store);
+
+// The built-in defaults are those an empty profile reads.
+const FigureDefaults &BuiltIn()
+{
+    static const FigureDefaults built = [] {
+        FigureDefaults d;
+        Profile empty;
+        Bind(empty, d, false);
+        return d;
+    }();
+    return built;
+}
+
+// A record the layout reader would refuse in a part is the built-in one:
+// every new part takes it, and a layout holding it could be saved but not
+// opened again. (Each value was read within its range; this holds the
+// records to the reader's own rules.)
+template <class R, class Check> void KeepReadable(R &record, const R &builtIn, Check check)
+{
+    try {
+        check(record);
+    } catch (const ArchiveException &) {
+        record = builtIn;
+    }
+}
+
+} // namespace
 
 FigureDefaults::FigureDefaults()
 {
-    // The built-in defaults are those an empty profile reads.
     Profile empty;
-    LoadSaveFigureDefaults(empty, *this, false);
+    Bind(empty, *this, false);
 }
 
 void LoadSaveFigureDefaults(Profile &profile, FigureDefaults &d, bool store)
+{
+    Bind(profile, d, store);
+    if (store)
+        return;
+    const FigureDefaults &b = BuiltIn();
+    KeepReadable(d.pen, b.pen, VectorLook::CheckPen);
+    KeepReadable(d.arrow, b.arrow, VectorLook::CheckArrow);
+    KeepReadable(d.fill, b.fill, VectorLook::CheckFill);
+    KeepReadable(d.shape, b.shape, CLbFigParts::CheckShape);
+    KeepReadable(d.shadowFill, b.shadowFill, VectorLook::CheckFill);
+    KeepReadable(d.outline, b.outline, [&](const OUTLINEPARAM &rings) {
+        VectorLook::CheckShadow(0, 0, 0, 0, b.shadowFill, rings);
+    });
+    KeepReadable(d.shadow, b.shadow, [&](const std::array<int32_t, 5> &s) {
+        VectorLook::CheckShadow(s[0], s[1], s[2], s[3], b.shadowFill, b.outline);
+    });
+}
+
+namespace {
+
+void Bind(Profile &profile, FigureDefaults &d, bool store)
 {
     ProfileBinder b(profile, "Settings", store);
     b.Int("FigPenStyle", d.pen.nLineType, 1);
@@ -54,3 +108,5 @@ void LoadSaveFigureDefaults(Profile &profile, FigureDefaults &d, bool store)
     for (int i = 0; i < OUTLINEPARAM::kMaxRings; ++i)
         b.Colour(ProfileBinder::Numbered("FigShadowFillModeColor", i), d.outline.rings[i].crColor, 0);
 }
+
+} // namespace

@@ -86,7 +86,7 @@ void CMainFrame::OnEnvironmentSettings()
     bool tried = false;
     sheet.m_store = [&] {
         tried = true;
-        sheet.m_settings.Save(profile);
+        sheet.m_settings.Save(profile, before);
         if (profile.sync())
             return true;
         messageBox(QStringLiteral("設定を保存できませんでした。\n%1").arg(QDir::toNativeSeparators(profile.path())),
@@ -96,7 +96,7 @@ void CMainFrame::OnEnvironmentSettings()
     const int result = runEnvSheet ? runEnvSheet(sheet) : sheet.DoModal();
     if (result != IDOK) {
         if (tried)
-            before.Save(profile);
+            before.Save(profile, sheet.m_settings);
         return;
     }
     m_app.m_strDefaultFolder = sheet.m_settings.defaultFolder;

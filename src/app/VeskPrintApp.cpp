@@ -4,6 +4,7 @@
 #include "view/VeskView.h"
 #include "app/MainFrame.h"
 #include "foundation/widgets/FontComboBox.h"
+#include "app/SettingRanges.h"
 #include "app/SplashWnd.h"
 #include "document/VeskDoc.h"
 #include "document/ViewFileDialog.h"
@@ -50,7 +51,10 @@ bool MakeFolder(const QString &path)
 
 double ProfileDouble(const Profile &profile, const char *entry, const char *def)
 {
-    return QString::fromStdString(profile.GetProfileString("Tonbo", entry, def)).toDouble();
+    const double v = QString::fromStdString(profile.GetProfileString("Tonbo", entry, def)).toDouble();
+    if (const auto range = profile.Range("Tonbo", entry); range && !range->Holds(v))
+        return QString::fromLatin1(def).toDouble();
+    return v;
 }
 
 } // namespace
@@ -144,6 +148,8 @@ CVeskPrintApp::CVeskPrintApp(Profile &profile, CommandLineInfo cmdInfo)
     : ui::Application(profile), m_cmdInfo(std::move(cmdInfo))
 {
     g_vesk = this;
+    // Every value read from the settings is read within what its field takes.
+    profile.SetRanges(SettingRange);
     // Qt's own widgets read and show numbers in the default locale, which Qt
     // takes from the environment: under a German or French one a plain spin
     // box would take "1.000" for a thousand and the point of "2.5" for a

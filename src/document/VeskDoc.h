@@ -242,11 +242,15 @@ public:
     // DocumentUserException; damaged data raises ArchiveException. Either
     // way the document is as it was.
     void SerializeFile(Archive &ar, int mode);
+    // Whether the bytes of a file of the mode read back whole, as an open
+    // reads them; the document is left as it is and nothing is shown.
+    bool ReadsBack(const QByteArray &bytes, int mode);
     // Reads a file of the mode; false after a message saying why.
     bool LoadFile(const QString &path, int mode);
     bool LoadFile(QIODevice &device, int mode, const QString &name = QString());
     // Writes a file of the mode through a temporary beside it; false after a
-    // message saying why (the old file is kept).
+    // message saying why (the old file is kept). What this program would
+    // refuse to open again is not written.
     bool SaveFile(const QString &path, int mode);
 
     // Pages and labels.
@@ -450,6 +454,9 @@ public:
     static std::function<void(CLbParts &background, const CRectD &rect)> s_setBackgroundRect;
 
 private:
+    // SerializeFile; loading with keep false only reads the file through
+    // (ReadsBack): nothing is taken over and nothing is said.
+    void SerializeFile(Archive &ar, int mode, bool keep);
     void RegisterFileCommands();
     // Asks for a name and writes a file of the mode (layout or data).
     void SavePartFile(const QString &filter, const QString &extension, int mode);

@@ -18,6 +18,7 @@
 #include "platform/Strings.h"
 #include "platform/ui/Document.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -55,9 +56,10 @@ QString NewerVersionMessage()
     return QStringLiteral("Veskの新しいバージョンのファイルの可能性があります。\nVesk１４では読込みできません。");
 }
 
-[[noreturn]] void Refuse(const QString &message)
+[[noreturn]] void Refuse(const QString &message, bool tell = true)
 {
-    messageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    if (tell)
+        messageBox(message, MB_OK | MB_ICONEXCLAMATION);
     throw DocumentUserException(message.toStdString());
 }
 
@@ -145,6 +147,11 @@ struct DocumentScope {
 
 void CVeskDoc::SerializeFile(Archive &ar, int mode)
 {
+    SerializeFile(ar, mode, true);
+}
+
+void CVeskDoc::SerializeFile(Archive &ar, int mode, bool keep)
+{
     if (mode < DOCMODE_DOCUMENT || mode > DOCMODE_DATA)
         throw ArchiveException(ArchiveException::Generic, "unknown document file mode");
     const bool design = mode != DOCMODE_DATA;
@@ -216,13 +223,13 @@ void CVeskDoc::SerializeFile(Archive &ar, int mode)
     uint32_t version = 0;
     ar >> version;
     if (std::strcmp(sig, Signature(mode)) != 0)
-        Refuse(BadFileMessage());
+        Refuse(BadFileMessage(), keep);
     // The version decides how everything after it reads: refuse what this
     // program cannot read before touching any of it.
     if (version > kFileVersion)
-        Refuse(NewerVersionMessage());
+        Refuse(NewerVersionMessage(), keep);
     if (version < kFirstNewVersion && version != kOldestVersion)
-        Refuse(BadFileMessage());
+        Refuse(BadFileMessage(), keep);
     s.fileVersion = version;
 
     bool thumbnailRead = false;
@@ -303,7 +310,7 @@ void CVeskDoc::SerializeFile(Archive &ar, int mode)
             uint32_t w = 0;
             ar >> w;
             if (w > uint32_t(merge::kColumns))
-                Refuse(BadFileMessage());
+                Refuse(BadFileMessage(), keep);
             for (uint32_t i = 0; i < w; ++i)
                 ar >> s.ColumnWidths[i];
         }
@@ -337,6 +344,8 @@ void CVeskDoc::SerializeFile(Archive &ar, int mode)
     }
 
     // The whole file was read: take over what the mode carries.
+    if (!keep)
+        return;
     if (design) {
         Sheet = s.Sheet;
         Portrait = s.Portrait;
@@ -432,18 +441,54 @@ bool CVeskDoc::LoadFile(const QString &path, int mode)
     return LoadFile(file, mode, path);
 }
 
+bool CVeskDoc::ReadsBack(const QByteArray &bytes, int mode)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return false;
+    try {
+        Archive ar(&buffer, Archive::Load);
+        SerializeFile(ar, mode, false);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 bool CVeskDoc::SaveFile(const QString &path, int mode)
 {
+    // The file is made in memory and read back as an open would read it
+    // before any of it is written: a value the reader refuses (from the
+    // settings, a dialog or an older file) would leave a file this program
+    // cannot open, every part in it out of reach. The old file is kept.
+    QByteArray bytes;
     QString error;
-    const bool ok = ui::Document::WriteFileSafely(
-        path,
-        [&](QIODevice &device) {
-            Archive ar(&device, Archive::Store);
-            ar.setFileName(path);
-            SerializeFile(ar, mode);
-            ar.Flush();
-        },
-        &error);
+    try {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        Archive ar(&buffer, Archive::Store);
+        ar.setFileName(path);
+        SerializeFile(ar, mode);
+        ar.Flush();
+    } catch (const FileException &e) {
+        error = fileerrors::describeCause(e.m_cause);
+    } catch (const std::bad_alloc &) {
+        error = QStringLiteral("メモリが不足しています。");
+    } catch (const std::exception &) {
+        error = fileerrors::describeCause(FileException::genericException);
+    }
+    if (error.isEmpty() && !ReadsBack(bytes, mode))
+        error = QStringLiteral("このプログラムで読み込めない値を持つ部品や設定があるため、保存しませんでした。");
+    const bool ok = error.isEmpty() && ui::Document::WriteFileSafely(
+                                           path,
+                                           [&](QIODevice &device) {
+                                               // Through the archive, which names a full disk.
+                                               Archive ar(&device, Archive::Store);
+                                               ar.Write(bytes.constData(), size_t(bytes.size()));
+                                               ar.Flush();
+                                           },
+                                           &error);
     if (!ok)
         messageBox(QStringLiteral("%1 を保存できませんでした。\n%2").arg(path, error), MB_OK | MB_ICONEXCLAMATION);
     return ok;

@@ -30,6 +30,13 @@ void ProfileBinder::Word(const std::string &name, uint16_t &v, uint16_t def)
     int32_t i = v;
     Int(name, i, def);
     v = uint16_t(i);
+    if (m_store)
+        return;
+    if (const auto range = m_profile.Range(m_section, name)) {
+        const double read = range->kind == ProfileRange::SignedWord ? double(int16_t(v)) : double(v);
+        if ((range->kind == ProfileRange::Word || range->kind == ProfileRange::SignedWord) && !range->Holds(read))
+            v = def;
+    }
 }
 
 void ProfileBinder::Real(const std::string &name, double &v, const char *def)
@@ -42,6 +49,9 @@ void ProfileBinder::Real(const std::string &name, double &v, const char *def)
                                      ec == std::errc() ? std::string(buf, end) : std::string("0.000000"));
     } else {
         v = LeadingNumber(m_profile.GetProfileString(m_section, name, def));
+        if (const auto range = m_profile.Range(m_section, name);
+            range && range->kind == ProfileRange::Real && !range->Holds(v))
+            v = LeadingNumber(def);
     }
 }
 

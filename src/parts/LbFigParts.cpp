@@ -85,20 +85,25 @@ void CLbFigParts::Serialize(Archive &ar)
     ar >> kind;
     if (kind < RECTANGLE || kind > ARC)
         Refuse("unknown figure kind");
-    if (m_shape.nVertexCount < 3 || m_shape.nVertexCount > 60)
-        Refuse("polygon corner count out of range");
-    if (!InRange(m_shape.dStarRatio, 0, 100) || !InRange(m_shape.ptRound.x, 0, 100) ||
-        !InRange(m_shape.ptRound.y, 0, 100))
-        Refuse("figure roundness or star ratio out of range");
-    for (const CPointD &p : {m_shape.ptArc1, m_shape.ptArc2})
-        if (!InRange(p.x, -1e6, 1e6) || !InRange(p.y, -1e6, 1e6))
-            Refuse("arc point out of range");
+    CheckShape(m_shape);
     if (!std::isfinite(m_dAngle))
         Refuse("figure angle is not a number");
     m_nKind = kind;
     m_look.LoadShadowBlock(ar);
     m_nArcState = 0;
     RecalcGeometry();
+}
+
+void CLbFigParts::CheckShape(const SHAPEPARAM &shape)
+{
+    if (shape.nVertexCount < kMinVertices || shape.nVertexCount > kMaxVertices)
+        Refuse("polygon corner count out of range");
+    if (!InRange(shape.dStarRatio, 0, kMaxShapePercent) || !InRange(shape.ptRound.x, 0, kMaxShapePercent) ||
+        !InRange(shape.ptRound.y, 0, kMaxShapePercent))
+        Refuse("figure roundness or star ratio out of range");
+    for (const CPointD &p : {shape.ptArc1, shape.ptArc2})
+        if (!InRange(p.x, -1e6, 1e6) || !InRange(p.y, -1e6, 1e6))
+            Refuse("arc point out of range");
 }
 
 // --- geometry ---

@@ -13,6 +13,13 @@ class CLbFigParts : public CLbRectParts, public VectorPart
     VESK_DECLARE_SERIAL(CLbFigParts)
 public:
     enum Kind { RECTANGLE, ROUND_RECT, POLYGON, ELLIPSE, PIE, CHORD, ARC };
+    // What the archive form accepts of the shape record: corners of a
+    // polygon, and the star ratio and roundness in percent.
+    static constexpr int kMinVertices = 3, kMaxVertices = 60;
+    static constexpr double kMaxShapePercent = 100.0;
+    // The shape record checked as a loaded one is; ArchiveException when out
+    // of range.
+    static void CheckShape(const SHAPEPARAM &shape);
 
     CLbFigParts();
     CLbFigParts(const CLbFigParts &other);

@@ -14,8 +14,7 @@
 
 namespace {
 
-// Widths and lengths beyond the workspace are damage.
-constexpr double kMaxLength = 16000.0;
+using namespace looklimits;
 
 void RefuseLook(const char *what)
 {
@@ -92,23 +91,28 @@ void VectorLook::LoadShadowBlock(Archive &ar)
     LoadFillParam(ar, shadowFill);
     LoadOutlineParam(ar, rings);
     ar >> vignette >> link;
-    if (kind < 0 || kind > 1)
-        RefuseLook("unknown shadow kind");
-    if (x < -50 || x > 50 || y < -50 || y > 50)
-        RefuseLook("shadow offset out of range");
-    if (vignette < 0 || vignette > 100)
-        RefuseLook("shadow softening out of range");
-    CheckFill(shadowFill);
-    if (rings.wRingCount > OUTLINEPARAM::kMaxRings)
-        RefuseLook("too many outline rings");
-    for (const auto &r : rings.rings)
-        if (r.wWidth > 2000)
-            RefuseLook("outline ring too wide");
+    CheckShadow(kind, x, y, vignette, shadowFill, rings);
     shadowKind = kind;
     shadowX = x;
     shadowY = y;
     shadowVignette = vignette;
     shadowLink = link;
+}
+
+void VectorLook::CheckShadow(int kind, int x, int y, int vignette, const FILLPARAM &fill, const OUTLINEPARAM &rings)
+{
+    if (kind < 0 || kind > kMaxShadowKind)
+        RefuseLook("unknown shadow kind");
+    if (x < -kMaxShadowOffset || x > kMaxShadowOffset || y < -kMaxShadowOffset || y > kMaxShadowOffset)
+        RefuseLook("shadow offset out of range");
+    if (vignette < 0 || vignette > kMaxShadowVignette)
+        RefuseLook("shadow softening out of range");
+    CheckFill(fill);
+    if (rings.wRingCount > OUTLINEPARAM::kMaxRings)
+        RefuseLook("too many outline rings");
+    for (const auto &r : rings.rings)
+        if (r.wWidth > kMaxRingWidth)
+            RefuseLook("outline ring too wide");
 }
 
 void VectorLook::StoreHead(Archive &ar, bool withFill) const
@@ -131,7 +135,7 @@ void VectorLook::LoadHead(Archive &ar, bool withFill)
 
 void VectorLook::CheckPen(const PENPARAM &p)
 {
-    if (p.nLineType < 0 || p.nLineType > 7)
+    if (p.nLineType < 0 || p.nLineType > kMaxLineType)
         RefuseLook("unknown line type");
     if (!InLookRange(p.dWidth, 0, kMaxLength))
         RefuseLook("line width out of range");
@@ -139,7 +143,8 @@ void VectorLook::CheckPen(const PENPARAM &p)
 
 void VectorLook::CheckArrow(const ARROWPARAM &a)
 {
-    if (a.nShape < 0 || a.nShape > 3 || a.nEnds < 0 || a.nEnds > 3 || a.nLengthMode < 0 || a.nLengthMode > 3)
+    if (a.nShape < 0 || a.nShape > kMaxArrowShape || a.nEnds < 0 || a.nEnds > kMaxArrowEnds || a.nLengthMode < 0 ||
+        a.nLengthMode > kMaxArrowLengthMode)
         RefuseLook("unknown arrow head");
     if (!InLookRange(a.dLength, 0, kMaxLength))
         RefuseLook("arrow length out of range");
@@ -147,14 +152,15 @@ void VectorLook::CheckArrow(const ARROWPARAM &a)
 
 void VectorLook::CheckFill(const FILLPARAM &f)
 {
-    if (f.nFillMode < 0 || f.nFillMode > 4 || f.nHatch < 0 || f.nHatch > 5)
+    if (f.nFillMode < 0 || f.nFillMode > kMaxFillMode || f.nHatch < 0 || f.nHatch > kMaxHatch)
         RefuseLook("unknown fill");
     const GRADPARAM &g = f.grad;
-    if (g.nShape < 0 || g.nShape > 13 || g.nBitmapSize < 1 || g.nBitmapSize > 4096)
+    if (g.nShape < 0 || g.nShape > kMaxGradShape || g.nBitmapSize < 1 || g.nBitmapSize > kMaxGradBitmap)
         RefuseLook("unknown gradient");
     if (g.nColorCount < 2 || g.nColorCount > kGradMaxStops)
         RefuseLook("gradient stop count out of range");
-    if (!std::isfinite(g.dAngle) || !InLookRange(g.ptOffset.x, -1e6, 1e6) || !InLookRange(g.ptOffset.y, -1e6, 1e6))
+    if (!std::isfinite(g.dAngle) || !InLookRange(g.ptOffset.x, -kMaxGradOffset, kMaxGradOffset) ||
+        !InLookRange(g.ptOffset.y, -kMaxGradOffset, kMaxGradOffset))
         RefuseLook("gradient angle or centre out of range");
 }
 

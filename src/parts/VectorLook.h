@@ -27,6 +27,17 @@ constexpr uint32_t kLastNoShadowFileVersion = 0xB00;
 // Documents up to this file version carry no library-shape flag.
 constexpr uint32_t kLastNoLibraryFlagFileVersion = 0x900;
 
+// What the archive forms of the line-type parts accept; the user's defaults
+// for new parts are read within the same bounds.
+namespace looklimits {
+// Widths and lengths beyond the workspace are damage.
+constexpr double kMaxLength = 16000.0;
+constexpr int kMaxLineType = 7, kMaxArrowShape = 3, kMaxArrowEnds = 3, kMaxArrowLengthMode = 3;
+constexpr int kMaxFillMode = 4, kMaxHatch = 5, kMaxGradShape = 13, kMaxGradBitmap = 4096;
+constexpr double kMaxGradOffset = 1e6;
+constexpr int kMaxShadowKind = 1, kMaxShadowOffset = 50, kMaxShadowVignette = 100, kMaxRingWidth = 2000;
+} // namespace looklimits
+
 struct VectorLook {
     PENPARAM pen;
     ARROWPARAM arrow;
@@ -61,6 +72,7 @@ struct VectorLook {
     static void CheckPen(const PENPARAM &pen);
     static void CheckArrow(const ARROWPARAM &arrow);
     static void CheckFill(const FILLPARAM &fill);
+    static void CheckShadow(int kind, int x, int y, int vignette, const FILLPARAM &fill, const OUTLINEPARAM &rings);
     // The fill as the archive form holds it for the document's version.
     static void LoadFill(Archive &ar, FILLPARAM &fill);
 

@@ -127,7 +127,10 @@ int Profile::GetProfileInt(const std::string &section, const std::string &entry,
     qlonglong n = v->text.trimmed().toLongLong(&ok, 0);
     if (!ok || n < qlonglong(INT32_MIN) || n > qlonglong(UINT32_MAX))
         return defaultValue;
-    return int(int32_t(uint32_t(n)));
+    const int value = int(int32_t(uint32_t(n)));
+    if (const auto range = Range(section, entry); range && range->kind == ProfileRange::Int && !range->Holds(value))
+        return defaultValue;
+    return value;
 }
 
 std::string Profile::GetProfileString(const std::string &section, const std::string &entry,

@@ -9,12 +9,27 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class QSettings;
+
+// The values a setting accepts. Whole numbers are compared as stored (Int),
+// or cut to the 16 bits their field keeps, read without or with a sign
+// (Word, SignedWord); reals (Real) are compared once read from their text.
+struct ProfileRange {
+    enum Kind { Int, Word, SignedWord, Real };
+    Kind kind = Int;
+    double lo = 0, hi = 0;
+    bool Holds(double v) const { return v >= lo && v <= hi; }
+};
+// The range of a value by its section and name (as the caller spells them),
+// or none when any value will do.
+using ProfileRanges = std::function<std::optional<ProfileRange>(const std::string &section, const std::string &entry)>;
 
 class Profile
 {
@@ -31,6 +46,8 @@ public:
     // <XDG config folder>/<company>/<application>.ini
     static QString defaultPath(const QString &company, const QString &application);
 
+    // A value stored outside the range its setting accepts (SetRanges) reads
+    // as the default; the file keeps what it holds.
     int GetProfileInt(const std::string &section, const std::string &entry, int defaultValue) const;
     std::string GetProfileString(const std::string &section, const std::string &entry,
                                  const std::string &defaultValue = std::string()) const;
@@ -51,6 +68,15 @@ public:
     std::vector<std::string> GetProfileEntries(const std::string &section) const;
     // The names of the sections that hold a value, as first written.
     std::vector<std::string> GetProfileSections() const;
+
+    // The ranges of the values the program reads (none: every value is
+    // taken as stored). Whole numbers are checked here, by GetProfileInt;
+    // 16-bit fields and reals by their readers, through Range.
+    void SetRanges(ProfileRanges ranges) { m_ranges = std::move(ranges); }
+    std::optional<ProfileRange> Range(const std::string &section, const std::string &entry) const
+    {
+        return m_ranges ? m_ranges(section, entry) : std::nullopt;
+    }
 
     // Writes pending changes to the file; false when it cannot.
     bool sync();
@@ -81,6 +107,7 @@ private:
     void load();
 
     QString m_path;
+    ProfileRanges m_ranges;
     std::unique_ptr<QSettings> m_settings;
     std::map<std::string, Section> m_sections; // key: name folded to lower case
 };

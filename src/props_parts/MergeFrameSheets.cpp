@@ -108,6 +108,8 @@ public:
             m_page.m_nDirection = f.m_style.Vertical() ? 1 : 0;
             m_page.m_nAlign = f.m_style.Alignment();
             m_page.m_color = f.m_style.TextColour();
+            m_fontsShown = FontsChosen();
+            m_fontsShown.size = m_shownMaxSize;
             m_attr.m_nRole = role;
             m_attr.m_bHalfToFull = f.m_bHalfToFull;
             m_attr.m_nFormat = f.m_nNumberFormat;
@@ -152,6 +154,8 @@ public:
     void Store(CLbParts &) override
     {
         CLbFrameParts &f = m_frame;
+        const auto boxesWas = f.m_nPostcodeBoxes;
+        const bool fontsChanged = m_text && m_page.IsInitialized() && FontsChosen() != m_fontsShown;
         if (m_text && m_page.IsInitialized()) {
             LOGFONT jp = f.m_style.JapaneseFont(), west = f.m_style.WesternFont();
             jp.lfWeight = m_page.m_bBold ? 700 : 400;
@@ -196,20 +200,27 @@ public:
         }
         const bool wasPostcode = PageRole(f) == CFramePage::kPostcode;
         const CRectD before = PartBox(f);
+        bool columnChanged = false;
         if (m_page.IsInitialized() && f.m_nColumn != m_page.m_nColumn) {
+            columnChanged = true;
             f.m_nColumn = m_page.m_nColumn;
             // The role is the new column's: the one the frame kept from its
             // last drawing belongs to the column it had.
             f.FetchValue(nullptr, &m_view.Host);
         }
-        // A postcode of an address list takes the size of its boxes; the
-        // text settings just chosen stay as they are. A frame that has that
-        // size already stays where it is: laid out anew and put back onto
-        // the label, it moved though nothing was changed.
+        // A postcode of an address list takes the size of its boxes when
+        // what they are laid out from was changed here: its column, its
+        // font settings or the boxes themselves; the text settings just
+        // chosen stay as they are. A frame given another size since (by a
+        // scaled paper change or its handles) keeps it through a sheet left
+        // as it was, and one that has that size already stays where it is:
+        // laid out anew and put back onto the label, it moved though
+        // nothing was changed.
+        const bool layoutChanged = columnChanged || fontsChanged || f.m_nPostcodeBoxes != boxesWas;
         if (m_text && f.m_nDataMode != 0 && PageRole(f) == CFramePage::kPostcode) {
             if (!wasPostcode)
                 f.m_shapeBeforePostcode = before;
-            if (!FitsItsBoxes(f)) {
+            if (layoutChanged && !FitsItsBoxes(f)) {
                 const FRAMETEXTSTYLE style = f.m_style;
                 const double size = f.m_dMaxFontSize, width = f.m_dCharWidthValue, spacing = f.m_dCharSpacingValue;
                 f.FitToContent(nullptr, nullptr);
@@ -241,6 +252,22 @@ public:
     bool AppliesSize() const override { return m_frame.m_nDataMode == 0; }
 
 private:
+    // The font settings of the frame page, as it shows them.
+    struct Fonts {
+        std::string face, westernFace;
+        bool bold, italic, underline, westernBold, westernItalic;
+        QString size, width, spacing;
+        int direction, align;
+        COLORREF colour;
+        bool operator==(const Fonts &) const = default;
+    };
+    Fonts FontsChosen() const
+    {
+        const CFramePage &p = m_page;
+        return {p.m_strFace,   p.m_strWesternFace, p.m_bBold,       p.m_bItalic,      p.m_bUnderline,
+                p.m_bWesternBold, p.m_bWesternItalic, p.m_strMaxSize, p.m_strWidth, p.m_strSpacing,
+                p.m_nDirection, p.m_nAlign,       p.m_color};
+    }
     static bool FitsItsBoxes(const CLbFrameParts &f)
     {
         if (f.GetPointCount() < 2)
@@ -287,6 +314,7 @@ private:
     CPositionPage &m_position;
     const QString m_shownX, m_shownY; // the place the position page showed first
     QString m_shownMaxSize, m_shownWidth, m_shownSpacing;
+    Fonts m_fontsShown{};
     CFramePage m_page;
     CFrameAttr m_attr;
     CFrameZip m_zip;

@@ -11,6 +11,7 @@
 #include "parts/LbGroupParts.h"
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
+#include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/FileErrors.h"
 #include "platform/Messages.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Document.h"
 #include "view/ViewServices.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,11 +71,36 @@ bool CVeskView::SaveParts(const QString &path)
         messageBox(QStringLiteral("サムネイルイメージの作成に失敗しました！"), MB_OK | MB_ICONEXCLAMATION, this);
         return false;
     }
+    // The file is made in memory and read back as the insert command reads
+    // it: parts whose values the reader refuses would make a file that can
+    // never be inserted again, and the old file is kept instead.
+    QByteArray bytes;
+    try {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        PartsArchive::WriteFile(buffer, doc, box, thumbnail, parts);
+        buffer.close();
+        buffer.open(QIODevice::ReadOnly);
+        PartsArchive::ReadFile(buffer, doc);
+    } catch (const std::exception &) {
+        messageBox(QStringLiteral("%1 を保存できませんでした。\n"
+                                  "このプログラムで読み込めない値を持つ部品があるため、保存しませんでした。")
+                       .arg(QDir::toNativeSeparators(path)),
+                   MB_OK | MB_ICONEXCLAMATION, this);
+        return false;
+    }
     QString error;
     // The new file goes beside the old one and replaces it only when it was
     // written whole.
     const bool ok = ui::Document::WriteFileSafely(
-        path, [&](QIODevice &device) { PartsArchive::WriteFile(device, doc, box, thumbnail, parts); }, &error);
+        path,
+        [&](QIODevice &device) {
+            // Through the archive, which names a full disk.
+            Archive ar(&device, Archive::Store);
+            ar.Write(bytes.constData(), size_t(bytes.size()));
+            ar.Flush();
+        },
+        &error);
     if (!ok)
         messageBox(error, MB_OK | MB_ICONEXCLAMATION, this);
     return ok;

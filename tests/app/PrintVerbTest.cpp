@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -357,8 +358,16 @@ TEST_F(PrintVerbTest, FilesThatCannotBeOpenedAreToldOnTheErrorOutput)
     sample::MakeTwelveLabels(doc, 1);
     doc.FrontPages.pop_back();
     doc.BackPages.pop_back();
+    // Written past the save command, which refuses to write what it could
+    // not open again.
     const QString fewerPages = dir.filePath("fewer.VPF");
-    ASSERT_TRUE(doc.SaveFile(fewerPages, DOCMODE_DOCUMENT));
+    {
+        QFile out(fewerPages);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        Archive ar(&out, Archive::Store);
+        doc.SerializeFile(ar, DOCMODE_DOCUMENT);
+        ar.Flush();
+    }
     const QString garbage = dir.filePath("garbage.VPF");
     ASSERT_TRUE(pdftools::Save(garbage, QByteArray(300, 'x')));
     // A pipe would hold the program in its open for good.

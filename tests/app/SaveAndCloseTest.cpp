@@ -10,6 +10,7 @@
 #include "sheets/dialogs/UserSheet.h"
 #include "sheets/dialogs/UserSheetEdit.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -299,6 +300,11 @@ TEST_F(SaveAndClose, TheEnvironmentSettingsStayOpenWhenTheyCannotBeWritten)
         [](QWidget *w) {
             if (!dynamic_cast<CEnvSheet *>(w))
                 return false;
+            // A setting changed: an OK with nothing changed writes nothing.
+            auto *front = w->findChild<QCheckBox *>(QStringLiteral("id1063"));
+            if (!front)
+                return false;
+            QTest::mouseClick(front, Qt::LeftButton, {}, QPoint(8, front->height() / 2));
             Click(w, 1);
             return true;
         },

@@ -419,8 +419,14 @@ TEST_F(ShellFixture, EnvironmentSettingsSurviveTheSheetAndARestart)
     };
     messages.answers = {IDOK}; // the duplex warning shows only when ticked
     ASSERT_TRUE(frame->ExecuteCommand(32861));
+    // The defaults as the sheet stores them over values that all differ.
+    Profile changedValues;
+    for (const auto &[key, value] : kChangedInts)
+        changedValues.WriteProfileInt("Config", key, value);
+    EnvSettings asChanged;
+    asChanged.Load(changedValues);
     Profile expected;
-    EnvSettings().Save(expected);
+    EnvSettings().Save(expected, asChanged);
     for (const auto &[key, value] : kChangedInts)
         EXPECT_EQ(profile.GetProfileInt("Config", key, -99), expected.GetProfileInt("Config", key, -98)) << key;
     EXPECT_EQ(profile.GetProfileInt("Config", "PrintDirect", -1), 0);

@@ -15,6 +15,9 @@
 #include "parts/LbBackGround.h"
 #include "platform/Codepage.h"
 #include "platform/ui/PropertySheet.h"
+#include "sheets/dialogs/AskPaperChangeDlg.h"
+#include "sheets/dialogs/FormFind.h"
+#include "sheets/dialogs/SelectForm.h"
 #include "textparts/LbArtTextParts.h"
 #include "textparts/LbTextParts.h"
 
@@ -24,11 +27,14 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+
+#include <map>
 
 namespace {
 
@@ -126,6 +132,50 @@ struct SettingsKept : Scenario {
             return {};
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // A shown button of a dialog clicked with the mouse.
+    static void ClickButton(QWidget *dialog, unsigned id)
+    {
+        auto *button = ui::FindControl<QAbstractButton>(dialog, id);
+        ASSERT_NE(button, nullptr) << "no button " << id;
+        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << "button " << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // ファイル → 用紙の設定 onto the label sheet of the product number,
+    // found through the paper dialog's search, the design scaled to it.
+    void ChangePaperScaledTo(const QString &product)
+    {
+        bool found = false;
+        WhenModal([&found, product](QWidget *w) {
+            auto *dlg = dynamic_cast<CSelectForm *>(w);
+            ASSERT_NE(dlg, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            // Pressed once this answer has returned, so that the search
+            // dialog it opens is answered in turn.
+            QTimer::singleShot(0, dlg, [&found, dlg, product] {
+                ClickButton(dlg, 1144); // 検索
+                for (int i = 0; i < dlg->m_list->count(); ++i)
+                    if (dlg->m_list->item(i)->text().startsWith(product + ' ')) {
+                        dlg->m_list->setCurrentRow(i);
+                        found = true;
+                    }
+                ClickButton(dlg, IDOK);
+            });
+        });
+        WhenModal([product](QWidget *w) {
+            auto *find = dynamic_cast<CFormFind *>(w);
+            ASSERT_NE(find, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            find->m_modelCombo->setEditText(product);
+            ClickButton(find, IDOK); // 検索
+        });
+        Then([&](QWidget *w) {
+            auto *ask = dynamic_cast<CAskPaperChangeDlg *>(w);
+            ASSERT_NE(ask, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
+            EXPECT_TRUE(ui::FindControl<QAbstractButton>(ask, 1875)->isChecked()); // 拡大縮小する
+            ClickButton(ask, IDOK);                                                 // はい
+        });
+        Menu(CVeskPrintApp::ID_PAPER_SETUP);
+        ASSERT_TRUE(found);
+        ASSERT_EQ(Doc()->Sheet.productName, product.toStdString());
     }
     // What the field shows when the sheet opens again.
     QString Reopened(unsigned command, unsigned id)
@@ -309,9 +359,9 @@ TEST_F(SettingsKept, AnUntouchedNumberingSheetKeepsItsSizeAndFace)
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
 
-// A merge frame on the postal code of an address list, made into its boxes
-// by a first OK, then moved a little past the label's left edge and scaled
-// by fractions (its boxes follow), its largest size 10.5 points as the font
+// A merge frame on the postal code of an address list, left by a first OK,
+// then moved a little past the label's left edge and scaled by fractions
+// (its boxes follow, and it takes their size), its largest size 10.5 points as the font
 // bar gives it: its sheet left by OK with nothing typed leaves the frame
 // where and as it is; boxes typed anew lay it out anew.
 TEST_F(SettingsKept, AnUntouchedPostcodeFrameSheetLeavesTheFrameAsItIs)
@@ -369,6 +419,82 @@ TEST_F(SettingsKept, AnUntouchedPostcodeFrameSheetLeavesTheFrameAsItIs)
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
 
+// A postcode frame of an address list, made into its boxes by choosing the
+// postcode column, then given another size by a scaled paper change or by a
+// handle dragged past where the boxes follow: its sheet left by OK with
+// nothing changed leaves it at that size, where it is.
+TEST_F(SettingsKept, APostcodeFrameSizedSinceKeepsItsSizeThroughAnUntouchedSheet)
+{
+    ASSERT_TRUE(Start());
+    CVeskDoc &doc = *Doc();
+    doc.AddressData = 1;
+    doc.ColumnTitles[0] = codepage::fromUtf8("郵便番号").value();
+    doc.ColumnTitles[1] = codepage::fromUtf8("名前").value();
+    auto record = doc.NewDataRecord(true);
+    record->SetCell(0, "1000001");
+    record->SetCell(1, "Sato");
+    doc.Records.push_back(record);
+    auto *frame = new CLbFrameParts;
+    frame->AddPoint({-300, -100});
+    frame->MoveHandle(nullptr, 4, 600, 100);
+    frame->m_nColumn = 1;
+    Page().AddPart(frame);
+    Page().Select(frame, 0);
+    doc.UpdateAllViews(nullptr);
+    View()->repaint();
+    app->OnIdle(0);
+    {
+        STEP("the postcode column chosen on 枠");
+        ASSERT_TRUE(OnSheet(kProperties, [&](ui::PropertySheet &sheet) {
+            auto *columns = OnPageOf<QListWidget>(sheet, 1162);
+            ASSERT_NE(columns, nullptr);
+            QTest::mouseClick(columns->viewport(), Qt::LeftButton, {}, columns->visualItemRect(columns->item(0)).center());
+            EXPECT_TRUE(PressOk(sheet)) << messages.lastText().toStdString();
+        }));
+        frame = dynamic_cast<CLbFrameParts *>(Page().GetSelection().front());
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(frame->m_nColumn, 0);
+        EXPECT_NEAR(Box(frame).Width(), frame->PostcodeBoxExtent().cx, 1e-6);
+        EXPECT_NEAR(Box(frame).Height(), frame->PostcodeBoxExtent().cy, 1e-6);
+    }
+    auto untouchedOkKeeps = [&] {
+        frame = dynamic_cast<CLbFrameParts *>(Page().GetSelection().front());
+        ASSERT_NE(frame, nullptr);
+        const CRectD sized = Box(frame);
+        const QByteArray before = Saved();
+        ASSERT_FALSE(before.isEmpty());
+        ASSERT_TRUE(OnSheet(kProperties, [&](ui::PropertySheet &sheet) {
+            InFront(sheet);
+            EXPECT_TRUE(PressOk(sheet)) << messages.lastText().toStdString();
+        }));
+        frame = dynamic_cast<CLbFrameParts *>(Page().GetSelection().front());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(Box(frame), sized) << "an untouched OK gave the frame another size";
+        EXPECT_EQ(Saved(), before) << "an untouched OK changed the layout";
+    };
+    {
+        STEP("its bottom-right handle dragged out past the boxes' tallest");
+        const CRectD box = Box(frame);
+        Drag(box.right, box.bottom, box.right + 700, box.bottom + 150);
+        frame = dynamic_cast<CLbFrameParts *>(Page().GetSelection().front());
+        ASSERT_NE(frame, nullptr);
+        ASSERT_GT(Box(frame).Height(), frame->PostcodeBoxExtent().cy + 100);
+        untouchedOkKeeps();
+    }
+    {
+        STEP("用紙の設定: エーワン 28191, scaled");
+        Frame().activateWindow();
+        ChangePaperScaledTo(QStringLiteral("28191"));
+        ASSERT_FALSE(Page().GetParts().empty());
+        auto *moved = dynamic_cast<CLbFrameParts *>(Page().GetParts().front());
+        ASSERT_NE(moved, nullptr);
+        Page().Select(moved, 0);
+        ASSERT_LT(Box(moved).Width(), moved->PostcodeBoxExtent().cx);
+        untouchedOkKeeps();
+    }
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
 // 背景 on a label left by OK with nothing changed: no background that
 // nobody set up is added, and one lying other than the label (kept from a
 // label of another size) stays as it lies; a kind chosen is taken.
@@ -401,6 +527,55 @@ TEST_F(SettingsKept, AnUntouchedBackgroundSheetLeavesTheLabelAsItWas)
     const QByteArray before = Saved();
     ASSERT_TRUE(OnSheet(kBackground, pressOk));
     EXPECT_EQ(Saved(), before) << "an untouched OK changed the layout";
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
+}
+
+// 環境設定 left by OK stores only what was changed in it: values nobody set
+// stay unstored (their defaults are the program's to change), one tick
+// stores that one value, and a value the sheet shows otherwise than it was
+// stored (a paper choice at start without the start menu off) is stored as
+// shown.
+TEST_F(SettingsKept, TheEnvironmentSheetStoresOnlyWhatChanged)
+{
+    constexpr unsigned kEnvironmentSettings = 32861;
+    profile.WriteProfileInt("Config", "ToSheetInfo", 1);
+    ASSERT_TRUE(Start());
+    auto stored = [this] {
+        std::map<std::string, std::string> values;
+        for (const std::string &section : profile.GetProfileSections())
+            for (const std::string &entry : profile.GetProfileEntries(section))
+                values["[" + section + "] " + entry] = profile.GetProfileString(section, entry, {});
+        return values;
+    };
+    auto pressOk = [](ui::PropertySheet &sheet) {
+        for (unsigned mark : {1063u, 1384u, 1108u}) // every page seen
+            OnPageOf<QWidget>(sheet, mark);
+        EXPECT_TRUE(PressOk(sheet));
+    };
+    auto before = stored();
+    ASSERT_TRUE(OnSheet(kEnvironmentSettings, pressOk));
+    auto expected = before;
+    expected["[Config] ToSheetInfo"] = "0";
+    EXPECT_EQ(stored(), expected);
+
+    STEP("最前面に表示する ticked");
+    before = stored();
+    ASSERT_TRUE(OnSheet(kEnvironmentSettings, [&](ui::PropertySheet &sheet) {
+        InFront(sheet);
+        Tick(OnPageOf<QCheckBox>(sheet, 1063), true);
+        EXPECT_TRUE(PressOk(sheet));
+    }));
+    expected = before;
+    expected["[Config] GridFront"] = "1";
+    EXPECT_EQ(stored(), expected);
+
+    STEP("untouched again");
+    before = stored();
+    ASSERT_TRUE(OnSheet(kEnvironmentSettings, [&](ui::PropertySheet &sheet) {
+        InFront(sheet);
+        pressOk(sheet);
+    }));
+    EXPECT_EQ(stored(), before);
     EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join(", ").toStdString();
 }
 

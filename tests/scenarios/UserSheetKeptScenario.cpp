@@ -135,6 +135,59 @@ TEST_F(UserSheetKept, ASheetCopiedFromAMakersListKeepsItsGrid)
     EXPECT_TRUE(list.contains("FixedVertPos = 222.750, 148.500, 74.250, 0.000\r\n")) << list.constData();
 }
 
+// The same maker's sheet copied and edited in one value: only the axis that
+// value belongs to is laid out anew, and it runs the way the list ran, so
+// that label 1 stays the one at the bottom and records, the start label and
+// per-label designs print where they did.
+TEST_F(UserSheetKept, AnEditedCopyOfABottomUpSheetKeepsItsOrder)
+{
+    const struct {
+        CUserSheetEdit::Field field;
+        const char *typed, *horizontal, *vertical;
+    } cases[] = {
+        {CUserSheetEdit::LabelWidth, "37", "20.000, 57.000, 94.000, 131.000, 168.000",
+         "222.750, 148.500, 74.250, 0.000"},
+        {CUserSheetEdit::HGap, "0.5", "20.000, 58.500, 97.000, 135.500, 174.000",
+         "222.750, 148.500, 74.250, 0.000"},
+        {CUserSheetEdit::LabelHeight, "74", "20.000, 58.000, 96.000, 134.000, 172.000",
+         "222.000, 148.000, 74.000, 0.000"},
+        {CUserSheetEdit::VGap, "0.2", "20.000, 58.000, 96.000, 134.000, 172.000",
+         "223.350, 148.900, 74.450, 0.000"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString name = QStringLiteral("28191-%1").arg(++n);
+        // Labels reaching past the paper's edge are asked about; kept.
+        messages.answers = {IDYES, IDYES};
+        RunManager([](CUserSheet &m) { Click(m, 1291), Click(m, 1); },
+                   [&](CUserSheetEdit &e) {
+                       TypeInto(e.findChild<QLineEdit *>(QStringLiteral("id1477")), name);
+                       TypeInto(e.Edit(c.field), QString::fromLatin1(c.typed));
+                       Click(e, 1);
+                       EXPECT_FALSE(e.isVisible()) << messages.lastText().toStdString();
+                   },
+                   [](CSelectForm &f) {
+                       QListWidgetItem *line = nullptr;
+                       for (int row = 0; row < f.m_list->count() && !line; ++row)
+                           if (f.m_list->item(row)->text().contains(QStringLiteral("28191")))
+                               line = f.m_list->item(row);
+                       ASSERT_NE(line, nullptr) << "28191 is not listed";
+                       f.m_list->scrollToItem(line);
+                       QTest::mouseClick(f.m_list->viewport(), Qt::LeftButton, {},
+                                         f.m_list->visualItemRect(line).center());
+                       Click(f, 1);
+                   });
+        const QByteArray list = ListBytes();
+        const qsizetype at = list.indexOf("ProductName = " + name.toLatin1() + "\r\n");
+        ASSERT_GE(at, 0) << list.constData();
+        const qsizetype end = list.indexOf("\r\n\r\n", at);
+        const QByteArray sheet = list.mid(at, end < 0 ? -1 : end + 2 - at);
+        EXPECT_TRUE(sheet.contains(QByteArray("FixedHorzPos = ") + c.horizontal + "\r\n")) << sheet.constData();
+        EXPECT_TRUE(sheet.contains(QByteArray("FixedVertPos = ") + c.vertical + "\r\n")) << sheet.constData();
+    }
+}
+
 // Each number the editor refuses at OK leaves the keys in its field with
 // the text selected, so the next keys replace it.
 TEST_F(UserSheetKept, ARefusedNumberGetsTheKeysSelected)

@@ -290,29 +290,34 @@ void CUserSheetEdit::StoreLabelValues(bool clearGuides)
             m_edit.front.fixed.emplace_back();
         FORMDATA_FIXED &block = m_edit.front.fixed.front();
         applyLabelKind(block);
-        // A grid whose size, counts, margins and gaps are still those its
-        // positions were read as keeps its positions as they are: rebuilt,
-        // an uneven grid would come out even and one listed bottom-up
-        // would be turned over.
+        // Each axis whose count, margin, gap and label size are still those
+        // its positions were read as keeps its positions as they are, and
+        // an axis rebuilt runs the way its list ran: rebuilt, an uneven
+        // grid would come out even, and one listed bottom-up (a maker's
+        // sheet numbers its labels from the bottom) would be turned over,
+        // so that records and labels would be matched in mirror order.
         const Grid was = GridOf(block);
-        const bool same = was.columns == m_nColumns && was.rows == m_nRows && was.left == m_dLeft &&
-                          was.top == m_dTop && was.hgap == m_dHGap && was.vgap == m_dVGap &&
-                          block.labelWidth == m_dLabelWidth && block.labelHeight == m_dLabelHeight &&
-                          !block.columns.empty() && !block.rows.empty();
+        const bool sameColumns = was.columns == m_nColumns && was.left == m_dLeft && was.hgap == m_dHGap &&
+                                 block.labelWidth == m_dLabelWidth && !block.columns.empty();
+        const bool sameRows = was.rows == m_nRows && was.top == m_dTop && was.vgap == m_dVGap &&
+                              block.labelHeight == m_dLabelHeight && !block.rows.empty();
         block.labelWidth = m_dLabelWidth;
         block.labelHeight = m_dLabelHeight;
         if (clearGuides)
             block.decos.clear();
-        if (same)
-            return;
-        block.columns.clear();
-        block.rows.clear();
-        double x = m_dLeft;
-        for (int i = 0; i < m_nColumns; ++i, x += m_dLabelWidth + m_dHGap)
-            block.columns.push_back(x);
-        double y = m_dTop;
-        for (int i = 0; i < m_nRows; ++i, y += m_dLabelHeight + m_dVGap)
-            block.rows.push_back(y);
+        auto rebuild = [](std::vector<double> &positions, int count, double first, double pitch) {
+            const bool downwards = positions.size() >= 2 && positions.front() > positions.back();
+            positions.clear();
+            double at = first;
+            for (int i = 0; i < count; ++i, at += pitch)
+                positions.push_back(at);
+            if (downwards)
+                std::reverse(positions.begin(), positions.end());
+        };
+        if (!sameColumns)
+            rebuild(block.columns, m_nColumns, m_dLeft, m_dLabelWidth + m_dHGap);
+        if (!sameRows)
+            rebuild(block.rows, m_nRows, m_dTop, m_dLabelHeight + m_dVGap);
     } else if (m_nLayout == 2 && m_nCurrent >= 0 && size_t(m_nCurrent) < m_edit.front.free.size()) {
         FORMDATA_FREE &label = m_edit.front.free[size_t(m_nCurrent)];
         applyLabelKind(label);
