@@ -193,7 +193,8 @@ set(VESK_SUITE_ENVIRONMENT_scenarios "VESK_NUMBER_FIELDS=${CMAKE_BINARY_DIR}/tes
 set(VESK_SLOW_SUITES_view ViewFixture=300)
 set(VESK_SLOW_SUITES_document VeskDocFile=300)
 # The input-method tests type through a real IBus on a display of their own.
-set(VESK_SLOW_SUITES_ime TextPaneIme=600)
+# The ways out of a reading start the program anew for each way.
+set(VESK_SLOW_SUITES_ime TextPaneIme=600 Reading/ByTheMenuBar=600 Reading/ByTheCardsFrame=600)
 
 # vesk_add_tests(<folder> [MAIN <file>]): one GoogleTest executable from
 # tests/<folder>/*.cpp, labelled with the folder's name; its main is

@@ -6,6 +6,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/Frames.h"
+#include "platform/ui/ReadingCommit.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -90,6 +91,7 @@ Application::Application(Profile &profile) : m_profile(profile)
 {
     g_app = this;
     InstallCaptionMnemonics();
+    InstallReadingCommit();
     OnCommand(ID_FILE_NEW, [this](unsigned) { OnFileNew(); });
     OnCommand(ID_FILE_OPEN, [this](unsigned) { OnFileOpen(); });
     OnCommand(ID_APP_EXIT, [this](unsigned) {
