@@ -185,8 +185,10 @@ set(VESK_SUITE_FIXTURES_scenarios NumberFieldsFound=setup:number_fields
 set(VESK_SUITE_ENVIRONMENT_scenarios "VESK_NUMBER_FIELDS=${CMAKE_BINARY_DIR}/test-cache/number-fields.json")
 set(VESK_SLOW_SUITES_view ViewFixture=300)
 set(VESK_SLOW_SUITES_document VeskDocFile=300)
-# The input-method tests type through a real IBus on a display of their own.
-set(VESK_SLOW_SUITES_ime TextPaneIme=600)
+# The input-method tests type through a real IBus on a display of their own;
+# the text-field sweep opens a dozen dialogs and types and pastes into each
+# of their limited fields.
+set(VESK_SLOW_SUITES_ime TextPaneIme=600 TextFieldSweep=600)
 
 # vesk_add_tests(<folder> [MAIN <file>]): one GoogleTest executable from
 # tests/<folder>/*.cpp, labelled with the folder's name; its main is

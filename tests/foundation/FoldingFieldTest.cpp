@@ -91,9 +91,10 @@ TEST(FoldingField, KeysAndPastesPastTheRoomAreRefusedWhole)
     QApplication::setActiveWindow(&window);
     comment->setFocus();
 
-    auto paste = [](const QString &text) {
+    QLineEdit *typedInto = comment;
+    auto paste = [&](const QString &text) {
         QGuiApplication::clipboard()->setText(text);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(typedInto, Qt::Key_V, Qt::ControlModifier);
         QApplication::processEvents();
     };
     comment->setText(QStringLiteral("あいう")); // 6 of 10 bytes
@@ -127,6 +128,7 @@ TEST(FoldingField, KeysAndPastesPastTheRoomAreRefusedWhole)
     ASSERT_NE(pasteItem, nullptr);
     pasteItem->trigger();
     menu->close();
+    QApplication::setActiveWindow(&window);
     EXPECT_EQ(comment->text(), QStringLiteral("かきくけこ"));
     EXPECT_EQ(messages.shown.size(), 3u);
     EXPECT_EQ(messages.lastText(), QStringLiteral("full"));
@@ -134,6 +136,7 @@ TEST(FoldingField, KeysAndPastesPastTheRoomAreRefusedWhole)
     // A whole postcode pasted into the first box fills both; one past both
     // boxes is refused with the last box's word, neither box touched.
     first->setFocus();
+    typedInto = first;
     paste(QStringLiteral("１００－０００１"));
     EXPECT_EQ(first->text(), QStringLiteral("100"));
     EXPECT_EQ(second->text(), QStringLiteral("0001"));
