@@ -193,8 +193,10 @@ set(VESK_SUITE_ENVIRONMENT_scenarios "VESK_NUMBER_FIELDS=${CMAKE_BINARY_DIR}/tes
 set(VESK_SLOW_SUITES_view ViewFixture=300)
 set(VESK_SLOW_SUITES_document VeskDocFile=300)
 # The input-method tests type through a real IBus on a display of their own.
-# The ways out of a reading start the program anew for each way.
-set(VESK_SLOW_SUITES_ime TextPaneIme=600 Reading/ByTheMenuBar=600 Reading/ByTheCardsFrame=600)
+# The ways out of a reading start the program anew for each way; the
+# text-field sweep opens a dozen dialogs and types and pastes into each of
+# their limited fields.
+set(VESK_SLOW_SUITES_ime TextPaneIme=600 Reading/ByTheMenuBar=600 Reading/ByTheCardsFrame=600 TextFieldSweep=600)
 
 # vesk_add_tests(<folder> [MAIN <file>]): one GoogleTest executable from
 # tests/<folder>/*.cpp, labelled with the folder's name; its main is

@@ -4,6 +4,7 @@
 #include "codeparts/FrameDrawing.h"
 #include "codeparts/LbFrameParts.h"
 
+#include "foundation/FieldFold.h"
 #include "foundation/StringHelpers.h"
 #include "parts/PartGeometry.h"
 #include "platform/Codepage.h"
@@ -639,18 +640,26 @@ std::string FormatNumberText(const std::string &text, int format)
     return prefix + out + text.substr(s.size());
 }
 
-std::string CLbFrameParts::ApplyNumberFormat(const std::string &text) const
+std::string CLbFrameParts::ApplyNumberFormat(const std::string &value) const
 {
+    if (m_nNumberFormat == kFormatNone)
+        return value;
+    // A number or a date typed through the input method comes full width
+    // ("１２００", the point as "。"): it is formatted as the same typed in
+    // ASCII is. The cell keeps what was typed; a value that is no number
+    // even so is shown as it is.
+    const std::string line = UpToReturn(value);
+    const std::string text = FoldFieldText(line, FieldAlphabet::Ascii) + value.substr(line.size());
     switch (m_nNumberFormat) {
     case kFormatPercent:
-        return IsNumberText(text) ? UpToReturn(text) + "%" : text;
+        return IsNumberText(text) ? UpToReturn(text) + "%" : value;
     case kFormatWesternDate:
     case kFormatEraDate:
-        return IsDateText(text) ? FormatDateText(text, m_nNumberFormat) : text;
+        return IsDateText(text) ? FormatDateText(text, m_nNumberFormat) : value;
     case kFormatSeparated:
     case kFormatCurrency:
-        return IsNumberText(text) ? FormatNumberText(text, m_nNumberFormat) : text;
+        return IsNumberText(text) ? FormatNumberText(text, m_nNumberFormat) : value;
     default:
-        return text;
+        return value;
     }
 }

@@ -167,7 +167,10 @@ std::string CLbNumberingParts::NumberingValueText(const std::string &start, cons
 
 std::string CLbNumberingParts::FormatPattern(const std::string &format)
 {
-    static const std::string wideHash = "\x81\x94", wideZero = "\x82\x4f", wideComma = "\x81\x43";
+    // The pattern's signs as the input method gives them: "＃", "０", and
+    // for the comma "，" or the ideographic "、" (Anthy's comma key).
+    static const std::string wideHash = "\x81\x94", wideZero = "\x82\x4f", wideComma = "\x81\x43",
+                             ideographicComma = "\x81\x41";
     std::vector<std::string> chars;
     for (size_t at = 0; at < format.size();) {
         const size_t n = codepage::charLength(format, at);
@@ -180,8 +183,9 @@ std::string CLbNumberingParts::FormatPattern(const std::string &format)
     if (first != chars.end()) {
         if (first != chars.begin() && *(first - 1) == wideZero)
             *(first - 1) = "0";
-        for (auto c = first; c != chars.end() && (*c == "#" || *c == "," || *c == wideComma); ++c)
-            if (*c == wideComma)
+        for (auto c = first; c != chars.end() && (*c == "#" || *c == "," || *c == wideComma || *c == ideographicComma);
+             ++c)
+            if (*c == wideComma || *c == ideographicComma)
                 *c = ",";
     }
     std::string out;

@@ -1144,6 +1144,17 @@ bool CDataView::event(QEvent *event)
         if (codepage::fromUnicode(m_pEdit->toPlainText()))
             EndCellEdit(true);
     }
+    // Tab moves the current cell, as it does from an open box: the widget
+    // would pass it on to the next window in the focus chain, and the next
+    // typing would then replace the cell the user meant to leave.
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
     return ui::View::event(event);
 }
 

@@ -67,6 +67,8 @@ QListWidget *makeList(int id)
     return l;
 }
 
+constexpr int kHojinChars = 49;
+
 QLineEdit *makeEdit(int id)
 {
     auto *e = new QLineEdit;
@@ -101,13 +103,21 @@ CZipFind::CZipFind(ZIPQUERY &query, Profile &profile, QWidget *parent)
     m_editZip2->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
     m_editTel->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_editTel->setMaxLength(20);
-    m_editHojin->setMaxLength(98);
+    // The name goes to the dictionary in full width, two bytes a
+    // character, in a key of 98 bytes between its wildcards.
+    m_editHojin->setMaxLength(kHojinChars);
     // A postcode committed whole in the first box goes on into the second;
     // what no box has room for is refused whole rather than cut.
     TakeCommitsWhole(m_editZip1, {m_editZip2, QLatin1Char('-'), {}});
     TakeCommitsWhole(m_editZip2, {nullptr, {}, [] { return QString::asprintf("郵便番号は%d桁まで入力可能です", 15); }});
     TakeCommitsWhole(m_editTel, {nullptr, {}, [] { return QString::asprintf("電話番号は%d桁まで入力可能です", 20); }});
-    TakeCommitsWhole(m_editHojin, {nullptr, {}, [] { return QString::asprintf("法人名は%d文字まで入力可能です", 98); }});
+    TakeCommitsWhole(m_editHojin, {nullptr, {}, [] { return QString::asprintf("法人名は全角%d文字まで入力可能です", kHojinChars); }});
+    // A full first box moves the caret on, as the customer barcode's boxes
+    // do: the code is typed on without a move of the hand.
+    connect(m_editZip1, &QLineEdit::textEdited, this, [this] {
+        if (m_editZip1->hasFocus() && m_editZip1->text().size() >= m_editZip1->maxLength())
+            m_editZip2->setFocus(Qt::OtherFocusReason);
+    });
 
     m_listPref = makeList(649);
     m_listCity = makeList(650);

@@ -168,6 +168,35 @@ struct Font::Data {
     }
     void metricsOf(const Glyph &g, GLYPHMETRICS &gm) const;
     void outlineOf(const Glyph &g, NativeOutline &out) const;
+    // The character a PDF file's text says a drawn glyph stands for. Faces
+    // made for code page 932 draw its byte 0x5C, the backslash, as the yen
+    // sign: printed so, it must copy from the file as the yen sign it shows.
+    char32_t shownChar(char32_t ch) const
+    {
+        if (ch != U'\\')
+            return ch;
+        if (!yenForBackslash)
+            yenForBackslash = DrawsYen(face->glyph(face->glyphIndex(U'\\'), false).get());
+        return *yenForBackslash ? U'\u00A5' : ch;
+    }
+    // A backslash's ink leans, its upper half left of its lower half; the
+    // yen sign stands upright on its stem.
+    static bool DrawsYen(const UnscaledGlyph *g)
+    {
+        if (!g || g->xs.size() < 3 || g->xs.size() != g->ys.size())
+            return false;
+        const auto [loY, hiY] = std::minmax_element(g->ys.begin(), g->ys.end());
+        const auto [loX, hiX] = std::minmax_element(g->xs.begin(), g->xs.end());
+        const double mid = (*loY + *hiY) / 2, width = *hiX - *loX;
+        double upper = 0, lower = 0;
+        int nu = 0, nl = 0;
+        for (size_t i = 0; i < g->xs.size(); ++i)
+            (g->ys[i] > mid ? (upper += g->xs[i], ++nu) : (lower += g->xs[i], ++nl));
+        if (nu == 0 || nl == 0 || width <= 0)
+            return false;
+        return std::fabs(upper / nu - lower / nl) < 0.25 * width;
+    }
+    mutable std::optional<bool> yenForBackslash; // engine lock held
 };
 
 Font::Data::Glyph Font::Data::glyph(char32_t ch, bool upright) const
@@ -746,7 +775,8 @@ bool Font::qtGlyph(uint32_t code, QtGlyph &out) const
         return false;
     const Affine &t = g.transform;
     const double k = m_d->qtScale();
-    out = QtGlyph{*face, g.index, QTransform(k, 0, 0, -k, 0, 0) * QTransform(t.a, t.b, t.c, t.d, t.e, t.f), ch};
+    out = QtGlyph{*face, g.index, QTransform(k, 0, 0, -k, 0, 0) * QTransform(t.a, t.b, t.c, t.d, t.e, t.f),
+                  m_d->shownChar(ch)};
     m_d->hideIfNotOwn(g, out);
     return true;
 }
@@ -770,7 +800,7 @@ bool Font::qtGlyphs(const QString &text, double x, double y, std::vector<QtGlyph
             out.push_back(QtGlyph{*face, g.index,
                                   QTransform(f.m11(), f.m12(), f.m21(), f.m22(), f.dx() + (x + along * m_d->cosE),
                                              f.dy() + (y - along * m_d->sinE)),
-                                  char32_t(ch)});
+                                  m_d->shownChar(char32_t(ch))});
             m_d->hideIfNotOwn(g, out.back());
         }
         along += std::round(g.advance);

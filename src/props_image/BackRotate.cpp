@@ -7,6 +7,7 @@
 #include "platform/DcRaster.h"
 #include "platform/MulDiv.h"
 #include "foundation/NumberText.h"
+#include "foundation/widgets/FoldingField.h"
 #include "foundation/widgets/NumberSpinBox.h"
 #include "props_figure/FigurePageTools.h"
 #include "props_image/CropGeometry.h"
@@ -51,6 +52,10 @@ CBackRotate::CBackRotate(CDIB *source, CDIB *preview, QWidget *parent)
     m_y = NumberEdit(group, 2258, 56);
     m_x->setMaxLength(6);
     m_y->setMaxLength(6);
+    // A position typed, committed or pasted past the box is refused whole
+    // with the range it must lie in, never cut to another position.
+    TakeCommitsWhole(m_x, {nullptr, {}, [this] { return RangeMessage("X", m_rangeX); }});
+    TakeCommitsWhole(m_y, {nullptr, {}, [this] { return RangeMessage("Y", m_rangeY); }});
     auto stepper = [](QLineEdit *edit) {
         return [edit](int s) { edit->setText(QString::asprintf("%.1f", ToNumber(edit->text()) + s * 0.1)); };
     };
@@ -240,6 +245,14 @@ void CBackRotate::keyPressEvent(QKeyEvent *event)
     ui::Dialog::keyPressEvent(event);
 }
 
+QString CBackRotate::RangeMessage(const char *axis, const QRect &range)
+{
+    const int lo = range.x(), hi = range.x() + range.width();
+    return QStringLiteral("%1は %2～%3mm の間で指定してください。")
+        .arg(QLatin1String(axis), QString::fromStdString(FixedText(lo / 10.0, 1)),
+             QString::fromStdString(FixedText(hi / 10.0, 1)));
+}
+
 void CBackRotate::OnOK()
 {
     m_dAngle = 0;
@@ -263,11 +276,7 @@ void CBackRotate::OnOK()
             const std::optional<double> typed = ReadNumber(a.edit->text());
             const double tenths = typed ? std::trunc(*typed * 10) : 0;
             if (!typed || tenths < lo || tenths > hi) {
-                RefuseNumberField(a.edit,
-                                  QStringLiteral("%1は %2～%3mm の間で指定してください。")
-                                      .arg(QLatin1String(a.axis), QString::fromStdString(FixedText(lo / 10.0, 1)),
-                                           QString::fromStdString(FixedText(hi / 10.0, 1))),
-                                  this);
+                RefuseNumberField(a.edit, RangeMessage(a.axis, a.range), this);
                 return;
             }
             a.value = int(tenths);

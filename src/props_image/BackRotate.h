@@ -30,6 +30,9 @@ public:
 
     bool OnInitDialog() override;
     void OnOK() override;
+    // Why a position of the axis is refused: the range it must lie in
+    // (0.1 mm).
+    static QString RangeMessage(const char *axis, const QRect &range);
 
     // A button release in the preview (its area's pixels).
     void ClickAt(QPoint p);

@@ -49,6 +49,7 @@ CBarcodeCustomPg::CBarcodeCustomPg(QWidget *parent) : ui::PropertyPage(U("設定
     TakeCommitsWhole(m_editZip3, {m_editZip4, QLatin1Char('-'), {}});
     TakeCommitsWhole(m_editZip4, {m_editAddress, QLatin1Char('-'), {}});
     TakeCommitsWhole(m_editAddress, {nullptr, {}, [] { return QString::asprintf("住所表示番号は%d桁まで入力可能です", 13); }});
+    TakeCommitsWhole(m_editSize, {nullptr, {}, [] { return QString::asprintf("基準ｻｲｽﾞは、%.1f～%.1fの範囲で指定してください", 8.0, 11.5); }});
     m_editZip3->setFixedWidth(48);
     m_editZip4->setFixedWidth(60);
     m_editSize->setFixedWidth(56);

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace {
@@ -94,10 +95,10 @@ CHolidayDialog::CHolidayDialog(Profile &profile, HolidayTable &table, QWidget *p
     m_editComment = new QLineEdit(group);
     ui::SetControlId(m_editComment, 1846);
     m_editComment->setMaxLength(kMaxComment);
-    // A conversion committed whole is taken whole or refused with why,
-    // never cut unseen.
-    TakeCommitsWhole(m_editComment,
-                     {nullptr, {}, [] { return QString::asprintf("コメントは%d文字まで入力可能です", kMaxComment); }});
+    // The comment is kept as code page 932 bytes: the room is counted in
+    // them, and what is typed, committed or pasted past it is refused whole
+    // with why, never cut unseen.
+    TakeCommitsWhole(m_editComment, {nullptr, {}, [] { return CommentTooLong(); }, LengthUnit::Cp932Bytes});
     commentRow->addWidget(m_editComment, 1);
     g->addLayout(commentRow);
     right->addWidget(group);
@@ -159,16 +160,25 @@ void CHolidayDialog::OnAdd()
     }
     // The profile keeps code page 932 text: a comment it cannot hold is
     // refused rather than stored mangled.
-    QString comment = m_editComment->text().left(kMaxComment);
-    if (!codepage::canEncode(comment)) {
+    const QString comment = m_editComment->text();
+    const std::optional<std::string> bytes = codepage::fromUnicode(comment);
+    if (!bytes) {
         messageBox(QStringLiteral("コメントに使えない文字が含まれています。"), MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
-    // At most 40 bytes of the stored text, never half a character.
-    while (codepage::fromUnicodeLossy(comment).size() > size_t(kMaxComment))
-        comment.chop(1);
+    // A comment is added whole or not at all.
+    if (bytes->size() > size_t(kMaxComment)) {
+        messageBox(CommentTooLong(), MB_OK | MB_ICONEXCLAMATION, this);
+        FocusFieldAtFault(m_editComment);
+        return;
+    }
     m_list->addItem(QString::asprintf("%2d", month) + QStringLiteral("月") + QString::asprintf("%2d", day) +
                     QStringLiteral("日\t") + comment);
+}
+
+QString CHolidayDialog::CommentTooLong()
+{
+    return QString::asprintf("コメントは半角%d文字（全角%d文字）以内で入力して下さい。", kMaxComment, kMaxComment / 2);
 }
 
 void CHolidayDialog::OnDelete()

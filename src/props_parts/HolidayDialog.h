@@ -40,7 +40,9 @@ public:
     SpinButton *m_spinMonth;
     SpinButton *m_spinDay;
 
+    // The comment's room, in the code page 932 bytes it is kept as.
     static constexpr int kMaxComment = 40;
+    static QString CommentTooLong();
 
 private:
     Profile &m_profile;

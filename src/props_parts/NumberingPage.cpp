@@ -1,7 +1,9 @@
 #include "props_parts/NumberingPage.h"
+#include "foundation/widgets/FoldingField.h"
 #include "foundation/widgets/NumberSpinBox.h"
 #include "props_parts/Utf8Caption.h"
 
+#include "codeparts/LbNumberingParts.h"
 #include "foundation/FontList.h"
 #include "foundation/widgets/ColorButton.h"
 #include "foundation/widgets/FontComboBox.h"
@@ -42,6 +44,13 @@ CNumberingPage::CNumberingPage(QWidget *parent) : ui::PropertyPage(U("設定"), 
         return l;
     };
     m_editFormat = edit(1124);
+    // The part keeps its format in at most 255 bytes of code page 932 (a
+    // longer one would make a layout that cannot be opened again).
+    m_editFormat->setMaxLength(int(CLbNumberingParts::kMaxTextBytes));
+    TakeCommitsWhole(m_editFormat, {nullptr, {}, [] {
+        return QString::asprintf("書式は半角%d文字（全角%d文字）以内で入力して下さい。", int(CLbNumberingParts::kMaxTextBytes),
+                                 int(CLbNumberingParts::kMaxTextBytes / 2));
+    }, LengthUnit::Cp932Bytes});
     m_editStart = edit(1117);
     m_editStep = edit(1116);
     SetNumberHints(m_editStart, true);

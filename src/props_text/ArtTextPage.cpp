@@ -1,5 +1,6 @@
 #include "props_text/ArtTextPage.h"
 #include "foundation/widgets/NumberSpinBox.h"
+#include "foundation/widgets/FoldingField.h"
 
 #include "foundation/FontList.h"
 #include "foundation/widgets/FontComboBox.h"
@@ -54,6 +55,13 @@ CArtTextPage::CArtTextPage(CArtTextSheet &sheet) : ui::PropertyPage(QStringLiter
     grid->addWidget(new QLabel(QStringLiteral("文字(&T)")), 0, 0);
     m_text = new QLineEdit(this);
     ui::SetControlId(m_text, 1125);
+    // The block holds the text in code page 932 bytes: what is typed,
+    // committed or pasted past its room is refused whole with why, never
+    // cut unseen.
+    m_text->setMaxLength(kMaxTextBytes);
+    TakeCommitsWhole(m_text, {nullptr, {}, [] {
+        return QStringLiteral("文字は半角%1文字（全角%2文字）以内で入力して下さい。").arg(kMaxTextBytes).arg(kMaxTextBytes / 2);
+    }, LengthUnit::Cp932Bytes});
     grid->addWidget(m_text, 0, 1, 1, 3);
 
     grid->addWidget(new QLabel(QStringLiteral("和文フォント(&J)")), 1, 0);

@@ -1,4 +1,5 @@
 #include "foundation/widgets/NumberSpinBox.h"
+#include "foundation/widgets/FoldingField.h"
 #include "wizard/WizPages.h"
 
 #include "app/VeskPrintApp.h"
@@ -95,6 +96,15 @@ bool FieldBytes(QLineEdit *field, std::string &out)
     }
     out = *bytes;
     return true;
+}
+
+// The 64 characters a name or a text of the wizard holds: what is typed,
+// committed or pasted past them is refused whole with why, never cut.
+void LimitText(QLineEdit *edit, const QString &what)
+{
+    constexpr int kMaxChars = 64;
+    edit->setMaxLength(kMaxChars);
+    TakeCommitsWhole(edit, {nullptr, {}, [what] { return QStringLiteral("%1は%2文字まで入力可能です").arg(what).arg(kMaxChars); }});
 }
 
 QLineEdit *Edit(QWidget *parent, unsigned id)
@@ -936,7 +946,7 @@ CWizAddress::CWizAddress(CWizSheet &sheet)
         m_edits[f.field] = Edit(holder, f.id);
         FollowInputMode(m_edits[f.field], IsCodesField(f.id));
         if (f.field == 0)
-            m_edits[f.field]->setMaxLength(64);
+            LimitText(m_edits[f.field], QStringLiteral("名前"));
         line->addWidget(m_labels[f.field]);
         line->addWidget(m_edits[f.field], 1);
         m_rows[f.field] = holder;
@@ -1164,7 +1174,7 @@ CWizText::CWizText(CWizSheet &sheet) : CWizPage(sheet, wiz::kPageText, QStringLi
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("ｾｯﾄする文字を入力してください"), this));
     m_edit = Edit(this, 1581);
-    m_edit->setMaxLength(64);
+    LimitText(m_edit, QStringLiteral("文字"));
     FollowInputMode(m_edit, false);
     layout->addWidget(m_edit);
     layout->addStretch(1);
@@ -1184,6 +1194,16 @@ int CWizText::OnNext()
     std::string text;
     if (!FieldBytes(m_edit, text))
         return -1;
+    // The design's art text holds fewer bytes than the field: a text that
+    // does not fit is refused, not cut.
+    if (!m_sheet.TextAnswerFits(wiz::PadShortText(text))) {
+        messageBox(QStringLiteral("文字は半角%1文字（全角%2文字）以内で入力して下さい。")
+                       .arg(wiz::kArtTextMaxBytes)
+                       .arg(wiz::kArtTextMaxBytes / 2),
+                   MB_OK | MB_ICONEXCLAMATION, m_edit->window());
+        FocusFieldAtFault(m_edit);
+        return -1;
+    }
     m_sheet.MapTextAnswer(wiz::PadShortText(text));
     m_sheet.m_history.push_back(Id());
     return wiz::kPageIllust;

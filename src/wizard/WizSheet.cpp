@@ -613,6 +613,18 @@ void CWizSheet::MapTextAnswer(const std::string &text)
     }
 }
 
+bool CWizSheet::TextAnswerFits(const std::string &text) const
+{
+    for (int n = 0; n < wiz::TextAnswerCount(m_nKind); ++n) {
+        CLbParts *part = FindTaggedPart(wiz::kFreeText, n);
+        if (!part)
+            break;
+        if (dynamic_cast<CLbArtTextParts *>(part) && wiz::FitArtText(text) != text)
+            return false;
+    }
+    return true;
+}
+
 std::string CWizSheet::GetTaggedText() const
 {
     CLbParts *part = FindTaggedPart(wiz::kFreeText, 0);

@@ -118,6 +118,9 @@ public:
     void MapSenderAnswers(const std::vector<wiz::AddressRecord> &records, int mode);
     void MapTextAnswer(const std::string &text);
     std::string GetTaggedText() const;
+    // Whether the text answer fits every part it goes to (an art text holds
+    // fewer bytes than the page's field).
+    bool TextAnswerFits(const std::string &text) const;
     void MapCalendarAnswers(int year, int month, bool twelveMonth);
     // The merge data file from a data file or from typed-in addresses (or
     // neither); false after a message when it could not be written.

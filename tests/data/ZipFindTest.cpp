@@ -236,3 +236,25 @@ TEST_F(ZipFindTest, ACodePastedFullWidthIsTakenAsItsDigits)
         EXPECT_EQ(field->text(), QString::fromUtf8(held));
     }
 }
+
+// Three digits typed into the first postcode box move the caret on to the
+// second, as the customer barcode's boxes do: a code typed on goes on
+// there instead of being dropped at the full box.
+TEST_F(ZipFindTest, AFullFirstPostcodeBoxMovesOnToTheSecond)
+{
+    CZipFind dlg(q, profile);
+    dlg.OnInitDialog();
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    auto *first = dlg.findChild<QLineEdit *>(QStringLiteral("id1634"));
+    auto *second = dlg.findChild<QLineEdit *>(QStringLiteral("id564"));
+    ASSERT_TRUE(first && second);
+    QTest::mouseClick(first, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    for (const char c : std::string("1000001"))
+        QTest::keyClick(QApplication::focusWidget(), c);
+    EXPECT_EQ(first->text(), QStringLiteral("100"));
+    EXPECT_EQ(second->text(), QStringLiteral("0001"));
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    EXPECT_TRUE(messages.shown.empty());
+}

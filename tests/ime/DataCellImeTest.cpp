@@ -405,3 +405,66 @@ TEST_F(DataCellIme, LeavingTheWindowStoresTheCellEveryTime)
         }
     }
 }
+
+// Tab on the grid with no box open moves on to the next cell, as it does
+// from an open box: the next typing goes into that cell, not into the one
+// the user meant to leave.
+TEST_F(DataCellIme, TabOnTheGridMovesToTheNextCell)
+{
+    ClickCell(0, 0);
+    ASSERT_TRUE(PressKeys(Env(), {"Tab"}));
+    EXPECT_TRUE(WaitFor([this] { return data->CurrentColumn() == 1; })) << "column " << data->CurrentColumn();
+    EXPECT_EQ(QApplication::focusWidget(), data);
+    ASSERT_TRUE(EnsureHiragana());
+    ASSERT_TRUE(Composes("yama", QStringLiteral("やま")));
+    ASSERT_TRUE(PressKeys(Env(), {"Return"}));
+    ASSERT_TRUE(WaitFor([this] { return BoxText() == QStringLiteral("やま"); }));
+    ASSERT_TRUE(PressKeys(Env(), {"Return"}));
+    ASSERT_TRUE(WaitFor([this] { return !data->IsEditing(); }));
+    ASSERT_EQ(Doc()->Records.size(), 1u);
+    EXPECT_EQ(Doc()->Records[0]->Cell(0), "");
+    EXPECT_EQ(Doc()->Records[0]->Cell(1), Cp932("やま"));
+}
+
+// Numbers typed with the input method on come full width: a column shown
+// as currency or with separators formats them as it formats ASCII digits,
+// and the yen sign copies from the printed PDF as the yen sign it shows.
+// The cells keep what was typed.
+TEST_F(DataCellIme, NumbersTypedFullWidthPrintInTheirColumnsFormat)
+{
+    // The merge frames of columns A (通貨) and B (桁区切り) on the label,
+    // generic data (no column laid out as an address).
+    Doc()->AddressData = 0;
+    const struct {
+        int column;
+        int32_t format;
+        double top;
+    } frames[] = {{0, CLbFrameParts::kFormatCurrency, -300}, {1, CLbFrameParts::kFormatSeparated, 100}};
+    for (const auto &f : frames) {
+        auto *frame = new CLbFrameParts;
+        frame->AddPoint({-400, f.top});
+        frame->MoveHandle(nullptr, 4, 400, f.top + 200);
+        frame->m_nColumn = f.column;
+        frame->m_nNumberFormat = f.format;
+        Page().AddPart(frame);
+    }
+    ClickCell(0, 0);
+    ASSERT_TRUE(EnsureHiragana());
+    ASSERT_TRUE(Composes("1200", QStringLiteral("１２００")));
+    ASSERT_TRUE(PressKeys(Env(), {"Return"}));
+    ASSERT_TRUE(WaitFor([this] { return BoxText() == QStringLiteral("１２００"); }));
+    ASSERT_TRUE(PressKeys(Env(), {"Tab"}));
+    ASSERT_TRUE(WaitFor([this] { return !data->IsEditing() && data->CurrentColumn() == 1; }));
+    ASSERT_TRUE(Composes("1234567", QStringLiteral("１２３４５６７")));
+    ASSERT_TRUE(PressKeys(Env(), {"Return"}));
+    ASSERT_TRUE(WaitFor([this] { return BoxText() == QStringLiteral("１２３４５６７"); }));
+    ASSERT_TRUE(PressKeys(Env(), {"Return"}));
+    ASSERT_TRUE(WaitFor([this] { return !data->IsEditing(); }));
+    ASSERT_EQ(Doc()->Records.size(), 1u);
+    EXPECT_EQ(Doc()->Records[0]->Cell(0), Cp932("１２００"));
+    EXPECT_EQ(Doc()->Records[0]->Cell(1), Cp932("１２３４５６７"));
+
+    const QString printed = PrintedText();
+    EXPECT_TRUE(printed.contains(QStringLiteral("¥1,200"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("1,234,567"))) << printed.toStdString();
+}

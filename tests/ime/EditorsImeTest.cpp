@@ -17,6 +17,7 @@
 #include "codeparts/LbQRcodeParts.h"
 #include "parts/LbStampParts.h"
 #include "platform/Codepage.h"
+#include "props_parts/HolidayDialog.h"
 #include "props_text/ArtTextSheet.h"
 #include "app/VeskPrintApp.h"
 #include "sheets/SheetList.h"
@@ -28,6 +29,9 @@
 #include "textparts/LbArtTextParts.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTabBar>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -632,4 +636,215 @@ TEST_F(EditorsIme, PlaceholdersTypedInFullWidthAreThePlaceholders)
     ASSERT_TRUE(typed);
     EXPECT_EQ(Doc()->HeaderText, Cp932("％ｎ"));
     EXPECT_EQ(CHeaderFooter::ExpandText(Doc()->HeaderText, 2, 5), "3");
+}
+
+namespace {
+
+// Every field with a length limit, given one character (or one byte, where
+// the field keeps code page 932 bytes) past its room: typed through the
+// input method and committed with Return, and pasted with Ctrl+V. The field
+// keeps what was typed, going on into the next box where the row of boxes
+// has one, or refuses it whole with its message and keeps what it had;
+// never does it take a part of it without a word.
+struct TextFieldSweep : EditorsIme {
+    struct Limited {
+        const char *id;
+        int room;          // as the field keeps it
+        bool bytes;        // counted in code page 932 bytes
+        const char *message;
+        const char *next = nullptr;  // the box what does not fit goes on into
+        const char *radio = nullptr; // the choice that opens the field
+    };
+    // The fields of the dialogs opened that have a limit and are not in
+    // the table: none may be left out.
+    QStringList unlisted;
+
+    static QLineEdit *Field(QWidget &dialog, const char *id)
+    {
+        return dialog.findChild<QLineEdit *>(QString::fromLatin1(id));
+    }
+    void Sweep(QWidget &dialog, std::initializer_list<Limited> fields)
+    {
+        for (QLineEdit *edit : dialog.findChildren<QLineEdit *>())
+            if (edit->window() == &dialog && edit->maxLength() < 32767 && edit->isEnabled() && edit->isVisibleTo(&dialog) &&
+                std::none_of(fields.begin(), fields.end(),
+                             [&](const Limited &f) { return edit->objectName() == QLatin1String(f.id); }))
+                unlisted << dialog.windowTitle() + QLatin1Char('/') + edit->objectName();
+        for (const Limited &f : fields) {
+            for (const bool pasted : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << f.id << (pasted ? " pasted" : " typed"));
+                QLineEdit *edit = Field(dialog, f.id);
+                ASSERT_NE(edit, nullptr);
+                QLineEdit *next = f.next ? Field(dialog, f.next) : nullptr;
+                if (f.radio) {
+                    auto *choice = dialog.findChild<QAbstractButton *>(QString::fromLatin1(f.radio));
+                    ASSERT_NE(choice, nullptr);
+                    if (!choice->isChecked())
+                        QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(8, choice->height() / 2));
+                    ASSERT_TRUE(WaitFor([&] { return edit->isEnabled(); })) << "the choice left the field greyed";
+                }
+                // (The real mouse, once: a pointer moved to where it stands
+                // would wait for a move that never comes.)
+                if (QApplication::focusWidget() != edit) {
+                    EXPECT_TRUE(ClickAt(edit));
+                }
+                ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == edit; })) << "the click gave no keys";
+                // The field one short of its room, then two more: a byte
+                // field takes one hiragana (two bytes), the others two
+                // digits (digits are what most of them hold).
+                const QString fill(f.room - 1, f.bytes ? QLatin1Char('x') : QLatin1Char('1'));
+                edit->setText(fill);
+                if (next)
+                    next->clear();
+                const size_t said = messages.shown.size();
+                const QString more = f.bytes ? QStringLiteral("あ") : QStringLiteral("１２");
+                if (pasted) {
+                    QGuiApplication::clipboard()->setText(more);
+                    EXPECT_TRUE(PressKeys(Env(), {"ctrl+v"}));
+                } else {
+                    seen.field = edit;
+                    seen.readings.clear();
+                    EXPECT_TRUE(EnsureHiragana());
+                    EXPECT_TRUE(TypeRomaji(Env(), f.bytes ? QStringLiteral("a") : QStringLiteral("12")));
+                    ASSERT_TRUE(WaitFor([&] { return !seen.readings.isEmpty() && seen.readings.last() == more; }))
+                        << "showed: " << seen.readings.join(',').toStdString();
+                    EXPECT_TRUE(PressKeys(Env(), {"Return"}));
+                }
+                const auto whole = [&] { return edit->text() + (next ? next->text() : QString()); };
+                const QString typed = fill + (f.bytes ? more : QStringLiteral("12"));
+                WaitFor([&] { return messages.shown.size() > said || whole() != fill; }, 10000);
+                if (next) {
+                    EXPECT_TRUE(WaitFor([&] { return whole() == typed; }, 10000)) << whole().toStdString();
+                    EXPECT_EQ(messages.shown.size(), said) << messages.lastText().toStdString();
+                    continue;
+                }
+                EXPECT_EQ(edit->text(), fill) << "took " << edit->text().size() << " characters of " << typed.size();
+                ASSERT_GT(messages.shown.size(), said) << "no word of the refusal";
+                EXPECT_EQ(messages.lastText(), QString::fromUtf8(f.message));
+            }
+        }
+    }
+    // The dialog that the call opens, swept once it shows and cancelled.
+    void SweepWhenShown(const std::function<void()> &open, std::initializer_list<Limited> fields)
+    {
+        bool ran = false;
+        WhenShown<QDialog>([&](QDialog &dialog) {
+            ran = true;
+            Sweep(dialog, fields);
+            dialog.reject();
+        });
+        open();
+        EXPECT_TRUE(ran) << "the dialog did not come";
+    }
+};
+
+} // namespace
+
+TEST_F(TextFieldSweep, EveryLimitedFieldTakesWhatIsTypedOrPastedOrRefusesItWhole)
+{
+    {
+        SCOPED_TRACE("the art text's characters");
+        SweepWhenShown([&] { Menu(CVeskView::kArtTextCommand); },
+                       {{"id1125", 63, true, "文字は半角63文字（全角31文字）以内で入力して下さい。"}});
+    }
+    {
+        SCOPED_TRACE("the barcode's code");
+        SweepWhenShown([&] { Menu(CVeskView::kBarcodeCommand); }, {{"id1107", 32, false, "JAN-13は12桁入力して下さい"}});
+    }
+    {
+        SCOPED_TRACE("the customer barcode's boxes and size");
+        SweepWhenShown([&] { Menu(CVeskView::kCustomerBarcodeCommand); },
+                       {{"id1118", 3, false, "", "id1119"},
+                        {"id1119", 4, false, "", "id1105"},
+                        {"id1105", 13, false, "住所表示番号は13桁まで入力可能です"},
+                        {"id1122", 8, false, "基準ｻｲｽﾞは、8.0～11.5の範囲で指定してください"}});
+    }
+    {
+        SCOPED_TRACE("the numbering's format");
+        SweepWhenShown([&] { Menu(CVeskView::kNumberingCommand); },
+                       {{"id1124", 255, true, "書式は半角255文字（全角127文字）以内で入力して下さい。"}});
+    }
+    {
+        SCOPED_TRACE("the date's time");
+        SweepWhenShown([&] { Menu(CVeskView::kDateCommand); },
+                       {{"id1283", 2, false, "時は 0 ～ 23 までの間で指定して下さい。"},
+                        {"id1285", 2, false, "分は 0 ～ 59 までの間で指定して下さい。"},
+                        {"id2147", 2, false, "加算年数は 0 ～ 20 までの間で指定して下さい。", nullptr, "id2145"}});
+    }
+    {
+        SCOPED_TRACE("the holiday's comment, from the calendar's format page");
+        bool ran = false;
+        WhenShown<QDialog>([&](QDialog &sheet) {
+            auto *holidays = sheet.findChild<QAbstractButton *>(QStringLiteral("id1014"));
+            ASSERT_NE(holidays, nullptr);
+            if (auto *tabs = sheet.findChild<QTabWidget *>())
+                for (int i = 0; i < tabs->count(); ++i)
+                    if (tabs->widget(i)->isAncestorOf(holidays))
+                        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+            ASSERT_TRUE(WaitFor([&] { return holidays->isVisible(); }));
+            WhenShown<CHolidayDialog>([&](CHolidayDialog &dialog) {
+                ran = true;
+                Sweep(dialog, {{"id1846", 40, true, "コメントは半角40文字（全角20文字）以内で入力して下さい。"}});
+                dialog.reject();
+            });
+            Press(sheet, holidays, false);
+            WaitFor([&] { return ran && QApplication::activeModalWidget() == &sheet; }, 120000);
+            sheet.reject();
+        });
+        Menu(CVeskView::kCalendarCommand);
+        EXPECT_TRUE(ran) << "the holiday dialog did not come";
+    }
+    {
+        SCOPED_TRACE("the data window's numbering");
+        CDataView *data = DataWindowWith({"1", "2"});
+        ASSERT_NE(data, nullptr);
+        data->SelectCells(0, 0, 0);
+        data->SelectCells(1, 0, 1);
+        constexpr unsigned kNumbering = 33024;
+        SweepWhenShown([&] { Menu(kNumbering); }, {{"id2103", 16, false, "開始は１６桁まで入力可能です"},
+                                                  {"id1124", 16, false, "ステップは１６桁まで入力可能です"}});
+    }
+    EXPECT_TRUE(unlisted.isEmpty()) << unlisted.join(", ").toStdString();
+}
+
+// The comma key gives "、" in hiragana mode: the numbering format "#,###"
+// typed so reads "＃、＃＃＃", and its comma groups the digits as the ASCII
+// one does. The printed label (the PDF's text) shows 1,000.
+TEST_F(EditorsIme, TheCommaTheInputMethodGivesGroupsTheNumberingsDigits)
+{
+    auto typeAndCommit = [this](QWidget &dialog, const char *field, const QStringList &keys, const QString &reading) {
+        auto *edit = dialog.findChild<QLineEdit *>(QString::fromLatin1(field));
+        EXPECT_TRUE(edit && ClickAt(edit));
+        if (!edit || !WaitFor([&] { return QApplication::focusWidget() == edit; }))
+            return false;
+        edit->selectAll();
+        EXPECT_TRUE(EnsureHiragana());
+        seen.field = edit;
+        seen.readings.clear();
+        EXPECT_TRUE(PressKeys(Env(), keys));
+        if (!WaitFor([&] { return !seen.readings.isEmpty() && seen.readings.last() == reading; })) {
+            ADD_FAILURE() << field << " showed: " << seen.readings.join(',').toStdString();
+            return false;
+        }
+        EXPECT_TRUE(PressKeys(Env(), {"Return"}));
+        return WaitFor([&] { return edit->text() == reading || edit->text() == QStringLiteral("1000"); }, 10000);
+    };
+    bool typed = false;
+    WhenShown<QDialog>([&](QDialog &sheet) {
+        typed = typeAndCommit(sheet, "id1124", {"numbersign", "comma", "numbersign", "numbersign", "numbersign"},
+                              QStringLiteral("＃、＃＃＃")) &&
+                typeAndCommit(sheet, "id1117", {"1", "0", "0", "0"}, QStringLiteral("１０００"));
+        Press(sheet, OkOf(&sheet), true);
+    });
+    Menu(CVeskView::kNumberingCommand);
+    ASSERT_TRUE(typed);
+    PlaceOnLabel();
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    auto *numbering = Only<CLbNumberingParts>();
+    ASSERT_NE(numbering, nullptr);
+    // The field keeps what was typed.
+    EXPECT_EQ(numbering->m_strFormat, Cp932("＃、＃＃＃"));
+    const QString printed = PrintedText();
+    EXPECT_TRUE(printed.contains(QStringLiteral("1,000"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("、"))) << printed.toStdString();
 }

@@ -8,9 +8,17 @@
 #include "support/ImeDesktop.h"
 
 #include "data/DataView.h"
+#include "platform/print/Printers.h"
+#include "platform/ui/Frames.h"
+#include "support/PdfTools.h"
 
+#include <QAbstractButton>
+#include <QFile>
 #include <QInputMethodEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 
 #include <optional>
 
@@ -32,6 +40,42 @@ struct ImeFixture : DesignWindowFixture {
     {
         const QPoint g = w->mapToGlobal(at.value_or(QPoint(w->width() / 2, w->height() / 2)));
         return RunXDoTool(Env(), {"mousemove", "--sync", QString::number(g.x()), QString::number(g.y()), "click", "1"});
+    }
+    // The layout printed as the user prints it: its window brought to the
+    // front, Ctrl+P, and OK clicked in the print dialog; with no printer the
+    // print goes to the PDF file named. The text of the PDF (pdftotext), or
+    // empty when nothing was printed.
+    QString PrintedText()
+    {
+        printing::UseServer(tmp.filePath("no-scheduler"));
+        const QString pdf = tmp.filePath("printed.pdf");
+        QFile::remove(pdf);
+        const auto hook = app->fileDialogHook;
+        app->fileDialogHook = [pdf](bool, const QString &, QString &name) {
+            name = pdf;
+            return true;
+        };
+        Frame().MdiClient()->setActiveSubWindow(view->GetParentFrame());
+        view->setFocus();
+        Idle();
+        bool clicked = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            auto *ok = dialog ? dialog->findChild<QAbstractButton *>(QStringLiteral("id1")) : nullptr;
+            if (clicked || !ok || !dialog->isActiveWindow())
+                return;
+            clicked = true;
+            ClickAt(ok);
+        });
+        poll.start(50);
+        EXPECT_TRUE(PressKeys(Env(), {"ctrl+p"}));
+        const bool printed = WaitFor([&] { return QFile(pdf).size() > 0 && !QApplication::activeModalWidget(); }, 60000);
+        poll.stop();
+        app->fileDialogHook = hook;
+        printing::UseServer(QString());
+        EXPECT_TRUE(printed) << "nothing printed";
+        return printed ? pdftools::Run("pdftotext", {"-layout", pdf, "-"}) : QString();
     }
     // The layout's data window, opened by its menu item.
     CDataView *DataWindow()

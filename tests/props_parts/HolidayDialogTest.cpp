@@ -127,10 +127,16 @@ TEST_F(HolidayDialogTest, CancelLeavesProfileAndTableAndCommentsStayInCodePage93
         dlg.OnAdd();
         EXPECT_EQ(dlg.m_list->count(), 2);
         EXPECT_FALSE(messages.lastText().isEmpty());
-        // 40 characters of two bytes each keep 20.
-        dlg.m_editComment->setText(QString(40, QChar(0x3042)));
+        // The profile keeps 40 bytes: 20 characters of two bytes each are
+        // added whole, 21 are refused whole, never cut.
+        dlg.m_editComment->setText(QString(20, QChar(0x3042)));
         dlg.OnAdd();
         EXPECT_EQ(dlg.m_list->item(0)->text(), QStringLiteral(" 3月 3日\t") + QString(20, QChar(0x3042)));
+        dlg.m_editComment->setText(QString(21, QChar(0x3042)));
+        dlg.OnAdd();
+        EXPECT_EQ(messages.lastText(), QStringLiteral("コメントは半角40文字（全角20文字）以内で入力して下さい。"));
+        EXPECT_EQ(dlg.m_list->count(), 3);
+        EXPECT_EQ(dlg.m_editComment->text(), QString(21, QChar(0x3042)));
         dlg.OnCancel();
     }
     EXPECT_EQ(profile.GetProfileInt("Holiday", "Count", 0), 3);

@@ -6,6 +6,9 @@
 
 #include "document/MergeRecord.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <string>
 
@@ -282,4 +285,54 @@ TEST_F(WizardRun, TheWizardsRefusalsCarryTheWarningIcon)
             Click(&sheet, 2);
         });
     }
+}
+
+// The sender's name and the text page hold 64 characters: a key typed past
+// them or a paste that does not fit is refused whole with the field's
+// message, the field keeping what it had; nothing is cut without a word.
+TEST_F(WizardRun, ANameOrTextPastItsRoomIsRefusedWhole)
+{
+    auto overfill = [&](QLineEdit *field, const QString &message) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        field->clear();
+        const QString full(64, QLatin1Char('a'));
+        QTest::keyClicks(field, full);
+        ASSERT_EQ(field->text(), full);
+        ASSERT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+        QTest::keyClick(field, Qt::Key_B);
+        EXPECT_EQ(field->text(), full);
+        ASSERT_EQ(messages.shown.size(), 1u) << "a key past the room refused without a word";
+        EXPECT_EQ(messages.lastText(), message);
+        // Pasted into its room less one: the whole paste or nothing.
+        field->setText(full.left(60));
+        QGuiApplication::clipboard()->setText(QStringLiteral("ｶｷｸｹｺ"));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), full.left(60));
+        ASSERT_EQ(messages.shown.size(), 2u) << "a paste cut without a word";
+        EXPECT_EQ(messages.lastText(), message);
+        QGuiApplication::clipboard()->setText(QStringLiteral("ｶｷｸｹ"));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), full.left(60) + QStringLiteral("ｶｷｸｹ"));
+        messages.shown.clear();
+    };
+    Run(wiz::kPostcard, [&](CWizSheet &sheet) {
+        ChoosePaper(sheet, "定形", "官製はがき");
+        Next(sheet);
+        QTest::mouseClick(PageOf<CWizDesign>(sheet, wiz::kPageDesign)->m_buttons[0], Qt::LeftButton);
+        Next(sheet);
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageSender);
+        overfill(PageOf<CWizAddress>(sheet, wiz::kPageSender)->m_edits[0], QStringLiteral("名前は64文字まで入力可能です"));
+        sheet.reject();
+    });
+    app->CloseAllDocuments(true);
+    Run(wiz::kNameLabel, [&](CWizSheet &sheet) {
+        ChoosePaper(sheet, "エーワン", "28171");
+        Next(sheet);
+        QTest::mouseClick(PageOf<CWizDesign>(sheet, wiz::kPageDesign)->m_buttons[0], Qt::LeftButton);
+        Next(sheet);
+        ASSERT_EQ(sheet.CurrentPage()->Id(), wiz::kPageText);
+        overfill(PageOf<CWizText>(sheet, wiz::kPageText)->m_edit, QStringLiteral("文字は64文字まで入力可能です"));
+        sheet.reject();
+    });
 }
