@@ -1614,7 +1614,7 @@ TEST_F(PrintingScenario, ScaledCodesMoveClearOfEachOther)
 // barcode and the text of a QR code of its own.
 std::string JanOf(int i)
 {
-    char b[16];
+    char b[32];
     std::snprintf(b, sizeof b, "4901234%05d", i + 1);
     return b;
 }
@@ -1756,10 +1756,12 @@ TEST_F(PrintingScenario, MergeCodesScaledOntoOtherLabelsReadOrAreNamed)
             std::string seen;
             for (const std::string &symbol : read)
                 seen += symbol + "; ";
-            if (c.frames & kJanFrame)
+            if (c.frames & kJanFrame) {
                 EXPECT_NE(std::find(read.begin(), read.end(), EanRead(JanOf(l.record))), read.end()) << seen;
-            if (c.frames & kQrFrame)
+            }
+            if (c.frames & kQrFrame) {
                 EXPECT_NE(std::find(read.begin(), read.end(), "QR-Code:" + QrTextOf(l.record)), read.end()) << seen;
+            }
             if (customer && c.customerFits) {
                 const barcode::CustomerBars zint = ZintCustomer(CustomerOf(l.record));
                 EXPECT_EQ(CustomerBarsOf(customer, size, l.image), std::vector<int>(zint.begin(), zint.end()));
