@@ -1,11 +1,13 @@
 // "用紙の設定(&U)...": another paper for the open layout. The designs go over
 // label by label, scaled to the new labels when the user asks; before
 // anything changes the user hears how many designed labels the new sheet has
-// no place for, since the change cannot be undone.
+// no place for, since the change cannot be undone; afterwards, which codes
+// the new labels cannot hold readable.
 #include "app/VeskPrintApp.h"
 
 #include "codeparts/LbBarcodeParts.h"
 #include "codeparts/LbCustomerBarParts.h"
+#include "codeparts/LbFrameParts.h"
 #include "codeparts/LbFrameQRcodeParts.h"
 #include "codeparts/LbQRcodeParts.h"
 #include "document/VeskDoc.h"
@@ -17,17 +19,21 @@
 
 namespace {
 
-// The warning of a scaled paper change that left codes covering others.
-QString CoveringCodesText(const std::vector<CVeskDoc::CoveringCode> &covering)
+// The warning of a paper change that left codes that will not read: each
+// named with its label and why.
+QString UnreadableCodesText(const std::vector<CVeskDoc::UnreadableCode> &codes)
 {
-    QString text = QStringLiteral("拡大縮小したデザインでは、次のコードが他のコードと重なり、読み取れなくなります。\n"
+    QString text = QStringLiteral("新しい用紙のラベルでは、次のコードが読み取れなくなります。\n"
                                   "コードの位置か大きさを直してください。\n");
     constexpr size_t kListed = 10;
-    for (size_t i = 0; i < covering.size() && i < kListed; ++i) {
-        const CVeskDoc::CoveringCode &c = covering[i];
+    for (size_t i = 0; i < codes.size() && i < kListed; ++i) {
+        const CVeskDoc::UnreadableCode &c = codes[i];
         const CLbParts *part = c.part;
-        QString kind = QStringLiteral("流し込み枠");
-        if (dynamic_cast<const CLbQRcodeParts *>(part))
+        QString kind = QStringLiteral("流し込みバーコード枠");
+        if (auto *frame = dynamic_cast<const CLbFrameParts *>(part);
+            frame && frame->m_nKind == CLbFrameParts::kCustomerBarcode)
+            kind = QStringLiteral("流し込みカスタマバーコード枠");
+        else if (dynamic_cast<const CLbQRcodeParts *>(part))
             kind = QStringLiteral("QRコード");
         else if (dynamic_cast<const CLbFrameQRcodeParts *>(part))
             kind = QStringLiteral("流し込みQRコード枠");
@@ -35,13 +41,15 @@ QString CoveringCodesText(const std::vector<CVeskDoc::CoveringCode> &covering)
             kind = QStringLiteral("カスタマバーコード");
         else if (dynamic_cast<const CLbBarcodeParts *>(part))
             kind = QStringLiteral("バーコード");
-        text += QStringLiteral("\n%1 %2枚目のラベル: %3")
+        text += QStringLiteral("\n%1 %2枚目のラベル: %3（%4）")
                     .arg(c.side ? QStringLiteral("表面") : QStringLiteral("裏面"))
                     .arg(c.page + 1)
-                    .arg(kind);
+                    .arg(kind)
+                    .arg(c.reason == CodeTrouble::kOutside ? QStringLiteral("ラベルに収まりません")
+                                                           : QStringLiteral("他のコードと重なります"));
     }
-    if (covering.size() > kListed)
-        text += QStringLiteral("\nほか%1件").arg(covering.size() - kListed);
+    if (codes.size() > kListed)
+        text += QStringLiteral("\nほか%1件").arg(codes.size() - kListed);
     return text;
 }
 
@@ -71,15 +79,15 @@ void CVeskPrintApp::OnPaperSetup()
             return;
     }
     RememberPaperChoice(choice);
-    const std::vector<CVeskDoc::CoveringCode> covering =
+    const std::vector<CVeskDoc::UnreadableCode> unreadable =
         doc->ChangePaper(choice.chosen, choice.portrait, choice.sameLayout, scale);
     for (ui::View *v : doc->GetViews())
         if (auto *view = dynamic_cast<CVeskView *>(v))
             view->OnPaperChanged();
     SyncPrinterWithDocPaper(*doc);
     doc->UpdateAllViews(nullptr);
-    // Codes the scaled design has laid over each other read no more: the
-    // user hears which and on which labels, once the new paper shows.
-    if (!covering.empty())
-        messageBox(CoveringCodesText(covering), MB_OK | MB_ICONEXCLAMATION, DialogParent());
+    // Codes the new labels cannot hold readable: the user hears which and
+    // on which labels, once the new paper shows and before anything prints.
+    if (!unreadable.empty())
+        messageBox(UnreadableCodesText(unreadable), MB_OK | MB_ICONEXCLAMATION, DialogParent());
 }

@@ -447,7 +447,7 @@ void CLbFrameParts::DrawPlainText(Dc *dc, int formatted)
                 drawPieces();
             piecesFont = &font;
             const double along = alignment == 3 ? double(k) * step : alignOffset + advance * (1 + layout.charSpacing / 100.0);
-            pieces.push_back({TruncCoord(along), TruncCoord(across), m.chars[k]});
+            pieces.push_back({double(TruncCoord(along)), double(TruncCoord(across)), m.chars[k]});
             if (k == 0)
                 first = along;
             // Only the underline asks where the characters' boxes end.

@@ -65,6 +65,20 @@ IntSize CLbCustomerBarParts::CalcSymbolSize(Dc *)
 
 void CLbCustomerBarParts::FitCustomerToBox(Dc *dc, IntSize box)
 {
+    FitWithMarginsToBox(dc, box);
+    if (!m_bNotFit)
+        return;
+    // The symbol's 2 mm margins are blank: a box that holds the bars but
+    // not the margins (an address frame's line, a postcard's narrow strip)
+    // still gets the bars, the margins reaching past the box.
+    const int margins = 2 * barcode::MmToLayoutUnits(2);
+    FitWithMarginsToBox(dc, {box.cx + margins, box.cy + margins});
+    m_nBoxWidth = box.cx;
+    m_nBoxHeight = box.cy;
+}
+
+void CLbCustomerBarParts::FitWithMarginsToBox(Dc *dc, IntSize box)
+{
     const int w = box.cx ? box.cx : 1;
     const int h = box.cy ? box.cy : 1;
     IntSize s = CalcSymbolSize(dc);
@@ -108,16 +122,23 @@ void CLbCustomerBarParts::OnNaturalSize()
         m_bNotFit = 0;
 }
 
+CPointD CustomerSymbolOrigin(const CRectD &box, IntSize symbol)
+{
+    const int w = TruncCoord(box.Width()), h = TruncCoord(box.Height());
+    return {box.left + std::min(0.0, (w - symbol.cx) / 2.0), box.top + std::min(0.0, (h - symbol.cy) / 2.0)};
+}
+
 CPointD CLbCustomerBarParts::DrawOrigin(Dc *dc)
 {
     const CRectD frame = PointsBox(); // the frame before it is turned
+    const IntSize natural = CalcSymbolSize(dc);
+    const CPointD corner = CustomerSymbolOrigin(frame, natural);
     if (m_dAngle == 0)
-        return {frame.left, frame.top};
+        return corner;
     // The natural-size symbol at the unturned frame's corner, turned about
     // the frame's centre: the symbol is drawn centred where its centre went,
     // so it stays where it was in the frame.
-    const IntSize natural = CalcSymbolSize(dc);
-    CPointD centre(frame.left + natural.cx / 2.0, frame.top + natural.cy / 2.0);
+    CPointD centre(corner.x + natural.cx / 2.0, corner.y + natural.cy / 2.0);
     const CPointD pivot = frame.CenterPoint();
     RotatePoint(m_dAngle * 3.14159265358979323846 / 180.0, pivot.x, pivot.y, centre);
     return {centre.x - natural.cx / 2.0, centre.y - natural.cy / 2.0};

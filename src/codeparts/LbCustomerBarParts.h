@@ -26,7 +26,8 @@ public:
     // Width and height of the symbol with its margins, layout units.
     IntSize CalcSymbolSize(Dc *dc) override;
     // Fits the base size to the box; stores the box and whether the symbol
-    // is still too large at the smallest size.
+    // is still too large at the smallest size. The blank margins may reach
+    // past the box where the bars fit without them.
     void FitCustomerToBox(Dc *dc, IntSize box);
     // Rebuilds the bar height and pitch texts from the base size.
     void UpdateBarDimensions();
@@ -40,7 +41,13 @@ public:
     double m_dSize = 10.0; // base size, points
 
 protected:
+    // The fit with the margins inside the box.
+    void FitWithMarginsToBox(Dc *dc, IntSize box);
     void RefitToBox(Dc *dc, IntSize box) override { FitCustomerToBox(dc, box); }
     void OnNaturalSize() override;
     CPointD DrawOrigin(Dc *dc) override;
 };
+
+// Where a symbol is drawn from in a box: at its top-left corner, or centred
+// across a side the symbol (its blank margins) is longer than.
+CPointD CustomerSymbolOrigin(const CRectD &box, IntSize symbol);

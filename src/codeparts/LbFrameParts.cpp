@@ -182,7 +182,7 @@ CLbFrameParts::CLbFrameParts() : m_strHyphenText(kNo), m_imageEffect(DefaultImag
 }
 
 CLbFrameParts::CLbFrameParts(const CLbFrameParts &o)
-    : CLbRectParts(o), SymbolCacheContent(), m_imageEffect(o.m_imageEffect), m_strBaseFolder(o.m_strBaseFolder)
+    : CLbRectParts(o), SymbolDrawStatus(), SymbolCacheContent(), m_imageEffect(o.m_imageEffect), m_strBaseFolder(o.m_strBaseFolder)
 {
     m_barcode.m_nType = o.m_barcode.m_nType;
     // Pictures are loaded again from the file the value names: the copy
@@ -832,6 +832,7 @@ void CLbFrameParts::DrawDirect(Dc *dc, DRAWOPTIONS *options)
     if (host && host->m_bNoRenderCache && (dc->IsPrinting() || host->m_bNoFrames))
         return;
     m_rcFrame = PointsBox();
+    m_bLastDrawOk = 1;
     if (!host) {
         m_strValue.clear();
         DrawFrameOutline(dc, nullptr);
@@ -874,6 +875,9 @@ void CLbFrameParts::DrawDirect(Dc *dc, DRAWOPTIONS *options)
             codeShown = DrawBarcodeValue(dc);
         break;
     }
+    // A label whose code printed as its digits is told like any code that
+    // could not be made.
+    m_bLastDrawOk = codeShown ? 1 : 0;
     DrawFrameOutline(dc, host);
     // A value that should print as a code and cannot (too little room, not
     // a code of its kind) prints as text: the layout shows it crossed out,
@@ -958,10 +962,27 @@ void CLbFrameParts::DrawImage(Dc *dc)
     DrawPlainText(dc, 0);
 }
 
-bool CLbFrameParts::DrawBarcodeValue(Dc *dc)
+CLbFrameParts::CodeFit CLbFrameParts::FitShownCode(Dc *dc, bool measure)
 {
-    if (m_strValue.empty())
-        return true;
+    CodeFit fit;
+    if (m_nKind == kCustomerBarcode) {
+        const std::string v = Trimmed(FoldFieldText(m_strValue, FieldAlphabet::Ascii));
+        CBarcodeCheckSub check;
+        fit.isCode =
+            v.size() >= 7 && std::all_of(v.begin(), v.begin() + 7, [](char c) { return c >= '0' && c <= '9'; });
+        if (fit.isCode && v.size() > 7)
+            fit.isCode = check.IsCustomerCode(v.c_str() + 7) != 0;
+        m_customerBarcode.m_strData = v;
+        if (!fit.isCode || !measure)
+            return fit;
+        const CRectD box = PointsBox();
+        m_customerBarcode.FitCustomerToBox(dc, {TruncCoord(box.Width()), TruncCoord(box.Height())});
+        fit.fits = !m_customerBarcode.m_bNotFit;
+        fit.module = ParseDecimal(m_customerBarcode.m_strBarPitch);
+        return fit;
+    }
+    if (!IsBarcodeKind(m_nKind) || m_strValue.empty())
+        return fit;
     const int type = m_nKind - kFirstBarcode;
     // A cell typed with the input method on holds the code in full width
     // ("４９０１２３４５６７８９"); the symbol encodes the code it stands
@@ -1003,10 +1024,9 @@ bool CLbFrameParts::DrawBarcodeValue(Dc *dc)
     default:
         break;
     }
-    if (!ok || v.empty()) {
-        DrawPlainText(dc, 0);
-        return false;
-    }
+    fit.isCode = ok && !v.empty();
+    if (!fit.isCode || !measure)
+        return fit;
     m_barcode.m_nType = type;
     m_barcode.m_strData = v;
     // A frame read from a file with the value it shows never went through
@@ -1014,10 +1034,20 @@ bool CLbFrameParts::DrawBarcodeValue(Dc *dc)
     InitBarcodeDefaults(m_nKind);
     const CRectD box = PointsBox();
     m_barcode.FitToBox(dc, {TruncCoord(box.Width()), TruncCoord(box.Height())});
-    if (m_barcode.m_bNotFit) {
+    fit.fits = !m_barcode.m_bNotFit;
+    fit.module = ParseDecimal(m_barcode.m_strNarrow);
+    return fit;
+}
+
+bool CLbFrameParts::DrawBarcodeValue(Dc *dc)
+{
+    if (m_strValue.empty())
+        return true;
+    if (!FitShownCode(dc).fits) {
         DrawPlainText(dc, 0);
         return false;
     }
+    const CRectD box = PointsBox();
     const BARCODEPARAM p = m_barcode.MakeParam();
     const barcode::Result r =
         barcode::DrawBarcode(dc, PrintsDirect(dc) ? 1 : 0, &p, TruncCoord(box.left), TruncCoord(box.top),
@@ -1031,36 +1061,18 @@ bool CLbFrameParts::DrawBarcodeValue(Dc *dc)
 
 bool CLbFrameParts::DrawCustomerBarcodeValue(Dc *dc)
 {
-    const std::string v = Trimmed(FoldFieldText(m_strValue, FieldAlphabet::Ascii));
-    CBarcodeCheckSub check;
-    bool ok = v.size() >= 7 && std::all_of(v.begin(), v.begin() + 7, [](char c) { return c >= '0' && c <= '9'; });
-    if (ok && v.size() > 7)
-        ok = check.IsCustomerCode(v.c_str() + 7) != 0;
-    m_customerBarcode.m_strData = v;
-    const CRectD box = PointsBox();
-    const int w = TruncCoord(box.Width()), h = TruncCoord(box.Height());
-    IntSize symbol;
-    if (ok) {
-        m_customerBarcode.FitCustomerToBox(dc, {w, h});
-        // The symbol's 2 mm margins are blank: a frame that holds the bars
-        // but not the margins (an address frame's line, a postcard's
-        // narrow strip) still gets the bars, its margins reaching past the
-        // frame.
-        if (m_customerBarcode.m_bNotFit) {
-            const int margins = 2 * barcode::MmToLayoutUnits(2);
-            m_customerBarcode.FitCustomerToBox(dc, {w + margins, h + margins});
-        }
-        ok = !m_customerBarcode.m_bNotFit;
-        symbol = m_customerBarcode.CalcSymbolSize(dc);
-    }
-    if (!ok) {
-        if (!v.empty())
+    const CodeFit fit = FitShownCode(dc);
+    if (!fit.fits) {
+        const bool empty = m_customerBarcode.m_strData.empty();
+        if (!empty)
             DrawPlainText(dc, 0);
-        return v.empty();
+        return empty;
     }
+    const CRectD box = PointsBox();
+    const IntSize symbol = m_customerBarcode.CalcSymbolSize(dc);
     // At the frame's corner where the whole symbol fits; centred along a
     // side that holds only the bars, so that they stay inside the frame.
-    CPointD origin(box.left + std::min(0.0, (w - symbol.cx) / 2.0), box.top + std::min(0.0, (h - symbol.cy) / 2.0));
+    CPointD origin = CustomerSymbolOrigin(box, symbol);
     if (m_dSavedAngle != 0) {
         CPointD c(origin.x + symbol.cx / 2.0, origin.y + symbol.cy / 2.0);
         const CPointD centre = box.CenterPoint();

@@ -92,7 +92,7 @@ struct FrameShownValue {
     std::shared_ptr<const CLbBarcodeParts> barcode;
 };
 
-class CLbFrameParts : public CLbRectParts, public SymbolCacheContent
+class CLbFrameParts : public CLbRectParts, public SymbolDrawStatus, public SymbolCacheContent
 {
     VESK_DECLARE_SERIAL(CLbFrameParts)
 public:
@@ -211,6 +211,18 @@ public:
     void DrawAddress(Dc *dc, int line);
     // The converted lines of the first (0) or second (1) address line.
     void BuildAddressLines(int line, std::vector<std::string> &lines) const;
+
+    // --- codes ---
+    // How the frame holds the code of the value it shows: whether the value
+    // is a code of the frame's kind, whether its symbol fits the frame (as
+    // the drawing fits it), and the module it gets (narrow bar or bar pitch,
+    // millimetres). measure false: only whether the value is a code.
+    struct CodeFit {
+        bool isCode = false;
+        bool fits = false;
+        double module = 0;
+    };
+    CodeFit FitShownCode(Dc *dc, bool measure = true);
 
     // The layout values of the last screen and print drawing.
     const FrameLayout &LayoutFor(bool printing) const { return printing ? m_printLayout : m_screenLayout; }

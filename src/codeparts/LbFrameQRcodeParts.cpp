@@ -91,6 +91,13 @@ CQRCodeData CLbFrameQRcodeParts::MergedData(Dc *dc, CLbEventDefine *host) const
     return data;
 }
 
+CLbQRcodeParts::FittedSymbol CLbFrameQRcodeParts::FitMergedSymbol(CLbEventDefine *host)
+{
+    if (m_nPoints >= 2)
+        m_qr.SetFrame(m_pPoints[0], m_pPoints[1], m_dAngle);
+    return m_qr.FitSymbol(BuildQRCodeText(MergedData(nullptr, host)));
+}
+
 void CLbFrameQRcodeParts::DrawDirect(Dc *dc, DRAWOPTIONS *options)
 {
     if (!dc)

@@ -33,6 +33,9 @@ public:
     // The content record filled from the host's current record, and the
     // text it gives.
     CQRCodeData MergedData(Dc *dc, CLbEventDefine *host) const;
+    // The symbol of the host's current record as the drawing fits it into
+    // the frame.
+    CLbQRcodeParts::FittedSymbol FitMergedSymbol(CLbEventDefine *host);
 
     CLbQRcodeParts m_qr;
     std::array<int32_t, kSlots> m_nColumns;

@@ -5,6 +5,7 @@
 
 #include "document/DocServices.h"
 #include "document/PaperScaling.h"
+#include "parts/LbEventDefine.h"
 #include "image/DIB.h"
 #include "parts/LbPage.h"
 #include "parts/LbParts.h"
@@ -456,22 +457,87 @@ void CVeskDoc::FitBackgroundsToLabels(int side)
         }
 }
 
-std::vector<CLbParts *> CVeskDoc::ScalePageParts(CLbPage *page, double sx, double sy)
+namespace {
+
+// A host that answers the merge values of one record of the document, as
+// the design view's host does for the label that shows the record.
+class RecordHost : public CLbEventDefine
+{
+public:
+    RecordHost(const CVeskDoc &doc, size_t record) : m_doc(doc), m_record(record) {}
+    const std::string *GetFieldValue(const void *field, int &type, int &extra) override
+    {
+        if (!field)
+            return nullptr;
+        const int column = static_cast<const int32_t *>(field)[1];
+        if (column < 0 || column >= merge::kColumns)
+            return nullptr;
+        type = int(m_doc.ColumnTypes[size_t(column)]);
+        extra = m_doc.AddressData;
+        if (m_record >= m_doc.Records.size() || !m_doc.Records[m_record])
+            return nullptr;
+        const MERGERECORD &rec = *m_doc.Records[m_record];
+        if (size_t(column) >= rec.CellCount())
+            return nullptr;
+        m_value = rec.Cell(size_t(column));
+        return &m_value;
+    }
+
+private:
+    const CVeskDoc &m_doc;
+    size_t m_record;
+    std::string m_value;
+};
+
+} // namespace
+
+class CVeskDoc::RecordHosts : public MergeRecordHosts
+{
+public:
+    explicit RecordHosts(const CVeskDoc &doc) : m_doc(doc), m_hosts(doc.Records.size()) {}
+    int Count() const override { return int(m_hosts.size()); }
+    CLbEventDefine *Host(int record) override
+    {
+        if (record < 0 || size_t(record) >= m_hosts.size())
+            return nullptr;
+        auto &h = m_hosts[size_t(record)];
+        if (!h)
+            h = std::make_unique<RecordHost>(m_doc, size_t(record));
+        return h.get();
+    }
+
+private:
+    const CVeskDoc &m_doc;
+    std::vector<std::unique_ptr<RecordHost>> m_hosts;
+};
+
+std::unique_ptr<MergeRecordHosts> CVeskDoc::MakeRecordHosts() const
+{
+    return std::make_unique<RecordHosts>(*this);
+}
+
+std::vector<CodeTrouble> CVeskDoc::ScalePageParts(CLbPage *page, double sx, double sy, const LabelOutline *before,
+                                                  MergeRecordHosts *records)
 {
     if (!page)
         return {};
-    const CPointD label = GetLabelSize(page);
+    const LabelOutline label = LabelOutline::Of(GetLabelShape(page), GetLabelSize(page));
+    std::unique_ptr<MergeRecordHosts> own;
+    if (!records) {
+        own = MakeRecordHosts();
+        records = own.get();
+    }
     const std::vector<CLbParts *> parts(page->GetParts().begin(), page->GetParts().end());
     std::vector<int> locks;
     for (CLbParts *part : parts) {
         locks.push_back(part->GetLockWord());
         part->SetLocked(0);
     }
-    std::vector<CLbParts *> covering = ScalePartsKeepingCodesReadable(parts, sx, sy, label);
+    std::vector<CodeTrouble> troubles = FitPartsKeepingCodesReadable(parts, sx, sy, label, before, records);
     for (size_t i = 0; i < parts.size(); ++i)
         parts[i]->SetLocked(locks[i]);
     SetModifiedFlag();
-    return covering;
+    return troubles;
 }
 
 TEXTLAYOUT DocDefaultAttributes::TextLayout() const

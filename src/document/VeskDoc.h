@@ -7,6 +7,7 @@
 
 #include "document/DataFile.h"
 #include "document/MergeRecord.h"
+#include "document/PaperScaling.h"
 #include "document/SheetDraw.h"
 #include "foundation/AttributeRecords.h"
 #include "platform/Archive.h"
@@ -319,24 +320,32 @@ public:
                                             const std::vector<int> *marks);
     void FitBackgroundsToLabels(int side = -1);
     // Scales every part of the page about the label's centre, locked ones
-    // too; a barcode or QR code never gets smaller than it still prints, and
-    // moves clear of the other codes it comes to cover. Returns the codes
-    // that still cover another one.
-    std::vector<CLbParts *> ScalePageParts(CLbPage *page, double sx, double sy);
-    // A code that a scaled paper change left covering another code: the
-    // side (1 front, 0 back) and the label's page index.
-    struct CoveringCode {
+    // too; a barcode or QR code (a merge frame's for every record) never
+    // gets smaller than it still prints, stays inside the label's shape and
+    // moves clear of the other codes it comes to cover. sx = sy = 1 only
+    // places the codes. before: the outline of the label the page's design
+    // was made on (null: the page's own). Returns the codes left unreadable.
+    // Hosts answering the merge values of each record, for the codes merge
+    // frames draw.
+    std::unique_ptr<MergeRecordHosts> MakeRecordHosts() const;
+    std::vector<CodeTrouble> ScalePageParts(CLbPage *page, double sx, double sy, const LabelOutline *before = nullptr,
+                                            MergeRecordHosts *records = nullptr);
+    // A code that a paper change left unreadable: the side (1 front, 0
+    // back), the label's page index and why.
+    struct UnreadableCode {
         int side = 1;
         size_t page = 0;
         const CLbParts *part = nullptr;
+        CodeTrouble::Reason reason = CodeTrouble::kCovers;
     };
     // Puts the chosen sheet in place of the current one, with its orientation
     // and same-layout flag, builds the pages of both sides anew and carries
     // the designs over label by label (a grid turned between portrait and
     // landscape by its turned positions), each scaled to its new label size
-    // when scale is set. Designs without a label on the new sheet are dropped.
-    // Returns the codes the scaling left covering another code.
-    std::vector<CoveringCode> ChangePaper(const FORMDATA &chosen, int portrait, int sameLayout, bool scale);
+    // when scale is set; either way the codes are kept inside the new labels
+    // and clear of each other. Designs without a label on the new sheet are
+    // dropped. Returns the codes that will not read on the new labels.
+    std::vector<UnreadableCode> ChangePaper(const FORMDATA &chosen, int portrait, int sameLayout, bool scale);
     // How many labels of both sides holding parts or a background ChangePaper
     // would drop for want of a label on the new sheet.
     int LabelsLostByPaperChange(const FORMDATA &chosen, int portrait, int sameLayout) const;
@@ -470,4 +479,5 @@ private:
     int PageIndex(const CLbPage *page, bool &front) const;
     // Column and row of label n inside its fixed block.
     bool LabelCell(int label, const FORMDATA_FIXED *&block, int &column, int &row) const;
+    class RecordHosts;
 };

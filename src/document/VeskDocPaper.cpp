@@ -22,10 +22,10 @@ std::vector<int> BlockStarts(const std::vector<BlockGrid> &grids)
 
 } // namespace
 
-std::vector<CVeskDoc::CoveringCode> CVeskDoc::ChangePaper(const FORMDATA &chosen, int portrait, int sameLayout,
-                                                          bool scale)
+std::vector<CVeskDoc::UnreadableCode> CVeskDoc::ChangePaper(const FORMDATA &chosen, int portrait, int sameLayout,
+                                                            bool scale)
 {
-    std::vector<CoveringCode> covering;
+    std::vector<UnreadableCode> unreadable;
     // A grid turned between portrait and landscape: label (c, r) of the old
     // sheet is label (r, c) of the new one.
     const bool transpose = Sheet.layoutKind == 1 && chosen.layoutKind == 1 && SameLayout == 0 && sameLayout == 0 &&
@@ -33,6 +33,13 @@ std::vector<CVeskDoc::CoveringCode> CVeskDoc::ChangePaper(const FORMDATA &chosen
     std::vector<BlockGrid> oldGrids;
     Sheet.GetBlockGrids(oldGrids);
     const CPointD oldSize[2] = {GetFirstLabelSize(false), GetFirstLabelSize(true)};
+    // The label each old page's design was made on: codes it cut off did not
+    // read before the change either.
+    std::vector<LabelOutline> oldOutlines[2];
+    for (int side = 0; side < 2; ++side)
+        for (const auto &p : side ? FrontPages : BackPages)
+            oldOutlines[side].push_back(LabelOutline::Of(GetLabelShape(p.get()), GetLabelSize(p.get())));
+    const std::unique_ptr<MergeRecordHosts> records = MakeRecordHosts();
 
     PageList oldPages[2] = {std::move(BackPages), std::move(FrontPages)};
 
@@ -58,11 +65,15 @@ std::vector<CVeskDoc::CoveringCode> CVeskDoc::ChangePaper(const FORMDATA &chosen
         CLbPage *page = target[to].get();
         // The old pages go: the designs move over as the same parts.
         CopyLabelPage(page, source[from].get(), true);
+        double sx = 1, sy = 1;
         if (scale && oldSize[side].x > 0 && oldSize[side].y > 0) {
             const CPointD size = GetLabelSize(page);
-            for (const CLbParts *part : ScalePageParts(page, size.x / oldSize[side].x, size.y / oldSize[side].y))
-                covering.push_back({side, to, part});
+            sx = size.x / oldSize[side].x;
+            sy = size.y / oldSize[side].y;
         }
+        const LabelOutline *was = from < oldOutlines[side].size() ? &oldOutlines[side][from] : nullptr;
+        for (const CodeTrouble &t : ScalePageParts(page, sx, sy, was, records.get()))
+            unreadable.push_back({side, to, t.part, t.reason});
     };
     for (int side = 1; side >= 0; --side) {
         if (transpose) {
@@ -101,7 +112,7 @@ std::vector<CVeskDoc::CoveringCode> CVeskDoc::ChangePaper(const FORMDATA &chosen
     LabelSelection = 0;
     ActiveSide = 1;
     SetModifiedFlag();
-    return covering;
+    return unreadable;
 }
 
 int CVeskDoc::LabelsLostByPaperChange(const FORMDATA &chosen, int portrait, int sameLayout) const

@@ -6,6 +6,7 @@
 
 #include "document/DocServices.h"
 #include "document/HeaderFooter.h"
+#include "document/PaperScaling.h"
 #include "document/SheetDraw.h"
 #include "codeparts/SymbolPartCommon.h"
 #include "parts/LbBackGround.h"
@@ -322,6 +323,23 @@ int BackgroundShape(int labelShape)
 
 } // namespace
 
+namespace {
+
+// What of a label the print keeps: its shape, with the bleed margin.
+LabelOutline PrintOutline(const CVeskDoc::SheetLabel &label, double margin)
+{
+    return LabelOutline::Of(label.shape, {label.w + 2 * margin, label.h + 2 * margin});
+}
+
+std::array<CPointD, 4> Corners(CLbParts &part)
+{
+    std::array<CPointD, 4> c;
+    part.GetBoundPolygon(c.data(), 0);
+    return c;
+}
+
+} // namespace
+
 void CVeskDoc::DrawLabelContents(Dc &dc, CLbPage *page, int mode, CLbEventDefine *host, SheetDrawView *view,
                                  double margin, const SheetLabel *label) const
 {
@@ -370,6 +388,8 @@ void CVeskDoc::DrawLabelContents(Dc &dc, CLbPage *page, int mode, CLbEventDefine
             what = "symbol";
         else if (auto *image = dynamic_cast<CLbImageParts *>(part); image && !image->GetImageDib())
             what = "picture";
+        else if (label && ShowsCode(*part) && !PrintOutline(*label, margin).Holds(Corners(*part)))
+            what = "outside"; // the label's shape cuts the code
         if (what) {
             const LabelCounters &c = view->Counters(true);
             view->ReportProblem({c.PageIndex, c.LabelCount, what});

@@ -982,6 +982,11 @@ bool Dc::TextOut(int x, int y, std::string_view cp932)
 
 bool Dc::TextOutW(int x, int y, const QString &text)
 {
+    return TextOutAt(x, y, text);
+}
+
+bool Dc::TextOutAt(double x, double y, const QString &text)
+{
     if (text.isEmpty())
         return true;
     if (m_s.font.isNull())
@@ -1061,7 +1066,7 @@ bool Dc::TextOutW(int x, int y, const QString &text)
     op.fill = true;
     op.brush = Brush::Solid(m_s.textColor);
     op.text = text;
-    op.points = {ToDevice(x, y)};
+    op.points = {ToDevice(int(std::lround(x)), int(std::lround(y)))};
     op.fillArea = m_xform.map(glyphs);
     op.fillArea.setFillRule(Qt::WindingFill);
     op.glyphs = std::move(run);
@@ -1079,7 +1084,7 @@ bool Dc::PolyTextOut(const std::vector<TextPiece> &pieces)
     if (!together) {
         bool ok = true;
         for (const TextPiece &p : pieces)
-            ok = TextOut(p.x, p.y, p.cp932) && ok;
+            ok = TextOutAt(p.x, p.y, codepage::toUnicode(p.cp932)) && ok;
         return ok;
     }
     const TEXTMETRIC tm = m_s.font.GetTextMetrics();
@@ -1120,7 +1125,7 @@ bool Dc::PolyTextOut(const std::vector<TextPiece> &pieces)
         if (!m_s.font.qtGlyphs(piece, origin.x(), origin.y(), glyphs, &w)) {
             // Drawn as an outline: as TextOut draws it, after what came before.
             send();
-            TextOutW(p.x, p.y, piece);
+            TextOutAt(p.x, p.y, piece);
             continue;
         }
         if (glyphs.empty())
@@ -1128,12 +1133,12 @@ bool Dc::PolyTextOut(const std::vector<TextPiece> &pieces)
         if (std::any_of(glyphs.begin(), glyphs.end(), [](const QtGlyph &g) { return g.hidden; })) {
             // Its ink is its outline: as TextOut draws it.
             send();
-            TextOutW(p.x, p.y, piece);
+            TextOutAt(p.x, p.y, piece);
             continue;
         }
 
         if (run->empty())
-            first = ToDevice(p.x, p.y);
+            first = ToDevice(int(std::lround(p.x)), int(std::lround(p.y)));
         for (QtGlyph &g : glyphs) {
             g.place *= m_xform;
             run->push_back(std::move(g));

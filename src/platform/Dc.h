@@ -272,8 +272,10 @@ public:
     // own point, in order. Devices that keep text as text take the glyphs of
     // consecutive pieces as one drawing, which spares the work per piece;
     // there a piece without ink (blanks, in transparent mode) is passed over.
+    // A piece stands at its logical place to a fraction of a unit: the
+    // device puts it to its own resolution.
     struct TextPiece {
-        int x = 0, y = 0;
+        double x = 0, y = 0;
         std::string_view cp932;
     };
     bool PolyTextOut(const std::vector<TextPiece> &pieces);
@@ -372,6 +374,9 @@ protected:
     virtual IntPoint PhysicalOffset() const { return {}; }
 
 private:
+    // TextOutW at a logical place given to a fraction of a unit.
+    bool TextOutAt(double x, double y, const QString &text);
+
     struct State {
         int mapMode = MM_TEXT;
         IntPoint windowOrg, viewportOrg;

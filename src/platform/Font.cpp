@@ -597,6 +597,14 @@ bool Font::GetGlyphMetrics(uint32_t code, GLYPHMETRICS &gm) const
     return true;
 }
 
+double Font::GlyphAdvance(uint32_t code) const
+{
+    if (!m_d)
+        return 0;
+    std::lock_guard lock(Engine::instance().mutex());
+    return std::abs(m_d->glyph(unicodeOf(code), code > 0xFF).advance);
+}
+
 bool Font::GetGlyphMetricsW(char32_t ch, GLYPHMETRICS &gm) const
 {
     if (!m_d)

@@ -259,6 +259,12 @@ public:
     // is null; a character the face lacks measures as the face's default glyph.
     bool GetGlyphMetrics(uint32_t code, GLYPHMETRICS &gm) const;
     bool GetGlyphMetricsW(char32_t ch, GLYPHMETRICS &gm) const;
+    // The advance of a character (code page 932 code) along the escapement,
+    // in the font's units, as the outline gives it: not rounded to whole
+    // units as the cell increments of the glyph metrics are. A text laid
+    // out in a coarse unit (0.1 mm) spaces its proportional letters by it,
+    // as a text program does. 0 for a null font.
+    double GlyphAdvance(uint32_t code) const;
 
     // Native outline and metrics of a character. False when the font is null.
     // A character without an outline (the space) answers true with an empty

@@ -41,6 +41,8 @@ std::string specKey(const TextFontSpec &s)
 struct FontTextMetrics::Cache {
     static constexpr size_t kMaxFonts = 64;
     std::map<std::string, TextFaceInfo> faces;
+    // Names the list does not hold, with the face they stand for (if any).
+    std::map<std::string, std::optional<TextFaceInfo>> otherNames;
     bool facesLoaded = false;
     std::list<std::pair<std::string, CachedFont>> lru;
     std::unordered_map<std::string, std::list<std::pair<std::string, CachedFont>>::iterator> index;
@@ -94,9 +96,28 @@ std::optional<TextFaceInfo> FontTextMetrics::FindFace(const std::string &faceNam
         }
         m_cache->facesLoaded = true;
     }
+    if (auto known = m_cache->otherNames.find(faceName); known != m_cache->otherNames.end())
+        return known->second;
     auto it = m_cache->faces.find(faceName);
-    if (it == m_cache->faces.end())
-        return std::nullopt;
+    if (it == m_cache->faces.end()) {
+        // The list names a family once, by its Japanese name where it has
+        // one ("IPA Pゴシック"); a document may name it otherwise
+        // ("IPAPGothic"), and the drawing finds it by that name. The text is
+        // measured in the face it is drawn in, not as half-width cells.
+        std::optional<TextFaceInfo> other;
+        if (fonts::isFaceInstalled(faceName)) {
+            LOGFONT lf;
+            lf.lfHeight = -100;
+            lf.setFaceName(faceName);
+            const Font probe = Font::create(lf);
+            if (!probe.isNull()) {
+                const TEXTMETRIC tm = probe.GetTextMetrics();
+                other = TextFaceInfo{faceName, tm.tmCharSet, tm.tmPitchAndFamily};
+            }
+        }
+        m_cache->otherNames.emplace(faceName, other);
+        return other;
+    }
     return it->second;
 }
 
@@ -124,9 +145,10 @@ double FontTextMetrics::GlyphAdvance(TextMeasureFont *font, uint16_t code, bool 
         if (it != f.advances->end())
             return it->second;
     }
-    GLYPHMETRICS gm;
-    const double advance =
-        f.font.GetGlyphMetrics(code, gm) ? std::abs(vertical ? gm.gmCellIncY : gm.gmCellIncX) : 0.0;
+    // Along the line as the outline gives it: rounded to whole layout units
+    // (0.1 mm) letter by letter, proportional Latin letters would stand a
+    // tenth of a millimetre off here and there, which print shows.
+    const double advance = f.font.GlyphAdvance(code);
     if (f.advances)
         f.advances->emplace(key, advance);
     return advance;

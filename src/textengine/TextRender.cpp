@@ -495,7 +495,10 @@ bool CTextRenderer::RenderTextPass(Dc &dc, bool fill, bool shadow, const TEXTSTY
                     DrawGlyphPath(dc, *font, c.code, s, nullptr, p.x, p.y, geom);
                 }
             } else {
-                pieces.push_back({Round(p.x), Round(p.y),
+                // At the layout's place to a fraction of a unit: the device
+                // puts the letter to its own pixels, as it puts the letters
+                // of a text program.
+                pieces.push_back({p.x, p.y,
                                   std::string_view(reinterpret_cast<const char *>(&b.text[size_t(c.byte)]),
                                                    size_t(c.len))});
             }
@@ -637,8 +640,8 @@ bool CTextRenderer::DrawOneChar(Dc &dc, const TEXTSTYLE &style, const Font &font
         RotatePoint(geom.angle, geom.halfWidth, geom.halfHeight, p);
     if (glyphPath || transparent)
         return DrawGlyphPath(dc, font, code, style, ring, p.x, p.y, geom);
-    return dc.TextOut(Round(p.x), Round(p.y),
-                      std::string_view(reinterpret_cast<const char *>(&b.text[size_t(byte)]), size_t(len)));
+    return dc.PolyTextOut(
+        {{p.x, p.y, std::string_view(reinterpret_cast<const char *>(&b.text[size_t(byte)]), size_t(len))}});
 }
 
 void CTextRenderer::RenderTextCharByChar(Dc &dc, std::vector<TEXTSTYLE> &styles, const TEXTFRAMEGEOM &geom,

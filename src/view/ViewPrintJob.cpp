@@ -241,8 +241,9 @@ QString PrintProblemsText(const std::vector<PrintProblem> &problems)
         text += QStringLiteral("\n%1 ページ目 ラベル %2: %3")
                     .arg(p.page + 1)
                     .arg(p.label + 1)
-                    .arg(p.what == "picture" ? QStringLiteral("画像を読み込めません")
-                                             : QStringLiteral("バーコードまたはQRコードを作成できません"));
+                    .arg(p.what == "picture"   ? QStringLiteral("画像を読み込めません")
+                         : p.what == "outside" ? QStringLiteral("コードがラベルの形からはみ出しています")
+                                               : QStringLiteral("バーコードまたはQRコードを作成できません"));
     }
     if (problems.size() > shown)
         text += QStringLiteral("\nほか %1 件").arg(problems.size() - shown);

@@ -148,7 +148,11 @@ TEST_F(ClickPlacement, ASnugFrameMadeByAClickGrowsAlongItsLineAsTyped)
     EXPECT_GT(lines(), 1);
     EXPECT_LE(lines(), 4) << "broken at the label's edge, not character by character";
     ExpectOnLabel(snug->GetTextFrame());
-    EXPECT_GT(snug->GetTextFrame().right, label.x / 2 - 60) << "the lines use the room up to the edge";
+    // The lines use the room up to the edge: the words the second line
+    // starts with did not fit after the first line's.
+    const TEXTLINE *l = snug->Buff()->lines.data();
+    EXPECT_GT(snug->GetTextFrame().left + l[0].length + l[1].length, label.x / 2)
+        << "the lines use the room up to the edge";
 
     const CRectD typedFrame = snug->GetTextFrame();
     Key(Qt::Key_Escape);

@@ -5,6 +5,7 @@
 #include "platform/DcRecording.h"
 #include "platform/barcode/BarcodeDraw.h"
 #include "support/Zbar.h"
+#include "support/Zint.h"
 
 #include <gtest/gtest.h>
 
@@ -294,6 +295,50 @@ TEST(CustomerBarPart, SizeFollowsTheBaseSize)
     p.DrawDirect(paper.get(), nullptr);
     EXPECT_FALSE(p.LastDrawFailed());
     EXPECT_GT(DarkPixels(paper->Image()), 0);
+}
+
+// A customer barcode part sized lower than its symbol's blank 2 mm margins
+// prints the bars as a merge frame does, wherever they fit: the bars stay
+// inside the part's frame, the margins reach past it. Lower than the bars
+// at 8 pt it prints nothing and shows its crossed box.
+TEST(CustomerBarPart, PartsLowerThanTheMarginsPrintTheBars)
+{
+    const std::string data = "2630023-3-3-5";
+    const barcode::CustomerBars zint = ZintCustomer(data);
+    const std::vector<int> expected(zint.begin(), zint.end());
+    struct Case {
+        int w, h; // the part's frame, layout units
+        bool bars;
+    } cases[] = {
+        {900, 100, true}, // the whole symbol
+        {900, 50, true},  // the bars at 10 pt, not the margins
+        {700, 32, true},  // the bars at 8 pt only
+        {900, 25, false}, // lower than the bars at 8 pt
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        CLbCustomerBarParts p;
+        p.m_strData = data;
+        Place(p, 100, 100, {c.w, c.h});
+        p.FitCustomerToBox(nullptr, {c.w, c.h}); // as resizing the part does
+        const QRect frame(QPoint(100 * kTestDpi / 254, 100 * kTestDpi / 254),
+                          QPoint((100 + c.w) * kTestDpi / 254, (100 + c.h) * kTestDpi / 254));
+        auto paper = Sheet(1200, 400, true);
+        p.DrawDirect(paper.get(), nullptr);
+        const QImage image = paper->Image();
+        EXPECT_EQ(p.LastDrawFailed(), !c.bars);
+        if (!c.bars) {
+            EXPECT_EQ(DarkPixels(image), 0);
+            continue;
+        }
+        EXPECT_EQ(CustomerBarsInImage(image, frame.adjusted(-2, -2, 2, 2)), expected);
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    ink |= QRect(x, y, 1, 1);
+        EXPECT_TRUE(frame.adjusted(-2, -2, 2, 2).contains(ink));
+    }
 }
 
 TEST(CustomerBarPart, TurnedSymbolsStayInTheirFrame)

@@ -1,5 +1,8 @@
 // The document: pages for the sheet, labels and pages, records, the page
 // editing helpers.
+#include "codeparts/LbQRcodeParts.h"
+#include "codeparts/QRCodeData.h"
+#include "document/PaperScaling.h"
 #include "document/VeskDoc.h"
 #include "parts/LbPage.h"
 #include "parts/LbRectParts.h"
@@ -282,18 +285,19 @@ TEST(VeskDoc, ScalePagePartsScalesLockedPartsAndKeepsTheirLock)
 // A barcode above a QR code on a single A4 label, scaled onto small labels:
 // both codes keep a size that prints, larger than the rest of the design,
 // and where the barcode would come to cover the QR code one of them moves
-// clear, by 2 mm, inside the label. A label with no room for both keeps
-// them as the scaling put them and names both codes.
+// clear, by 2 mm, inside the label. A label narrower than the barcode at
+// its finest printable bars names the barcode, which goes with the design
+// and leaves the QR code its room.
 TEST(VeskDoc, ScaledPaperChangeKeepsCodesClearOfEachOther)
 {
     struct Case {
         const char *name;
         double w, h; // the new labels
-        size_t covering;
+        bool barNamed;
     } cases[] = {
-        {"beside each other", 902, 423, 0},
-        {"above each other", 420, 900, 0},
-        {"no room", 300, 250, 2},
+        {"beside each other", 902, 423, false},
+        {"above each other", 420, 900, false},
+        {"no room for the bars", 300, 250, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -311,27 +315,78 @@ TEST(VeskDoc, ScaledPaperChangeKeepsCodesClearOfEachOther)
         chosen.height = 2970;
         chosen.layoutKind = 1;
         chosen.front.fixed = {Grid(1, 1, c.w, c.h, 100, 100)};
-        const std::vector<CVeskDoc::CoveringCode> covering = doc.ChangePaper(chosen, 1, 0, true);
+        const std::vector<CVeskDoc::UnreadableCode> unreadable = doc.ChangePaper(chosen, 1, 0, true);
         ASSERT_EQ(doc.FrontPages[0]->GetParts().size(), 2u);
-        bar = doc.FrontPages[0]->GetParts().front();
-        qr = doc.FrontPages[0]->GetParts().back();
+        for (CLbParts *part : doc.FrontPages[0]->GetParts())
+            (dynamic_cast<CLbBarcodeParts *>(part) ? bar : qr) = part;
         const CRectD b = Box(bar), q = Box(qr);
-        ASSERT_EQ(covering.size(), c.covering);
-        if (c.covering) {
-            for (const CVeskDoc::CoveringCode &code : covering) {
-                EXPECT_EQ(code.side, 1);
-                EXPECT_EQ(code.page, 0u);
-            }
-            EXPECT_EQ(covering[0].part, bar);
-            EXPECT_EQ(covering[1].part, qr);
+        if (c.barNamed) {
+            ASSERT_EQ(unreadable.size(), 1u);
+            EXPECT_EQ(unreadable[0].side, 1);
+            EXPECT_EQ(unreadable[0].page, 0u);
+            EXPECT_EQ(unreadable[0].part, bar);
+            EXPECT_EQ(unreadable[0].reason, CodeTrouble::kOutside);
+            EXPECT_TRUE(q.left >= -c.w / 2 - 0.5 && q.right <= c.w / 2 + 0.5 && q.top >= -c.h / 2 - 0.5 &&
+                        q.bottom <= c.h / 2 + 0.5);
             continue;
         }
+        EXPECT_TRUE(unreadable.empty());
         const double gap = std::max({q.left - b.right, b.left - q.right, q.top - b.bottom, b.top - q.bottom});
         EXPECT_GE(gap, 19.5) << b.left << "," << b.top << " " << b.right << "," << b.bottom << " / " << q.left << ","
                              << q.top << " " << q.right << "," << q.bottom;
         for (const CRectD &r : {b, q})
             EXPECT_TRUE(r.left >= -c.w / 2 - 0.5 && r.right <= c.w / 2 + 0.5 && r.top >= -c.h / 2 - 0.5 &&
                         r.bottom <= c.h / 2 + 0.5);
+    }
+}
+
+// A QR code near a corner of an A4 design, scaled onto labels whose shape
+// cuts the corners of their rectangle, or holes their middle: it comes to
+// lie inside the shape the print keeps, with cells that still print, and
+// nothing is named. Kept inside the label's rectangle only, the round
+// labels' edge cut it.
+TEST(VeskDoc, ScaledCodesLieInsideTheLabelsShape)
+{
+    struct Case {
+        const char *name;
+        int shape;
+        double w, h, radius, hole;
+    } cases[] = {
+        {"round", SHAPE_ELLIPSE, 400, 400, 0, 0},
+        {"oval", SHAPE_ELLIPSE, 700, 300, 0, 0},
+        {"rectangle cut by a circle", SHAPE_CIRCLE_CLIP, 500, 300, 0, 0},
+        {"rounded corners", SHAPE_ROUNDRECT, 400, 300, 160, 0},
+        {"disc", SHAPE_DISC, 1160, 1160, 0, 410},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CVeskDoc doc;
+        UseA4Sheet(doc, Grid(1, 1, 2100, 2970, 0, 0));
+        doc.BuildPages(true);
+        doc.FrontPages[0]->AddPart(sample::QrCode("https://example.jp/vesk/labels", {700, 1150}, 300));
+
+        FORMDATA chosen;
+        chosen.width = 2100;
+        chosen.height = 2970;
+        chosen.layoutKind = 1;
+        FORMDATA_FIXED block = Grid(1, 1, c.w, c.h, 100, 100);
+        block.shape = c.shape;
+        block.cornerRadius = c.radius;
+        block.cdCaliber = c.hole;
+        chosen.front.fixed = {block};
+        EXPECT_TRUE(doc.ChangePaper(chosen, 1, 0, true).empty());
+        CLbPage *page = doc.FrontPages[0].get();
+        ASSERT_EQ(page->GetParts().size(), 1u);
+        auto *qr = dynamic_cast<CLbQRcodeParts *>(page->GetParts().front());
+        ASSERT_NE(qr, nullptr);
+        std::array<CPointD, 4> corners;
+        qr->GetBoundPolygon(corners.data(), 0);
+        const LabelOutline outline = LabelOutline::Of(doc.GetLabelShape(page), {c.w, c.h});
+        EXPECT_TRUE(outline.Holds(corners)) << Box(qr).left << "," << Box(qr).top << " " << Box(qr).right << ","
+                                            << Box(qr).bottom;
+        const CLbQRcodeParts::FittedSymbol fit = qr->FitSymbol(BuildQRCodeText(qr->m_data));
+        EXPECT_TRUE(fit.fits);
+        EXPECT_GE(fit.settings.m_dCellSize, kPrintableQrCell - 0.005);
     }
 }
 

@@ -649,7 +649,7 @@ void DrawLines(Dc &dc, const std::vector<TextLine> &lines, bool pieces)
         dc.SelectFont(Font::create(lf));
         const std::string text = codepage::fromUtf8(l.text).value();
         if (pieces)
-            EXPECT_TRUE(dc.PolyTextOut({{l.x, l.y, text}}));
+            EXPECT_TRUE(dc.PolyTextOut({{double(l.x), double(l.y), text}}));
         else
             EXPECT_TRUE(dc.TextOut(l.x, l.y, text));
     }
@@ -749,7 +749,7 @@ TEST(DcDevice, PiecesTogetherMakeThePageTextOutMakes)
         std::vector<Dc::TextPiece> pieces;
         for (size_t k = 0; k < cp932.size(); ++k)
             if (!cp932[k].empty() || together)
-                pieces.push_back({100 + int(k) * 53, 200 + int(k % 2) * 7, cp932[k]});
+                pieces.push_back({double(100 + int(k) * 53), double(200 + int(k % 2) * 7), cp932[k]});
         const QString file = dir.filePath("t.pdf");
         {
             QPdfWriter pdf(file);

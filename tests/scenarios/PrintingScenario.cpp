@@ -15,10 +15,13 @@
 #include "../support/SampleLayout.h"
 #include "../support/Sjis.h"
 #include "../support/Zbar.h"
+#include "../support/Zint.h"
 #include "../textengine/ArtTextFixtures.h"
 
 #include "app/ToolBars.h"
 #include "codeparts/LbBarcodeParts.h"
+#include "codeparts/LbFrameParts.h"
+#include "codeparts/LbFrameQRcodeParts.h"
 #include "codeparts/LbQRcodeParts.h"
 #include "codeparts/LbNumberingParts.h"
 #include "data/DataPrintDlg.h"
@@ -34,12 +37,14 @@
 #include "print/PrintDlg.h"
 #include "print/PrintSetupDlg.h"
 #include "textparts/LbArtTextParts.h"
+#include "document/PaperScaling.h"
 #include "sheets/dialogs/AskPaperChangeDlg.h"
 #include "sheets/dialogs/FormFind.h"
 #include "sheets/dialogs/LabelSetDlg.h"
 #include "sheets/dialogs/SelectForm.h"
 #include "view/ViewServices.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QComboBox>
 #include <QImage>
@@ -56,6 +61,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <numbers>
 
@@ -65,6 +71,7 @@ constexpr unsigned kShowDataWindow = 32946;
 const QString kPaperQuestion = QStringLiteral("プリンタの用紙設定が合っていない可能性があります。\n印刷を行いますか？");
 
 void ClickButton(QWidget *dialog, unsigned id);
+void ClickBox(QAbstractButton *button);
 
 // The text of the QR codes of the paper change tests.
 constexpr char kCodesUrl[] = "https://example.jp/vesk/labels";
@@ -146,8 +153,9 @@ struct PrintingScenario : Scenario {
     }
 
     // The paper command onto the label sheet of the product number, found
-    // through the paper dialog's search, the design scaled to the new labels.
-    void ChangePaperScaledTo(const QString &product)
+    // through the paper dialog's search, the design scaled to the new labels
+    // (or kept at its size: "現在のデザインの大きさを変えずに、用紙だけ変更する").
+    void ChangePaperScaledTo(const QString &product, bool scale = true)
     {
         bool found = false, scaleOffered = false;
         WhenModal([&found, product](QWidget *w) {
@@ -175,7 +183,9 @@ struct PrintingScenario : Scenario {
             auto *ask = dynamic_cast<CAskPaperChangeDlg *>(w);
             ASSERT_NE(ask, nullptr) << "another dialog came: " << w->windowTitle().toStdString();
             scaleOffered = ui::FindControl<QAbstractButton>(ask, 1875)->isChecked(); // 拡大縮小する
-            ClickButton(ask, IDOK);                                                // はい
+            if (!scale)
+                ClickBox(ui::FindControl<QAbstractButton>(ask, 1874)); // 大きさを変えずに
+            ClickButton(ask, IDOK);                                    // はい
         });
         Menu(CVeskPrintApp::ID_PAPER_SETUP);
         ASSERT_TRUE(found);
@@ -199,6 +209,47 @@ struct PrintingScenario : Scenario {
             seen += symbol + "; ";
         EXPECT_NE(std::find(read.begin(), read.end(), "QR-Code:" + std::string(kCodesUrl)), read.end()) << seen;
         EXPECT_NE(std::find(read.begin(), read.end(), "EAN-13:4901234567894"), read.end()) << seen;
+    }
+
+    // Every label of the layout printed into a PDF file, cut from its page
+    // rendered at 400 dpi, with the record it prints (the records run on
+    // from label to label and sheet to sheet) and what zbar reads on it.
+    static constexpr int kLabelDpi = 400;
+    struct PrintedLabel {
+        int record = 0;
+        QImage image;
+        std::vector<std::string> read;
+    };
+    std::vector<PrintedLabel> PrintLabels(int records)
+    {
+        const QString pdf = PrintToPdf();
+        const int pages = pdftools::Pages(pdf);
+        EXPECT_GE(pages, 1) << pdftools::Info(pdf).toStdString();
+        const FORMDATA_FIXED &block = Doc()->Sheet.front.fixed.at(0);
+        std::vector<PrintedLabel> out;
+        const double px = kLabelDpi / 25.4;
+        for (int p = 1, record = 0; p <= pages && record < records; ++p) {
+            const QString base = tmp.filePath(QStringLiteral("page%1").arg(p));
+            pdftools::Run("pdftoppm", {"-png", "-gray", "-r", QString::number(kLabelDpi), "-f", QString::number(p),
+                                       "-l", QString::number(p), "-singlefile", pdf, base});
+            const QImage page(base + ".png");
+            EXPECT_FALSE(page.isNull());
+
+            for (double y : block.rows)
+                for (double x : block.columns) {
+                    if (record >= records)
+                        break;
+                    PrintedLabel l;
+                    l.record = record++;
+                    const QRectF r(x / 10 * px, y / 10 * px, block.labelWidth / 10 * px, block.labelHeight / 10 * px);
+                    l.image = page.copy(r.toAlignedRect().adjusted(-20, -20, 20, 20));
+                    l.read = ZbarDecode(l.image);
+                    out.push_back(l);
+                }
+        }
+        EXPECT_EQ(out.size(), size_t(records));
+        QFile::remove(pdf); // the next print proposes the same name
+        return out;
     }
 
     // Ctrl+P, OK in the print dialog and the name the save dialog proposes:
@@ -1557,6 +1608,198 @@ TEST_F(PrintingScenario, ScaledCodesMoveClearOfEachOther)
             << box.left << "," << box.top << " " << box.right << "," << box.bottom;
     ExpectBothCodesRead();
     EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+}
+
+// Merge data of the code frames: record i holds a JAN-13 code, a customer
+// barcode and the text of a QR code of its own.
+std::string JanOf(int i)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "4901234%05d", i + 1);
+    return b;
+}
+// What zbar reads of a JAN-13 code: the twelve digits and the check digit.
+std::string EanRead(const std::string &twelve)
+{
+    int sum = 0;
+    for (size_t k = 0; k < 12; ++k)
+        sum += (twelve[k] - '0') * (k % 2 ? 3 : 1);
+    return "EAN-13:" + twelve + char('0' + (10 - sum % 10) % 10);
+}
+std::string CustomerOf(int i)
+{
+    return "2630023-3-3-" + std::to_string(i + 1);
+}
+std::string QrTextOf(int i)
+{
+    return "https://example.jp/vesk/r/" + std::to_string(i + 1);
+}
+enum CodeFrames { kJanFrame = 1, kCustomerFrame = 2, kQrFrame = 4 };
+
+// Merge frames of the codes on an A4 design: a JAN-13 frame at the top
+// left, a customer barcode frame at the bottom, a merge QR frame (side 30
+// mm, its top-left corner where given), over the records.
+void AddCodeFrames(CVeskDoc &doc, CLbPage &page, int which, CPointD qrAt, int records)
+{
+    if (which & kJanFrame) {
+        auto *f = new CLbFrameParts;
+        f->SetRectPoints({-900, -1300}, {-450, -1000});
+        f->m_nColumn = 0;
+        f->m_nKind = CLbFrameParts::kFirstBarcode + 1; // JAN-13
+        page.AddPart(f);
+    }
+    if (which & kCustomerFrame) {
+        auto *f = new CLbFrameParts;
+        f->SetRectPoints({-900, 1000}, {0, 1100});
+        f->m_nColumn = 1;
+        f->m_nKind = CLbFrameParts::kCustomerBarcode;
+        page.AddPart(f);
+    }
+    if (which & kQrFrame) {
+        auto *q = new CLbFrameQRcodeParts;
+        q->m_qr.m_data.m_nMode = CQRCodeData::kModeGeneral;
+        q->m_qr.m_data.m_nKind = CQRCodeData::kText;
+        q->m_nColumns[0] = 2;
+        q->AddPoint(qrAt);
+        q->SetSize(nullptr, 300, 300, qrAt);
+        page.AddPart(q);
+    }
+    doc.ColumnTypes[0] = CLbFrameParts::kFirstBarcode + 1;
+    doc.ColumnTypes[1] = CLbFrameParts::kCustomerBarcode;
+    doc.ColumnTypes[2] = 0;
+    for (int i = 0; i < records; ++i) {
+        auto r = doc.NewDataRecord(true);
+        r->SetCell(0, JanOf(i));
+        r->SetCell(1, CustomerOf(i));
+        r->SetCell(2, QrTextOf(i));
+        r->check = 1;
+        doc.Records.push_back(r);
+    }
+    doc.UpdateAllViews(nullptr);
+    QApplication::processEvents();
+}
+
+// The bars of the customer barcode frame of a printed label: the frame's
+// box on the label, on the label's picture.
+std::vector<int> CustomerBarsOf(const CLbParts *frame, const CPointD &labelSize, const QImage &label)
+{
+    const CRectD box = PartBox(const_cast<CLbParts *>(frame));
+    const double px = PrintingScenario::kLabelDpi / 254.0;
+    auto at = [&](double x, double y) { return QPoint(int((x + labelSize.x / 2) * px) + 20, int((y + labelSize.y / 2) * px) + 20); };
+    return CustomerBarsInImage(label, QRect(at(box.left, box.top), at(box.right, box.bottom)).adjusted(-6, -6, 6, 6));
+}
+
+// An A4 design with merge frames of a JAN-13 code, a customer barcode and a
+// QR code over a sheet and two more records, scaled through the paper
+// command onto labels of several shapes: every code that the label can
+// hold reads on every label, inside the label's shape; the customer barcode, at its smallest
+// 64 mm long, has no room on 40 mm labels, and the change names it on every
+// label before anything prints. Scaled as the design, the JAN and customer
+// frames printed digits and the QR frame was cut by the round label, and
+// nobody was told.
+TEST_F(PrintingScenario, MergeCodesScaledOntoOtherLabelsReadOrAreNamed)
+{
+    ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
+    struct Case {
+        const char *product; // the labels
+        int frames;
+        CPointD qrAt;
+        bool customerFits;
+        int records; // the sheet's labels and two more
+    } cases[] = {
+        {"CJH3019S", kJanFrame | kCustomerFrame | kQrFrame, {500, -1300}, false, 26}, // 40 mm round
+        {"CJH3021S", kJanFrame, {}, false, 42},                                       // 40 x 20 mm
+        {"CJH3020S", kQrFrame, {650, 1100}, false, 14},                // 60 mm round, QR in a corner
+        {"28171", kJanFrame | kCustomerFrame | kQrFrame, {500, -1300}, true, 14}, // 90.2 x 42.3 mm
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.product);
+        messages.answers = {IDNO}; // the layout before is not saved
+        Menu(CVeskPrintApp::ID_FILE_NEW_A4);
+        ASSERT_NE(Doc(), nullptr);
+        messages.shown.clear();
+        AddCodeFrames(*Doc(), Page(), c.frames, c.qrAt, c.records);
+        ASSERT_NO_FATAL_FAILURE(ChangePaperScaledTo(c.product));
+        ASSERT_EQ(Doc()->FrontPages.size(), 1u) << "one design for every label";
+
+        // The frames on the label, inside its shape.
+        const CPointD size = Doc()->GetLabelSize(&Page());
+        const LabelOutline outline = LabelOutline::Of(Doc()->GetLabelShape(&Page()), size);
+        const CLbParts *customer = nullptr;
+        for (CLbParts *part : Page().GetParts()) {
+            auto *frame = dynamic_cast<CLbFrameParts *>(part);
+            if (frame && frame->m_nKind == CLbFrameParts::kCustomerBarcode) {
+                customer = part;
+                if (!c.customerFits)
+                    continue;
+            }
+            std::array<CPointD, 4> corners;
+            part->GetBoundPolygon(corners.data(), 0);
+            EXPECT_TRUE(outline.Holds(corners)) << Box(part).left << "," << Box(part).top << " " << Box(part).right
+                                                << "," << Box(part).bottom;
+        }
+        // Named before printing: the customer barcode where it cannot fit,
+        // nothing else.
+        const bool named = (c.frames & kCustomerFrame) && !c.customerFits;
+        ASSERT_EQ(messages.shown.size(), named ? 1u : 0u) << messages.lastText().toStdString();
+        if (named) {
+            const QString text = messages.lastText();
+            EXPECT_TRUE(text.contains(QStringLiteral("表面 1枚目のラベル: 流し込みカスタマバーコード枠（ラベルに収まりません）")))
+                << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("流し込みバーコード枠"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("QR"))) << text.toStdString();
+        }
+
+        for (const PrintedLabel &l : PrintLabels(c.records)) {
+            SCOPED_TRACE("record " + std::to_string(l.record + 1));
+            const std::vector<std::string> &read = l.read;
+            std::string seen;
+            for (const std::string &symbol : read)
+                seen += symbol + "; ";
+            if (c.frames & kJanFrame) {
+                EXPECT_NE(std::find(read.begin(), read.end(), EanRead(JanOf(l.record))), read.end()) << seen;
+            }
+            if (c.frames & kQrFrame) {
+                EXPECT_NE(std::find(read.begin(), read.end(), "QR-Code:" + QrTextOf(l.record)), read.end()) << seen;
+            }
+            if (customer && c.customerFits) {
+                const barcode::CustomerBars zint = ZintCustomer(CustomerOf(l.record));
+                EXPECT_EQ(CustomerBarsOf(customer, size, l.image), std::vector<int>(zint.begin(), zint.end()));
+            }
+            if (HasFailure())
+                l.image.save(tmp.filePath(QStringLiteral("%1-label%2.png").arg(c.product).arg(l.record + 1)));
+        }
+    }
+}
+
+// Two QR codes side by side on an A4 design, changed onto 90.2 x 42.3 mm
+// labels keeping the design's size: the codes, which the new label's edges
+// would have cut off, come inside it at their size and both read on every
+// label. Without the move they printed on no label, without a word.
+TEST_F(PrintingScenario, CodesKeptAtTheirSizeComeInsideTheNewLabels)
+{
+    ASSERT_TRUE(StartOn(tmp.filePath("no-scheduler")));
+    Menu(CVeskPrintApp::ID_FILE_NEW_A4);
+    ASSERT_NE(Doc(), nullptr);
+    const std::string left = "https://example.jp/vesk/left", right = "https://example.jp/vesk/right";
+    Page().AddPart(sample::QrCode(left, {-850, -125}, 250));
+    Page().AddPart(sample::QrCode(right, {600, -125}, 250));
+    ASSERT_NO_FATAL_FAILURE(ChangePaperScaledTo("28171", false));
+    EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
+    const CPointD size = Doc()->GetLabelSize(&Page());
+    for (CLbParts *part : Page().GetParts()) {
+        const CRectD box = Box(part);
+        EXPECT_NEAR(box.Width(), 250, 0.5);
+        EXPECT_TRUE(box.left >= -size.x / 2 - 0.5 && box.right <= size.x / 2 + 0.5 && box.top >= -size.y / 2 - 0.5 &&
+                    box.bottom <= size.y / 2 + 0.5)
+            << box.left << "," << box.top << " " << box.right << "," << box.bottom;
+    }
+    const int labels = int(Doc()->Sheet.front.fixed.at(0).columns.size() * Doc()->Sheet.front.fixed.at(0).rows.size());
+    for (const PrintedLabel &l : PrintLabels(labels)) {
+        SCOPED_TRACE("label " + std::to_string(l.record + 1));
+        EXPECT_NE(std::find(l.read.begin(), l.read.end(), "QR-Code:" + left), l.read.end());
+        EXPECT_NE(std::find(l.read.begin(), l.read.end(), "QR-Code:" + right), l.read.end());
+    }
 }
 
 // The diameters set for a disc through the paper dialog belong to the

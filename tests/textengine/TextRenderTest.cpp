@@ -3,10 +3,15 @@
 // pixel each), so that probes can be put well inside and outside a glyph.
 
 #include "platform/DcRaster.h"
+#include "platform/Font.h"
 #include "textengine/FontTextMetrics.h"
 #include "textengine/TextEngineTest.h"
 #include "textengine/TextGlyphCache.h"
 #include "textengine/TextRender.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
 
 #include <numbers>
 #include <optional>
@@ -731,3 +736,89 @@ TEST_F(TextRenderTest, GlyphOutlinesAreKeptBetweenDrawings)
 }
 
 } // namespace
+
+namespace {
+
+// The left edges of the runs of inked columns of an image (glyphs apart
+// from their neighbours), from the first one.
+std::vector<int> InkRunStarts(const QImage &img)
+{
+    std::vector<int> starts;
+    bool inked = false;
+    for (int x = 0; x < img.width(); ++x) {
+        bool dark = false;
+        for (int y = 0; y < img.height() && !dark; ++y)
+            dark = qGray(img.pixel(x, y)) < 128;
+        if (dark && !inked)
+            starts.push_back(x);
+        inked = dark;
+    }
+    for (size_t i = starts.size(); i-- > 0;)
+        starts[i] -= starts.front();
+    return starts;
+}
+
+} // namespace
+
+// Latin words in the proportional Japanese faces, named by their Windows
+// names or by the installed family's own, printed at 600 dpi at 10.5 pt:
+// every letter stands where a plain QPainter drawing of the same string in
+// the same face puts it, within a device pixel (at 1270 dpi, where the
+// 0.1 mm of the layout are five pixels and the em a whole number of them).
+// Measured as half-width cells (a face the font list knows by another
+// name) or with advances rounded to the 0.1 mm of the layout, the letters
+// stood unevenly ("MS UI Got hi c").
+TEST_F(TextRenderTest, LatinInProportionalFacesStandsWhereATextProgramPutsIt)
+{
+    const std::string word = "MS UI Gothic";
+    for (const char *face : {"MS UI Gothic", "IPAPGothic", "ＭＳ Ｐゴシック", "IPAPMincho"}) {
+        SCOPED_TRACE(face);
+        TEXTSTYLE s = DefaultTextStyle();
+        s.set<int32_t>(ts::FontSizeUnit, 0);
+        s.SetSize(105);
+        s.SetJpnFace(Sjis(face));
+        s.SetEngFace(Sjis(face));
+        s.set<uint32_t>(ts::FaceColor, RGB(0, 0, 0));
+        e.SetTextFrame({0, 0, 600, 60});
+        Text({{word, s}});
+        constexpr int kDpi = 1270;
+        RasterDc printed(2800, 400, kDpi, kDpi);
+        printed.SetPrinting(true);
+        printed.SetMapMode(MM_ANISOTROPIC);
+        printed.SetWindowExt(254, 254);
+        printed.SetViewportExt(kDpi, kDpi);
+        printed.SetViewportOrg(40, 40);
+        CTextRenderer(e, &fonts).RenderText(printed, Geom());
+        printed.End();
+        const std::vector<int> ours = InkRunStarts(*printed.ReadBackImage());
+
+        // The same string in the same face and size, drawn by QPainter as a
+        // text program draws it.
+        LOGFONT lf;
+        lf.lfHeight = -RoundToInt(105 * 254 / 720.0);
+        lf.lfCharSet = SHIFTJIS_CHARSET;
+        lf.setFaceName(Sjis(face));
+        const Font font = Font::create(lf);
+        ASSERT_FALSE(font.isNull());
+        QImage plain(2800, 400, QImage::Format_RGB32);
+        plain.fill(Qt::white);
+        plain.setDotsPerMeterX(int(std::lround(kDpi / 0.0254)));
+        plain.setDotsPerMeterY(int(std::lround(kDpi / 0.0254)));
+        {
+            QPainter p(&plain);
+            QFont qf(QString::fromStdString(font.resolvedFamily()));
+            qf.setPixelSize(-lf.lfHeight * kDpi / 254);
+            qf.setHintingPreference(QFont::PreferNoHinting);
+            p.setFont(qf);
+            p.setPen(Qt::black);
+            p.drawText(QPointF(40, 300), QString::fromStdString(word));
+        }
+        const std::vector<int> reference = InkRunStarts(plain);
+        ASSERT_EQ(ours.size(), reference.size());
+        ASSERT_GE(reference.size(), 10u);
+        for (size_t i = 0; i < ours.size(); ++i)
+            EXPECT_NEAR(ours[i], reference[i], 1.5) << "glyph run " << i;
+
+    }
+}
+

@@ -6,6 +6,7 @@
 
 #include "../support/PdfTools.h"
 
+#include "codeparts/LbFrameParts.h"
 #include "codeparts/LbNumberingParts.h"
 #include "document/HeaderFooter.h"
 #include "parts/BanraiStampParts.h"
@@ -237,6 +238,36 @@ TEST_F(PrintJobTest, MissingPictureIsReported)
     EXPECT_EQ(result.problems[0].label, 1);
     EXPECT_EQ(result.problems[0].what, "picture");
     EXPECT_TRUE(PrintProblemsText(result.problems).contains(QStringLiteral("ラベル 2")));
+}
+
+// A merge frame too small for its JAN-13 code prints the record's digits
+// in place of the bars, and a QR code sticking out of its label is cut by
+// the label's edge: both labels are named when the job ends, as a code that
+// could not be made is.
+TEST_F(PrintJobTest, CodesPrintedAsDigitsOrCutByTheLabelAreReported)
+{
+    Prepare(3);
+    doc->ColumnTypes[1] = CLbFrameParts::kFirstBarcode + 1; // JAN-13
+    for (const auto &rec : doc->Records)
+        rec->SetCell(1, "490123456789");
+    auto *frame = new CLbFrameParts;
+    frame->SetRectPoints({-100, 50}, {0, 100});
+    frame->m_nColumn = 1;
+    doc->FrontPages[0]->AddPart(frame);
+    const CPointD label = doc->GetLabelSize(doc->FrontPages[1].get());
+    doc->FrontPages[1]->AddPart(sample::QrCode("https://example.jp/vesk/cut", {label.x / 2 - 100, -100}, 250));
+    // A code whole inside its label is no problem.
+    doc->FrontPages[2]->AddPart(sample::QrCode("https://example.jp/vesk/whole", {-125, -125}, 250));
+    PrintJobResult result;
+    ASSERT_TRUE(PrintViewToPdf(*view, Pdf("codes.pdf"), 1, &result)) << result.error.toStdString();
+    ASSERT_EQ(result.problems.size(), 2u);
+    EXPECT_EQ(result.problems[0].label, 0);
+    EXPECT_EQ(result.problems[0].what, "symbol");
+    EXPECT_EQ(result.problems[1].label, 1);
+    EXPECT_EQ(result.problems[1].what, "outside");
+    const QString text = PrintProblemsText(result.problems);
+    EXPECT_TRUE(text.contains(QStringLiteral("ラベル 1: バーコードまたはQRコードを作成できません"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("ラベル 2: コードがラベルの形からはみ出しています"))) << text.toStdString();
 }
 
 TEST_F(PrintJobTest, ScreenDrawingPutsTheSelectionBackOnAnException)
