@@ -72,10 +72,11 @@ struct PrintVerbTest : ::testing::Test {
         while (it.hasNext()) {
             const QString from = it.next();
             const QString to = dataFolder + from.mid(int(strlen(VESK_SOURCE_DIR "/data")));
-            if (it.fileInfo().isDir())
+            if (it.fileInfo().isDir()) {
                 ASSERT_TRUE(QDir().mkpath(to));
-            else if (!leftOut.contains(it.fileName()))
+            } else if (!leftOut.contains(it.fileName())) {
                 ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()) && QFile::copy(from, to)) << to.toStdString();
+            }
         }
     }
 
