@@ -8,6 +8,7 @@
 #include "../support/PrivateDisplay.h"
 #include "../support/SampleLayout.h"
 
+#include "codeparts/LbCustomerBarParts.h"
 #include "document/VeskDoc.h"
 #include "platform/Profile.h"
 #include "platform/Strings.h"
@@ -22,6 +23,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 
 namespace {
@@ -155,6 +158,38 @@ TEST_F(PrintVerbTest, APrintThatLostPartsOfLabelsEndsWithItsOwnStatusAndNamesThe
     EXPECT_TRUE(errors.startsWith("vesk: ")) << errors.toStdString();
     for (const char *label : {"ラベル 2", "ラベル 5"})
         EXPECT_TRUE(errors.contains(QString::fromUtf8(label))) << label << "\n" << errors.toStdString();
+}
+
+// A customer barcode of 10 points is 83.7 mm long: on a label 70 mm wide
+// its bars are cut at the label's edges, and the print says so as for a
+// code it could not make; one of 8 points fits and prints without a word.
+TEST_F(PrintVerbTest, ACustomerBarcodeLongerThanItsLabelIsTold)
+{
+    CVeskDoc doc;
+    doc.m_bAutoDelete = false;
+    FORMDATA narrow = sample::TwelveLabelSheet();
+    narrow.front.fixed[0].labelWidth = 700;
+    narrow.back = narrow.front;
+    doc.ChangePaper(narrow, 1, 0, false);
+    ASSERT_EQ(doc.FrontPages.size(), 12u);
+    for (auto [label, points] : {std::pair{6, 10.0}, std::pair{7, 8.0}}) {
+        auto *bar = new CLbCustomerBarParts;
+        bar->m_strData = "2630023-3-3-5";
+        bar->m_dSize = points;
+        bar->UpdateBarDimensions();
+        const IntSize size = bar->CalcSymbolSize(nullptr);
+        bar->AddPoint(CPointD(-size.cx / 2.0, -size.cy / 2.0));
+        bar->m_nBoxWidth = size.cx;
+        bar->m_nBoxHeight = size.cy;
+        bar->FitToContent(nullptr, nullptr);
+        doc.FrontPages[size_t(label)]->AddPart(bar);
+    }
+    ASSERT_TRUE(doc.SaveFile(document, DOCMODE_DOCUMENT));
+
+    QString errors;
+    EXPECT_EQ(RunVesk({"--print-to", document, dir.filePath("out.pdf")}, {}, &errors), 3) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QString::fromUtf8("ラベル 7:"))) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QString::fromUtf8("ラベル 8:"))) << errors.toStdString();
 }
 
 // What the program cannot print to is told with where it is: a PDF file in
