@@ -13,8 +13,11 @@ install(FILES resources/icons/vesk.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icon
 # program goes in without its debug information (most of its size), which is
 # kept apart where debuggers look for it. Both are done when installing:
 # the prefix can be chosen then (cmake --install --prefix).
+# Both are made in the build folder and installed from there, so that the
+# install manifest lists them with the other files (for removing an install).
 install(CODE "
   set(VESK_DESKTOP_SOURCE \"${CMAKE_SOURCE_DIR}/resources/desktop/vesk.desktop\")
+  set(VESK_STAGE_DIR \"${CMAKE_BINARY_DIR}/install-stage\")
   set(VESK_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
   set(VESK_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
   set(VESK_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")

@@ -1,6 +1,8 @@
 # Run by "cmake --install" after the files are in place (see VeskInstall.cmake).
 # The paths below are those the installed program runs from; DESTDIR only
-# says where they are written now.
+# says where they are written now. What is made here is written into the
+# build folder first and installed with file(INSTALL), which puts it in the
+# install manifest as install() does for the other files.
 if(IS_ABSOLUTE "${VESK_BINDIR}")
   set(exec_dir "${VESK_BINDIR}")
 else()
@@ -8,6 +10,7 @@ else()
 endif()
 set(program "${exec_dir}/vesk")
 set(staged "$ENV{DESTDIR}${program}")
+file(MAKE_DIRECTORY "${VESK_STAGE_DIR}")
 
 # The menu entry and the file type start the program by its full path: the
 # prefix's bin folder need not be on the desktop's search path.
@@ -24,9 +27,9 @@ file(READ "${VESK_DESKTOP_SOURCE}" entry)
 string(REPLACE "\nExec=vesk " "\nExec=\"${quoted}\" " entry "${entry}")
 string(REGEX REPLACE "\nTryExec=[^\n]*" "" entry "${entry}")
 string(REPLACE "\nExec=" "\nTryExec=${program}\nExec=" entry "${entry}")
-set(entry_path "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${VESK_DATADIR}/applications/vesk.desktop")
-message(STATUS "Installing: ${entry_path}")
-file(WRITE "${entry_path}" "${entry}")
+file(WRITE "${VESK_STAGE_DIR}/vesk.desktop" "${entry}")
+file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${VESK_DATADIR}/applications" TYPE FILE
+     FILES "${VESK_STAGE_DIR}/vesk.desktop")
 
 # The debug information goes to <prefix>/lib/debug/.build-id/xx/rest.debug,
 # where a distribution keeps it (gdb and debuginfod find it there by the
@@ -36,27 +39,32 @@ file(WRITE "${entry_path}" "${entry}")
 if(NOT VESK_OBJCOPY OR NOT EXISTS "${staged}")
   return()
 endif()
-# A program already stripped (installed again unchanged) keeps the debug
-# file it left before.
-execute_process(COMMAND "${VESK_READELF}" -S "${staged}" OUTPUT_VARIABLE sections ERROR_QUIET)
-if(NOT sections MATCHES "\\.debug_info")
-  return()
-endif()
 execute_process(COMMAND "${VESK_READELF}" -n "${staged}" OUTPUT_VARIABLE notes ERROR_QUIET)
 if(notes MATCHES "Build ID: ([0-9a-f][0-9a-f])([0-9a-f]+)")
-  set(debug_file "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/lib/debug/.build-id/${CMAKE_MATCH_1}/${CMAKE_MATCH_2}.debug")
+  set(debug_dir "${CMAKE_INSTALL_PREFIX}/lib/debug/.build-id/${CMAKE_MATCH_1}")
+  set(debug_name "${CMAKE_MATCH_2}.debug")
 else()
-  set(debug_file "${staged}.debug")
+  set(debug_dir "${exec_dir}")
+  set(debug_name "vesk.debug")
 endif()
-get_filename_component(debug_dir "${debug_file}" DIRECTORY)
-file(MAKE_DIRECTORY "${debug_dir}")
-message(STATUS "Installing: ${debug_file}")
-execute_process(COMMAND "${VESK_OBJCOPY}" --only-keep-debug --compress-debug-sections "${staged}" "${debug_file}"
+set(debug_file "$ENV{DESTDIR}${debug_dir}/${debug_name}")
+# A program already stripped (installed again unchanged) keeps the debug
+# file it left before, which stays in the manifest.
+execute_process(COMMAND "${VESK_READELF}" -S "${staged}" OUTPUT_VARIABLE sections ERROR_QUIET)
+if(NOT sections MATCHES "\\.debug_info")
+  if(EXISTS "${debug_file}")
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${debug_file}")
+  endif()
+  return()
+endif()
+set(kept_debug "${VESK_STAGE_DIR}/${debug_name}")
+file(REMOVE "${kept_debug}")
+execute_process(COMMAND "${VESK_OBJCOPY}" --only-keep-debug --compress-debug-sections "${staged}" "${kept_debug}"
                 RESULT_VARIABLE kept)
 if(NOT kept EQUAL 0)
   message(FATAL_ERROR "The debug information of ${staged} could not be kept apart")
 endif()
-file(CHMOD "${debug_file}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+file(INSTALL DESTINATION "${debug_dir}" TYPE FILE FILES "${kept_debug}")
 execute_process(COMMAND "${VESK_OBJCOPY}" --strip-debug --strip-unneeded "--add-gnu-debuglink=${debug_file}"
                         "${staged}" RESULT_VARIABLE stripped)
 if(NOT stripped EQUAL 0)

@@ -12,6 +12,7 @@
 #include "platform/FileErrors.h"
 #include "platform/Messages.h"
 #include "platform/Profile.h"
+#include "platform/Strings.h"
 #include "platform/ui/DocTemplate.h"
 #include "sheets/SheetList.h"
 #include "sheets/dialogs/FormFind.h"
@@ -58,7 +59,9 @@ bool CVeskPrintApp::LoadSheetLists(SheetStore &store)
     QDir::setCurrent(m_strExecFolder);
     store.cacheFolder = m_folders.cache.toLocal8Bit().toStdString();
     if (!LoadAllSheetLists(store, m_strExecFolder.toStdString(), UserSheetFolder().toStdString())) {
-        messageBox(IDS_SHEETLIST_UNREADABLE, MB_OK | MB_ICONEXCLAMATION, DialogParent());
+        messageBox(strings::text(IDS_SHEETLIST_UNREADABLE) + QLatin1Char('\n') +
+                       MissingDataText(QString::fromLatin1(sheetlists::kMainList)),
+                   MB_OK | MB_ICONEXCLAMATION, DialogParent());
         return false;
     }
     return true;

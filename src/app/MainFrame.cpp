@@ -38,6 +38,14 @@ constexpr unsigned ID_OPEN_DATA_WINDOW = 32946;
 constexpr unsigned ID_RULER_ORIGIN_FIRST = 33015; // 左上, 右上, 中央, 左下, 右下
 constexpr unsigned ID_RULER_ORIGIN_LAST = 33019;
 constexpr unsigned IDS_COMMAND_FAILED = 61705;
+
+// The placement, or the same place with the window left hidden.
+ui::WindowPlacement Shown(ui::WindowPlacement wp, bool shown)
+{
+    if (!shown)
+        wp.showCmd = ui::SW_HIDE;
+    return wp;
+}
 } // namespace
 
 CMainFrame::CMainFrame(CVeskPrintApp &app)
@@ -118,12 +126,16 @@ bool CMainFrame::Create()
     // shown normally at its rectangle: a program that starts minimised
     // without a task bar to restore it from is out of the user's reach.
     m_bPlacementPending = false;
+    // The print verbs print and end without showing a window: shown, the
+    // window would only be made for nothing (and the offscreen platform
+    // of a print without a display complains of its size hints).
+    const bool shown = !m_app.CommandLine().IsPrintVerb();
     ui::WindowPlacement wp;
     if (LoadWindowPlacement(wp, 0)) {
         if (wp.showCmd == ui::SW_HIDE || wp.showCmd == ui::SW_SHOWMINIMIZED || wp.showCmd == ui::SW_SHOWMINNOACTIVE)
             wp.showCmd = ui::SW_SHOWNORMAL;
         wp.flags = 0;
-        ui::SetWindowPlacement(this, wp);
+        ui::SetWindowPlacement(this, Shown(wp, shown));
     } else {
         QRect screen(0, 0, 1024, 768);
         if (QScreen *s = QGuiApplication::primaryScreen())
@@ -133,7 +145,7 @@ bool CMainFrame::Create()
         wp.normalPosition.right += screen.left();
         wp.normalPosition.top += screen.top();
         wp.normalPosition.bottom += screen.top();
-        ui::SetWindowPlacement(this, wp);
+        ui::SetWindowPlacement(this, Shown(wp, shown));
     }
     m_bPlacementPending = true;
     m_app.m_wpMainWindow = wp;

@@ -136,7 +136,7 @@ printing::JobOptions CVeskPrintApp::JobOptionsForDocument(const CVeskDoc &doc) c
     return job;
 }
 
-bool CVeskPrintApp::PrintFromCommandLine(const QString &file, const QString &printer)
+int CVeskPrintApp::PrintFromCommandLine(const QString &file, const QString &printer)
 {
     // No window shows while the verbs print, and no one may be there to
     // close one: a missing or damaged file is told on the error output.
@@ -148,17 +148,20 @@ bool CVeskPrintApp::PrintFromCommandLine(const QString &file, const QString &pri
             if ((view = dynamic_cast<CVeskView *>(v)))
                 break;
     if (!view)
-        return false;
+        return exitstatus::kFailed;
     PrintJobResult result;
     const printing::JobOptions options =
         documentJobOptions ? documentJobOptions(*doc, printer) : JobOptionsForDocument(*doc);
     const bool ok = PrintViewToPrinter(*view, printer, options, &result);
-    // What went wrong goes to the error output, and the exit code tells a
-    // failed job.
+    // What went wrong goes to the error output, and the exit status tells a
+    // failed job from one whose labels came out without a code or picture:
+    // a script must not take such a print for a good one.
     const QString text = ok ? PrintProblemsText(result.problems) : result.error;
     if (!text.isEmpty())
         std::fprintf(stderr, "vesk: %s\n", text.toLocal8Bit().constData());
-    return ok;
+    if (!ok)
+        return exitstatus::kFailed;
+    return result.problems.empty() ? exitstatus::kDone : exitstatus::kPartlyPrinted;
 }
 
 void CVeskPrintApp::SetTomboMargins(double left, double top, double right, double bottom)

@@ -14,6 +14,8 @@
 #include "platform/Messages.h"
 #include "platform/Profile.h"
 #include "platform/Strings.h"
+#include "platform/postal/ZipIndex.h"
+#include "sheets/SheetList.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DocTemplate.h"
@@ -67,7 +69,7 @@ bool IsWizardKind(int answer)
            answer == 32986;
 }
 
-bool CommandLineInfo::Parse(const QStringList &args, QString *error, QString *missing)
+bool CommandLineInfo::Parse(const QStringList &args, QString *error, QString *missing, QString *refused)
 {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -92,11 +94,16 @@ bool CommandLineInfo::Parse(const QStringList &args, QString *error, QString *mi
             QString kind;
             ok = next(kind, "KIND");
             shellCommand = Wizard;
-            wizardKind = kind.toInt(&ok);
-            if (!ok || !IsWizardKind(wizardKind)) {
-                if (error)
-                    *error = a + QLatin1Char(' ') + kind;
-                return false;
+            if (ok) {
+                bool number = false;
+                wizardKind = kind.toInt(&number);
+                if (!number || !IsWizardKind(wizardKind)) {
+                    if (error)
+                        *error = a + QLatin1Char(' ') + kind;
+                    if (refused)
+                        *refused = number ? QStringLiteral("no wizard has this kind") : QStringLiteral("KIND is a number");
+                    return false;
+                }
             }
         } else if (a == QLatin1String("--no-splash")) {
             showSplash = false;
@@ -263,22 +270,26 @@ bool CVeskPrintApp::CreateMainFrame()
     // The program folder holds the paper lists and the other shipped data.
     if (m_strExecFolder.isEmpty()) {
         const QByteArray env = qgetenv("VESK_DATA_DIR");
-        QStringList candidates;
-        if (!env.isEmpty())
-            candidates << QString::fromLocal8Bit(env);
-        const QDir exe(QCoreApplication::applicationDirPath());
-        candidates << exe.filePath(QStringLiteral("../share/vesk"));
-        for (QDir d = exe;; ) {
-            candidates << d.filePath(QStringLiteral("data"));
-            if (!d.cdUp())
-                break;
-        }
-        m_strExecFolder = candidates.front();
-        for (const QString &c : candidates)
-            if (QFileInfo::exists(QDir(c).filePath(QStringLiteral("Vesk15.VLI")))) {
-                m_strExecFolder = QDir::cleanPath(c);
-                break;
+        if (!env.isEmpty()) {
+            // The folder the user named is the one read: what it lacks is
+            // told with its name rather than taken from another copy.
+            m_strExecFolder = QDir::cleanPath(QString::fromLocal8Bit(env));
+        } else {
+            QStringList candidates;
+            const QDir exe(QCoreApplication::applicationDirPath());
+            candidates << QDir::cleanPath(exe.filePath(QStringLiteral("../share/vesk")));
+            for (QDir d = exe;;) {
+                candidates << QDir::cleanPath(d.filePath(QStringLiteral("data")));
+                if (!d.cdUp())
+                    break;
             }
+            const auto found = std::find_if(candidates.begin(), candidates.end(), [](const QString &c) {
+                return QFileInfo::exists(QDir(c).filePath(QString::fromLatin1(sheetlists::kMainList)));
+            });
+            m_strExecFolder = found != candidates.end() ? *found : candidates.front();
+            if (found == candidates.end())
+                m_dataFoldersSearched = candidates;
+        }
     }
     LoadStdProfileSettings(10);
 
@@ -308,7 +319,9 @@ bool CVeskPrintApp::CreateMainFrame()
     // reason not to start. The print verbs search no address.
     if (!m_cmdInfo.IsPrintVerb() && !m_zipQuery.IsOpen() &&
         !OpenZipDictionary(m_zipQuery, m_strExecFolder.toStdString()))
-        messageBox(QStringLiteral("郵便番号辞書の初期化ができませんでした"), MB_OK);
+        messageBox(QStringLiteral("郵便番号辞書の初期化ができませんでした\n") +
+                       MissingDataText(QString::fromLatin1(postal::kIndexFileName)),
+                   MB_OK);
 
     m_dTomboTop = ProfileDouble(profile, "top", "25.0");
     m_dTomboLeft = ProfileDouble(profile, "left", "10.0");
@@ -337,6 +350,20 @@ bool CVeskPrintApp::CreateMainFrame()
     m_pMainFrame->LoadSaveDefaults(false);
     ShowTextDefaultsOnFontBar();
     return true;
+}
+
+QString CVeskPrintApp::MissingDataText(const QString &file) const
+{
+    if (!m_dataFoldersSearched.isEmpty()) {
+        QString text = QStringLiteral("プログラムのデータ（用紙リスト、郵便番号辞書など）のフォルダーが見つかりません。"
+                                      "次の場所を探しました:");
+        for (const QString &folder : m_dataFoldersSearched)
+            text += QStringLiteral("\n  ") + QDir::toNativeSeparators(folder);
+        return text + QStringLiteral("\n環境変数 VESK_DATA_DIR でデータのフォルダーを指定できます。");
+    }
+    const QString path = QDir::toNativeSeparators(QDir(m_strExecFolder).filePath(file));
+    return QFileInfo::exists(path) ? QStringLiteral("%1 を読み込めません。").arg(path)
+                                   : QStringLiteral("%1 がありません。").arg(path);
 }
 
 std::unique_ptr<CDIB> CVeskPrintApp::RenderThumbnail(CVeskDoc &doc)
@@ -476,9 +503,9 @@ bool CVeskPrintApp::RunShellCommand()
     case CommandLineInfo::FilePrintTo: {
         // The print verbs print without a window and end the program.
         m_pMainFrame->hide();
-        const bool ok = PrintFromCommandLine(
+        const int status = PrintFromCommandLine(
             m_cmdInfo.fileName, m_cmdInfo.shellCommand == CommandLineInfo::FilePrintTo ? m_cmdInfo.printerName : QString());
-        QTimer::singleShot(0, qApp, [ok]() { QCoreApplication::exit(ok ? 0 : 1); });
+        QTimer::singleShot(0, qApp, [status]() { QCoreApplication::exit(status); });
         return true;
     }
     case CommandLineInfo::Wizard: {
@@ -488,7 +515,7 @@ bool CVeskPrintApp::RunShellCommand()
         if (const QString why = wizardShortageHook ? wizardShortageHook(kind) : QString(); !why.isEmpty()) {
             std::fprintf(stderr, "vesk: --wizard %d: %s\n", kind, why.toLocal8Bit().constData());
             m_pMainFrame->hide();
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(exitstatus::kFailed); });
             return true;
         }
         // Posted: the wizard runs modally once the main window stands.

@@ -48,6 +48,15 @@ class Document;
 // line may ask for.
 bool IsWizardKind(int answer);
 
+// How the program ends, for the scripts that start it: the print verbs end
+// with kPrinted only when every label printed whole.
+namespace exitstatus {
+constexpr int kDone = 0;          // printed (or ran and was closed)
+constexpr int kFailed = 1;        // nothing printed: the file, the printer or the output failed
+constexpr int kUsage = 2;         // the command line could not be read
+constexpr int kPartlyPrinted = 3; // printed, but labels named on the error output lack a code or picture
+} // namespace exitstatus
+
 // The command line: a file to open, or a file to print (with a printer for
 // the print-to verb), and whether the splash window shows.
 struct CommandLineInfo {
@@ -61,9 +70,12 @@ struct CommandLineInfo {
     // The print verbs: print the file without a window and end.
     bool IsPrintVerb() const { return shellCommand == FilePrint || shellCommand == FilePrintTo; }
     // Reads the arguments after the program's name; false for an argument
-    // it does not know (error receives it) or an option without its value
-    // (missing receives the value's name too: FILE, PRINTER or KIND).
-    bool Parse(const QStringList &args, QString *error = nullptr, QString *missing = nullptr);
+    // it does not know (error receives it), an option without its value
+    // (missing receives the value's name too: FILE, PRINTER or KIND) or an
+    // option whose value it cannot take (refused says why: a KIND that is
+    // no wizard's).
+    bool Parse(const QStringList &args, QString *error = nullptr, QString *missing = nullptr,
+               QString *refused = nullptr);
 };
 
 // The folders of the user's files, each falling back to its parent when it
@@ -199,8 +211,9 @@ public:
     void GetTomboMargins(double out[4], bool rotate) const;
     printing::JobOptions JobOptionsForDocument(const CVeskDoc &doc) const;
     // Opens the file and prints it (printer empty: the default printer);
-    // false after a message when it could not.
-    bool PrintFromCommandLine(const QString &file, const QString &printer);
+    // the program's exit status for it (exitstatus), after a message on the
+    // error output when anything went wrong.
+    int PrintFromCommandLine(const QString &file, const QString &printer);
     // The program's printer setting: paper source, media type, duplex.
     printing::JobOptions m_printerOptions;
     // The printer the program prints on, labels and lists alike: a queue's
@@ -281,6 +294,12 @@ public:
     // Members read by the rest of the program.
     ui::WindowPlacement m_wpMainWindow;
     QString m_strExecFolder;
+    // The folders looked in for the program's data when none held it
+    // (empty when it was found, or named by VESK_DATA_DIR).
+    QStringList m_dataFoldersSearched;
+    // Where a file of the program's data that could not be read was looked
+    // for, told after the message of what it is for.
+    QString MissingDataText(const QString &file) const;
     bool m_bOpeningFromShell = false;
     CVeskDoc *m_pCurrentDoc = nullptr;
     const FORMDATA *m_pNewFormData = nullptr;

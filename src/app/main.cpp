@@ -27,7 +27,10 @@ constexpr char kUsage[] =
     "PRINTER: a CUPS printer, or a file name ending in .pdf\n"
     "KIND: 32970 address labels, 32969 postcards, 32967 business cards, 32954 disc labels,\n"
     "      32963 name labels, 32960 POP, 32964 calendars, 115 cut letters,\n"
-    "      32986 cut seals\n";
+    "      32986 cut seals\n"
+    "exit status: 0 done; 1 nothing printed (the file, the printer or the output failed,\n"
+    "      or the window could not open); 2 the command line could not be read;\n"
+    "      3 printed, but the labels named on the error output lack a code or a picture\n";
 
 // The command line less the options Qt's application takes for itself
 // (with one dash or two, a value after them or after "="), so that ours can
@@ -66,13 +69,17 @@ QStringList OwnArguments(int argc, char **argv)
 }
 // Reads the program's own arguments; what it cannot take is told on the
 // error output with the usage: an option without its value by the value's
-// name, anything else as an unknown argument.
+// name, a value the option cannot take with the reason, anything else as an
+// unknown argument.
 bool ParseOrTell(CommandLineInfo &info, const QStringList &args)
 {
-    QString bad, missing;
-    if (info.Parse(args, &bad, &missing))
+    QString bad, missing, refused;
+    if (info.Parse(args, &bad, &missing, &refused))
         return true;
-    if (!missing.isEmpty()) {
+    if (!refused.isEmpty()) {
+        std::fprintf(stderr, "vesk: %s: %s\n%s", bad.toLocal8Bit().constData(), refused.toLocal8Bit().constData(),
+                     kUsage);
+    } else if (!missing.isEmpty()) {
         const QString option = bad.section(QLatin1Char(' '), 0, 0);
         std::fprintf(stderr, "vesk: %s: %s is missing\n%s", option.toLocal8Bit().constData(),
                      missing.toLocal8Bit().constData(), kUsage);
@@ -80,6 +87,23 @@ bool ParseOrTell(CommandLineInfo &info, const QStringList &args)
         std::fprintf(stderr, "vesk: unknown argument: %s\n%s", bad.toLocal8Bit().constData(), kUsage);
     }
     return false;
+}
+
+// The print verbs run from scripts and cron, whose mail carries whatever
+// they write: their error output holds what went wrong with the print and
+// nothing else. Qt notes on it that XDG_RUNTIME_DIR is not set (cron sets
+// none) and that it took a folder of its own, which is no fault of the
+// print; that one note is left out, everything else Qt says passes.
+QtMessageHandler g_qtMessages = nullptr;
+
+void LeaveOutRuntimeFolderNote(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (g_qtMessages)
+        g_qtMessages(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
 }
 
 // Whether Qt has a window system to start: a display, or a platform the
@@ -121,12 +145,14 @@ int main(int argc, char **argv)
     {
         CommandLineInfo early;
         if (!ParseOrTell(early, OwnArguments(argc, argv)))
-            return 2;
+            return exitstatus::kUsage;
         // Qt's window system aborts the program when there is no display
         // (over ssh, from cron, in a container). The print verbs need none:
         // they print as on a desktop through the offscreen platform, which
         // must be chosen before the application exists. Anything else
         // opens a window, and says so rather than aborting.
+        if (early.IsPrintVerb())
+            g_qtMessages = qInstallMessageHandler(LeaveOutRuntimeFolderNote);
         if (!DisplayOrPlatformChosen(argc, argv)) {
             if (early.IsPrintVerb()) {
                 qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -134,7 +160,7 @@ int main(int argc, char **argv)
                 std::fputs("vesk: no display (DISPLAY and WAYLAND_DISPLAY are not set): the window cannot open;\n"
                            "      --print and --print-to print without one\n",
                            stderr);
-                return 1;
+                return exitstatus::kFailed;
             }
         }
     }
@@ -154,7 +180,7 @@ int main(int argc, char **argv)
 
     CommandLineInfo cmdInfo;
     if (!ParseOrTell(cmdInfo, QApplication::arguments().mid(1)))
-        return 2;
+        return exitstatus::kUsage;
     // Started once the application exists: the first thread to use Qt's
     // objects is taken for the main thread, and the list's thread reads and
     // writes its cache file with them. Ended before the application is.

@@ -214,8 +214,9 @@ std::vector<std::unique_ptr<CAlbumObj>> ParseThumbnailCache(const QByteArray &by
                                                             uint64_t maxBytes)
 {
     std::vector<std::unique_ptr<CAlbumObj>> records;
+    // The signature with its closing zero, as the header stores it.
     if (size_t(bytes.size()) < kCacheHeaderSize ||
-        std::memcmp(bytes.constData(), kCacheSignature, sizeof kCacheSignature) != 0)
+        !bytes.startsWith(QByteArrayView(kCacheSignature, qsizetype(sizeof kCacheSignature))))
         return records;
     const auto *head = reinterpret_cast<const uint8_t *>(bytes.constData());
     const unsigned count = GetLE16(head + 280);

@@ -18,11 +18,6 @@ constexpr int kMinNarrow = 10, kMaxNarrow = 2500;     // 0.10 to 25.00 mm
 constexpr int kMinHeight = 10, kMaxHeight = 10000;    // 0.10 to 100.00 cm
 constexpr int kMinFontSize = 10;                      // 1 point
 
-bool TwoWidth(int type)
-{
-    return type == barcode::kCode39 || type == barcode::kNw7 || type == barcode::kItf;
-}
-
 bool JanOrUpc(int type)
 {
     return type == barcode::kJan8 || type == barcode::kJan13 || type == barcode::kUpcA || type == barcode::kUpcE;

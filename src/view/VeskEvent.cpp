@@ -393,7 +393,9 @@ int CVeskEvent::GetToolAfterCreate(CLbToolContext *tool, CLbPage *page, CLbParts
         if (part && page && part->IsText()) {
             if (auto *text = dynamic_cast<CLbTextParts *>(part))
                 FrameClickedText(*text, page);
-            part->BeginInPlaceEdit(page, this);
+            // The tool took the label's copy for this text just before.
+            if (part->BeginInPlaceEdit(page, this))
+                m_freshText = {part, m_nHistoryChanges, m_bModifiedBeforeStep};
         }
         return continuous ? kind : 0;
     }

@@ -7,6 +7,7 @@
 
 #include "parts/LbEventDefine.h"
 
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
@@ -242,6 +243,19 @@ private:
 
     std::list<UndoStep> m_undo;
     std::list<UndoStep> m_redo;
+    // Counts every change of the histories, so that a step can be known
+    // again as the newest without holding its address.
+    uint64_t m_nHistoryChanges = 0;
+    // Whether the document was modified before the newest label copy.
+    bool m_bModifiedBeforeStep = true;
+    // A text a tool has just made and put into editing: left empty, it goes
+    // and takes the step that made it along, and a document that was saved
+    // before is as saved again.
+    struct FreshText {
+        CLbParts *part = nullptr;
+        uint64_t history = 0;
+        bool wasModified = true;
+    } m_freshText;
     std::unique_ptr<CLbPage> m_pPendingSnapshot;
     std::unique_ptr<CLbParts> m_pPendingPart;
     std::unique_ptr<RuntimeClass> m_pTextViewClass;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -96,6 +97,7 @@ void CVeskEvent::PushStep(UndoStep step)
     if (step.empty())
         return;
     m_undo.push_back(std::move(step));
+    ++m_nHistoryChanges;
     TrimToDepth(m_undo);
     // A new edit starts a new branch: what was undone before it cannot come
     // back over it.
@@ -143,6 +145,7 @@ void CVeskEvent::PutBack(std::list<UndoStep> &from, std::list<UndoStep> &to)
         return;
     UndoStep step = std::move(from.back());
     from.pop_back();
+    ++m_nHistoryChanges;
     UndoStep mirror;
     for (const LabelCopy &entry : step)
         if (CLbPage *target = TargetOf(entry))
@@ -255,6 +258,8 @@ void CVeskEvent::MarkLabelEdited()
 void CVeskEvent::PushUndo()
 {
     EndEditingBeforeSnapshot();
+    CVeskDoc *doc = m_pView ? m_pView->GetDocument() : nullptr;
+    m_bModifiedBeforeStep = !doc || doc->IsModified();
     MarkLabelEdited();
     if (!m_pView || !m_pView->CurPage)
         return;
@@ -301,6 +306,7 @@ void CVeskEvent::TakeBackLastStep()
         return;
     UndoStep step = std::move(m_undo.back());
     m_undo.pop_back();
+    ++m_nHistoryChanges;
     Restore(step);
 }
 
@@ -308,6 +314,7 @@ void CVeskEvent::ClearUndoHistory()
 {
     m_undo.clear();
     m_redo.clear();
+    ++m_nHistoryChanges;
     DiscardPendingSnapshot();
 }
 
@@ -452,12 +459,23 @@ bool CVeskEvent::EndInPlaceEditing(CLbPage *page, bool commitSnapshot, bool sele
         CommitPendingSnapshot(part);
     part->Invalidate(this, 1);
     const bool blankFrame = dropBlankFrame && IsBlankFrame(part);
+    const FreshText fresh = std::exchange(m_freshText, FreshText{});
     if (part->IsEmpty() || blankFrame) {
         if (InCommand() || m_bEndingForSnapshot) {
             m_endedEmpty.push_back({page, part, blankFrame});
         } else {
             AppServices::Get().RemovePart(part, false);
             page->RemovePart(part, true);
+            // The text came and went without a word in it: the label is as
+            // it was before it was made.
+            if (fresh.part == part && fresh.history == m_nHistoryChanges) {
+                if (!m_undo.empty()) {
+                    m_undo.pop_back();
+                    ++m_nHistoryChanges;
+                }
+                if (CVeskDoc *doc = m_pView ? m_pView->GetDocument() : nullptr; doc && !fresh.wasModified)
+                    doc->SetModifiedFlag(false);
+            }
         }
     } else {
         if (select)

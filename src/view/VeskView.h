@@ -770,6 +770,11 @@ private:
     int m_nHeldFlags = 0;
     bool m_bLButtonHeld = false;
     CPointD m_lastClient;
+    // Where the left button went down in label view (layout units).
+    CPointD m_pressPoint;
+    // The snug text frame tool is current (the rectangle tool with a snug
+    // text as its prototype).
+    bool SnugToolCurrent() const;
     // The mapping device, prepared again when zoom or scrolling changed.
     const Dc &MappingDc() const;
     void MappingChanged() { m_bMapValid = false; }

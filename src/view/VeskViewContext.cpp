@@ -30,7 +30,6 @@ namespace {
 
 constexpr unsigned ID_ZOOM_POPUP = 33034;
 constexpr unsigned ID_FIGURE_SETTINGS = 32867;
-constexpr unsigned ID_BLOCK_EDIT = 32880;
 
 ui::MenuItem Item(const char *text, unsigned id)
 {
@@ -293,10 +292,9 @@ void CVeskView::RegisterContextCommands()
         if (CurPage && CurPage->m_pInPlaceEditPart)
             EndTextEditing();
         HandTool = 0;
-        if (SavedContinuous) {
-            ContinuousCreate = SavedContinuous;
-            SavedContinuous = 0;
-        }
+        // Continuous creation goes back to the user's setting, off as well
+        // as on, when a snug frame had turned it on.
+        EndSnugTextFrame();
         ToolSet.SetTool(nullptr, CLbToolSet::Select);
         ClickMode = 0;
     });

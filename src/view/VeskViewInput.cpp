@@ -12,6 +12,7 @@
 #include "platform/Dc.h"
 #include "platform/Messages.h"
 #include "platform/ui/Frames.h"
+#include "textparts/LbTextParts.h"
 #include "textparts/table/LbHyouParts.h"
 #include "view/ScreenMerge.h"
 #include "view/ViewServices.h"
@@ -268,6 +269,7 @@ void CVeskView::OnLButtonDown(int flags, CPointD client)
         }
         return;
     }
+    m_pressPoint = p;
     CLbPage *page = CurPage;
     bool consumed = false;
     if (page && CurrentToolKind() == CLbToolSet::Rect && ToolSet.m_rect.m_pPart && ToolSet.m_rect.m_pPart->IsText()) {
@@ -383,7 +385,29 @@ void CVeskView::OnLButtonUp(int flags, CPointD client)
             return;
         }
     }
+    // A snug frame is drawn by a drag; a click or a drag shorter than a
+    // tenth of an inch each way ends the tool instead, as a right click
+    // does, and goes back to selecting (block editing): the way out of the
+    // snug frames, which keep continuous creation on while they are drawn.
+    constexpr double kShortDrag = 25.4;
+    if (SnugToolCurrent() && ToolSet.m_rect.m_nState == 1 && std::abs(p.x - m_pressPoint.x) < kShortDrag &&
+        std::abs(p.y - m_pressPoint.y) < kShortDrag) {
+        OnRButtonDown(flags, client);
+        // No right button was pressed: no context menu is waiting to be
+        // kept away.
+        Host.ContextMenuFlag() = 1;
+        OnCmdMsg(ID_BLOCK_EDIT, nullptr);
+        return;
+    }
     ToolSet.OnLButtonUp(CurPage, flags, p);
+}
+
+bool CVeskView::SnugToolCurrent() const
+{
+    if (CurrentToolKind() != CLbToolSet::Rect)
+        return false;
+    const auto *text = dynamic_cast<const CLbTextParts *>(ToolSet.m_rect.m_pPart);
+    return text && text->m_bSnug;
 }
 
 void CVeskView::OnLButtonDblClk(int flags, CPointD client)

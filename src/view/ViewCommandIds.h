@@ -16,6 +16,7 @@ constexpr unsigned ID_ALIGN_RIGHT = 32871;
 constexpr unsigned ID_VERTICAL = 32872;
 constexpr unsigned ID_TEXT_SETTINGS = 32874;
 constexpr unsigned ID_HORIZONTAL = 32875;
+constexpr unsigned ID_BLOCK_EDIT = 32880;
 constexpr unsigned ID_ZOOM_FIRST = 32924;
 constexpr unsigned ID_POINT_EDIT = 32934;
 constexpr unsigned ID_SHEET_VIEW = 32939;

@@ -2,6 +2,7 @@
 
 #include "document/VeskDoc.h"
 #include "platform/DcDevice.h"
+#include "platform/FileErrors.h"
 #include "platform/PdfTextMap.h"
 #include "platform/SaveFile.h"
 #include "platform/print/DriverExt.h"
@@ -9,6 +10,7 @@
 #include "view/ViewServices.h"
 #include "view/ViewSheetDraw.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
@@ -197,7 +199,14 @@ bool PrintViewToPdf(CVeskView &view, const QString &path, int copies, PrintJobRe
     PrintJobResult &result = out ? *out : local;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        result.error = QStringLiteral("ファイル %1 を作成できません。").arg(QFileInfo(path).fileName());
+        // The whole path and why: the name alone does not tell a folder
+        // that is not there from one that may not be written.
+        const QFileInfo info(path);
+        const QString folder = QDir::toNativeSeparators(info.absolutePath());
+        const QString why = !info.absoluteDir().exists() ? QStringLiteral("フォルダー %1 がありません。").arg(folder)
+                                                         : fileerrors::describe(file);
+        result.error =
+            QStringLiteral("ファイル %1 を作成できません。\n%2").arg(QDir::toNativeSeparators(info.absoluteFilePath()), why);
         return false;
     }
     bool ok = false;
@@ -223,8 +232,9 @@ bool PrintViewToPdf(CVeskView &view, const QString &path, int copies, PrintJobRe
         file.cancelWriting();
         return false;
     }
-    if (!CommitSaveFile(file)) {
-        result.error = QStringLiteral("ファイル %1 に書き込めません。").arg(QFileInfo(path).fileName());
+    if (QString why; !CommitSaveFile(file, &why)) {
+        result.error = QStringLiteral("ファイル %1 に書き込めません。\n%2")
+                           .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), why);
         return false;
     }
     return true;

@@ -418,7 +418,9 @@ TEST_F(AppFixture, PostalDictionaryOpensAtStartAndClosesAtExit)
     Start();
     EXPECT_FALSE(app->m_zipQuery.IsOpen());
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.lastText(), QStringLiteral("郵便番号辞書の初期化ができませんでした"));
+    // It says which file it looked for.
+    EXPECT_EQ(messages.lastText(), QStringLiteral("郵便番号辞書の初期化ができませんでした\n%1 がありません。")
+                                       .arg(QDir::toNativeSeparators(tmp.filePath("prog/ZIPDIC.IDX"))));
     EXPECT_TRUE(app->MainFrame()->isVisible());
 }
 

@@ -15,6 +15,7 @@
 #include "view/VeskTextView.h"
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr unsigned kSnugFrame = 33046;
+constexpr unsigned kSnugFrame = 33046, kHorizontalText = 33043, kBlockEdit = 32880;
 
 template <class T> T *Shown()
 {
@@ -59,6 +60,36 @@ struct ClickPlacement : DesignWindowFixture {
         QTest::mouseClick(view, Qt::LeftButton, {}, at);
         Idle();
     }
+    // The left button pressed at a layout point, moved by (dx, dy) and
+    // released there.
+    void Drag(const CPointD &from, double dx, double dy)
+    {
+        const QPoint a = OnSheet(from.x, from.y), b = OnSheet(from.x + dx, from.y + dy);
+        // Within the label view's zoom these are pixels apart.
+        if (dx != 0 || dy != 0) {
+            ASSERT_NE(a, b);
+        }
+        QTest::mouseMove(view, a);
+        QTest::mousePress(view, Qt::LeftButton, {}, a);
+        if (a != b) {
+            QTest::mouseMove(view, (a + b) / 2);
+            QTest::mouseMove(view, b);
+        }
+        QTest::mouseRelease(view, Qt::LeftButton, {}, b);
+        Idle();
+    }
+    bool RightClickShowsAMenu(QPoint at)
+    {
+        bool shown = false;
+        view->showContextMenu = [&shown](const ui::MenuItem &, QPoint) { shown = true; };
+        QTest::mousePress(view, Qt::RightButton, {}, at);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+        QApplication::sendEvent(view, &menuEvent);
+        QTest::mouseRelease(view, Qt::RightButton, {}, at);
+        Idle();
+        view->showContextMenu = nullptr;
+        return shown;
+    }
     void ExpectOnLabel(const CRectD &box)
     {
         EXPECT_GE(box.left, -label.x / 2 - 0.5);
@@ -69,117 +100,93 @@ struct ClickPlacement : DesignWindowFixture {
     static CRectD Box(CLbParts *part) { return PartBox(part); }
 };
 
-// A click with ぴったり枠 near the label's bottom right corner: a frame of
-// the smallest snug size, 0.2 inch long and one character high, on the label.
-TEST_F(ClickPlacement, ASnugFrameMadeByAClickIsSmallAndOnTheLabel)
+// A press and a release with ぴったり枠 less than a tenth of an inch apart
+// each way (a click, or a drag a hand makes by mistake) draws no frame: it
+// ends the tool as a right click does and goes back to block editing, with
+// continuous creation as the user had it. A longer drag draws the frame;
+// a click off it then ends its typing and the tool the same way.
+TEST_F(ClickPlacement, AShortDragWithTheSnugFrameToolGoesBackToBlockEditing)
 {
-    ASSERT_TRUE(Frame().ExecuteCommand(kSnugFrame));
-    Idle();
-    Click(label.x / 2 - 20, label.y / 2 - 15);
-    CLbTextParts *snug = nullptr;
-    for (CLbParts *p : Page().GetParts())
-        if (auto *t = dynamic_cast<CLbTextParts *>(p); t && t->m_bSnug)
-            snug = t;
-    ASSERT_NE(snug, nullptr);
-    const CRectD frame = snug->GetTextFrame();
-    EXPECT_NEAR(frame.Width(), 0.2 * 254, 0.5);
-    // One 14-point character high.
-    EXPECT_NEAR(frame.Height(), 14 * 254 / 72.0, 1.0);
-    ExpectOnLabel(frame);
-    Key(Qt::Key_Escape);
-}
-
-// A snug frame left with Escape: one nothing was typed in is gone from the
-// label (and so from the file saved), as an empty text goes; one with words
-// stays.
-TEST_F(ClickPlacement, ASnugFrameLeftBlankWithEscapeIsGone)
-{
-    for (const char *typed : {"", "ab"}) {
-        SCOPED_TRACE(typed);
+    // The snug frames keep continuous creation on only while they are drawn.
+    const int continuous = view->ContinuousCreate;
+    ASSERT_EQ(continuous, 0);
+    struct Case {
+        const char *name;
+        double dx, dy; // 0.1 mm
+    } shortDrags[] = {{"click", 0, 0}, {"across", 20, 0}, {"down", 0, 20}, {"both ways", 24, 24}};
+    const CPointD at(-label.x / 2 + 80, -label.y / 2 + 80);
+    for (const Case &c : shortDrags) {
+        SCOPED_TRACE(c.name);
         ASSERT_TRUE(Frame().ExecuteCommand(kSnugFrame));
         Idle();
-        const size_t before = Page().GetParts().size();
-        Click(-label.x / 2 + 40, -label.y / 2 + 60);
-        ASSERT_NE(view->TextPane, nullptr);
-        ASSERT_EQ(Page().GetParts().size(), before + 1);
-        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
-        Idle();
-        Key(Qt::Key_Escape);
-        EXPECT_EQ(view->TextPane, nullptr);
-        EXPECT_EQ(Page().GetParts().size(), before + (*typed ? 1 : 0));
-        // The tool goes back to selecting before the next case.
-        Key(Qt::Key_Escape);
+        ASSERT_EQ(view->CurrentToolKind(), CLbToolSet::Rect);
+        ASSERT_NO_FATAL_FAILURE(Drag(at, c.dx, c.dy));
+        EXPECT_TRUE(Page().GetParts().empty());
+        EXPECT_EQ(Page().m_pInPlaceEditPart, nullptr);
+        EXPECT_EQ(view->CurrentToolKind(), CLbToolSet::Select);
+        EXPECT_TRUE(Frame().QueryCommand(kBlockEdit).m_check);
+        EXPECT_EQ(view->ContinuousCreate, continuous);
+        // No right button was pressed: the next one shows its menu.
+        EXPECT_TRUE(RightClickShowsAMenu(OnSheet(at.x, at.y)));
     }
-}
 
-// Typed into a snug frame placed by a click, the text runs along its line:
-// the frame grows with it, never shorter than it started, and a line longer
-// than the label has room for breaks at the label's edge. Typing done, the
-// frame keeps its size.
-TEST_F(ClickPlacement, ASnugFrameMadeByAClickGrowsAlongItsLineAsTyped)
-{
     ASSERT_TRUE(Frame().ExecuteCommand(kSnugFrame));
     Idle();
-    const double left = -label.x / 2 + 40;
-    Click(left, -label.y / 2 + 60);
+    ASSERT_NO_FATAL_FAILURE(Drag(at, 30, 0));
+    ASSERT_EQ(Page().GetParts().size(), 1u);
+    auto *snug = dynamic_cast<CLbTextParts *>(Page().m_pInPlaceEditPart);
+    ASSERT_TRUE(snug && snug->m_bSnug);
     ASSERT_NE(view->TextPane, nullptr);
-    CLbTextParts *snug = dynamic_cast<CLbTextParts *>(Page().m_pInPlaceEditPart);
-    ASSERT_TRUE(snug && snug->m_bSnug);
-    auto lines = [&] { return snug->Buff() ? int(snug->Buff()->nLines) : -1; };
-    auto typed = [&](const char *keys) {
-        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(keys));
-        Idle();
-    };
-
-    typed("a");
-    EXPECT_EQ(lines(), 1);
-    EXPECT_NEAR(snug->GetTextFrame().Width(), 0.2 * 254, 0.5) << "a letter fits the frame it started with";
-    typed("bcdefghij");
-    EXPECT_EQ(lines(), 1);
-    const double ten = snug->GetTextFrame().Width();
-    EXPECT_GT(ten, 0.2 * 254 + 10) << "ten letters of 14 points are longer than 5 mm";
-    // The frame holds its line and no more than the two units the fit adds.
-    EXPECT_NEAR(ten, snug->Buff()->lines[0].length + 2, 0.5);
-    // The pane over it shows the whole line.
-    const CRectD f = snug->GetTextFrame();
-    EXPECT_NEAR(view->TextPane->width(), OnSheet(f.right, f.top).x() - OnSheet(f.left, f.top).x(), 2);
-
-    typed(" klmnopqrstuvwxyz klmnopqrstuvwxyz klmnopqrstuvwxyz klmnopqrstuvwxyz");
-    EXPECT_GT(lines(), 1);
-    EXPECT_LE(lines(), 4) << "broken at the label's edge, not character by character";
-    ExpectOnLabel(snug->GetTextFrame());
-    // The lines use the room up to the edge: the words the second line
-    // starts with did not fit after the first line's.
-    const TEXTLINE *l = snug->Buff()->lines.data();
-    EXPECT_GT(snug->GetTextFrame().left + l[0].length + l[1].length, label.x / 2)
-        << "the lines use the room up to the edge";
-
-    const CRectD typedFrame = snug->GetTextFrame();
-    Key(Qt::Key_Escape);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+    Idle();
+    // While it is typed the tool stays for the next frame.
+    EXPECT_EQ(view->CurrentToolKind(), CLbToolSet::Rect);
+    ASSERT_NO_FATAL_FAILURE(Drag(CPointD(label.x / 2 - 150, label.y / 2 - 80), 10, 10));
     EXPECT_EQ(view->TextPane, nullptr);
-    const CRectD ended = snug->GetTextFrame();
-    EXPECT_NEAR(ended.Width(), typedFrame.Width(), 0.5);
-    EXPECT_NEAR(ended.Height(), typedFrame.Height(), 0.5);
+    EXPECT_EQ(Page().m_pInPlaceEditPart, nullptr);
+    ASSERT_EQ(Page().GetParts().size(), 1u);
+    EXPECT_EQ(Page().GetParts().front(), snug);
+    EXPECT_EQ(view->CurrentToolKind(), CLbToolSet::Select);
+    EXPECT_EQ(view->ContinuousCreate, continuous);
 }
 
-// Clicked with ぴったり枠 less than a character from the label's right
-// edge, a snug frame starts where a few characters fit: the word typed
-// stays on one line on the label instead of running down it a character or
-// two a line.
-TEST_F(ClickPlacement, ASnugFrameClickedAtTheRightEdgeKeepsAWordOnOneLine)
+// A text left with Escape before a word was typed in it goes, and with it
+// the undo step that made it: a layout saved before is as saved again. A
+// snug frame drawn by a drag and a text placed by a click alike; with words
+// typed both stay and the layout is changed.
+TEST_F(ClickPlacement, ATextLeftBlankWithEscapeLeavesTheLayoutAsItWas)
 {
-    ASSERT_TRUE(Frame().ExecuteCommand(kSnugFrame));
-    Idle();
-    Click(label.x / 2 - 20, -label.y / 2 + 60);
-    CLbTextParts *snug = dynamic_cast<CLbTextParts *>(Page().m_pInPlaceEditPart);
-    ASSERT_TRUE(snug && snug->m_bSnug);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("EdgeTest"));
-    Idle();
-    ASSERT_NE(snug->Buff(), nullptr);
-    EXPECT_EQ(snug->Buff()->nLines, 1);
-    ExpectOnLabel(snug->GetTextFrame());
-    Key(Qt::Key_Escape);
-    ExpectOnLabel(Box(snug));
+    struct Case {
+        const char *name;
+        unsigned tool;
+        double dx; // the drag across (0: a click)
+    } cases[] = {{"snug frame", kSnugFrame, 60}, {"text", kHorizontalText, 0}};
+    double y = -label.y / 2 + 40;
+    for (const Case &c : cases) {
+        for (const char *typed : {"", "ab"}) {
+            SCOPED_TRACE(std::string(c.name) + " \"" + typed + "\"");
+            // Each on a line of its own, clear of the texts kept before.
+            const CPointD at(-label.x / 2 + 40, y);
+            y += 90;
+            Doc()->SetModifiedFlag(false);
+            const size_t before = Page().GetParts().size();
+            const size_t steps = view->Host.UndoCount();
+            ASSERT_TRUE(Frame().ExecuteCommand(c.tool));
+            Idle();
+            ASSERT_NO_FATAL_FAILURE(Drag(at, c.dx, 0));
+            ASSERT_NE(view->TextPane, nullptr);
+            ASSERT_EQ(Page().GetParts().size(), before + 1);
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
+            Idle();
+            Key(Qt::Key_Escape);
+            EXPECT_EQ(view->TextPane, nullptr);
+            EXPECT_EQ(Page().GetParts().size(), before + (*typed ? 1 : 0));
+            EXPECT_EQ(Doc()->IsModified(), *typed != 0);
+            EXPECT_EQ(view->Host.UndoCount(), steps + (*typed ? 1 : 0));
+            // The tool goes back to selecting before the next case.
+            Key(Qt::Key_Escape);
+        }
+    }
 }
 
 // A flow-in frame whose text is longer than the label is as wide as the

@@ -65,9 +65,13 @@ TEST(Install, TheMenuEntryStartsTheInstalledProgramWhichGoesInStripped)
     EXPECT_TRUE(text.contains("\nExec=\"" + program + "\" %f\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("\nTryExec=" + program + "\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("\nMimeType=application/x-vesk-layout;")) << text.toStdString();
+    // Not even a hint: an entry in two main categories shows twice in
+    // some menus.
     const Ran valid = RunTool("desktop-file-validate", {entry.fileName()});
-    if (valid.code >= 0)
+    if (valid.code >= 0) {
         EXPECT_EQ(valid.code, 0) << valid.out.toStdString();
+        EXPECT_TRUE(valid.out.trimmed().isEmpty()) << valid.out.toStdString();
+    }
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PATH", "/usr/bin:/bin");
@@ -85,8 +89,22 @@ TEST(Install, TheMenuEntryStartsTheInstalledProgramWhichGoesInStripped)
     EXPECT_TRUE(HasDebugInfo(debug));
     EXPECT_EQ(BuildId(debug), id);
 
-    // Installed again over itself, the debug information stays.
+    // The install manifest lists every file the install wrote, the menu
+    // entry and the debug file too: removing an install goes by it.
+    auto manifest = [] {
+        QFile file(QCoreApplication::applicationDirPath() + "/install_manifest.txt");
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                                              : QStringList();
+    };
+    for (const QString &written : {program, entry.fileName(), debug}) {
+        EXPECT_TRUE(manifest().contains(written)) << written.toStdString();
+    }
+
+    // Installed again over itself, the debug information stays, and so
+    // does its line in the manifest.
     const Ran again = RunTool("cmake", {"--install", QCoreApplication::applicationDirPath(), "--prefix", prefix});
     ASSERT_EQ(again.code, 0) << again.out.toStdString();
     EXPECT_TRUE(HasDebugInfo(debug));
+    EXPECT_TRUE(manifest().contains(debug));
+    EXPECT_TRUE(manifest().contains(entry.fileName()));
 }

@@ -8,8 +8,10 @@
 #include "../support/PrivateDisplay.h"
 #include "../support/SampleLayout.h"
 
+#include "codeparts/LbCustomerBarParts.h"
 #include "document/VeskDoc.h"
 #include "platform/Profile.h"
+#include "platform/Strings.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -23,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 
 namespace {
 
@@ -32,7 +36,8 @@ struct PrintVerbTest : ::testing::Test {
     QString document;
     QString dataFolder;          // the program's data folder when not the checkout's
     bool exitAtIdle = false;     // the windowed program ends at its first idle pass
-    bool noDisplay = false;      // started as over ssh or from cron: no display, no platform chosen
+    bool noDisplay = false;      // started as from cron: no display, no platform chosen, no runtime folder
+    QString program;             // the program started, when not the build's
 
     void SetUp() override
     {
@@ -71,10 +76,11 @@ struct PrintVerbTest : ::testing::Test {
         while (it.hasNext()) {
             const QString from = it.next();
             const QString to = dataFolder + from.mid(int(strlen(VESK_SOURCE_DIR "/data")));
-            if (it.fileInfo().isDir())
+            if (it.fileInfo().isDir()) {
                 ASSERT_TRUE(QDir().mkpath(to));
-            else if (!leftOut.contains(it.fileName()))
+            } else if (!leftOut.contains(it.fileName())) {
                 ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()) && QFile::copy(from, to)) << to.toStdString();
+            }
         }
     }
 
@@ -100,10 +106,11 @@ struct PrintVerbTest : ::testing::Test {
             UseDisplay(env, display);
         }
         if (noDisplay)
-            for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
                 env.remove(name);
         p.setProcessEnvironment(env);
-        p.start(QCoreApplication::applicationDirPath() + "/vesk", QStringList{"--no-splash"} + args);
+        p.start(program.isEmpty() ? QCoreApplication::applicationDirPath() + "/vesk" : program,
+                QStringList{"--no-splash"} + args);
         const bool ended = p.waitForFinished(timeoutMs);
         if (!ended) {
             p.kill();
@@ -120,10 +127,82 @@ struct PrintVerbTest : ::testing::Test {
 TEST_F(PrintVerbTest, PrintToPdfFile)
 {
     const QString out = dir.filePath("out.pdf");
-    ASSERT_EQ(RunVesk({"--print-to", document, out}), 0);
+    // A job from cron mails what it writes: a good print writes nothing.
+    QString errors;
+    ASSERT_EQ(RunVesk({"--print-to", document, out}, {}, &errors), 0) << errors.toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
     const QString info = pdftools::Info(out);
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12]"))) << info.toStdString();
+}
+
+// Labels that print without a code or a picture: the sheets print, the
+// labels are named on the error output and the program ends with a status
+// of its own, which a script tells from a good print and from a failed one.
+TEST_F(PrintVerbTest, APrintThatLostPartsOfLabelsEndsWithItsOwnStatusAndNamesThem)
+{
+    CVeskDoc doc;
+    doc.m_bAutoDelete = false;
+    sample::MakeTwelveLabels(doc, 1);
+    // QR codes of model 1, which cannot be made, on labels 2 and 5.
+    for (size_t label : {1, 4}) {
+        CLbQRcodeParts *qr = sample::QrCode("LOST", CPointD(-150, -150), 300);
+        qr->m_param.m_nModel = 0;
+        doc.FrontPages[label]->AddPart(qr);
+    }
+    ASSERT_TRUE(doc.SaveFile(document, DOCMODE_DOCUMENT));
+
+    const QString out = dir.filePath("out.pdf");
+    QString errors;
+    EXPECT_EQ(RunVesk({"--print-to", document, out}, {}, &errors), 3) << errors.toStdString();
+    EXPECT_EQ(pdftools::Pages(out), 1);
+    EXPECT_TRUE(errors.startsWith("vesk: ")) << errors.toStdString();
+    for (const char *label : {"ラベル 2", "ラベル 5"})
+        EXPECT_TRUE(errors.contains(QString::fromUtf8(label))) << label << "\n" << errors.toStdString();
+}
+
+// A customer barcode of 10 points is 83.7 mm long: on a label 70 mm wide
+// its bars are cut at the label's edges, and the print says so as for a
+// code it could not make; one of 8 points fits and prints without a word.
+TEST_F(PrintVerbTest, ACustomerBarcodeLongerThanItsLabelIsTold)
+{
+    CVeskDoc doc;
+    doc.m_bAutoDelete = false;
+    FORMDATA narrow = sample::TwelveLabelSheet();
+    narrow.front.fixed[0].labelWidth = 700;
+    narrow.back = narrow.front;
+    doc.ChangePaper(narrow, 1, 0, false);
+    ASSERT_EQ(doc.FrontPages.size(), 12u);
+    for (auto [label, points] : {std::pair{6, 10.0}, std::pair{7, 8.0}}) {
+        auto *bar = new CLbCustomerBarParts;
+        bar->m_strData = "2630023-3-3-5";
+        bar->m_dSize = points;
+        bar->UpdateBarDimensions();
+        const IntSize size = bar->CalcSymbolSize(nullptr);
+        bar->AddPoint(CPointD(-size.cx / 2.0, -size.cy / 2.0));
+        bar->m_nBoxWidth = size.cx;
+        bar->m_nBoxHeight = size.cy;
+        bar->FitToContent(nullptr, nullptr);
+        doc.FrontPages[size_t(label)]->AddPart(bar);
+    }
+    ASSERT_TRUE(doc.SaveFile(document, DOCMODE_DOCUMENT));
+
+    QString errors;
+    EXPECT_EQ(RunVesk({"--print-to", document, dir.filePath("out.pdf")}, {}, &errors), 3) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QString::fromUtf8("ラベル 7:"))) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QString::fromUtf8("ラベル 8:"))) << errors.toStdString();
+}
+
+// What the program cannot print to is told with where it is: a PDF file in
+// a folder that is not there names the folder it looked for.
+TEST_F(PrintVerbTest, AFolderThatIsNotThereIsNamed)
+{
+    const QString folder = dir.filePath("no such folder/below");
+    QString errors;
+    EXPECT_EQ(RunVesk({"--print-to", document, folder + "/out.pdf"}, {}, &errors), 1);
+    EXPECT_TRUE(errors.contains(folder + "/out.pdf")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QString::fromUtf8("フォルダー %1 がありません").arg(folder))) << errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 TEST_F(PrintVerbTest, AWizardThatCannotBeUsedIsRefusedOnTheCommandLine)
@@ -165,7 +244,9 @@ TEST_F(PrintVerbTest, TheUsageIsToldWithoutADisplay)
         {{"--help"}, 0, nullptr},
         {{"-h"}, 0, nullptr},
         {{"--bogus"}, 2, "vesk: unknown argument: --bogus"},
-        {{"-style", "fusion", "--wizard", "99"}, 2, "vesk: unknown argument: --wizard 99"},
+        {{"-style", "fusion", "--wizard", "99"}, 2, "vesk: --wizard 99: no wizard has this kind"},
+        {{"--wizard", "12345"}, 2, "vesk: --wizard 12345: no wizard has this kind"},
+        {{"--wizard", "labels"}, 2, "vesk: --wizard labels: KIND is a number"},
         {{"--style=fusion", "a.VPF", "b.VPF"}, 2, "vesk: unknown argument: b.VPF"},
         {{"--print-to", "a.VPF"}, 2, "vesk: --print-to: PRINTER is missing"},
         {{"--print"}, 2, "vesk: --print: FILE is missing"},
@@ -190,6 +271,9 @@ TEST_F(PrintVerbTest, TheUsageIsToldWithoutADisplay)
         EXPECT_TRUE(usage.contains("usage: vesk")) << usage.toStdString();
         EXPECT_TRUE(usage.contains("vesk --version")) << usage.toStdString();
         EXPECT_TRUE(usage.contains("32970 address labels")) << usage.toStdString();
+        // The statuses a script tests the print verbs by.
+        EXPECT_TRUE(usage.contains("exit status: 0 done; 1 nothing printed")) << usage.toStdString();
+        EXPECT_TRUE(usage.contains("3 printed, but")) << usage.toStdString();
         if (c.told) {
             EXPECT_TRUE(out.isEmpty()) << out.toStdString();
             EXPECT_TRUE(errors.startsWith(QString::fromLatin1(c.told) + '\n')) << errors.toStdString();
@@ -250,6 +334,40 @@ TEST_F(PrintVerbTest, APrintNeedsNoPostcodeDictionary)
     EXPECT_FALSE(errors.contains(QString::fromUtf8("郵便番号辞書"))) << errors.toStdString();
 }
 
+// Without its data (an installed copy without its share folder, a data
+// folder named that does not hold it) the program says what it could not
+// read and where it looked: the file in the folder named, or every folder
+// it searched.
+TEST_F(PrintVerbTest, MissingDataIsToldWithWhereItWasLookedFor)
+{
+    // Started with a new layout on the paper used last, which needs the
+    // paper list.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("config/PELOR SYSTEMS")));
+    QFile ini(dir.filePath("config/PELOR SYSTEMS/") + strings::text(strings::kAppTitle) + ".ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly) && ini.write("[Config]\nOpeningType=1\n") > 0);
+    ini.close();
+    exitAtIdle = true;
+
+    dataFolder = dir.filePath("empty");
+    ASSERT_TRUE(QDir().mkpath(dataFolder));
+    QString errors;
+    EXPECT_EQ(RunVesk({}, {}, &errors), 0) << errors.toStdString();
+    for (const QString &told : {QString::fromUtf8("郵便番号辞書の初期化ができませんでした\n%1/ZIPDIC.IDX がありません。"),
+                                QString::fromUtf8("用紙情報が読み込めませんでした。\n%1/Vesk15.VLI がありません。")})
+        EXPECT_TRUE(errors.contains(told.arg(dataFolder))) << errors.toStdString();
+
+    // A copy of the program far from any data folder.
+    dataFolder.clear();
+    program = dir.filePath("inst/bin/vesk");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("inst/bin")));
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/vesk", program));
+    EXPECT_EQ(RunVesk({}, {}, &errors), 0) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QString::fromUtf8("次の場所を探しました:\n  %1\n  %2\n")
+                                    .arg(dir.filePath("inst/share/vesk"), dir.filePath("inst/bin/data"))))
+        << errors.toStdString();
+    EXPECT_TRUE(errors.contains("VESK_DATA_DIR")) << errors.toStdString();
+}
+
 // Over ssh, from cron or in a container there is no display: the print
 // verbs print as on a desktop, and a start that needs a window says so
 // instead of aborting in the window system.
@@ -261,12 +379,15 @@ TEST_F(PrintVerbTest, TheVerbsPrintWithoutADisplay)
     const QString out = dir.filePath("out.pdf");
     QString errors;
     ASSERT_EQ(RunVesk({"--print-to", document, out}, {}, &errors), 0) << errors.toStdString();
+    // A job from cron mails what it writes: a good print writes nothing.
+    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
     EXPECT_EQ(pdftools::Pages(out), 1);
     EXPECT_TRUE(pdftools::Run("pdftotext", {out, "-"}).contains("HEADLESSMARK"));
 
     PrivateCupsd cupsd;
     ASSERT_TRUE(cupsd.Start("vesk_headless", VESK_FIXTURES "/print/pdffile.ppd"));
     ASSERT_EQ(RunVesk({"--print", document}, cupsd.Socket(), &errors), 0) << errors.toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
     const QByteArray spooled = cupsd.WaitForOutput();
     ASSERT_TRUE(pdftools::Save(dir.filePath("spooled.pdf"), spooled));
     EXPECT_TRUE(pdftools::Run("pdftotext", {dir.filePath("spooled.pdf"), "-"}).contains("HEADLESSMARK"));

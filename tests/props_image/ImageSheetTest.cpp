@@ -374,8 +374,9 @@ TEST_F(ImageSheet, NumberFieldsTakeTheWholeNumberTypedOrRefuseIt)
                     return 1;
                 refused = true;
                 EXPECT_FALSE(messages.shown.empty());
-                if (!messages.shown.empty())
+                if (!messages.shown.empty()) {
                     EXPECT_EQ(messages.shown.back().text, f.message);
+                }
                 EXPECT_EQ(sheet.GetActivePage(), page);
                 EXPECT_EQ(QApplication::focusWidget(), field);
                 return 2;

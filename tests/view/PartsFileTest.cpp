@@ -340,10 +340,12 @@ TEST_F(PartsFileFixture, LoadPartsShowsTheFilesPictureInTheOpenDialog)
         EXPECT_TRUE(coloured);
         auto *details = dlg->FileChooser()->findChild<QTreeView *>(QStringLiteral("treeView"));
         ASSERT_NE(details, nullptr);
-        for (int column = 1; column < details->header()->count(); ++column)
-            if (!details->isColumnHidden(column))
+        for (int column = 1; column < details->header()->count(); ++column) {
+            if (!details->isColumnHidden(column)) {
                 EXPECT_GE(details->header()->sectionSize(column), details->header()->sectionSizeHint(column))
                     << column;
+            }
+        }
         static_cast<QDialog *>(dlg->FileChooser())->accept();
     });
     view->OnCmdMsg(ID_LOAD_PARTS, nullptr);

@@ -15,11 +15,6 @@
 
 namespace {
 
-bool SamePen(const PENPARAM &a, const PENPARAM &b)
-{
-    return a.nLineType == b.nLineType && a.dWidth == b.dWidth && a.crColor == b.crColor;
-}
-
 // Turns each field of into that differs from the sample into the mixed marker.
 void MixPen(PENPARAM &into, const PENPARAM &sample)
 {

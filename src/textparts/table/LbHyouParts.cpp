@@ -65,13 +65,6 @@ void AppendRule(std::vector<uint8_t> &out, const HYOURULE &r)
     out.insert(out.end(), b, b + sizeof v);
 }
 
-// The coordinate of a rule along its axis: y of a horizontal one, x of a
-// vertical one (working pair).
-double RuleCoord(const HYOURULE &r, bool vertical)
-{
-    return vertical ? r.w1.x : r.w1.y;
-}
-
 } // namespace
 
 // ------------------------------------------------------------------ records
