@@ -406,6 +406,7 @@ CEnvEtcPage::CEnvEtcPage(EnvSettings &s) : ui::PropertyPage(QStringLiteral("ãã
     m_undoSpin = new SpinArrows(this);
     ui::SetControlId(m_undoSpin, 1504);
     m_undoSpin->setRange(1, 16);
+    StepFromField(m_undoSpin, m_undo);
     undoRow->addWidget(m_undo);
     undoRow->addWidget(m_undoSpin);
     undoRow->addStretch();

@@ -222,7 +222,9 @@ void CMainFrame::OnFontSizeSelected()
     if (!typed || tenths < 10 || tenths > 9990) {
         // Said, not dropped in silence: the box shows the size in force
         // again, its text selected to be typed over.
-        messageBox(QStringLiteral("文字サイズは %1 ～%2 の間で指定してください。").arg(1).arg(999),
+        // A text that is no number ("12a") is told so, not given the range.
+        messageBox(NumberRefusalMessage(box->currentText(),
+                                        QStringLiteral("文字サイズは %1 ～%2 の間で指定してください。").arg(1).arg(999)),
                    MB_OK | MB_ICONEXCLAMATION, this);
         RefreshFormatBars();
         box->setFocus();

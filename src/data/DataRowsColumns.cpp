@@ -568,8 +568,19 @@ bool CDataView::NumberingBlock(int &row, int &rows, int &column, int &columns) c
     return true;
 }
 
-void CDataView::FillNumbers(double start, double step)
+void CDataView::FillNumbers(uint64_t start, uint64_t step)
 {
+    // Every digit of a serial number is written, however large: a value
+    // past 32 bits in exponent form ("4.294967e+09") lost its last digits.
+    // 16 digits plus a block's count of steps lie beyond 64 bits.
+    auto digits = [](unsigned __int128 v) {
+        std::string out;
+        do {
+            out.insert(out.begin(), char('0' + int(v % 10)));
+            v /= 10;
+        } while (v);
+        return out;
+    };
     CVeskDoc *doc = GetDocument();
     int row = 0, rows = 0, column = 0, columns = 0;
     if (!doc || !NumberingBlock(row, rows, column, columns))
@@ -583,10 +594,7 @@ void CDataView::FillNumbers(double start, double step)
             const int c = column + j;
             if (c < 0 || c > kLastColumn)
                 continue;
-            const double value = start + double(i + j) * step;
-            const std::string text = value <= 4294967295.0
-                                         ? std::to_string(uint64_t(std::llround(std::max(0.0, value))))
-                                         : FormatC("%e", value);
+            const std::string text = digits(start + (unsigned __int128)(i + j) * step);
             MERGERECORD &rec = *doc->Records[size_t(r)];
             if (rec.Cell(size_t(c)) == text)
                 continue;
@@ -612,5 +620,5 @@ void CDataView::OnNumbering()
         return;
     CAutoNumDlg dlg(this);
     if (RunDialog(dlg) == IDOK)
-        FillNumbers(dlg.m_dStart, dlg.m_dStep);
+        FillNumbers(dlg.m_nStart, dlg.m_nStep);
 }

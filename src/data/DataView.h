@@ -199,7 +199,7 @@ public:
     // The block numbering fills: first row and column and their counts;
     // false when nothing is selected.
     bool NumberingBlock(int &row, int &rows, int &column, int &columns) const;
-    void FillNumbers(double start, double step);
+    void FillNumbers(uint64_t start, uint64_t step);
     // Renumber the merge frames of a part list (groups included) after
     // column `column` was deleted or inserted.
     static void DecrementFrameColumns(const std::list<CLbParts *> &parts, int column);

@@ -206,7 +206,7 @@ void CAutoNumDlg::OnOK()
         return Refuse(m_editStep, QStringLiteral("ステップを入力して下さい。"), this);
     if (!IsIntegerText(step))
         return Refuse(m_editStep, QStringLiteral("ステップは整数値で指定して下さい。"), this);
-    m_dStart = start.toDouble();
-    m_dStep = step.toDouble();
+    m_nStart = start.toULongLong();
+    m_nStep = step.toULongLong();
     EndDialog(IDOK);
 }

@@ -82,8 +82,9 @@ class CAutoNumDlg : public ui::Dialog
 public:
     explicit CAutoNumDlg(QWidget *parent = nullptr);
     void OnOK() override;
-    double m_dStart = 0;
-    double m_dStep = 0;
+    // Read exactly: 16 digits lie beyond what a double holds to the unit.
+    uint64_t m_nStart = 0;
+    uint64_t m_nStep = 0;
     QLineEdit *m_editStart; // 2103
     QLineEdit *m_editStep;  // 1124
 };

@@ -1,5 +1,4 @@
 #include "image/SaveImageDialog.h"
-#include "foundation/widgets/FoldingField.h"
 #include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/widgets/SpinEdit.h"
@@ -42,10 +41,9 @@ CSaveImageDialog::CSaveImageDialog(QWidget *parent) : QFileDialog(parent)
     m_pSizeEdit = new QLineEdit(this);
     ui::SetControlId(m_pSizeEdit, 1829);
     SetNumberHints(m_pSizeEdit, false);
-    m_pSizeEdit->setMaxLength(4);
-    // A size committed whole by the input method that outgrows the box is
-    // out of range: refused whole rather than cut to another size.
-    TakeCommitsWhole(m_pSizeEdit, {nullptr, {}, SizeRange});
+    // No length limit: every digit typed is kept and a size out of range
+    // refused, never cut to another size by a box that stopped taking keys
+    // ("99999" typed became 9999).
     m_pSizeEdit->setFixedWidth(m_pSizeEdit->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
     label->setBuddy(m_pSizeEdit);
     m_pSpin = new SpinArrows(this);

@@ -3,6 +3,7 @@
 
 #include "platform/scanner/Scanner.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -57,7 +59,7 @@ CScannerSettingsDlg::CScannerSettingsDlg(scanner::ScanDevice &device, QWidget *p
 {
     setWindowTitle(QStringLiteral("スキャナーの設定"));
     auto *layout = new QVBoxLayout(this);
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = m_pScroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     m_pForm = new QWidget;
@@ -123,6 +125,7 @@ void CScannerSettingsDlg::Rebuild()
             combo->addItems(o.strings);
             combo->setCurrentText(o.value.toString());
             connect(combo, &QComboBox::textActivated, this, [this, name](const QString &s) { apply(name, s); });
+            combo->setFocusPolicy(Qt::StrongFocus);
             field = combo;
         } else if (o.constraint == scanner::Constraint::List) {
             auto *combo = new QComboBox(m_pForm);
@@ -132,6 +135,7 @@ void CScannerSettingsDlg::Rebuild()
             combo->setCurrentIndex(at);
             connect(combo, &QComboBox::activated, this,
                     [this, name, combo](int i) { apply(name, combo->itemData(i).toDouble()); });
+            combo->setFocusPolicy(Qt::StrongFocus);
             field = combo;
         } else if (o.type == scanner::OptionType::Int || fixed) {
             auto *spin = new NumberDoubleSpinBox(m_pForm);
@@ -145,7 +149,24 @@ void CScannerSettingsDlg::Rebuild()
             spin->setSuffix(UnitSuffix(o.unit));
             spin->setValue(o.value.toDouble());
             spin->setKeyboardTracking(false);
+            // The wheel steps the field only once it has the focus.
+            spin->setFocusPolicy(Qt::StrongFocus);
             connect(spin, &QDoubleSpinBox::valueChanged, this, [this, name](double v) { apply(name, v); });
+            // A text the option cannot take is refused once the field is
+            // left, after the focus has settled and the field shows what
+            // was typed again (Qt's own leaving puts the previous number in
+            // for a moment): when the field was left for スキャン, its own
+            // check has refused it already and given the field the focus
+            // back.
+            connect(spin, &QAbstractSpinBox::editingFinished, this, [this, spin] {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, field = QPointer<NumberDoubleSpinBox>(spin)] {
+                        if (field && isVisible() && !field->hasFocus() && !field->TypedValue())
+                            Refuse(field);
+                    },
+                    Qt::QueuedConnection);
+            });
             field = spin;
         } else {
             auto *edit = new QLineEdit(o.value.toString(), m_pForm);
@@ -153,7 +174,43 @@ void CScannerSettingsDlg::Rebuild()
             field = edit;
         }
         field->setObjectName(QStringLiteral("opt-") + QString::fromLatin1(name));
+        field->installEventFilter(this);
         field->setToolTip(o.description);
         form->addRow(o.title, field);
     }
+}
+
+bool CScannerSettingsDlg::Refuse(NumberDoubleSpinBox *field)
+{
+    const QString message =
+        field->decimals() == 0
+            ? WholeRangeMessage(int(std::ceil(field->minimum())), int(std::floor(field->maximum())))
+            : QStringLiteral("%1 から %2 までの数値を入力してください。")
+                  .arg(QString::number(field->minimum(), 'f', field->decimals()),
+                       QString::number(field->maximum(), 'f', field->decimals()));
+    return RefuseNumberField(field, message, this);
+}
+
+void CScannerSettingsDlg::OnOK()
+{
+    for (NumberDoubleSpinBox *field : m_pForm->findChildren<NumberDoubleSpinBox *>())
+        if (!field->TypedValue()) {
+            Refuse(field);
+            return;
+        }
+    ui::Dialog::OnOK();
+}
+
+bool CScannerSettingsDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    // Scrolling the form must not change the field that passes under the
+    // pointer (80 mm became 78): the wheel turns a field the user is in.
+    if (event->type() == QEvent::Wheel && m_pScroll) {
+        auto *field = qobject_cast<QWidget *>(watched);
+        if (field && !field->hasFocus() && m_pForm->isAncestorOf(field)) {
+            QApplication::sendEvent(m_pScroll->viewport(), event);
+            return true;
+        }
+    }
+    return ui::Dialog::eventFilter(watched, event);
 }

@@ -976,6 +976,7 @@ COptionHeader::COptionHeader(QWidget *parent) : ui::PropertyPage(QStringLiteral(
         spin = named(new NumberSpinBox(box), spinId);
         spin->setMaximumWidth(18);
         ArrowsOnly(spin);
+        StepFromField(spin, dist);
         g->addWidget(spin, 0, 4);
         g->addWidget(new QLabel(QStringLiteral("mm"), box), 0, 5);
         g->addWidget(new QLabel(QString::fromUtf8(textLabel), box), 1, 0);

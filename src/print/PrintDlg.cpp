@@ -238,9 +238,8 @@ bool CPrint::ReadControls()
 {
     const std::optional<int> copies = WholeNumberIn(m_copies->text(), 1, 999);
     if (!copies) {
-        messageBox(QStringLiteral("1 から 999 までの整数を入力してください。"), MB_OK | MB_ICONEXCLAMATION, this);
-        FocusFieldAtFault(m_copies);
-        return false;
+        // What is no number is told so, not sent looking for the range.
+        return RefuseNumberField(m_copies, QStringLiteral("1 から 999 までの整数を入力してください。"), this);
     }
     m_nCopies = *copies;
     ReadChoices();

@@ -106,10 +106,7 @@ int ShadowOffset(const QString &text)
 
 int TypedShadowOffset(QLineEdit *edit)
 {
-    const int value = ShadowOffset(edit->text());
-    if (const double typed = ToNumber(edit->text()); typed < kMinShadowOffset || typed > kMaxShadowOffset)
-        PutText(edit, QString::number(value));
-    return value;
+    return ShadowOffset(edit->text());
 }
 
 bool InRange(const QString &text, double lo, double hi)

@@ -46,9 +46,10 @@ int ClampedInteger(const QString &text, int lo, int hi);
 constexpr int kMinShadowOffset = -50, kMaxShadowOffset = 50;
 // The shadow offset of a text.
 int ShadowOffset(const QString &text);
-// The shadow offset typed into an edit; a number past an end is put back
-// as that end at once, a text not yet a number (a lone minus) is left to
-// the typing.
+// The shadow offset typed into an edit, held within the ends for the
+// slider. The edit keeps what was typed: a number past an end written back
+// as that end under the typing took the next keys into its own ("800"
+// became 50), and the page refuses it when it is left.
 int TypedShadowOffset(QLineEdit *edit);
 // Whether a text holds a number at all (a NaN or an infinity is none).
 bool HasNumber(const QString &text);

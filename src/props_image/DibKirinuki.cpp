@@ -29,6 +29,9 @@
 using namespace figpage;
 
 namespace {
+// The largest turn the field takes, in degrees.
+constexpr double kMaxTurn = 359.9;
+
 QRect FrameOf(const DibPreview *preview)
 {
     return preview->Area().adjusted(-1, -1, 1, 1);
@@ -175,19 +178,15 @@ void CDibKirinuki::AngleEdited()
 {
     if (m_pushing || !Live())
         return;
-    // What is not yet a number (an emptied field, a lone sign) or no number
-    // at all leaves the picture as it is; the page refuses it when left.
+    // The picture follows a turn typed within the range. What is not yet
+    // one (an emptied field, a lone sign, the "-1" of "-15") leaves the
+    // picture as it is and the text as typed: a text put right under the
+    // typing took the next key into its own ("-15" became 0.05). The page
+    // refuses it when left.
     const std::optional<double> typed = ReadNumber(m_angle->text());
-    if (!typed)
+    if (!typed || *typed < 0 || *typed > kMaxTurn)
         return;
-    double v = *typed;
-    if (v < 0) {
-        v = 0;
-        PutText(m_angle, QStringLiteral("0.0"));
-    } else if (v >= 359.9) {
-        v = 359.9;
-        PutText(m_angle, QStringLiteral("359.9"));
-    }
+    const double v = *typed;
     if (v == Normalised(Record().CropRotation()))
         return;
     Record().SetCropRotation(v);
@@ -345,7 +344,8 @@ bool CDibKirinuki::OnKillActive()
     // The window is the die-cut page's too: only choosing a fit mode here
     // gives it up, never looking at the page. An angle that is no number
     // would leave the picture turned by the last one typed without a word.
-    if (m_angle->isEnabled() && !ReadNumber(m_angle->text()))
+    if (const std::optional<double> turn = ReadNumber(m_angle->text());
+        m_angle->isEnabled() && (!turn || *turn < 0 || *turn > kMaxTurn))
         return Refuse(QStringLiteral("回転角度は 0 ～ 359.9 の間で指定してください。"), m_angle);
     return true;
 }

@@ -40,7 +40,9 @@ CBarcodeCustomPg::CBarcodeCustomPg(QWidget *parent) : ui::PropertyPage(U("設定
     m_editZip3 = edit(1118, 3);
     m_editZip4 = edit(1119, 4);
     m_editAddress = edit(1105, 13);
-    m_editSize = edit(1122, 8);
+    // The size keeps every digit typed, to be refused by its range rather
+    // than cut to another number.
+    m_editSize = edit(1122, 32767);
     // Digits, capitals and the hyphen typed full width are the code's own.
     for (QLineEdit *e : {m_editZip3, m_editZip4, m_editAddress})
         FoldAsTyped(e, FieldAlphabet::Ascii);

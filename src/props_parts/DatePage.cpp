@@ -1,5 +1,4 @@
 #include "props_parts/DatePage.h"
-#include "foundation/widgets/FoldingField.h"
 #include "foundation/widgets/NumberSpinBox.h"
 
 #include "foundation/widgets/StateBitmapButton.h"
@@ -76,7 +75,6 @@ constexpr int kOffsetIds[5] = {2147, 2139, 2138, 2142, 2146};
 constexpr int kOffsetSpinIds[5] = {1005, 1006, 1845, 2149, 2150};
 constexpr int kOffsetUnitIds[5] = {2144, 2140, 2141, 2143, 2034};
 constexpr int kOffsetMax[5] = {20, 99, 999, 999, 59};
-constexpr int kOffsetLength[5] = {2, 2, 3, 3, 2};
 constexpr const char *kOffsetRange[5] = {
     "加算年数は 0 ～ 20 までの間で指定して下さい。", "加算月数は 0 ～ 99 までの間で指定して下さい。",
     "加算日数は 0 ～ 999 までの間で指定して下さい。", "時は 0 ～ 999 までの間で指定して下さい。",
@@ -142,14 +140,11 @@ CDatePage::CDatePage(const DATEPARAM &record, DatePreviewSink &sheet, QWidget *p
         m_spins[i] = new SpinButton(this);
     ui::SetControlId(m_spins[0], 1284);
     ui::SetControlId(m_spins[1], 1286);
-    for (QLineEdit *e : {m_editHour, m_editMinute}) {
-        e->setMaxLength(2);
+    // No length limit: a box that stopped taking keys at two digits made
+    // "215" typed 21 and took it. Every digit is kept and a number out of
+    // range refused at OK.
+    for (QLineEdit *e : {m_editHour, m_editMinute})
         e->setFixedWidth(32);
-    }
-    // A number committed whole by the input method that outgrows its box is
-    // out of range: refused whole rather than cut to another number.
-    TakeCommitsWhole(m_editHour, {nullptr, {}, [] { return QString::fromUtf8(kHourRange); }});
-    TakeCommitsWhole(m_editMinute, {nullptr, {}, [] { return QString::fromUtf8(kMinuteRange); }});
     timeRow->addWidget(m_editHour);
     timeRow->addWidget(m_spins[0]);
     timeRow->addWidget(new QLabel(QStringLiteral("時"), this));
@@ -180,8 +175,6 @@ CDatePage::CDatePage(const DATEPARAM &record, DatePreviewSink &sheet, QWidget *p
     for (int i = 0; i < 5; ++i) {
         m_editOffset[i] = new QLineEdit(offsets);
         ui::SetControlId(m_editOffset[i], unsigned(kOffsetIds[i]));
-        m_editOffset[i]->setMaxLength(kOffsetLength[i]);
-        TakeCommitsWhole(m_editOffset[i], {nullptr, {}, [i] { return QString::fromUtf8(kOffsetRange[i]); }});
         SetNumberHints(m_editOffset[i], true);
         m_editOffset[i]->setFixedWidth(40);
         m_spins[2 + i]->setParent(offsets);

@@ -1,5 +1,4 @@
 #include "props_parts/InputYearDlg.h"
-#include "foundation/widgets/FoldingField.h"
 #include "foundation/widgets/NumberSpinBox.h"
 
 #include "platform/Messages.h"
@@ -39,12 +38,9 @@ CInputYearDlg::CInputYearDlg(QWidget *parent) : ui::Dialog(parent)
     ui::SetControlId(m_editMonth, 1004);
     SetNumberHints(m_editYear, false);
     SetNumberHints(m_editMonth, false);
-    m_editYear->setMaxLength(4);
-    m_editMonth->setMaxLength(2);
-    // A number committed whole by the input method that outgrows its box is
-    // out of range: refused whole rather than cut to some other number.
-    TakeCommitsWhole(m_editYear, {nullptr, {}, YearRange});
-    TakeCommitsWhole(m_editMonth, {nullptr, {}, MonthRange});
+    // No length limit: every digit typed is kept and a number out of range
+    // refused at OK, never cut to another number by a box that stopped
+    // taking keys ("20270" typed became 2027).
     m_editYear->setFixedWidth(60);
     m_editMonth->setFixedWidth(40);
     grid->addWidget(m_editYear, 0, 0);

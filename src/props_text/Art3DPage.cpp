@@ -104,6 +104,7 @@ CArt3DPage::CArt3DPage(CArtTextSheet &sheet) : ui::PropertyPage(QStringLiteral("
         spin->setMaximumWidth(20);
         spin->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; }"));
         ArrowsOnly(spin);
+        StepFromField(spin, e);
         connect(spin, &QSpinBox::valueChanged, this, [this, e](int v) {
             if (!m_loading)
                 e->setText(QString::number(v));

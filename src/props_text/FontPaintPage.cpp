@@ -149,8 +149,9 @@ bool CFontPaintPage::MarginLeft()
         return true;
     }
     messageBox(QStringLiteral("余白は 0～20 mm の範囲で指定してください。"), MB_OK | MB_ICONEXCLAMATION, this);
-    // The box shows the margin the sheet keeps.
-    ShowMargin(m_nMargin, true);
+    // The slider and the arrows show the margin the sheet keeps; the box
+    // keeps what was typed, selected to be typed over.
+    ShowMargin(m_nMargin, false);
     FocusFieldAtFault(m_margin);
     return false;
 }

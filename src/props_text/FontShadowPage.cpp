@@ -67,6 +67,7 @@ CFontShadowPage::CFontShadowPage(PaletteColors *palette, QString gradientFolder)
         spin->setGeometry(x + 152, y + 18, 18, 24);
         spin->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; }"));
         ArrowsOnly(spin);
+        StepFromField(spin, edit);
         auto *unit = new QLabel(QStringLiteral("%"), this);
         unit->setGeometry(x + 172, y + 22, 14, 16);
     };

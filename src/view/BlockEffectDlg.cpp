@@ -52,12 +52,16 @@ CBlockEffectDlg::CBlockEffectDlg(QWidget *parent, CLbPage *page, CLbEventDefine 
     connect(m_transparency, &QSlider::valueChanged, this, [this] { OnSlider(true); });
     connect(m_blur, &QSlider::valueChanged, this, [this] { OnSlider(false); });
     connect(m_edit, &QSpinBox::valueChanged, this, [this] { OnEditChanged(); });
-    // Every change applies at once, so a fraction or a comma is refused as
-    // it is typed rather than cut to its whole part. Told once the key has
-    // been handled: a message box inside the edit's own key handling would
-    // leave it half done.
-    connect(m_edit->TextEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (text.trimmed().isEmpty() || m_edit->TypedValue() || m_bRefusing)
+    // The transparency typed applies when the field is left or Enter is
+    // pressed, not key by key: "50.5" had applied 50 before the point came,
+    // and "120" 12 before the 0. A text the field will refuse changes no
+    // part; it is told once the field's own handling of the key or of the
+    // leaving is over (a message box inside it would leave it half done),
+    // and the field shows what was typed again (Qt's own leaving puts the
+    // previous number in for a moment).
+    m_edit->setKeyboardTracking(false);
+    connect(m_edit, &QAbstractSpinBox::editingFinished, this, [this] {
+        if (m_bRefusing)
             return;
         m_bRefusing = true;
         QMetaObject::invokeMethod(

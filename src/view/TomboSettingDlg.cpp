@@ -1,5 +1,6 @@
 #include "view/TomboSettingDlg.h"
 
+#include "foundation/widgets/NumberSpinBox.h"
 #include "foundation/widgets/SpinEdit.h"
 
 #include <QCheckBox>
@@ -7,6 +8,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+
+#include <optional>
+#include <utility>
 
 namespace {
 constexpr int kLength = 2092, kRight = 1864, kLeft = 1862, kBottom = 1868, kTop = 1860, kShow = 1975;
@@ -84,6 +88,23 @@ void CTomboSettingDlg::OnInitDialog()
 
 void CTomboSettingDlg::OnOK()
 {
+    // Each field as the dialog shows them, its number or a refusal: a text
+    // that is no number or lies out of range is not read as 0 or taken at
+    // the range's end without a word.
+    const std::pair<CSpinEdit *, const char *> shown[] = {
+        {m_top, "上端からの位置"}, {m_left, "左端からの位置"}, {m_right, "右端からの位置"}, {m_bottom, "下端からの位置"},
+        {m_length, "幅"}};
+    for (const auto &[edit, caption] : shown) {
+        const std::optional<double> v = ReadNumber(edit->text());
+        if (!v || *v < edit->m_dMin || *v > edit->m_dMax) {
+            RefuseNumberField(edit,
+                              QStringLiteral("%1は %2～%3mm の間で指定して下さい")
+                                  .arg(QString::fromUtf8(caption), QString::number(edit->m_dMin, 'f', 1),
+                                       QString::number(edit->m_dMax, 'f', 1)),
+                              this);
+            return;
+        }
+    }
     CSpinEdit *top, *left, *right, *bottom;
     MarginEdits(top, left, right, bottom);
     m_dTop = top->GetValue();

@@ -1254,13 +1254,19 @@ int CWizCalendar::OnNext()
 {
     const int year = m_year->TypedValue().value_or(-1), month = m_month->TypedValue().value_or(m_bTwelveMonth ? m_month->value() : -1);
     if (year < wiz::kFirstYear || year > wiz::kLastYear) {
-        RefuseNumberField(
-            m_year, QStringLiteral("年数は%1～%2の範囲内で指定してください。").arg(wiz::kFirstYear).arg(wiz::kLastYear),
-            &m_sheet);
+        RefuseField(m_year,
+                    WholeNumberRefusalMessage(
+                        m_year->cleanText(),
+                        QStringLiteral("年数は%1～%2の範囲内で指定してください。").arg(wiz::kFirstYear).arg(wiz::kLastYear),
+                        QStringLiteral("年数は整数で指定してください。")),
+                    &m_sheet);
         return -1;
     }
     if (!m_bTwelveMonth && (month < 1 || month > 12)) {
-        RefuseNumberField(m_month, QStringLiteral("月数は1～12の範囲内で指定してください。"), &m_sheet);
+        RefuseField(m_month,
+                    WholeNumberRefusalMessage(m_month->cleanText(), QStringLiteral("月数は1～12の範囲内で指定してください。"),
+                                              QStringLiteral("月数は整数で指定してください。")),
+                    &m_sheet);
         return -1;
     }
     m_sheet.MapCalendarAnswers(year, month, m_bTwelveMonth);

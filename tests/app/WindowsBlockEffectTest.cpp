@@ -1,8 +1,9 @@
 // The block effect window, opened by its menu item: the transparency typed
-// into its field is what the selected block takes, as it is typed.
+// into its field is what the selected block takes once it is typed.
 #include "TestApp.h"
 
 #include "app/MainFrame.h"
+#include "foundation/widgets/NumberSpinBox.h"
 #include "parts/LbPage.h"
 #include "support/InputMethod.h"
 #include "support/ShownWindow.h"
@@ -51,81 +52,59 @@ struct BlockEffectWindow : StartedApp {
     }
 };
 
-TEST_F(BlockEffectWindow, TheTransparencyTypedIsTheOneTheBlockTakes)
+// Each typing left by Tab, as the user goes back to the layout, or by
+// Return: the block takes the number typed, or the text is refused with
+// the field's message, kept and selected, and the block keeps the
+// transparency it had: nothing applied on the way ("50.5" applied 50 as
+// its digits came, "120" 12).
+TEST_F(BlockEffectWindow, TheTransparencyTypedIsTheOneTheBlockTakesOrItIsRefused)
 {
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_TRUE(field->isEnabled());
     EXPECT_EQ(field->value(), 30);
 
-    // What each typing leaves: the number, or (for what is no number or
-    // past the range) the field back at a number the block has.
+    const QString range = QStringLiteral("0 から 99 までの整数を入力してください。");
+    const QString none = QStringLiteral("数値を入力してください。");
     const struct {
         const char *typed;
-        int expected; // -1: any number from 0 to 99, the block's
-    } cases[] = {{"２０", 20}, {"８０。５", -1}, {"６。７", -1}, {"－５", -1}, {"ー５", -1},
-                 {"１２ａ", -1}, {"２．３．４", -1}, {"", -1}, {"９９９９９９９", -1}, {"99", 99}, {"0", 0}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.typed);
-        window->activateWindow();
-        QApplication::setActiveWindow(window);
-        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
-        QApplication::processEvents();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        if (*c.typed)
+        int kept;            // the block's transparency after
+        QString said = {};   // empty: taken without a word
+    } cases[] = {{"２０", 20},           {"99", 99},          {"0", 0},
+                 {"５０。５", 30, range}, {"50.5", 30, range}, {"６。７", 30, range},
+                 {"120", 30, range},     {"９９９９９９９", 30, range}, {"２１４７４８３６４８", 30, range},
+                 {"－５", 30, range},     {"ー５", 30, range}, {"２、５", 30, none}};
+    for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_Return})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.typed);
+            SCOPED_TRACE(leave == Qt::Key_Tab ? "Tab" : "Return");
+            BLOCKEFFECT reset;
+            reset.nTransparency = 30;
+            text->SetBlockEffect(reset);
+            window->UpdateFromSelection();
+            window->activateWindow();
+            QApplication::setActiveWindow(window);
+            QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
+            QApplication::processEvents();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            const size_t before = messages.shown.size();
             TypeAsKeys(QString::fromUtf8(c.typed));
-        else
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
-        // The field left, as the user goes back to the layout.
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QApplication::processEvents();
-        const int taken = text->GetBlockEffect().nTransparency;
-        EXPECT_GE(taken, 0);
-        EXPECT_LE(taken, 99);
-        EXPECT_EQ(field->value(), taken) << "the field shows one transparency, the block has another";
-        if (c.expected >= 0) {
-            EXPECT_EQ(taken, c.expected);
+            EXPECT_EQ(text->GetBlockEffect().nTransparency, 30) << "applied before the typing was over";
+            QTest::keyClick(QApplication::focusWidget(), leave);
+            QApplication::processEvents();
+            EXPECT_EQ(text->GetBlockEffect().nTransparency, c.kept);
+            if (c.said.isEmpty()) {
+                EXPECT_EQ(messages.shown.size(), before);
+                EXPECT_EQ(field->value(), c.kept);
+                continue;
+            }
+            ASSERT_EQ(messages.shown.size(), before + 1) << "refused without a word, or twice";
+            EXPECT_EQ(messages.shown[before].text, c.said);
+            EXPECT_TRUE(messages.shown[before].type & MB_ICONEXCLAMATION);
+            QWidget *now = QApplication::focusWidget();
+            EXPECT_TRUE(now == field || field->isAncestorOf(now)) << "the focus is not on the field";
+            EXPECT_EQ(FoldNumberText(field->text()), FoldNumberText(QString::fromUtf8(c.typed))) << "not kept as typed";
+            EXPECT_EQ(field->findChild<QLineEdit *>()->selectedText(), field->text());
         }
-    }
-}
-
-// A fraction or a comma typed is told as it comes, the field selected for
-// the next try: the block keeps the whole number typed before it (50 of
-// 50.5, applied as it was typed), never 505 or 25.
-TEST_F(BlockEffectWindow, AFractionOrACommaTypedIsRefusedAndTheBlockKeepsItsTransparency)
-{
-    ASSERT_NO_FATAL_FAILURE(Open());
-
-    const struct {
-        const char *typed, *said; // said: null when nothing is told
-        int kept;
-    } cases[] = {{"５０。５", "0 から 99 までの整数を入力してください。", 50},
-                 {"50.5", "0 から 99 までの整数を入力してください。", 50},
-                 {"２、５", "数値を入力してください。", 2},
-                 {"45", nullptr, 45}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.typed);
-        BLOCKEFFECT reset;
-        reset.nTransparency = 30;
-        text->SetBlockEffect(reset);
-        window->UpdateFromSelection();
-        QApplication::setActiveWindow(window);
-        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(6, field->height() / 2));
-        QApplication::processEvents();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        const size_t before = messages.shown.size();
-        TypeAsKeys(QString::fromUtf8(c.typed));
-        QApplication::processEvents();
-        EXPECT_EQ(text->GetBlockEffect().nTransparency, c.kept);
-        if (!c.said) {
-            EXPECT_EQ(messages.shown.size(), before);
-            continue;
-        }
-        ASSERT_GT(messages.shown.size(), before) << "refused without a word";
-        EXPECT_EQ(messages.shown[before].text, QString::fromUtf8(c.said));
-        QWidget *now = QApplication::focusWidget();
-        EXPECT_TRUE(now == field || field->isAncestorOf(now)) << "the focus is not on the field";
-        EXPECT_EQ(field->findChild<QLineEdit *>()->selectedText(), field->text());
-    }
 }
 
 } // namespace

@@ -109,10 +109,11 @@ TEST(NumberReading, SpinBoxesTakeFullWidthNumbersAndTellAnEmptiedField)
     EXPECT_EQ(field.inputMethodQuery(Qt::ImHints).toInt() & Qt::ImhFormattedNumbersOnly, int(Qt::ImhFormattedNumbersOnly));
 }
 
-// A whole-number box keeps a fraction, a comma or an emptied text as typed,
-// through Return and through the focus leaving, and gives no number for it:
-// the page refuses it instead of taking 15 for 1.5, 25 for 2,5 or the
-// previous number for nothing.
+// A whole-number box keeps a fraction, a comma, an emptied text, digits
+// past its maximum or past an int and a minus its range has no room for as
+// typed, through Return and through the focus leaving, and gives no number
+// for it: the page refuses it instead of taking 15 for 1.5, 25 for 2,5, 100
+// for 1000, 5 for -5 or the previous number for nothing.
 TEST(NumberReading, AWholeNumberBoxKeepsWhatItCannotTakeForThePageToRefuse)
 {
     QWidget window;
@@ -130,6 +131,9 @@ TEST(NumberReading, AWholeNumberBoxKeepsWhatItCannotTakeForThePageToRefuse)
                  {QStringLiteral("2,5"), QStringLiteral("2,5"), std::nullopt},
                  {QStringLiteral("２、５"), QStringLiteral("2,5"), std::nullopt},
                  {QString(), QString(), std::nullopt},
+                 {QStringLiteral("1000"), QStringLiteral("1000"), std::nullopt},
+                 {QStringLiteral("２１４７４８３６４８"), QStringLiteral("2147483648"), std::nullopt},
+                 {QStringLiteral("－５"), QStringLiteral("-5"), std::nullopt},
                  {QStringLiteral("１２"), QStringLiteral("12"), 12}};
     for (const auto &c : cases)
         for (const Qt::Key leave : {Qt::Key_Return, Qt::Key_Tab}) {
@@ -150,6 +154,78 @@ TEST(NumberReading, AWholeNumberBoxKeepsWhatItCannotTakeForThePageToRefuse)
                 EXPECT_EQ(whole->value(), *c.value);
             }
         }
+}
+
+// A box of decimals keeps what it cannot take as typed for its dialog to
+// refuse: a comma (not a thousands separator: "2,5" is not 25), a point in
+// a box of whole numbers ("80.5" is not 80), more decimals than it keeps,
+// digits past its maximum and a minus its range has no room for.
+TEST(NumberReading, ADecimalBoxKeepsWhatItCannotTakeForTheDialogToRefuse)
+{
+    QWidget window;
+    auto *box = new NumberDoubleSpinBox(&window);
+    auto *next = new QLineEdit(&window);
+    box->setSuffix(QStringLiteral(" mm"));
+    // As the scanner's settings have it: the value follows what was typed
+    // once it is taken, not each key.
+    box->setKeyboardTracking(false);
+    next->move(0, 40);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const struct {
+        int decimals;
+        QString typed, shown;
+        std::optional<double> value;
+    } cases[] = {{0, QStringLiteral("２、５"), QStringLiteral("2,5"), std::nullopt},
+                 {0, QStringLiteral("80.5"), QStringLiteral("80.5"), std::nullopt},
+                 {0, QStringLiteral("２１６"), QStringLiteral("216"), std::nullopt},
+                 {1, QStringLiteral("２００。１"), QStringLiteral("200.1"), std::nullopt},
+                 {0, QStringLiteral("－５"), QStringLiteral("-5"), std::nullopt},
+                 {0, QStringLiteral("８０"), QStringLiteral("80"), 80},
+                 {1, QStringLiteral("80.25"), QStringLiteral("80.25"), std::nullopt},
+                 {1, QStringLiteral("２、５"), QStringLiteral("2,5"), std::nullopt},
+                 {1, QStringLiteral("８０。５"), QStringLiteral("80.5"), 80.5}};
+    for (const auto &c : cases)
+        for (const Qt::Key leave : {Qt::Key_Return, Qt::Key_Tab}) {
+            SCOPED_TRACE(c.typed.toStdString());
+            SCOPED_TRACE(leave == Qt::Key_Tab ? "Tab" : "Return");
+            box->setDecimals(c.decimals);
+            box->setRange(0, 200);
+            box->setValue(7);
+            box->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+            TypeAsKeys(c.typed);
+            QTest::keyClick(QApplication::focusWidget(), leave);
+            EXPECT_EQ(box->cleanText(), c.shown);
+            EXPECT_EQ(box->TypedValue(), c.value);
+            EXPECT_DOUBLE_EQ(box->value(), c.value.value_or(7));
+        }
+}
+
+// Arrows beside a field step the number the field shows, typed since it
+// was filled, not the one the arrows were last set to.
+TEST(NumberReading, ArrowsBesideAFieldStepTheNumberItShows)
+{
+    QWidget window;
+    auto *field = new QLineEdit(&window);
+    auto *arrows = new QSpinBox(&window);
+    arrows->setRange(0, 50);
+    arrows->setGeometry(100, 0, 18, 24);
+    ArrowsOnly(arrows);
+    StepFromField(arrows, field);
+    QObject::connect(arrows, &QSpinBox::valueChanged, field, [field](int v) { field->setText(QString::number(v)); });
+    arrows->setValue(1);
+    window.show();
+    for (const auto &[typed, up, down] : {std::tuple{"15", "16", "15"}, std::tuple{"abc", "1", "0"},
+                                          std::tuple{"60", "50", "49"}, std::tuple{"7.8", "8", "7"}}) {
+        SCOPED_TRACE(typed);
+        field->setText(QString::fromUtf8(typed));
+        QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(arrows->width() / 2, arrows->height() / 4));
+        EXPECT_EQ(field->text(), QString::fromUtf8(up));
+        QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(arrows->width() / 2, arrows->height() * 3 / 4));
+        EXPECT_EQ(field->text(), QString::fromUtf8(down));
+    }
 }
 
 // A refusal puts the user back on the field at fault with all its text

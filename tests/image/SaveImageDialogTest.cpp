@@ -59,7 +59,6 @@ TEST(SaveImageDialog, FieldsArrowsAndTheDialogsEndings)
     QTemporaryDir dir;
     CSaveImageDialog dlg;
     EXPECT_EQ(SizeEdit(dlg)->text(), "512");
-    EXPECT_EQ(SizeEdit(dlg)->maxLength(), 4);
     EXPECT_EQ(ui::FindControl<QLabel>(&dlg, 1830)->text(), QStringLiteral("32～2048"));
     EXPECT_EQ(ui::FindControl<QLabel>(&dlg, 2109)->text(), QStringLiteral("保存ｻｲｽﾞ(&H)"));
     EXPECT_EQ(dlg.defaultSuffix(), "bmp");

@@ -6,6 +6,7 @@
 #include "ImeFixture.h"
 
 #include "data/AtenaInputDlg.h"
+#include "foundation/widgets/NumberSpinBox.h"
 #include "data/DataReplaceDlg.h"
 #include "data/DataView.h"
 #include "data/RowColumnDialogs.h"
@@ -474,7 +475,8 @@ TEST_F(EditorsIme, ANumberTypedOverTheSelectedValueKeepsEveryDigit)
 // as typing key by key would have it: a postcode typed as one reading in
 // its first box goes on into the next box (the hyphen is the move), and
 // what no box has room for is refused whole with the field's message, the
-// field keeping what it had.
+// field keeping what it had. A number field has no room to run out of: it
+// keeps every digit for its range to refuse.
 TEST_F(EditorsIme, ACommitPastItsBoxGoesOnOrIsRefusedWhole)
 {
     auto text = [](QWidget &dialog, const char *field) {
@@ -523,11 +525,12 @@ TEST_F(EditorsIme, ACommitPastItsBoxGoesOnOrIsRefusedWhole)
          }},
         {"the date's hour", [&] { Menu(CVeskView::kDateCommand); },
          [&](QWidget &d) {
-             const QString before = text(d, "id1283");
+             // Every digit kept where the caret was, never cut to the box's
+             // length: OK refuses it by its range.
+             const QString before = FoldNumberText(text(d, "id1283"));
              ASSERT_TRUE(commit(d, "id1283", "123", "１２３"));
-             EXPECT_TRUE(WaitFor([&] { return !messages.shown.empty(); }, 10000));
-             EXPECT_EQ(messages.lastText(), QStringLiteral("時は 0 ～ 23 までの間で指定して下さい。"));
-             EXPECT_EQ(text(d, "id1283"), before);
+             EXPECT_EQ(FoldNumberText(text(d, "id1283")), before + QStringLiteral("123"));
+             EXPECT_TRUE(messages.shown.empty()) << messages.lastText().toStdString();
          }},
     };
     for (const Row &row : rows) {

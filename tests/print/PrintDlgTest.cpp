@@ -302,16 +302,19 @@ TEST_F(PrintDlgTest, SummaryTellsPaperAndOptions)
 
 // The copies are typed as the input method gives them and read whole at OK:
 // anything but a whole number from 1 to 999 is refused with the range
-// message, the text kept and the focus back in the field, and the count
-// stays as it was.
+// message (what is no number at all, with the message that says so), the
+// text kept and the focus back in the field, and the count stays as it was.
 TEST_F(PrintDlgTest, CopiesAreReadWholeOrRefused)
 {
     const QString range = QStringLiteral("1 から 999 までの整数を入力してください。");
+    const QString none = QStringLiteral("数値を入力してください。");
     const struct {
         const char *typed;
         int copies; // 0: refused
-    } cases[] = {{"２０", 20}, {"９９９", 999}, {"８０。５", 0}, {"－５", 0}, {"ー５", 0},
-                 {"１２ａ", 0}, {"２．３．４", 0}, {"", 0}, {"０", 0}, {"１０００", 0}};
+        bool number = true; // refused, with the range message
+    } cases[] = {{"２０", 20},         {"９９９", 999},         {"８０。５", 0},        {"－５", 0},
+                 {"ー５", 0},          {"１２ａ", 0, false},    {"２．３．４", 0, false}, {"２、５", 0, false},
+                 {"", 0},              {"０", 0},               {"１０００", 0},        {"２１４７４８３６４８", 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         std::unique_ptr<CPrint> dlg = Open();
@@ -340,7 +343,7 @@ TEST_F(PrintDlgTest, CopiesAreReadWholeOrRefused)
             EXPECT_FALSE(Shown().mid(before).contains(range));
         } else {
             EXPECT_EQ(dlg->m_nCopies, 3);
-            EXPECT_EQ(Shown().mid(before), QStringList{range});
+            EXPECT_EQ(Shown().mid(before), QStringList{c.number ? range : none});
             EXPECT_EQ(QApplication::focusWidget(), field);
             EXPECT_EQ(field->text(), QString::fromUtf8(c.typed));
         }

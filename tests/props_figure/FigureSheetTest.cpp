@@ -518,8 +518,11 @@ TEST_F(FigureSheet, ShadowPageControls)
         EXPECT_FALSE(Control<QSlider>(shadow, 1967)->isEnabled()) << "no blur for this part";
         EXPECT_EQ(Control<QSlider>(shadow, 1967)->value(), 0);
         auto *x = Control<QLineEdit>(shadow, 1431);
+        // Past the end: the slider stands at the end, the field keeps what
+        // was typed for OK to refuse.
         x->setText("70");
-        EXPECT_EQ(x->text(), "50");
+        EXPECT_EQ(x->text(), "70");
+        EXPECT_EQ(Control<QSlider>(shadow, 2247)->value(), 50);
         Control<QCheckBox>(shadow, 1433)->click();
         Control<QSlider>(shadow, 2249)->setValue(-20);
         EXPECT_EQ(x->text(), "-20");

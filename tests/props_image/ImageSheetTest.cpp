@@ -15,6 +15,7 @@
 #include "platform/Messages.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/PropertySheet.h"
+#include "foundation/widgets/NumberSpinBox.h"
 #include "props_image/BackRotate.h"
 #include "props_image/DibBokashi.h"
 #include "props_image/DibBright.h"
@@ -315,10 +316,10 @@ TEST_F(ImageSheet, NumberFieldsTakeTheWholeNumberTypedOrRefuseIt)
          },
          "2～32 の数字を入力してください。", "３３", {{"１２", 12}},
          effect([](const IMAGEEFFECT &e) { return e.MosaicEffectBlock(); })},
-        // A shadow offset past an end is put back in the field as that end
-        // at once, where the user sees it.
+        // A shadow offset past an end stays in the field as typed and is
+        // refused, never put back as that end under the typing.
         {"影", 1431, [](QWidget *page) { CheckOn(page, 1430); }, "影の位置は -50～50 の間で指定してください。", "５１",
-         {{"１２", 12}, {"－５", -5}, {"５１", 50}}, [](CLbImageParts &p) { return p.GetShadow().nOffsetX; }},
+         {{"１２", 12}, {"－５", -5}}, [](CLbImageParts &p) { return p.GetShadow().nOffsetX; }},
         {"パターンぼかし", 2226, [](QWidget *page) { CheckOn(page, 2190); },
          "見える量は 0 ～ 99 の間で指定してください。", "１００", {{"１２", 12}},
          effect([](const IMAGEEFFECT &e) { return e.FadeMask().start; })},
@@ -847,27 +848,27 @@ TEST_F(ImageSheet, AMetafileTakesItsAngleAndThenItsSize)
 
 namespace {
 
-TEST_F(ImageSheet, CropAngleIsHeldWithinATurnAndALevelledTurnIsKeptAsReturned)
+TEST_F(ImageSheet, CropAngleIsTakenWithinATurnAndALevelledTurnIsKeptAsReturned)
 {
     CLbImageParts *part = AddPhoto();
     services.answer = [&](ui::PropertySheet &sheet) {
         auto *crop = Page<CDibKirinuki>(sheet);
         crop->m_fits[FIT_CROP]->click();
-        const struct {
-            const char *typed, *shown;
-            double rotation;
-        } cases[] = {{"-5", "0.0", 0}, {"400", "359.9", 359.9}, {"12.5", "12.5", 12.5}};
-        for (const auto &c : cases) {
-            SCOPED_TRACE(c.typed);
-            crop->m_angle->setText(QString::fromUtf8(c.typed));
-            EXPECT_EQ(crop->m_angle->text(), QString::fromUtf8(c.shown));
-            EXPECT_NEAR(crop->Record().CropRotation(), c.rotation, 1e-9);
-        }
-        // What is no number, or only its start, leaves the turn as it was
-        // and is refused when the page is left.
-        for (const char *typed : {"１２ａ", "", "－", "２．３．４"}) {
+        // A turn within the range is taken as it is typed; the field is
+        // never written under the typing.
+        for (const char *typed : {"359.9", "0", "12.5"}) {
             SCOPED_TRACE(typed);
             crop->m_angle->setText(QString::fromUtf8(typed));
+            EXPECT_EQ(crop->m_angle->text(), QString::fromUtf8(typed));
+            EXPECT_NEAR(crop->Record().CropRotation(), ReadNumber(QString::fromUtf8(typed)).value_or(-1), 1e-9);
+        }
+        // What is no number, only its start or out of the range ("-15"
+        // became 0.05 as the text put right under the typing took the 5)
+        // leaves the turn as it was and is refused when the page is left.
+        for (const char *typed : {"１２ａ", "", "－", "２．３．４", "-1", "-15", "400"}) {
+            SCOPED_TRACE(typed);
+            crop->m_angle->setText(QString::fromUtf8(typed));
+            EXPECT_EQ(crop->m_angle->text(), QString::fromUtf8(typed));
             EXPECT_NEAR(crop->Record().CropRotation(), 12.5, 1e-9);
             messages.shown.clear();
             EXPECT_FALSE(crop->OnKillActive());

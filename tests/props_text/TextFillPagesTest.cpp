@@ -404,7 +404,10 @@ TEST_F(PaintPage, AMarginOutOfRangeIsRefusedOnLeavingTheBoxAndNeverReachesTheShe
     EXPECT_EQ(page.m_nMargin, 20);
     EXPECT_FALSE(page.MarginLeft());
     EXPECT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(page.MarginEdit()->text(), QStringLiteral("2.0"));
+    // The box keeps what was typed, to be typed over; the slider shows the
+    // margin the sheet keeps.
+    EXPECT_EQ(page.MarginEdit()->text(), QStringLiteral("25"));
+    EXPECT_EQ(page.MarginSlider()->value(), 20);
     page.MarginEdit()->setText("-1");
     EXPECT_FALSE(page.OnKillActive());
     EXPECT_EQ(page.m_nMargin, 20);

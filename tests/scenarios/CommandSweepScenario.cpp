@@ -21,6 +21,7 @@
 #include "parts/LbImageParts.h"
 #include "props_image/ImageAdjustRules.h"
 #include "props_parts/HyouControls.h"
+#include "support/PrivateCupsd.h"
 #include "support/StoppedClock.h"
 #include "sheets/UserSheetFile.h"
 
@@ -552,7 +553,45 @@ struct NumberFieldSweep : CommandSweep {
                               },
                               {}});
         }
+        // A cutting plotter among the printers: the crop marks' settings
+        // are offered. Its queue is one of the test's own scheduler, named
+        // in the program's list of plotters; every other state has no
+        // plotter, as the program found none when it started.
+        static const std::string kPlotter = "a cutting plotter among the printers";
+        for (State &state : states)
+            if (state.enter)
+                state.enter = [this, enter = state.enter] {
+                    if (plotterQueue) {
+                        printing::UseServer(QString());
+                        app->m_bPlotterInstalled = 0;
+                    }
+                    return enter();
+                };
+        states.push_back({kPlotter, [this] {
+                              if (!plotterQueue) {
+                                  plotterQueue = std::make_unique<PrivateCupsd>();
+                                  if (!plotterQueue->Start(QStringLiteral("vesk_plotter"),
+                                                           QStringLiteral(VESK_FIXTURES "/print/pdffile.ppd")))
+                                      return false;
+                              }
+                              QFile list(QDir(app->m_strExecFolder).filePath(QStringLiteral("plotter.dat")));
+                              if (!list.open(QIODevice::WriteOnly) || list.write("Vesk Test File\n") <= 0)
+                                  return false;
+                              list.close();
+                              printing::UseServer(plotterQueue->Socket());
+                              app->m_bPlotterInstalled = app->findPlotters && app->findPlotters(app->m_strExecFolder);
+                              return app->m_bPlotterInstalled != 0;
+                          },
+                          {}});
         return states;
+    }
+    std::unique_ptr<PrivateCupsd> plotterQueue;
+    void TearDown() override
+    {
+        CommandSweep::TearDown();
+        if (plotterQueue)
+            printing::UseServer(QString());
+        plotterQueue.reset();
     }
 
     // Opens the command's dialog from the state and runs act on it once it
@@ -1132,7 +1171,6 @@ struct NumberFieldSweep : CommandSweep {
     // each with the reason.
     static inline const std::map<QString, const char *> kSelectionNotJudged = {
         {QStringLiteral("CUserSheetEdit"), "the user sheet editor's refusals are reworked with its typing"},
-        {QStringLiteral("CUserSheetSubline"), "the user sheet editor's refusals are reworked with its typing"},
         {QStringLiteral("CFormFind"), "the paper search's refusals are reworked with the paper dialogs' typing"},
     };
     // Fields of dialogs the sweep reaches that no setting, pair of settings,
@@ -1186,7 +1224,8 @@ struct NumberFieldSweep : CommandSweep {
             SCOPED_TRACE(f.where().toStdString());
             for (const QString &input : numtyping::kInputs) {
                 SCOPED_TRACE(numtyping::Shown(input).toStdString());
-                QString typed, before, said;
+                QString typed, before, said, after;
+                numtyping::Outcome arrows;
                 bool refused = false, told = false, focused = false, selected = true, warned = true, reached = false;
                 acceptOnTheWay = false;
                 WithDialog(states[f.state], f.command, [&](QWidget *dialog) {
@@ -1211,6 +1250,19 @@ struct NumberFieldSweep : CommandSweep {
                         else
                             TypeAsKeys(input);
                         typed = Shown(field);
+                        // The arrows beside it step what it shows. Where
+                        // they moved it elsewhere it is typed again, and
+                        // they are judged only where OK takes the number:
+                        // from a number out of range they may rightly step
+                        // from the range's end.
+                        if (input == numtyping::kArrowsInput) {
+                            arrows.typed = typed;
+                            numtyping::TryArrows(field, [field] { return Shown(field); }, arrows);
+                            if (Shown(field) != typed && QApplication::focusWidget() == focus) {
+                                QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+                                TypeAsKeys(input);
+                            }
+                        }
                         const size_t shownBefore = messages.shown.size();
                         const QPointer<QWidget> still = inner;
                         OkOf(inner)->click();
@@ -1228,6 +1280,8 @@ struct NumberFieldSweep : CommandSweep {
                         focused = refused && (now == field || field->isAncestorOf(now) || (box && box->lineEdit() == field));
                         selected = numtyping::AllSelected(field) ||
                                    kSelectionNotJudged.count(f.name.section(QLatin1Char('/'), 0, 0));
+                        if (refused)
+                            after = Shown(field);
                         // An accepted dialog is hidden, its answer given:
                         // dismissing it again would turn the answer into
                         // キャンセル.
@@ -1253,7 +1307,11 @@ struct NumberFieldSweep : CommandSweep {
                     continue;
                 if (!refused && KeepsNothing(f))
                     continue;
-                const QString fault = numtyping::Fault({typed, before, *back, refused, told, focused, input, selected, warned});
+                numtyping::Outcome o{typed, before, *back, refused, told, focused, input, selected, warned};
+                o.up = arrows.up;
+                o.down = arrows.down;
+                o.after = after;
+                const QString fault = numtyping::Fault(o);
                 if (!fault.isEmpty() && kKnownFaults.count(f.name)) {
                     std::cout << "known: " << f.where().toStdString() << ": " << kKnownFaults.at(f.name) << "\n";
                     continue;

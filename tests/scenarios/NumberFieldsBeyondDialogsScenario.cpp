@@ -26,18 +26,24 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDialogButtonBox>
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <cxxabi.h>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <typeinfo>
 
 namespace {
@@ -380,6 +386,21 @@ TEST_F(NumberFieldsBeyondDialogs, TheFormatBarsSizeBox)
         EXPECT_FALSE(HasFocus(sizeBox));
         EXPECT_EQ(SizeOf(text), before);
         EXPECT_EQ(ReadNumber(sizeBox->currentText()), before / 10.0) << "the box shows a size nothing took";
+
+        STEP("what is refused is told what is wrong with it");
+        const struct {
+            const char *typed, *said;
+        } refused[] = {{"１２ａ", "数値を入力してください。"},
+                       {"２、５", "数値を入力してください。"},
+                       {"１０００", "文字サイズは 1 ～999 の間で指定してください。"}};
+        for (const auto &r : refused) {
+            SCOPED_TRACE(r.typed);
+            ASSERT_TRUE(TypeInto(sizeBox, QString::fromUtf8(r.typed)));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_EQ(messages.lastText(), QString::fromUtf8(r.said));
+            View()->setFocus();
+        }
     }
     ExpectNoFaults(2 * 2 * std::size(numtyping::kInputs));
 }
@@ -446,7 +467,8 @@ TEST_F(NumberFieldsBeyondDialogs, TheSavedPicturesSize)
 
 // The scanner's settings (SANE's test scanner) from the TWAIN入力 command:
 // each number field typed into and left by Tab; the device takes the
-// number shown.
+// number shown, or the field is refused with its message, the focus back
+// on it and its text kept and selected.
 TEST_F(NumberFieldsBeyondDialogs, TheScannersSettings)
 {
     testsane::UseTestBackend();
@@ -454,6 +476,9 @@ TEST_F(NumberFieldsBeyondDialogs, TheScannersSettings)
     TwainLink &link = InsertServices::Get().Scanner();
     bool reached = false;
     WhenModal([&](QWidget *dialog) {
+        // Closed however the check ends, or the command would wait on it.
+        const std::unique_ptr<QWidget, void (*)(QWidget *)> close(
+            dialog, [](QWidget *d) { static_cast<QDialog *>(d)->reject(); });
         ASSERT_NE(link.device, nullptr);
         scanner::ScanDevice &device = *link.device;
         reached = true;
@@ -479,25 +504,89 @@ TEST_F(NumberFieldsBeyondDialogs, TheScannersSettings)
             for (const QString &input : numtyping::kInputs) {
                 SCOPED_TRACE(numtyping::Shown(input).toStdString());
                 QApplication::processEvents();
-                auto *field = dialog->findChild<QAbstractSpinBox *>(name);
+                QPointer<QAbstractSpinBox> field = dialog->findChild<QAbstractSpinBox *>(name);
                 ASSERT_NE(field, nullptr);
                 Outcome o;
                 ASSERT_TRUE(TypeNoting(o, field, input, kept())) << "the field takes no focus";
                 const size_t shown = messages.shown.size();
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 QApplication::processEvents();
+                // A value the device took may make the fields anew.
+                o.refused = field && HasFocus(field);
+                o.focused = o.refused;
+                o.selected = !field || numtyping::AllSelected(field);
+                if (o.refused)
+                    o.after = Shown(field);
                 o.told = messages.shown.size() > shown;
                 o.warned = numtyping::EachWithIcon(messages, shown);
                 o.back = kept();
                 Judge(QStringLiteral("スキャナーの設定, ") + name, input, o);
                 ++judged;
+                // A field refused is refused again whenever it is left: the
+                // user puts its number back before going on.
+                if (auto *box = qobject_cast<QDoubleSpinBox *>(field.data()); box && o.refused) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                    TypeAsKeys(box->textFromValue(box->value()));
+                }
             }
+        }
+    });
+    Menu(CVeskView::kScannerCommand);
+    EXPECT_TRUE(reached) << messages.lastText().toStdString();
+    ExpectNoFaults(3 * std::size(numtyping::kInputs));
+}
+
+// The scanner's settings scroll: the wheel turned over a field the user is
+// not in scrolls the form and changes no setting (80 mm became 78 as the
+// form scrolled under the pointer); in the field, it steps it.
+TEST_F(NumberFieldsBeyondDialogs, TheWheelOverTheScannersFormScrollsItAndStepsOnlyTheFieldTheUserIsIn)
+{
+    testsane::UseTestBackend();
+    ASSERT_TRUE(Start());
+    TwainLink &link = InsertServices::Get().Scanner();
+    bool reached = false;
+    WhenModal([&](QWidget *dialog) {
+        ASSERT_NE(link.device, nullptr);
+        reached = true;
+        static_cast<QDialog *>(dialog)->resize(440, 200);
+        QApplication::processEvents();
+        auto *scroll = dialog->findChild<QScrollArea *>();
+        ASSERT_NE(scroll, nullptr);
+        QPointer<QAbstractSpinBox> field = dialog->findChild<QAbstractSpinBox *>(QStringLiteral("opt-br-y"));
+        ASSERT_NE(field, nullptr);
+        scroll->ensureWidgetVisible(field);
+        QApplication::processEvents();
+        const QVariant before = link.device->GetOption("br-y");
+        const int scrolled = scroll->verticalScrollBar()->value();
+        auto wheel = [&](QWidget *over) {
+            const QPoint at = over->rect().center();
+            QWheelEvent event(at, over->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(over, &event);
+            QApplication::processEvents();
+        };
+        // Over the field, as the pointer passes it while scrolling (a wheel
+        // event made by hand goes to its receiver alone: the box, where the
+        // window system's would come to it from its text).
+        dialog->setFocus();
+        ASSERT_FALSE(HasFocus(field));
+        wheel(field);
+        EXPECT_EQ(link.device->GetOption("br-y"), before) << "the wheel changed a field the user is not in";
+        if (scroll->verticalScrollBar()->maximum() > scrolled) {
+            EXPECT_GT(scroll->verticalScrollBar()->value(), scrolled) << "the form did not scroll";
+        }
+        // In the field, the wheel steps it.
+        if (field) {
+            scroll->ensureWidgetVisible(field);
+            QTest::mouseClick(field->findChild<QLineEdit *>(), Qt::LeftButton);
+            ASSERT_TRUE(HasFocus(field));
+            wheel(field);
+            EXPECT_NE(link.device->GetOption("br-y"), before);
         }
         static_cast<QDialog *>(dialog)->reject();
     });
     Menu(CVeskView::kScannerCommand);
     EXPECT_TRUE(reached) << messages.lastText().toStdString();
-    ExpectNoFaults(3 * std::size(numtyping::kInputs));
 }
 
 } // namespace

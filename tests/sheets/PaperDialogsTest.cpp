@@ -292,8 +292,10 @@ TEST(LabelSetDlg, ADiameterOutOfItsRangeIsRefusedAtOK)
 }
 
 // Diameters as the input method gives them, typed over the old one and
-// taken by OK. A text that is no number, or none, is refused as no number:
-// what was typed stays, selected, with the keys, and the diameter is kept.
+// taken by OK clicked with the mouse. A text that is no number, or none, is
+// refused as no number as soon as the press on OK takes the focus from the
+// edit: what was typed stays, selected, with the keys, so the next keys
+// replace it ("41,5" then "54" gave "41,554"), and the diameter is kept.
 TEST(LabelSetDlg, DiametersTypedFullWidthAndTextsThatAreNoNumber)
 {
     const struct {
@@ -315,17 +317,25 @@ TEST(LabelSetDlg, DiametersTypedFullWidthAndTextsThatAreNoNumber)
         QTest::keyClick(outer, Qt::Key_Delete);
         TypeAsKeys(QString::fromUtf8(c.typed));
         EXPECT_EQ(outer->text(), QString::fromUtf8(c.typed)); // never rewritten under the typing
-        QTest::mouseClick(child<QPushButton>(dlg, 1), Qt::LeftButton);
+        // The press: the refusal's message box takes the release that
+        // follows it while the user reads.
+        QPushButton *ok = child<QPushButton>(dlg, 1);
+        QTest::mousePress(ok, Qt::LeftButton);
         if (c.outer) {
+            QTest::mouseRelease(ok, Qt::LeftButton);
             EXPECT_TRUE(rec.shown.empty()) << rec.lastText().toStdString();
             EXPECT_EQ(dlg.Result(), 1);
             EXPECT_EQ(dlg.m_nOuter, c.outer);
         } else {
+            EXPECT_EQ(rec.shown.size(), 1u);
             EXPECT_EQ(rec.lastText(), QStringLiteral("数値を入力してください。"));
             EXPECT_EQ(dlg.Result(), 0);
             EXPECT_EQ(outer->text(), QString::fromUtf8(c.typed));
             EXPECT_EQ(QApplication::focusWidget(), outer);
             EXPECT_EQ(outer->selectedText(), outer->text());
+            TypeAsKeys(QStringLiteral("１２０"));
+            EXPECT_EQ(outer->text(), QStringLiteral("１２０"));
+            QTest::mouseRelease(ok, Qt::LeftButton);
         }
     }
 }

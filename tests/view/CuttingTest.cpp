@@ -354,18 +354,45 @@ TEST_F(Cutting, CropMarksToggleOnlyWithAPlotter)
     EXPECT_EQ(profile.GetProfileInt("Config", "PrintTonbo", -1), 0);
 }
 
-TEST_F(Cutting, CropMarkSettingsClampTurnAndStoreWhatChanged)
+TEST_F(Cutting, CropMarkSettingsRefuseWhatIsNoMarginTurnAndStoreWhatChanged)
 {
     Open();
     view->PrintTonbo = 0;
-    // Upright: typed values are clamped to their ranges, the length is
-    // truncated to 0.1 mm.
+    // Upright: a margin out of range or no number is refused with the
+    // field's message, its text kept and selected; nothing is stored until
+    // every field holds a number of its range. The length is truncated to
+    // 0.1 mm.
     {
         SheetDialog::ModalResponder respond([&](SheetDialog &d) {
             auto &dlg = static_cast<CTomboSettingDlg &>(d);
+            d.show();
+            QApplication::setActiveWindow(&d);
             EXPECT_EQ(dlg.m_top->text(), "25.0");
-            dlg.m_top->setText("60");
-            dlg.m_bottom->setText("4");
+            const struct {
+                CSpinEdit *edit;
+                const char *text, *said;
+            } refused[] = {{dlg.m_top, "60", "上端からの位置は 25.0～50.0mm の間で指定して下さい"},
+                           {dlg.m_top, "30,5", "数値を入力してください。"},
+                           {dlg.m_top, "abc", "数値を入力してください。"},
+                           {dlg.m_top, "", "上端からの位置は 25.0～50.0mm の間で指定して下さい"},
+                           {dlg.m_bottom, "4", "下端からの位置は 5.0～30.0mm の間で指定して下さい"},
+                           {dlg.m_length, "50.5", "幅は 5.0～50.0mm の間で指定して下さい"}};
+            for (const auto &c : refused) {
+                SCOPED_TRACE(c.text);
+                for (CSpinEdit *e : {dlg.m_top, dlg.m_bottom, dlg.m_length})
+                    e->setText("25");
+                c.edit->setText(QString::fromUtf8(c.text));
+                const size_t before = messages.shown.size();
+                dlg.OnOK();
+                ASSERT_EQ(messages.shown.size(), before + 1) << "refused without a word";
+                EXPECT_EQ(messages.shown.back().text, QString::fromUtf8(c.said));
+                EXPECT_TRUE(messages.shown.back().type & MB_ICONEXCLAMATION);
+                EXPECT_EQ(c.edit->text(), QString::fromUtf8(c.text));
+                EXPECT_EQ(c.edit->selectedText(), c.edit->text());
+                EXPECT_EQ(services.marginWrites, 0);
+            }
+            dlg.m_top->setText("50");
+            dlg.m_bottom->setText("5");
             dlg.m_length->setText("12.34");
             dlg.OnOK();
         });

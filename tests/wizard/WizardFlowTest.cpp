@@ -653,6 +653,43 @@ TEST_F(WizardFixture, TheCalendarPageTakesEveryYearWhoseHolidaysAreKnown)
     EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageIllust);
 }
 
+// A year or month typed that the page cannot take is refused with what is
+// wrong with it: a fraction is no whole number, whatever the range; digits
+// past the range are kept to be refused, never cut to a month ("123" gave
+// December).
+TEST_F(WizardFixture, TheCalendarPageSaysWhatIsWrongWithTheYearOrMonthTyped)
+{
+    CWizSheet sheet(*app, wiz::kCalendar, app->MainFrame());
+    sheet.OnInitDialog();
+    sheet.show();
+    ASSERT_NO_FATAL_FAILURE(ToCalendarPage(sheet));
+    auto *page = PageOf<CWizCalendar>(sheet, wiz::kPageCalendar);
+    QApplication::setActiveWindow(&sheet);
+    const struct {
+        bool month;
+        const char *typed, *said;
+    } cases[] = {{false, "2027.5", "年数は整数で指定してください。"},
+                 {false, "２０２７。５", "年数は整数で指定してください。"},
+                 {false, "2,027", "数値を入力してください。"},
+                 {false, "20270", "年数は1900～2150の範囲内で指定してください。"},
+                 {true, "6.5", "月数は整数で指定してください。"},
+                 {true, "123", "月数は1～12の範囲内で指定してください。"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        page->m_year->setValue(2027);
+        page->m_month->setValue(5);
+        QSpinBox *box = c.month ? page->m_month : page->m_year;
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        ASSERT_EQ(QApplication::focusWidget()->window(), &sheet);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        TypeAsKeys(QString::fromUtf8(c.typed));
+        EXPECT_EQ(FoldNumberText(box->cleanText()), FoldNumberText(QString::fromUtf8(c.typed))) << "not kept as typed";
+        sheet.PressNext();
+        EXPECT_EQ(sheet.CurrentPage()->Id(), wiz::kPageCalendar);
+        EXPECT_EQ(messages.lastText(), QString::fromUtf8(c.said));
+    }
+}
+
 TEST_F(WizardFixture, FullWidthDigitsFromTheInputMethodSetTheCalendarsYearAndMonth)
 {
     CWizSheet sheet(*app, wiz::kCalendar, app->MainFrame());

@@ -8,10 +8,12 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QWidget>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -131,6 +133,13 @@ QString NumberRefusalMessage(const QString &text, const QString &rangeMessage)
     return rangeMessage;
 }
 
+QString WholeNumberRefusalMessage(const QString &text, const QString &rangeMessage, const QString &fractionMessage)
+{
+    if (const std::optional<double> v = ReadNumber(text); v && std::trunc(*v) != *v)
+        return fractionMessage;
+    return NumberRefusalMessage(text, rangeMessage);
+}
+
 void FocusFieldAtFault(QWidget *field)
 {
     if (!field)
@@ -183,6 +192,45 @@ void ArrowsOnly(QAbstractSpinBox *spin)
         edit->setFocusPolicy(Qt::NoFocus);
 }
 
+namespace {
+
+class FieldStepper : public QObject
+{
+public:
+    FieldStepper(QSpinBox *arrows, QLineEdit *field) : QObject(arrows), m_arrows(arrows), m_field(field) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type t = event->type();
+        if (watched == m_arrows && m_field &&
+            (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick || t == QEvent::Wheel)) {
+            const double v = ReadNumber(m_field->text()).value_or(0.0);
+            const int at = int(std::clamp(std::trunc(v), double(m_arrows->minimum()), double(m_arrows->maximum())));
+            {
+                const QSignalBlocker block(m_arrows);
+                m_arrows->setValue(at);
+            }
+            // A number the arrows cannot hold (a fraction, one out of their
+            // range) is shown as the one they step from.
+            if (at != v)
+                emit m_arrows->valueChanged(at);
+        }
+        return false;
+    }
+
+private:
+    QSpinBox *m_arrows;
+    QPointer<QLineEdit> m_field;
+};
+
+} // namespace
+
+void StepFromField(QSpinBox *arrows, QLineEdit *field)
+{
+    arrows->installEventFilter(new FieldStepper(arrows, field));
+}
+
 void SetNumberHints(QWidget *field, bool decimalsOrNegatives)
 {
     const Qt::InputMethodHints hints = Qt::ImhPreferLatin | Qt::ImhNoPredictiveText |
@@ -205,6 +253,37 @@ void UseCNumbers(QAbstractSpinBox *box)
     // thousands; the program's numbers have the point as in its own texts.
     box->setLocale(QLocale::c());
 }
+
+namespace {
+
+// What a spin box's text holds between its prefix and suffix.
+struct NumberChars {
+    bool any = false;       // something besides blanks
+    bool separator = false; // a point or a comma
+    bool other = false;     // a character no number holds (a sign only leads)
+};
+
+NumberChars ClassifyNumber(const QString &input, const QString &prefix, const QString &suffix)
+{
+    QStringView number(input);
+    if (!prefix.isEmpty() && number.startsWith(prefix))
+        number = number.mid(prefix.size());
+    if (!suffix.isEmpty() && number.endsWith(suffix))
+        number.chop(suffix.size());
+    number = number.trimmed();
+    NumberChars out;
+    out.any = !number.isEmpty();
+    for (qsizetype i = 0; i < number.size(); ++i) {
+        const QChar c = number[i];
+        if (c == QLatin1Char('.') || c == QLatin1Char(','))
+            out.separator = true;
+        else if (!(c.unicode() >= '0' && c.unicode() <= '9') && !(i == 0 && (c == QLatin1Char('-') || c == QLatin1Char('+'))))
+            out.other = true;
+    }
+    return out;
+}
+
+} // namespace
 
 NumberSpinBox::NumberSpinBox(QWidget *parent) : QSpinBox(parent)
 {
@@ -229,23 +308,16 @@ QValidator::State NumberSpinBox::validate(QString &input, int &pos) const
     // Qt's box drops a typed point (1.5 became 15) and reads a comma as a
     // thousands separator (2,5 became 25). A number with either stays as
     // typed, to be refused whole by the page.
-    QStringView number(input);
-    if (!prefix().isEmpty() && number.startsWith(prefix()))
-        number = number.mid(prefix().size());
-    if (!suffix().isEmpty() && number.endsWith(suffix()))
-        number.chop(suffix().size());
-    number = number.trimmed();
-    bool separator = false, other = false;
-    for (qsizetype i = 0; i < number.size(); ++i) {
-        const QChar c = number[i];
-        if (c == QLatin1Char('.') || c == QLatin1Char(','))
-            separator = true;
-        else if (!(c.unicode() >= '0' && c.unicode() <= '9') && !(i == 0 && (c == QLatin1Char('-') || c == QLatin1Char('+'))))
-            other = true;
-    }
-    if (separator && !other)
+    const NumberChars chars = ClassifyNumber(input, prefix(), suffix());
+    if (chars.separator && !chars.other)
         return QValidator::Intermediate;
-    return QSpinBox::validate(input, pos);
+    const QValidator::State state = QSpinBox::validate(input, pos);
+    // Qt drops a digit that takes the number past the maximum ("120" became
+    // 12 in a box up to 99), a digit past int and a minus the range has no
+    // room for ("-5" became 5): the text stays as typed, to be refused whole.
+    if (state == QValidator::Invalid && chars.any && !chars.other)
+        return QValidator::Intermediate;
+    return state;
 }
 
 void NumberSpinBox::fixup(QString &input) const
@@ -276,6 +348,9 @@ void NumberSpinBox::keyPressEvent(QKeyEvent *event)
     // text; Qt's own handling would first put the previous value back.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !TypedValue()) {
         event->ignore();
+        // The editing is over all the same: a window without OK refuses
+        // the text here.
+        emit editingFinished();
         return;
     }
     QSpinBox::keyPressEvent(event);
@@ -292,18 +367,64 @@ NumberDoubleSpinBox::NumberDoubleSpinBox(QWidget *parent) : QDoubleSpinBox(paren
     SetNumberHints(this, true);
 }
 
+std::optional<double> NumberDoubleSpinBox::TypedValue() const
+{
+    const QString text = FoldNumberText(cleanText()).trimmed();
+    const std::optional<double> v = ReadNumber(text, {.decimals = decimals() > 0});
+    if (!v || *v < minimum() || *v > maximum())
+        return std::nullopt;
+    // No more decimals than the field keeps: 80.25 in a field of tenths
+    // would be taken as 80.3.
+    if (const qsizetype point = text.indexOf(QLatin1Char('.')); point >= 0 && text.size() - point - 1 > decimals())
+        return std::nullopt;
+    return v;
+}
+
 QValidator::State NumberDoubleSpinBox::validate(QString &input, int &pos) const
 {
     input = FoldNumberText(input);
-    // A minus the range cannot take is no key of the field, as in Qt's box
-    // of whole numbers: Qt's box of decimals keeps a lone "-" and, when the
-    // field is left, puts the old number back without a word.
-    QStringView number(input);
-    if (!prefix().isEmpty() && number.startsWith(prefix()))
-        number = number.mid(prefix().size());
-    if (minimum() >= 0 && number.trimmed().startsWith(QLatin1Char('-')))
-        return QValidator::Invalid;
-    return QDoubleSpinBox::validate(input, pos);
+    // Qt's box reads a comma as the C locale's thousands separator ("2,5"
+    // became 25), drops a point in a box of whole numbers ("80.5" became
+    // 80) and digits past the maximum or the decimals it keeps, and puts
+    // the old number back for a minus the range cannot take. Such a text
+    // stays as typed, and the dialog refuses it.
+    const NumberChars chars = ClassifyNumber(input, prefix(), suffix());
+    if (chars.separator && !chars.other && input.contains(QLatin1Char(',')))
+        return QValidator::Intermediate;
+    const QValidator::State state = QDoubleSpinBox::validate(input, pos);
+    if (state == QValidator::Invalid && chars.any && !chars.other)
+        return QValidator::Intermediate;
+    return state;
+}
+
+void NumberDoubleSpinBox::fixup(QString &input) const
+{
+    // Qt's fixup drops the commas as thousands separators.
+    if (!input.contains(QLatin1Char(',')))
+        QDoubleSpinBox::fixup(input);
+}
+
+void NumberDoubleSpinBox::focusOutEvent(QFocusEvent *event)
+{
+    // What was typed stays for the dialog to refuse, not the old number
+    // put back without a word.
+    const QString shown = lineEdit()->text();
+    const bool refused = !TypedValue();
+    QDoubleSpinBox::focusOutEvent(event);
+    if (refused && lineEdit()->text() != shown) {
+        const QSignalBlocker block(lineEdit());
+        lineEdit()->setText(shown);
+    }
+}
+
+void NumberDoubleSpinBox::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !TypedValue()) {
+        event->ignore();
+        emit editingFinished();
+        return;
+    }
+    QDoubleSpinBox::keyPressEvent(event);
 }
 
 double NumberDoubleSpinBox::valueFromText(const QString &text) const

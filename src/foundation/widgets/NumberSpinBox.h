@@ -52,6 +52,10 @@ QString WholeRangeMessage(int lo, int hi);
 // a fraction in a whole-number field, a number out of range).
 QString NumberRefusalMessage(const QString &text, const QString &rangeMessage);
 
+// The same for a field of whole numbers: fractionMessage for a number with
+// a fraction ("2027.5"), which is no fault of the range.
+QString WholeNumberRefusalMessage(const QString &text, const QString &rangeMessage, const QString &fractionMessage);
+
 // Puts the focus on the field a refusal is about with its text selected, so
 // the next key typed replaces what was refused instead of adding to it.
 // Line edits, spin boxes, editable combo boxes and text edits.
@@ -73,6 +77,13 @@ bool LeftEmptyAsGiven(const QLineEdit *field);
 // takes no focus, so Tab passes it and no typing reaches its hidden reading
 // (a point dropped, 6.7 made 6 or 67). Its arrows still step the field.
 void ArrowsOnly(QAbstractSpinBox *spin);
+
+// The arrows step the number the field beside them shows: before each press
+// (or turn of the wheel) the box takes the field's number, truncated and
+// held within its range (0 when the field holds none), so a number typed
+// since the field was filled is the one stepped, not the one it opened with.
+// The field hears of a number so changed through the box's valueChanged.
+void StepFromField(QSpinBox *arrows, QLineEdit *field);
 
 // Tells the input method that the field takes numbers (Latin, digits, and
 // where decimals or negatives are taken the point and sign).
@@ -112,7 +123,16 @@ class NumberDoubleSpinBox : public QDoubleSpinBox
 public:
     explicit NumberDoubleSpinBox(QWidget *parent = nullptr);
 
+    // The number the field shows, within its range and with no more
+    // decimals than it keeps; nothing for an emptied field, a comma, a
+    // point in a field of whole numbers or a number out of range. Such a
+    // text stays in the field as typed for the dialog to refuse.
+    std::optional<double> TypedValue() const;
+
 protected:
     QValidator::State validate(QString &input, int &pos) const override;
     double valueFromText(const QString &text) const override;
+    void fixup(QString &input) const override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 };

@@ -271,8 +271,15 @@ bool CLabelSetDlg::eventFilter(QObject *watched, QEvent *event)
     // another window taking the keys does not.
     if (event->type() == QEvent::FocusOut && (watched == m_innerEdit || watched == m_outerEdit)) {
         const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
-        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) {
+            // The edit leaves first, then the refusal gives it the keys
+            // back with its text selected: refused before, the edit's own
+            // leaving undid the selection (a mouse press on OK), and the
+            // next keys were added to what was refused.
+            static_cast<QObject *>(watched)->event(event);
             OnKillFocusDiameter();
+            return true;
+        }
     }
     return SheetDialog::eventFilter(watched, event);
 }

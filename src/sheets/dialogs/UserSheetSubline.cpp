@@ -107,11 +107,8 @@ bool CUserSheetSubline::UpdateData(bool save)
             const std::optional<double> typed = ReadNumber(m_edits[f]->text());
             read[f] = typed.value_or(0.0);
             if (!typed) {
-                if (m_edits[f]->isEnabled()) {
-                    messageBox(QStringLiteral("数値を入力してください。"), MB_OK | MB_ICONEXCLAMATION, this);
-                    m_edits[f]->setFocus();
-                    return false;
-                }
+                if (m_edits[f]->isEnabled())
+                    return RefuseField(m_edits[f], QStringLiteral("数値を入力してください。"), this);
                 read[f] = *values[f];
             }
         }
@@ -332,11 +329,10 @@ bool CUserSheetSubline::TakeShownGuide()
     double shown[4];
     for (int f = 0; f < 4; ++f) {
         const std::optional<double> v = ReadNumber(m_edits[f]->text());
-        if (!v) {
-            messageBox(QStringLiteral("数値を入力してください。"), MB_OK | MB_ICONEXCLAMATION, this);
-            m_edits[f]->setFocus();
-            return false;
-        }
+        // Selected, so the next keys replace what was refused ("5,5" then
+        // "5.5" gave "5,55.5").
+        if (!v)
+            return RefuseField(m_edits[f], QStringLiteral("数値を入力してください。"), this);
         shown[f] = *v;
     }
     // Of the fields at fault, the one whose number was not taken.
