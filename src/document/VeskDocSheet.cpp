@@ -8,7 +8,6 @@
 #include "document/HeaderFooter.h"
 #include "document/PaperScaling.h"
 #include "document/SheetDraw.h"
-#include "codeparts/LbCustomerBarParts.h"
 #include "codeparts/SymbolPartCommon.h"
 #include "parts/LbBackGround.h"
 #include "parts/LbImageParts.h"
@@ -339,23 +338,6 @@ std::array<CPointD, 4> Corners(CLbParts &part)
     return c;
 }
 
-// A customer barcode reaching past its label (a base size too large for a
-// narrow label) prints with the bars beyond the edge cut away, which no
-// reader takes: the print says so as for a symbol that could not be made.
-bool CustomerBarcodeLeavesLabel(CLbParts *part, double width, double height)
-{
-    if (!dynamic_cast<CLbCustomerBarParts *>(part) || !(width > 0) || !(height > 0))
-        return false;
-    CPointD c[4];
-    part->GetBoundPolygon(c, 0);
-    CRectD box;
-    GetBoundingRectD(4, c, box);
-    // Half a unit for the rounding of the frame to the symbol.
-    constexpr double kSlack = 0.5;
-    return box.left < -width / 2 - kSlack || box.right > width - width / 2 + kSlack || box.top < -height / 2 - kSlack ||
-           box.bottom > height - height / 2 + kSlack;
-}
-
 } // namespace
 
 void CVeskDoc::DrawLabelContents(Dc &dc, CLbPage *page, int mode, CLbEventDefine *host, SheetDrawView *view,
@@ -402,7 +384,7 @@ void CVeskDoc::DrawLabelContents(Dc &dc, CLbPage *page, int mode, CLbEventDefine
         // A label that prints without its symbol or picture is told at the
         // end of the job, never left blank in silence.
         const char *what = nullptr;
-        if (SymbolDrawFailed(part) || (label && CustomerBarcodeLeavesLabel(part, label->w, label->h)))
+        if (SymbolDrawFailed(part))
             what = "symbol";
         else if (auto *image = dynamic_cast<CLbImageParts *>(part); image && !image->GetImageDib())
             what = "picture";
