@@ -480,15 +480,7 @@ bool CVeskDoc::SaveFile(const QString &path, int mode)
     }
     if (error.isEmpty() && !ReadsBack(bytes, mode))
         error = QStringLiteral("このプログラムで読み込めない値を持つ部品や設定があるため、保存しませんでした。");
-    const bool ok = error.isEmpty() && ui::Document::WriteFileSafely(
-                                           path,
-                                           [&](QIODevice &device) {
-                                               // Through the archive, which names a full disk.
-                                               Archive ar(&device, Archive::Store);
-                                               ar.Write(bytes.constData(), size_t(bytes.size()));
-                                               ar.Flush();
-                                           },
-                                           &error);
+    const bool ok = error.isEmpty() && ui::Document::WriteBytesSafely(path, bytes, &error);
     if (!ok)
         messageBox(QStringLiteral("%1 を保存できませんでした。\n%2").arg(path, error), MB_OK | MB_ICONEXCLAMATION);
     return ok;

@@ -92,15 +92,7 @@ bool CVeskView::SaveParts(const QString &path)
     QString error;
     // The new file goes beside the old one and replaces it only when it was
     // written whole.
-    const bool ok = ui::Document::WriteFileSafely(
-        path,
-        [&](QIODevice &device) {
-            // Through the archive, which names a full disk.
-            Archive ar(&device, Archive::Store);
-            ar.Write(bytes.constData(), size_t(bytes.size()));
-            ar.Flush();
-        },
-        &error);
+    const bool ok = ui::Document::WriteBytesSafely(path, bytes, &error);
     if (!ok)
         messageBox(error, MB_OK | MB_ICONEXCLAMATION, this);
     return ok;

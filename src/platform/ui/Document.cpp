@@ -1,4 +1,5 @@
 #include "platform/ui/Document.h"
+#include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/FileErrors.h"
 
@@ -241,6 +242,18 @@ bool Document::WriteFileSafely(const QString &path, const std::function<void(QIO
         return false;
     }
     return CommitSaveFile(file, error);
+}
+
+bool Document::WriteBytesSafely(const QString &path, const QByteArray &bytes, QString *error)
+{
+    return WriteFileSafely(
+        path,
+        [&](QIODevice &device) {
+            Archive ar(&device, Archive::Store);
+            ar.Write(bytes.constData(), size_t(bytes.size()));
+            ar.Flush();
+        },
+        error);
 }
 
 } // namespace ui

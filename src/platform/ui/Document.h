@@ -8,6 +8,7 @@
 
 #include "platform/ui/CmdTarget.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -89,6 +90,9 @@ public:
     // throw; error receives a description of a failure.
     static bool WriteFileSafely(const QString &path, const std::function<void(QIODevice &)> &write,
                                 QString *error = nullptr);
+    // The same for bytes made beforehand, written through an archive so that
+    // a full disk is named as such.
+    static bool WriteBytesSafely(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
     // Delete the document when its last view goes or it is closed.
     bool m_bAutoDelete = true;
