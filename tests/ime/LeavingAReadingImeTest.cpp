@@ -30,7 +30,7 @@ namespace {
 using imetyping::Cp932;
 using imetyping::EnsureHiragana;
 
-constexpr unsigned kHorizontalTextTool = 33043, kCardInput = 32974;
+constexpr unsigned kHorizontalTextTool = 33043, kCardInputCommand = 32974;
 
 enum class Editor { TextPane, Cell, AddressCard, FormCard };
 
@@ -304,7 +304,7 @@ struct LeavingAReading : ImeFixture, ::testing::WithParamInterface<Case> {
             EXPECT_TRUE(WaitFor([&] { return !alive || !alive->isVisible(); })) << "the card stayed";
         });
         poll->start(20);
-        Menu(kCardInput);
+        Menu(kCardInputCommand);
         ASSERT_TRUE(WaitFor([&] { return done && !QApplication::activeModalWidget(); })) << "the card stayed";
     }
     QString FirstCell()

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr unsigned kRectangleTool = 32884, kPolygonTool = 32886, kSaveParts = 33027;
+constexpr unsigned kRectangleFigureTool = 32884, kPolygonTool = 32886, kSaveParts = 33027;
 
 struct ReadableSave : Scenario {
     // A figure dragged out with the edit bar's tool.
@@ -58,7 +58,7 @@ TEST_F(ReadableSave, FiguresFromDefaultsStoredOutOfRangeSaveAndOpen)
     profile.WriteProfileString("Settings", "FigPolyRatio", "1e308");
     profile.WriteProfileInt("Settings", "FigIsStar", 1);
     ASSERT_TRUE(Start());
-    CLbFigParts *rectangle = DrawFigure(kRectangleTool, -200);
+    CLbFigParts *rectangle = DrawFigure(kRectangleFigureTool, -200);
     ASSERT_NE(rectangle, nullptr);
     EXPECT_EQ(rectangle->Look().pen.dWidth, 0.0);
     // The polygon tool asks for the shape first: taken as it comes.
@@ -96,7 +96,7 @@ TEST_F(ReadableSave, FiguresFromDefaultsStoredOutOfRangeSaveAndOpen)
 TEST_F(ReadableSave, APartTheReaderWouldRefuseIsNotWritten)
 {
     ASSERT_TRUE(Start());
-    CLbFigParts *figure = DrawFigure(kRectangleTool, -200);
+    CLbFigParts *figure = DrawFigure(kRectangleFigureTool, -200);
     ASSERT_NE(figure, nullptr);
     const QString file = tmp.filePath("docs/kept.VPF");
     fileAnswers = {file};
