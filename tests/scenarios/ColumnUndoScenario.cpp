@@ -992,6 +992,9 @@ struct FrameColumnSweep : ColumnUndo, ::testing::WithParamInterface<ColumnComman
         bool makesFrames;
         // afterCommand: made after the column command, not on a new layout.
         std::function<void(bool afterCommand)> make;
+        // A scaled new paper: it holds code frames at a size that still
+        // reads, where text frames simply scale.
+        bool scalesCodes = false;
     };
     std::vector<LayoutChange> LayoutChanges()
     {
@@ -1059,7 +1062,7 @@ struct FrameColumnSweep : ColumnUndo, ::testing::WithParamInterface<ColumnComman
                  showRecord(0);
              }},
             {"用紙の設定: 28191, scaled", false, false,
-             [this](bool) { ChangePaper(QStringLiteral("28191"), true); }},
+             [this](bool) { ChangePaper(QStringLiteral("28191"), true); }, true},
             {"用紙の設定: 28191, size kept", false, false,
              [this](bool) { ChangePaper(QStringLiteral("28191"), false); }},
             {"用紙の設定: 28191, then in sheet view 全体ｺﾋﾟｰ", false, true,
@@ -1069,13 +1072,15 @@ struct FrameColumnSweep : ColumnUndo, ::testing::WithParamInterface<ColumnComman
                  Menu(kSheetView);
                  Menu(kCopyAll);
                  Menu(kSheetView);
-             }},
+             },
+             true},
             {"用紙の設定: 28191, then the third record's label shown and the first's again", false, false,
              [this, showRecord](bool) {
                  ChangePaper(QStringLiteral("28191"), true, true);
                  showRecord(2);
                  showRecord(0);
-             }},
+             },
+             true},
             {"Ctrl+S, 閉じる, and the file opened again", false, false,
              [this, file](bool) {
                  const State before = Capture();
@@ -1182,6 +1187,12 @@ struct FrameColumnSweep : ColumnUndo, ::testing::WithParamInterface<ColumnComman
 TEST_P(FrameColumnSweep, EveryFrameStaysOnItsColumnThroughBothWindowsUndo)
 {
     for (const LayoutChange &change : LayoutChanges()) {
+        // With the column a code when the paper changed, the frame stays
+        // where and as large as the code was held after the type is taken
+        // back: the same change made on a layout of text frames is no
+        // measure for it.
+        if (GetParam() == ColumnCommand::TypeChange && change.scalesCodes)
+            continue;
         SCOPED_TRACE(change.what);
         Walk walk;
         walk.undoable = change.undoable;

@@ -77,6 +77,19 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // Only the events below are the field's own: others come to it
+        // while it is being destroyed too (the focus it loses), when it is
+        // no longer a line edit to ask.
+        switch (event->type()) {
+        case QEvent::InputMethod:
+        case QEvent::KeyPress:
+        case QEvent::ContextMenu:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Drop:
+            break;
+        default:
+            return false;
+        }
         if (watched != m_edit || m_busy || m_edit->isReadOnly())
             return false;
         switch (event->type()) {
