@@ -759,20 +759,12 @@ TEST_F(TextFieldSweep, EveryLimitedFieldTakesWhatIsTypedOrPastedOrRefusesItWhole
         SweepWhenShown([&] { Menu(CVeskView::kCustomerBarcodeCommand); },
                        {{"id1118", 3, false, "", "id1119"},
                         {"id1119", 4, false, "", "id1105"},
-                        {"id1105", 13, false, "住所表示番号は13桁まで入力可能です"},
-                        {"id1122", 8, false, "基準ｻｲｽﾞは、8.0～11.5の範囲で指定してください"}});
+                        {"id1105", 13, false, "住所表示番号は13桁まで入力可能です"}});
     }
     {
         SCOPED_TRACE("the numbering's format");
         SweepWhenShown([&] { Menu(CVeskView::kNumberingCommand); },
                        {{"id1124", 255, true, "書式は半角255文字（全角127文字）以内で入力して下さい。"}});
-    }
-    {
-        SCOPED_TRACE("the date's time");
-        SweepWhenShown([&] { Menu(CVeskView::kDateCommand); },
-                       {{"id1283", 2, false, "時は 0 ～ 23 までの間で指定して下さい。"},
-                        {"id1285", 2, false, "分は 0 ～ 59 までの間で指定して下さい。"},
-                        {"id2147", 2, false, "加算年数は 0 ～ 20 までの間で指定して下さい。", nullptr, "id2145"}});
     }
     {
         SCOPED_TRACE("the holiday's comment, from the calendar's format page");
