@@ -268,6 +268,10 @@ FrameShownValue CLbFrameParts::ShownValue() const
     auto barcode = std::make_shared<CLbBarcodeParts>();
     CopyBarcodeSettings(*barcode, m_barcode);
     shown.barcode = std::move(barcode);
+    shown.screenLayout = m_screenLayout;
+    shown.printLayout = m_printLayout;
+    shown.screenAlignOffset = m_dScreenAlignOffset;
+    shown.printAlignOffset = m_dPrintAlignOffset;
     return shown;
 }
 
@@ -283,6 +287,10 @@ void CLbFrameParts::PutShownValue(const FrameShownValue &shown)
     m_strValue = shown.value;
     m_rcNatural = shown.natural;
     m_bImageIsMetafile = shown.imageIsMetafile;
+    m_screenLayout = shown.screenLayout;
+    m_printLayout = shown.printLayout;
+    m_dScreenAlignOffset = shown.screenAlignOffset;
+    m_dPrintAlignOffset = shown.printAlignOffset;
     FreeRenderCache();
 }
 

@@ -78,10 +78,13 @@ struct FrameLayout {
 };
 
 // What showing a record's value left in a merge frame and its file keeps:
-// the kind, value and data mode, the natural size and the barcode settings
-// a barcode value fills in. A data change taken back takes this back too,
-// or the frame would be saved with the settings of a value it no longer
-// shows.
+// the kind, value and data mode, the natural size, the barcode settings a
+// barcode value fills in and the layout values the last text drawing worked
+// out. A data change taken back takes this back too, or the frame would be
+// saved with the settings of a value it no longer shows; and one done again
+// gives them back: a frame that drew as text meanwhile and shows a code
+// again, which lays out no text, would keep that text's layout, and its file
+// with it.
 struct FrameShownValue {
     int32_t kind = 0;
     int32_t dataMode = 0;
@@ -90,6 +93,8 @@ struct FrameShownValue {
     int32_t imageIsMetafile = 0;
     int32_t barcodeSpecialCursor = 0;
     std::shared_ptr<const CLbBarcodeParts> barcode;
+    FrameLayout screenLayout, printLayout;
+    double screenAlignOffset = 0, printAlignOffset = 0;
 };
 
 class CLbFrameParts : public CLbRectParts, public SymbolDrawStatus, public SymbolCacheContent

@@ -45,6 +45,7 @@
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <set>
 #include <tuple>
 
 // Printed texts in a failure's message as they read.
@@ -788,7 +789,8 @@ TEST_F(ColumnUndo, AnEditOfTheLayoutLeavesTheDataWindowsStepsAndTheKindSwitchIsO
 //   its own steps only, whatever the other did in between);
 // - the command taken back, the layout's change kept: the layout as the
 //   same change alone makes it from a new layout, and the table as before
-//   the command, the print too;
+//   the command, the print too; but a frame a new paper held at a code's
+//   size (its column made a code by the command) stays as it was held;
 // - the layout's steps taken back as far as they go: the state after the
 //   command (before it too, with the command taken back).
 enum class ColumnCommand { Insert, Delete, Rename, TypeChange, Paste, Import, InsertRow, DeleteRow };
@@ -1111,6 +1113,9 @@ struct FrameColumnSweep : ColumnUndo, ::testing::WithParamInterface<ColumnComman
         State before, command, alone;
         QStringList alonePrinted;
         bool undoable = false, comparesStored = true, printed = false;
+        // The column was a code when the paper changed, which held its
+        // frames at a size that still reads where text frames scale.
+        bool codesHeld = false;
     };
 
     void Visit(Walk &walk, const std::string &what)
@@ -1129,8 +1134,27 @@ struct FrameColumnSweep : ColumnUndo, ::testing::WithParamInterface<ColumnComman
             // The command taken back: the layout as its change alone makes it.
             EXPECT_EQ(now.table, walk.before.table);
             ASSERT_EQ(now.frames.size(), walk.alone.frames.size()) << "frames not as the change alone leaves them";
+            // A frame the paper change held as a code stays where and as
+            // large as it was held when the type is taken back (taking back
+            // a data change moves nothing in the layout): the change alone,
+            // made on text frames, put it elsewhere. It stands where the
+            // change made after the command put it and shows, on its label,
+            // a column of the frames the change alone put elsewhere; its
+            // stored geometry and the text layout drawn in it are its own.
+            const State &changed = walk.seen.at({1, 0});
+            std::map<int, std::multiset<std::vector<std::string>>> held, aloneElsewhere;
+            for (const auto &[place, seen] : walk.alone.frames)
+                if (walk.codesHeld && !now.frames.count(place))
+                    aloneElsewhere[std::get<0>(place)].insert(seen.printed);
             for (const auto &[place, seen] : now.frames) {
                 const auto alone = walk.alone.frames.find(place);
+                if (walk.codesHeld && alone == walk.alone.frames.end()) {
+                    EXPECT_TRUE(changed.frames.count(place))
+                        << "frame on label " << std::get<0>(place) << " at " << std::get<1>(place) << ","
+                        << std::get<2>(place) << " neither where the change alone nor where the paper change put it";
+                    held[std::get<0>(place)].insert(seen.printed);
+                    continue;
+                }
                 ASSERT_NE(alone, walk.alone.frames.end()) << "no frame at this place when the change is made alone";
                 EXPECT_EQ(seen.printed, alone->second.printed)
                     << "frame on label " << std::get<0>(place) << " at " << std::get<1>(place) << ","
@@ -1144,6 +1168,7 @@ struct FrameColumnSweep : ColumnUndo, ::testing::WithParamInterface<ColumnComman
                         << std::get<2>(place) << " stored otherwise";
                 }
             }
+            EXPECT_EQ(held, aloneElsewhere) << "frames held as codes show other columns than the change alone";
             if (!walk.printed) {
                 walk.printed = true;
                 EXPECT_EQ(Printed(), walk.alonePrinted) << "the print";
@@ -1187,15 +1212,10 @@ struct FrameColumnSweep : ColumnUndo, ::testing::WithParamInterface<ColumnComman
 TEST_P(FrameColumnSweep, EveryFrameStaysOnItsColumnThroughBothWindowsUndo)
 {
     for (const LayoutChange &change : LayoutChanges()) {
-        // With the column a code when the paper changed, the frame stays
-        // where and as large as the code was held after the type is taken
-        // back: the same change made on a layout of text frames is no
-        // measure for it.
-        if (GetParam() == ColumnCommand::TypeChange && change.scalesCodes)
-            continue;
         SCOPED_TRACE(change.what);
         Walk walk;
         walk.undoable = change.undoable;
+        walk.codesHeld = GetParam() == ColumnCommand::TypeChange && change.scalesCodes;
         walk.comparesStored = !(change.makesFrames && GetParam() == ColumnCommand::TypeChange);
         {
             SCOPED_TRACE("the change alone on a new layout");
