@@ -79,6 +79,28 @@ inline AddressTexts AddressLabel(int i)
             post, companies[i % 4]};
 }
 
+// The four fields of the merge printing job, as an address label holds
+// them: a postcode, an address of two lines (the town, then its block
+// number), a name with its title and a company (UTF-8, the line break "\n").
+struct MergeTexts {
+    std::array<std::string, 4> fields;
+};
+
+inline MergeTexts MergeAddress(int i)
+{
+    static const char *surnames[] = {"山田", "佐藤", "鈴木", "高橋", "田中", "渡辺", "伊藤", "中村"};
+    static const char *given[] = {"太郎", "花子", "一郎", "美咲", "健太", "由美", "翔", "さくら"};
+    static const char *towns[] = {"東京都千代田区丸の内", "大阪府大阪市北区梅田", "愛知県名古屋市中村区名駅",
+                                  "福岡県福岡市博多区博多駅前", "北海道札幌市中央区北一条西"};
+    static const char *companies[] = {"株式会社ベスク商事", "有限会社さくら印刷", "合同会社青空工房",
+                                      "ミドリ電機株式会社"};
+    char post[32], number[48];
+    std::snprintf(post, sizeof post, "%03d-%04d", 100 + i % 900, i % 10000);
+    std::snprintf(number, sizeof number, "%d-%d-%d", 1 + i % 9, 1 + i % 23, 1 + i % 17);
+    return {{post, std::string(towns[i % 5]) + "\n" + number,
+             std::string(surnames[i % 8]) + " " + given[(i / 8) % 8] + " 様", companies[i % 4]}};
+}
+
 // Peak resident memory of the process so far.
 inline long PeakKiB()
 {

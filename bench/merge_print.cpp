@@ -5,7 +5,7 @@
 // (bench_merge_print_bare) that reads the same records and draws the same
 // strings with QPainter::drawText on a QPdfWriter. The layout is an A4
 // sheet of 12 labels with four merge frames on every label (a postcode, an
-// address of two Japanese lines, a name with its title and a company).
+// address of two lines, a name with its title and a company).
 //
 // Each side is timed from its start to its end, pinned to the same core,
 // with the same heap settings (those the program sets for itself, given to
@@ -15,7 +15,8 @@
 // turn, so that a change in the machine's load falls on both; the run
 // prints the median of the repeats of each side, their ratio and the peak
 // memory of each, first for a single sheet (what starting and ending cost
-// each side) and then for each count.
+// each side) and then for each count, with what the labels beyond that
+// sheet cost each side.
 //
 //   bench_merge_print [--repeat R] [--cpu C] [--keep DIR] [N ...]
 //   (default: 1000 10000, 5 repeats, the last core the process may use;
@@ -60,8 +61,7 @@ using bench::RunProcess;
 
 std::array<std::string, 4> Record(int i)
 {
-    const bench::AddressTexts t = bench::AddressLabel(i);
-    return {t.postcode, t.address, t.name, t.company};
+    return bench::MergeAddress(i).fields;
 }
 
 // The layout: the sheet of 12 labels, four frames a label, n records.
@@ -93,7 +93,8 @@ void BuildDocument(CVeskDoc &doc, int records)
 }
 
 // The same records for the bare program: one a line, tabs between the
-// fields, a line break inside a field written as "\n".
+// fields, a line break inside a field written as U+2028 (LINE SEPARATOR),
+// which drawText takes as it stands.
 bool WriteRecords(const QString &path, int records)
 {
     std::string text;
@@ -103,7 +104,7 @@ bool WriteRecords(const QString &path, int records)
             if (f)
                 text += '\t';
             for (char c : fields[f])
-                text += c == '\n' ? std::string("\\n") : std::string(1, c);
+                text += c == '\n' ? std::string("\u2028") : std::string(1, c);
         }
         text += '\n';
     }
@@ -191,6 +192,7 @@ int main(int argc, char **argv)
     std::printf("each side a process of its own on core %d, median of %d; times from start to end\n", cpu, repeat);
     counts.insert(counts.begin(), kPerSheet);
     bool warm = false;
+    double sheetOurs = 0, sheetBare = 0;
     for (const int n : counts) {
         const Sides sides = Prepare(dir, n);
         ProcessRun run;
@@ -211,10 +213,21 @@ int main(int argc, char **argv)
         }
         const double ow = Median(ours.wall), oc = Median(ours.cpu), bw = Median(bare.wall), bc = Median(bare.cpu);
         const std::string what = n == kPerSheet ? "one sheet (12 labels, the fixed cost)" : std::to_string(n) + " labels";
-        const std::string line = what + ": vesk --print-to " + Fixed(ow, 3) + " s (cpu " + Fixed(oc, 3) +
-                                 " s, peak " + Fixed(ours.peakMb, 1) + " MiB), bare drawText " + Fixed(bw, 3) +
-                                 " s (cpu " + Fixed(bc, 3) + " s, peak " + Fixed(bare.peakMb, 1) +
-                                 " MiB), ratio " + Fixed(ow / bw, 2) + " (cpu " + Fixed(oc / bc, 2) + ")\n";
+        std::string line = what + ": vesk --print-to " + Fixed(ow, 3) + " s (cpu " + Fixed(oc, 3) + " s, peak " +
+                           Fixed(ours.peakMb, 1) + " MiB), bare drawText " + Fixed(bw, 3) + " s (cpu " + Fixed(bc, 3) +
+                           " s, peak " + Fixed(bare.peakMb, 1) + " MiB), ratio " + Fixed(ow / bw, 2) + " (cpu " +
+                           Fixed(oc / bc, 2) + ")\n";
+        if (n == kPerSheet) {
+            sheetOurs = ow;
+            sheetBare = bw;
+        } else {
+            // Beside the whole job, what it costs beyond the fixed cost of
+            // starting, reading and ending: the labels' own work.
+            const double labelsOurs = ow - sheetOurs, labelsBare = bw - sheetBare;
+            line += "  beyond the one sheet: vesk " + Fixed(labelsOurs * 1e6 / (n - kPerSheet), 1) + " us a label, bare " +
+                    Fixed(labelsBare * 1e6 / (n - kPerSheet), 1) + " us, ratio " + Fixed(labelsOurs / labelsBare, 2) +
+                    "; fixed cost vesk " + Fixed(sheetOurs, 3) + " s, bare " + Fixed(sheetBare, 3) + " s\n";
+        }
         std::fputs(line.c_str(), stdout);
         std::fflush(stdout);
     }

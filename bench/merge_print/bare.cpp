@@ -1,11 +1,11 @@
 // The bare Qt way of printing merged address labels, as a program of its
-// own: reads the records (UTF-8, one a line, the fields apart by tabs, the
-// address's line break written as "\n") and draws each label's four texts
-// with QPainter::drawText on a QPdfWriter, 12 labels on an A4 page.
+// own and as small as such a program can be: one QPdfWriter, one font a
+// field made once, and one QPainter::drawText a field, 12 labels on an A4
+// page. The records are UTF-8, one a line, the fields apart by tabs and a
+// line break inside a field written as U+2028, which drawText breaks at as
+// it stands.
 //
 //   bench_merge_print_bare RECORDS.txt OUT.pdf
-//
-// Nothing more than a minimal program needs: one font a field, made once.
 #include "../AddressLabels.h"
 
 #include <QFile>
@@ -29,7 +29,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 1;
     }
-    const QStringList lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     std::array<QFont, bench::kMergeFields.size()> fonts;
     for (size_t f = 0; f < fonts.size(); ++f) {
         fonts[f] = QFont(QStringLiteral("IPAMincho"));
@@ -41,17 +40,19 @@ int main(int argc, char **argv)
     pdf.setResolution(600);
     QPainter p(&pdf);
     p.scale(600.0 / 254.0, 600.0 / 254.0); // 0.1 mm
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    for (int i = 0; !in.atEnd(); ++i) {
+        const QString line = QString::fromUtf8(in.readLine()).chopped(1);
         if (i > 0 && i % bench::kPerSheet == 0)
             pdf.newPage();
-        const int slot = int(i % bench::kPerSheet);
+        const int slot = i % bench::kPerSheet;
         const int lx = bench::kLeft + (slot % 2) * bench::kLabelW, ly = bench::kTop + (slot / 2) * bench::kLabelH;
-        const QStringList texts = lines[i].split(QLatin1Char('\t'));
-        for (size_t f = 0; f < fonts.size() && qsizetype(f) < texts.size(); ++f) {
+        size_t f = 0;
+        for (const QStringView text : QStringView(line).split(QLatin1Char('\t'))) {
+            if (f == fonts.size())
+                break;
             const bench::Field &at = bench::kMergeFields[f];
-            p.setFont(fonts[f]);
-            p.drawText(QRectF(lx + at.x, ly + at.y, at.w, at.h), Qt::AlignLeft | Qt::AlignTop,
-                       QString(texts[qsizetype(f)]).replace(QLatin1String("\\n"), QLatin1String("\n")));
+            p.setFont(fonts[f++]);
+            p.drawText(QRectF(lx + at.x, ly + at.y, at.w, at.h), Qt::AlignLeft | Qt::AlignTop, text.toString());
         }
     }
     return p.end() ? 0 : 1;
