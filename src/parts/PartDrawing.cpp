@@ -281,9 +281,11 @@ void CLbParts::Draw(Dc *dc, DRAWOPTIONS *options)
 
 bool CLbParts::UseRenderCache(Dc *dc, DRAWOPTIONS *options)
 {
-    if (dc->IsPrinting() && AppServices::Get().GetProfileInt("Config", "PrintDirect", 0) != 0)
-        return false;
+    // The setting is looked up only for a part that has an effect: most
+    // have none, and a merge print asks for every part of every label.
     if (m_blockEffect.nTransparency == 0 && m_blockEffect.nBlur == 0)
+        return false;
+    if (dc->IsPrinting() && AppServices::Get().GetProfileInt("Config", "PrintDirect", 0) != 0)
         return false;
     if (options && options->m_bNoRenderCache)
         return false;

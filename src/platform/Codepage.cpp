@@ -1,6 +1,7 @@
 #include "platform/Codepage.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <iconv.h>
@@ -228,17 +229,18 @@ QString toUnicode(std::string_view bytes)
 
 int encodedLength(char16_t unit)
 {
-    // Every unit's length read from the encoder once (1 or 2 bytes, 0 when
-    // the code page has no such character).
-    static const std::array<uint8_t, 0x10000> lengths = [] {
-        std::array<uint8_t, 0x10000> t{};
-        for (uint32_t u = 0; u < 0x10000; ++u) {
-            const std::optional<std::string> b = fromUnicode(QString(QChar(char16_t(u))));
-            t[u] = b ? uint8_t(b->size()) : 0;
-        }
-        return t;
-    }();
-    return lengths[unit];
+    // Each unit's length is asked of the encoder the first time it is needed
+    // and kept (one more than the length: 0 is not asked yet). A drawing
+    // meets a few hundred characters; asking for all 65,536 at once cost a
+    // printing program a fifth of its start.
+    static std::array<std::atomic<uint8_t>, 0x10000> lengths{};
+    std::atomic<uint8_t> &kept = lengths[unit];
+    if (const uint8_t k = kept.load(std::memory_order_relaxed))
+        return k - 1;
+    const std::optional<std::string> b = fromUnicode(QString(QChar(unit)));
+    const uint8_t n = b ? uint8_t(b->size()) : 0;
+    kept.store(uint8_t(n + 1), std::memory_order_relaxed);
+    return n;
 }
 
 std::optional<std::string> fromUnicode(const QString &text)

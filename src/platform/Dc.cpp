@@ -1143,9 +1143,18 @@ bool Dc::PolyTextOut(const std::vector<TextPiece> &pieces)
             g.place *= m_xform;
             run->push_back(std::move(g));
         }
-        const QPolygonF box = m_xform.map(QPolygonF{at(0, down - tm.tmAscent), at(w, down - tm.tmAscent),
-                                                     at(w, down + tm.tmDescent), at(0, down + tm.tmDescent)});
-        boxes |= box.boundingRect();
+        // The piece's box on the device, its corners mapped one by one (a
+        // polygon a piece cost two allocations a character).
+        const QPointF corners[4] = {m_xform.map(at(0, down - tm.tmAscent)), m_xform.map(at(w, down - tm.tmAscent)),
+                                    m_xform.map(at(w, down + tm.tmDescent)), m_xform.map(at(0, down + tm.tmDescent))};
+        double left = corners[0].x(), right = left, top = corners[0].y(), bottom = top;
+        for (const QPointF &c : corners) {
+            left = std::min(left, c.x());
+            right = std::max(right, c.x());
+            top = std::min(top, c.y());
+            bottom = std::max(bottom, c.y());
+        }
+        boxes |= QRectF(QPointF(left, top), QPointF(right, bottom));
         text += piece;
     }
     send();

@@ -136,6 +136,32 @@ void DeviceDc::QueueGlyphs(const DcOp &op)
     }
 }
 
+bool DeviceDc::GlyphsWithinClip(const DeviceGlyphRun &run) const
+{
+    if (!run.clipOf.clipped || run.positions.isEmpty())
+        return false;
+    // Every glyph's ink box, with a tenth of an em to spare for the edges
+    // a printer smooths: a label's texts lie within its shape, and a clip
+    // the ink never reaches draws the same page without it (and spares the
+    // file the shape's outline on every label).
+    QRectF ink;
+    for (qsizetype i = 0; i < run.indexes.size(); ++i)
+        ink |= run.font.boundingRect(run.indexes[i]).translated(run.positions[i]);
+    if (ink.isNull())
+        return false;
+    const double margin = 0.1 * run.font.pixelSize() + 1;
+    return run.clipOf.clip.contains(run.first.mapRect(ink.adjusted(-margin, -margin, margin, margin)));
+}
+
+QPainter &DeviceDc::Unclipped()
+{
+    if (m_painterClipId != kUnclipped) {
+        m_painter->setClipping(false);
+        m_painterClipId = kUnclipped;
+    }
+    return *m_painter;
+}
+
 void DeviceDc::FlushGlyphs()
 {
     if (!m_run)
@@ -144,7 +170,7 @@ void DeviceDc::FlushGlyphs()
     m_run.reset();
     if (!m_painter || run.indexes.isEmpty())
         return;
-    QPainter &p = Painter(run.clipOf);
+    QPainter &p = GlyphsWithinClip(run) ? Unclipped() : Painter(run.clipOf);
     p.save();
     // An unseen run is text for searching and copying; its outline is the
     // ink.

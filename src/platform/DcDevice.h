@@ -74,6 +74,9 @@ protected:
 
 private:
     QPainter &Painter(const DcOp &op);
+    // The painter with no clip, for what lies well within its clip.
+    QPainter &Unclipped();
+    bool GlyphsWithinClip(const DeviceGlyphRun &run) const;
     void Draw(const DcOp &op);
     // Text ops on devices that keep text as text: gathered into m_run.
     bool KeepsAsGlyphs(const DcOp &op) const;
@@ -86,6 +89,7 @@ private:
     std::unique_ptr<QPainter> m_own;
     QPainter *m_painter = nullptr;
     uint64_t m_painterClipId = ~uint64_t(0);
+    static constexpr uint64_t kUnclipped = ~uint64_t(0) - 2;
     std::optional<DcOp> m_xorFirst;
     std::optional<DcOp> m_xorMask;
     std::optional<DcOp> m_andMask; // a picture's mask, waiting for its cut-out

@@ -143,6 +143,21 @@ struct Font::Data {
     // measures the same few characters over and over).
     Glyph glyph(char32_t ch, bool upright) const;
     Glyph makeGlyph(char32_t ch, bool upright) const;
+    // Runs f on the glyph of a character under the memo's lock, copying
+    // nothing of it: what measuring and drawing every character of a merge
+    // print take is a few numbers. f asks for no other glyph.
+    template <class F> decltype(auto) withGlyph(char32_t ch, bool upright, F &&f) const
+    {
+        const uint64_t key = uint64_t(ch) << 1 | (upright ? 1 : 0);
+        std::lock_guard lock(memoMutex);
+        auto it = memo.find(key);
+        if (it == memo.end()) {
+            if (memo.size() >= kMemoSize)
+                memo.clear();
+            it = memo.emplace(key, makeGlyph(ch, upright)).first;
+        }
+        return f(it->second);
+    }
     mutable std::mutex memoMutex;
     mutable std::unordered_map<uint64_t, Glyph> memo;
     static constexpr size_t kMemoSize = 4096;
@@ -201,13 +216,7 @@ struct Font::Data {
 
 Font::Data::Glyph Font::Data::glyph(char32_t ch, bool upright) const
 {
-    const uint64_t key = uint64_t(ch) << 1 | (upright ? 1 : 0);
-    std::lock_guard lock(memoMutex);
-    if (auto it = memo.find(key); it != memo.end())
-        return it->second;
-    if (memo.size() >= kMemoSize)
-        memo.clear();
-    return memo.emplace(key, makeGlyph(ch, upright)).first->second;
+    return withGlyph(ch, upright, [](const Glyph &g) { return g; });
 }
 
 Font::Data::Glyph Font::Data::makeGlyph(char32_t ch, bool upright) const
@@ -645,7 +654,7 @@ IntSize Font::GetTextExtent(std::string_view cp932) const
     for (size_t i = 0; i < cp932.size();) {
         size_t len = codepage::charLength(cp932, i);
         uint32_t code = len == 2 ? uint32_t(uint8_t(cp932[i])) << 8 | uint8_t(cp932[i + 1]) : uint8_t(cp932[i]);
-        sum += std::lround(m_d->glyph(unicodeOf(code), len == 2).advance);
+        sum += m_d->withGlyph(unicodeOf(code), len == 2, [](const Data::Glyph &g) { return std::lround(g.advance); });
         i += len;
     }
     return IntSize{int(std::clamp<long long>(sum, 0, INT_MAX)), m_d->tm.tmHeight};
@@ -789,7 +798,7 @@ bool Font::qtGlyph(uint32_t code, QtGlyph &out) const
     return true;
 }
 
-bool Font::qtGlyphs(const QString &text, double x, double y, std::vector<QtGlyph> &out, int *extent) const
+bool Font::qtGlyphs(QStringView text, double x, double y, std::vector<QtGlyph> &out, int *extent) const
 {
     out.clear();
     const QRawFont *face = QtFace();
@@ -799,20 +808,30 @@ bool Font::qtGlyphs(const QString &text, double x, double y, std::vector<QtGlyph
     double along = 0;
     long long sum = 0;
     out.reserve(size_t(text.size()));
-    for (uint ch : text.toUcs4()) {
-        const Data::Glyph g = m_d->glyph(char32_t(ch), fonts::isUprightInVertical(char32_t(ch)));
-        if (g.shape && !g.shape->contourEnds.empty()) {
-            // As textPath: font units (y up) turned over onto the baseline
-            // origin of this character; the turn is the glyph's own.
-            const QTransform &f = g.qtFrame;
-            out.push_back(QtGlyph{*face, g.index,
-                                  QTransform(f.m11(), f.m12(), f.m21(), f.m22(), f.dx() + (x + along * m_d->cosE),
-                                             f.dy() + (y - along * m_d->sinE)),
-                                  m_d->shownChar(char32_t(ch))});
-            m_d->hideIfNotOwn(g, out.back());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // The characters as toUcs4 gives them: a lone surrogate is U+FFFD.
+        char32_t ch = text[i].unicode();
+        if (QChar::isSurrogate(ch)) {
+            if (QChar::isHighSurrogate(ch) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ch = QChar::surrogateToUcs4(char16_t(ch), text[++i].unicode());
+            else
+                ch = QChar::ReplacementCharacter;
         }
-        along += std::round(g.advance);
-        sum += std::lround(g.advance);
+        const double advance = m_d->withGlyph(ch, fonts::isUprightInVertical(ch), [&](const Data::Glyph &g) {
+            if (g.shape && !g.shape->contourEnds.empty()) {
+                // As textPath: font units (y up) turned over onto the baseline
+                // origin of this character; the turn is the glyph's own.
+                const QTransform &f = g.qtFrame;
+                out.push_back(QtGlyph{*face, g.index,
+                                      QTransform(f.m11(), f.m12(), f.m21(), f.m22(), f.dx() + (x + along * m_d->cosE),
+                                                 f.dy() + (y - along * m_d->sinE)),
+                                      m_d->shownChar(ch)});
+                m_d->hideIfNotOwn(g, out.back());
+            }
+            return g.advance;
+        });
+        along += std::round(advance);
+        sum += std::lround(advance);
     }
     if (extent)
         *extent = int(std::clamp<long long>(sum, 0, INT_MAX));

@@ -295,7 +295,7 @@ public:
     // glyph's map then goes to that path's frame (y down). Characters
     // without outline are left out; false when a glyph cannot be drawn so.
     // extent, when given, receives what GetTextExtentW gives as its width.
-    bool qtGlyphs(const QString &text, double x, double y, std::vector<QtGlyph> &out, int *extent = nullptr) const;
+    bool qtGlyphs(QStringView text, double x, double y, std::vector<QtGlyph> &out, int *extent = nullptr) const;
 
     // Identity of the face for drawing through Qt: the font file and the face
     // index inside it, and the em height. Empty for a null font.

@@ -654,7 +654,13 @@ std::string CVeskEvent::GetDocumentFolder()
     CVeskDoc *doc = m_pView ? m_pView->GetDocument() : nullptr;
     if (!doc || doc->GetPathName().isEmpty())
         return {};
-    return QFileInfo(doc->GetPathName()).absolutePath().toStdString();
+    // Every merge frame of every label asks while a sheet prints: the folder
+    // is worked out again only when the document's path has changed.
+    if (doc->GetPathName() != m_folderOfPath) {
+        m_folderOfPath = doc->GetPathName();
+        m_documentFolder = QFileInfo(m_folderOfPath).absolutePath().toStdString();
+    }
+    return m_documentFolder;
 }
 
 bool CVeskEvent::GetNumberingValue(int printing, const std::string &start, const std::string &step,

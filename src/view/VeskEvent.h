@@ -7,6 +7,8 @@
 
 #include "parts/LbEventDefine.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -265,4 +267,7 @@ private:
     // The guide line across the client area in exclusive-or dots.
     void DrawGuideXor(int horizontal, double value);
     void SetCursor(const QCursor &cursor);
+    // The document's folder, for the path it was worked out from.
+    QString m_folderOfPath;
+    std::string m_documentFolder;
 };

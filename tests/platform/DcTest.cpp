@@ -699,6 +699,28 @@ TEST(DcDevice, PdfTextOfBoldAndVerticalFormsReadsAsDrawn)
     }
 }
 
+// Text inside a clip prints as it would under the clip, which the file may
+// leave out; text that crosses the clip's edge is cut there, straight and
+// turned and vertical alike.
+TEST(DcDevice, PdfTextIsCutWhereItCrossesTheClip)
+{
+    const PdfPage page = PrintedAndFilled([](Dc &dc) {
+        // A rounded rectangle of about 10 to 85 mm across and 10 to 76 mm
+        // down (150 dpi).
+        const Region clip = Region::FromRoundRect({60, 60, 500, 450}, 80, 80);
+        dc.SelectClipRgn(&clip);
+        DrawLines(dc,
+                  {{"ＭＳ 明朝", 0, 250, 200, "山田 太郎 様"},
+                   {"ＭＳ ゴシック", 0, 50, 400, "東京都千代田区丸の内"},
+                   {"ＭＳ ゴシック", 300, 300, 700, "株式会社ベスク商事"},
+                   {"@ＭＳ ゴシック", 2700, 800, 500, "縦書きー１２３"}},
+                  true);
+    });
+    EXPECT_TRUE(page.words.contains(QString::fromUtf8("山田"))) << page.words.toStdString();
+    EXPECT_GT(page.inked, 2000);
+    EXPECT_LT(page.differ, page.inked / 100);
+}
+
 namespace {
 
 // The page content streams of a PDF file, inflated.
