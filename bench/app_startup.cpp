@@ -7,9 +7,10 @@
 //  - BM_MainWindowToIdle: "vesk --no-splash", the main window with the start
 //    menu it opens with on a first start.
 //  - BM_NewLayoutBehindSplash: "vesk" with its splash window and the new
-//    layout made behind it: idle once the splash window has stood its fixed
-//    time (splash_ms) over the ready window, as when no key or click closes
-//    it sooner.
+//    layout made behind it: idle with the layout ready while the splash
+//    window still stands. The user meets the layout when the splash window
+//    closes, at the later of this and its fixed time (splash_ms), unless a
+//    key or click closes it sooner.
 //  - BM_LayoutAndDataWindow: "vesk --no-splash" with a new layout, whose data
 //    window is opened and drawn before the end: the peak memory of the
 //    program in use.
