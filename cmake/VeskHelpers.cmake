@@ -83,6 +83,9 @@ function(vesk_library folder)
        "${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp"
        "${CMAKE_SOURCE_DIR}/src/${folder}/*.h")
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  # src/<folder>/modules/: modules the program loads when it first needs
+  # them, built on their own (see src/platform/CMakeLists.txt).
+  list(FILTER sources EXCLUDE REGEX "/modules/")
   set(cpp ${sources})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   if(NOT cpp)

@@ -2,6 +2,9 @@
 # a desktop citizen (the menu entry, the layout file type, the icon).
 include(GNUInstallDirs)
 install(TARGETS vesk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The PDF reader, loaded when the program first reads a PDF picture; the
+# program finds it from its own folder (src/platform/CMakeLists.txt).
+install(TARGETS vesk_pdfpage LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vesk)
 # The program finds its data in <prefix>/share/vesk: everything data/ ships
 # (paper lists, media table, figure shapes, postal-code dictionary).
 install(DIRECTORY data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vesk)

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <memory>
 #include <iconv.h>
+#include <mutex>
 #include <stdexcept>
 
 namespace codepage {
@@ -104,9 +105,12 @@ QString toUnicodeByIconv(std::string_view bytes)
 namespace {
 
 // Tables of what iconv makes of every byte and every two-byte sequence,
-// read from iconv once: decoding through them gives exactly what the iconv
-// loop above gives, without a library call per string (texts are decoded
-// at every drawing).
+// read from iconv: decoding through them gives exactly what the iconv loop
+// above gives, without a library call per string (texts are decoded at
+// every drawing). The single bytes are read at once; the row of a lead
+// byte's pairs when a text first holds that lead byte, since reading all
+// sixty rows costs some fifteen thousand calls of iconv, most of them for
+// characters a session never sees.
 class DecodeTable
 {
 public:
@@ -115,16 +119,16 @@ public:
     static constexpr int32_t kComplex = -3; // anything else: iconv decides
     static constexpr uint16_t kBadPair = 0;
     static constexpr uint16_t kComplexPair = 0xFFFF; // a noncharacter, never a result
+    using Row = std::array<uint16_t, 256>;
 
-    DecodeTable()
+    DecodeTable() : m_cd(iconv_open("UTF-16LE", "CP932"))
     {
-        iconv_t cd = iconv_open("UTF-16LE", "CP932");
-        if (cd == reinterpret_cast<iconv_t>(-1))
+        if (m_cd == reinterpret_cast<iconv_t>(-1))
             throw std::runtime_error("iconv cannot convert between CP932 and UTF-16LE");
         for (int b = 0; b < 256; ++b) {
             const char one[1] = {char(b)};
             int consumed = 0, err = 0;
-            const int32_t unit = Probe(cd, one, 1, consumed, err);
+            const int32_t unit = Probe(m_cd, one, 1, consumed, err);
             if (unit >= 0 && consumed == 1)
                 m_single[b] = unit;
             else if (consumed == 0 && err == EINVAL)
@@ -133,21 +137,36 @@ public:
                 m_single[b] = kBad;
             else
                 m_single[b] = kComplex;
-            if (m_single[b] != kLead)
-                continue;
-            m_pair[b] = std::make_unique<std::array<uint16_t, 256>>();
-            for (int t = 0; t < 256; ++t) {
-                const char two[2] = {char(b), char(t)};
-                const int32_t u = Probe(cd, two, 2, consumed, err);
-                if (u > 0 && u != kComplexPair && consumed == 2)
-                    (*m_pair[b])[t] = uint16_t(u);
-                else if (consumed == 0 && err == EILSEQ)
-                    (*m_pair[b])[t] = kBadPair;
-                else
-                    (*m_pair[b])[t] = kComplexPair;
-            }
         }
-        iconv_close(cd);
+    }
+    ~DecodeTable() { iconv_close(m_cd); }
+    DecodeTable(const DecodeTable &) = delete;
+    DecodeTable &operator=(const DecodeTable &) = delete;
+
+    // The pairs of a lead byte, read from iconv the first time they are
+    // asked for. Texts are decoded on several threads at once.
+    const Row &PairsOf(unsigned char lead) const
+    {
+        if (const Row *row = m_pair[lead].load(std::memory_order_acquire))
+            return *row;
+        std::lock_guard lock(m_reading);
+        if (const Row *row = m_pair[lead].load(std::memory_order_relaxed))
+            return *row;
+        auto row = std::make_unique<Row>();
+        for (int t = 0; t < 256; ++t) {
+            const char two[2] = {char(lead), char(t)};
+            int consumed = 0, err = 0;
+            const int32_t u = Probe(m_cd, two, 2, consumed, err);
+            if (u > 0 && u != kComplexPair && consumed == 2)
+                (*row)[t] = uint16_t(u);
+            else if (consumed == 0 && err == EILSEQ)
+                (*row)[t] = kBadPair;
+            else
+                (*row)[t] = kComplexPair;
+        }
+        m_pair[lead].store(row.get(), std::memory_order_release);
+        m_rows[lead] = std::move(row);
+        return *m_rows[lead];
     }
 
     // False when the text holds a sequence the tables leave to iconv.
@@ -168,7 +187,7 @@ public:
             if (v == kComplex)
                 return false;
             if (v == kLead && i + 1 < n) {
-                const uint16_t p = (*m_pair[b])[s[i + 1]];
+                const uint16_t p = PairsOf(b)[s[i + 1]];
                 if (p == kComplexPair)
                     return false;
                 if (p != kBadPair) {
@@ -205,8 +224,11 @@ private:
         return int32_t(uint8_t(buf[0]) | uint8_t(buf[1]) << 8);
     }
 
+    iconv_t m_cd; // used under m_reading only
     std::array<int32_t, 256> m_single{};
-    std::array<std::unique_ptr<std::array<uint16_t, 256>>, 256> m_pair;
+    mutable std::mutex m_reading;
+    mutable std::array<std::atomic<const Row *>, 256> m_pair{};
+    mutable std::array<std::unique_ptr<Row>, 256> m_rows;
 };
 
 const DecodeTable &decodeTable()

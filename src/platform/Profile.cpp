@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 QString toQ(const std::string &cp932)
@@ -22,6 +24,16 @@ std::string fromQ(const QString &text)
 // Names compare without regard to case, as the registry compares them.
 std::string fold(const std::string &name)
 {
+    // Section and value names are nearly always ASCII, which code page 932
+    // keeps as it is and whose case folds to a-z: every read of a setting
+    // folds its names, and the start reads hundreds.
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string folded = name;
+        for (char &c : folded)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        return folded;
+    }
     return toQ(name).toCaseFolded().toStdString();
 }
 

@@ -225,7 +225,9 @@ bool fileDigest(const std::string &path, uint64_t &size, std::string &digest, in
     QFile file(QString::fromLocal8Bit(path.c_str()));
     if (!OpenForReading(file) || file.size() > maxBytes)
         return false;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // Read at every start to see whether a cache still holds: BLAKE2b does
+    // that several times faster than SHA-256, with a digest as strong.
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
     if (!hash.addData(&file))
         return false;
     size = uint64_t(file.size());
@@ -235,7 +237,9 @@ bool fileDigest(const std::string &path, uint64_t &size, std::string &digest, in
 }
 
 namespace {
-constexpr uint32_t kSourceTag = 0x31435253; // "SRC1"
+// "SRC2": the digest is BLAKE2b-256 ("SRC1" was SHA-256, whose caches are
+// made anew once).
+constexpr uint32_t kSourceTag = 0x32435253;
 constexpr size_t kDigestBytes = 32;
 } // namespace
 

@@ -66,7 +66,7 @@ bool readLines(const std::string &path, std::vector<std::string> &lines, int win
 // Writes lines, each followed by CR LF, replacing the file as a whole.
 bool writeLines(const std::string &path, const std::vector<std::string> &lines);
 
-// Size and SHA-256 digest of a file's bytes; false when it cannot be read.
+// Size and BLAKE2b-256 digest of a file's bytes; false when it cannot be read.
 bool fileDigest(const std::string &path, uint64_t &size, std::string &digest, int64_t maxBytes = 64 << 20);
 
 // Caches beside a text file begin with four banner strings, and end with a

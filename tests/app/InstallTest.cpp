@@ -1,6 +1,7 @@
 // Installing from a build folder into a prefix, as scripts/install does: the
 // menu entry starts the installed program by its full path, and the program
-// goes in stripped with its debug information kept where debuggers find it.
+// goes in stripped with its debug information kept where debuggers find it,
+// its PDF reader where it looks for it.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -96,7 +97,12 @@ TEST(Install, TheMenuEntryStartsTheInstalledProgramWhichGoesInStripped)
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
                                               : QStringList();
     };
-    for (const QString &written : {program, entry.fileName(), debug}) {
+    // The PDF reader goes in where the installed program looks for it, and
+    // the program itself does not load poppler at every start.
+    const QString pdfReader = QDir::cleanPath(prefix + "/bin/" VESK_PDF_MODULE_FROM_BIN "/" VESK_PDF_MODULE_NAME);
+    EXPECT_TRUE(QFile::exists(pdfReader)) << pdfReader.toStdString();
+    EXPECT_FALSE(RunTool("readelf", {"-d", program}).out.contains("libpoppler"));
+    for (const QString &written : {program, entry.fileName(), debug, pdfReader}) {
         EXPECT_TRUE(manifest().contains(written)) << written.toStdString();
     }
 

@@ -4,19 +4,61 @@
 #include "platform/MemBlock.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <poppler-qt6.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <dlfcn.h>
 #include <memory>
 
 namespace {
 
 // Picture files larger than this are not read into memory.
 constexpr qint64 kMaxPictureFileBytes = qint64(512) << 20;
+
+// The PDF reader is a module of its own (modules/PdfPage.cpp), loaded the
+// first time a PDF picture is read: poppler and what it brings cost every
+// start a good share of its time when linked in. It lies beside the
+// program in the build folder (or one folder up, for the tools, tests and
+// benchmarks built in folders of their own) and in the library folder of an
+// install.
+using PdfRenderer = int (*)(const QByteArray *data, int maxWidth, int maxHeight, QImage *out);
+
+PdfRenderer LoadPdfRenderer()
+{
+    static const PdfRenderer renderer = []() -> PdfRenderer {
+        const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        const QDir dir = QFileInfo(exe).dir();
+        const QString name = QStringLiteral(VESK_PDF_MODULE_NAME);
+        QStringList tried;
+        for (const QString &folder : {dir.filePath(QStringLiteral(VESK_PDF_MODULE_FROM_BIN)), dir.path(),
+                                      dir.filePath(QStringLiteral(".."))}) {
+            const QString path = QDir::cleanPath(QDir(folder).filePath(name));
+            tried << path;
+            if (!QFileInfo::exists(path))
+                continue;
+            void *module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+            if (!module) {
+                std::fprintf(stderr, "vesk: %s\n", dlerror());
+                continue;
+            }
+            if (auto render = reinterpret_cast<PdfRenderer>(dlsym(module, "vesk_render_pdf_first_page")))
+                return render;
+            dlclose(module);
+        }
+        // An install without it: PDF pictures cannot be read, which the
+        // user is told as for any unreadable picture; why is said here.
+        std::fprintf(stderr, "vesk: the PDF reader %s is missing; looked for:\n  %s\n",
+                     name.toLocal8Bit().constData(), tried.join(QStringLiteral("\n  ")).toLocal8Bit().constData());
+        return nullptr;
+    }();
+    return renderer;
+}
 
 bool StartsWith(const QByteArray &d, const char *magic, int n)
 {
@@ -264,29 +306,10 @@ int RenderPdfFirstPageData(const QByteArray &data, int maxWidth, int maxHeight, 
         return PICTURE_BAD_FORMAT;
     if (DetectPictureFormat(data.left(1024)) != PictureFormat::Pdf)
         return PICTURE_BAD_FORMAT;
-    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(data);
-    if (!doc || doc->isLocked() || doc->numPages() < 1)
-        return PICTURE_DAMAGED;
-    std::unique_ptr<Poppler::Page> page = doc->page(0);
-    if (!page)
-        return PICTURE_DAMAGED;
-    // Page size in points (1/72 inch); drawn at 144 dots per inch.
-    const QSizeF points = page->pageSizeF();
-    const double w = points.width() * 2, h = points.height() * 2;
-    if (!(w >= 1 && h >= 1) || !std::isfinite(w) || !std::isfinite(h))
-        return PICTURE_DAMAGED;
-    const double f = std::min({maxWidth / w, maxHeight / h, 1.0});
-    if (int64_t(w * f) * int64_t(h * f) > kMaxPicturePixels)
-        return PICTURE_NO_MEMORY;
-    doc->setPaperColor(Qt::white);
-    doc->setRenderHint(Poppler::Document::Antialiasing, true);
-    doc->setRenderHint(Poppler::Document::TextAntialiasing, true);
-    QImage image = page->renderToImage(144 * f, 144 * f);
-    if (image.isNull())
-        return PICTURE_DAMAGED;
-    // The page is the picture: nothing of it is transparent.
-    out = image.convertToFormat(QImage::Format_RGB32);
-    return out.isNull() ? PICTURE_NO_MEMORY : PICTURE_OK;
+    const PdfRenderer render = LoadPdfRenderer();
+    if (!render)
+        return PICTURE_READ_ERROR;
+    return render(&data, maxWidth, maxHeight, &out);
 }
 
 bool WritePicture(QIODevice &device, const QImage &image, const char *format, int quality)

@@ -68,14 +68,17 @@ std::unique_ptr<ZipIndex> ZipIndex::fromBytes(std::string bytes, std::string *er
     return index;
 }
 
-uint32_t ZipIndex::u32(uint32_t offset) const
+// Inline: opening reads every record through these, and in the library's
+// position-independent code a function that is not inline could be replaced
+// when the program is loaded, so the compiler calls it rather than inline it.
+inline uint32_t ZipIndex::u32(uint32_t offset) const
 {
     uint32_t v;
     std::memcpy(&v, m_data + offset, 4);
     return v; // the file is little-endian, as are the machines we run on
 }
 
-uint32_t ZipIndex::at(int table, uint32_t i, uint32_t field) const
+inline uint32_t ZipIndex::at(int table, uint32_t i, uint32_t field) const
 {
     return u32(m_offset[table] + i * kRecordSize[table] + field);
 }

@@ -35,6 +35,14 @@ namespace ui {
 
 namespace {
 
+// A command's line on the status bar: its prompt up to the tool tip.
+QString StatusTipOf(unsigned id)
+{
+    const QString prompt = strings::text(id);
+    const qsizetype nl = prompt.indexOf(QLatin1Char('\n'));
+    return nl >= 0 ? prompt.left(nl) : prompt;
+}
+
 // A menu closed with Esc leaves the menu bar waiting for keys. A click
 // elsewhere in the window ends that wait as a second Esc would, which gives
 // the keys back to the widget that had them before the menu opened: typing
@@ -265,7 +273,7 @@ QAction *MainFrame::CommandAction(unsigned id)
     action->setData(id);
     const QString prompt = strings::text(id);
     const qsizetype nl = prompt.indexOf(QLatin1Char('\n'));
-    const QString status = nl >= 0 ? prompt.left(nl) : prompt;
+    const QString status = StatusTipOf(id);
     const QString tip = nl >= 0 ? prompt.mid(nl + 1) : QString();
     action->setStatusTip(status);
     action->setToolTip(tip.isEmpty() ? status : tip);
@@ -374,10 +382,13 @@ void MainFrame::FillMenu(QMenu *menu, const MenuItem &item)
         }
         case MenuItem::Item: {
             // One action per menu item (its text is the item's own); the
-            // state comes from the same routing as the shared actions.
+            // state comes from the same routing as the shared actions. The
+            // status line is read from the strings: making the shared action
+            // for it would read and parse its icon file for nothing, for every
+            // item of every menu, each time a menu bar is built.
             auto *a = new QAction(child.text, menu);
             a->setData(child.id);
-            a->setStatusTip(CommandAction(child.id)->statusTip());
+            a->setStatusTip(StatusTipOf(child.id));
             const unsigned id = child.id;
             QObject::connect(a, &QAction::triggered, this, [this, id]() { ExecuteCommand(id); });
             menu->addAction(a);

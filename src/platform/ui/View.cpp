@@ -88,6 +88,13 @@ void View::ScrollMirror(int dx, int dy, const IntRect &shown)
         update();
         return;
     }
+    // Nothing of the area drawn yet (a view that has just opened scrolls to
+    // its first position before its first paint): every pixel there would
+    // be drawn again after the move, so none is moved.
+    if ((QRegion(area) - m_invalid).isEmpty()) {
+        update();
+        return;
+    }
     // Only the area's pixels move: what lies under the scroll bars was never
     // drawn for the window and must not come into view.
     QImage &img = m_mirror.Image();
