@@ -62,21 +62,23 @@ struct AddressTexts {
     std::string name, address, postcode, company;
 };
 
+// The names, towns and companies the generated labels take in turn.
+inline constexpr const char *kSurnames[] = {"山田", "佐藤", "鈴木", "高橋", "田中", "渡辺", "伊藤", "中村"};
+inline constexpr const char *kGivenNames[] = {"太郎", "花子", "一郎", "美咲", "健太", "由美", "翔", "さくら"};
+inline constexpr const char *kTowns[] = {"東京都千代田区丸の内", "大阪府大阪市北区梅田", "愛知県名古屋市中村区名駅",
+                                         "福岡県福岡市博多区博多駅前", "北海道札幌市中央区北一条西"};
+inline constexpr const char *kCompanies[] = {"株式会社ベスク商事", "有限会社さくら印刷", "合同会社青空工房",
+                                             "ミドリ電機株式会社"};
+
 inline AddressTexts AddressLabel(int i)
 {
-    static const char *surnames[] = {"山田", "佐藤", "鈴木", "高橋", "田中", "渡辺", "伊藤", "中村"};
-    static const char *given[] = {"太郎", "花子", "一郎", "美咲", "健太", "由美", "翔", "さくら"};
-    static const char *towns[] = {"東京都千代田区丸の内", "大阪府大阪市北区梅田", "愛知県名古屋市中村区名駅",
-                                  "福岡県福岡市博多区博多駅前", "北海道札幌市中央区北一条西"};
-    static const char *companies[] = {"株式会社ベスク商事", "有限会社さくら印刷", "合同会社青空工房",
-                                      "ミドリ電機株式会社"};
     char number[64];
     std::snprintf(number, sizeof number, "%d丁目%d番%d号", 1 + i % 9, 1 + i % 23, 1 + i % 17);
     char post[32];
     std::snprintf(post, sizeof post, "〒%03d-%04d", 100 + i % 900, i % 10000);
-    return {std::string(surnames[i % 8]) + " " + given[(i / 8) % 8] + " 様",
-            std::string(towns[i % 5]) + number + "\nサンプルマンション" + std::to_string(100 + i % 900) + "号室",
-            post, companies[i % 4]};
+    return {std::string(kSurnames[i % 8]) + " " + kGivenNames[(i / 8) % 8] + " 様",
+            std::string(kTowns[i % 5]) + number + "\nサンプルマンション" + std::to_string(100 + i % 900) + "号室",
+            post, kCompanies[i % 4]};
 }
 
 // The four fields of the merge printing job, as an address label holds
@@ -88,17 +90,11 @@ struct MergeTexts {
 
 inline MergeTexts MergeAddress(int i)
 {
-    static const char *surnames[] = {"山田", "佐藤", "鈴木", "高橋", "田中", "渡辺", "伊藤", "中村"};
-    static const char *given[] = {"太郎", "花子", "一郎", "美咲", "健太", "由美", "翔", "さくら"};
-    static const char *towns[] = {"東京都千代田区丸の内", "大阪府大阪市北区梅田", "愛知県名古屋市中村区名駅",
-                                  "福岡県福岡市博多区博多駅前", "北海道札幌市中央区北一条西"};
-    static const char *companies[] = {"株式会社ベスク商事", "有限会社さくら印刷", "合同会社青空工房",
-                                      "ミドリ電機株式会社"};
     char post[32], number[48];
     std::snprintf(post, sizeof post, "%03d-%04d", 100 + i % 900, i % 10000);
     std::snprintf(number, sizeof number, "%d-%d-%d", 1 + i % 9, 1 + i % 23, 1 + i % 17);
-    return {{post, std::string(towns[i % 5]) + "\n" + number,
-             std::string(surnames[i % 8]) + " " + given[(i / 8) % 8] + " 様", companies[i % 4]}};
+    return {{post, std::string(kTowns[i % 5]) + "\n" + number,
+             std::string(kSurnames[i % 8]) + " " + kGivenNames[(i / 8) % 8] + " 様", kCompanies[i % 4]}};
 }
 
 // Peak resident memory of the process so far.
