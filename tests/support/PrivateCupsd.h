@@ -105,11 +105,20 @@ public:
         return {};
     }
     // The control file of a job: the job's attributes as the scheduler
-    // keeps them.
-    QByteArray ControlFile(int job) const
+    // keeps them. The scheduler writes it when it next saves its jobs, which
+    // may come a while after it took the job: it is waited for.
+    QByteArray ControlFile(int job, int timeoutMs = 20000) const
     {
-        QFile f(m_dir.filePath(QStringLiteral("spool/c%1").arg(job, 5, 10, QLatin1Char('0'))));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        const QString path = m_dir.filePath(QStringLiteral("spool/c%1").arg(job, 5, 10, QLatin1Char('0')));
+        for (int waited = 0;; waited += 100) {
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly))
+                if (QByteArray bytes = f.readAll(); !bytes.isEmpty())
+                    return bytes;
+            if (waited >= timeoutMs)
+                return {};
+            QThread::msleep(100);
+        }
     }
 
 private:
