@@ -41,7 +41,10 @@ int main(int argc, char **argv)
     QPainter p(&pdf);
     p.scale(600.0 / 254.0, 600.0 / 254.0); // 0.1 mm
     for (int i = 0; !in.atEnd(); ++i) {
-        const QString line = QString::fromUtf8(in.readLine()).chopped(1);
+        QByteArray record = in.readLine();
+        if (record.endsWith('\n'))
+            record.chop(1);
+        const QString line = QString::fromUtf8(record);
         if (i > 0 && i % bench::kPerSheet == 0)
             pdf.newPage();
         const int slot = i % bench::kPerSheet;

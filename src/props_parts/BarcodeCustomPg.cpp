@@ -24,6 +24,13 @@ bool Digits(const QString &s, int n)
     return s.size() == n && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= '0' && c <= '9'; });
 }
 
+// The size's range, as the page refuses a size outside it and a commit too
+// long for its field.
+QString SizeRangeText()
+{
+    return QStringLiteral("基準ｻｲｽﾞは、8.0～11.5の範囲で指定してください");
+}
+
 } // namespace
 
 CBarcodeCustomPg::CBarcodeCustomPg(QWidget *parent) : ui::PropertyPage(U("設定"), parent)
@@ -51,7 +58,7 @@ CBarcodeCustomPg::CBarcodeCustomPg(QWidget *parent) : ui::PropertyPage(U("設定
     TakeCommitsWhole(m_editZip3, {m_editZip4, QLatin1Char('-'), {}});
     TakeCommitsWhole(m_editZip4, {m_editAddress, QLatin1Char('-'), {}});
     TakeCommitsWhole(m_editAddress, {nullptr, {}, [] { return QString::asprintf("住所表示番号は%d桁まで入力可能です", 13); }});
-    TakeCommitsWhole(m_editSize, {nullptr, {}, [] { return QString::asprintf("基準ｻｲｽﾞは、%.1f～%.1fの範囲で指定してください", 8.0, 11.5); }});
+    TakeCommitsWhole(m_editSize, {nullptr, {}, SizeRangeText});
     m_editZip3->setFixedWidth(48);
     m_editZip4->setFixedWidth(60);
     m_editSize->setFixedWidth(56);
@@ -139,7 +146,7 @@ bool CBarcodeCustomPg::OnKillActive()
         return refuse(U("住所表示番号は数字、大文字のアルファベットと「-」（ハイフン）のみを入力してください"), m_editAddress);
     const double size = ReadNumber(m_editSize->text()).value_or(std::numeric_limits<double>::quiet_NaN());
     if (!(size >= 8.0 && size <= 11.5)) // NaN too
-        return refuse(QString::asprintf("基準ｻｲｽﾞは、%.1f～%.1fの範囲で指定してください", 8.0, 11.5), m_editSize);
+        return refuse(SizeRangeText(), m_editSize);
     m_strZip3 = m_editZip3->text().toStdString();
     m_strZip4 = m_editZip4->text().toStdString();
     m_strAddressNo = address.toStdString();
