@@ -100,12 +100,17 @@ void CCellBox::Fit()
     m_bFitting = false;
 }
 
-bool CCellBox::KeepShownReading()
+QString CCellBox::ShownReading() const
 {
     const QTextLayout *layout = textCursor().block().layout();
-    const QString reading = layout ? layout->preeditAreaText() : QString();
+    return layout ? layout->preeditAreaText() : QString();
+}
+
+QString CCellBox::KeepShownReading()
+{
+    const QString reading = ShownReading();
     if (reading.isEmpty())
-        return false;
+        return reading;
     QInputMethodEvent kept;
     kept.setCommitString(reading);
     QPlainTextEdit::inputMethodEvent(&kept);
@@ -113,5 +118,5 @@ bool CCellBox::KeepShownReading()
     // the next key.
     QGuiApplication::inputMethod()->reset();
     Fit();
-    return true;
+    return reading;
 }

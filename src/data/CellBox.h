@@ -20,9 +20,12 @@ public:
     int CellTextWidth() const;
     // Sizes and scrolls the box to what it holds now.
     void Fit();
+    // The reading being composed that the box shows; empty when none.
+    QString ShownReading() const;
     // A reading the box still shows goes into its text as typed, and the
-    // input method lets go of it; false when it shows none.
-    bool KeepShownReading();
+    // input method lets go of it. Returns the reading kept, empty when the
+    // box shows none.
+    QString KeepShownReading();
 
 protected:
     void inputMethodEvent(QInputMethodEvent *event) override;

@@ -648,8 +648,27 @@ void CDataView::keyPressEvent(QKeyEvent *event)
     ui::View::keyPressEvent(event);
 }
 
+bool CDataView::IsReadingTakenOverAgain(const QInputMethodEvent *event)
+{
+    if (m_readingTakenOver.isEmpty())
+        return false;
+    if (!event->preeditString().isEmpty() || event->replacementLength() > 0) {
+        m_readingTakenOver.clear();
+        return false;
+    }
+    if (event->commitString().isEmpty())
+        return false; // the input method clearing its reading, nothing more
+    const bool again = event->commitString() == m_readingTakenOver;
+    m_readingTakenOver.clear();
+    return again;
+}
+
 void CDataView::inputMethodEvent(QInputMethodEvent *event)
 {
+    if (IsReadingTakenOverAgain(event)) {
+        event->accept();
+        return;
+    }
     const bool commit = !event->commitString().isEmpty() || event->replacementLength() > 0;
     const bool reading = !event->preeditString().isEmpty();
     if (m_pEdit) {
@@ -1139,8 +1158,10 @@ bool CDataView::event(QEvent *event)
     // A text the table cannot hold keeps its box, without a message to a
     // window the user has left.
     if (event->type() == QEvent::WindowDeactivate && m_pEdit && !m_bRefusing) {
-        if (m_pEdit->KeepShownReading())
+        if (QString kept = m_pEdit->KeepShownReading(); !kept.isEmpty()) {
             m_bReadingOnGrid = false;
+            m_readingTakenOver = std::move(kept);
+        }
         if (codepage::fromUnicode(m_pEdit->toPlainText()))
             EndCellEdit(true);
     }
@@ -1160,6 +1181,11 @@ bool CDataView::event(QEvent *event)
 
 bool CDataView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_pEdit && event->type() == QEvent::InputMethod &&
+        IsReadingTakenOverAgain(static_cast<QInputMethodEvent *>(event))) {
+        event->accept();
+        return true;
+    }
     if (watched == m_pEdit && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const auto mods = key->modifiers();
@@ -1222,9 +1248,12 @@ void CDataView::CommitReading()
     const QObject *focus = QGuiApplication::focusObject();
     if (!m_pEdit || (focus != m_pEdit && focus != this))
         return;
+    QString reading = m_pEdit->ShownReading();
     m_bCommittingReading = true;
     QGuiApplication::inputMethod()->commit();
     m_bCommittingReading = false;
+    if (!reading.isEmpty())
+        m_readingTakenOver = std::move(reading);
 }
 
 bool CDataView::EndCellEdit(bool store)

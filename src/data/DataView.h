@@ -37,6 +37,7 @@ namespace ui {
 class Dialog;
 }
 class PdfTextMap;
+class QInputMethodEvent;
 class QPagedPaintDevice;
 class QPlainTextEdit;
 class QScrollBar;
@@ -364,6 +365,14 @@ private:
     bool m_bCommittingReading = false;
     // The box is being opened for what the input method sent the grid.
     bool m_bOpeningForReading = false;
+    // A reading this view committed itself while the input method was still
+    // composing it (a key it let through, the window left, a command): the
+    // input method may commit it once more on its next key, and that second
+    // commit, before any new reading, is the same text again.
+    QString m_readingTakenOver;
+    // Whether an event from the input method is that second commit; any
+    // other commit or a new reading ends the wait for it.
+    bool IsReadingTakenOverAgain(const QInputMethodEvent *event);
     // Has the input method commit a reading in the box (or on the grid, for
     // the box) before its text is read.
     void CommitReading();
