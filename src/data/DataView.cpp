@@ -1181,6 +1181,8 @@ bool CDataView::event(QEvent *event)
 
 bool CDataView::eventFilter(QObject *watched, QEvent *event)
 {
+    // The box's own events from the input method; what the grid passes on
+    // to the box comes here too, and has been looked at already.
     if (watched == m_pEdit && event->type() == QEvent::InputMethod &&
         IsReadingTakenOverAgain(static_cast<QInputMethodEvent *>(event))) {
         event->accept();

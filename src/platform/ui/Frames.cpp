@@ -36,9 +36,8 @@ namespace ui {
 namespace {
 
 // A command's line on the status bar: its prompt up to the tool tip.
-QString StatusTipOf(unsigned id)
+QString StatusTipOf(const QString &prompt)
 {
-    const QString prompt = strings::text(id);
     const qsizetype nl = prompt.indexOf(QLatin1Char('\n'));
     return nl >= 0 ? prompt.left(nl) : prompt;
 }
@@ -273,7 +272,7 @@ QAction *MainFrame::CommandAction(unsigned id)
     action->setData(id);
     const QString prompt = strings::text(id);
     const qsizetype nl = prompt.indexOf(QLatin1Char('\n'));
-    const QString status = StatusTipOf(id);
+    const QString status = StatusTipOf(prompt);
     const QString tip = nl >= 0 ? prompt.mid(nl + 1) : QString();
     action->setStatusTip(status);
     action->setToolTip(tip.isEmpty() ? status : tip);
@@ -388,7 +387,7 @@ void MainFrame::FillMenu(QMenu *menu, const MenuItem &item)
             // item of every menu, each time a menu bar is built.
             auto *a = new QAction(child.text, menu);
             a->setData(child.id);
-            a->setStatusTip(StatusTipOf(child.id));
+            a->setStatusTip(StatusTipOf(strings::text(child.id)));
             const unsigned id = child.id;
             QObject::connect(a, &QAction::triggered, this, [this, id]() { ExecuteCommand(id); });
             menu->addAction(a);
